@@ -1,0 +1,16 @@
+# korvath_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# One test executable per folder. Window tests run on Qt's offscreen platform;
+# the sanitizer options and the leak suppressions of third-party libraries are
+# set for every test.
+function(korvath_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR};KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

@@ -1,0 +1,89 @@
+#include "platform/paths/ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+
+QString gProgramFolder;
+QString gUserDataFolder;
+
+QString ExecutableFolder() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+QStringList Components(const QString& path) {
+    QString unified = path;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return unified.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+bool HasDrive(const QString& name) { return name.size() >= 2 && name.at(1) == QLatin1Char(':'); }
+
+// The entry of `dir` named `name` in any letter case; `name` itself when none.
+QString MatchEntry(const QString& dir, const QString& name) {
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return name;
+    if (QFileInfo::exists(dir + QLatin1Char('/') + name)) return name;
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    }
+    return name;
+}
+
+}  // namespace
+
+QString ProgramFolder() { return gProgramFolder.isEmpty() ? ExecutableFolder() : gProgramFolder; }
+
+void SetProgramFolder(const QString& folder) { gProgramFolder = folder; }
+
+QString UserDataFolder() {
+    QString folder = gUserDataFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/korvath");
+    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void SetUserDataFolder(const QString& folder) { gUserDataFolder = folder; }
+
+QString ResolvePath(const QString& path) {
+    QString unified = path;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool absolute = unified.startsWith(QLatin1Char('/'));
+    QString base = absolute ? QString() : ProgramFolder();
+    // The program folder itself is taken as it is; only the path below it is matched.
+    QString current = absolute ? QStringLiteral("") : QDir::cleanPath(base);
+    for (const QString& part : Components(unified)) {
+        current += QLatin1Char('/') + MatchEntry(current.isEmpty() ? QStringLiteral("/") : current, part);
+    }
+    if (current.isEmpty()) current = absolute ? QStringLiteral("/") : base;
+    return current;
+}
+
+bool IsPlainName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
+    return !HasDrive(name);
+}
+
+std::optional<QString> ConfinedPath(const QString& folder, const QString& name, bool allowSubfolders) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || HasDrive(name)) {
+        return std::nullopt;
+    }
+    const QStringList parts = Components(name);
+    if (parts.isEmpty() || (!allowSubfolders && parts.size() != 1)) return std::nullopt;
+    for (const QString& part : parts) {
+        if (!IsPlainName(part)) return std::nullopt;
+    }
+    QString unifiedFolder = folder;
+    unifiedFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ResolvePath(unifiedFolder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The program folder: the folder of the executable unless a test set another.
+QString ProgramFolder();
+void SetProgramFolder(const QString& folder);
+
+// The per-user data folder (what Windows keeps in the registry and in its
+// system folder lives here). Created on first use.
+QString UserDataFolder();
+void SetUserDataFolder(const QString& folder);
+
+// Maps a path written with "\" or "/" to the file as it is on disk, matching
+// each component without regard to letter case. A relative path is taken under
+// the program folder. Components that do not exist are kept as written.
+QString ResolvePath(const QString& path);
+
+// True for a name of one component: not empty, no "\" or "/", not "." or "..",
+// no drive ("X:") part.
+bool IsPlainName(const QString& name);
+
+// Resolves a name that comes from outside (server, catalogue, package, peer)
+// under `folder`. Fails for anything that could leave the folder: an empty or
+// absolute name, a drive, a ".." or "." component, and, unless sub-folders are
+// allowed, any separator at all.
+std::optional<QString> ConfinedPath(const QString& folder, const QString& name, bool allowSubfolders = false);
+
+}  // namespace platform

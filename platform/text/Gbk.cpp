@@ -1,0 +1,83 @@
+#include "platform/text/Gbk.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+namespace {
+
+// glibc's "CP936" is the Windows table (with 0x80 as the euro sign).
+constexpr const char* kCodePage = "CP936";
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as possible; returns false at an invalid or incomplete
+    // sequence, leaving in/inLeft at it.
+    bool run(char*& in, size_t& inLeft, QByteArray& out) {
+        char buffer[4096];
+        while (inLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t rc = iconv(cd_, &in, &inLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - dstLeft));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+QByteArray ToGbk(const QString& text) {
+    QByteArray out;
+    if (text.isEmpty()) return out;
+    Converter conv(kCodePage, "UTF-16LE");
+    if (!conv.ok()) return text.toLatin1();
+    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    char* in = utf16.data();
+    size_t inLeft = static_cast<size_t>(utf16.size());
+    while (!conv.run(in, inLeft, out)) {
+        // One unmappable character (a surrogate pair counts as one) becomes "?".
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                                    (static_cast<unsigned char>(in[1]) << 8));
+        const size_t skip = (QChar::isHighSurrogate(unit) && inLeft >= 4) ? 4 : 2;
+        out.append('?');
+        in += skip;
+        inLeft -= skip;
+    }
+    return out;
+}
+
+QString FromGbk(const char* bytes, qsizetype size) {
+    if (size <= 0) return {};
+    Converter conv("UTF-16LE", kCodePage);
+    if (!conv.ok()) return QString::fromLatin1(bytes, size);
+    QByteArray copy(bytes, size);
+    char* in = copy.data();
+    size_t inLeft = static_cast<size_t>(copy.size());
+    QByteArray utf16;
+    while (!conv.run(in, inLeft, utf16)) {
+        utf16.append("?\0", 2);
+        ++in;
+        --inLeft;
+    }
+    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+}
+
+QString FromGbk(const QByteArray& bytes) { return FromGbk(bytes.constData(), bytes.size()); }
+
+int GbkLength(const QString& text) { return static_cast<int>(ToGbk(text).size()); }
+
+}  // namespace platform

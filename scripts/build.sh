@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# build.sh <release|asan>: configures and builds one variant under build/<variant>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+variant=${1:?usage: build.sh release|asan}
+case "$variant" in
+  release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF) ;;
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORVATH_SANITIZE=ON -DKORVATH_BUILD_TESTS=ON -DKORVATH_BUILD_BENCHMARKS=ON) ;;
+  *) echo "unknown variant: $variant" >&2; exit 2 ;;
+esac
+
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+cmake -S . -B "build/$variant" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "build/$variant" --parallel "$(nproc)"

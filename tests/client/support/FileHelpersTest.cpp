@@ -1,0 +1,89 @@
+#include "client/support/ErrorLog.h"
+#include "client/support/FileHelpers.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileHelpers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetProgramFolder(dir_.path());
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+    }
+    void TearDown() override {
+        korvath::SetLogSink(nullptr);
+        platform::SetProgramFolder({});
+    }
+    QString Win(const QString& relative) const {
+        return dir_.path() + QLatin1Char('\\') + QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
+    void Write(const QString& relative, const QByteArray& bytes) {
+        QFile f(dir_.path() + QLatin1Char('/') + relative);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+    QStringList log_;
+};
+
+TEST_F(FileHelpers, CreatesEveryLevelBelowTheRootAndNoFileForAnEmptyName) {
+    korvath::CreateFileIfNotExist(Win(QStringLiteral("a/b/c")), QString());
+    EXPECT_TRUE(QFileInfo(dir_.path() + QStringLiteral("/a/b/c")).isDir());
+    EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/a/b/c")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+    EXPECT_TRUE(log_.isEmpty());
+}
+
+TEST_F(FileHelpers, CreatesAMissingFileEmptyAndNeverTruncatesAnExistingOne) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Files")));
+    Write(QStringLiteral("Files/A.ini"), "kept");
+    korvath::CreateFileIfNotExist(Win(QStringLiteral("files")), QStringLiteral("a.ini"));
+    korvath::CreateFileIfNotExist(Win(QStringLiteral("files")), QStringLiteral("new.txt"));
+
+    QFile kept(dir_.path() + QStringLiteral("/Files/A.ini"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QFileInfo(dir_.path() + QStringLiteral("/Files/new.txt")).size(), 0);
+    // The existing folder was matched whatever its case, not created again.
+    EXPECT_FALSE(QFileInfo::exists(dir_.path() + QStringLiteral("/files")));
+}
+
+TEST_F(FileHelpers, NeverCreatesTheFirstPartSoARelativePathFailsAndIsLogged) {
+    korvath::CreateFileIfNotExist(QStringLiteral("missing\\second"), QString());
+    EXPECT_FALSE(QFileInfo::exists(dir_.path() + QStringLiteral("/missing")));
+    ASSERT_EQ(log_.size(), 1);
+    EXPECT_TRUE(log_.first().startsWith(QStringLiteral("CreateFileIfNotExist  mod_function:  err76 = "))) << log_.first().toStdString();
+}
+
+TEST_F(FileHelpers, FileExistenceIgnoresCaseAndFolders) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Maps/Download")));
+    Write(QStringLiteral("Maps/DotA.w3x"), "x");
+    struct Case {
+        QString path;
+        QString name;
+        bool exists;
+    } cases[] = {
+        {Win(QStringLiteral("MAPS/DOTA.W3X")), QStringLiteral("dota.w3x"), true},
+        {Win(QStringLiteral("maps/dota.w3x")), QStringLiteral("other.w3x"), false},
+        {Win(QStringLiteral("maps/download")), QStringLiteral("download"), false},
+        {Win(QStringLiteral("maps/none.w3x")), QStringLiteral("none.w3x"), false},
+        {Win(QStringLiteral("maps/*.w3x")), QStringLiteral("DotA.w3x"), true},
+        {Win(QStringLiteral("maps/none.w3x")), QString(), true},
+        {Win(QStringLiteral("maps/dota.w3x")), QString(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(korvath::Is_File_Exist(c.path, c.name), c.exists) << c.path.toStdString();
+}
+
+TEST(ErrorLog, TrapLineFollowsTheConvention) {
+    EXPECT_EQ(korvath::ErrorTrapLine(QStringLiteral("StringLenB  mod_function"), 5, QStringLiteral("Invalid procedure call")),
+              QStringLiteral("StringLenB  mod_function:  err5 = Invalid procedure call"));
+}
+
+}  // namespace
