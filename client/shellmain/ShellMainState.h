@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+
+namespace korvath {
+
+struct PlayerInfo {
+    int16_t seat = 0;  // seat on the room server, first field of every room message
+};
+
+// The logged-in user.
+struct UserInfo {
+    int32_t chatId = 0;     // below 1: not logged in on the chat link
+    uint32_t chatTime = 0;  // tick of the last chat keep-alive reply
+    QString account;
+    QString pwd;  // password hash (32 lower-case hex digits); never logged
+    int32_t userId = 0;
+    QString nickName;
+    QString roomIp;
+    PlayerInfo playerinfo;
+    uint32_t serverTime = 0;  // server time at log-in, 0 before
+    uint32_t tickBase = 0;    // tick taken at the same moment, 0 before
+};
+
+// State of the start-up, log-in and main-window subsystem.
+struct ShellMainState {
+    UserInfo MyInfo;
+    bool IsClosing = false;          // set while logging out or closing the main window
+    QHash<QString, bool> FormOpen;   // window name (lower case) -> loaded
+};
+
+// The one instance; tests reset it with `ShellMain() = {}`.
+ShellMainState& ShellMain();
+
+}  // namespace korvath
