@@ -1,0 +1,113 @@
+#include "launch/fmz/ZrZip.h"
+
+#include "launch/fmz/FmzDecoder.h"
+#include "launch/fmz/FmzEncoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace launcher {
+namespace {
+
+std::string Quoted(const QString& path) { return "\"" + path.toStdString() + "\""; }
+
+std::string SystemReason() { return std::strerror(errno); }
+
+// Writes the finished temporary file to disk and moves it over `output` in
+// one step, so that the output is either the old file or the whole new one.
+FmzStatus Commit(QFile& temp, const QString& output) {
+    const bool synced = temp.flush() && ::fsync(temp.handle()) == 0;
+    temp.close();
+    if (!synced) return FmzStatus::Fail(FmzError::Unknown, "cannot write " + Quoted(temp.fileName()));
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(output).constData()) != 0) {
+        return FmzStatus::Fail(FmzError::Unknown, "cannot replace " + Quoted(output) + ": " + SystemReason());
+    }
+    return {};
+}
+
+}  // namespace
+
+bool cls_ZrZip::BeginProcss() { return isCompress_ ? Compress() : Decompress(); }
+
+QString cls_ZrZip::ErrorText(int code) {
+    switch (code) {
+        case 1: return QStringLiteral("待压缩文件未设置或不存在");
+        case 2: return QStringLiteral("待压缩文件长度太小");
+        case 3: return QStringLiteral("待压缩文件已经压过了");
+        case 4: return QStringLiteral("待解压文件未设置或不存在");
+        case 5: return QStringLiteral("待解压文件格式不对");
+        case 254: return QStringLiteral("用户取消了操作");
+        case 255: return QStringLiteral("未知错误");
+        default: return {};
+    }
+}
+
+bool cls_ZrZip::SetCompressLevel(int16_t level) {
+    const int sixteenfold = level * 16;
+    if (sixteenfold < std::numeric_limits<int16_t>::min() || sixteenfold > std::numeric_limits<int16_t>::max()) {
+        return false;
+    }
+    compressLevel_ = level < 0 ? int16_t{0} : level;
+    return true;
+}
+
+bool cls_ZrZip::Compress() { return Run(true); }
+
+bool cls_ZrZip::Decompress() { return Run(false); }
+
+bool cls_ZrZip::Run(bool compress) {
+    lastError_ = {};
+    const auto fail = [this](FmzError error, std::string reason) {
+        lastError_ = FmzStatus::Fail(error, std::move(reason));
+        return false;
+    };
+    if (inputFileName_.isEmpty() || !QFileInfo(inputFileName_).isFile()) {
+        return fail(compress ? FmzError::CompressInputMissing : FmzError::ExpandInputMissing,
+                    "no input file " + Quoted(inputFileName_));
+    }
+    if (outputFileName_.isEmpty()) outputFileName_ = inputFileName_;
+    const QString tempName = outputFileName_ + QStringLiteral(".tmp");
+    // An input named like the temporary file would be deleted before it is read.
+    if (QFileInfo(tempName).canonicalFilePath() == QFileInfo(inputFileName_).canonicalFilePath()) {
+        return fail(FmzError::Unknown, "the input " + Quoted(inputFileName_) + " is the temporary file");
+    }
+    QFile::remove(tempName);
+
+    QFile input(inputFileName_);
+    if (!input.open(QIODevice::ReadOnly)) {
+        return fail(FmzError::Unknown, "cannot read " + Quoted(inputFileName_) + ": " + input.errorString().toStdString());
+    }
+    QFile temp(tempName);
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return fail(FmzError::Unknown, "cannot create " + Quoted(tempName) + ": " + temp.errorString().toStdString());
+    }
+    const FmzSource source = [&input](uint8_t* buffer, std::size_t capacity) {
+        const qint64 got = input.read(reinterpret_cast<char*>(buffer), static_cast<qint64>(capacity));
+        return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
+    };
+    const FmzSink sink = [&temp](const uint8_t* data, std::size_t size) {
+        return temp.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+    };
+    const uint64_t inputLength = static_cast<uint64_t>(input.size());
+    FmzStatus status = compress ? EncodeFmz(source, inputLength, ownRevision_, sink, fileProgress_)
+                                : DecodeFmz(source, inputLength, ownRevision_, sink, fileProgress_);
+    input.close();
+    if (status.ok()) status = Commit(temp, outputFileName_);
+    if (!status.ok()) {
+        temp.close();
+        QFile::remove(tempName);
+        status.reason += compress ? " (compressing " : " (expanding ";
+        status.reason += Quoted(inputFileName_) + ")";
+        lastError_ = std::move(status);
+        return false;
+    }
+    if (fileProgress_) fileProgress_(1.0f);
+    return true;
+}
+
+}  // namespace launcher
