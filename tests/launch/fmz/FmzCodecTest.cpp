@@ -27,7 +27,7 @@ Bytes TextBytes(std::size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes bytes;
     while (bytes.size() < size) {
-        const std::string word = rng() % 4 == 0 ? std::to_string(rng() % 100000) : kWords[rng() % 9];
+        const std::string word = rng() % 4 == 0 ? std::to_string(rng() % 100000) : std::string(kWords[rng() % 9]);
         bytes.insert(bytes.end(), word.begin(), word.end());
     }
     bytes.resize(size);
