@@ -1,0 +1,32 @@
+#include "client/support/clsIniFile.h"
+
+#include "platform/ini/PrivateProfile.h"
+#include "platform/paths/ProgramPaths.h"
+
+namespace korvath {
+namespace {
+
+// The buffer the value is read into, its terminating zero included.
+constexpr int kValueBuffer = 1024;
+
+}  // namespace
+
+QString clsIniFile::Resolved() const { return platform::ResolvePath(INIFileName_); }
+
+void clsIniFile::WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue) {
+    platform::WritePrivateProfileString(strSection, strKey, strValue, Resolved());
+}
+
+QString clsIniFile::GetIniKey(const QString& strSection, const QString& strKey) const {
+    return platform::GetPrivateProfileString(strSection, strKey, QString(), kValueBuffer, Resolved()).trimmed();
+}
+
+void clsIniFile::DelIniKey(const QString& SectionName, const QString& KeyWord) {
+    platform::WritePrivateProfileString(SectionName, KeyWord, std::nullopt, Resolved());
+}
+
+void clsIniFile::DelIniSec(const QString& SectionName) {
+    platform::WritePrivateProfileString(SectionName, std::nullopt, QString(), Resolved());
+}
+
+}  // namespace korvath

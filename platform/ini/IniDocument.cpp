@@ -1,0 +1,116 @@
+#include "platform/ini/IniDocument.h"
+
+#include "platform/text/Gbk.h"
+
+namespace platform {
+namespace {
+
+std::optional<QString> SectionName(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('['))) return std::nullopt;
+    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0) return std::nullopt;
+    return trimmed.mid(1, close - 1).trimmed();
+}
+
+bool IsComment(const QString& line) { return line.trimmed().startsWith(QLatin1Char(';')); }
+
+std::optional<QString> KeyName(const QString& line) {
+    if (IsComment(line)) return std::nullopt;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) return std::nullopt;
+    return line.left(equals).trimmed();
+}
+
+QString ValueOf(const QString& line) {
+    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front()) {
+        value = value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+IniDocument IniDocument::FromBytes(const QByteArray& gbkBytes) {
+    IniDocument doc;
+    QString text = FromGbk(gbkBytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    doc.lines_ = text.split(QLatin1Char('\n'));
+    if (!doc.lines_.isEmpty() && doc.lines_.back().isEmpty()) doc.lines_.removeLast();
+    return doc;
+}
+
+QByteArray IniDocument::ToBytes() const {
+    QString text;
+    for (const QString& line : lines_) text += line + QStringLiteral("\r\n");
+    return ToGbk(text);
+}
+
+qsizetype IniDocument::FindSection(const QString& section) const {
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const std::optional<QString> name = SectionName(lines_.at(i));
+        if (name && SameName(*name, section.trimmed())) return i;
+    }
+    return -1;
+}
+
+qsizetype IniDocument::SectionEnd(qsizetype header) const {
+    qsizetype i = header + 1;
+    while (i < lines_.size() && !SectionName(lines_.at(i))) ++i;
+    return i;
+}
+
+qsizetype IniDocument::FindKey(qsizetype header, const QString& key) const {
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const std::optional<QString> name = KeyName(lines_.at(i));
+        if (name && SameName(*name, key.trimmed())) return i;
+    }
+    return -1;
+}
+
+std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
+    const qsizetype header = FindSection(section);
+    if (header < 0) return std::nullopt;
+    const qsizetype line = FindKey(header, key);
+    if (line < 0) return std::nullopt;
+    return ValueOf(lines_.at(line));
+}
+
+void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+    qsizetype header = FindSection(section);
+    if (header < 0) {
+        if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_.append(QString());
+        lines_.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        header = lines_.size() - 1;
+    }
+    const qsizetype line = FindKey(header, key);
+    if (line >= 0) {
+        const QString existing = *KeyName(lines_.at(line));
+        lines_[line] = existing + QLatin1Char('=') + value;
+        return;
+    }
+    // After the section's last non-blank line, so a blank separator stays last.
+    qsizetype at = SectionEnd(header);
+    while (at > header + 1 && lines_.at(at - 1).trimmed().isEmpty()) --at;
+    lines_.insert(at, key.trimmed() + QLatin1Char('=') + value);
+}
+
+void IniDocument::RemoveKey(const QString& section, const QString& key) {
+    const qsizetype header = FindSection(section);
+    if (header < 0) return;
+    const qsizetype line = FindKey(header, key);
+    if (line >= 0) lines_.removeAt(line);
+}
+
+void IniDocument::RemoveSection(const QString& section) {
+    const qsizetype header = FindSection(section);
+    if (header < 0) return;
+    lines_.remove(header, SectionEnd(header) - header);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+// The lines of one INI file. Section and key names compare without regard to
+// letter case; blanks around names and values do not count; a value in
+// matching quotes is read without them. Lines that are neither a section nor
+// a key (comments, blank lines) are kept as they are.
+class IniDocument {
+public:
+    static IniDocument FromBytes(const QByteArray& gbkBytes);
+    QByteArray ToBytes() const;
+
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    // Replaces the key's value in place, or adds the key at the end of its
+    // section, or adds the section at the end of the file.
+    void SetValue(const QString& section, const QString& key, const QString& value);
+    void RemoveKey(const QString& section, const QString& key);
+    void RemoveSection(const QString& section);
+
+private:
+    // Index of the section's header line, or -1.
+    qsizetype FindSection(const QString& section) const;
+    // Index one past the section's last line.
+    qsizetype SectionEnd(qsizetype header) const;
+    // Index of the key's line within the section, or -1.
+    qsizetype FindKey(qsizetype header, const QString& key) const;
+
+    QStringList lines_;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/ini/IniDocument.h"
+#include "platform/ini/PrivateProfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrivateProfile : public ::testing::Test {
+protected:
+    QString Get(const QString& section, const QString& key, int size = 1024) {
+        return platform::GetPrivateProfileString(section, key, QStringLiteral("dflt"), size, path_);
+    }
+    QByteArray Bytes() {
+        QFile f(path_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void SetBytes(const QByteArray& bytes) {
+        QFile f(path_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("ver.ini"));
+};
+
+TEST_F(PrivateProfile, MissingFileSectionOrKeyGivesTheDefault) {
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("ver")), QStringLiteral("dflt"));
+    SetBytes("[ver]\r\nver=1\r\n");
+    EXPECT_EQ(Get(QStringLiteral("other"), QStringLiteral("ver")), QStringLiteral("dflt"));
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("other")), QStringLiteral("dflt"));
+}
+
+TEST_F(PrivateProfile, ReadsWithWindowsRules) {
+    SetBytes("; comment=x\n[Ver]\n  Ver  =  1.2.3  \nq=\"  quoted \"\nempty=\n[\xB6\xD4]\nk=\xD5\xBD\n");
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("VER")), QStringLiteral("1.2.3"));
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("q")), QStringLiteral("  quoted "));
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("empty")), QString());
+    EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("; comment")), QStringLiteral("dflt"));
+    EXPECT_EQ(Get(QString::fromUtf8("对"), QStringLiteral("k")), QString::fromUtf8("战"));
+}
+
+TEST_F(PrivateProfile, WritesCreateReplaceAndKeepOtherLines) {
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("ver"), QStringLiteral("ver"),
+                                                    QStringLiteral("1"), path_));
+    EXPECT_EQ(Bytes(), QByteArray("[ver]\r\nver=1\r\n"));
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("VER"), QStringLiteral("VER"),
+                                                    QStringLiteral("2"), path_));
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("ver"), QStringLiteral("b"),
+                                                    QString::fromUtf8("对战"), path_));
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("x"), QStringLiteral("k"),
+                                                    QStringLiteral("v"), path_));
+    EXPECT_EQ(Bytes(), QByteArray("[ver]\r\nver=2\r\nb=\xB6\xD4\xD5\xBD\r\n\r\n[x]\r\nk=v\r\n"));
+}
+
+TEST_F(PrivateProfile, DeletesKeysAndSections) {
+    SetBytes("[a]\r\nk1=1\r\nk2=2\r\n\r\n[b]\r\nk=3\r\n");
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("a"), QStringLiteral("k1"), std::nullopt, path_));
+    EXPECT_EQ(Get(QStringLiteral("a"), QStringLiteral("k1")), QStringLiteral("dflt"));
+    EXPECT_EQ(Get(QStringLiteral("a"), QStringLiteral("k2")), QStringLiteral("2"));
+    ASSERT_TRUE(platform::WritePrivateProfileString(QStringLiteral("a"), std::nullopt, QString(), path_));
+    EXPECT_EQ(Bytes(), QByteArray("[b]\r\nk=3\r\n"));
+    // Removing from a file that does not exist creates nothing.
+    const QString none = dir_.filePath(QStringLiteral("none.ini"));
+    EXPECT_TRUE(platform::WritePrivateProfileString(QStringLiteral("a"), std::nullopt, QString(), none));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(PrivateProfile, LongValuesAreCutToWholeCharactersThatFit) {
+    SetBytes("[s]\r\nascii=" + QByteArray(1100, 'x') + "\r\nwide=a" + QByteArray("\xB6\xD4").repeated(600) + "\r\n");
+    EXPECT_EQ(Get(QStringLiteral("s"), QStringLiteral("ascii")), QString(1023, QLatin1Char('x')));
+    // "a" and 511 two-byte characters fill 1023 bytes exactly.
+    EXPECT_EQ(Get(QStringLiteral("s"), QStringLiteral("wide")), QStringLiteral("a") + QString::fromUtf8("对").repeated(511));
+    EXPECT_EQ(Get(QStringLiteral("s"), QStringLiteral("wide"), 5), QStringLiteral("a") + QString::fromUtf8("对"));
+}
+
+}  // namespace
