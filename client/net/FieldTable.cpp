@@ -1,0 +1,37 @@
+#include "client/net/FieldTable.h"
+
+namespace korvath {
+namespace {
+
+// The leading decimal number of a text, 0 when there is none.
+int LeadingNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit()) ++end;
+    return trimmed.left(end).toInt();
+}
+
+FieldTable Parse(const QString& text, bool withLength) {
+    FieldTable table;
+    table.text = text;
+    QStringList items = text.split(QLatin1Char(';'));
+    if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+    qsizetype i = 0;
+    if (withLength && !items.isEmpty()) table.bodyLength = LeadingNumber(items[i++]);
+    for (; i < items.size(); i += 2) {
+        FieldPair pair;
+        pair.kind = LeadingNumber(items[i]);
+        if (i + 1 < items.size()) pair.width = items[i + 1];
+        table.pairs.append(pair);
+    }
+    return table;
+}
+
+}  // namespace
+
+FieldTable FieldTable::ParseSend(const QString& text) { return Parse(text, true); }
+
+FieldTable FieldTable::ParseReceive(const QString& text) { return Parse(text, false); }
+
+}  // namespace korvath

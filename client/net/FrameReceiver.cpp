@@ -1,0 +1,74 @@
+#include "client/net/FrameReceiver.h"
+
+#include "client/net/MessageTables.h"
+#include "client/support/ErrorLog.h"
+#include "platform/events/DoEvents.h"
+
+namespace korvath {
+
+FrameReceiver::FrameReceiver(const MessageTables& tables, MessageEvent message, RawMessageEvent raw, int capacity)
+    : tables_(tables), message_(std::move(message)), raw_(std::move(raw)), ring_(capacity) {}
+
+void FrameReceiver::Receive(const QByteArray& data) {
+    if (!ring_.Append(data)) {
+        LogError(QStringLiteral("AppendRecvData  NW_clsNetWork"), 9,
+                 QStringLiteral("arrival of %1 bytes dropped: the receive ring has %2 bytes free")
+                     .arg(data.size())
+                     .arg(ring_.Free()));
+    }
+    ReceiveMsg();
+}
+
+void FrameReceiver::ReceiveMsg() {
+    while (ring_.Waiting() > 0) {
+        MsgInfo info;
+        QStringList fields;
+        QByteArray body;
+        switch (ParseFrame(info, fields, body)) {
+        case Parsed::kIncomplete: return;
+        case Parsed::kDropped: continue;
+        case Parsed::kMessage:
+            if (message_) message_(info, fields);
+            break;
+        case Parsed::kRawMessage:
+            if (raw_) raw_(info, body);
+            break;
+        }
+        platform::DoEvents();
+    }
+}
+
+FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info, QStringList& fields, QByteArray& body) {
+    if (ring_.Waiting() < kFrameHeaderSize) return Parsed::kIncomplete;
+    if (ring_.At(0) != 0xFF || ring_.At(1) != 0xFF) {
+        DiscardBadPacket();
+        return Parsed::kDropped;
+    }
+    info.size = ring_.At(2) | (ring_.At(3) << 8);
+    if (ring_.Waiting() < info.size) return Parsed::kIncomplete;
+    info.cmdType = ring_.At(4);
+    info.msgindex = ring_.At(5) | (ring_.At(6) << 8);
+    if (info.size > kMaxFrameSize || info.size < kFrameHeaderSize) {
+        ring_.Skip(2);
+        DiscardBadPacket();
+        return Parsed::kDropped;
+    }
+    ring_.Skip(kFrameHeaderSize);
+    const int bodySize = info.size - kFrameHeaderSize;
+    // One element beyond the body, always 0: an open text at the very end
+    // meets it, and a number short by one byte reads it as 0.
+    body = ring_.Peek(bodySize);
+    body.append('\0');
+    ring_.Skip(bodySize);
+    if (IsRawType(info.cmdType)) return Parsed::kRawMessage;
+    return tables_.DecodeRecMsg(info, body, fields) ? Parsed::kMessage : Parsed::kDropped;
+}
+
+// Moves the head to the next FF FF pair. A single FF as the last waiting byte
+// stays: it may begin a frame whose rest has not come yet.
+void FrameReceiver::DiscardBadPacket() {
+    while (ring_.Waiting() >= 2 && !(ring_.At(0) == 0xFF && ring_.At(1) == 0xFF)) ring_.Skip(1);
+    if (ring_.Waiting() == 1 && ring_.At(0) != 0xFF) ring_.Skip(1);
+}
+
+}  // namespace korvath

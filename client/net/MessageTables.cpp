@@ -1,0 +1,58 @@
+#include "client/net/MessageTables.h"
+
+#include "client/net/FieldCodec.h"
+#include "client/net/MsgFrame.h"
+
+namespace korvath {
+
+bool MessageTables::SetSendTable(int cmdType, const QString& table) {
+    if (cmdType < 1 || cmdType > kMaxSendType) return false;
+    send_[cmdType] = {FieldTable::ParseSend(table), {}};
+    return true;
+}
+
+bool MessageTables::SetSendRule(int cmdType, SendRule rule) {
+    if (cmdType < 1 || cmdType > kMaxSendType) return false;
+    send_[cmdType] = {{}, std::move(rule)};
+    return true;
+}
+
+bool MessageTables::SetReceiveTable(int cmdType, const QString& table) {
+    if (cmdType < 1 || cmdType > kMaxReceiveType) return false;
+    receive_[cmdType] = {FieldTable::ParseReceive(table), {}};
+    return true;
+}
+
+bool MessageTables::SetReceiveRule(int cmdType, ReceiveRule rule) {
+    if (cmdType < 1 || cmdType > kMaxReceiveType) return false;
+    receive_[cmdType] = {{}, std::move(rule)};
+    return true;
+}
+
+FieldTable MessageTables::SendTable(int cmdType, const QStringList& fields) const {
+    if (cmdType < 1 || cmdType > kMaxSendType) return {};
+    const SendEntry& entry = send_[cmdType];
+    return entry.rule ? FieldTable::ParseSend(entry.rule(fields)) : entry.fixed;
+}
+
+std::optional<FieldTable> MessageTables::ReceiveTable(int cmdType, const QByteArray& body) const {
+    if (cmdType < 1 || cmdType > kMaxReceiveType) return FieldTable{};
+    const ReceiveEntry& entry = receive_[cmdType];
+    if (!entry.rule) return entry.fixed;
+    const std::optional<QString> text = entry.rule(body);
+    if (!text) return std::nullopt;
+    return FieldTable::ParseReceive(*text);
+}
+
+void MessageTables::EncodeSendMsg(MsgInfo& info, const QString& msg, QByteArray& body) const {
+    const FieldTable table = SendTable(info.cmdType, msg.split(QChar(0)));
+    EncodeMsg(table, info, msg, body);
+}
+
+bool MessageTables::DecodeRecMsg(const MsgInfo& info, const QByteArray& body, QStringList& fields) const {
+    const std::optional<FieldTable> table = ReceiveTable(info.cmdType, body);
+    if (!table || table->IsEmpty()) return false;
+    return DecodeMsg(*table, info, body, fields);
+}
+
+}  // namespace korvath

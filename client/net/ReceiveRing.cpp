@@ -1,0 +1,32 @@
+#include "client/net/ReceiveRing.h"
+
+#include <algorithm>
+
+namespace korvath {
+
+bool ReceiveRing::Append(const QByteArray& data) {
+    if (data.size() > Free()) return false;
+    if (buffer_.empty()) buffer_.resize(static_cast<size_t>(capacity_));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    const int first = std::min<int>(static_cast<int>(data.size()), capacity_ - rear_);
+    std::copy_n(bytes, first, buffer_.begin() + rear_);
+    std::copy_n(bytes + first, data.size() - first, buffer_.begin());
+    rear_ = static_cast<int>((rear_ + data.size()) % capacity_);
+    return true;
+}
+
+QByteArray ReceiveRing::Peek(int count) const {
+    count = std::min(count, Waiting());
+    QByteArray out(count, '\0');
+    const int first = std::min(count, capacity_ - head_);
+    std::copy_n(buffer_.begin() + head_, first, out.data());
+    std::copy_n(buffer_.begin(), count - first, out.data() + first);
+    return out;
+}
+
+void ReceiveRing::Skip(int count) {
+    count = std::min(count, Waiting());
+    head_ = (head_ + count) % capacity_;
+}
+
+}  // namespace korvath

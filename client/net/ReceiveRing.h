@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+namespace korvath {
+
+// The receive ring of one byte source: arriving bytes are appended at the
+// rear and frames are cut from the head. Equal indexes mean empty, so the ring
+// holds one byte less than its capacity. Unread bytes are never overwritten:
+// an arrival that does not fit is refused whole.
+class ReceiveRing {
+public:
+    static constexpr int kCapacity = 819200;
+
+    explicit ReceiveRing(int capacity = kCapacity) : capacity_(capacity) {}
+
+    int Capacity() const { return capacity_; }
+    int Waiting() const { return rear_ >= head_ ? rear_ - head_ : capacity_ - head_ + rear_; }
+    int Free() const { return capacity_ - 1 - Waiting(); }
+    int Head() const { return head_; }
+
+    // False, with nothing written, when the data does not fit.
+    bool Append(const QByteArray& data);
+    // The waiting byte at `offset` from the head (offset < Waiting()).
+    uint8_t At(int offset) const { return buffer_[static_cast<size_t>((head_ + offset) % capacity_)]; }
+    // `count` waiting bytes from the head, without taking them.
+    QByteArray Peek(int count) const;
+    // Drops up to `count` bytes from the head.
+    void Skip(int count);
+    void Clear() { head_ = rear_ = 0; }
+
+private:
+    int capacity_;
+    std::vector<uint8_t> buffer_;  // allocated at the first arrival
+    int head_ = 0;
+    int rear_ = 0;
+};
+
+}  // namespace korvath

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/clock/FakeClock.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/text/Gbk.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace nettest {
+
+// Bytes from hex text with blanks: "FF FF 15 00".
+inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+// A program folder of its own and a fixed wall clock, so that "qbNet.txt"
+// lines can be read back exactly.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetProgramFolder(dir_.path());
+    }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    QStringList NetLogLines() const {
+        QFile file(dir_.path() + QStringLiteral("/qbNet.txt"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QString text = platform::FromGbk(file.readAll());
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+
+    QTemporaryDir dir_;
+    platform::FakeClock clock_{0, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
+};
+
+}  // namespace nettest
+
+// Readable failure output for byte arrays and text lists.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toHex(' ').toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
+}
+QT_END_NAMESPACE
