@@ -29,6 +29,9 @@ struct ShellMainState {
     UserInfo MyInfo;
     bool IsClosing = false;          // set while logging out or closing the main window
     QHash<QString, bool> FormOpen;   // window name (lower case) -> loaded
+    // The login window's save-password switch: 2 on, 1 off; any other value
+    // leaves a remembered hash as it is when the user configuration is saved.
+    int SavePwdTag = 0;
 };
 
 // The one instance; tests reset it with `ShellMain() = {}`.

@@ -1,0 +1,48 @@
+#include "client/support/GameKeyExchange.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/NumberText.h"
+#include "client/support/UserConfig.h"
+
+#include <QStringList>
+
+namespace korvath {
+namespace {
+
+// The only layout kind the client writes or accepts.
+constexpr int kLayoutKind = 2;
+const QString kEnd = QStringLiteral("_End");
+
+}  // namespace
+
+void UpdateClientGameKeyVal(const QString& text) {
+    const qsizetype end = text.indexOf(kEnd);
+    if (end < 0) return;
+    const QStringList parts = text.left(end).split(QLatin1Char('_'));
+    if (parts.size() != 3) return;
+    const std::optional<int32_t> game = ReadNumber<int32_t>(parts.at(0));
+    const std::optional<int32_t> kind = ReadNumber<int32_t>(parts.at(1));
+    if (!game || kind != kLayoutKind) return;
+
+    UserConfigState& state = UserConfig();
+    UserCfg* user = state.CurrentUser();
+    if (!user) return;
+    for (int16_t p = 1; p <= state.GameCfgCount(); ++p) {
+        if (state.GameCfgList.at(p)->id != *game) continue;
+        if (KeyCfg* keys = user->keycode.at(p)) ReadKeyCfg(parts.at(2), *keys);
+        return;
+    }
+}
+
+void UpdateSerGameKeyVal(int32_t gameId, const GameKeyUploadSender& SendMsg_51) {
+    const CatalogState& catalog = Catalog();
+    if (catalog.CurGameId < 1 || catalog.CurRoomId < 1) return;
+    const UserCfg* user = UserConfig().CurrentUser();
+    const KeyCfg* keys = user ? user->keycode.at(gameId) : nullptr;
+    if (!keys || !SendMsg_51) return;
+    const QString text = QString::number(gameId) + QStringLiteral("_2_") + GetKeyStr(*keys) + kEnd;
+    SendMsg_51(ShellMain().MyInfo.playerinfo.seat, gameId, text);
+}
+
+}  // namespace korvath

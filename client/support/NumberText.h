@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace korvath {
+
+// The number a text starts with, as the shared records read numbers from
+// attributes, lists and fields: leading blanks, a sign, digits, a fraction
+// and an exponent; a text without a leading number reads 0.
+double LeadingNumber(const QString& text);
+
+// The leading number rounded to an integer (halves to even); absent when it
+// does not fit T.
+template <typename T>
+std::optional<T> ReadNumber(const QString& text) {
+    const double rounded = std::nearbyint(LeadingNumber(text));
+    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          rounded <= static_cast<double>(std::numeric_limits<T>::max()))) {
+        return std::nullopt;
+    }
+    return static_cast<T>(rounded);
+}
+
+// Stores the number in `target` when it fits; otherwise leaves the target as
+// it was and answers false.
+template <typename T>
+bool AssignNumber(T& target, const QString& text) {
+    const std::optional<T> value = ReadNumber<T>(text);
+    if (value) target = *value;
+    return value.has_value();
+}
+
+}  // namespace korvath

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/support/KeyCfg.h"
+#include "client/support/OneBasedArray.h"
+#include "client/support/clsOperXML.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace korvath {
+
+// One game's local settings; entry k of the list belongs to game number k.
+struct GameCfg {
+    int16_t id = 0;
+    QString exe;       // the game's program name as the catalogue gives it
+    QString gamepath;  // full path of the program; "" until the user sets it
+    QString args;      // launch arguments
+};
+
+// One remembered account with its per-game key layouts and switches
+// (positions 1 … GameNum).
+struct UserCfg {
+    OneBasedArray<KeyCfg> keycode;
+    OneBasedArray<int16_t> showhp;
+    OneBasedArray<int16_t> showhpEmy;
+    OneBasedArray<int16_t> bwin;
+    QString lastroom;
+    QString name;
+    QString pwd;  // password hash, or ""; never logged
+};
+
+// State of the user configuration ("userconfig.xml").
+struct UserConfigState {
+    std::shared_ptr<clsOperXML> UserCfgXml;  // the open file, made on first use
+    int16_t ServerLineIdx = 0;
+    OneBasedArray<GameCfg> GameCfgList;
+    OneBasedArray<UserCfg> UserCfgList;     // by slot, at most five
+    OneBasedArray<int16_t> UserCfgOrder;    // slots, most recent first, as loaded
+    int16_t CurUserCfgIdx = 0;              // slot of the current user; 0 when none
+
+    int16_t GameCfgCount() const { return static_cast<int16_t>(GameCfgList.count()); }
+    int16_t UserCfgCount() const { return static_cast<int16_t>(UserCfgList.count()); }
+    // The current user's record, or nullptr.
+    UserCfg* CurrentUser() { return UserCfgList.at(CurUserCfgIdx); }
+};
+
+// The one instance; tests reset it with `UserConfig() = {}`.
+UserConfigState& UserConfig();
+
+// The most saved users the file keeps.
+constexpr int16_t kMaxSavedUsers = 5;
+
+// Loads "userconfig.xml" from the program folder, replacing a file without
+// version `ver` by a new one, and fills the state.
+void InitCfg(int16_t ver);
+void CheckCfgVer(const QString& path, int16_t ver);
+void CreateCfg(const QString& path, int16_t ver);
+void ReadCfg();
+
+// Makes the account of a successful login current, adding or reusing a slot.
+void SetCfg(const QString& userName);
+void AddUserCfg(const QString& userName);
+// Writes the current user and the slot order, then saves the file.
+void SaveUserCfg();
+// The first slot whose name equals `name` (letter case counts); 0 when none.
+int16_t FindUserCfgIdx(const QString& name);
+// Writes the chosen server line and saves the file.
+void SaveLoginCfg();
+// Writes the path and arguments of entry `index` of the game list and saves.
+void SaveGameCfg(int16_t index);
+
+}  // namespace korvath

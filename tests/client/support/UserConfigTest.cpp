@@ -1,0 +1,321 @@
+#include "client/catalog/GameTable.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/GameKeyExchange.h"
+#include "client/support/UserConfig.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+using korvath::UserConfig;
+
+const QString kHash1 = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+class UserConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetProgramFolder(dir_.path());
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+        korvath::Catalog() = {};
+        for (const char* ex : {"war3.exe", "dota.exe"}) {
+            korvath::GameInfo game;
+            game.id = static_cast<int32_t>(korvath::Catalog().GameList.count() + 1);
+            game.ex = QString::fromLatin1(ex);
+            korvath::Catalog().GameList.append(game);
+        }
+        NewRun();
+    }
+    void TearDown() override {
+        korvath::SetLogSink(nullptr);
+        platform::SetProgramFolder({});
+        UserConfig() = {};
+        korvath::Catalog() = {};
+        korvath::ShellMain() = {};
+    }
+
+    // A new program run: nothing in memory, the file loaded afresh.
+    void NewRun() {
+        UserConfig() = {};
+        korvath::ShellMain() = {};
+        korvath::ShellMain().SavePwdTag = 2;
+        korvath::InitCfg(2);
+    }
+    void Login(const QString& name, const QString& hash = kHash1) {
+        korvath::ShellMain().MyInfo.pwd = hash;
+        korvath::SetCfg(name);
+        korvath::SaveUserCfg();
+    }
+    QString Path() const { return dir_.filePath(QStringLiteral("userconfig.xml")); }
+    void WriteFile(const QByteArray& bytes) {
+        QFile f(Path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    pugi::xml_node Load() {
+        EXPECT_TRUE(doc_.load_file(Path().toLocal8Bit().constData(), pugi::parse_default | pugi::parse_declaration));
+        return doc_.child("root");
+    }
+    static QStringList Names(pugi::xml_node node) {
+        QStringList names;
+        for (const pugi::xml_node child : node.children()) names << QString::fromUtf8(child.name());
+        return names;
+    }
+    static QStringList Attributes(pugi::xml_node node) {
+        QStringList names;
+        for (const pugi::xml_attribute a : node.attributes()) names << QString::fromUtf8(a.name());
+        return names;
+    }
+    QString UserList() { return QString::fromUtf8(Load().child("User").attribute("list").value()); }
+
+    QTemporaryDir dir_;
+    QStringList log_;
+    pugi::xml_document doc_;
+};
+
+TEST_F(UserConfigFile, FirstStartCreatesTheDefaultFile) {
+    ASSERT_TRUE(QFile::exists(Path()));
+    EXPECT_EQ(QFileInfo(Path()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    const pugi::xml_node root = Load();
+    const pugi::xml_node declaration = doc_.first_child();
+    ASSERT_EQ(declaration.type(), pugi::node_declaration);
+    EXPECT_STREQ(declaration.attribute("version").value(), "1.0");
+    EXPECT_STREQ(declaration.attribute("encoding").value(), "gb2312");
+    EXPECT_EQ(Names(root), (QStringList{"Ver", "Ser", "Game", "User"}));
+    EXPECT_STREQ(root.child("Ver").attribute("v").value(), "2");
+    EXPECT_STREQ(root.child("Ser").attribute("s").value(), "0");
+    EXPECT_STREQ(root.child("Game").attribute("n").value(), "2");
+    EXPECT_EQ(Names(root.child("Game")), (QStringList{"g1", "g2"}));
+    EXPECT_EQ(Attributes(root.child("Game").child("g2")), (QStringList{"id", "exe", "gamepath"}));
+    EXPECT_STREQ(root.child("Game").child("g2").attribute("exe").value(), "dota.exe");
+    EXPECT_EQ(Attributes(root.child("User")), (QStringList{"n", "list"}));
+    EXPECT_STREQ(root.child("User").attribute("list").value(), "");
+
+    EXPECT_EQ(UserConfig().CurUserCfgIdx, 0);
+    EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+    ASSERT_EQ(UserConfig().GameCfgCount(), 2);
+    EXPECT_EQ(UserConfig().GameCfgList.at(1)->exe, QStringLiteral("war3.exe"));
+    EXPECT_TRUE(log_.isEmpty()) << log_.join('\n').toStdString();
+}
+
+TEST_F(UserConfigFile, ALoginWritesTheUserInTheFilesOrderAsGbk) {
+    korvath::ShellMain().SavePwdTag = 1;  // save-password off
+    UserConfig().ServerLineIdx = 1;
+    Login(QString::fromUtf8("张三"));
+    korvath::SaveLoginCfg();
+
+    const pugi::xml_node root = Load();
+    EXPECT_STREQ(root.child("Ser").attribute("s").value(), "1");
+    EXPECT_STREQ(root.child("User").attribute("n").value(), "1");
+    EXPECT_STREQ(root.child("User").attribute("list").value(), "1");
+    const pugi::xml_node u1 = root.child("User").child("u1");
+    EXPECT_EQ(Attributes(u1), (QStringList{"name", "lastroom", "pwd", "keycode1", "showhp1", "showhpEmy1", "bwin1",
+                                           "keycode2", "showhp2", "showhpEmy2", "bwin2"}));
+    EXPECT_STREQ(u1.attribute("pwd").value(), "");
+    EXPECT_EQ(UserConfig().CurrentUser()->pwd, QString());
+    EXPECT_STREQ(u1.attribute("keycode2").value(), u1.attribute("keycode1").value());
+    EXPECT_TRUE(QString::fromUtf8(u1.attribute("keycode1").value()).startsWith(QStringLiteral("112,112,113")));
+    EXPECT_STREQ(u1.attribute("showhp1").value(), "1");
+    EXPECT_STREQ(u1.attribute("showhpEmy1").value(), "1");
+    EXPECT_STREQ(u1.attribute("bwin1").value(), "0");
+
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("name=\"\xD5\xC5\xC8\xFD\""));  // 张三 in GBK
+}
+
+TEST_F(UserConfigFile, AnIndependentGbkDecoderReadsTheFile) {
+    if (QStandardPaths::findExecutable(QStringLiteral("iconv")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        GTEST_SKIP() << "iconv or xmllint missing";
+    }
+    Login(QString::fromUtf8("张三"));
+    QProcess check;
+    check.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("iconv -f GBK -t UTF-8 \"$1\" | sed '1s/gb2312/UTF-8/' | "
+                                "xmllint --xpath 'string(/root/User/u1/@name)' -"),
+                 QStringLiteral("sh"), Path()});
+    ASSERT_TRUE(check.waitForFinished(10000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).trimmed(), QString::fromUtf8("张三"));
+}
+
+TEST_F(UserConfigFile, OtherVersionsAreReplacedAndNumericEqualsKept) {
+    struct Case {
+        QByteArray file;
+        bool kept;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"3\"/><Ser s=\"2\"/></root>", false},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ser s=\"2\"/></root>", false},
+        {"not xml", false},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2.0\"/><Ser s=\"2\"/></root>", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        NewRun();
+        EXPECT_EQ(UserConfig().ServerLineIdx, c.kept ? 2 : 0) << c.file.constData();
+        EXPECT_EQ(Load().child("Game").attribute("n").empty(), c.kept) << c.file.constData();
+    }
+}
+
+TEST_F(UserConfigFile, SixNewAccountsOverSixRunsKeepFiveAndReuseTheLastListed) {
+    for (int run = 1; run <= 6; ++run) {
+        NewRun();
+        Login(QStringLiteral("user%1").arg(run));
+    }
+    EXPECT_EQ(UserList(), QStringLiteral("1,5,4,3,2"));
+    NewRun();
+    ASSERT_EQ(UserConfig().UserCfgCount(), 5);
+    EXPECT_EQ(UserConfig().CurUserCfgIdx, 1);
+    EXPECT_EQ(UserConfig().UserCfgList.at(1)->name, QStringLiteral("user6"));
+    EXPECT_EQ(korvath::FindUserCfgIdx(QStringLiteral("user1")), 0);
+    EXPECT_EQ(korvath::FindUserCfgIdx(QStringLiteral("user2")), 2);
+}
+
+TEST_F(UserConfigFile, KnownNamesMatchWithLetterCase) {
+    Login(QStringLiteral("Alice"));
+    Login(QStringLiteral("alice"));
+    EXPECT_EQ(UserConfig().UserCfgCount(), 2);
+    Login(QStringLiteral("Alice"), QStringLiteral("ffffffffffffffffffffffffffffffff"));
+    EXPECT_EQ(UserConfig().CurUserCfgIdx, 1);
+    EXPECT_EQ(UserList(), QStringLiteral("1,2"));
+    EXPECT_STREQ(Load().child("User").child("u1").attribute("pwd").value(), "ffffffffffffffffffffffffffffffff");
+}
+
+TEST_F(UserConfigFile, SavePasswordSwitchDecidesTheStoredHash) {
+    korvath::ShellMain().SavePwdTag = 1;
+    Login(QStringLiteral("bob"));
+    EXPECT_STREQ(Load().child("User").child("u1").attribute("pwd").value(), "");
+    korvath::ShellMain().SavePwdTag = 2;
+    Login(QStringLiteral("bob"), kHash1);
+    EXPECT_EQ(QString::fromUtf8(Load().child("User").child("u1").attribute("pwd").value()), kHash1);
+    korvath::ShellMain().SavePwdTag = 0;  // switch not shown: the stored hash stays
+    Login(QStringLiteral("bob"), QStringLiteral("ffffffffffffffffffffffffffffffff"));
+    EXPECT_EQ(QString::fromUtf8(Load().child("User").child("u1").attribute("pwd").value()), kHash1);
+    EXPECT_FALSE(log_.join('\n').contains(kHash1));
+}
+
+TEST_F(UserConfigFile, LoadedOrderHoldsEachSlotOnceAndCountsAboveFiveAreCut) {
+    struct Case {
+        const char* n;
+        const char* list;
+        QList<int16_t> order;
+    } cases[] = {
+        {"3", "3,3,9,0,1", {3, 1, 2}},
+        {"3", "", {1, 2, 3}},
+        {"2", "2,1,5", {2, 1}},
+        {"7", "7,6,2", {2, 1, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        QByteArray users;
+        for (int s = 1; s <= 7; ++s) users += "<u" + QByteArray::number(s) + " name=\"n" + QByteArray::number(s) + "\"/>";
+        WriteFile("<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"2\"/>"
+                  "<User n=\"" + QByteArray(c.n) + "\" list=\"" + QByteArray(c.list) + "\">" + users + "</User></root>");
+        NewRun();
+        QList<int16_t> order(UserConfig().UserCfgOrder.begin(), UserConfig().UserCfgOrder.end());
+        EXPECT_EQ(order, c.order) << c.list;
+        EXPECT_EQ(UserConfig().CurUserCfgIdx, c.order.first()) << c.list;
+        EXPECT_EQ(UserConfig().UserCfgList.at(c.order.first())->name, QStringLiteral("n%1").arg(c.order.first()));
+    }
+    // The last case cut seven users to five; the next save writes five.
+    Login(QStringLiteral("n2"));
+    const pugi::xml_node user = Load().child("User");
+    EXPECT_STREQ(user.attribute("n").value(), "5");
+    EXPECT_STREQ(user.attribute("list").value(), "2,1,3,4,5");
+    EXPECT_FALSE(user.child("u6"));
+    EXPECT_FALSE(user.child("u7"));
+}
+
+TEST_F(UserConfigFile, MissingPerGameValuesLoadAsDefaultKeysAndZeroSwitches) {
+    WriteFile("<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"2\"/>"
+              "<User n=\"1\" list=\"1\"><u1 name=\"a\" keycode1=\"1,2\" showhp1=\"1\"/></User></root>");
+    NewRun();
+    korvath::KeyCfg defaults;
+    korvath::DefUserKey(defaults);
+    const korvath::UserCfg& user = *UserConfig().CurrentUser();
+    EXPECT_EQ(*user.keycode.at(1), defaults);
+    EXPECT_EQ(*user.keycode.at(2), defaults);
+    EXPECT_EQ(*user.showhp.at(1), 1);
+    EXPECT_EQ(*user.showhp.at(2), 0);
+    EXPECT_EQ(*user.showhpEmy.at(2), 0);
+}
+
+TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
+    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/dota.exe");
+    UserConfig().GameCfgList.at(2)->args = QStringLiteral("-window");
+    korvath::SaveGameCfg(2);
+    korvath::SaveGameCfg(3);
+    NewRun();
+    EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/dota.exe"));
+    EXPECT_EQ(UserConfig().GameCfgList.at(2)->args, QStringLiteral("-window"));
+    EXPECT_EQ(Attributes(Load().child("Game").child("g2")), (QStringList{"id", "exe", "gamepath", "args"}));
+}
+
+class GameKeys : public UserConfigFile {
+protected:
+    void SetUp() override {
+        UserConfigFile::SetUp();
+        Login(QStringLiteral("carol"));
+        korvath::Catalog().CurGameId = 1;
+        korvath::Catalog().CurRoomId = 3;
+        korvath::ShellMain().MyInfo.playerinfo.seat = 7;
+    }
+    static QString Keys(const QString& first) {
+        QStringList items(68, QStringLiteral("0"));
+        items[0] = first;
+        return items.join(',');
+    }
+    int16_t HeroDef0(int game) { return UserConfig().CurrentUser()->keycode.at(game)->heroDef[0]; }
+};
+
+TEST_F(GameKeys, ServerTextUpdatesTheNamedGameOnly) {
+    korvath::UpdateClientGameKeyVal(QStringLiteral("1_2_") + Keys("50") + QStringLiteral("_End_2_2_junk_End"));
+    EXPECT_EQ(HeroDef0(1), 50);
+    EXPECT_EQ(HeroDef0(2), 112);
+    korvath::UpdateClientGameKeyVal(QStringLiteral("2_2_") + Keys("60") + QStringLiteral("_End"));
+    EXPECT_EQ(HeroDef0(2), 60);
+}
+
+TEST_F(GameKeys, MalformedServerTextsAreIgnored) {
+    for (const QString& text : {QStringLiteral("1_3_") + Keys("50") + QStringLiteral("_End"),
+                                QStringLiteral("1_2_") + Keys("50"),
+                                QStringLiteral("1_2_") + Keys("5_0") + QStringLiteral("_End"),
+                                QStringLiteral("9_2_") + Keys("50") + QStringLiteral("_End")}) {
+        korvath::UpdateClientGameKeyVal(text);
+        EXPECT_EQ(HeroDef0(1), 112) << text.toStdString();
+    }
+    UserConfig().CurUserCfgIdx = 0;
+    korvath::UpdateClientGameKeyVal(QStringLiteral("1_2_") + Keys("50") + QStringLiteral("_End"));
+    UserConfig().CurUserCfgIdx = 1;
+    EXPECT_EQ(HeroDef0(1), 112);
+}
+
+TEST_F(GameKeys, UploadSendsTheLayoutWhileInARoom) {
+    QStringList sent;
+    const korvath::GameKeyUploadSender sender = [&](int16_t seat, int32_t gameId, const QString& text) {
+        sent << QStringLiteral("%1|%2|%3").arg(seat).arg(gameId).arg(text);
+    };
+    korvath::UpdateSerGameKeyVal(1, sender);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("7|1|1_2_112,112,113")));
+    EXPECT_TRUE(sent[0].endsWith(QStringLiteral(",0_End")));
+
+    korvath::UpdateSerGameKeyVal(3, sender);  // no record for game 3
+    UserConfig().CurUserCfgIdx = 0;           // no current user
+    korvath::UpdateSerGameKeyVal(1, sender);
+    UserConfig().CurUserCfgIdx = 1;
+    korvath::Catalog().CurRoomId = 0;  // not in a room
+    korvath::UpdateSerGameKeyVal(1, sender);
+    EXPECT_EQ(sent.size(), 1);
+}
+
+}  // namespace
