@@ -1,0 +1,60 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korvath {
+
+// An ordered collection of shared references with 1-based positions, kept in
+// storage that grows and shrinks 1000 slots at a time so that lists of
+// thousands of rows stay cheap. Inserting or removing moves the later
+// references in one block without touching their reference counts; only the
+// reference that is added or removed changes hands.
+template <typename T>
+class clsFastCollection {
+public:
+    using Ref = std::shared_ptr<T>;
+    static constexpr int32_t kBlock = 1000;
+
+    // Appends `obj`, or inserts it before position `index` when 1 <= index <= the new count.
+    void Add(Ref obj, int32_t index = -1) {
+        if (count_ == Capacity()) slots_.resize(slots_.size() + kBlock);
+        ++count_;
+        if (index < 1 || index > count_) {
+            slots_[count_ - 1] = std::move(obj);
+            return;
+        }
+        std::move_backward(slots_.begin() + (index - 1), slots_.begin() + (count_ - 1), slots_.begin() + count_);
+        slots_[index - 1] = std::move(obj);
+    }
+
+    void Remove(int32_t index) {
+        if (index < 1 || index > count_) return;
+        slots_[index - 1].reset();
+        std::move(slots_.begin() + index, slots_.begin() + count_, slots_.begin() + (index - 1));
+        --count_;
+        if (count_ < Capacity() - kBlock) {
+            slots_.resize(slots_.size() - kBlock);
+            slots_.shrink_to_fit();
+        }
+    }
+
+    // An empty collection keeps its storage; otherwise everything is released.
+    void Clear() {
+        if (count_ == 0) return;
+        std::vector<Ref>().swap(slots_);
+        count_ = 0;
+    }
+
+    Ref Item(int32_t index) const { return index < 1 || index > count_ ? Ref() : slots_[index - 1]; }
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return static_cast<int32_t>(slots_.size()); }
+
+private:
+    std::vector<Ref> slots_;  // slots_[i] holds position i + 1; size() is the capacity
+    int32_t count_ = 0;
+};
+
+}  // namespace korvath

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "client/ui/cls_Item.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korvath {
+
+// One row of the list: the owner's key, the list's state fields and the
+// cells in column order. The row shares its cells with whoever added them.
+class cls_ListItem {
+public:
+    QString Key;
+    bool Selected = false;
+    int16_t DrawIndex = 0;  // screen slot of the last placement; -1 once taken off the screen
+
+    void AddColumnItem(std::shared_ptr<cls_Item> item);
+    // The cell at 0-based `index`, or none.
+    std::shared_ptr<cls_Item> SubItem(int32_t index) const;
+    int16_t Count() const { return static_cast<int16_t>(cells_.size()); }
+
+    // Write the size or the colour into every cell.
+    void SetFontSize(float size);
+    void SetForeColor(uint32_t colour);
+
+private:
+    std::vector<std::shared_ptr<cls_Item>> cells_;
+};
+
+}  // namespace korvath

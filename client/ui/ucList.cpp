@@ -1,0 +1,411 @@
+#include "client/ui/ucList.h"
+
+#include "client/ui/ListSort.h"
+#include "client/ui/ListSurface.h"
+#include "client/ui/UiRound.h"
+
+#include <algorithm>
+
+namespace korvath {
+namespace {
+
+// The built-in pictures of the parts, used while no skin picture replaces them.
+constexpr QSize kBuiltInArrow(14, 14);
+constexpr int32_t kTrackWidth = 14;
+constexpr int32_t kThumbWidth = 10;
+
+}  // namespace
+
+ucList::ucList(ListSurface* surface) : surface_(surface) {}
+
+QSize ucList::PartSize(const Picture& picture, QSize builtIn) const {
+    return picture && surface_ ? surface_->PictureSize(picture) : builtIn;
+}
+
+void ucList::Resize(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+    LayOut(true);
+}
+
+void ucList::LayOut(bool resized) {
+    const QSize up = PartSize(upImg_, kBuiltInArrow);
+    const QSize down = PartSize(downImg_, kBuiltInArrow);
+    const int32_t aw = up.width(), ah = up.height();
+    const int32_t dw = down.width(), dh = down.height();
+    const int32_t stripLeft = width_ - aw - 2;  // the bar's strip, aw + 2 wide at the right edge
+    parts_.upBar = QRect(width_ - aw - 1, 1, aw, ah);
+    parts_.downBar = QRect(width_ - dw - 1, height_ - dh - 1, dw, dh);
+    parts_.track = QRect(RoundHalfEven(stripLeft + (aw + 2 - kTrackWidth) / 2.0), 4, kTrackWidth, height_ - 8);
+    const int32_t thumbHeight = resized ? height_ - ah - dh - 4 : parts_.thumb.height();
+    parts_.thumb = QRect(RoundHalfEven(stripLeft + (aw + 2 - kThumbWidth) / 2.0), ah + 2, kThumbWidth, thumbHeight);
+    parts_.frame = QRect(1, 1, width_ - aw - 2, height_ - 2);
+}
+
+void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight, const Picture& upImg,
+                  const Picture& downImg, const Picture& barMoveImg, const Picture& barListImg,
+                  const Picture& listbImg, const Picture& listmImg, const Picture& listsImg, int32_t listheight) {
+    Resize(gWidth, gHeight);
+    listbImg_ = listbImg;
+    listmImg_ = listmImg;
+    listsImg_ = listsImg;
+    if (upImg) upImg_ = upImg;
+    if (downImg) downImg_ = downImg;
+    if (barListImg) barListImg_ = barListImg;
+    if (barMoveImg) barMoveImg_ = barMoveImg;
+    LayOut(false);
+    parts_.thumbVisible = false;
+    rowList_.Clear();
+    // The rows are gone, so are the references to them.
+    selRow_.reset();
+    hoverRow_.reset();
+    rowHeight_ = std::max(listheight, 1);
+    pageRows_ = gHeight / rowHeight_ + (gHeight % rowHeight_ != 0 ? 1 : 0);
+    const QSize up = PartSize(upImg_, kBuiltInArrow);
+    nextColX_ = 4;
+    barReserve_ = up.width() + 4;
+    trackTop_ = up.height() + 1;
+    trackTravel_ = height_ - (2 * up.height() + 2) - parts_.thumb.height();
+}
+
+void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float FontSize, uint32_t ForeColor,
+                         bool FontUnderLine, bool Checked) {
+    cls_Item head;
+    head.cType = cType;
+    head.Alig = align;
+    head.ForeColor = ForeColor;
+    head.FontSize = FontSize;
+    head.FontUnderLine = FontUnderLine;
+    head.Checked = Checked;
+    Column column{nextColX_, 0};
+    const int32_t limit = width_ - 8 - barReserve_;
+    if (limit > nextColX_) {
+        column.width = limit > nextColX_ + width ? width : limit - nextColX_;
+        // The next column follows the requested width even when this one was cut.
+        nextColX_ += width + 1;
+    }
+    colPos_.push_back(column);
+    headRow_.push_back(head);
+}
+
+void ucList::Add(const QString& Key) {
+    if (rowList_.Count() >= kMaxRows) return;
+    auto row = std::make_shared<cls_ListItem>();
+    row->Key = Key;
+    for (const cls_Item& head : headRow_) {
+        auto cell = std::make_shared<cls_Item>();
+        cell->cType = head.cType;
+        cell->Alig = head.Alig;
+        cell->ForeColor = head.ForeColor;
+        cell->FontSize = head.FontSize;
+        cell->FontUnderLine = head.FontUnderLine;
+        cell->Link = head.Link;
+        cell->Checked = head.Checked;
+        row->AddColumnItem(std::move(cell));
+    }
+    rowList_.Add(std::move(row));
+    SizeThumbForRows();
+}
+
+void ucList::SizeThumbForRows() {
+    const int32_t rows = rowList_.Count();
+    if (rows <= pageRows_) {
+        parts_.thumbVisible = false;
+        return;
+    }
+    // The thumb is as much shorter than the free track as the hidden rows are
+    // high, until that would make it shorter than three rows.
+    const int32_t free = height_ - 2 * (PartSize(upImg_, kBuiltInArrow).height() + 1);
+    int32_t thumb = RoundHalfEven(free - static_cast<double>(rows - pageRows_) * rowHeight_);
+    if (thumb < 3 * rowHeight_) thumb = 3 * rowHeight_;
+    parts_.thumb.setHeight(thumb);
+    trackTravel_ = free - thumb;
+    parts_.thumbVisible = true;
+}
+
+void ucList::PlaceThumb() {
+    const int32_t hidden = rowList_.Count() - pageRows_;
+    // Without room to travel the thumb stays at the top rather than dividing by nothing.
+    const int32_t top = hidden < 1 || trackTravel_ <= 0
+                            ? trackTop_
+                            : RoundHalfEven(static_cast<double>(topRow_) / hidden * trackTravel_ + trackTop_);
+    parts_.thumb.moveTop(top);
+}
+
+void ucList::Refresh(bool bResetBarPos) {
+    if (bResetBarPos) PlaceThumb();
+    if (surface_) surface_->Clear(backColor_);
+    for (int32_t i = 1; i <= shownRows_.Count(); ++i) shownRows_.Item(i)->DrawIndex = -1;
+    shownRows_.Clear();
+    // One slot more than the view: the last one lies below it and is not painted.
+    for (int32_t i = topRow_; i <= topRow_ + pageRows_ && i < rowList_.Count(); ++i) {
+        Row row = rowList_.Item(i + 1);
+        row->DrawIndex = static_cast<int16_t>(i - topRow_);
+        shownRows_.Add(row);
+        PaintRow(row, i - topRow_, false);
+    }
+}
+
+void ucList::PaintRow(const Row& row, int32_t slot, bool hover) {
+    if (!surface_ || !row || slot < 0 || slot >= pageRows_) return;
+    const Picture& ground = row->Selected ? listsImg_ : hover ? listmImg_ : listbImg_;
+    if (ground) surface_->PaintStretched(ground, QRect(0, slot * rowHeight_, parts_.frame.width(), rowHeight_));
+    for (int32_t c = 0; c < row->Count() && c < static_cast<int32_t>(colPos_.size()); ++c) {
+        if (auto cell = row->SubItem(c)) PaintCell(*cell, colPos_[c], slot);
+    }
+}
+
+void ucList::TakeCellFont(cls_Item& cell) {
+    // The cell keeps the size the surface really took, so the next comparison matches.
+    if (surface_->FontSize() != cell.FontSize) cell.FontSize = surface_->TakeFontSize(cell.FontSize);
+    surface_->SetTextStyle(cell.ForeColor, cell.FontUnderLine);
+}
+
+void ucList::PaintCell(cls_Item& cell, const Column& column, int32_t slot) {
+    if (cell.cType == 1) {
+        TakeCellFont(cell);
+        const double th = surface_->TextHeight();
+        const int32_t top = RoundHalfEven((rowHeight_ - th) / 2 + slot * rowHeight_);
+        const int32_t bottom = RoundHalfEven(top + th);
+        surface_->PaintText(cell.text, QRect(column.x, top, column.width, bottom - top), cell.Alig);
+    } else if (cell.cType == 2 && cell.Picture) {
+        const QSize size = surface_->PictureSize(cell.Picture);
+        const QPoint at(RoundHalfEven(column.x + (column.width - size.width()) / 2.0),
+                        RoundHalfEven(slot * rowHeight_ + (rowHeight_ - size.height()) / 2.0));
+        surface_->PaintPicture(cell.Picture, at);
+    }
+}
+
+ucList::Box ucList::LinkBox(const cls_Item& cell, const Column& column, int32_t slot) const {
+    const double tw = surface_ ? surface_->TextWidth(cell.text) : 0;
+    const double th = surface_ ? surface_->TextHeight() : 0;
+    const int32_t tr = RoundHalfEven(tw);
+    Box box;
+    box.top = RoundHalfEven((rowHeight_ - th) / 2 + slot * rowHeight_);
+    box.bottom = RoundHalfEven(box.top + th);
+    switch (cell.Alig) {
+        case 2:
+            box.left = column.x + std::max(0, RoundHalfEven((column.width - tw) / 2));
+            box.right = box.left + std::min(column.width, tr);
+            break;
+        case 1:
+            box.right = column.x + column.width;
+            box.left = box.right - std::min(column.width, tr);
+            break;
+        default:
+            box.left = column.x;
+            box.right = column.x + std::min(column.width, tr);
+            break;
+    }
+    return box;
+}
+
+ucList::Box ucList::CheckBox(const cls_Item& cell, const Column& column, int32_t slot) const {
+    const QSize size = cell.Picture && surface_ ? surface_->PictureSize(cell.Picture) : QSize();
+    const double middle = column.x + column.width / 2.0;
+    Box box;
+    box.left = RoundHalfEven(middle - size.width() / 2.0);
+    box.right = RoundHalfEven(middle + size.width() / 2.0);
+    box.top = RoundHalfEven((rowHeight_ - size.height()) / 2.0 + slot * rowHeight_);
+    box.bottom = RoundHalfEven(box.top + size.height());
+    return box;
+}
+
+int32_t ucList::SlotAt(double y) const { return RoundHalfEven(y) / rowHeight_; }
+
+ucList::Row ucList::RowInSlot(int32_t slot) const {
+    const int32_t index = topRow_ + slot;
+    return index >= 0 && index < rowList_.Count() ? rowList_.Item(index + 1) : nullptr;
+}
+
+ucList::Row ucList::ListItem(int32_t index) const {
+    return index < 0 || index >= rowList_.Count() ? nullptr : rowList_.Item(index + 1);
+}
+
+void ucList::FrameMouseMove(double x, double y) {
+    const int32_t slot = SlotAt(y);
+    Row row = RowInSlot(slot);
+    if (!row) return;
+    if (row != hoverRow_) {
+        if (hoverRow_ && hoverRow_->DrawIndex != -1) PaintRow(hoverRow_, hoverRow_->DrawIndex, false);
+        hoverRow_ = row;
+        // The selected row keeps its selected look.
+        if (row != selRow_) PaintRow(row, slot, true);
+    }
+    // Measured in whatever font the surface used last.
+    handPointer_ = false;
+    for (int32_t c = 0; c < row->Count() && c < static_cast<int32_t>(colPos_.size()); ++c) {
+        const auto cell = row->SubItem(c);
+        if (cell && cell->cType == 1 && cell->Link && LinkBox(*cell, colPos_[c], slot).Contains(x, y)) {
+            handPointer_ = true;
+            break;
+        }
+    }
+}
+
+void ucList::FrameMouseDown(int16_t button, int16_t shift, double x, double y) {
+    const int32_t slot = SlotAt(y);
+    Row row = RowInSlot(slot);
+    if (!row) return;
+    if (row != selRow_) {
+        if (selRow_) {
+            selRow_->Selected = false;
+            PaintRow(selRow_, selRow_->DrawIndex, false);
+        }
+        selRow_ = row;
+        row->Selected = true;
+        PaintRow(row, slot, false);
+    }
+    if (ItemMouseDown) {
+        float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        ItemMouseDown(button, shift, fx, fy);
+    }
+}
+
+void ucList::FrameClick(double x, double y) {
+    const int32_t slot = SlotAt(y);
+    // The row that was pressed is tested at the height of the release.
+    const Row selected = selRow_;
+    if (!RowInSlot(slot) || !selected) return;
+    if (ItemClick) ItemClick();
+    for (int32_t c = 0; c < selected->Count() && c < static_cast<int32_t>(colPos_.size()); ++c) {
+        const auto cell = selected->SubItem(c);
+        if (!cell) continue;
+        int16_t index = static_cast<int16_t>(c);
+        if (cell->cType == 1 && cell->Link) {
+            if (surface_) TakeCellFont(*cell);
+            if (LinkBox(*cell, colPos_[c], slot).Contains(x, y)) {
+                if (ItemLinkClick) ItemLinkClick(index);
+                return;
+            }
+        } else if (cell->cType == 2 && cell->Checked && cell->Picture) {
+            if (CheckBox(*cell, colPos_[c], slot).Contains(x, y)) {
+                if (ItemCheckClick) ItemCheckClick(index);
+                return;
+            }
+        }
+    }
+}
+
+void ucList::FrameDblClick(double /*x*/, double y) {
+    if (RowInSlot(SlotAt(y)) && selRow_ && ItemDblClick) ItemDblClick();
+}
+
+void ucList::ViewUp(int16_t upVal) {
+    if (pageRows_ >= rowList_.Count()) return;
+    topRow_ = std::min(topRow_ + upVal, rowList_.Count() - pageRows_);
+    Refresh(true);
+}
+
+void ucList::ViewDown(int16_t downVal) {
+    if (topRow_ == 0) return;
+    topRow_ = std::max(topRow_ - downVal, 0);
+    Refresh(true);
+}
+
+void ucList::UpBarPressed() { arrowMode_ = 2; }
+void ucList::DownBarPressed() { arrowMode_ = 1; }
+void ucList::ArrowReleased() { arrowMode_ = 0; }
+
+void ucList::TimerBarTick() {
+    if (arrowMode_ == 1) ViewUp(1);
+    else if (arrowMode_ == 2) ViewDown(1);
+}
+
+void ucList::ThumbPressed(double yInThumb) {
+    thumbDrag_ = 1;
+    grabY_ = RoundHalfEven(yInThumb * 15);
+}
+
+void ucList::ThumbMoved(double yInThumb) {
+    const int32_t rows = rowList_.Count();
+    if (thumbDrag_ != 1 || rows <= pageRows_ || trackTravel_ <= 0) return;
+    // The grabbed point stays under the pointer.
+    int32_t top = RoundHalfEven(parts_.thumb.top() + (yInThumb * 15 - grabY_) / 15);
+    top = std::clamp(top, trackTop_, trackTop_ + trackTravel_);
+    const int32_t row = RoundHalfEven(static_cast<double>(top - trackTop_) / trackTravel_ * (rows - pageRows_));
+    parts_.thumb.moveTop(top);
+    if (row >= 0 && row != topRow_ && row + pageRows_ - 1 < rows) {
+        topRow_ = row;
+        Refresh(false);
+    }
+}
+
+void ucList::ThumbReleased() {
+    thumbDrag_ = 0;
+    grabY_ = 0;
+}
+
+void ucList::WheelNotch(int32_t direction) {
+    if (direction < 0) ViewUp(1);
+    else if (direction > 0) ViewDown(1);
+}
+
+void ucList::Forget(const Row& row) {
+    if (row == selRow_) {
+        row->Selected = false;
+        selRow_.reset();
+    }
+    if (row == hoverRow_) hoverRow_.reset();
+}
+
+void ucList::Delete(int16_t index) {
+    if (index < 0 || index >= rowList_.Count()) return;
+    const Row row = rowList_.Item(index + 1);
+    rowList_.Remove(index + 1);
+    Forget(row);
+    Refresh(true);
+}
+
+void ucList::DeleteFormKey(const QString& Key) {
+    for (int32_t i = 1; i <= rowList_.Count(); ++i) {
+        if (rowList_.Item(i)->Key == Key) {
+            Delete(static_cast<int16_t>(i - 1));
+            return;
+        }
+    }
+}
+
+void ucList::Clear() {
+    topRow_ = 0;
+    if (selRow_) selRow_->Selected = false;
+    selRow_.reset();
+    hoverRow_.reset();
+    shownRows_.Clear();
+    rowList_.Clear();
+    parts_.thumb.moveTop(trackTop_);
+    Refresh(true);
+}
+
+void ucList::SetSelectItem(int32_t index) {
+    if (index < 0 || index >= rowList_.Count()) return;
+    if (selRow_) selRow_->Selected = false;
+    selRow_ = rowList_.Item(index + 1);
+    selRow_->Selected = true;
+    Refresh(true);
+}
+
+void ucList::SetBackColor(uint32_t colour) {
+    backColor_ = colour;
+    if (surface_) surface_->Clear(colour);
+}
+
+void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
+    if (colIndex < 0 || colIndex >= static_cast<int32_t>(headRow_.size()) || headRow_[colIndex].cType != 1) return;
+    const int32_t count = rowList_.Count();
+    if (count == 0) return;
+    std::vector<Row> rows;
+    std::vector<QString> keys;
+    rows.reserve(count);
+    keys.reserve(count);
+    for (int32_t i = 1; i <= count; ++i) {
+        rows.push_back(rowList_.Item(i));
+        const auto cell = rows.back()->SubItem(colIndex);
+        keys.push_back(cell ? cell->text : QString());
+    }
+    rowList_.Clear();
+    for (int32_t position : SortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
+    Refresh(true);
+}
+
+}  // namespace korvath

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "client/ui/Picture.h"
+#include "client/ui/clsFastCollection.h"
+#include "client/ui/cls_Item.h"
+#include "client/ui/cls_ListItem.h"
+
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korvath {
+
+class ListSurface;
+
+// The owner-drawn multi-column list every list of the client is built from:
+// its rows, columns, layout, painting order, selection, hover, scrolling,
+// sorting and the pointer handling that raises its events. It needs no
+// window: a surface paints and measures for it, and the widget that hosts it
+// forwards the pointer and the timer. Rows and columns are 0-based at every
+// member. Row, cell and event names are the interface the windows use.
+class ucList {
+public:
+    using Row = std::shared_ptr<cls_ListItem>;
+
+    // Where a part of the control lies, in control pixels.
+    struct Parts {
+        QRect upBar, downBar, track, thumb, frame;
+        bool thumbVisible = false;
+    };
+    struct Column {
+        int32_t x = 0;
+        int32_t width = 0;
+    };
+    // A hit box: a point hits it only strictly inside (left < x < right, top < y < bottom).
+    struct Box {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        bool Contains(double x, double y) const { return left < x && x < right && top < y && y < bottom; }
+    };
+
+    // The system colour of inactive title bars: the background until BackColor is set.
+    static constexpr uint32_t kInactiveCaption = 0x80000003;
+    static constexpr int32_t kMaxRows = 32767;
+    static constexpr int32_t kTimerBarMs = 80;
+
+    std::function<void()> ItemClick;
+    std::function<void(int16_t& Index)> ItemLinkClick;
+    std::function<void(int16_t& Index)> ItemCheckClick;
+    std::function<void()> ItemDblClick;
+    std::function<void(int16_t& Button, int16_t& Shift, float& X, float& Y)> ItemMouseDown;
+
+    explicit ucList(ListSurface* surface = nullptr);
+
+    void Init(const Picture& groundPic, int32_t gWidth, int32_t gHeight, const Picture& upImg, const Picture& downImg,
+              const Picture& barMoveImg, const Picture& barListImg, const Picture& listbImg, const Picture& listmImg,
+              const Picture& listsImg, int32_t listheight);
+    void AddHeadItem(int32_t width, int32_t cType = 1, int32_t align = 0, float FontSize = 12,
+                     uint32_t ForeColor = 0xFFFFFF, bool FontUnderLine = false, bool Checked = false);
+    void Add(const QString& Key = QString());
+    int16_t ListCount() const { return static_cast<int16_t>(rowList_.Count()); }
+    void Refresh(bool bResetBarPos = true);
+    Row ListItem(int32_t index) const;
+    void Clear();
+    void ViewUp(int16_t upVal);
+    void ViewDown(int16_t downVal);
+    void Delete(int16_t index);
+    void DeleteFormKey(const QString& Key);
+    Row SelectItem() const { return selRow_; }
+    void SetSelectItem(int32_t index);
+    uint32_t BackColor() const { return backColor_; }
+    void SetBackColor(uint32_t colour);
+    void SortList(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+
+    // The control was given a new size: the parts are laid out again.
+    void Resize(int32_t width, int32_t height);
+
+    // Pointer input on the list area, in list-area pixels.
+    void FrameMouseMove(double x, double y);
+    void FrameMouseDown(int16_t button, int16_t shift, double x, double y);
+    void FrameClick(double x, double y);
+    void FrameDblClick(double x, double y);
+    // The arrows step one row per tick of the 80 ms timer while held.
+    void UpBarPressed();
+    void DownBarPressed();
+    void ArrowReleased();
+    void TimerBarTick();
+    bool TimerBarRunning() const { return arrowMode_ != 0; }
+    // Thumb drag; `yInThumb` is the pointer's height within the thumb in pixels.
+    void ThumbPressed(double yInThumb);
+    void ThumbMoved(double yInThumb);
+    void ThumbReleased();
+    // One notch of the mouse wheel: towards the user (negative) shows later rows.
+    void WheelNotch(int32_t direction);
+
+    // Geometry and state the widget paints from and tests read.
+    const Parts& PartRects() const { return parts_; }
+    const std::vector<Column>& Columns() const { return colPos_; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    int32_t TopRow() const { return topRow_; }
+    int32_t PageRows() const { return pageRows_; }
+    int32_t RowHeight() const { return rowHeight_; }
+    int32_t TrackTop() const { return trackTop_; }
+    int32_t TrackTravel() const { return trackTravel_; }
+    bool PointerIsHand() const { return handPointer_; }
+    Row HoverRow() const { return hoverRow_; }
+    const Picture& UpPicture() const { return upImg_; }
+    const Picture& DownPicture() const { return downImg_; }
+    const Picture& TrackPicture() const { return barListImg_; }
+    const Picture& ThumbPicture() const { return barMoveImg_; }
+
+    // The boxes the pointer is tested against in slot `slot`.
+    Box LinkBox(const cls_Item& cell, const Column& column, int32_t slot) const;
+    Box CheckBox(const cls_Item& cell, const Column& column, int32_t slot) const;
+
+private:
+    QSize PartSize(const Picture& picture, QSize builtIn) const;
+    void LayOut(bool resized);
+    void PlaceThumb();
+    void SizeThumbForRows();
+    void PaintRow(const Row& row, int32_t slot, bool hover);
+    void PaintCell(cls_Item& cell, const Column& column, int32_t slot);
+    void TakeCellFont(cls_Item& cell);
+    int32_t SlotAt(double y) const;
+    Row RowInSlot(int32_t slot) const;
+    void Forget(const Row& row);
+
+    ListSurface* surface_;
+    clsFastCollection<cls_ListItem> rowList_;
+    clsFastCollection<cls_ListItem> shownRows_;
+    std::vector<cls_Item> headRow_;
+    std::vector<Column> colPos_;
+    Parts parts_;
+    Picture upImg_, downImg_, barMoveImg_, barListImg_;
+    Picture listbImg_, listmImg_, listsImg_;
+    Row selRow_;
+    Row hoverRow_;
+    uint32_t backColor_ = kInactiveCaption;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t nextColX_ = 0;
+    int32_t topRow_ = 0;
+    int32_t pageRows_ = 0;
+    int32_t rowHeight_ = 1;
+    int32_t barReserve_ = 0;
+    int32_t trackTop_ = 0;
+    int32_t trackTravel_ = 0;
+    uint8_t arrowMode_ = 0;  // 1 stepping forward (down arrow held), 2 back (up arrow held)
+    uint8_t thumbDrag_ = 0;
+    int32_t grabY_ = 0;      // twips, 15 to the pixel
+    bool handPointer_ = false;
+};
+
+}  // namespace korvath

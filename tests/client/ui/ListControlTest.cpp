@@ -1,0 +1,202 @@
+#include "FakeListSurface.h"
+#include "client/ui/ucList.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+using test::FakeListSurface;
+
+// A list 334 x 286 with 22-pixel rows (13 slots), a name column, a link
+// column at x 135 and a check-picture column at x 237, and `rows` rows.
+class ListFixture : public ::testing::Test {
+protected:
+    void Fill(int rows) {
+        list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list.AddHeadItem(130);
+        list.AddHeadItem(101);
+        list.AddHeadItem(60, 2, 0, 12, 0xFFFFFF, false, true);
+        for (int i = 0; i < rows; ++i) {
+            list.Add(QStringLiteral("row%1").arg(i));
+            auto row = list.ListItem(i);
+            row->SubItem(0)->text = QStringLiteral("row%1").arg(i);
+            row->SubItem(1)->text = QStringLiteral("link");
+            row->SubItem(1)->Link = true;
+            row->SubItem(2)->Picture = check;
+        }
+        list.Refresh();
+        list.ItemClick = [this] { events << QStringLiteral("click"); };
+        list.ItemDblClick = [this] { events << QStringLiteral("dblclick"); };
+        list.ItemLinkClick = [this](int16_t& i) { events << QStringLiteral("link %1").arg(i); };
+        list.ItemCheckClick = [this](int16_t& i) { events << QStringLiteral("check %1").arg(i); };
+        list.ItemMouseDown = [this](int16_t& b, int16_t&, float&, float&) {
+            const auto selected = list.SelectItem();
+            events << QStringLiteral("down %1 %2").arg(b).arg(selected ? selected->Key : QStringLiteral("none"));
+        };
+    }
+    double SlotY(int slot) const { return slot * 22 + 10; }
+
+    FakeListSurface surface;
+    ucList list{&surface};
+    Picture check = test::MakePicture(16, 16);
+    QStringList events;
+};
+
+TEST_F(ListFixture, PressSelectsThenClickTestsTheSelectedRowsBoxesAtTheReleaseHeight) {
+    surface.widths[QStringLiteral("link")] = 18;
+    Fill(8);
+    list.FrameMouseDown(2, 0, 50, SlotY(3));  // right button selects too
+    list.FrameClick(140, SlotY(5));           // released two rows lower, on the link box of that slot
+    list.FrameClick(250, SlotY(3));           // the check picture lies at 259..275
+    list.FrameClick(260, SlotY(3));
+    list.FrameDblClick(50, SlotY(3));
+    EXPECT_EQ(events, (QStringList{"down 2 row3", "click", "link 1", "click", "click", "check 2", "dblclick"}));
+    EXPECT_TRUE(list.ListItem(3)->Selected);
+}
+
+TEST_F(ListFixture, NothingHappensBelowTheLastRow) {
+    Fill(3);
+    list.FrameMouseDown(1, 0, 50, SlotY(5));
+    list.FrameClick(50, SlotY(5));
+    list.FrameDblClick(50, SlotY(5));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(list.SelectItem(), nullptr);
+    list.FrameMouseDown(1, 0, 50, SlotY(1));
+    list.FrameMouseDown(1, 0, 50, SlotY(2));
+    EXPECT_FALSE(list.ListItem(1)->Selected);
+    EXPECT_TRUE(list.ListItem(2)->Selected);
+}
+
+TEST_F(ListFixture, HoverTurnsThePointerIntoAHandOverALink) {
+    surface.widths[QStringLiteral("link")] = 18;
+    Fill(3);
+    list.FrameMouseMove(140, SlotY(1));
+    EXPECT_EQ(list.HoverRow(), list.ListItem(1));
+    EXPECT_TRUE(list.PointerIsHand());
+    list.FrameMouseMove(200, SlotY(1));
+    EXPECT_FALSE(list.PointerIsHand());
+    list.FrameMouseMove(140, SlotY(7));  // below the rows: nothing changes
+    EXPECT_EQ(list.HoverRow(), list.ListItem(1));
+}
+
+TEST_F(ListFixture, DeletingTheSelectedOrHoveredRowForgetsIt) {
+    Fill(5);
+    list.SetSelectItem(2);
+    list.FrameMouseMove(50, SlotY(2));
+    const auto removed = list.ListItem(2);
+    list.Delete(2);
+    EXPECT_EQ(list.SelectItem(), nullptr);
+    EXPECT_EQ(list.HoverRow(), nullptr);
+    EXPECT_FALSE(removed->Selected);
+
+    list.SetSelectItem(0);
+    list.DeleteFormKey(QStringLiteral("row0"));
+    EXPECT_EQ(list.SelectItem(), nullptr);
+    EXPECT_EQ(list.ListCount(), 3);
+
+    // Another row's deletion keeps the selection.
+    list.SetSelectItem(0);
+    list.Delete(2);
+    EXPECT_EQ(list.SelectItem(), list.ListItem(0));
+}
+
+TEST_F(ListFixture, DeleteFormKeyTakesOnlyTheUpperOfTwoRowsWithTheKey) {
+    Fill(3);
+    list.Add(QStringLiteral("row0"));
+    list.DeleteFormKey(QStringLiteral("row0"));
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.ListItem(0)->Key, QStringLiteral("row1"));
+    EXPECT_EQ(list.ListItem(2)->Key, QStringLiteral("row0"));
+    list.DeleteFormKey(QStringLiteral("ROW1"));  // keys compare exactly
+    list.Delete(-1);
+    list.Delete(3);
+    EXPECT_EQ(list.ListCount(), 3);
+}
+
+TEST_F(ListFixture, SetSelectItemNeitherScrollsNorRaisesAndClearForgetsEverything) {
+    Fill(20);
+    list.SetSelectItem(18);
+    EXPECT_EQ(list.TopRow(), 0);
+    EXPECT_TRUE(events.isEmpty());
+    list.SetSelectItem(20);
+    EXPECT_EQ(list.SelectItem(), list.ListItem(18));
+
+    list.ViewUp(5);
+    list.Clear();
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.SelectItem(), nullptr);
+    EXPECT_EQ(list.TopRow(), 0);
+    // The thumb stays visible at the top of the track until rows come again.
+    EXPECT_TRUE(list.PartRects().thumbVisible);
+    EXPECT_EQ(list.PartRects().thumb.top(), list.TrackTop());
+}
+
+TEST_F(ListFixture, ViewUpAndViewDownStopAtTheEnds) {
+    Fill(20);  // 13 slots: the last page starts at row 7
+    struct Step {
+        bool up;
+        int16_t rows;
+        int32_t top;
+    };
+    const Step steps[] = {{false, 1, 0}, {true, 2, 2}, {false, 3, 0}, {true, 9, 7}, {true, 1, 7}, {false, 1, 6}};
+    for (const Step& s : steps) {
+        s.up ? list.ViewUp(s.rows) : list.ViewDown(s.rows);
+        EXPECT_EQ(list.TopRow(), s.top) << (s.up ? "up " : "down ") << s.rows;
+    }
+}
+
+TEST_F(ListFixture, AnArrowHeldStepsOneRowPerTick) {
+    Fill(30);
+    list.DownBarPressed();
+    EXPECT_EQ(list.TopRow(), 0);  // the first step comes one tick after the press
+    for (int ms = 80; ms <= 1000; ms += ucList::kTimerBarMs) list.TimerBarTick();
+    list.ArrowReleased();
+    EXPECT_EQ(list.TopRow(), 12);
+    EXPECT_FALSE(list.TimerBarRunning());
+    list.UpBarPressed();
+    list.TimerBarTick();
+    EXPECT_EQ(list.TopRow(), 11);
+}
+
+TEST_F(ListFixture, TheWheelScrollsOneRowPerNotch) {
+    Fill(20);
+    list.WheelNotch(-1);
+    list.WheelNotch(-1);
+    EXPECT_EQ(list.TopRow(), 2);
+    list.WheelNotch(1);
+    EXPECT_EQ(list.TopRow(), 1);
+}
+
+TEST_F(ListFixture, DraggingTheThumbKeepsTheGrabbedPointUnderThePointer) {
+    Fill(20);  // thumb 102 high, travel 154 over 7 hidden rows: 22 pixels a row
+    list.ThumbPressed(30);
+    list.ThumbMoved(30 + 44);
+    EXPECT_EQ(list.TopRow(), 2);
+    EXPECT_EQ(list.PartRects().thumb.top(), 15 + 44);
+    list.ThumbMoved(30 + 500);  // held at the end of the track
+    EXPECT_EQ(list.TopRow(), 7);
+    EXPECT_EQ(list.PartRects().thumb.top(), 15 + 154);
+    list.ThumbReleased();
+    list.ThumbMoved(0);
+    EXPECT_EQ(list.TopRow(), 7);
+}
+
+TEST(ListControl, ATrackWithoutRoomKeepsTheThumbAtTheTopAndDragsNothing) {
+    FakeListSurface surface;
+    ucList list(&surface);
+    // 60 pixels with 22-pixel rows: the arrows leave room for less than three rows.
+    list.Init(nullptr, 200, 60, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+    list.AddHeadItem(100);
+    for (int i = 0; i < 10; ++i) list.Add();
+    EXPECT_LE(list.TrackTravel(), 0);
+    list.ViewUp(4);
+    EXPECT_EQ(list.PartRects().thumb.top(), list.TrackTop());
+    list.ThumbPressed(5);
+    list.ThumbMoved(40);
+    EXPECT_EQ(list.TopRow(), 4);
+    EXPECT_EQ(list.PartRects().thumb.top(), list.TrackTop());
+}
+
+}  // namespace
+}  // namespace korvath
