@@ -1,0 +1,53 @@
+// MD5 throughput of our digest on 1 MiB buffers, next to OpenSSL's in the same run.
+#include "client/support/Md5.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+
+std::vector<uint8_t> Buffer() {
+    std::vector<uint8_t> data(kBufferSize);
+    uint32_t x = 2463534242u;
+    for (uint8_t& byte : data) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = static_cast<uint8_t>(x);
+    }
+    return data;
+}
+
+void BM_Md5Ours(benchmark::State& state) {
+    const std::vector<uint8_t> data = Buffer();
+    for (auto _ : state) {
+        korvath::Md5 md5;
+        md5.Update(data.data(), data.size());
+        md5.Final();
+        benchmark::DoNotOptimize(md5.Digest());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBufferSize));
+}
+
+void BM_Md5OpenSsl(benchmark::State& state) {
+    const std::vector<uint8_t> data = Buffer();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    for (auto _ : state) {
+        EVP_Digest(data.data(), data.size(), digest, &size, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBufferSize));
+}
+
+BENCHMARK(BM_Md5Ours);
+BENCHMARK(BM_Md5OpenSsl);
+
+}  // namespace
+
+BENCHMARK_MAIN();
