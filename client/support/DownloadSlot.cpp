@@ -1,0 +1,7 @@
+#include "client/support/DownloadSlot.h"
+
+namespace korvath {
+
+void ResetDownloadSlot(DownloadSlot& slot) { slot = DownloadSlot{}; }
+
+}  // namespace korvath

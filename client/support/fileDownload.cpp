@@ -1,0 +1,149 @@
+#include "client/support/fileDownload.h"
+
+#include "platform/events/DoEvents.h"
+#include "platform/http/InetTransfer.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/text/Gbk.h"
+
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace korvath {
+namespace {
+
+using platform::InetTransfer;
+
+constexpr qint64 kMemoryChunk = 1024;
+constexpr qint64 kFirstFileChunk = 10240;
+constexpr qint64 kFileChunk = 4096;
+
+bool IsSuccess(int status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+fileDownload::fileDownload(QObject* parent) : QObject(parent) { AddSlot(); }
+
+fileDownload::~fileDownload() = default;
+
+int fileDownload::AddSlot() {
+    const int index = static_cast<int>(slots_.size());
+    slots_.append(DownloadSlot{});
+    requests_.push_back(++nextRequest_);
+    auto transfer = std::make_unique<InetTransfer>(&manager_);
+    connect(transfer.get(), &InetTransfer::StateChanged, this,
+            [this, index](int state) { InetDownload_StateChanged(index, state); });
+    InetDownload_.push_back(std::move(transfer));
+    return index;
+}
+
+void fileDownload::Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target) {
+    for (const DownloadSlot& slot : slots_) {
+        if (slot.busy && slot.URL == URL && slot.Tag == Tag && slot.ltype == ltype) return;
+    }
+    int index = 0;
+    while (index < slots_.size() && slots_.at(index).busy) ++index;
+    if (index == slots_.size()) AddSlot();
+
+    DownloadSlot& slot = slots_[index];
+    slot.busy = true;
+    slot.URL = URL;
+    slot.Tag = Tag;
+    slot.ltype = ltype;
+    slot.filepath = target.name.isEmpty() ? QString()
+                                          : platform::ConfinedPath(target.folder, target.name).value_or(QString());
+    requests_[static_cast<size_t>(index)] = ++nextRequest_;
+    Start(index);
+}
+
+void fileDownload::Start(int index) {
+    const DownloadSlot& slot = slots_.at(index);
+    if (slot.ltype == kDownloadToFile && slot.filepath.isEmpty()) {
+        // No safe place for the body: the request fails without going out.
+        QTimer::singleShot(0, this, [this, index, request = requests_[static_cast<size_t>(index)]] {
+            if (StillCurrent(index, request)) InetDownload_StateChanged(index, InetTransfer::kStateError);
+        });
+        return;
+    }
+    InetDownload_[static_cast<size_t>(index)]->Execute(
+        slot.URL, slot.ltype == kDownloadHeadersOnly ? QStringLiteral("HEAD") : QStringLiteral("GET"));
+}
+
+void fileDownload::Cancel() {
+    for (int index = 0; index < slots_.size(); ++index) {
+        InetDownload_[static_cast<size_t>(index)]->Cancel();
+        Reset(index);
+    }
+}
+
+void fileDownload::Reset(int index) {
+    ResetDownloadSlot(slots_[index]);
+    requests_[static_cast<size_t>(index)] = ++nextRequest_;
+}
+
+bool fileDownload::StillCurrent(int index, quint64 request) const {
+    return requests_[static_cast<size_t>(index)] == request;
+}
+
+void fileDownload::InetDownload_StateChanged(int Index, int State) {
+    if (Index < 0 || Index >= slots_.size()) return;
+    const quint64 request = requests_[static_cast<size_t>(Index)];
+    InetTransfer& transfer = *InetDownload_[static_cast<size_t>(Index)];
+    const QPointer<fileDownload> self(this);
+    bool failed = false;
+    if (State == InetTransfer::kStateResponseCompleted && IsSuccess(transfer.StatusCode())) {
+        Outcome outcome = Outcome::Done;
+        switch (slots_.at(Index).ltype) {
+            case kDownloadToMemory: outcome = ReadToMemory(Index, request); break;
+            case kDownloadToFile: outcome = ReadToFile(Index, request); break;
+            default: break;
+        }
+        if (outcome == Outcome::Gone || !self) return;
+        if (outcome == Outcome::Failed) State = InetTransfer::kStateError;
+    } else if (State == InetTransfer::kStateResponseCompleted) {
+        failed = true;
+    }
+    const bool final = State > 10 || failed;
+    if (final) transfer.Cancel();
+    const DownloadSlot slot = slots_.at(Index);
+    emit DataArrive(static_cast<qint16>(State), slot.Tag, slot.ltype, slot.dstr, slot.dData);
+    // The owner's handler may have cancelled, started requests or closed us.
+    if (final && self && StillCurrent(Index, request)) Reset(Index);
+}
+
+fileDownload::Outcome fileDownload::ReadToMemory(int index, quint64 request) {
+    const QPointer<fileDownload> self(this);
+    for (;;) {
+        const QByteArray chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kMemoryChunk);
+        if (chunk.isEmpty()) break;
+        slots_[index].dData += chunk;
+        platform::DoEvents();
+        if (!self || !StillCurrent(index, request)) return Outcome::Gone;
+    }
+    DownloadSlot& slot = slots_[index];
+    slot.dstr = platform::FromGbk(slot.dData);
+    return Outcome::Done;
+}
+
+fileDownload::Outcome fileDownload::ReadToFile(int index, quint64 request) {
+    const QPointer<fileDownload> self(this);
+    const QString URL = slots_.at(index).URL;
+    const QString Tag = slots_.at(index).Tag;
+    // Not committed unless the whole body is written: the target stays as it was.
+    QSaveFile file(slots_.at(index).filepath);
+    if (!file.open(QIODevice::WriteOnly)) return Outcome::Failed;
+    qint32 total = 0;
+    QByteArray chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFirstFileChunk);
+    while (!chunk.isEmpty()) {
+        total += static_cast<qint32>(chunk.size());
+        if (file.write(chunk) != chunk.size()) return Outcome::Failed;
+        chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFileChunk);
+        platform::DoEvents();
+        if (!self || !StillCurrent(index, request)) return Outcome::Gone;
+        emit DataArriveLength(URL, Tag, total);
+        if (!self || !StillCurrent(index, request)) return Outcome::Gone;
+    }
+    return file.commit() ? Outcome::Done : Outcome::Failed;
+}
+
+}  // namespace korvath

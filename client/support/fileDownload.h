@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/support/DownloadSlot.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class InetTransfer;
+}
+
+namespace korvath {
+
+// Where a file download goes: a plain file name (from outside) inside a
+// folder the caller chose. Anything that could leave the folder fails the
+// request.
+struct DownloadTarget {
+    QString folder;
+    QString name;
+};
+
+// Any number of HTTP requests at once, one pool slot each; the pool grows to
+// the most requests that ran together and never shrinks. Results come back
+// through DataArrive: State 12 completed, 11 failed. A response with a status
+// outside 2xx completes with no data and writes nothing. A file is written
+// under a temporary name and renamed over its target before DataArrive(12),
+// so a failed or cancelled download leaves any earlier file as it was.
+class fileDownload final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit fileDownload(QObject* parent = nullptr);
+    ~fileDownload() override;
+
+    // Starts a request unless one with the same URL, Tag and ltype is
+    // running. ltype 2 reads the body into memory, 4 into `target`, 8 asks
+    // for the headers only (HEAD); other values GET and read nothing.
+    void Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target = {});
+    // Stops every request and frees every slot; raises nothing.
+    void Cancel();
+
+    qint16 SlotCount() const { return static_cast<qint16>(slots_.size()); }
+    const DownloadSlot& Slot(int index) const { return slots_.at(index); }
+
+signals:
+    void DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray& dData);
+    void DataArriveLength(const QString& URL, const QString& Tag, qint32 Length);
+
+private:
+    enum class Outcome { Done, Failed, Gone };
+
+    int AddSlot();
+    void Start(int index);
+    void InetDownload_StateChanged(int Index, int State);
+    // The body readers; Gone when the slot stopped being this request (or
+    // the control went away) while events ran between chunks.
+    Outcome ReadToMemory(int index, quint64 request);
+    Outcome ReadToFile(int index, quint64 request);
+    bool StillCurrent(int index, quint64 request) const;
+    void Reset(int index);
+
+    QNetworkAccessManager manager_;
+    QList<DownloadSlot> slots_;
+    std::vector<std::unique_ptr<platform::InetTransfer>> InetDownload_;
+    // Per slot, a number that changes with every request and reset.
+    std::vector<quint64> requests_;
+    quint64 nextRequest_ = 0;
+};
+
+}  // namespace korvath

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+// One HTTP transfer control: runs one request at a time and reports through
+// StateChanged. State 12 means a response arrived whole (whatever its status);
+// its headers and body are then read with GetHeader and GetChunk. State 11
+// means the request failed (no answer, a broken connection, a cut body).
+// Nothing reports progress below 11. Runs on the thread of its manager.
+class InetTransfer final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kStateError = 11;
+    static constexpr int kStateResponseCompleted = 12;
+
+    explicit InetTransfer(QNetworkAccessManager* manager, QObject* parent = nullptr);
+    ~InetTransfer() override;
+
+    // Starts a "GET" or "HEAD" request, dropping any request still running.
+    // A URL that is not http(s) or an unknown operation fails with State 11.
+    void Execute(const QString& url, const QString& operation);
+    // Stops the request; no StateChanged follows for it.
+    void Cancel();
+
+    // Up to `size` further bytes of the body; empty once it is exhausted.
+    QByteArray GetChunk(qint64 size);
+    // The status line and every response header, each line ended by CRLF.
+    QString GetHeader() const;
+    // The response's HTTP status, 0 without a response.
+    int StatusCode() const;
+    // Why the last request failed, "" when it did not.
+    QString ErrorText() const { return errorText_; }
+
+signals:
+    void StateChanged(int state);
+
+private:
+    void Finished();
+    void Fail(const QString& reason);
+
+    QNetworkAccessManager* manager_;
+    QPointer<QNetworkReply> reply_;
+    QString errorText_;
+    quint64 serial_ = 0;  // counts requests and cancels, so a stale failure is dropped
+};
+
+}  // namespace platform

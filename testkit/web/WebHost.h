@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHttpServer>
+#include <QString>
+#include <QUrl>
+
+namespace testkit {
+
+// The web host of the stand-in platform. Serves files put into it by path
+// ("/battle/2010/xml/advertise.xml"), or from a folder, to GET and HEAD;
+// answers "/status/<code>" with that status; anything else is 404. Counts the
+// requests of every path.
+class WebHost {
+public:
+    WebHost();
+
+    // Listens on 127.0.0.1; port 0 takes a free one. False when it cannot.
+    bool Listen(quint16 port = 0);
+    quint16 Port() const { return port_; }
+    QUrl Url(const QString& path) const;
+
+    void AddFile(const QString& path, const QByteArray& body);
+    // Files not added are looked up below this folder (paths stay inside it).
+    void SetRoot(const QString& folder) { root_ = folder; }
+    int Hits(const QString& path) const { return hits_.value(path); }
+
+private:
+    std::optional<QByteArray> Body(const QString& path) const;
+
+    QHttpServer server_;
+    quint16 port_ = 0;
+    QHash<QString, QByteArray> files_;
+    QHash<QString, int> hits_;
+    QString root_;
+};
+
+}  // namespace testkit

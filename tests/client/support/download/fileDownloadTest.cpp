@@ -1,0 +1,214 @@
+#include "client/support/fileDownload.h"
+#include "platform/text/Gbk.h"
+#include "testkit/web/FaultyHttpHost.h"
+#include "testkit/web/WebHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "client_support_download_tests";
+    static char* argv[] = {name};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+struct Arrival {
+    qint16 state;
+    QString tag;
+    qint32 ltype;
+    QString dstr;
+    QByteArray dData;
+};
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(host_.Listen());
+        ASSERT_TRUE(faulty_.Listen());
+        QObject::connect(&down_, &korvath::fileDownload::DataArrive,
+                         [this](qint16 state, const QString& tag, qint32 ltype, const QString& dstr,
+                                const QByteArray& data) { arrivals_.append({state, tag, ltype, dstr, data}); });
+        QObject::connect(&down_, &korvath::fileDownload::DataArriveLength,
+                         [this](const QString&, const QString&, qint32 length) { lengths_ << length; });
+    }
+    QString Url(const char* path) const { return host_.Url(QString::fromLatin1(path)).toString(); }
+    korvath::DownloadTarget Target(const char* name) const { return {dir_.path(), QString::fromLatin1(name)}; }
+    // Runs events until `count` results arrived or five seconds pass.
+    void WaitFor(qsizetype count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (arrivals_.size() < count && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    void RunFor(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    void WriteFile(const char* name, const QByteArray& bytes) {
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray ReadFile(const char* name) {
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QStringList Entries() { return QDir(dir_.path()).entryList(QDir::Files); }
+    bool AllFree() const {
+        for (int i = 0; i < down_.SlotCount(); ++i) {
+            if (down_.Slot(i).busy) return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir dir_;
+    testkit::WebHost host_;
+    testkit::FaultyHttpHost faulty_;
+    korvath::fileDownload down_;
+    QList<Arrival> arrivals_;
+    QList<qint32> lengths_;
+};
+
+TEST_F(Download, SameRequestTwiceRunsOnce) {
+    host_.AddFile(QStringLiteral("/online_1.xml"), "<r/>");
+    down_.Execute(Url("/online_1.xml"), 2, QStringLiteral("online_1"));
+    down_.Execute(Url("/online_1.xml"), 2, QStringLiteral("online_1"));
+    WaitFor(1);
+    RunFor(100);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(host_.Hits(QStringLiteral("/online_1.xml")), 1);
+    EXPECT_EQ(down_.SlotCount(), 1);
+    EXPECT_TRUE(AllFree());
+}
+
+TEST_F(Download, OtherKeysOrTypesTakeNewSlotsAndThePoolKeepsThem) {
+    host_.AddFile(QStringLiteral("/f"), "data");
+    down_.Execute(Url("/f"), 2, QStringLiteral("a"));
+    down_.Execute(Url("/f"), 2, QStringLiteral("b"));
+    down_.Execute(Url("/f"), 8, QStringLiteral("a"));
+    EXPECT_EQ(down_.SlotCount(), 3);
+    WaitFor(3);
+    ASSERT_EQ(arrivals_.size(), 3);
+    EXPECT_EQ(down_.SlotCount(), 3);
+    EXPECT_TRUE(AllFree());
+    for (const Arrival& a : arrivals_) {
+        EXPECT_EQ(a.state, 12);
+        EXPECT_EQ(a.dData, a.ltype == 2 ? QByteArray("data") : QByteArray()) << a.ltype;
+    }
+}
+
+TEST_F(Download, MemoryBodiesArriveAsGbkTextAndBytes) {
+    const QByteArray gbk = platform::ToGbk(QString::fromUtf8("<r n=\"对战平台\"/>")).repeated(200);
+    host_.AddFile(QStringLiteral("/match_1.xml"), gbk);
+    down_.Execute(Url("/match_1.xml"), 2, QStringLiteral("match_1"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 12);
+    EXPECT_EQ(arrivals_[0].tag, QStringLiteral("match_1"));
+    EXPECT_EQ(arrivals_[0].dData, gbk);
+    EXPECT_EQ(arrivals_[0].dstr, QString::fromUtf8("<r n=\"对战平台\"/>").repeated(200));
+}
+
+TEST_F(Download, FileDownloadReportsEveryChunkAndReplacesTheTarget) {
+    const QByteArray body = testkit::FaultyHttpHost::Body(20000);
+    host_.AddFile(QStringLiteral("/map.w3x"), body);
+    WriteFile("map.w3x", "old");
+    down_.Execute(Url("/map.w3x"), 4, QStringLiteral("MapDownLoad"), Target("map.w3x"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 12);
+    EXPECT_TRUE(arrivals_[0].dData.isEmpty());
+    EXPECT_EQ(lengths_, (QList<qint32>{10240, 14336, 18432, 20000}));
+    EXPECT_EQ(ReadFile("map.w3x"), body);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("map.w3x")});
+}
+
+TEST_F(Download, ErrorStatusesAndFailuresLeaveTheTargetUntouched) {
+    WriteFile("ad.xml", "old");
+    const QString urls[] = {Url("/missing.xml"), Url("/status/500"), faulty_.DropUrl(20000, 5000).toString()};
+    const qint16 states[] = {12, 12, 11};
+    for (int i = 0; i < 3; ++i) {
+        arrivals_.clear();
+        down_.Execute(urls[i], 4, QStringLiteral("ADS"), Target("ad.xml"));
+        WaitFor(1);
+        ASSERT_EQ(arrivals_.size(), 1) << i;
+        EXPECT_EQ(arrivals_[0].state, states[i]) << i;
+        EXPECT_TRUE(arrivals_[0].dstr.isEmpty() && arrivals_[0].dData.isEmpty());
+        EXPECT_EQ(ReadFile("ad.xml"), QByteArray("old")) << i;
+        EXPECT_EQ(Entries(), QStringList{QStringLiteral("ad.xml")}) << i;
+    }
+    EXPECT_TRUE(lengths_.isEmpty());
+    // An error status into memory gives no data either.
+    arrivals_.clear();
+    down_.Execute(Url("/status/404"), 2, QStringLiteral("x"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 12);
+    EXPECT_TRUE(arrivals_[0].dData.isEmpty());
+}
+
+TEST_F(Download, TargetsThatCouldLeaveTheirFolderFailWithoutARequest) {
+    host_.AddFile(QStringLiteral("/f"), "data");
+    for (const char* name : {"../escape", "a/b", "a\\b", "..", "C:x", "/abs"}) {
+        arrivals_.clear();
+        down_.Execute(Url("/f"), 4, QStringLiteral("t"), Target(name));
+        WaitFor(1);
+        ASSERT_EQ(arrivals_.size(), 1) << name;
+        EXPECT_EQ(arrivals_[0].state, 11) << name;
+    }
+    arrivals_.clear();
+    down_.Execute(Url("/f"), 4, QStringLiteral("t"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 11);
+    EXPECT_EQ(host_.Hits(QStringLiteral("/f")), 0);
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_TRUE(AllFree());
+}
+
+TEST_F(Download, CancelRaisesNothingAndFreesEverySlot) {
+    WriteFile("slow.bin", "old");
+    down_.Execute(faulty_.SlowUrl(20000, 500, 10).toString(), 4, QStringLiteral("MapDownLoad"), Target("slow.bin"));
+    down_.Execute(faulty_.SlowUrl(3000, 100, 10).toString(), 2, QStringLiteral("m"));
+    RunFor(60);
+    down_.Cancel();
+    RunFor(300);
+    EXPECT_TRUE(arrivals_.isEmpty());
+    EXPECT_TRUE(AllFree());
+    EXPECT_EQ(ReadFile("slow.bin"), QByteArray("old"));
+
+    host_.AddFile(QStringLiteral("/next"), "n");
+    down_.Execute(Url("/next"), 2, QStringLiteral("next"));
+    EXPECT_TRUE(down_.Slot(0).busy);
+    EXPECT_EQ(down_.Slot(0).Tag, QStringLiteral("next"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].dData, QByteArray("n"));
+}
+
+TEST_F(Download, AHandlerRepeatingTheFinishingRequestIsIgnored) {
+    host_.AddFile(QStringLiteral("/f"), "data");
+    QObject::connect(&down_, &korvath::fileDownload::DataArrive, [this](qint16 state, const QString& tag, qint32 ltype) {
+        if (state == 12) down_.Execute(Url("/f"), ltype, tag);
+    });
+    down_.Execute(Url("/f"), 2, QStringLiteral("t"));
+    WaitFor(1);
+    RunFor(100);
+    EXPECT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(host_.Hits(QStringLiteral("/f")), 1);
+    EXPECT_TRUE(AllFree());
+}
+
+}  // namespace
