@@ -1,0 +1,253 @@
+#include "replay/pack/PackContainer.h"
+
+#include "replay/support/Bytes.h"
+#include "replay/support/GbkText.h"
+#include "replay/support/HostFolder.h"
+#include "replay/support/Library.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace quillbay {
+namespace {
+
+// "精彩赛事直播" in GBK: the title of a video that was given none.
+constexpr const char* kDefaultTitle = "\xBE\xAB\xB2\xCA\xC8\xFC\xCA\xC2\xD6\xB1\xB2\xA5";
+constexpr const char* kDumpFolder = "vDump";
+
+// A title goes into a file name only when it decodes as GBK and holds no
+// character a file name must not carry. The check runs on characters, not
+// bytes: many GBK characters have 0x5C or 0x7C as their second byte.
+bool IsFileNameSafe(const std::string& title)
+{
+    auto text = DecodeGbk(title);
+    if (!text) return false;
+    for (char32_t c : *text) {
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c < 0x80 && std::strchr("/\\:*?\"<>|", static_cast<int>(c)) != nullptr) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PackContainer::PackContainer(int32_t gameType, int32_t vdt, int32_t id)
+    : gameType_(gameType), vdt_(vdt), id_(id), title_(kDefaultTitle)
+{
+}
+
+PackContainer::~PackContainer() = default;
+
+void PackContainer::AppendData(const uint8_t* bytes, int32_t size)
+{
+    std::lock_guard guard(guard_);
+    AppendLocked(bytes, size);
+}
+
+void PackContainer::AppendLocked(const uint8_t* bytes, int32_t size)
+{
+    // A negative size is no length at all; its low bits would read past the
+    // caller's bytes.
+    if (bytes == nullptr || size < 0) return;
+    const uint32_t n = static_cast<uint32_t>(size) & 0xFFFF;
+    if (n == 0) return;
+    LogBytes(bytes, size);
+    if (!ring_) {
+        ring_ = std::make_unique<uint8_t[]>(kRingSize);
+        state_ = kReceiving;
+    }
+    // The ring never grows; a chunk that would overwrite unparsed bytes is
+    // refused whole.
+    if (n > kMaxPackBytes - unparsed_) {
+        LogLine("缓冲区空间不足，丢弃本条数据:id=%d size=%u unparsed=%u", id_, n, unparsed_);
+        return;
+    }
+    unparsed_ += n;
+    const uint32_t first = std::min(n, kRingSize - writePos_);
+    std::memcpy(ring_.get() + writePos_, bytes, first);
+    std::memcpy(ring_.get(), bytes + first, n - first);
+    writePos_ = (writePos_ + n) % kRingSize;
+
+    bool tookAny = false;
+    while (ParsePack() == ParseResult::kTaken) tookAny = true;
+    if (!tookAny) LogLine("注意:本条数据未能解到任何有效包");
+}
+
+void PackContainer::ReadRing(uint32_t from, uint8_t* out, uint32_t n) const
+{
+    if (n == 0) return;
+    const uint32_t first = std::min(n, kRingSize - from);
+    std::memcpy(out, ring_.get() + from, first);
+    std::memcpy(out + first, ring_.get(), n - first);
+}
+
+PackContainer::ParseResult PackContainer::ParsePack()
+{
+    if (unparsed_ < StoredPack::kHeadSize) return ParseResult::kIncomplete;
+    uint8_t head[StoredPack::kHeadSize];
+    ReadRing(readPos_, head, StoredPack::kHeadSize);
+    const uint16_t size = ReadU16(head);
+    if (size > kMaxPayload) {
+        // Such a pack can never fit the ring: waiting for it would stall the
+        // stream for ever, so the unparsed bytes are given up.
+        LogLine("包长度超出缓冲区，丢弃未解析数据:id=%d size=%u unparsed=%u", id_, size, unparsed_);
+        readPos_ = writePos_;
+        unparsed_ = 0;
+        return ParseResult::kDropped;
+    }
+    if (unparsed_ < size + StoredPack::kHeadSize) return ParseResult::kIncomplete;
+
+    StoredPack pack;
+    pack.size = size;
+    pack.time = ReadU32(head + 2);
+    pack.payload.resize(size);
+    ReadRing((readPos_ + StoredPack::kHeadSize) % kRingSize, pack.payload.data(), size);
+    readPos_ = (readPos_ + StoredPack::kHeadSize + size) % kRingSize;
+    unparsed_ -= size + StoredPack::kHeadSize;
+    ++parsedCount_;
+    // A refused pack is counted and freed; parsing goes on behind it.
+    if (AcceptPack(pack)) StorePack(std::move(pack));
+    return ParseResult::kTaken;
+}
+
+void PackContainer::StorePack(StoredPack pack) { InsertPack(std::move(pack)); }
+
+void PackContainer::InsertPack(StoredPack pack)
+{
+    if (packs_.empty()) firstPackTime_ = static_cast<int32_t>(pack.time);
+    lastPackTime_ = pack.time;
+    const auto index = static_cast<int32_t>(packs_.size());
+    if (gameType_ == 1 && vdt_ == kGameData) {
+        LogLine("_InsertPack[%d]:cmd=0x%x,size=%d,pt=%d", index, pack.payload.size() > 1 ? pack.payload[1] : 0,
+                pack.size, static_cast<int32_t>(pack.time));
+    } else if (vdt_ == kSound) {
+        LogLine("_InsertSoundPack[%d]:cmd=0x%x,size=%d,pt=%d", index, pack.payload.empty() ? 0 : pack.payload[0],
+                pack.size, static_cast<int32_t>(pack.time));
+    }
+    packs_.push_back(std::move(pack));
+}
+
+const StoredPack* PackContainer::GetPack(uint32_t index) const
+{
+    std::lock_guard guard(guard_);
+    return index < packs_.size() ? &packs_[index] : nullptr;
+}
+
+void PackContainer::RemoveFirstPack()
+{
+    std::lock_guard guard(guard_);
+    if (!packs_.empty()) packs_.pop_front();
+}
+
+void PackContainer::Reset()
+{
+    std::lock_guard guard(guard_);
+    ResetLocked();
+}
+
+void PackContainer::ResetLocked()
+{
+    id_ = 0;
+    c_ = 0;
+    firstPackTime_ = 0;
+    b_ = 0;
+    title_.clear();
+    state_ = kNew;
+    packs_.clear();
+    parsedCount_ = 0;
+    writePos_ = 0;
+    readPos_ = 0;
+    unparsed_ = 0;
+}
+
+void PackContainer::DumpVideo(int32_t gameType) const
+{
+    std::lock_guard guard(guard_);
+    const char* extension = vdt_ == kGameData ? ".vrf" : vdt_ == kSound ? ".vsf" : nullptr;
+    if (extension == nullptr) return;
+    if (!IsFileNameSafe(title_)) {
+        LogLine("标题含有文件名不允许的字符，不写转储:id=%u", static_cast<uint32_t>(id_));
+        return;
+    }
+    if (!MakeAllFolders(kDumpFolder)) return;
+    const std::string path = HostFolder() + kDumpFolder + "/" + std::to_string(gameType) + "_" +
+                             std::to_string(static_cast<uint32_t>(id_)) + "_" + title_ + "_" +
+                             std::to_string(TickCount()) + extension;
+    // Written beside the target and renamed over it, so a dump is never
+    // half-written.
+    const std::string partial = path + ".part";
+    FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) return;
+    bool ok = true;
+    const uint8_t zeros[76] = {};
+    ok = std::fwrite(zeros, 1, sizeof zeros, file) == sizeof zeros;
+    for (const StoredPack& pack : packs_) {
+        if (!ok) break;
+        uint8_t head[StoredPack::kHeadSize];
+        WriteU16(head, pack.size);
+        WriteU32(head + 2, pack.time);
+        ok = std::fwrite(head, 1, sizeof head, file) == sizeof head &&
+             (pack.payload.empty() ||
+              std::fwrite(pack.payload.data(), 1, pack.payload.size(), file) == pack.payload.size());
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(partial.c_str(), path.c_str()) != 0) std::remove(partial.c_str());
+}
+
+#define QUILLBAY_LOCKED_GETTER(type, name, expr) \
+    type PackContainer::name() const             \
+    {                                            \
+        std::lock_guard guard(guard_);           \
+        return expr;                             \
+    }
+
+QUILLBAY_LOCKED_GETTER(int32_t, GameType, gameType_)
+QUILLBAY_LOCKED_GETTER(int32_t, Vdt, vdt_)
+QUILLBAY_LOCKED_GETTER(int32_t, Id, id_)
+QUILLBAY_LOCKED_GETTER(int32_t, C, c_)
+QUILLBAY_LOCKED_GETTER(int32_t, FirstPackTime, firstPackTime_)
+QUILLBAY_LOCKED_GETTER(int32_t, B, b_)
+QUILLBAY_LOCKED_GETTER(std::string, Title, title_)
+QUILLBAY_LOCKED_GETTER(int32_t, State, state_)
+QUILLBAY_LOCKED_GETTER(bool, Replay, replay_)
+QUILLBAY_LOCKED_GETTER(uint32_t, StoredCount, static_cast<uint32_t>(packs_.size()))
+QUILLBAY_LOCKED_GETTER(uint32_t, ParsedCount, parsedCount_)
+QUILLBAY_LOCKED_GETTER(uint32_t, LastPackTime, lastPackTime_)
+QUILLBAY_LOCKED_GETTER(uint32_t, Unparsed, unparsed_)
+
+#undef QUILLBAY_LOCKED_GETTER
+
+void PackContainer::SetId(int32_t id)
+{
+    std::lock_guard guard(guard_);
+    id_ = id;
+}
+
+void PackContainer::SetTitle(std::string title)
+{
+    std::lock_guard guard(guard_);
+    title_ = std::move(title);
+}
+
+void PackContainer::SetNumbers(int32_t a, int32_t b, int32_t c)
+{
+    std::lock_guard guard(guard_);
+    firstPackTime_ = a;
+    b_ = b;
+    c_ = c;
+}
+
+void PackContainer::SetState(int32_t state)
+{
+    std::lock_guard guard(guard_);
+    state_ = state;
+}
+
+void PackContainer::SetReplay(bool replay)
+{
+    std::lock_guard guard(guard_);
+    replay_ = replay;
+}
+
+}  // namespace quillbay

@@ -1,0 +1,184 @@
+#include "replay/pack/SoundPackContainer.h"
+
+#include "replay/VoiceTool/OggRecorder.h"
+#include "replay/support/Bytes.h"
+#include "replay/support/Library.h"
+#include "replay/voice/OggPlayer.h"
+
+#include <cstring>
+
+namespace quillbay {
+
+SoundPackContainer::SoundPackContainer(int32_t id) : PackContainer(0, kSound, id), sign_(id) {}
+
+SoundPackContainer::~SoundPackContainer()
+{
+    std::lock_guard guard(Guard());
+    SoundPackContainer::ResetLocked();
+}
+
+void SoundPackContainer::ResetLocked()
+{
+    recording_ = false;
+    outPackIndex_ = 0;
+    applyPackIndex_ = 0;
+    outCoordIndex_ = 0;
+    applyCoordIndex_ = 0;
+    primed_ = false;
+    pictureBytes_.clear();
+    pictures_.clear();
+    coordPacks_.clear();
+    if (OggPlayer* player = Library().player) player->OggPlayerPause(sign_);
+    PackContainer::ResetLocked();
+}
+
+void SoundPackContainer::StorePack(StoredPack pack)
+{
+    if (pack.payload.empty() || pack.payload[0] != kCoord) {
+        InsertPack(std::move(pack));
+        return;
+    }
+    if (StoredCountLocked() == 0 && coordPacks_.empty()) SetFirstPackTimeLocked(static_cast<int32_t>(pack.time));
+    LogLine("_InsertSoundPack[%d]:cmd=0x%x,size=%d,pt=%d", static_cast<int32_t>(coordPacks_.size()), kCoord, pack.size,
+            static_cast<int32_t>(pack.time));
+    coordPacks_.push_back(std::move(pack));
+}
+
+void SoundPackContainer::StartRecording()
+{
+    std::lock_guard guard(Guard());
+    if (!primed_) {
+        ResetLocked();
+        primed_ = true;
+    }
+    if (recording_) return;
+    recording_ = true;
+    SetStateLocked(kReceiving);
+    OggRecorder* recorder = Library().recorder;
+    if (recorder == nullptr) return;
+    const std::vector<uint8_t> header = recorder->OggRecorderStart();
+    if (header.empty()) return;
+    lastCutTick_ = TickCount();
+    WriteSoundPack(0, header.data(), static_cast<uint32_t>(header.size()), kHead);
+}
+
+void SoundPackContainer::StopRecording()
+{
+    std::lock_guard guard(Guard());
+    if (!recording_) return;
+    if (OggRecorder* recorder = Library().recorder) recorder->OggRecorderStop();
+    recording_ = false;
+}
+
+void SoundPackContainer::WriteSoundPack(uint32_t packTime, const uint8_t* data, uint32_t n, uint8_t cmd)
+{
+    std::lock_guard guard(Guard());
+    if (!recording_ || n == 0 || data == nullptr) return;
+    // The command byte and the data must fit one pack's 16-bit size.
+    if (n + 1 > kMaxPayload) {
+        LogLine("声音数据过长，无法打包:sign=%d size=%u", sign_, n);
+        return;
+    }
+    uint8_t head[StoredPack::kHeadSize + 1];
+    WriteU16(head, static_cast<uint16_t>(n + 1));
+    WriteU32(head + 2, packTime);
+    head[6] = cmd;
+    AppendLocked(head, sizeof head);
+    AppendLocked(data, static_cast<int32_t>(n));
+}
+
+int32_t SoundPackContainer::TakeNextPack(uint8_t* buffer)
+{
+    if (buffer == nullptr) return 0;
+    std::lock_guard guard(Guard());
+    const StoredPack* sound = outPackIndex_ < StoredCountLocked() ? GetPack(outPackIndex_) : nullptr;
+    const StoredPack* coord = outCoordIndex_ < coordPacks_.size() ? &coordPacks_[outCoordIndex_] : nullptr;
+    const StoredPack* taken = nullptr;
+    if (sound != nullptr && coord != nullptr) {
+        taken = coord->time < sound->time ? coord : sound;
+    } else {
+        taken = sound != nullptr ? sound : coord;
+    }
+    if (taken == nullptr) return 0;
+    ++(taken == sound ? outPackIndex_ : outCoordIndex_);
+    WriteU16(buffer, taken->size);
+    WriteU32(buffer + 2, taken->time);
+    if (!taken->payload.empty()) {
+        std::memcpy(buffer + StoredPack::kHeadSize, taken->payload.data(), taken->payload.size());
+    }
+    return static_cast<int32_t>(taken->payload.size() + StoredPack::kHeadSize);
+}
+
+void SoundPackContainer::StartPlayback()
+{
+    std::lock_guard guard(Guard());
+    if (playing_) return;
+    playing_ = true;
+    if (OggPlayer* player = Library().player) {
+        player->OggPlayerPlay(sign_);
+        if (!mutedBySpeed_) player->OggPlayerSetVolume(100);
+    }
+}
+
+void SoundPackContainer::StopPlayback()
+{
+    std::lock_guard guard(Guard());
+    if (!playing_) return;
+    playing_ = false;
+    if (OggPlayer* player = Library().player) player->OggPlayerSetVolume(0);
+}
+
+void SoundPackContainer::InsertPicture(const uint8_t* data, int32_t len)
+{
+    if (data == nullptr || len <= 0) return;
+    std::lock_guard guard(Guard());
+    const std::vector<uint8_t>& copy = pictureBytes_.emplace_back(data, data + len);
+    pictures_.push_back(PictureEntry{len, copy.data()});
+}
+
+int32_t SoundPackContainer::GetPictures(const PictureEntry** out) const
+{
+    std::lock_guard guard(Guard());
+    if (pictures_.empty() || out == nullptr) return 0;
+    *out = pictures_.data();
+    return static_cast<int32_t>(pictures_.size());
+}
+
+void SoundPackContainer::Bind(GameIns* instance)
+{
+    std::lock_guard guard(Guard());
+    applyPackIndex_ = 0;
+    applyCoordIndex_ = 0;
+    primed_ = false;
+    gameInstance_ = instance;
+}
+
+void SoundPackContainer::Unbind(const GameIns* instance)
+{
+    std::lock_guard guard(Guard());
+    if (gameInstance_ == instance) gameInstance_ = nullptr;
+}
+
+#define QUILLBAY_LOCKED_GETTER(type, name, expr) \
+    type SoundPackContainer::name() const        \
+    {                                            \
+        std::lock_guard guard(Guard());          \
+        return expr;                             \
+    }
+
+QUILLBAY_LOCKED_GETTER(bool, Recording, recording_)
+QUILLBAY_LOCKED_GETTER(bool, Playing, playing_)
+QUILLBAY_LOCKED_GETTER(bool, MutedBySpeed, mutedBySpeed_)
+QUILLBAY_LOCKED_GETTER(bool, Primed, primed_)
+QUILLBAY_LOCKED_GETTER(uint32_t, CoordCount, static_cast<uint32_t>(coordPacks_.size()))
+QUILLBAY_LOCKED_GETTER(GameIns*, GameInstance, gameInstance_)
+
+#undef QUILLBAY_LOCKED_GETTER
+
+void SoundPackContainer::SetMutedBySpeed(bool muted)
+{
+    std::lock_guard guard(Guard());
+    mutedBySpeed_ = muted;
+}
+
+}  // namespace quillbay

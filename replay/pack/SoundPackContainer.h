@@ -1,0 +1,80 @@
+#pragma once
+
+#include "replay/pack/PackContainer.h"
+#include "replay/pack/PictureEntry.h"
+
+#include <deque>
+#include <vector>
+
+namespace quillbay {
+
+class GameIns;
+
+// The container of a sound stream (vdt 2): Ogg Vorbis pages and the game's
+// camera coordinates, each pack's payload starting with a command byte. It
+// records the microphone into packs, hands packs out to the client in time
+// order, plays through the voice player, and keeps pictures for the client.
+class SoundPackContainer final : public PackContainer {
+public:
+    enum Command : uint8_t { kHead = 2, kAudio = 3, kCoord = 4 };
+
+    explicit SoundPackContainer(int32_t id);
+    ~SoundPackContainer() override;
+
+    int32_t Sign() const { return sign_; }
+
+    void StartRecording();
+    void StopRecording();
+    // Writes one pack {u16 n + 1, u32 packTime, cmd, data}; only while recording.
+    void WriteSoundPack(uint32_t packTime, const uint8_t* data, uint32_t n, uint8_t cmd);
+    // Copies the next outgoing pack (sound or coordinate, the earlier first,
+    // sound first on equal times) into `buffer`, which holds 65541 bytes.
+    // Returns its length, head included; 0 when none is left.
+    int32_t TakeNextPack(uint8_t* buffer);
+
+    void StartPlayback();
+    void StopPlayback();
+
+    void InsertPicture(const uint8_t* data, int32_t len);
+    // The pictures' count, with *out at the first entry; 0 (out untouched)
+    // when there are none. Valid until the next InsertPicture, Reset or
+    // destruction.
+    int32_t GetPictures(const PictureEntry** out) const;
+
+    bool Recording() const;
+    bool Playing() const;
+    bool MutedBySpeed() const;
+    void SetMutedBySpeed(bool muted);
+    bool Primed() const;
+    uint32_t CoordCount() const;
+
+    // A game instance binds the container: the apply positions go back to
+    // the start and the next recording empties it first.
+    void Bind(GameIns* instance);
+    // Forgets `instance` when it is the bound one (it is going away).
+    void Unbind(const GameIns* instance);
+    GameIns* GameInstance() const;
+
+protected:
+    void ResetLocked() override;
+    void StorePack(StoredPack pack) override;
+    bool AcceptPack(StoredPack&) override { return true; }
+
+private:
+    const int32_t sign_;
+    bool recording_ = false;
+    bool playing_ = false;
+    bool mutedBySpeed_ = false;
+    bool primed_ = false;
+    uint32_t outPackIndex_ = 0;
+    uint32_t applyPackIndex_ = 0;
+    std::deque<std::vector<uint8_t>> pictureBytes_;
+    std::vector<PictureEntry> pictures_;
+    GameIns* gameInstance_ = nullptr;
+    std::vector<StoredPack> coordPacks_;
+    uint32_t applyCoordIndex_ = 0;
+    uint32_t outCoordIndex_ = 0;
+    uint32_t lastCutTick_ = 0;
+};
+
+}  // namespace quillbay
