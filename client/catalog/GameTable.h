@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/catalog/RoomBucket.h"
+#include "client/catalog/cls_room.h"
 #include "client/support/OneBasedArray.h"
 
 #include <QList>
@@ -13,35 +15,59 @@ struct MapGroup {
     int16_t id = 0;  // rooms choose their group by it
     int16_t num = 0;
     QString mdes;
-    OneBasedArray<QString> caption;
-    OneBasedArray<QString> mna;  // map file names
-    OneBasedArray<int32_t> msi;  // map sizes in bytes
-    OneBasedArray<QString> dl1;  // download URLs
+    OneBasedArray<QString> caption;  // map names for lists
+    OneBasedArray<QString> mna;      // map file names
+    OneBasedArray<int32_t> msi;      // map sizes in bytes
+    OneBasedArray<QString> dl1;      // download URLs
     OneBasedArray<int16_t> mid;
-    OneBasedArray<QString> cmd;
+    OneBasedArray<QString> cmd;  // command lists, "|" between entries
+};
+
+// One activity chain: the activity ids of its stages, in stage order.
+struct ActIdList {
+    OneBasedArray<int16_t> ids;
+    int16_t count() const { return static_cast<int16_t>(ids.count()); }
 };
 
 // One game of the catalogue.
 struct GameInfo {
+    static constexpr int kShownBuckets = 5;  // room categories 1 … 5
+    static constexpr int kAllBuckets = 4;    // room categories 1 … 4
+    static constexpr int kLeadLists = 5;     // lead bits 1, 2, 4, 8, 16
+
     uint8_t runState = 0;    // 0 not running, 1 found running, 2 started by the client
     uint8_t checkTicks = 0;  // enter-room timer ticks since the last process check
     QString ex;              // file name of the game's program
     QString name;
     int32_t id = 0;  // also the game's 1-based position in the catalogue
     int16_t ipCount = 0;
-    OneBasedArray<QString> ipText;  // dotted IPv4 address of each server
+    OneBasedArray<QString> ipText;   // dotted IPv4 address of each server
     OneBasedArray<int32_t> ipValue;  // the same addresses as numbers
     QList<int32_t> ping;             // positions 0 … ipCount; position 0 belongs to no server
     int16_t mapGroupCount = 0;
     OneBasedArray<MapGroup> mapGroups;
+    int32_t roomCount = 0;
+    OneBasedArray<RoomRef> rooms;  // top rooms; each owns its sub-room tree
+    OneBasedArray<RoomBucket> shown = OneBasedArray<RoomBucket>(kShownBuckets);  // listed rooms by category
+    bool leadChanged = false;  // a room of the game has newly become recommended
+    OneBasedArray<RoomBucket> lead = OneBasedArray<RoomBucket>(kLeadLists);  // by lead bit 1, 2, 4, 8, 16
+    OneBasedArray<RoomBucket> all = OneBasedArray<RoomBucket>(kAllBuckets);  // every room by category
+
+    // The top room at `position`, none outside 1 … roomCount.
+    RoomRef Room(qsizetype position) const {
+        const RoomRef* room = position <= roomCount ? rooms.at(position) : nullptr;
+        return room ? *room : RoomRef();
+    }
 };
 
 // State of the game catalogue and room model.
 struct CatalogState {
     OneBasedArray<GameInfo> GameList;  // catalogue order
-    int32_t War3GameId = 0;            // id of the first game whose program is "war3.exe"; 0 when none
-    int32_t CurGameId = 0;             // game of the room the user is in; 0 in no room
-    int16_t CurRoomId = 0;             // the room the user is in; 0 in no room
+    OneBasedArray<ActIdList> ActIdLists;
+    int32_t War3GameId = 0;  // id of the first game whose program is "war3.exe"; 0 when none
+    int32_t CurGameId = 0;   // game of the room the user is in; 0 in no room
+    int16_t CurRoomId = 0;   // the room the user is in; 0 in no room
+    RoomRef CurRoom;         // the room the user is in, or none
 
     int16_t GameNum() const { return static_cast<int16_t>(GameList.count()); }
 };

@@ -5,13 +5,19 @@
 namespace platform {
 namespace {
 
+// Walks the descendants in document order without recursing, so that any
+// depth of nesting is safe.
 void AppendText(pugi::xml_node node, QByteArray& out) {
-    for (const pugi::xml_node child : node.children()) {
+    pugi::xml_node child = node.first_child();
+    while (child) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             out += child.value();
-        } else if (child.type() == pugi::node_element) {
-            AppendText(child, out);
+        } else if (child.type() == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
         }
+        while (!child.next_sibling() && child.parent() != node) child = child.parent();
+        child = child.next_sibling();
     }
 }
 

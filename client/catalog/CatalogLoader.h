@@ -1,0 +1,20 @@
+#pragma once
+
+namespace korvath {
+
+// Builds the game table from "gamelist.xml" and the game files in the program
+// folder, files every room into its buckets and finds the War3 game: once per
+// run, before the login. Missing or broken files leave the parts they would
+// have filled empty; nothing is reported.
+void Init_Game_Info();
+
+// The games of "gamelist.xml"; a missing file leaves the table as it was.
+void Init_Game_List();
+// Each game's servers, map groups, activity chains and room tree from
+// g<id>\<id>.xml.
+void Init_Room_List();
+// `War3GameId` := the id of the first game whose program is "war3.exe" in any
+// letter case; unchanged when there is none.
+void FindWar3GameId();
+
+}  // namespace korvath

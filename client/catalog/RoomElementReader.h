@@ -1,0 +1,29 @@
+#pragma once
+
+#include "client/catalog/cls_room.h"
+#include "client/support/clsOperXML.h"
+
+#include <cstdint>
+
+namespace korvath {
+
+struct GameInfo;
+
+// A top room takes the number its `id` starts with; a sub-room's `id` must be
+// a number as a whole.
+enum class RoomIdReading { LeadingNumber, WholeNumber };
+
+// Fills the room's catalogue fields from the attributes of its element (an
+// absent element reads as one without attributes). Sub-room counts above
+// 32767 are read as 32767, the most a room can hold.
+void ReadRoomElement(const clsOperXML& xml, const clsOperXML::Element& element, cls_room& room,
+                     RoomIdReading idReading);
+
+// The element's `mapid`: the id of the map group the room names.
+int16_t RoomMapGroupId(const clsOperXML& xml, const clsOperXML::Element& element);
+
+// Copies the map fields of the game's first map group whose id is `groupId`
+// into the room; a room that matches no group keeps them empty.
+void ApplyMapGroup(const GameInfo& game, int16_t groupId, cls_room& room);
+
+}  // namespace korvath

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "client/catalog/cls_room.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace korvath {
+
+// Look-ups in the game table and the room tree. They change nothing, cache
+// nothing, and answer 0, none or "" when they find nothing.
+
+// Position (1 … GameNum) of the first game with this id; 0 when none.
+int16_t FindGameIdx(int32_t gameId);
+
+// The room with this id in the first game with this id: top room 1, its
+// sub-rooms depth first, then top room 2 and its tree, and so on; the first
+// match wins. None when nothing matches.
+RoomRef FindGameRoom(int32_t gameId, int16_t roomId);
+
+// Searches the rooms below `room` (not `room` itself) in the same order; on a
+// match sets `result` and answers true, otherwise leaves `result` as it was.
+bool FindRoomByid(cls_room& room, RoomRef& result, int16_t roomId);
+
+// Dotted address of the server the game link connects to for the room: its
+// chosen server `fastIP` when that is one of the game's servers, else the
+// first position of its `ip` list that is; "" when there is none.
+QString GetContectIP(int32_t gameId, const cls_room* room);
+
+}  // namespace korvath

@@ -1,0 +1,53 @@
+#include "client/catalog/SubRoomLoader.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomElementReader.h"
+
+#include <vector>
+
+namespace korvath {
+namespace {
+
+// One room whose sub-rooms are being read: its element and the next slot.
+struct PendingRoom {
+    RoomRef room;
+    clsOperXML::Element element;
+    int16_t count;
+    int16_t next;
+};
+
+int16_t SubRoomCount(int32_t num) { return num > 32767 ? int16_t{32767} : static_cast<int16_t>(num); }
+
+}  // namespace
+
+void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
+                       const RoomRef& fatherRoom, int16_t gameIndex) {
+    if (!fatherRoom || num < 1) return;
+    const GameInfo* game = Catalog().GameList.at(gameIndex);
+    std::vector<PendingRoom> pending;
+    const auto open = [&pending](const RoomRef& room, const clsOperXML::Element& element, int32_t count) {
+        room->Re_subRoom(SubRoomCount(count));
+        pending.push_back({room, element, SubRoomCount(count), 1});
+    };
+    open(fatherRoom, node, num);
+    while (!pending.empty()) {
+        PendingRoom& parent = pending.back();
+        if (parent.next > parent.count) {
+            pending.pop_back();
+            continue;
+        }
+        const int16_t k = parent.next++;
+        const RoomRef father = parent.room;
+        const RoomRef sub = father->Get_subRoom(k);
+        const clsOperXML::Element element = xml.Get_subNode_byNode(parent.element, QStringLiteral("r%1").arg(k));
+        if (!sub || !element) continue;
+        sub->hasFather = true;
+        sub->fatherRoom = father;
+        ReadRoomElement(xml, element, *sub, RoomIdReading::WholeNumber);
+        if (game) ApplyMapGroup(*game, RoomMapGroupId(xml, element), *sub);
+        // The sub-room's own sub-rooms come before its next sibling.
+        if (sub->subnum >= 1) open(sub, element, sub->subnum);
+    }
+}
+
+}  // namespace korvath

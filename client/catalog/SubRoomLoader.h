@@ -1,0 +1,18 @@
+#pragma once
+
+#include "client/catalog/cls_room.h"
+#include "client/support/clsOperXML.h"
+
+#include <cstdint>
+
+namespace korvath {
+
+// Reads the sub-rooms of `fatherRoom` from the children "r1" … "r<num>" of its
+// element `node`, and theirs below them, depth first in catalogue order. Every
+// slot 1 … num gets a room, an empty one where the file has no element.
+// `gameIndex` (the game's position) names the map groups the sub-rooms pick.
+// Any depth of nesting is read without recursion.
+void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
+                       const RoomRef& fatherRoom, int16_t gameIndex);
+
+}  // namespace korvath

@@ -1,0 +1,38 @@
+#include "client/catalog/cls_room.h"
+
+#include "client/support/ErrorLog.h"
+
+namespace korvath {
+
+cls_room::~cls_room() {
+    // A catalogue may nest rooms thousands deep; releasing them one level per
+    // call frame would exhaust the stack.
+    std::vector<RoomRef> pending = std::move(subRooms_);
+    while (!pending.empty()) {
+        RoomRef room = std::move(pending.back());
+        pending.pop_back();
+        if (room && room.use_count() == 1) {
+            for (RoomRef& sub : room->subRooms_) pending.push_back(std::move(sub));
+            room->subRooms_.clear();
+        }
+    }
+}
+
+void cls_room::Re_subRoom(int16_t num) {
+    if (num <= 0) return;
+    std::vector<RoomRef> slots(static_cast<size_t>(num));
+    subRooms_.swap(slots);
+}
+
+RoomRef cls_room::Get_subRoom(int32_t index) {
+    if (index < 1 || index > subnum) return {};
+    if (static_cast<size_t>(index) > subRooms_.size()) {
+        LogError(QStringLiteral("Get_subRoom  cls_room"), 9, QStringLiteral("Subscript out of range"));
+        return {};
+    }
+    RoomRef& slot = subRooms_[static_cast<size_t>(index) - 1];
+    if (!slot) slot = std::make_shared<cls_room>();
+    return slot;
+}
+
+}  // namespace korvath
