@@ -10,7 +10,18 @@ function(korvath_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR};KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES TIMEOUT 300)
+  # The discovery flattens a list given as PROPERTIES, so an environment of
+  # several variables is set by a script that runs after the tests are known.
+  set(environment
+    "QT_QPA_PLATFORM=offscreen"
+    "KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR}"
+    "KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1")
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_script}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

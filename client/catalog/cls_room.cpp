@@ -20,8 +20,8 @@ cls_room::~cls_room() {
 
 void cls_room::Re_subRoom(int16_t num) {
     if (num <= 0) return;
-    std::vector<RoomRef> slots(static_cast<size_t>(num));
-    subRooms_.swap(slots);
+    std::vector<RoomRef> fresh(static_cast<size_t>(num));
+    subRooms_.swap(fresh);
 }
 
 RoomRef cls_room::Get_subRoom(int32_t index) {

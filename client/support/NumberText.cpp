@@ -1,5 +1,7 @@
 #include "client/support/NumberText.h"
 
+#include <QRegularExpression>
+
 namespace korvath {
 
 double LeadingNumber(const QString& text) {
@@ -28,6 +30,17 @@ double LeadingNumber(const QString& text) {
     const double value = text.mid(start, end - start).toDouble(&ok);
     // An overflow comes back as an infinity, which fits no target.
     return ok || std::isinf(value) ? value : 0;
+}
+
+std::optional<double> WholeNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    // An overflow comes back as an infinity, which fits no target.
+    if (ok || std::isinf(value)) return value;
+    return std::nullopt;
 }
 
 }  // namespace korvath

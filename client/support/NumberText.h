@@ -12,11 +12,14 @@ namespace korvath {
 // and an exponent; a text without a leading number reads 0.
 double LeadingNumber(const QString& text);
 
-// The leading number rounded to an integer (halves to even); absent when it
-// does not fit T.
+// The whole text, blanks at both ends aside, as one number of the same form;
+// absent when the text holds anything else.
+std::optional<double> WholeNumber(const QString& text);
+
+// A number rounded to an integer (halves to even); absent when it does not fit T.
 template <typename T>
-std::optional<T> ReadNumber(const QString& text) {
-    const double rounded = std::nearbyint(LeadingNumber(text));
+std::optional<T> RoundToFit(double value) {
+    const double rounded = std::nearbyint(value);
     if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
           rounded <= static_cast<double>(std::numeric_limits<T>::max()))) {
         return std::nullopt;
@@ -24,11 +27,28 @@ std::optional<T> ReadNumber(const QString& text) {
     return static_cast<T>(rounded);
 }
 
+// The leading number rounded to an integer (halves to even); absent when it
+// does not fit T.
+template <typename T>
+std::optional<T> ReadNumber(const QString& text) {
+    return RoundToFit<T>(LeadingNumber(text));
+}
+
 // Stores the number in `target` when it fits; otherwise leaves the target as
 // it was and answers false.
 template <typename T>
 bool AssignNumber(T& target, const QString& text) {
     const std::optional<T> value = ReadNumber<T>(text);
+    if (value) target = *value;
+    return value.has_value();
+}
+
+// Stores the whole-text number in `target` when the text is one and it fits;
+// otherwise leaves the target as it was and answers false.
+template <typename T>
+bool AssignWholeNumber(T& target, const QString& text) {
+    const std::optional<double> number = WholeNumber(text);
+    const std::optional<T> value = number ? RoundToFit<T>(*number) : std::nullopt;
     if (value) target = *value;
     return value.has_value();
 }

@@ -1,0 +1,259 @@
+#include "CatalogFixture.h"
+
+#include "client/catalog/CatalogLoader.h"
+#include "client/catalog/CatalogText.h"
+#include "platform/text/Gbk.h"
+
+namespace {
+
+using catalogtest::CatalogTest;
+using korvath::Catalog;
+using korvath::Init_Game_Info;
+
+using GameList = CatalogTest;
+
+QList<int16_t> Ids(const korvath::ActIdList& chain) {
+    QList<int16_t> ids;
+    for (int16_t id : chain.ids) ids.append(id);
+    return ids;
+}
+
+TEST_F(GameList, MissingGameElementsLeaveEmptyGames) {
+    WriteFile(QStringLiteral("gamelist.xml"),
+              R"(<root><game n="3"/><g1 id="1" n="one" ex="a.exe"/><g3 id="3" n="three" ex="c.exe"/></root>)");
+    Init_Game_Info();
+    ASSERT_EQ(Catalog().GameNum(), 3);
+    EXPECT_EQ(Game(1).id, 1);
+    EXPECT_EQ(Game(2).id, 0);
+    EXPECT_TRUE(Game(2).name.isEmpty());
+    EXPECT_TRUE(Game(2).ex.isEmpty());
+    EXPECT_EQ(Game(3).name, QStringLiteral("three"));
+}
+
+TEST_F(GameList, UnusableListsGiveNoGames) {
+    const char* lists[] = {
+        R"(<root><game n="0"/><g1 id="1"/></root>)",
+        R"(<root><game n="-2"/></root>)",
+        R"(<root><g1 id="1"/></root>)",
+        R"(<root><game n="40000"/><g1 id="1"/></root>)",  // beyond a 16-bit count
+        R"(<root><game n="1"/><g1 id="1")",                 // truncated
+        "\x00\x01garbage",
+    };
+    for (const char* list : lists) {
+        Catalog() = {};
+        WriteFile(QStringLiteral("gamelist.xml"), QByteArray(list));
+        Init_Game_Info();
+        EXPECT_EQ(Catalog().GameNum(), 0) << list;
+        EXPECT_EQ(Catalog().War3GameId, 0) << list;
+    }
+}
+
+TEST_F(GameList, AMissingListLeavesTheTableAsItWas) {
+    Catalog().War3GameId = 9;
+    Init_Game_Info();
+    EXPECT_EQ(Catalog().GameNum(), 0);
+    EXPECT_EQ(Catalog().War3GameId, 9);
+}
+
+TEST_F(GameList, War3IsTheFirstGameWhoseProgramIsWar3InAnyCase) {
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="3"/><g1 id="1" ex="sc.exe"/>
+        <g2 id="2" ex="War3.exe"/><g3 id="3" ex="war3.EXE"/></root>)");
+    Init_Game_Info();
+    EXPECT_EQ(Catalog().War3GameId, 2);
+
+    Catalog() = {};
+    Catalog().War3GameId = 7;
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="1"/><g1 id="1" ex="war3.exe.bak"/></root>)");
+    Init_Game_Info();
+    EXPECT_EQ(Catalog().War3GameId, 7);
+}
+
+using GameFile = CatalogTest;
+
+TEST_F(GameFile, AGameWithoutItsFileKeepsItsListEntryOnly) {
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="2"/><g1 id="1" n="one" ex="War3.exe"/>
+        <g2 id="2" n="two" ex="b.exe"/></root>)");
+    WriteGameFile(1, "<ip n=\"1\"><ip1>127.0.0.1</ip1></ip>");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(2);
+    EXPECT_EQ(game.id, 2);
+    EXPECT_EQ(game.name, QStringLiteral("two"));
+    EXPECT_EQ(game.ex, QStringLiteral("b.exe"));
+    EXPECT_EQ(game.ipCount, 0);
+    EXPECT_EQ(game.mapGroupCount, 0);
+    EXPECT_EQ(game.roomCount, 0);
+    EXPECT_EQ(Game(1).ipCount, 1);
+}
+
+TEST_F(GameFile, ABrokenFileCountsAsMissing) {
+    WriteGameList(1);
+    WriteGameFile(1, "<ip n=\"1\"><ip1>127.0.0.1</ip1></ip><num n=\"2\"><r1 id=\"1\"/>");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).ipCount, 0);
+    EXPECT_EQ(Game(1).roomCount, 0);
+}
+
+TEST_F(GameFile, ServersArePositionalAndEveryPingStartsUnanswered) {
+    WriteGameList(1);
+    WriteGameFile(1, "<ip n=\"2\"><ip1>10.0.0.1</ip1><ip3>10.0.0.3</ip3></ip>");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 2);
+    EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(*game.ipValue.at(1), korvath::IPToLong(QStringLiteral("10.0.0.1")));
+    EXPECT_TRUE(game.ipText.at(2)->isEmpty());
+    EXPECT_EQ(*game.ipValue.at(2), 0);
+    EXPECT_FALSE(game.ipText.at(3));
+    EXPECT_EQ(game.ping, (QList<int32_t>{300, 300, 300}));
+}
+
+TEST_F(GameFile, ChainsComeFromTheLastGameFileThatHasAny) {
+    WriteGameList(3);
+    WriteGameFile(1, R"(<auid num="1"><tp0>1,2</tp0></auid>)");
+    WriteGameFile(2, R"(<auid num="0"><tp0>5</tp0></auid>)");
+    WriteGameFile(3, R"(<auid num="3"><tp0>101,102,103</tp0><tp1></tp1><tp2>7,x,40000</tp2></auid>)");
+    Init_Game_Info();
+    const auto& chains = Catalog().ActIdLists;
+    ASSERT_EQ(chains.count(), 3);
+    EXPECT_EQ(Ids(*chains.at(1)), (QList<int16_t>{101, 102, 103}));
+    EXPECT_EQ(chains.at(2)->count(), 0);
+    // Every piece is a stage; one that is no number, or too large, reads 0.
+    EXPECT_EQ(Ids(*chains.at(3)), (QList<int16_t>{7, 0, 0}));
+}
+
+TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
+    WriteGameList(1);
+    // Comment, processing instruction, CDATA and text each hold a position;
+    // the blanks between elements do not.
+    WriteGameFile(1, R"(<mgroop count="7">
+        <a id="1" mdes="first" num="2">
+          <map0 mna="DotA_Allstars_6.83d.w3x" msi="7914582" dl1="http://h/a.w3x" mid="1001" cmd="-ap|-sd"/>
+          <map1 mna="b.w3x" msi="12abc" mid="x"/>
+        </a>
+        <!-- a comment -->
+        <?pi data?>
+        <![CDATA[cdata]]>
+        text
+        <b id="6" mdes="broken count" num="3a"><map0 mna="never.w3x"/></b>
+        <c id="7" mdes="unused"/>
+      </mgroop>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.mapGroupCount, 7);
+    const korvath::MapGroup& first = *game.mapGroups.at(1);
+    EXPECT_EQ(first.id, 1);
+    ASSERT_EQ(first.num, 2);
+    EXPECT_EQ(*first.caption.at(1), QStringLiteral("Allstars 6.83d"));
+    EXPECT_EQ(*first.msi.at(1), 7914582);
+    EXPECT_EQ(*first.mid.at(1), 1001);
+    EXPECT_EQ(*first.cmd.at(1), QStringLiteral("-ap|-sd"));
+    EXPECT_EQ(*first.msi.at(2), 0);  // whole numbers: "12abc" is none
+    EXPECT_EQ(*first.mid.at(2), 0);
+    for (int g = 2; g <= 5; ++g) {
+        EXPECT_EQ(game.mapGroups.at(g)->id, 0) << g;
+        EXPECT_TRUE(game.mapGroups.at(g)->mdes.isEmpty()) << g;
+    }
+    EXPECT_EQ(game.mapGroups.at(6)->mdes, QStringLiteral("broken count"));
+    EXPECT_EQ(game.mapGroups.at(6)->num, 0);
+    EXPECT_EQ(game.mapGroups.at(6)->mna.count(), 0);
+    EXPECT_EQ(game.mapGroups.at(7)->id, 7);
+}
+
+TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(
+        <mgroop count="2"><g id="4" mdes="desc" num="1">
+          <map0 mna="DotA_X.w3x" msi="99" dl1="http://h/x" mid="77" cmd="-a|-b"/></g>
+          <g id="5" mdes="no maps" num="0"/></mgroop>
+        <num n="4"/>
+        <r1 id="12abc" na="对战一区" num="12abc" ct="3" ip="2,1" n="0" show="1" bm="http://sign" pd="prize"
+            ah="1" at="2" rtype="1" rd="cond" rd2="a||b" v="300" pt="4" pe="2" mapid="4"/>
+        <r2 id="2" num="150" ct="1.5" v="3" show="256" mapid="5"/>
+        <r4 id="4" ct="2" mapid="9" v="2"/>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.roomCount, 4);
+
+    const korvath::cls_room& r1 = *game.Room(1);
+    EXPECT_EQ(r1.roomid, 12);
+    EXPECT_EQ(r1.roomName, QString::fromUtf8("对战一区"));
+    EXPECT_EQ(r1.MaxNum, 0);
+    EXPECT_EQ(r1.rtype, 3);     // from `ct`
+    EXPECT_EQ(r1.roomType, 1);  // from `rtype`
+    EXPECT_EQ(r1.ip, QStringLiteral("2,1"));
+    EXPECT_EQ(r1.show, 1);
+    EXPECT_EQ(r1.signWeb, QStringLiteral("http://sign"));
+    EXPECT_EQ(r1.prize, QStringLiteral("prize"));
+    EXPECT_EQ(r1.bAutoHost, 1);
+    EXPECT_EQ(r1.bAutoTeam, 2);
+    EXPECT_EQ(r1.Condition, QStringLiteral("cond"));
+    EXPECT_EQ(r1.desc2, QStringLiteral("a||b"));
+    EXPECT_EQ(r1.Tuijiandu, 0);  // 300 is no byte
+    EXPECT_FALSE(r1.tuijian);
+    EXPECT_EQ(r1.PrizeType, 4);
+    EXPECT_EQ(r1.zhibolv, 2);
+    EXPECT_FALSE(r1.hasFather);
+    EXPECT_EQ(r1.mapid, QStringLiteral("77"));
+    EXPECT_EQ(r1.mapCmd, QStringLiteral("-a|-b"));
+    EXPECT_EQ(r1.mapurl, QStringLiteral("http://h/x"));
+    EXPECT_EQ(r1.mapname, QStringLiteral("DotA_X.w3x"));
+    EXPECT_EQ(r1.maplen, 99);
+    EXPECT_EQ(r1.mapDes, QStringLiteral("desc"));
+    EXPECT_EQ(r1.mapNum, 1);
+    EXPECT_EQ(r1.MapsIndex, 1);
+
+    const korvath::cls_room& r2 = *game.Room(2);
+    EXPECT_EQ(r2.MaxNum, 150);
+    EXPECT_EQ(r2.rtype, 2);  // 1.5 rounds to the even 2
+    EXPECT_EQ(r2.show, 0);   // 256 is no byte
+    EXPECT_EQ(r2.Tuijiandu, 3);
+    EXPECT_TRUE(r2.tuijian);
+    // A group without maps gives its description and position only.
+    EXPECT_EQ(r2.mapDes, QStringLiteral("no maps"));
+    EXPECT_EQ(r2.MapsIndex, 2);
+    EXPECT_EQ(r2.mapNum, 0);
+    EXPECT_TRUE(r2.mapid.isEmpty());
+    EXPECT_TRUE(r2.mapname.isEmpty());
+    EXPECT_EQ(r2.maplen, 0);
+
+    // A missing element stands as an empty room.
+    const korvath::cls_room& r3 = *game.Room(3);
+    EXPECT_EQ(r3.roomid, 0);
+    EXPECT_TRUE(r3.roomName.isEmpty());
+    EXPECT_EQ(r3.rtype, 0);
+    EXPECT_EQ(r3.subnum, 0);
+
+    // No group with that id: the map fields stay empty.
+    const korvath::cls_room& r4 = *game.Room(4);
+    EXPECT_EQ(r4.MapsIndex, 0);
+    EXPECT_TRUE(r4.mapDes.isEmpty());
+}
+
+TEST_F(GameFile, ARoomWithoutMapIdTakesTheFirstGroupWithIdZero) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<mgroop count="2"><g id="3" mdes="three" num="0"/><g mdes="zero" num="0"/></mgroop>
+        <num n="1"/><r1 id="1"/>)");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).Room(1)->MapsIndex, 2);
+    EXPECT_EQ(Game(1).Room(1)->mapDes, QStringLiteral("zero"));
+}
+
+TEST_F(GameFile, AGbkFileIsReadInItsDeclaredEncoding) {
+    WriteGameList(1);
+    WriteFile(QStringLiteral("g1/1.xml"),
+              "<?xml version=\"1.0\" encoding=\"gb2312\"?><root><num n=\"1\"/><r1 id=\"1\" na=\"" +
+                  platform::ToGbk(QString::fromUtf8("金币房")) + "\"/></root>");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).Room(1)->roomName, QString::fromUtf8("金币房"));
+}
+
+TEST_F(GameFile, AnAbsurdRoomCountReadsAtMostThe16BitLimit) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<num n="2000000000"/><r1 id="1"/>)");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).roomCount, 32767);
+    EXPECT_EQ(Game(1).rooms.count(), 32767);
+    EXPECT_EQ(Game(1).Room(1)->roomid, 1);
+}
+
+}  // namespace
