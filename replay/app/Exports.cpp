@@ -161,18 +161,24 @@ void KSW_CreateVideoDataEx(int32_t gameType, int32_t vid, int32_t vdt, int32_t e
 int32_t KSW_AppendVideoData(int32_t gameType, int32_t vid, const uint8_t* buf, int32_t size, int32_t vdt,
                             int32_t exDataId)
 {
-    LogLine("Append Data interface:gType=%d videoId=%d buf=%p size=%d vdt=%d exDataId=%d", gameType, vid,
-            static_cast<const void*>(buf), size, vdt, exDataId);
-    WithService("KSW_AppendVideoData", gameType,
-                [&](GameServer& service) { service.AppendVideoData(vid, vdt, exDataId, buf, size); });
-    return 0;
+    return Guarded("KSW_AppendVideoData", 0, [&] {
+        std::lock_guard guard(LibraryLock());
+        // Written also when no service answers.
+        LogLine("Append Data interface:gType=%d videoId=%d buf=%p size=%d vdt=%d exDataId=%d", gameType, vid,
+                static_cast<const void*>(buf), size, vdt, exDataId);
+        if (GameServer* service = ServiceAt(gameType)) service->AppendVideoData(vid, vdt, exDataId, buf, size);
+        return 0;
+    });
 }
 
 void KSW_AppendVideoDataFinished(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId)
 {
-    LogLine("设置视频数据追回完毕:gType=%d vid=%d vdt=%d exDataId=%d", gameType, vid, vdt, exDataId);
-    WithService("KSW_AppendVideoDataFinished", gameType,
-                [&](GameServer& service) { service.AppendVideoDataFinished(vid, vdt, exDataId); });
+    Guarded("KSW_AppendVideoDataFinished", 0, [&] {
+        std::lock_guard guard(LibraryLock());
+        LogLine("设置视频数据追回完毕:gType=%d vid=%d vdt=%d exDataId=%d", gameType, vid, vdt, exDataId);
+        if (GameServer* service = ServiceAt(gameType)) service->AppendVideoDataFinished(vid, vdt, exDataId);
+        return 0;
+    });
 }
 
 int32_t KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId)

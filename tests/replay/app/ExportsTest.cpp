@@ -139,6 +139,9 @@ TEST_F(ExportsTest, OnlyWar3GetsAServiceAndItIsMadeOnce)
     EXPECT_EQ(KSW_EndVideo(1), 0);
     EXPECT_TRUE(Logged("结束服务:1"));
     EXPECT_EQ(KSW_GetSpeed(1, 0), 1.0f);
+    const uint8_t byte = 0;
+    EXPECT_EQ(KSW_AppendVideoData(0, 1, &byte, 1, 1, 0), 0);
+    EXPECT_EQ(Messages().back().rfind("Append Data interface:gType=0 videoId=1 buf=", 0), 0u);
     EXPECT_EQ(KSW_PingHost("127.0.0.1", 0, nullptr, 0, 0), -1);
     EXPECT_EQ(KSW_GetPingTime("127.0.0.1"), -1);
 }
