@@ -26,12 +26,12 @@ QString ProgramFile(const QString& relative) {
     return platform::ProgramFolder() + QLatin1Char('\\') + relative;
 }
 
-// Loads a file of the program folder; false when it is missing (as the file
-// test sees it) or not well-formed.
-bool LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString& name) {
+// Loads a file of the program folder and answers its root element; absent
+// when the file is missing (as the file test sees it) or not well-formed.
+Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString& name) {
     const QString path = ProgramFile(relative);
-    if (!Is_File_Exist(path, name)) return false;
-    return static_cast<bool>(xml.LoadFiles(path));
+    if (!Is_File_Exist(path, name)) return {};
+    return xml.LoadFiles(path);
 }
 
 QString Numbered(const char* prefix, qsizetype number) {
@@ -111,17 +111,18 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     }
 }
 
-void ReadTopRooms(const clsOperXML& xml, GameInfo& game, int16_t gameIndex) {
+void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex) {
     AssignNumber(game.roomCount, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
     if (game.roomCount > kMaxTopRooms) game.roomCount = kMaxTopRooms;
     if (game.roomCount < 1) return;
     game.rooms = OneBasedArray<RoomRef>(game.roomCount);
+    const QList<Element> elements = RoomElements(xml, root, game.roomCount);
     for (int32_t r = 1; r <= game.roomCount; ++r) {
         const RoomRef room = std::make_shared<cls_room>();
         *game.rooms.at(r) = room;
         // A missing element leaves the room empty, but it still takes part in
         // the map-group match below like a room without `mapid`.
-        const Element element = xml.GetNode_byName(Numbered("r", r));
+        const Element element = elements.at(r - 1);
         ReadRoomElement(xml, element, *room, RoomIdReading::LeadingNumber);
         ApplyMapGroup(game, RoomMapGroupId(xml, element), *room);
         room->hasFather = false;
@@ -168,11 +169,12 @@ void Init_Room_List() {
         GameInfo& game = *catalog.GameList.at(i);
         const QString id = QString::number(game.id);
         clsOperXML xml;
-        if (!LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"))) continue;
+        const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
+        if (!root) continue;
         ReadChains(xml);
         ReadServers(xml, game);
         ReadMapGroups(xml, game);
-        ReadTopRooms(xml, game, i);
+        ReadTopRooms(xml, root, game, i);
     }
 }
 

@@ -3,12 +3,35 @@
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/GameTable.h"
 
+#include <limits>
+
 namespace korvath {
 namespace {
 
 constexpr int32_t kMaxSubRooms = 32767;
 
+// k of an element named "r" followed by k in plain decimal; 0 for any other name.
+int32_t RoomNumber(const char* name) {
+    if (name[0] != 'r' || name[1] < '1' || name[1] > '9') return 0;
+    int32_t number = 0;
+    for (const char* c = name + 1; *c; ++c) {
+        if (*c < '0' || *c > '9' || number > kMaxSubRooms) return 0;
+        number = number * 10 + (*c - '0');
+    }
+    return number;
+}
+
 }  // namespace
+
+QList<clsOperXML::Element> RoomElements(const clsOperXML& xml, const clsOperXML::Element& parent, int32_t count) {
+    QList<clsOperXML::Element> elements(count > 0 ? count : 0);
+    for (const clsOperXML::Element& child : xml.ChildNodes(parent, std::numeric_limits<qsizetype>::max())) {
+        if (!child) continue;
+        const int32_t k = RoomNumber(child.node().name());
+        if (k >= 1 && k <= count && !elements.at(k - 1)) elements[k - 1] = child;
+    }
+    return elements;
+}
 
 void ReadRoomElement(const clsOperXML& xml, const clsOperXML::Element& element, cls_room& room,
                      RoomIdReading idReading) {

@@ -3,6 +3,7 @@
 #include "client/catalog/cls_room.h"
 #include "client/support/clsOperXML.h"
 
+#include <QList>
 #include <cstdint>
 
 namespace korvath {
@@ -18,6 +19,11 @@ enum class RoomIdReading { LeadingNumber, WholeNumber };
 // 32767 are read as 32767, the most a room can hold.
 void ReadRoomElement(const clsOperXML& xml, const clsOperXML::Element& element, cls_room& room,
                      RoomIdReading idReading);
+
+// The first child elements of `parent` named "r1" … "r<count>", at positions
+// 0 … count - 1; absent where there is none. One pass over the children, so
+// that rooms with many sub-rooms load in linear time.
+QList<clsOperXML::Element> RoomElements(const clsOperXML& xml, const clsOperXML::Element& parent, int32_t count);
 
 // The element's `mapid`: the id of the map group the room names.
 int16_t RoomMapGroupId(const clsOperXML& xml, const clsOperXML::Element& element);

@@ -11,7 +11,7 @@ namespace {
 // One room whose sub-rooms are being read: its element and the next slot.
 struct PendingRoom {
     RoomRef room;
-    clsOperXML::Element element;
+    QList<clsOperXML::Element> elements;  // its "r<k>" children by k
     int16_t count;
     int16_t next;
 };
@@ -25,9 +25,9 @@ void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, i
     if (!fatherRoom || num < 1) return;
     const GameInfo* game = Catalog().GameList.at(gameIndex);
     std::vector<PendingRoom> pending;
-    const auto open = [&pending](const RoomRef& room, const clsOperXML::Element& element, int32_t count) {
+    const auto open = [&](const RoomRef& room, const clsOperXML::Element& element, int32_t count) {
         room->Re_subRoom(SubRoomCount(count));
-        pending.push_back({room, element, SubRoomCount(count), 1});
+        pending.push_back({room, RoomElements(xml, element, SubRoomCount(count)), SubRoomCount(count), 1});
     };
     open(fatherRoom, node, num);
     while (!pending.empty()) {
@@ -39,7 +39,7 @@ void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, i
         const int16_t k = parent.next++;
         const RoomRef father = parent.room;
         const RoomRef sub = father->Get_subRoom(k);
-        const clsOperXML::Element element = xml.Get_subNode_byNode(parent.element, QStringLiteral("r%1").arg(k));
+        const clsOperXML::Element element = parent.elements.value(k - 1);
         if (!sub || !element) continue;
         sub->hasFather = true;
         sub->fatherRoom = father;
