@@ -125,8 +125,6 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, in
         const Element element = elements.at(r - 1);
         ReadRoomElement(xml, element, *room, RoomIdReading::LeadingNumber);
         ApplyMapGroup(game, RoomMapGroupId(xml, element), *room);
-        room->hasFather = false;
-        room->fatherRoom.reset();
         if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex);
     }
 }
