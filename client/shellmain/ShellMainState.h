@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +31,9 @@ struct ShellMainState {
     UserInfo MyInfo;
     bool IsClosing = false;          // set while logging out or closing the main window
     QHash<QString, bool> FormOpen;   // window name (lower case) -> loaded
+    // Window name (lower case) -> the window's shared instance, the one the
+    // program addresses by that name; set when the window loads.
+    QHash<QString, QPointer<QObject>> Forms;
     // The login window's save-password switch: 2 on, 1 off; any other value
     // leaves a remembered hash as it is when the user configuration is saved.
     int SavePwdTag = 0;

@@ -16,6 +16,8 @@ class ListSurface {
 public:
     virtual ~ListSurface() = default;
 
+    // The control that shows the surface takes this size.
+    virtual void SizeControl(int32_t width, int32_t height) = 0;
     virtual QSize PictureSize(const Picture& picture) const = 0;
 
     // The current font: its size in points, and the size the surface really

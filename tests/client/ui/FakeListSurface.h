@@ -13,6 +13,7 @@ namespace korvath::test {
 // what was painted.
 class FakeListSurface final : public ListSurface {
 public:
+    void SizeControl(int32_t, int32_t) override {}
     QSize PictureSize(const Picture& picture) const override { return picture ? picture->size() : QSize(); }
     float FontSize() const override { return fontSize; }
     float TakeFontSize(float size) override { return fontSize = size; }

@@ -1,0 +1,131 @@
+#include "SkinPainter.h"
+
+#include "client/ui/SkinPalette.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+namespace palette = korvath::palette;
+
+QColor Colour(uint32_t rgb) { return QColor::fromRgb(rgb); }
+
+QColor ToneColour(const QString& tone) {
+    if (tone == QLatin1String("confirm")) return Colour(palette::Confirm);
+    if (tone == QLatin1String("danger")) return Colour(palette::Danger);
+    if (tone == QLatin1String("chat")) return Colour(palette::Confirm);
+    if (tone == QLatin1String("web")) return Colour(palette::Text);
+    return Colour(palette::Accent);
+}
+
+QFont LabelFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPainterPath Rounded(const QRectF& rect, qreal radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// A shaped window: what lies outside the rounded outline is pure white, the
+// colour its region cuts away, so the outline is drawn without smoothing.
+QImage Window(const SkinPicture& p, bool titleStrip) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::Cutout));
+    QPainter painter(&image);
+    const QPainterPath outline = Rounded(QRectF(0, 0, p.width, p.height), 8);
+    QLinearGradient body(0, 0, 0, p.height);
+    body.setColorAt(0, Colour(palette::Slate));
+    body.setColorAt(1, Colour(palette::Night));
+    painter.fillPath(outline, body);
+    painter.setClipPath(outline);
+    if (titleStrip) {
+        QLinearGradient strip(0, 0, p.width, 0);
+        strip.setColorAt(0, ToneColour(p.tone));
+        strip.setColorAt(1, Colour(palette::AccentDim));
+        painter.fillRect(QRect(0, 0, p.width, 26), strip);
+        painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
+    }
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawPath(Rounded(QRectF(0.5, 0.5, p.width - 1, p.height - 1), 8));
+    return image;
+}
+
+QImage Button(const SkinPicture& p, bool hover, bool close) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::Cutout));
+    QPainter painter(&image);
+    const QColor tone = ToneColour(p.tone);
+    const QColor face = hover ? tone.lighter(118) : tone;
+    if (close) {
+        // The close button is a glyph on the title strip; only hovering gives it a face.
+        if (hover) painter.fillPath(Rounded(QRectF(4, 2, p.width - 8, p.height - 4), 5), face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Colour(palette::Text), 2, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c(p.width / 2.0, p.height / 2.0);
+        painter.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+        painter.drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
+        return image;
+    }
+    QLinearGradient fill(0, 0, 0, p.height);
+    fill.setColorAt(0, face.lighter(112));
+    fill.setColorAt(1, face.darker(112));
+    painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 6), fill);
+    if (!p.label.isEmpty()) {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(LabelFont(14, true));
+        painter.setPen(Colour(palette::Text));
+        painter.drawText(QRect(0, 0, p.width, p.height), Qt::AlignCenter, p.label);
+    }
+    return image;
+}
+
+QImage Row(const SkinPicture& p, uint32_t ground, bool mark) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(ground));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, p.height - 1, p.width, 1), Colour(palette::Night));
+    if (mark) painter.fillRect(QRect(0, 0, 3, p.height), ToneColour(p.tone));
+    return image;
+}
+
+QImage Icon(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge(1, 1, p.width - 2, p.height - 2);
+    painter.setBrush(ToneColour(p.tone));
+    painter.setPen(QPen(Colour(palette::Night), 1.5));
+    painter.drawEllipse(badge);
+    painter.setFont(LabelFont(p.height * 5 / 8, true));
+    painter.setPen(Colour(palette::Night));
+    painter.drawText(badge, Qt::AlignCenter, p.label);
+    return image;
+}
+
+}  // namespace
+
+QImage PaintSkinPicture(const SkinPicture& p) {
+    if (p.width <= 0 || p.height <= 0) return QImage();
+    const QString& s = p.style;
+    if (s == QLatin1String("window")) return Window(p, true);
+    if (s == QLatin1String("panel")) return Window(p, false);
+    if (s == QLatin1String("button")) return Button(p, false, false);
+    if (s == QLatin1String("button-hover")) return Button(p, true, false);
+    if (s == QLatin1String("close")) return Button(p, false, true);
+    if (s == QLatin1String("close-hover")) return Button(p, true, true);
+    if (s == QLatin1String("row")) return Row(p, palette::Slate, false);
+    if (s == QLatin1String("row-hover")) return Row(p, palette::SlateHover, false);
+    if (s == QLatin1String("row-selected")) return Row(p, palette::SlateActive, true);
+    if (s == QLatin1String("icon")) return Icon(p);
+    return QImage();
+}

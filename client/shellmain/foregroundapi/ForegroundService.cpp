@@ -1,0 +1,37 @@
+#include "client/shellmain/foregroundapi/ForegroundService.h"
+
+#include "client/shellmain/ShellMainState.h"
+#include "platform/clock/Clock.h"
+
+#include <QWidget>
+
+namespace korvath {
+namespace {
+
+constexpr uint32_t kMinGapMs = 50;
+
+void RaiseAndActivate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+ForegroundState& Foreground() {
+    static ForegroundState state;
+    return state;
+}
+
+void SetForeGround(QWidget* hWnd) {
+    ForegroundState& state = Foreground();
+    const uint32_t now = platform::TimeGetTime();
+    if (platform::TicksBetween(state.lastActed, now) <= kMinGapMs) return;
+    state.lastActed = now;
+    const ShellMainState& shell = ShellMain();
+    if (!shell.FormOpen.value(QStringLiteral("frmmain"))) return;
+    const BringToFront bring = state.bringToFront ? state.bringToFront : BringToFront(RaiseAndActivate);
+    if (auto* main = qobject_cast<QWidget*>(shell.Forms.value(QStringLiteral("frmmain")).data())) bring(main);
+    if (hWnd) bring(hWnd);
+}
+
+}  // namespace korvath

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+namespace korvath {
+
+// A colour of the forms (0x00BBGGRR, or a system colour with the high bit set)
+// as the screen shows it.
+QColor FromColorRef(uint32_t colour);
+
+// A colour of the skin palette (0xRRGGBB).
+QColor FromPalette(uint32_t rgb);
+
+// The other way: a screen colour as 0x00BBGGRR.
+uint32_t ToColorRef(const QColor& colour);
+
+}  // namespace korvath

@@ -1,0 +1,118 @@
+#include "client/ui/widgets/SubFormProc.h"
+
+#include "client/catalog/pingapi/PingService.h"
+#include "client/shell/traymenuapi/TrayMenuService.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/foregroundapi/ForegroundService.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/UiKitState.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QWidget>
+
+namespace korvath {
+namespace {
+
+// Activation of a table window other than the main one brings the main
+// window forward too; everything else goes on to the window's own handling.
+class SharedProcedure final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate) return false;
+        const int index = UiKit().SubForms.FindHandle(watched);
+        if (index >= 0 && index != SubFormTable::kMain && UiKit().SubForms.At(index).subclassed) {
+            SetForeGround(qobject_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+};
+
+SharedProcedure& Procedure() {
+    static SharedProcedure procedure;
+    return procedure;
+}
+
+void ShowNormal(QWidget* main) {
+    main->show();
+    main->setWindowState(Qt::WindowNoState);
+    main->activateWindow();
+    main->setFocus();
+}
+
+void TrayCallback(QWidget* main, intptr_t mouseMessage) {
+    if (mouseMessage == WM_LBUTTONDOWN) {
+        if (TalkQueue().TalkWaitCount < 1) {
+            if (main->isVisible()) main->hide();
+            else ShowNormal(main);
+            return;
+        }
+        // Unread private chats: one chat window per click.
+        if (!main->isVisible()) ShowNormal(main);
+        PopTalkList();
+    } else if (mouseMessage == WM_RBUTTONDOWN) {
+        main->raise();
+        main->activateWindow();
+        const QPoint at = QCursor::pos();
+        frmIconChoose::Display(at.x(), at.y());
+    }
+}
+
+void PingResult(intptr_t wParam, intptr_t lParam) {
+    int32_t ms = static_cast<int32_t>(lParam);
+    if (ms == -1) ms = 300;
+    WriteLog(QStringLiteral("pingval come ip = %1  val = %2").arg(static_cast<int32_t>(wParam)).arg(ms));
+    UpdatePing(static_cast<uint32_t>(wParam), ms);
+}
+
+}  // namespace
+
+void SubFormClass(const QString& formName, QWidget* hWnd) {
+    SubFormTable& table = UiKit().SubForms;
+    const int index = table.Find(formName);
+    if (index < 0 || !hWnd) return;
+    // Only the instance the program knows by that name: further chat windows stay as they are.
+    if (ShellMain().Forms.value(table.At(index).name) != hWnd) return;
+    hWnd->installEventFilter(&Procedure());
+    table.At(index).hWnd = hWnd;
+    table.At(index).subclassed = true;
+}
+
+void UnSubFormClass(QWidget* hWnd) {
+    const int index = UiKit().SubForms.FindHandle(hWnd);
+    if (index < 0) return;
+    hWnd->removeEventFilter(&Procedure());
+    UiKit().SubForms.At(index).subclassed = false;
+}
+
+void UnSubAllForms() {
+    const ShellMainState& shell = ShellMain();
+    for (int i = 0; i < SubFormTable::kSize; ++i) {
+        const QString& name = UiKit().SubForms.At(i).name;
+        if (!shell.FormOpen.value(name)) continue;
+        if (auto* window = qobject_cast<QWidget*>(shell.Forms.value(name).data())) UnSubFormClass(window);
+    }
+}
+
+bool IsSubFormClassed(const QWidget* hWnd) {
+    const int index = UiKit().SubForms.FindHandle(hWnd);
+    return index >= 0 && UiKit().SubForms.At(index).subclassed;
+}
+
+int32_t SubFormWndProc(QWidget* hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
+    const SubFormTable::Entry& main = UiKit().SubForms.At(SubFormTable::kMain);
+    if (!hWnd || main.hWnd != hWnd) return 0;
+    // A main window that was replaced since it asked answers nothing.
+    if (ShellMain().Forms.value(main.name) != hWnd) return 0;
+    if (uMsg == WM_TRAYCALLBACK) TrayCallback(hWnd, lParam);
+    else if (uMsg == WM_PINGRESULT) PingResult(wParam, lParam);
+    return 0;
+}
+
+int32_t SendWindowMessage(QWidget* hWnd, uint32_t uMsg, intptr_t wParam, intptr_t lParam) {
+    return IsSubFormClassed(hWnd) ? SubFormWndProc(hWnd, uMsg, wParam, lParam) : 0;
+}
+
+}  // namespace korvath

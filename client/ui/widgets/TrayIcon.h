@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QIcon;
+class QWidget;
+
+namespace korvath {
+
+// The notification-area icon of a window. Clicks on it reach the window as
+// WM_TRAYCALLBACK (left button WM_LBUTTONDOWN, right button WM_RBUTTONDOWN);
+// the tip is the text cut to 63 GBK bytes. Each returns nonzero on success;
+// where the desktop has no notification area Icon_Add fails and the program
+// goes on without the icon.
+int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
+int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
+int32_t Icon_Del(QWidget* hWnd, uint32_t uID);
+
+}  // namespace korvath

@@ -1,0 +1,50 @@
+#include "client/ui/widgets/cls_ImageList.h"
+
+#include "client/support/ErrorLog.h"
+#include "client/ui/SkinFileNames.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <optional>
+
+namespace korvath {
+namespace {
+
+// The file of `fullPath` when it is an ordinary file whose name is `fileName`
+// in any letter case; folders, hidden files and wildcards find nothing.
+std::optional<QString> OrdinaryFile(const QString& fullPath, const QString& fileName) {
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?'))) {
+        return std::nullopt;
+    }
+    const QFileInfo info(platform::ResolvePath(fullPath));
+    if (!info.isFile() || info.isHidden() || info.fileName().toLower() != fileName.toLower()) return std::nullopt;
+    return info.filePath();
+}
+
+}  // namespace
+
+korvath::Picture cls_ImageList::Picture(const QString& Key, const QString& path) {
+    const QString fullPath = (path.isEmpty() ? base_ : path) + Key;
+    const QString cacheKey = fullPath.toLower();
+    if (const auto hit = cache_.constFind(cacheKey); hit != cache_.constEnd()) return hit.value();
+
+    const QString fileName = Key.mid(Key.lastIndexOf(QLatin1Char('\\')) + 1);
+    std::optional<QString> file = OrdinaryFile(fullPath, fileName);
+    if (!file && IsGifName(fileName)) file = OrdinaryFile(GifStandInName(fullPath), GifStandInName(fileName));
+    if (!file) return nullptr;
+
+    QImageReader reader(*file);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        LogError(QStringLiteral("Picture  cls_ImageList"), 481,
+                 QStringLiteral("\"%1\" is not a picture: %2").arg(*file, reader.errorString()));
+        return nullptr;
+    }
+    auto picture = std::make_shared<const QImage>(std::move(image));
+    cache_.insert(cacheKey, picture);
+    return picture;
+}
+
+}  // namespace korvath

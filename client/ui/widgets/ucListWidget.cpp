@@ -1,0 +1,199 @@
+#include "client/ui/widgets/ucListWidget.h"
+
+#include "client/ui/widgets/BuiltInPictures.h"
+#include "client/ui/widgets/Colours.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace korvath {
+namespace {
+
+constexpr int kWheelNotch = 120;
+
+int16_t ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 4;
+        default: return 0;
+    }
+}
+
+int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    return static_cast<int16_t>((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+                                (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+}  // namespace
+
+ucListWidget::ucListWidget(QWidget* parent) : QWidget(parent), list_(this) {
+    setMouseTracking(true);
+    font_.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    timerBar_.setInterval(ucList::kTimerBarMs);
+    connect(&timerBar_, &QTimer::timeout, this, [this] {
+        list_.TimerBarTick();
+        update();
+    });
+    list_.ItemClick = [this] { emit ItemClick(); };
+    list_.ItemLinkClick = [this](int16_t& index) { emit ItemLinkClick(index); };
+    list_.ItemCheckClick = [this](int16_t& index) { emit ItemCheckClick(index); };
+    list_.ItemDblClick = [this] { emit ItemDblClick(); };
+    list_.ItemMouseDown = [this](int16_t& button, int16_t& shift, float& x, float& y) {
+        emit ItemMouseDown(button, shift, x, y);
+    };
+}
+
+void ucListWidget::SizeControl(int32_t width, int32_t height) { resize(width, height); }
+
+void ucListWidget::resizeEvent(QResizeEvent*) {
+    // The logic lays out again only on a real change, as Init already did.
+    if (width() != list_.Width() || height() != list_.Height()) list_.Resize(width(), height());
+}
+
+void ucListWidget::EnsureFrameImage() {
+    const QSize size = list_.PartRects().frame.size().expandedTo(QSize(1, 1));
+    if (frame_.size() == size) return;
+    // The list area keeps what it showed when it changes size.
+    QImage resized(size, QImage::Format_RGB32);
+    resized.fill(FromColorRef(list_.BackColor()));
+    if (!frame_.isNull()) QPainter(&resized).drawImage(0, 0, frame_);
+    frame_ = std::move(resized);
+}
+
+QSize ucListWidget::PictureSize(const Picture& picture) const { return picture ? picture->size() : QSize(); }
+
+float ucListWidget::FontSize() const { return static_cast<float>(font_.pointSizeF()); }
+
+float ucListWidget::TakeFontSize(float size) {
+    if (size > 0) font_.setPointSizeF(size);
+    return static_cast<float>(font_.pointSizeF());
+}
+
+void ucListWidget::SetTextStyle(uint32_t foreColor, bool underline) {
+    textColour_ = FromColorRef(foreColor);
+    font_.setUnderline(underline);
+}
+
+double ucListWidget::TextWidth(const QString& text) const { return QFontMetricsF(font_).horizontalAdvance(text); }
+
+double ucListWidget::TextHeight() const { return QFontMetricsF(font_).height(); }
+
+void ucListWidget::Clear(uint32_t backColor) {
+    EnsureFrameImage();
+    frame_.fill(FromColorRef(backColor));
+    update();
+}
+
+void ucListWidget::PaintStretched(const Picture& picture, const QRect& target) {
+    EnsureFrameImage();
+    QPainter(&frame_).drawImage(target, *picture);
+    update();
+}
+
+void ucListWidget::PaintText(const QString& text, const QRect& box, int32_t align) {
+    EnsureFrameImage();
+    QPainter painter(&frame_);
+    painter.setFont(font_);
+    painter.setPen(textColour_);
+    painter.setClipRect(box);
+    const Qt::Alignment horizontal = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    // Outside text is drawn as it is: no shortcut marks, one line, an ellipsis when it does not fit.
+    const QString shown = QFontMetrics(font_).elidedText(text, Qt::ElideRight, box.width(), Qt::TextSingleLine);
+    painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextSingleLine, shown);
+    update();
+}
+
+void ucListWidget::PaintPicture(const Picture& picture, const QPoint& topLeft) {
+    EnsureFrameImage();
+    QPainter(&frame_).drawImage(topLeft, *picture);
+    update();
+}
+
+void ucListWidget::paintEvent(QPaintEvent*) {
+    EnsureFrameImage();
+    const ucList::Parts& parts = list_.PartRects();
+    QPainter painter(this);
+    painter.fillRect(rect(), FromColorRef(list_.BackColor()));
+    painter.drawImage(parts.frame.topLeft(), frame_);
+    auto pictureOr = [](const Picture& picture, ListPart builtIn) {
+        return picture ? picture : BuiltInListPicture(builtIn);
+    };
+    painter.drawImage(parts.track, *pictureOr(list_.TrackPicture(), ListPart::Track));
+    if (parts.thumbVisible) painter.drawImage(parts.thumb, *pictureOr(list_.ThumbPicture(), ListPart::Thumb));
+    painter.drawImage(parts.upBar.topLeft(), *pictureOr(list_.UpPicture(), ListPart::UpArrow));
+    painter.drawImage(parts.downBar.topLeft(), *pictureOr(list_.DownPicture(), ListPart::DownArrow));
+}
+
+QPointF ucListWidget::InFrame(const QPointF& at) const { return at - QPointF(list_.PartRects().frame.topLeft()); }
+
+void ucListWidget::mousePressEvent(QMouseEvent* event) {
+    const ucList::Parts& parts = list_.PartRects();
+    const QPoint at = event->position().toPoint();
+    afterDoubleClick_ = false;
+    if (parts.upBar.contains(at) || parts.downBar.contains(at)) {
+        grab_ = Grab::Arrow;
+        parts.upBar.contains(at) ? list_.UpBarPressed() : list_.DownBarPressed();
+        timerBar_.start();
+    } else if (parts.thumbVisible && parts.thumb.contains(at)) {
+        grab_ = Grab::Thumb;
+        list_.ThumbPressed(event->position().y() - parts.thumb.top());
+    } else if (parts.frame.contains(at)) {
+        grab_ = Grab::Frame;
+        const QPointF inFrame = InFrame(event->position());
+        list_.FrameMouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), inFrame.x(), inFrame.y());
+    }
+}
+
+void ucListWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (grab_ == Grab::Thumb) {
+        list_.ThumbMoved(event->position().y() - list_.PartRects().thumb.top());
+        update();
+        return;
+    }
+    // The list area follows the pointer while it is over it, and while a press on it holds it.
+    if (grab_ == Grab::Arrow || (grab_ == Grab::None && !list_.PartRects().frame.contains(event->position().toPoint()))) {
+        return;
+    }
+    const QPointF inFrame = InFrame(event->position());
+    list_.FrameMouseMove(inFrame.x(), inFrame.y());
+    setCursor(list_.PointerIsHand() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ucListWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const Grab grab = grab_;
+    grab_ = Grab::None;
+    if (grab == Grab::Arrow) {
+        list_.ArrowReleased();
+        timerBar_.stop();
+    } else if (grab == Grab::Thumb) {
+        list_.ThumbReleased();
+    } else if (grab == Grab::Frame && !afterDoubleClick_) {
+        // A click tests where the pointer is now, even outside the row that was pressed.
+        const QPointF inFrame = InFrame(event->position().toPoint());
+        list_.FrameClick(inFrame.x(), inFrame.y());
+    }
+    afterDoubleClick_ = false;
+}
+
+void ucListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!list_.PartRects().frame.contains(event->position().toPoint())) return;
+    grab_ = Grab::Frame;
+    afterDoubleClick_ = true;
+    const QPointF inFrame = InFrame(event->position().toPoint());
+    list_.FrameDblClick(inFrame.x(), inFrame.y());
+}
+
+void ucListWidget::wheelEvent(QWheelEvent* event) {
+    wheelAccumulated_ += event->angleDelta().y();
+    while (wheelAccumulated_ >= kWheelNotch || wheelAccumulated_ <= -kWheelNotch) {
+        const int direction = wheelAccumulated_ > 0 ? 1 : -1;
+        list_.WheelNotch(direction);
+        wheelAccumulated_ -= direction * kWheelNotch;
+    }
+    event->accept();
+}
+
+}  // namespace korvath

@@ -1,0 +1,33 @@
+#include "Screenshot.h"
+
+#include <QBitmap>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace korvath::test {
+
+QString ScreenshotFolder() { return QStringLiteral(KORVATH_SCREENSHOT_DIR); }
+
+QString SaveScreenshot(QWidget& widget, const QString& name) {
+    if (!QDir().mkpath(ScreenshotFolder())) return QString();
+    widget.ensurePolished();
+    QImage image = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // What the window's shape cuts away is left see-through.
+    const QRegion mask = widget.mask();
+    if (!mask.isEmpty()) {
+        QImage shaped(image.size(), QImage::Format_ARGB32);
+        shaped.fill(Qt::transparent);
+        QPainter painter(&shaped);
+        painter.setClipRegion(mask);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = shaped;
+    }
+    const QString file = ScreenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    return image.save(file) ? file : QString();
+}
+
+}  // namespace korvath::test

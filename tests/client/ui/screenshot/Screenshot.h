@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace korvath::test {
+
+// Renders a widget off the screen, with its window shape, to
+// "<build>/screenshots/<name>.png" so that anyone can look at what a window
+// shows. Returns the file written, or an empty text when nothing could be.
+QString SaveScreenshot(QWidget& widget, const QString& name);
+
+// The folder the screenshots go to.
+QString ScreenshotFolder();
+
+}  // namespace korvath::test

@@ -1,0 +1,119 @@
+#include "Screenshot.h"
+#include "TestApp.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/ucListWidget.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void Wheel(QWidget& widget, int delta) {
+    QWheelEvent event(QPointF(20, 20), QPointF(widget.mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// The list of the room's players: a name, a state and a link, on the skin's
+// row pictures when the staged program folder has them.
+void FillPlayers(ucListWidget& widget, int rows) {
+    cls_ImageList& skin = SkinImageList();
+    skin.SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
+    ucList& list = widget.List();
+    list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, skin.Picture(QStringLiteral("reuse\\listBar1.gif")),
+              skin.Picture(QStringLiteral("reuse\\listBar2.gif")), skin.Picture(QStringLiteral("reuse\\listBar3.gif")),
+              26);
+    list.SetBackColor(0x24140B);
+    list.AddHeadItem(150, 1, 0, 10, 0xFBF1EA);
+    list.AddHeadItem(60, 1, 2, 10, 0x7ABE3D);
+    list.AddHeadItem(90, 1, 1, 10, 0xF7A34F, true);
+    for (int i = 0; i < rows; ++i) {
+        list.Add(QStringLiteral("p%1").arg(i));
+        auto row = list.ListItem(i);
+        row->SubItem(0)->text = QStringLiteral("玩家%1 & Co").arg(i + 1);
+        row->SubItem(1)->text = i % 3 ? QStringLiteral("在线") : QStringLiteral("离线");
+        row->SubItem(2)->text = QStringLiteral("加为好友");
+        row->SubItem(2)->Link = true;
+    }
+    list.Refresh();
+}
+
+class ListWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestApp();
+        UiKit() = {};
+    }
+};
+
+TEST_F(ListWidgetTest, PointerEventsBecomeTheListsSignals) {
+    ucListWidget widget;
+    FillPlayers(widget, 20);
+    QStringList events;
+    QObject::connect(&widget, &ucListWidget::ItemMouseDown, [&](short& button, short&, float&, float& y) {
+        events << QStringLiteral("down %1 %2").arg(button).arg(y);
+    });
+    QObject::connect(&widget, &ucListWidget::ItemClick, [&] { events << QStringLiteral("click"); });
+    QObject::connect(&widget, &ucListWidget::ItemDblClick, [&] { events << QStringLiteral("dblclick"); });
+
+    // The list area starts at (1, 1): row 2 lies at y 53..78 of the widget.
+    Send(widget, QEvent::MouseButtonPress, {40, 61}, Qt::LeftButton, Qt::LeftButton);
+    Send(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
+    Send(widget, QEvent::MouseButtonDblClick, {40, 61}, Qt::LeftButton, Qt::LeftButton);
+    Send(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(events, (QStringList{"down 1 60", "click", "dblclick"}));
+    EXPECT_EQ(widget.List().SelectItem(), widget.List().ListItem(2));
+
+    Wheel(widget, -120);
+    Wheel(widget, -60);
+    Wheel(widget, -60);
+    EXPECT_EQ(widget.List().TopRow(), 2);
+    Wheel(widget, 120);
+    EXPECT_EQ(widget.List().TopRow(), 1);
+
+    // The down arrow, held, steps with the list's timer.
+    const QPoint down = widget.List().PartRects().downBar.center();
+    Send(widget, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(widget.List().TimerBarRunning());
+    Send(widget, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(widget.List().TimerBarRunning());
+
+    widget.List().SetSelectItem(3);
+    EXPECT_FALSE(test::SaveScreenshot(widget, QStringLiteral("list_players")).isEmpty());
+}
+
+// Ink of a text drawn alone in a list row.
+int InkOf(const QString& text) {
+    ucListWidget widget;
+    ucList& list = widget.List();
+    list.Init(nullptr, 200, 40, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 20);
+    list.SetBackColor(0);
+    list.AddHeadItem(150, 1, 0, 12, 0xFFFFFF);
+    list.Add();
+    list.ListItem(0)->SubItem(0)->text = text;
+    list.Refresh();
+    const QImage image = widget.grab().toImage();
+    int ink = 0;
+    for (int y = 1; y < 21; ++y) {
+        for (int x = 1; x < 150; ++x) ink += qGray(image.pixel(x, y)) > 128 ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST_F(ListWidgetTest, AnAmpersandIsDrawnAsItIs) {
+    // As a shortcut mark "&&" would show one "&" and "&" none at all.
+    const int one = InkOf(QStringLiteral("&"));
+    const int two = InkOf(QStringLiteral("&&"));
+    EXPECT_GT(one, 0);
+    EXPECT_GT(two, one + one / 2);
+}
+
+}  // namespace
+}  // namespace korvath

@@ -1,0 +1,104 @@
+#include "TestApp.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/widgets/UiKitState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+// A white 1 x 1 GIF.
+const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
+
+class SkinImageListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestApp();
+        ASSERT_TRUE(dir.isValid());
+        UiKit() = {};
+        SkinImageList().SetPath(dir.path() + QStringLiteral("\\skin\\"));
+    }
+    void TearDown() override { SetLogSink(nullptr); }
+
+    void Write(const QString& relative, const QByteArray& bytes) {
+        const QString file = dir.path() + QStringLiteral("/skin/") + relative;
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    void WritePng(const QString& relative, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString file = dir.path() + QStringLiteral("/skin/") + relative;
+        QDir().mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(image.save(file));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SkinImageListTest, ReadsEachFileOnceWhateverTheLetterCase) {
+    Write(QStringLiteral("Btn/Sure1.gif"), kGif);
+    const Picture first = SkinImageList().Picture(QStringLiteral("btn\\sure1.gif"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(1, 1));
+    // The file is gone, so a second read of the disk would find nothing.
+    ASSERT_TRUE(QFile::remove(dir.path() + QStringLiteral("/skin/Btn/Sure1.gif")));
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("btn\\sure1.gif")), first);
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("BTN\\SURE1.GIF")), first);
+    EXPECT_EQ(SkinImageList().Count(), 1);
+}
+
+TEST_F(SkinImageListTest, AMissingFileIsLookedForAgainUntilItExists) {
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("frmmain\\top.bmp")), nullptr);
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("frmmain\\top.bmp")), nullptr);
+    EXPECT_EQ(SkinImageList().Count(), 0);
+    WritePng(QStringLiteral("frmmain/top.bmp"), QSize(3, 2));
+    const Picture found = SkinImageList().Picture(QStringLiteral("frmmain\\top.bmp"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->size(), QSize(3, 2));
+    EXPECT_EQ(SkinImageList().Count(), 1);
+}
+
+TEST_F(SkinImageListTest, AnotherFolderIsItsOwnEntryAndBareNamesWork) {
+    WritePng(QStringLiteral("logo.png"), QSize(2, 2));
+    WritePng(QStringLiteral("other/logo.png"), QSize(5, 5));
+    const Picture base = SkinImageList().Picture(QStringLiteral("logo.png"));
+    const Picture other = SkinImageList().Picture(QStringLiteral("logo.png"), dir.path() + QStringLiteral("\\skin\\other\\"));
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(base, other);
+    EXPECT_EQ(other->size(), QSize(5, 5));
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("logo.png")), base);
+    EXPECT_EQ(SkinImageList().Count(), 2);
+}
+
+TEST_F(SkinImageListTest, GifNamesFallBackToTheSkinsPngStandIn) {
+    WritePng(QStringLiteral("msgbox/msgbox.png"), QSize(304, 170));
+    const Picture box = SkinImageList().Picture(QStringLiteral("msgbox\\msgbox.gif"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), QSize(304, 170));
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("msgbox\\msgbox.gif")), box);
+}
+
+TEST_F(SkinImageListTest, FoldersWildcardsAndBrokenFilesGiveNone) {
+    QStringList log;
+    SetLogSink([&log](const QString& line) { log << line; });
+    QDir().mkpath(dir.path() + QStringLiteral("/skin/btn"));
+    Write(QStringLiteral("btn/broken.gif"), QByteArray("not a picture"));
+    WritePng(QStringLiteral("btn/a.png"), QSize(1, 1));
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("btn")), nullptr);
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("btn\\*.png")), nullptr);
+    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("btn\\broken.gif")), nullptr);
+    EXPECT_EQ(SkinImageList().Count(), 0);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Picture  cls_ImageList:  err481 = "))) << log[0].toStdString();
+}
+
+}  // namespace
+}  // namespace korvath

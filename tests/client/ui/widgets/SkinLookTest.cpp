@@ -1,0 +1,111 @@
+#include "Screenshot.h"
+#include "TestApp.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+// The default skin as the build staged it in the program folder.
+class SkinLookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestApp();
+        UiKit() = {};
+        SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
+    }
+    Picture Skin(const char* key) { return SkinImageList().Picture(QString::fromLatin1(key)); }
+};
+
+// A window painted with a skin picture.
+class SkinnedWindow : public QWidget {
+public:
+    explicit SkinnedWindow(Picture background) : background_(std::move(background)) {
+        if (background_) resize(background_->size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (background_) QPainter(this).drawImage(0, 0, *background_);
+    }
+
+private:
+    Picture background_;
+};
+
+TEST_F(SkinLookTest, EveryListedPictureLoadsThroughTheCacheAtItsSize) {
+    QFile list(QStringLiteral(KORVATH_SKIN_LIST));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream text(&list);
+    int pictures = 0;
+    while (!text.atEnd()) {
+        const QString line = text.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(fields.size(), 6) << line.toStdString();
+        const Picture picture = SkinImageList().Picture(fields[0]);
+        ASSERT_NE(picture, nullptr) << fields[0].toStdString();
+        EXPECT_EQ(picture->size(), QSize(fields[1].toInt(), fields[2].toInt())) << fields[0].toStdString();
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+TEST_F(SkinLookTest, TheMessageBoxPicturesMakeAShapedWindowWithItsButtons) {
+    SkinnedWindow box(Skin("msgbox\\msgbox.gif"));
+    ASSERT_EQ(box.size(), QSize(304, 170));
+    Zr_cDIBSectionRegion region;
+    region.CreateFromPicture(Skin("msgbox\\msgbox.gif"));
+    region.CreateInDibRg(0xFFFFFF);
+    region.SetApplied(&box, true);
+    // The rounded corners are cut away, the body is kept.
+    EXPECT_FALSE(box.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(box.mask().contains(QPoint(150, 80)));
+
+    struct Placed {
+        const char* normal;
+        const char* hover;
+        QPoint at;
+    };
+    for (const Placed& p : {Placed{"btn\\sure1.gif", "btn\\sure2.gif", {64, 125}},
+                            Placed{"btn\\cancel1.gif", "btn\\cancel2.gif", {208, 125}},
+                            Placed{"btn\\xx1.gif", "btn\\xx2.gif", {260, 0}}}) {
+        auto* button = new iButton(&box);
+        button->move(p.at);
+        button->SetMouseOutPicSized(Skin(p.normal));
+        button->SetMouseInPic(Skin(p.hover));
+    }
+    EXPECT_FALSE(test::SaveScreenshot(box, QStringLiteral("skin_msgbox")).isEmpty());
+    region.Destroy();
+}
+
+TEST_F(SkinLookTest, TheMainWindowOutlineAndTheIcons) {
+    SkinnedWindow main(Skin("frmmain\\main2.gif"));
+    ASSERT_EQ(main.size(), QSize(1024, 724));
+    SkinnedWindow panel(Skin("frmmain\\playerInfo.gif"));
+    panel.setParent(&main);
+    panel.move(20, 60);
+    Zr_cDIBSectionRegion region;
+    region.CreateFromPicture(Skin("frmmain\\main2.gif"));
+    region.CreateInDibRg(0xFFFFFF);
+    region.SetApplied(&main, true);
+    EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("skin_main")).isEmpty());
+
+    // The tray's three icons are real icons.
+    for (const char* icon : {"icon\\frmmain.ico", "icon\\frmmsgbox.ico", "icon\\frmweb.ico"}) {
+        const Picture picture = Skin(icon);
+        ASSERT_NE(picture, nullptr) << icon;
+        EXPECT_TRUE(picture->hasAlphaChannel()) << icon;
+    }
+    region.Destroy();
+}
+
+}  // namespace
+}  // namespace korvath

@@ -1,0 +1,172 @@
+#include "TestApp.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/pingapi/PingService.h"
+#include "client/shell/traymenuapi/TrayMenuService.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/foregroundapi/ForegroundService.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/PingResultPort.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/TrayIcon.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "platform/clock/FakeClock.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace korvath {
+namespace {
+
+// The main window, an exit dialog and the shared chat window, loaded and
+// known by their names, with a clock at 1000 ms and a recorder of what comes
+// to the front.
+class SubFormProcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestApp();
+        UiKit() = {};
+        ShellMain() = {};
+        Foreground() = {};
+        TalkQueue() = {};
+        Catalog() = {};
+        Load(QStringLiteral("frmmain"), main);
+        Load(QStringLiteral("frmexit"), exitDialog);
+        Load(QStringLiteral("frmchat"), chat);
+        Foreground().bringToFront = [this](QWidget* w) { fronted << w->objectName(); };
+        SetLogSink([this](const QString& line) { log << line; });
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        frmIconChoose::SetDisplay(nullptr);
+        UiKit() = {};
+    }
+    void Load(const QString& name, QWidget& window) {
+        window.setObjectName(name);
+        ShellMain().FormOpen[name] = true;
+        ShellMain().Forms[name] = &window;
+    }
+    void Activate(QWidget& window) {
+        QEvent event(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+
+    platform::FakeClock clock{1000};
+    QWidget main, exitDialog, chat, secondChat;
+    QStringList fronted;
+    QStringList log;
+};
+
+TEST_F(SubFormProcTest, OnlyTheSharedInstanceOfATableWindowIsSubclassed) {
+    SubFormClass(QStringLiteral("FrmExit"), &exitDialog);
+    SubFormClass(QStringLiteral("frmChat"), &secondChat);  // a per-friend chat window
+    SubFormClass(QStringLiteral("frmPlayerInfo"), &chat);  // not in the table
+    EXPECT_TRUE(IsSubFormClassed(&exitDialog));
+    EXPECT_FALSE(IsSubFormClassed(&secondChat));
+    EXPECT_FALSE(IsSubFormClassed(&chat));
+}
+
+TEST_F(SubFormProcTest, ActivationBringsTheMainWindowForwardAtMostOncePerFiftyMs) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    SubFormClass(QStringLiteral("FrmExit"), &exitDialog);
+    Activate(exitDialog);
+    clock.Advance(50);
+    Activate(exitDialog);
+    EXPECT_EQ(fronted, (QStringList{"frmmain", "frmexit"}));
+    clock.Advance(1);
+    Activate(exitDialog);
+    EXPECT_EQ(fronted.size(), 4);
+
+    // Deactivation and the main window's own activation are only passed on.
+    clock.Advance(100);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&exitDialog, &deactivate);
+    Activate(main);
+    EXPECT_EQ(fronted.size(), 4);
+
+    // Restored at log-out (main window) and at shutdown (every loaded table window).
+    UnSubFormClass(&main);
+    EXPECT_FALSE(IsSubFormClassed(&main));
+    EXPECT_TRUE(IsSubFormClassed(&exitDialog));
+    UnSubAllForms();
+    EXPECT_FALSE(IsSubFormClassed(&exitDialog));
+    clock.Advance(100);
+    Activate(exitDialog);
+    EXPECT_EQ(fronted.size(), 4);
+}
+
+TEST_F(SubFormProcTest, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    main.show();
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
+    EXPECT_FALSE(main.isVisible());
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, 0x202);  // a release does nothing
+    EXPECT_FALSE(main.isVisible());
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(main.isVisible());
+
+    main.hide();
+    QList<int32_t> shownChats;
+    TalkQueue().showChatWindow = [&shownChats](int32_t index) { shownChats << index; };
+    TalkQueue().TalkList = {TalkQueueState::kFreeSlot, 4, 2};
+    TalkQueue().TalkWaitCount = 2;
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(shownChats, (QList<int32_t>{4, 2}));
+    EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
+}
+
+TEST_F(SubFormProcTest, ATrayRightClickOpensTheTrayMenuAtTheCursor) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    int menus = 0;
+    frmIconChoose::SetDisplay([&menus](int, int) { ++menus; });
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
+    EXPECT_EQ(menus, 1);
+    // A window without the shared procedure answers nothing.
+    UnSubFormClass(&main);
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(SubFormProcTest, PingResultsArriveOnTheWindowThreadInOrderWithNoReplyAs300) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    GameInfo game;
+    game.ipCount = 2;
+    game.ipValue.append(0x0100007F);  // 127.0.0.1
+    game.ipValue.append(0x0200007F);
+    Catalog().GameList.append(game);
+    int refreshes = 0;
+    SetRoomInfoRefresh([&refreshes] { ++refreshes; });
+
+    std::thread pingThread([] {
+        PingResultPort::Callback(nullptr, 0x0100007F, -1);
+        PingResultPort::Callback(nullptr, 0x0200007F, 42);
+        PingResultPort::Callback(nullptr, 0x0200007F, 17);
+    });
+    pingThread.join();
+    EXPECT_TRUE(log.isEmpty());  // nothing ran on the ping thread
+    QCoreApplication::processEvents();
+
+    const GameInfo& stored = *Catalog().GameList.at(1);
+    EXPECT_EQ(stored.ping.value(1), 300);
+    EXPECT_EQ(stored.ping.value(2), 17);
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(log, (QStringList{"pingval come ip = 16777343  val = 300", "pingval come ip = 33554559  val = 42",
+                                "pingval come ip = 33554559  val = 17"}));
+    SetRoomInfoRefresh(nullptr);
+}
+
+TEST_F(SubFormProcTest, WithoutANotificationAreaTheTrayIconIsRefusedAndNothingBreaks) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a notification area";
+    EXPECT_EQ(Icon_Add(&main, QStringLiteral("Korvath对战平台"), QIcon(), 0), 0);
+    EXPECT_EQ(Icon_Modify(&main, QStringLiteral(" Korvath对战平台 "), QIcon(), 0), 0);
+    EXPECT_EQ(Icon_Del(&main, 0), 0);
+}
+
+}  // namespace
+}  // namespace korvath
