@@ -16,7 +16,7 @@ std::mutex& PortMutex() {
     return mutex;
 }
 
-PingResultPort*& CurrentPort() {
+PingResultPort*& OpenPort() {
     static PingResultPort* port = nullptr;
     return port;
 }
@@ -25,19 +25,21 @@ PingResultPort*& CurrentPort() {
 
 PingResultPort::PingResultPort() {
     std::lock_guard lock(PortMutex());
-    CurrentPort() = this;
+    OpenPort() = this;
 }
 
 PingResultPort::~PingResultPort() {
     std::lock_guard lock(PortMutex());
-    if (CurrentPort() == this) CurrentPort() = nullptr;
+    OpenPort() = nullptr;
 }
+
+void PingResultPort::Open() { static PingResultPort port; }
 
 void PingResultPort::Post(uint32_t ip, int32_t ms) {
     std::lock_guard lock(PortMutex());
-    if (!CurrentPort()) return;
+    if (!OpenPort()) return;
     QMetaObject::invokeMethod(
-        CurrentPort(),
+        OpenPort(),
         [ip, ms] {
             auto* main = qobject_cast<QWidget*>(UiKit().SubForms.At(SubFormTable::kMain).hWnd.data());
             SendWindowMessage(main, WM_PINGRESULT, static_cast<intptr_t>(ip), ms);

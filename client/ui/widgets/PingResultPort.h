@@ -12,14 +12,17 @@ namespace korvath {
 // any time.
 class PingResultPort final : public QObject {
 public:
-    // Made on the window thread; the newest port receives the results.
-    PingResultPort();
-    ~PingResultPort() override;
-
+    // Opens the one port on the calling thread, the window thread; results
+    // that come before are dropped, as no window could take them.
+    static void Open();
     // Any thread.
     static void Post(uint32_t ip, int32_t ms);
     // The same in the shape of the library's result callback; `context` is not used.
     static void Callback(void* context, uint32_t ip, int32_t ms);
+
+private:
+    PingResultPort();
+    ~PingResultPort() override;
 };
 
 }  // namespace korvath

@@ -7,6 +7,7 @@
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QCursor>
@@ -76,6 +77,7 @@ void SubFormClass(const QString& formName, QWidget* hWnd) {
     // Only the instance the program knows by that name: further chat windows stay as they are.
     if (ShellMain().Forms.value(table.At(index).name) != hWnd) return;
     hWnd->installEventFilter(&Procedure());
+    if (index == SubFormTable::kMain) PingResultPort::Open();
     table.At(index).hWnd = hWnd;
     table.At(index).subclassed = true;
 }

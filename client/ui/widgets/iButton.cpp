@@ -50,7 +50,7 @@ void iButton::Show(const Picture& picture) {
 void iButton::ApplyMask() {
     if (!shown_ || size().isEmpty()) return;
     const QImage scaled = shown_->scaled(size()).convertToFormat(QImage::Format_RGB32);
-    setMask(QBitmap::fromImage(scaled.createMaskFromColor(FromColorRef(keyColor_).rgb(), Qt::MaskOutColor)));
+    setMask(QBitmap::fromImage(scaled.createMaskFromColor(FromColorRef(keyColor_).rgb(), Qt::MaskInColor)));
 }
 
 void iButton::paintEvent(QPaintEvent*) {

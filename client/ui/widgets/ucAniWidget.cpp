@@ -39,7 +39,7 @@ void ucAniWidget::ShowFrame(const Picture& frame) {
     shown_ = frame;
     resize(frame->size());
     const QImage rgb = frame->convertToFormat(QImage::Format_RGB32);
-    setMask(QBitmap::fromImage(rgb.createMaskFromColor(FromColorRef(ani_.MaskColor()).rgb(), Qt::MaskOutColor)));
+    setMask(QBitmap::fromImage(rgb.createMaskFromColor(FromColorRef(ani_.MaskColor()).rgb(), Qt::MaskInColor)));
     update();
 }
 

@@ -13,6 +13,8 @@ std::unique_ptr<QApplication>& App() {
 
 class AppEnvironment final : public ::testing::Environment {
 public:
+    // Before any fixture makes its windows.
+    void SetUp() override { TestApp(); }
     void TearDown() override { App().reset(); }
 };
 

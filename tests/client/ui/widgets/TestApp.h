@@ -5,7 +5,7 @@
 namespace korvath::test {
 
 // The window tests' one application object, on the offscreen platform. It is
-// made by the first test that asks and ends with the test run, before the
+// made before the first test and ends with the test run, before the
 // program's exit handlers run.
 QApplication& TestApp();
 
