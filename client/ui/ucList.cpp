@@ -45,6 +45,7 @@ void ucList::LayOut(bool resized) {
 void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight, const Picture& upImg,
                   const Picture& downImg, const Picture& barMoveImg, const Picture& barListImg,
                   const Picture& listbImg, const Picture& listmImg, const Picture& listsImg, int32_t listheight) {
+    if (surface_) surface_->SizeControl(gWidth, gHeight);
     Resize(gWidth, gHeight);
     listbImg_ = listbImg;
     listmImg_ = listmImg;

@@ -92,10 +92,15 @@ TEST_F(SkinLookTest, TheMainWindowOutlineAndTheIcons) {
     SkinnedWindow panel(Skin("frmmain\\playerInfo.gif"));
     panel.setParent(&main);
     panel.move(20, 60);
-    Zr_cDIBSectionRegion region;
+    // The window and its panel each take the outline of their picture.
+    Zr_cDIBSectionRegion region, panelRegion;
     region.CreateFromPicture(Skin("frmmain\\main2.gif"));
     region.CreateInDibRg(0xFFFFFF);
     region.SetApplied(&main, true);
+    panelRegion.CreateFromPicture(Skin("frmmain\\playerInfo.gif"));
+    panelRegion.CreateInDibRg(0xFFFFFF);
+    panelRegion.SetApplied(&panel, true);
+    EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("skin_main")).isEmpty());
 
     // The tray's three icons are real icons.
@@ -104,6 +109,7 @@ TEST_F(SkinLookTest, TheMainWindowOutlineAndTheIcons) {
         ASSERT_NE(picture, nullptr) << icon;
         EXPECT_TRUE(picture->hasAlphaChannel()) << icon;
     }
+    panelRegion.Destroy();
     region.Destroy();
 }
 
