@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# build.sh <release|asan>: configures and builds one variant under build/<variant>.
+# build.sh <release|asan|bench>: configures and builds one variant under build/<variant>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-variant=${1:?usage: build.sh release|asan}
+variant=${1:?usage: build.sh release|asan|bench}
 case "$variant" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF) ;;
   asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORVATH_SANITIZE=ON -DKORVATH_BUILD_TESTS=ON -DKORVATH_BUILD_BENCHMARKS=ON) ;;
+  bench)   flags=(-DCMAKE_BUILD_TYPE=Release -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=ON) ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
 
