@@ -31,7 +31,7 @@ void ucBar::SetHeight(float height) {
 }
 
 float ucBar::Value() const {
-    const float travel = static_cast<float>(imgDown.rect.top() - imgUp.rect.height() - ImgBar.rect.height());
+    const float travel = static_cast<float>(DownTop() - imgUp.rect.height() - ImgBar.rect.height());
     if (travel <= 0) return 0;
     return static_cast<float>(ImgBar.rect.top() - imgUp.rect.height()) / travel * max_;
 }
@@ -71,13 +71,14 @@ void ucBar::PlaceThumb() {
         MoveThumbTo(up);
         return;
     }
-    const float travel = static_cast<float>(imgDown.rect.top()) - up - static_cast<float>(ImgBar.rect.height());
+    const float travel = static_cast<float>(DownTop()) - up - static_cast<float>(ImgBar.rect.height());
     MoveThumbTo(travel * value_ / max_ + up);
 }
 
 void ucBar::ShowPressed(Arrow arrow) {
     Image& image = arrow == Arrow::Up ? imgUp : imgDown;
     image.rect.translate(0, 1);
+    if (arrow == Arrow::Down) downSink_ += 1;
     pressedImg_ = arrow;
 }
 
@@ -85,7 +86,10 @@ void ucBar::ShowReleased(Arrow arrow) {
     if (pressedImg_ == Arrow::None) return;
     Image& image = arrow == Arrow::Up ? imgUp : imgDown;
     const Image& pressed = pressedImg_ == Arrow::Up ? imgUp : imgDown;
-    if (image.picture == pressed.picture) image.rect.translate(0, -1);
+    if (image.picture == pressed.picture) {
+        image.rect.translate(0, -1);
+        if (arrow == Arrow::Down) downSink_ -= 1;
+    }
     pressedImg_ = Arrow::None;
 }
 
@@ -123,7 +127,7 @@ void ucBar::TimerTick() {
 void ucBar::FollowPointer(float top) {
     // The thumb centres on the pointer and stays between the arrows.
     top -= static_cast<float>(ImgBar.rect.height()) / 2;
-    const float lowest = static_cast<float>(imgDown.rect.top() - ImgBar.rect.height());
+    const float lowest = static_cast<float>(DownTop() - ImgBar.rect.height());
     if (top < imgUp.rect.height()) top = static_cast<float>(imgUp.rect.height());
     else if (top > lowest) top = lowest;
     MoveThumbTo(top);

@@ -63,6 +63,7 @@ private:
     void PlaceThumb();
     void MoveThumbTo(float top);
     void FollowPointer(float top);
+    double DownTop() const { return imgDown.rect.top() - downSink_; }
     void ShowPressed(Arrow arrow);
     void ShowReleased(Arrow arrow);
 
@@ -74,6 +75,10 @@ private:
     bool timerRunning_ = false;
     int16_t thumbDrag_ = 0;
     Arrow pressedImg_ = Arrow::None;
+    // How far the down arrow is sunk by its pressed look; the thumb's range
+    // is measured from where the arrow rests, so a held arrow cannot carry
+    // the value past Max once it rises again.
+    double downSink_ = 0;
     uint32_t bColor_ = 0xFF0000;
     float width_ = 0;
     float height_ = 0;

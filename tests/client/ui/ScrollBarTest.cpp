@@ -73,27 +73,29 @@ TEST(ScrollBar, AThumbPlacedWithoutARangeSitsAtTheUpArrow) {
 
 TEST(ScrollBar, AnArrowHeldStepsAtThePressAndThenEveryFiftyMs) {
     ucBar bar = MakeBar();
-    // The pressed down arrow sits one pixel lower, so the thumb then travels
-    // 101 pixels: 1000 a pixel.
-    bar.SetMax(101000);
+    bar.SetMax(100000);  // 1000 a pixel
     const double restingTop = bar.imgDown.rect.top();
     bar.PressDown();
     EXPECT_EQ(bar.imgDown.rect.top(), restingTop + 1);
-    EXPECT_NEAR(bar.Value(), 1000, 0.5);
+    EXPECT_FLOAT_EQ(bar.Value(), 1000);
     EXPECT_TRUE(bar.TimerRunning());
     for (int ms = ucBar::kRepeatMs; ms < 1000; ms += ucBar::kRepeatMs) bar.TimerTick();
-    EXPECT_NEAR(bar.Value(), 20000, 0.5);
     bar.ReleaseDown();
     EXPECT_EQ(bar.imgDown.rect.top(), restingTop);
+    EXPECT_FLOAT_EQ(bar.Value(), 20000);
     EXPECT_EQ(bar.ImgBar.rect.top(), 16 + 20);
     EXPECT_FALSE(bar.TimerRunning());
 
+    // The arrow's sink while held does not carry the value past Max once it rises.
     bar.SetValue(99000);
     bar.PressDown();
     bar.TimerTick();
     bar.TimerTick();
-    EXPECT_FLOAT_EQ(bar.Value(), 101000);  // stops at Max
     bar.ReleaseDown();
+    EXPECT_FLOAT_EQ(bar.Value(), 100000);
+    bar.PressUp();
+    bar.ReleaseUp();
+    EXPECT_FLOAT_EQ(bar.Value(), 99000);
 }
 
 TEST(ScrollBar, TrackClicksAndDragsCentreTheThumbBetweenTheArrows) {
