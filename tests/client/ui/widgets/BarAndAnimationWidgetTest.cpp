@@ -3,36 +3,26 @@
 #include "client/ui/widgets/ucBarWidget.h"
 
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace korvath {
 namespace {
 
-Picture Filled(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return std::make_shared<const QImage>(std::move(image));
-}
-
-void Send(QWidget& widget, QEvent::Type type, QPointF at) {
-    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
+using test::FilledPicture;
+using test::SendMouse;
 
 TEST(BarWidget, TakesTheSizeOfItsImagesAndStepsWhileAnArrowIsHeld) {
     ucBarWidget widget;
-    const Picture arrow = Filled({16, 16}, Qt::blue);
-    widget.Init(Filled({14, 114}, Qt::gray), Filled({12, 10}, Qt::green), arrow, arrow, 14, 114, 12, 10, 16, 16, 16,
+    const Picture arrow = FilledPicture({16, 16}, Qt::blue);
+    widget.Init(FilledPicture({14, 114}, Qt::gray), FilledPicture({12, 10}, Qt::green), arrow, arrow, 14, 114, 12, 10, 16, 16, 16,
                 16);
     EXPECT_EQ(widget.size(), QSize(16, 142));
     widget.Bar().SetMax(100);
     int changes = 0;
     QObject::connect(&widget, &ucBarWidget::Changed, [&changes] { ++changes; });
-    Send(widget, QEvent::MouseButtonPress, {8, 134});  // the down arrow
+    SendMouse(widget, QEvent::MouseButtonPress, {8, 134}, Qt::LeftButton, Qt::LeftButton);  // the down arrow
     EXPECT_TRUE(widget.Bar().TimerRunning());
-    Send(widget, QEvent::MouseButtonRelease, {8, 134});
+    SendMouse(widget, QEvent::MouseButtonRelease, {8, 134}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(widget.Bar().TimerRunning());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(widget.Bar().ValueInt(), 100);  // one step of 1000 is past a Max of 100

@@ -2,22 +2,12 @@
 #include "client/ui/widgets/iButton.h"
 
 #include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace korvath {
 namespace {
 
-Picture Filled(QColor colour, QSize size = QSize(20, 10)) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return std::make_shared<const QImage>(std::move(image));
-}
-
-void Send(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
+using test::SendMouse;
 
 class ImageButtonTest : public ::testing::Test {
 protected:
@@ -33,36 +23,36 @@ protected:
     }
 
     iButton button;
-    Picture outPic = Filled(Qt::blue);
-    Picture inPic = Filled(Qt::green);
+    Picture outPic = test::FilledPicture({20, 10}, Qt::blue);
+    Picture inPic = test::FilledPicture({20, 10}, Qt::green);
     QStringList events;
 };
 
 TEST_F(ImageButtonTest, PressAndReleaseInsideClickOnceAndPutTheButtonBack) {
-    Send(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
-    Send(button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(button.pos(), QPoint(31, 41));
-    Send(button, QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(button.pos(), QPoint(30, 40));
     EXPECT_EQ(events, (QStringList{"in", "click"}));
 }
 
 TEST_F(ImageButtonTest, LeavingWhilePressedGivesMouseOutAndNoClick) {
-    Send(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
-    Send(button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    Send(button, QEvent::MouseMove, {25, 5}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(button, QEvent::MouseMove, {25, 5}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(button.pos(), QPoint(30, 40));
-    Send(button, QEvent::MouseButtonRelease, {25, 5}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseButtonRelease, {25, 5}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(button.pos(), QPoint(30, 40));
     EXPECT_EQ(events, (QStringList{"in", "out"}));
 }
 
 TEST_F(ImageButtonTest, OtherButtonsAndTheEdgeDoNotCount) {
-    Send(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
-    Send(button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
-    Send(button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+    SendMouse(button, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+    SendMouse(button, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(button.pos(), QPoint(30, 40));
-    Send(button, QEvent::MouseMove, {0, 5}, Qt::NoButton, Qt::NoButton);  // x = 0 is outside
+    SendMouse(button, QEvent::MouseMove, {0, 5}, Qt::NoButton, Qt::NoButton);  // x = 0 is outside
     EXPECT_EQ(events, (QStringList{"in", "out"}));
 }
 

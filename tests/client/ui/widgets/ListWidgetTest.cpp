@@ -3,17 +3,13 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
 
-#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace korvath {
 namespace {
 
-void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
+using test::SendMouse;
 
 void Wheel(QWidget& widget, int delta) {
     QWheelEvent event(QPointF(20, 20), QPointF(widget.mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, delta),
@@ -64,10 +60,10 @@ TEST_F(ListWidgetTest, PointerEventsBecomeTheListsSignals) {
     QObject::connect(&widget, &ucListWidget::ItemDblClick, [&] { events << QStringLiteral("dblclick"); });
 
     // The list area starts at (1, 1): row 2 lies at y 53..78 of the widget.
-    Send(widget, QEvent::MouseButtonPress, {40, 61}, Qt::LeftButton, Qt::LeftButton);
-    Send(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
-    Send(widget, QEvent::MouseButtonDblClick, {40, 61}, Qt::LeftButton, Qt::LeftButton);
-    Send(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonPress, {40, 61}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonDblClick, {40, 61}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, {40, 61}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(events, (QStringList{"down 1 60", "click", "dblclick"}));
     EXPECT_EQ(widget.List().SelectItem(), widget.List().ListItem(2));
 
@@ -80,9 +76,9 @@ TEST_F(ListWidgetTest, PointerEventsBecomeTheListsSignals) {
 
     // The down arrow, held, steps with the list's timer.
     const QPoint down = widget.List().PartRects().downBar.center();
-    Send(widget, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(widget.List().TimerBarRunning());
-    Send(widget, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, down, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(widget.List().TimerBarRunning());
 
     widget.List().SetSelectItem(3);

@@ -1,5 +1,8 @@
 #include "TestApp.h"
 
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,6 +31,17 @@ QApplication& TestApp() {
     static char* argv[] = {name, nullptr};
     if (!App()) App() = std::make_unique<QApplication>(argc, argv);
     return *App();
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+Picture FilledPicture(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return std::make_shared<const QImage>(std::move(image));
 }
 
 }  // namespace korvath::test
