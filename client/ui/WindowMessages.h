@@ -5,9 +5,8 @@
 namespace korvath {
 
 // The messages the shared window procedure answers. Tray and ping messages
-// reach the main window through SendWindowMessage; the rest come from the
-// window system as its own events.
-constexpr uint32_t WM_NCACTIVATE = 0x86;
+// reach the main window through SendWindowMessage; a window's activation
+// comes from the window system as its own event.
 constexpr uint32_t WM_LBUTTONDOWN = 0x201;
 constexpr uint32_t WM_RBUTTONDOWN = 0x204;
 constexpr uint32_t WM_USER = 0x400;

@@ -59,6 +59,7 @@ public:
               const Picture& listsImg, int32_t listheight);
     void AddHeadItem(int32_t width, int32_t cType = 1, int32_t align = 0, float FontSize = 12,
                      uint32_t ForeColor = 0xFFFFFF, bool FontUnderLine = false, bool Checked = false);
+    // Appends a row with one empty cell per column; a list holds at most kMaxRows.
     void Add(const QString& Key = QString());
     int16_t ListCount() const { return static_cast<int16_t>(rowList_.Count()); }
     void Refresh(bool bResetBarPos = true);

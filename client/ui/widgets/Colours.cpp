@@ -17,9 +17,4 @@ QColor FromColorRef(uint32_t colour) {
 
 QColor FromPalette(uint32_t rgb) { return QColor::fromRgb(rgb); }
 
-uint32_t ToColorRef(const QColor& colour) {
-    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
-           static_cast<uint32_t>(colour.blue()) << 16;
-}
-
 }  // namespace korvath

@@ -12,7 +12,4 @@ QColor FromColorRef(uint32_t colour);
 // A colour of the skin palette (0xRRGGBB).
 QColor FromPalette(uint32_t rgb);
 
-// The other way: a screen colour as 0x00BBGGRR.
-uint32_t ToColorRef(const QColor& colour);
-
 }  // namespace korvath

@@ -13,9 +13,23 @@
 #include <QCursor>
 #include <QEvent>
 #include <QWidget>
+#include <exception>
 
 namespace korvath {
 namespace {
+
+// Nothing thrown by a handler leaves the window procedure: it is logged and
+// the message counts as answered.
+template <typename Handler>
+void Guarded(const char* where, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        LogError(QString::fromLatin1(where), 0, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        LogError(QString::fromLatin1(where), 0, QStringLiteral("unknown error"));
+    }
+}
 
 // Activation of a table window other than the main one brings the main
 // window forward too; everything else goes on to the window's own handling.
@@ -25,7 +39,7 @@ public:
         if (event->type() != QEvent::WindowActivate) return false;
         const int index = UiKit().SubForms.FindHandle(watched);
         if (index >= 0 && index != SubFormTable::kMain && UiKit().SubForms.At(index).subclassed) {
-            SetForeGround(qobject_cast<QWidget*>(watched));
+            Guarded("SubFormWndProc  Mod_Icon", [watched] { SetForeGround(qobject_cast<QWidget*>(watched)); });
         }
         return false;
     }
@@ -108,8 +122,10 @@ int32_t SubFormWndProc(QWidget* hWnd, uint32_t uMsg, intptr_t wParam, intptr_t l
     if (!hWnd || main.hWnd != hWnd) return 0;
     // A main window that was replaced since it asked answers nothing.
     if (ShellMain().Forms.value(main.name) != hWnd) return 0;
-    if (uMsg == WM_TRAYCALLBACK) TrayCallback(hWnd, lParam);
-    else if (uMsg == WM_PINGRESULT) PingResult(wParam, lParam);
+    Guarded("SubFormWndProc  Mod_Icon", [&] {
+        if (uMsg == WM_TRAYCALLBACK) TrayCallback(hWnd, lParam);
+        else if (uMsg == WM_PINGRESULT) PingResult(wParam, lParam);
+    });
     return 0;
 }
 

@@ -16,7 +16,6 @@ class cls_ImageList {
 public:
     // The base folder, stored unchanged; callers end it with "\".
     void SetPath(const QString& path) { base_ = path; }
-    const QString& Path() const { return base_; }
     // The picture of `Key` under `path`, or under the base folder when `path` is empty.
     korvath::Picture Picture(const QString& Key, const QString& path = QString());
     int32_t Count() const { return static_cast<int32_t>(cache_.size()); }

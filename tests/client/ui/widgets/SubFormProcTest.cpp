@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 namespace korvath {
@@ -159,6 +160,13 @@ TEST_F(SubFormProcTest, PingResultsArriveOnTheWindowThreadInOrderWithNoReplyAs30
     EXPECT_EQ(log, (QStringList{"pingval come ip = 16777343  val = 300", "pingval come ip = 33554559  val = 42",
                                 "pingval come ip = 33554559  val = 17"}));
     SetRoomInfoRefresh(nullptr);
+}
+
+TEST_F(SubFormProcTest, AFailingHandlerIsLoggedAndGoesNoFurther) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    frmIconChoose::SetDisplay([](int, int) { throw std::runtime_error("menu broke"); });
+    EXPECT_EQ(SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN), 0);
+    EXPECT_EQ(log, QStringList{"SubFormWndProc  Mod_Icon:  err0 = menu broke"});
 }
 
 TEST_F(SubFormProcTest, WithoutANotificationAreaTheTrayIconIsRefusedAndNothingBreaks) {
