@@ -1,6 +1,7 @@
 #include "replay/app/Exports.h"
 
 #include "replay/app/ReplayVoiceApp.h"
+#include "replay/ping/Ping.h"
 #include "replay/service/GameServer.h"
 #include "replay/support/Library.h"
 #include "replay/voice/RoomApp.h"
@@ -295,21 +296,30 @@ int32_t KSW_GetSoundData_Room(uint8_t* buf, int32_t* outLen)
     });
 }
 
-// This build has no ping service: with an app object the ping functions give
-// the no-service value -1.
-int32_t KSW_PingHost(const char*, int32_t, void*, uint8_t, int32_t)
+// A measurement without a target runs on the caller's thread for up to its
+// timeout; the library lock is held only to find the ping service, so the
+// service thread's passes go on meanwhile.
+int32_t KSW_PingHost(const char* ip, int32_t datasize, void* hwnd, uint8_t block, int32_t timeOut)
 {
-    return Guarded("KSW_PingHost", 0, [] {
-        std::lock_guard guard(LibraryLock());
-        return App() == nullptr ? 0 : -1;
+    return Guarded("KSW_PingHost", 0, [&] {
+        quillbay::Ping* ping = nullptr;
+        {
+            std::lock_guard guard(LibraryLock());
+            if (App() == nullptr) return 0;
+            ping = Library().ping;
+        }
+        if (ping == nullptr) return -1;
+        return ping->PingHost(ip, datasize, static_cast<const KSW_PingTarget*>(hwnd), block != 0, timeOut);
     });
 }
 
-int32_t KSW_GetPingTime(const char*)
+int32_t KSW_GetPingTime(const char* ip)
 {
-    return Guarded("KSW_GetPingTime", 0, [] {
+    return Guarded("KSW_GetPingTime", 0, [&] {
         std::lock_guard guard(LibraryLock());
-        return App() == nullptr ? 0 : -1;
+        if (App() == nullptr) return 0;
+        quillbay::Ping* ping = Library().ping;
+        return ping == nullptr ? -1 : ping->GetPingTime(ip);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "replay/pack/PictureEntry.h"
+#include "replay/ping/PingTarget.h"
 #include "replay/service/VideoListRecord.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ int32_t KSW_GetPicture(const PictureEntry** out);
 int32_t KSW_AppendSoundData_Room(const uint8_t* buf, int32_t size, int32_t reserved);
 // buf holds 65541 bytes.
 int32_t KSW_GetSoundData_Room(uint8_t* buf, int32_t* outLen);
+// hwnd: a KSW_PingTarget (see PingTarget.h) for a queued measurement, or null
+// to measure on the caller's thread.
 int32_t KSW_PingHost(const char* ip, int32_t datasize, void* hwnd, uint8_t block, int32_t timeOut);
 int32_t KSW_GetPingTime(const char* ip);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "replay/support/ReplaySettings.h"
+#include "replay/support/ThreadStarter.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct LibraryConfig {
     std::function<std::unique_ptr<TimeSource>()> makeTimeSource;
     // Empty: a log file at `path`.
     std::function<std::unique_ptr<LogSink>(const std::string& path)> makeLogSink;
+    // How the library's worker threads are started.
+    ThreadStarter startThread = StartSystemThread;
 };
 
 LibraryConfig& Config();

@@ -3,6 +3,7 @@
 #include "replay/VoiceTool/OggRecorder.h"
 #include "replay/app/LibraryConfig.h"
 #include "replay/pack/SoundPackContainer.h"
+#include "replay/ping/Ping.h"
 #include "replay/service/GameServer.h"
 #include "replay/service/SocketManager.h"
 #include "replay/service/War3Server.h"
@@ -91,6 +92,13 @@ void ReplayVoiceApp::Build()
     library.player = player_.get();
     LogLine("OggPlayer created");
 
+    ping_ = std::make_unique<Ping>(config.settings.pingPort, config.startThread);
+    library.ping = ping_.get();
+    LogLine("Ping created");
+    LogLine("Start _PingThreadLogic");
+    if (!ping_->Start()) LogLine("Ping thread could not start");
+    LogLine("Ping StartServer");
+
     roomApp_ = std::make_unique<RoomApp>();
     library.roomApp = roomApp_.get();
     LogLine("RoomApp created");
@@ -132,6 +140,13 @@ void ReplayVoiceApp::TearDown()
         LogLine("RoomApp Destroyed");
     }
     outgoing_.reset();
+    if (ping_) {
+        ping_->Stop();
+        LogLine("Ping Ended");
+        library.ping = nullptr;
+        ping_.reset();
+        LogLine("Ping Destroyed");
+    }
     if (player_) {
         library.player = nullptr;
         player_.reset();

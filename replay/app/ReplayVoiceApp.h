@@ -16,6 +16,7 @@ class HiResTimer;
 class LogFile;
 class OggPlayer;
 class OggRecorder;
+class Ping;
 class RoomApp;
 class SocketManager;
 class SoundPackContainer;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<SocketManager> sockets_;
     std::unique_ptr<OggRecorder> recorder_;
     std::unique_ptr<OggPlayer> player_;
+    std::unique_ptr<Ping> ping_;
     std::unique_ptr<RoomApp> roomApp_;
 };
 

@@ -9,6 +9,7 @@ class HiResTimer;
 class LogFile;
 class OggPlayer;
 class OggRecorder;
+class Ping;
 class ReplayVoiceApp;
 class RoomApp;
 class SocketManager;
@@ -25,6 +26,7 @@ struct LibraryState {
     SocketManager* sockets = nullptr;
     OggRecorder* recorder = nullptr;
     OggPlayer* player = nullptr;
+    Ping* ping = nullptr;
     RoomApp* roomApp = nullptr;
 };
 

@@ -82,13 +82,23 @@ TEST_F(ExportsTest, LifeFollowsItsOrderAndStartsAfreshAfterDestroy)
     EXPECT_EQ(Messages().size(), linesAfterFirst);
     EXPECT_EQ(KSW_Destroy(), 0);
     EXPECT_EQ(KSW_Destroy(), 0);
-    EXPECT_EQ(Messages(),
+    // The ping thread's own two lines fall wherever the thread runs.
+    std::vector<std::string> messages = Messages();
+    const auto threadLines = std::stable_partition(messages.begin(), messages.end(),
+                                                   [](const std::string& m) { return m.rfind("Ping thread ", 0) != 0; });
+    ASSERT_EQ(messages.end() - threadLines, 2);
+    EXPECT_EQ(threadLines[0].rfind("Ping thread started ", 0), 0u);
+    EXPECT_EQ(threadLines[1], "Ping thread End true");
+    messages.erase(threadLines, messages.end());
+    EXPECT_EQ(messages,
               (std::vector<std::string>{
                   "---------------------", "Quillbay Started...", "---------------------", "Begin video",
                   "SocketManager created", "OggRecorder created", "OggRecorder OggRecorderInit", "OggPlayer created",
-                  "RoomApp created", "RoomApp StartServer", "RoomApp Ended", "RoomApp Destroyed",
-                  "OggPlayer Destroyed", "OggRecorder Ended", "OggRecorder Destroyed", "SocketManager Destroyed",
-                  "End video", "---------------------", "Quillbay Exiting...", "---------------------"}));
+                  "Ping created", "Start _PingThreadLogic", "Ping StartServer", "RoomApp created",
+                  "RoomApp StartServer", "RoomApp Ended", "RoomApp Destroyed", "Close Ping socket", "Ping Ended",
+                  "Destroy Ping socket", "Ping Destroyed", "OggPlayer Destroyed", "OggRecorder Ended",
+                  "OggRecorder Destroyed", "SocketManager Destroyed", "End video", "---------------------",
+                  "Quillbay Exiting...", "---------------------"}));
     EXPECT_EQ(Library().log, nullptr);
     EXPECT_EQ(Library().timer, nullptr);
 
@@ -134,16 +144,12 @@ TEST_F(ExportsTest, OnlyWar3GetsAServiceAndItIsMadeOnce)
         EXPECT_EQ(KSW_EndVideo(type), 256) << type;
         EXPECT_EQ(KSW_GetSpeed(type, 0), 1.0f) << type;
     }
-    EXPECT_EQ(KSW_StartVideo(1), 0);
-    EXPECT_EQ(service->State(), GameServer::kReady);  // no LAN host in this build
     EXPECT_EQ(KSW_EndVideo(1), 0);
     EXPECT_TRUE(Logged("结束服务:1"));
     EXPECT_EQ(KSW_GetSpeed(1, 0), 1.0f);
     const uint8_t byte = 0;
     EXPECT_EQ(KSW_AppendVideoData(0, 1, &byte, 1, 1, 0), 0);
     EXPECT_EQ(Messages().back().rfind("Append Data interface:gType=0 videoId=1 buf=", 0), 0u);
-    EXPECT_EQ(KSW_PingHost("127.0.0.1", 0, nullptr, 0, 0), -1);
-    EXPECT_EQ(KSW_GetPingTime("127.0.0.1"), -1);
 }
 
 TEST_F(ExportsTest, VideoStreamFromCreationToDump)

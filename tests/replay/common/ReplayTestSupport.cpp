@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace quillbay::test {
 
@@ -42,7 +43,7 @@ void LibraryFixture::SetUp()
     Config().makeLogSink = [this](const std::string& path) {
         logPaths.push_back(path);
         log->clear();
-        return std::make_unique<MemoryLogSink>(log);
+        return std::make_unique<MemoryLogSink>(log, logLock);
     };
 }
 
@@ -53,6 +54,29 @@ void LibraryFixture::TearDown()
     SetHostFolder("");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+std::vector<std::string> LibraryFixture::Messages() const
+{
+    std::lock_guard guard(*logLock);
+    return LogMessages(*log);
+}
+
+size_t LibraryFixture::CountLogged(const std::string& prefix) const
+{
+    auto messages = Messages();
+    return static_cast<size_t>(
+        std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
+}
+
+bool LibraryFixture::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool LibraryFixture::Logged(const std::string& message) const

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@ namespace quillbay::test {
 
 // Clocks that move only when told: the counter runs in milliseconds
 // (frequency 1000) and the tick follows it unless a test sets them apart.
+// The library's threads read them while the test moves them.
 class FakeTimeSource final : public TimeSource {
 public:
     int64_t Counter() const override { return counter; }
@@ -26,8 +31,8 @@ public:
         tick += ms;
     }
 
-    int64_t counter = 0;
-    uint32_t tick = 0;
+    std::atomic<int64_t> counter = 0;
+    std::atomic<uint32_t> tick = 0;
     TimeOfDay timeOfDay{9, 5, 3};
 };
 
@@ -44,17 +49,30 @@ private:
     const TimeSource& source_;
 };
 
-// Keeps the log's bytes in a text the test shares.
+// Keeps the log's bytes in a text the test shares. With a lock, writes take
+// it, so that a test can read the text while the library's threads log.
 class MemoryLogSink final : public LogSink {
 public:
-    explicit MemoryLogSink(std::shared_ptr<std::string> text) : text_(std::move(text)) {}
+    explicit MemoryLogSink(std::shared_ptr<std::string> text, std::shared_ptr<std::mutex> lock = nullptr)
+        : text_(std::move(text)), lock_(std::move(lock))
+    {
+    }
     bool Good() const override { return open_; }
-    void Write(std::string_view bytes) override { text_->append(bytes); }
+    void Write(std::string_view bytes) override
+    {
+        if (!lock_) {
+            text_->append(bytes);
+            return;
+        }
+        std::lock_guard guard(*lock_);
+        text_->append(bytes);
+    }
     void Flush() override {}
     void Close() override { open_ = false; }
 
 private:
     std::shared_ptr<std::string> text_;
+    std::shared_ptr<std::mutex> lock_;
     bool open_ = true;
 };
 
@@ -70,12 +88,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::vector<std::string> Messages() const { return LogMessages(*log); }
+    std::vector<std::string> Messages() const;
     bool Logged(const std::string& message) const;
+    // How many log lines begin with `prefix`.
+    size_t CountLogged(const std::string& prefix) const;
+    // Waits (in real time) until `done` holds; false after `limit`.
+    static bool WaitFor(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
     std::string folder;
     FakeTimeSource time;
     std::shared_ptr<std::string> log = std::make_shared<std::string>();
+    std::shared_ptr<std::mutex> logLock = std::make_shared<std::mutex>();
     std::vector<std::string> logPaths;
 };
 

@@ -1,0 +1,128 @@
+#include "testkit/ping/PingEcho.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testkit {
+
+PingEcho::PingEcho(Options options) : options_(std::move(options)) {}
+
+PingEcho::~PingEcho() { Stop(); }
+
+bool PingEcho::Start()
+{
+    handle_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (handle_ < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(options_.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(handle_);
+        handle_ = -1;
+        return false;
+    }
+    port_ = ntohs(address.sin_port);
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void PingEcho::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (handle_ >= 0) ::close(handle_);
+    handle_ = -1;
+}
+
+size_t PingEcho::ProbesReceived() const
+{
+    std::lock_guard guard(lock_);
+    return received_;
+}
+
+bool PingEcho::WaitForProbes(size_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return received_ >= count; });
+}
+
+bool PingEcho::Release()
+{
+    Held answer;
+    {
+        std::lock_guard guard(lock_);
+        if (held_.empty()) return false;
+        answer = std::move(held_.front());
+        held_.pop_front();
+    }
+    Send(answer);
+    return true;
+}
+
+void PingEcho::DropHeld()
+{
+    std::lock_guard guard(lock_);
+    held_.clear();
+}
+
+void PingEcho::Reply(const std::vector<uint8_t>& bytes)
+{
+    Held answer;
+    {
+        std::lock_guard guard(lock_);
+        answer.from = lastSender_;
+    }
+    answer.bytes = bytes;
+    Send(answer);
+}
+
+void PingEcho::Send(const Held& answer) const
+{
+    ::sendto(handle_, answer.bytes.data(), answer.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&answer.from),
+             sizeof answer.from);
+}
+
+void PingEcho::Run()
+{
+    uint8_t buffer[2048];
+    while (!stop_) {
+        pollfd ready{handle_, POLLIN, 0};
+        ::poll(&ready, 1, 1);
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n =
+            ::recvfrom(handle_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<Held> due;
+        {
+            std::lock_guard guard(lock_);
+            if (n > 0) {
+                const auto delay =
+                    options_.delays.empty() ? std::chrono::milliseconds(0) : options_.delays[received_ % options_.delays.size()];
+                held_.push_back(Held{now + delay, from, std::vector<uint8_t>(buffer, buffer + n)});
+                ++received_;
+                lastSender_ = from;
+                changed_.notify_all();
+            }
+            if (!options_.manual) {
+                for (auto it = held_.begin(); it != held_.end();) {
+                    if (it->due <= now) {
+                        due.push_back(std::move(*it));
+                        it = held_.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            }
+        }
+        for (const Held& answer : due) Send(answer);
+    }
+}
+
+}  // namespace testkit
