@@ -6,7 +6,7 @@
 
 namespace korvath {
 
-FrameReceiver::FrameReceiver(const MessageTables& tables, MessageEvent message, RawMessageEvent raw, int capacity)
+FrameReceiver::FrameReceiver(const MessageTables* tables, MessageEvent message, RawMessageEvent raw, int capacity)
     : tables_(tables), message_(std::move(message)), raw_(std::move(raw)), ring_(capacity) {}
 
 void FrameReceiver::Receive(const QByteArray& data) {
@@ -60,8 +60,8 @@ FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info, QStringList& fiel
     body = ring_.Peek(bodySize);
     body.append('\0');
     ring_.Skip(bodySize);
-    if (IsRawType(info.cmdType)) return Parsed::kRawMessage;
-    return tables_.DecodeRecMsg(info, body, fields) ? Parsed::kMessage : Parsed::kDropped;
+    if (!tables_ || IsRawType(info.cmdType)) return Parsed::kRawMessage;
+    return tables_->DecodeRecMsg(info, body, fields) ? Parsed::kMessage : Parsed::kDropped;
 }
 
 // Moves the head to the next FF FF pair. A single FF as the last waiting byte

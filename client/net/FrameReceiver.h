@@ -20,7 +20,9 @@ public:
     using MessageEvent = std::function<void(const MsgInfo& info, const QStringList& fields)>;
     using RawMessageEvent = std::function<void(const MsgInfo& info, const QByteArray& body)>;
 
-    FrameReceiver(const MessageTables& tables, MessageEvent message, RawMessageEvent raw,
+    // Without tables every frame is handed on raw (the platform's side reads
+    // the bodies with tables of its own).
+    FrameReceiver(const MessageTables* tables, MessageEvent message, RawMessageEvent raw,
                   int capacity = ReceiveRing::kCapacity);
 
     // Types whose bodies are handed on undecoded.
@@ -44,7 +46,7 @@ private:
     Parsed ParseFrame(MsgInfo& info, QStringList& fields, QByteArray& body);
     void DiscardBadPacket();
 
-    const MessageTables& tables_;
+    const MessageTables* tables_;
     MessageEvent message_;
     RawMessageEvent raw_;
     ReceiveRing ring_;

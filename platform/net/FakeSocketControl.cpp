@@ -29,7 +29,7 @@ QByteArray FakeSocketControl::GetData() {
 void FakeSocketControl::Arrive(const QByteArray& data) {
     waiting_.append(data);
     const int readsBefore = reads_;
-    RaiseDataArrival(static_cast<int>(data.size()));
+    if (!RaiseDataArrival(static_cast<int>(data.size()))) return;
     if (protocol_ == kUdp && reads_ == readsBefore && !waiting_.isEmpty()) waiting_.removeFirst();
 }
 

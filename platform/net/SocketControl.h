@@ -29,7 +29,7 @@ public:
     // datagram (UDP).
     using DataArrivalHandler = std::function<void(int bytesTotal)>;
 
-    virtual ~SocketControl() = default;
+    virtual ~SocketControl() { *alive_ = false; }
 
     virtual int Protocol() const = 0;
     virtual int State() const = 0;
@@ -53,11 +53,17 @@ public:
     void SetDataArrivalHandler(DataArrivalHandler handler) { dataArrival_ = std::move(handler); }
 
 protected:
-    void RaiseDataArrival(int bytesTotal) {
-        if (dataArrival_) dataArrival_(bytesTotal);
+    // Raises the event. A handler may destroy the control (its owner let go
+    // of it); then this returns false and the caller must return at once.
+    bool RaiseDataArrival(int bytesTotal) {
+        const std::shared_ptr<bool> alive = alive_;
+        const DataArrivalHandler handler = dataArrival_;
+        if (handler) handler(bytesTotal);
+        return *alive;
     }
 
 private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QString remoteHost_;
     int remotePort_ = 0;
     DataArrivalHandler dataArrival_;

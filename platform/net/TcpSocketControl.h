@@ -24,7 +24,9 @@ public:
 private:
     void OnReadyRead();
 
-    QTcpSocket socket_;
+    // Deleted later when a handler destroys the control inside its own event.
+    QTcpSocket* socket_;
+    int dispatching_ = 0;
     bool failed_ = false;  // an error ended the last connection attempt
     quint64 reads_ = 0;
 };

@@ -24,14 +24,16 @@ public:
     void SendData(const QByteArray& data) override;
     QByteArray GetData() override;
 
-    quint16 LocalPort() const { return socket_.localPort(); }
+    quint16 LocalPort() const { return socket_->localPort(); }
 
 private:
     void OnReadyRead();
     void FlushPending();
     void Write(const QByteArray& datagram);
 
-    QUdpSocket socket_;
+    // Deleted later when a handler destroys the control inside its own event.
+    QUdpSocket* socket_;
+    int dispatching_ = 0;
     QList<QByteArray> pending_;  // datagrams sent while a host name was being looked up
     quint64 reads_ = 0;
 };

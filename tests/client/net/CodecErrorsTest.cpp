@@ -3,6 +3,7 @@
 #include "NetTestSupport.h"
 #include "client/net/FieldCodec.h"
 #include "client/net/MsgFrame.h"
+#include "platform/clock/FakeClock.h"
 
 namespace {
 
@@ -10,7 +11,11 @@ using nettest::Hex;
 
 const QChar kSep(0);
 
-class CodecErrorsTest : public nettest::ProgramFolderTest {};
+// A fixed wall clock, so that lines can be read back exactly.
+class CodecErrorsTest : public nettest::ProgramFolderTest {
+protected:
+    platform::FakeClock clock_{0, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
+};
 
 TEST_F(CodecErrorsTest, EncodeLineNamesTableAndMessage) {
     korvath::MsgInfo info{0, 69, 0};

@@ -64,7 +64,7 @@ protected:
 
     korvath::FrameReceiver& Receiver(int capacity = korvath::ReceiveRing::kCapacity) {
         receiver_ = std::make_unique<korvath::FrameReceiver>(
-            tables_, [this](const korvath::MsgInfo& info, const QStringList& f) { events_.push_back({info.cmdType, info.msgindex, f, {}}); },
+            &tables_, [this](const korvath::MsgInfo& info, const QStringList& f) { events_.push_back({info.cmdType, info.msgindex, f, {}}); },
             [this](const korvath::MsgInfo& info, const QByteArray& b) { events_.push_back({info.cmdType, info.msgindex, {}, b}); },
             capacity);
         return *receiver_;
@@ -162,15 +162,13 @@ TEST_F(FrameReceiverTest, AnArrivalThatDoesNotFitIsDroppedWhole) {
 }
 
 TEST_F(FrameReceiverTest, AHandlerMayResetTheRing) {
-    auto& receiver = Receiver();
     receiver_ = std::make_unique<korvath::FrameReceiver>(
-        tables_,
+        &tables_,
         [&](const korvath::MsgInfo& info, const QStringList& f) {
             events_.push_back({info.cmdType, info.msgindex, f, {}});
             receiver_->Reset();
         },
         nullptr);
-    (void)receiver;
     receiver_->Receive(Frame(29, 1, Hex("01 00")) + Frame(29, 2, Hex("02 00")));
     EXPECT_EQ(events_, (std::vector<Event>{{29, 1, {"1"}, {}}}));
     EXPECT_EQ(receiver_->Ring().Waiting(), 0);

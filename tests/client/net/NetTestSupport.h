@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/clock/FakeClock.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,11 +15,20 @@ namespace nettest {
 // Bytes from hex text with blanks: "FF FF 15 00".
 inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-// A program folder of its own and a fixed wall clock, so that "qbNet.txt"
-// lines can be read back exactly.
+// The event loop's application object, made once for the test program.
+inline QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "client_net_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// A program folder of its own, where "qbNet.txt" is written.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        App();
         ASSERT_TRUE(dir_.isValid());
         platform::SetProgramFolder(dir_.path());
     }
@@ -35,7 +44,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    platform::FakeClock clock_{0, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
 };
 
 }  // namespace nettest

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace testkit {
+
+// Lets events run until `done` holds or `timeoutMs` has passed; true when
+// `done` held. For tests that talk to the stand-in servers on loopback.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Lets events run for `ms` milliseconds.
+void RunEventsFor(int ms);
+
+}  // namespace testkit

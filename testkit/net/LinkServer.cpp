@@ -1,0 +1,112 @@
+#include "testkit/net/LinkServer.h"
+
+#include "client/net/FrameReceiver.h"
+#include "client/net/MsgFrame.h"
+
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+namespace testkit {
+
+LinkPeer::LinkPeer(LinkServer& server, QTcpSocket* socket, const QHostAddress& address, quint16 port)
+    : server_(server), socket_(socket), address_(address), port_(port) {
+    // Every frame comes raw and is read here with the client's send tables.
+    receiver_ = std::make_unique<korvath::FrameReceiver>(
+        nullptr, nullptr, [this](const korvath::MsgInfo& info, const QByteArray& body) {
+            ServerMessage message{info.cmdType, info.msgindex, {}, {}};
+            if (korvath::FrameReceiver::IsRawType(info.cmdType) || !server_.codec_.Decode(info, body, message.fields))
+                message.body = body;
+            server_.OnMessage(*this, message);
+        });
+}
+
+LinkPeer::~LinkPeer() = default;
+
+bool LinkPeer::Send(int cmdType, const QStringList& fields) {
+    korvath::MsgInfo info{0, cmdType, 0};
+    const QByteArray body = server_.codec_.Encode(info, fields);
+    if (info.size == 0) return false;
+    SendRaw(cmdType, body);
+    return true;
+}
+
+void LinkPeer::SendRaw(int cmdType, const QByteArray& body) {
+    seqNo_ = korvath::NextSeqNo(seqNo_);
+    SendBytes(korvath::PackFrame(cmdType, seqNo_, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize));
+}
+
+void LinkPeer::SendBytes(const QByteArray& bytes) { server_.Write(*this, bytes); }
+
+void LinkPeer::Disconnect() {
+    if (socket_) socket_->disconnectFromHost();
+}
+
+void LinkPeer::Arrive(const QByteArray& data) {
+    bytesReceived_ += data;
+    receiver_->Receive(data);
+}
+
+LinkServer::LinkServer(Protocol protocol, const korvath::MessageTables& clientTables)
+    : protocol_(protocol), codec_(clientTables) {}
+
+LinkServer::~LinkServer() {
+    if (tcp_) tcp_->disconnect();
+    if (udp_) udp_->disconnect();
+    for (const auto& peer : peers_)
+        if (peer->socket_) peer->socket_->disconnect();
+}
+
+bool LinkServer::Listen(quint16 port) {
+    if (protocol_ == kTcp) {
+        tcp_ = std::make_unique<QTcpServer>();
+        QObject::connect(tcp_.get(), &QTcpServer::newConnection, [this] { OnNewConnection(); });
+        return tcp_->listen(QHostAddress::LocalHost, port);
+    }
+    udp_ = std::make_unique<QUdpSocket>();
+    QObject::connect(udp_.get(), &QUdpSocket::readyRead, [this] { OnDatagrams(); });
+    return udp_->bind(QHostAddress::LocalHost, port);
+}
+
+quint16 LinkServer::Port() const {
+    if (tcp_) return tcp_->serverPort();
+    return udp_ ? udp_->localPort() : 0;
+}
+
+void LinkServer::OnNewConnection() {
+    while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
+        peers_.push_back(std::unique_ptr<LinkPeer>(new LinkPeer(*this, socket, socket->peerAddress(), socket->peerPort())));
+        LinkPeer* peer = peers_.back().get();
+        QObject::connect(socket, &QTcpSocket::readyRead, [peer, socket] { peer->Arrive(socket->readAll()); });
+    }
+}
+
+// A datagram too short for a frame is read and dropped like any other.
+void LinkServer::OnDatagrams() {
+    while (udp_->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = udp_->receiveDatagram();
+        if (datagram.data().size() < korvath::kFrameHeaderSize) continue;
+        LinkPeer* peer = nullptr;
+        for (const auto& known : peers_)
+            if (known->address_ == datagram.senderAddress() && known->port_ == datagram.senderPort()) peer = known.get();
+        if (!peer) {
+            peers_.push_back(std::unique_ptr<LinkPeer>(
+                new LinkPeer(*this, nullptr, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()))));
+            peer = peers_.back().get();
+        }
+        peer->Arrive(datagram.data());
+    }
+}
+
+void LinkServer::OnMessage(LinkPeer& peer, const ServerMessage& message) {
+    received_.append(message);
+    if (handler_) handler_(peer, message);
+}
+
+void LinkServer::Write(LinkPeer& peer, const QByteArray& bytes) {
+    if (peer.socket_) peer.socket_->write(bytes);
+    else if (udp_) udp_->writeDatagram(bytes, peer.address_, peer.port_);
+}
+
+}  // namespace testkit

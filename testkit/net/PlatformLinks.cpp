@@ -1,0 +1,49 @@
+#include "testkit/net/PlatformLinks.h"
+
+namespace testkit {
+namespace {
+
+constexpr int kRoomKeepAlive = 29;
+
+void Report(LinkServer& server, const QString& name, QTextStream& out) {
+    server.SetHandler([name, &out](LinkPeer& peer, const ServerMessage& message) {
+        out << name << ": message " << message.cmdType << " #" << message.msgindex << " ["
+            << message.fields.join(QLatin1Char(';')) << "]" << Qt::endl;
+        if (message.cmdType == kRoomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
+    });
+}
+
+}  // namespace
+
+PlatformLinks::PlatformLinks(const korvath::MessageTables& clientTables)
+    : game_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
+      room_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
+      chat_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
+      video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)) {}
+
+bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
+    const struct {
+        LinkServer& server;
+        quint16 port;
+        const char* name;
+    } servers[] = {
+        {*game_, ports.game, "game server (TCP)"},
+        {*room_, ports.room, "room server (TCP)"},
+        {*chat_, ports.chat, "chat server (UDP)"},
+        {*video_, ports.video, "video server (UDP)"},
+    };
+    bool all = true;
+    for (const auto& s : servers) {
+        const QString name = QString::fromLatin1(s.name);
+        if (!s.server.Listen(s.port)) {
+            out << name << ": cannot listen on 127.0.0.1:" << s.port << Qt::endl;
+            all = false;
+            continue;
+        }
+        Report(s.server, name, out);
+        out << name << " on 127.0.0.1:" << s.server.Port() << Qt::endl;
+    }
+    return all;
+}
+
+}  // namespace testkit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "testkit/net/LinkServer.h"
+
+#include <QString>
+#include <QTextStream>
+#include <memory>
+
+namespace korvath {
+class MessageTables;
+}
+
+namespace testkit {
+
+// The ports of the platform's link servers; the platform's own by default.
+struct LinkPorts {
+    quint16 game = 8887;   // game server, TCP
+    quint16 room = 8888;   // room server, TCP
+    quint16 chat = 7000;   // chat server, UDP
+    quint16 video = 9999;  // video server, UDP
+};
+
+// The link servers of the local stand-in platform: the game and room servers
+// answer the room keep-alive; every message that arrives is reported.
+class PlatformLinks {
+public:
+    explicit PlatformLinks(const korvath::MessageTables& clientTables);
+
+    // Starts the four servers on 127.0.0.1 and reports each to `out`; false
+    // when one of them cannot listen.
+    bool Start(const LinkPorts& ports, QTextStream& out);
+
+    LinkServer& Game() { return *game_; }
+    LinkServer& Room() { return *room_; }
+    LinkServer& Chat() { return *chat_; }
+    LinkServer& Video() { return *video_; }
+
+private:
+    std::unique_ptr<LinkServer> game_;
+    std::unique_ptr<LinkServer> room_;
+    std::unique_ptr<LinkServer> chat_;
+    std::unique_ptr<LinkServer> video_;
+};
+
+}  // namespace testkit

@@ -1,0 +1,110 @@
+#include "testkit/net/LinkServer.h"
+
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "client/net/MsgFrame.h"
+#include "client/net/NW_clsNetWork.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/PlatformLinks.h"
+#include "testkit/net/ServerCodec.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::SocketControl;
+using testkit::LinkServer;
+using testkit::WaitUntil;
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "testkit_net_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class LinkServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetProgramFolder(dir_.path());
+        korvath::RegisterMessageTables(tables_);
+    }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    korvath::MessageTables tables_;
+    QTemporaryDir dir_;
+};
+
+TEST_F(LinkServerTest, TheStandInPlatformAnswersTheRoomKeepAlive) {
+    QString report;
+    QTextStream out(&report);
+    testkit::PlatformLinks links(tables_);
+    ASSERT_TRUE(links.Start({0, 0, 0, 0}, out));
+    EXPECT_TRUE(report.contains(QStringLiteral("room server (TCP) on 127.0.0.1:%1").arg(links.Room().Port())));
+    EXPECT_TRUE(report.contains(QStringLiteral("chat server (UDP) on 127.0.0.1:%1").arg(links.Chat().Port())));
+
+    QList<QStringList> replies;
+    auto room = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    room->SetReceiveMessage([&](int cmdType, int, const QStringList& Msg) { if (cmdType == 29) replies << Msg; });
+    room->Connect(QStringLiteral("127.0.0.1"), links.Room().Port());
+    room->SendMessage(29, QStringLiteral("5"));
+    auto game = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    game->SetReceiveMessage([&](int cmdType, int, const QStringList& Msg) { if (cmdType == 29) replies << Msg; });
+    game->Connect(QStringLiteral("127.0.0.1"), links.Game().Port());
+    game->SendMessage(29, QStringLiteral("6"));
+    ASSERT_TRUE(WaitUntil([&] { return replies.size() == 2; }));
+    EXPECT_EQ(replies, (QList<QStringList>{{"0"}, {"0"}}));
+    EXPECT_TRUE(report.contains(QStringLiteral("room server (TCP): message 29 #1 [5]")));
+}
+
+TEST_F(LinkServerTest, EachUdpSenderIsAPeerOfItsOwn) {
+    LinkServer server(LinkServer::kUdp, tables_);
+    ASSERT_TRUE(server.Listen());
+    server.SetHandler([](testkit::LinkPeer& peer, const testkit::ServerMessage& m) { peer.Send(29, {m.fields.value(0)}); });
+    QStringList heardByA, heardByB;
+    auto a = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    auto b = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    a->SetReceiveMessage([&](int, int, const QStringList& Msg) { heardByA << Msg; });
+    b->SetReceiveMessage([&](int, int, const QStringList& Msg) { heardByB << Msg; });
+    a->Connect(QStringLiteral("127.0.0.1"), server.Port(), SocketControl::kUdp);
+    b->Connect(QStringLiteral("127.0.0.1"), server.Port(), SocketControl::kUdp);
+    a->SendMessage(29, QStringLiteral("1"));
+    b->SendMessage(29, QStringLiteral("2"));
+    ASSERT_TRUE(WaitUntil([&] { return heardByA.size() == 1 && heardByB.size() == 1; }));
+    EXPECT_EQ(heardByA, QStringList{"1"});
+    EXPECT_EQ(heardByB, QStringList{"2"});
+    EXPECT_EQ(server.Peers().size(), 2u);
+}
+
+TEST_F(LinkServerTest, ServerCodecFollowsRulesUntilTheChoiceSettles) {
+    korvath::MessageTables tables;
+    // A reply whose layout follows its result byte, and a request whose
+    // length follows its option count.
+    tables.SetReceiveRule(67, [](const QByteArray& body) -> std::optional<QString> {
+        if (body.isEmpty()) return std::nullopt;
+        return body[0] == 1 ? QStringLiteral("1;1;1;2;") : QStringLiteral("1;1;8;0;");
+    });
+    tables.SetSendRule(65, [](const QStringList& f) {
+        const int n = f.value(1).toInt();
+        return QString::number(3 + 5 * n) + QStringLiteral(";1;2;1;1;") + QStringLiteral("1;1;1;4;").repeated(n);
+    });
+    const testkit::ServerCodec codec(tables);
+
+    korvath::MsgInfo info{0, 67, 0};
+    EXPECT_EQ(codec.Encode(info, {"1", "300"}), QByteArray::fromHex("012c01"));
+    info = {0, 67, 0};
+    EXPECT_EQ(codec.Encode(info, {"5", "full"}), QByteArray("\x05" "full"));
+
+    QStringList fields;
+    const QByteArray request = QByteArray::fromHex("0700" "02" "03" "0a000000" "01" "0b000000") + '\0';
+    ASSERT_TRUE(codec.Decode({0, 65, 1}, request, fields));
+    EXPECT_EQ(fields, (QStringList{"7", "2", "3", "10", "1", "11"}));
+}
+
+}  // namespace
