@@ -1,0 +1,116 @@
+#include "platform/picture/PictureLoader.h"
+
+#include "platform/picture/GifDecoder.h"
+
+#include <cctype>
+
+namespace platform {
+namespace {
+
+// Pictures larger than this many pixels are refused rather than allocated.
+constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
+
+class ByteReader {
+public:
+    ByteReader(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
+    bool Has(size_t n) const { return length_ - pos_ >= n; }
+    uint8_t Byte() { return Has(1) ? bytes_[pos_++] : 0; }
+    uint16_t Word() {
+        const uint16_t low = Byte();
+        return static_cast<uint16_t>(low | (Byte() << 8));
+    }
+    void Skip(size_t n) { pos_ = Has(n) ? pos_ + n : length_; }
+    bool AtEnd() const { return pos_ >= length_; }
+    // The bytes of the sub-blocks from here, joined; stops at the zero block
+    // or at the end of the stream, keeping what a cut block holds.
+    std::vector<uint8_t> SubBlocks() {
+        std::vector<uint8_t> joined;
+        while (!AtEnd()) {
+            const size_t size = Byte();
+            if (size == 0) break;
+            const size_t take = Has(size) ? size : length_ - pos_;
+            joined.insert(joined.end(), bytes_ + pos_, bytes_ + pos_ + take);
+            pos_ += take;
+        }
+        return joined;
+    }
+    // Reads a colour table of `count` entries into `colours`; false when the
+    // stream ends inside it.
+    bool Colours(int count, std::vector<uint32_t>& colours) {
+        if (!Has(static_cast<size_t>(count) * 3)) return false;
+        colours.assign(256, 0);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t r = Byte(), g = Byte(), b = Byte();
+            colours[static_cast<size_t>(i)] = (r << 16) | (g << 8) | b;
+        }
+        return true;
+    }
+
+private:
+    const uint8_t* bytes_;
+    size_t length_;
+    size_t pos_ = 0;
+};
+
+bool IsGifSignature(const uint8_t* bytes, size_t length) {
+    if (length < 6) return false;
+    const auto lower = [&](size_t i) { return static_cast<char>(std::tolower(bytes[i])); };
+    return lower(0) == 'g' && lower(1) == 'i' && lower(2) == 'f' && bytes[3] == '8' &&
+           (bytes[4] == '7' || bytes[4] == '9') && lower(5) == 'a';
+}
+
+}  // namespace
+
+std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t length) {
+    if (!bytes || !IsGifSignature(bytes, length)) return std::nullopt;
+    ByteReader in(bytes, length);
+    in.Skip(6);
+    if (!in.Has(7)) return std::nullopt;
+    const int32_t screenWidth = in.Word();
+    const int32_t screenHeight = in.Word();
+    const uint8_t screenFlags = in.Byte();
+    in.Skip(2);
+    std::vector<uint32_t> globalColours(256, 0);
+    if ((screenFlags & 0x80) && !in.Colours(2 << (screenFlags & 7), globalColours)) return std::nullopt;
+
+    while (!in.AtEnd()) {
+        const uint8_t introducer = in.Byte();
+        if (introducer == 0x21) {
+            in.Byte();
+            in.SubBlocks();
+            continue;
+        }
+        if (introducer != 0x2C || !in.Has(9)) return std::nullopt;
+        const int32_t left = in.Word();
+        const int32_t top = in.Word();
+        const int32_t width = in.Word();
+        const int32_t height = in.Word();
+        const uint8_t flags = in.Byte();
+        StreamPicture picture;
+        picture.colours = globalColours;
+        if ((flags & 0x80) && !in.Colours(2 << (flags & 7), picture.colours)) return std::nullopt;
+        if (width == 0 || height == 0) return std::nullopt;
+        picture.width = screenWidth > 0 ? screenWidth : left + width;
+        picture.height = screenHeight > 0 ? screenHeight : top + height;
+        if (int64_t{picture.width} * picture.height > kMaxPixels) return std::nullopt;
+
+        const int minCodeSize = in.Byte();
+        std::vector<uint8_t> frame;
+        if (!DecodeGifImageData(in.SubBlocks(), minCodeSize, width, height, flags & 0x40, frame)) {
+            return std::nullopt;
+        }
+        picture.indices.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0);
+        for (int32_t y = 0; y < height && top + y < picture.height; ++y) {
+            for (int32_t x = 0; x < width && left + x < picture.width; ++x) {
+                picture.indices[static_cast<size_t>(top + y) * static_cast<size_t>(picture.width) +
+                                static_cast<size_t>(left + x)] =
+                    frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            }
+        }
+        picture.fileData.assign(bytes, bytes + length);
+        return picture;
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "client/ui/GifLzwEncoder.h"
+#include "platform/picture/PictureLoader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace korvath {
+namespace {
+
+// A one-image GIF of `width` x `height` around encoded image data.
+std::vector<uint8_t> Stream(uint16_t width, uint16_t height, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                             uint8_t(height >> 8), 0x87, 0, 0};
+    for (int i = 0; i < 256; ++i) gif.insert(gif.end(), {0, 0, uint8_t(i)});
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                           uint8_t(height >> 8), 0, 8});
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
+TEST(GifLzwTest, OnePixelIsClearPixelEndInFourBytes) {
+    // 256 | 5 << 9 | 257 << 18, 27 bits.
+    EXPECT_EQ(GifLzwEncoder::Encode({5}), (std::vector<uint8_t>{4, 0x00, 0x0B, 0x04, 0x04}));
+}
+
+TEST(GifLzwTest, IrregularPicturesRoundTripThroughTheDecoder) {
+    std::mt19937 random(7);
+    struct Case {
+        uint16_t width, height;
+        int colours;  // few colours make long strings, many fill the table fast
+    };
+    for (const Case& c : {Case{256, 256, 256}, Case{256, 256, 3}, Case{300, 7, 16}, Case{1, 1000, 2}}) {
+        std::vector<uint8_t> indices(size_t(c.width) * c.height);
+        for (auto& index : indices) index = uint8_t(random() % unsigned(c.colours));
+        const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
+        // Every sub-block but the last is full.
+        size_t at = 0;
+        while (at < data.size() && data[at] == 254) at += 255;
+        ASSERT_LT(at, data.size());
+        EXPECT_EQ(at + 1 + data[at], data.size());
+
+        const std::vector<uint8_t> gif = Stream(c.width, c.height, data);
+        const auto picture = platform::LoadPictureFromBytes(gif.data(), gif.size());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->indices, indices) << c.width << "x" << c.height << " of " << c.colours;
+
+        // Qt's own GIF reader agrees: with the identity table blue is the index.
+        const QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())), "GIF");
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        std::vector<uint8_t> blue;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) blue.push_back(uint8_t(qBlue(image.pixel(x, y))));
+        }
+        EXPECT_EQ(blue, indices) << "Qt's reader, " << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
+}  // namespace korvath

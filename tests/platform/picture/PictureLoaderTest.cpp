@@ -1,0 +1,107 @@
+#include "platform/picture/PictureLoader.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A GIF with a 4-entry global table (red, green, blue, white) and one
+// image of `width` x `height` whose sub-blocks are `data`, minimum code size 2.
+Bytes Gif(const std::string& signature, uint16_t width, uint16_t height, uint8_t imageFlags, const Bytes& data,
+          bool trailer = true) {
+    Bytes gif(signature.begin(), signature.end());
+    gif.insert(gif.end(), {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0x81, 0, 0});
+    gif.insert(gif.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    gif.insert(gif.end(), {0x21, 0xF9, 4, 1, 0, 0, 3, 0});  // an extension the loader steps over
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                           uint8_t(height >> 8), imageFlags, 2});
+    gif.insert(gif.end(), data.begin(), data.end());
+    if (trailer) gif.insert(gif.end(), {0, 0x3B});
+    return gif;
+}
+
+// Codes with their widths (minimum code size 2: clear 4, end 5, 3 bits
+// until code 7 is defined), packed least significant bit first into one
+// sub-block.
+Bytes Codes(const std::vector<std::pair<int, int>>& codes) {
+    Bytes data{0};
+    uint32_t bits = 0;
+    int count = 0;
+    for (auto [code, width] : codes) {
+        bits |= uint32_t(code) << count;
+        count += width;
+        while (count >= 8) {
+            data.push_back(uint8_t(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0) data.push_back(uint8_t(bits));
+    data[0] = uint8_t(data.size() - 1);
+    return data;
+}
+
+std::vector<uint8_t> Indices(const StreamPicture& p) { return p.indices; }
+
+TEST(PictureLoaderTest, DecodesIndicesAndColoursOfEitherSignatureSpelling) {
+    // 4 x 1: 1 2 2 2 as clear, 1, 2, then 7 while it is being defined (2 2);
+    // the table then reaches 8 entries and the end code is 4 bits wide.
+    for (const char* signature : {"GIF89a", "GIF87a", "GIF87A", "gif89A"}) {
+        const Bytes gif = Gif(signature, 4, 1, 0, Codes({{4, 3}, {1, 3}, {2, 3}, {7, 3}, {5, 4}}));
+        const auto picture = LoadPictureFromBytes(gif.data(), gif.size());
+        ASSERT_TRUE(picture) << signature;
+        EXPECT_EQ(picture->width, 4);
+        EXPECT_EQ(picture->height, 1);
+        EXPECT_EQ(Indices(*picture), (std::vector<uint8_t>{1, 2, 2, 2}));
+        EXPECT_EQ(picture->Colour(0, 0), 0x00FF00u);
+        EXPECT_EQ(picture->fileData, gif);
+    }
+}
+
+TEST(PictureLoaderTest, InterlacedRowsLandInTheirPlaces) {
+    // 1 x 5 interlaced: the data holds rows 0, 4, 2, 1, 3 in that order.
+    const Bytes gif = Gif("GIF89a", 1, 5, 0x40, Codes({{4, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 4}, {3, 4}, {5, 4}}));
+    const auto picture = LoadPictureFromBytes(gif.data(), gif.size());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(Indices(*picture), (std::vector<uint8_t>{0, 3, 2, 3, 1}));
+}
+
+TEST(PictureLoaderTest, CutDataKeepsThePixelsItReaches) {
+    // The stream ends after the first data byte of a 3-byte sub-block: it
+    // holds the clear code and one pixel.
+    Bytes gif = Gif("GIF89a", 4, 1, 0, Codes({{4, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 4}, {5, 4}}), false);
+    ASSERT_EQ(gif[gif.size() - 4], 3);
+    gif.resize(gif.size() - 2);
+    const auto picture = LoadPictureFromBytes(gif.data(), gif.size());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(Indices(*picture), (std::vector<uint8_t>{3, 0, 0, 0}));
+}
+
+TEST(PictureLoaderTest, RefusesWhatIsNoPicture) {
+    const Bytes good = Gif("GIF89a", 4, 1, 0, Codes({{4, 3}, {1, 3}, {5, 3}}));
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    Bytes wrongSignature = good;
+    wrongSignature[3] = '9';
+    Bytes noImage(good.begin(), good.begin() + 13 + 12);
+    noImage.push_back(0x3B);
+    Bytes zeroWidth = Gif("GIF89a", 0, 1, 0, Codes({{4, 3}, {1, 3}, {5, 3}}));
+    Bytes badCodeSize = good;
+    badCodeSize[13 + 12 + 8 + 10] = 12;
+    for (const Case& c : {Case{"cut signature", Bytes(good.begin(), good.begin() + 4)},
+                          Case{"wrong signature", wrongSignature}, Case{"no image", noImage},
+                          Case{"zero width", zeroWidth}, Case{"code size 12", badCodeSize},
+                          Case{"cut colour table", Bytes(good.begin(), good.begin() + 20)}}) {
+        EXPECT_FALSE(LoadPictureFromBytes(c.bytes.data(), c.bytes.size())) << c.name;
+    }
+    EXPECT_FALSE(LoadPictureFromBytes(nullptr, 0));
+}
+
+}  // namespace
+}  // namespace platform
