@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QTcpServer>
 
 namespace testkit {
 namespace {
@@ -12,21 +13,41 @@ using Status = QHttpServerResponder::StatusCode;
 
 QString PathOf(const QUrl& url) { return QLatin1Char('/') + url.path(); }
 
+QByteArray MethodName(QHttpServerRequest::Method method) {
+    switch (method) {
+        case QHttpServerRequest::Method::Get: return "GET";
+        case QHttpServerRequest::Method::Head: return "HEAD";
+        case QHttpServerRequest::Method::Post: return "POST";
+        default: return "OTHER";
+    }
+}
+
 }  // namespace
 
 WebHost::WebHost() {
     server_.route(QStringLiteral("/status/<arg>"), [this](int code, const QHttpServerRequest& request) {
-        ++hits_[request.url().path()];
+        Count(request.url().path(), request);
         return QHttpServerResponse(QByteArray("status ") + QByteArray::number(code), static_cast<Status>(code));
     });
-    server_.route(QStringLiteral("/<arg>"), [this](const QUrl& url, const QHttpServerRequest& request) {
+    server_.route(QStringLiteral("/<arg>"), [this](const QUrl& url, const QHttpServerRequest& request,
+                                                    QHttpServerResponder&& responder) {
         const QString path = PathOf(url);
-        ++hits_[path];
+        Count(path, request);
+        if (const auto page = pages_.constFind(path); page != pages_.constEnd()) {
+            // A copy: the page may replace itself while it runs.
+            const Page answer = *page;
+            answer(request, std::move(responder));
+            return;
+        }
         const std::optional<QByteArray> body = Body(path);
-        if (!body) return QHttpServerResponse(Status::NotFound);
-        // A HEAD answer carries the headers only.
-        if (request.method() == QHttpServerRequest::Method::Head) return QHttpServerResponse(Status::Ok);
-        return QHttpServerResponse(QByteArray("application/octet-stream"), *body);
+        if (!body) {
+            QHttpServerResponse(Status::NotFound).write(std::move(responder));
+        } else if (request.method() == QHttpServerRequest::Method::Head) {
+            // A HEAD answer carries the headers only.
+            QHttpServerResponse(Status::Ok).write(std::move(responder));
+        } else {
+            QHttpServerResponse(QByteArray("application/octet-stream"), *body).write(std::move(responder));
+        }
     });
 }
 
@@ -37,6 +58,25 @@ bool WebHost::Listen(quint16 port) {
 
 QUrl WebHost::Url(const QString& path) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path));
+}
+
+void WebHost::SetPage(const QString& path, Page page) {
+    if (page) {
+        pages_.insert(path, std::move(page));
+    } else {
+        pages_.remove(path);
+    }
+}
+
+void WebHost::Close() {
+    for (QTcpServer* server : server_.servers()) server->close();
+}
+
+void WebHost::Count(const QString& path, const QHttpServerRequest& request) {
+    ++hits_[path];
+    const QString query = request.url().query(QUrl::FullyEncoded);
+    requests_ << QString::fromLatin1(MethodName(request.method())) + QLatin1Char(' ') + path +
+                     (query.isEmpty() ? QString() : QLatin1Char('?') + query);
 }
 
 void WebHost::AddFile(const QString& path, const QByteArray& body) { files_.insert(path, body); }

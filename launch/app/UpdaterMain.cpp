@@ -1,0 +1,22 @@
+#include "launch/app/UpdaterMain.h"
+
+#include "launch/app/update_frm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+namespace launcher {
+
+int UpdaterMain() {
+    UpdaterServices services = UpdaterServices::System();
+    services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    update_frm frm(UpdateConfig::FromEnvironment(), std::move(services));
+    QObject::connect(&frm, &update_frm::ProgramEnded, qApp, &QCoreApplication::quit);
+    if (!frm.Form_Load()) return 0;
+    frm.show();
+    frm.Init();
+    if (frm.Ended()) return 0;
+    return QApplication::exec();
+}
+
+}  // namespace launcher

@@ -1,0 +1,375 @@
+#include "launch/core/Updater.h"
+
+#include "client/support/ErrorLog.h"
+#include "client/support/NumberText.h"
+#include "client/support/clsIniFile.h"
+#include "client/support/clsOperXML.h"
+#include "launch/core/Md5Files.h"
+#include "launch/core/UpdateFiles.h"
+#include "launch/core/UpdateState.h"
+#include "launch/core/UpdaterShell.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/single/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+
+namespace launcher {
+namespace {
+
+using Icon = UpdaterShell::Icon;
+
+const QString kProductTitle = QStringLiteral("Korvath对战平台");
+// The main client's window title: one blank before and after.
+const QString kClientWindowTitle = QStringLiteral(" Korvath对战平台 ");
+const QString kCaptionProduct = QStringLiteral("Korvath对战平台自动更新");
+const QString kClientProgram = QStringLiteral("Korvath");
+const QString kClientArgument = QStringLiteral("launch");
+
+const QString kConnecting = QStringLiteral("正在连接服务器，请稍候...");
+const QString kConfigUpdated = QStringLiteral("游戏配置更新完毕...");
+const QString kUpdated = QStringLiteral("更新完毕...");
+
+const QString kAlreadyRunning = QStringLiteral("更新程序已经运行！");
+const QString kVersionFileMissing = QStringLiteral("本地版本文件缺失！");
+const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
+const QString kInstallationDamaged = QStringLiteral("您的文件已损坏，请到官网下载最新版本！");
+const QString kClientMissing = QStringLiteral("Korvath.exe文件已丢失，请重新下载文件！");
+
+const QString kGameList = QStringLiteral("gamelist.xml");
+const QString kVersionFile = QStringLiteral("ver.ini");
+
+constexpr int kStateError = 11;
+constexpr int kStateCompleted = 12;
+constexpr int kReplyDamaged = 2;
+constexpr int kReplyPatch = 1;
+
+QString Folder() { return platform::ProgramFolder(); }
+QString GameFolder(int k) { return platform::ResolvePath(Folder() + QStringLiteral("/g") + QString::number(k)); }
+QString GameFileName(int k) { return QString::number(k) + QStringLiteral(".xml"); }
+// A per-game file arrives under this name and replaces the game's file only
+// once its MD5 is the one the list gives.
+QString GameDownloadName(int k) { return GameFileName(k) + QStringLiteral(".part"); }
+
+template <typename T>
+T Number(const QString& text) {
+    return korvath::ReadNumber<T>(text).value_or(0);
+}
+
+void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
+
+}  // namespace
+
+Updater::Updater(UpdaterShell& shell, UpdateConfig config, UpdaterServices services, QObject* parent)
+    : QObject(parent), shell_(shell), config_(std::move(config)), services_(std::move(services)) {
+    if (!services_.random) services_.random = MakeClockSeededRandom();
+    connect(&fileDownload_, &clsfileDownload::DataArrive, this, &Updater::fileDownload_DataArrive);
+}
+
+Updater::~Updater() = default;
+
+bool Updater::Load() {
+    instance_ = std::make_unique<platform::InstanceLock>(QStringLiteral("launch"));
+    if (!instance_->Acquired()) {
+        shell_.ShowMessage(kAlreadyRunning, Icon::Information, kProductTitle);
+        End();
+        return false;
+    }
+    shell_.SetStatus(kConnecting);
+    if (services_.bringWindowToFront && services_.bringWindowToFront(kClientWindowTitle)) {
+        End();
+        return false;
+    }
+    UpdateRun().PatchState = -1;
+    return true;
+}
+
+void Updater::Init() {
+    if (ended_) return;
+    ResetMirrorTable();
+    ReadLocalVersion();
+}
+
+void Updater::ReadLocalVersion() {
+    if (!PathExists(Folder(), kVersionFile)) {
+        shell_.ShowMessage(kVersionFileMissing, Icon::None, QString());
+        End();
+        return;
+    }
+    korvath::clsIniFile ini;
+    ini.setINIFileName(FileIn(Folder(), kVersionFile));
+    UpdateRun().LocalVersion = ini.GetIniKey(QStringLiteral("ver"), QStringLiteral("ver"));
+    shell_.SetCaption(kCaptionProduct + UpdateRun().LocalVersion);
+    QueryVersion();
+}
+
+void Updater::ResetMirrorTable() {
+    UpdateState& run = UpdateRun();
+    for (MirrorEntry& mirror : run.MirrorTable) mirror = MirrorEntry{config_.UpdateBaseUrl(), MirrorEntry::kUntried};
+    run.PatchLength = 0;
+    run.PatchSourceCount = 0;
+    run.PatchSources = {MirrorEntry{}};
+    services_.random->Seed();
+}
+
+bool Updater::QueryVersion() {
+    UpdateState& run = UpdateRun();
+    QList<int> untried;
+    for (int m = 0; m < kMirrorCount; ++m) {
+        if (run.MirrorTable[m].State == MirrorEntry::kBusy) return true;
+        if (run.MirrorTable[m].State == MirrorEntry::kUntried) untried << m;
+    }
+    if (untried.isEmpty()) return false;
+    const int m = untried[PickIndex(*services_.random, static_cast<int>(untried.size()))];
+    run.MirrorTable[m].State = MirrorEntry::kBusy;
+    fileDownload_.Execute(run.MirrorTable[m].Url + QStringLiteral("version.php?ver=") + run.LocalVersion,
+                          korvath::kDownloadToMemory, QStringLiteral("Ver_%1").arg(m));
+    return true;
+}
+
+bool Updater::ParseVersionReply(const QString& text) {
+    korvath::clsOperXML xml;
+    xml.LoadXMLString(text);
+    const korvath::clsOperXML::Element ve = xml.GetNode_byName(QStringLiteral("ve"));
+    if (!ve) return false;
+    UpdateState& run = UpdateRun();
+    const auto attribute = [&](const QString& name) { return xml.GetNodeValue_byNode(ve, name); };
+    const int t = Number<int32_t>(attribute(QStringLiteral("t")));
+    if (t == kReplyPatch) {
+        MakePathFolders(Folder() + QStringLiteral("/patch"), QString());
+        run.PatchLength = Number<int32_t>(attribute(QStringLiteral("len")));
+        run.PatchSourceCount = Number<int16_t>(attribute(QStringLiteral("s")));
+        if (run.PatchSourceCount > 0) {
+            run.PatchSources.clear();
+            for (int i = 0; i < run.PatchSourceCount; ++i) {
+                run.PatchSources << MirrorEntry{attribute(QStringLiteral("d%1").arg(i + 1)), MirrorEntry::kUntried};
+            }
+        }
+    }
+    if (t == kReplyDamaged) {
+        shell_.ShowMessage(kInstallationDamaged, Icon::None, QString());
+        OpenDownloadPage();
+        End();
+        return true;
+    }
+    MakePathFolders(Folder(), kGameList);
+    if (MD5OfFile(FileIn(Folder(), kGameList)) != attribute(QStringLiteral("md5"))) {
+        if (!DownloadGameList()) NetworkFailure();
+    } else {
+        CheckGameFiles();
+    }
+    return true;
+}
+
+bool Updater::DownloadGameList() {
+    shell_.SetStatus(kConnecting);
+    UpdateState& run = UpdateRun();
+    QList<int> untried;
+    int answered = -1;
+    for (int m = 0; m < kMirrorCount; ++m) {
+        const uint8_t state = run.MirrorTable[m].State;
+        if (state == MirrorEntry::kBusy) return true;
+        if (state == MirrorEntry::kAnswered && answered < 0) answered = m;
+        if (state == MirrorEntry::kUntried) untried << m;
+    }
+    int m = answered;
+    if (m < 0) {
+        if (untried.isEmpty()) return false;
+        m = untried[PickIndex(*services_.random, static_cast<int>(untried.size()))];
+    }
+    fileDownload_.Execute(run.MirrorTable[m].Url + kGameList, korvath::kDownloadToFile,
+                          QStringLiteral("GameList_%1").arg(m), {Folder(), kGameList});
+    run.MirrorTable[m].State = MirrorEntry::kBusy;
+    return true;
+}
+
+void Updater::CheckGameFiles() {
+    UpdateState& run = UpdateRun();
+    run.GameXmlEntries.clear();
+    if (!PathExists(Folder(), kGameList)) {
+        // Nothing to check the games against.
+        Log(QStringLiteral("CheckGameFiles"), QStringLiteral("\"gamelist.xml\" vanished from the program folder"));
+        NetworkFailure();
+        return;
+    }
+    korvath::clsOperXML xml;
+    xml.LoadFiles(FileIn(Folder(), kGameList));
+    const int16_t count = Number<int16_t>(xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n")));
+    for (int k = 1; k <= count; ++k) {
+        GameXmlEntry entry;
+        entry.GameNo = static_cast<int16_t>(k);
+        const korvath::clsOperXML::Element game = xml.GetNode_byName(QStringLiteral("g%1").arg(k));
+        if (game) {
+            MakePathFolders(GameFolder(k), GameFileName(k));
+            entry.Md5 = xml.GetNodeValue_byNode(game, QStringLiteral("m"));
+            QList<MirrorEntry> sources;
+            for (pugi::xml_node child = game.node().first_child(); child; child = child.next_sibling()) {
+                if (child.type() != pugi::node_element) continue;
+                const QString url = QString::fromUtf8(child.attribute("a").value());
+                sources << MirrorEntry{url, url.isEmpty() ? MirrorEntry::kFailed : MirrorEntry::kUntried};
+            }
+            if (!sources.isEmpty() && MD5OfFile(FileIn(GameFolder(k), GameFileName(k))) != entry.Md5) {
+                entry.State = GameXmlEntry::kNeedsDownload;
+                entry.Sources = sources;
+            }
+        }
+        run.GameXmlEntries << entry;
+    }
+    DownloadNextGame();
+}
+
+void Updater::DownloadNextGame() {
+    for (const GameXmlEntry& entry : UpdateRun().GameXmlEntries) {
+        if (entry.State != GameXmlEntry::kNeedsDownload) continue;
+        if (!DownloadGameXml(entry.GameNo)) NetworkFailure();
+        return;
+    }
+    ConfigDone();
+}
+
+bool Updater::DownloadGameXml(int k) {
+    shell_.SetStatus(kConnecting);
+    UpdateState& run = UpdateRun();
+    if (k < 1 || k > run.GameXmlCount()) return false;
+    GameXmlEntry& entry = run.GameXmlEntries[k - 1];
+    if (entry.SourceCount() <= 0) return false;
+    QList<int> usable;
+    for (int c = 0; c < entry.SourceCount(); ++c) {
+        const uint8_t state = entry.Sources[c].State;
+        if (state == MirrorEntry::kBusy) return true;
+        if (state == MirrorEntry::kUntried || state == MirrorEntry::kAnswered) usable << c;
+    }
+    if (usable.isEmpty()) return false;
+    const int c = usable[PickIndex(*services_.random, static_cast<int>(usable.size()))];
+    const QString name = GameFileName(k);
+    QFile::remove(GameFolder(k) + QLatin1Char('/') + GameDownloadName(k));
+    fileDownload_.Execute(entry.Sources[c].Url + QStringLiteral("g%1/").arg(k) + name, korvath::kDownloadToFile,
+                          QStringLiteral("GameXml_%1_%2").arg(k).arg(c), {GameFolder(k), GameDownloadName(k)});
+    entry.State = GameXmlEntry::kRequested;
+    entry.Sources[c].State = MirrorEntry::kBusy;
+    return true;
+}
+
+void Updater::GameXmlDone(int g, int s) {
+    UpdateState& run = UpdateRun();
+    if (g < 1 || g > run.GameXmlCount()) return;
+    GameXmlEntry& entry = run.GameXmlEntries[g - 1];
+    entry.State = GameXmlEntry::kDownloaded;
+    if (s < entry.SourceCount()) entry.Sources[s].State = MirrorEntry::kAnswered;
+    AcceptGameXml(g);
+    DownloadNextGame();
+}
+
+void Updater::AcceptGameXml(int g) {
+    const QString folder = GameFolder(g);
+    const QString arrived = folder + QLatin1Char('/') + GameDownloadName(g);
+    // None arrived when the source answered with an error status.
+    if (!QFile::exists(arrived)) return;
+    const QString expected = UpdateRun().GameXmlEntries[g - 1].Md5;
+    const QString actual = MD5OfFile(arrived);
+    const QString target = FileIn(folder, GameFileName(g));
+    if (actual != expected) {
+        QFile::remove(arrived);
+        Log(QStringLiteral("GameXmlDone"), QStringLiteral("g%1\\%2 arrived with MD5 %3, not %4 as the list says; "
+                                                          "the old file is kept")
+                                               .arg(g)
+                                               .arg(GameFileName(g), actual, expected));
+        return;
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(arrived).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error) {
+        QFile::remove(arrived);
+        Log(QStringLiteral("GameXmlDone"), QStringLiteral("could not replace %1: %2")
+                                               .arg(target, QString::fromStdString(error.message())));
+    }
+}
+
+void Updater::GameXmlFailed(int g, int s) {
+    UpdateState& run = UpdateRun();
+    if (g < 1 || g > run.GameXmlCount()) return;
+    GameXmlEntry& entry = run.GameXmlEntries[g - 1];
+    if (s < entry.SourceCount()) entry.Sources[s].State = MirrorEntry::kFailed;
+    if (DownloadGameXml(g)) return;
+    entry.State = GameXmlEntry::kRequested;
+    NetworkFailure();
+}
+
+void Updater::ConfigDone() {
+    shell_.SetStatus(kConfigUpdated);
+    // An offered patch package is not fetched: the client starts on the files
+    // it has, which the next run brings up to date.
+    if (UpdateRun().PatchOffered()) shell_.MakeVisible();
+    FinishUpdate();
+}
+
+void Updater::FinishUpdate() {
+    shell_.SetStatus(kUpdated);
+    if (PathExists(Folder(), kClientProgram)) {
+        const QString client = FileIn(Folder(), kClientProgram);
+        if (!services_.startProgram || !services_.startProgram(client, {kClientArgument})) {
+            Log(QStringLiteral("FinishUpdate"), QStringLiteral("could not start %1").arg(client));
+        }
+    } else {
+        shell_.ShowMessage(kClientMissing, Icon::None, QString());
+    }
+    End();
+}
+
+void Updater::Close() { End(); }
+
+void Updater::OpenDownloadPage() { OpenWebPage(QUrl(config_.DownloadPageUrl()), services_.openUrl); }
+
+void Updater::fileDownload_DataArrive(qint16 State, const QString& Tag, qint32, const QString& dstr,
+                                      const QByteArray&) {
+    if (ended_ || (State != kStateError && State != kStateCompleted)) return;
+    const QStringList parts = Tag.split(QLatin1Char('_'));
+    const QString& kind = parts.first();
+    UpdateState& run = UpdateRun();
+    if ((kind == QLatin1String("Ver") || kind == QLatin1String("GameList")) && parts.size() == 2) {
+        bool ok = false;
+        const int m = parts[1].toInt(&ok);
+        if (!ok || m < 0 || m >= kMirrorCount) return;
+        MirrorEntry& mirror = run.MirrorTable[m];
+        if (kind == QLatin1String("Ver")) {
+            if (State == kStateCompleted) {
+                mirror.State = MirrorEntry::kAnswered;
+                if (ParseVersionReply(dstr)) return;
+            }
+            mirror.State = MirrorEntry::kFailed;
+            if (!QueryVersion()) NetworkFailure();
+        } else if (State == kStateCompleted) {
+            mirror.State = MirrorEntry::kAnswered;
+            CheckGameFiles();
+        } else {
+            mirror.State = MirrorEntry::kFailed;
+            if (!DownloadGameList()) NetworkFailure();
+        }
+    } else if (kind == QLatin1String("GameXml") && parts.size() == 3) {
+        bool gameOk = false;
+        bool sourceOk = false;
+        const int g = parts[1].toInt(&gameOk);
+        const int s = parts[2].toInt(&sourceOk);
+        if (!gameOk || !sourceOk || s < 0) return;
+        if (State == kStateCompleted) {
+            GameXmlDone(g, s);
+        } else {
+            GameXmlFailed(g, s);
+        }
+    }
+}
+
+void Updater::NetworkFailure() {
+    shell_.ShowMessage(kNetworkFailure, Icon::Information, kProductTitle);
+    End();
+}
+
+void Updater::End() {
+    if (ended_) return;
+    ended_ = true;
+    fileDownload_.Cancel();
+    shell_.EndProgram();
+}
+
+}  // namespace launcher

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "launch/core/UpdateConfig.h"
+#include "launch/core/UpdaterServices.h"
+#include "launch/core/clsfileDownload.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace platform {
+class InstanceLock;
+}
+
+namespace launcher {
+
+class UpdaterShell;
+
+// One update run of the updater, without its window: the start-up guards,
+// "ver.ini", the version query over the mirrors, the catalogue check and the
+// hand-over to the client. Requests go out one at a time; the completion of
+// each sends the next. The run's values live in UpdateRun().
+class Updater final : public QObject {
+    Q_OBJECT
+
+public:
+    Updater(UpdaterShell& shell, UpdateConfig config, UpdaterServices services, QObject* parent = nullptr);
+    ~Updater() override;
+
+    // The guards of the window's loading: false when the program ended
+    // because another updater runs or the client is already there (it is
+    // brought to the front then; nothing is updated).
+    bool Load();
+    // Starts the run once the window shows: reads "ver.ini" and asks for
+    // the newest version.
+    void Init();
+
+    void ReadLocalVersion();
+    void ResetMirrorTable();
+    bool QueryVersion();
+    bool ParseVersionReply(const QString& text);
+    bool DownloadGameList();
+    void CheckGameFiles();
+    bool DownloadGameXml(int k);
+    void ConfigDone();
+    void FinishUpdate();
+
+    // The user closed the window: every download stops and the program ends.
+    void Close();
+    void OpenDownloadPage();
+
+    bool Ended() const { return ended_; }
+    clsfileDownload& fileDownload() { return fileDownload_; }
+
+private:
+    void fileDownload_DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr,
+                                 const QByteArray& dData);
+    void GameXmlDone(int g, int s);
+    void GameXmlFailed(int g, int s);
+    // Moves game g's verified download over its file.
+    void AcceptGameXml(int g);
+    void DownloadNextGame();
+    void NetworkFailure();
+    void End();
+
+    UpdaterShell& shell_;
+    UpdateConfig config_;
+    UpdaterServices services_;
+    clsfileDownload fileDownload_;
+    std::unique_ptr<platform::InstanceLock> instance_;
+    bool ended_ = false;
+};
+
+}  // namespace launcher

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "client/support/fileDownload.h"
+
+#include <QObject>
+
+namespace launcher {
+
+// The updater's pool of HTTP requests: the client's download pool with the
+// updater's reading of memory bodies, which come as text only (`dData` stays
+// empty). Slots, request kinds, the duplicate test, error statuses (completed
+// with no data, a target file left as it was) and the events are the pool's.
+class clsfileDownload final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit clsfileDownload(QObject* parent = nullptr);
+
+    void Execute(const QString& url, qint32 ltype, const QString& Tag, const korvath::DownloadTarget& target = {});
+    void Cancel();
+
+    qint16 SlotCount() const { return pool_.SlotCount(); }
+    const korvath::DownloadSlot& Slot(int index) const { return pool_.Slot(index); }
+
+signals:
+    void DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray& dData);
+    void DataArriveLength(const QString& url, const QString& Tag, qint32 length);
+
+private:
+    korvath::fileDownload pool_;
+};
+
+}  // namespace launcher

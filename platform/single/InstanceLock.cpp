@@ -1,0 +1,13 @@
+#include "platform/single/InstanceLock.h"
+
+#include "platform/paths/ProgramPaths.h"
+
+namespace platform {
+
+InstanceLock::InstanceLock(const QString& programName)
+    : lock_(UserDataFolder() + QLatin1Char('/') + programName + QStringLiteral(".lock")) {
+    lock_.setStaleLockTime(0);
+    acquired_ = lock_.tryLock(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "launch/app/update_frm.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace launcher::test {
+namespace {
+
+using Fault = testkit::UpdateService::Fault;
+
+// Kept to the end of the process: taking the GUI down among the static
+// objects at exit crashes.
+QApplication& Gui() {
+    static int argc = 1;
+    static char name[] = "launch_app_tests";
+    static char* argv[] = {name};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// The window is made before the harness: it needs the GUI application.
+struct GuiFirst {
+    GuiFirst() { Gui(); }
+};
+
+class UpdateWindow : public GuiFirst, public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        Install();
+        frm_.SetMessageBox([this](QWidget*, const QString& text, UpdaterShell::Icon, const QString&) {
+            messages_ << text;
+        });
+        QObject::connect(&frm_, &update_frm::ProgramEnded, [this] { ++ended_; });
+    }
+    // Shows the window with the version query still open.
+    void Start() {
+        service_.SetFault(QStringLiteral("version.php"), Fault::Slow);
+        service_.SetSlowDelay(400);
+        ASSERT_TRUE(frm_.Form_Load());
+        frm_.show();
+        frm_.Init();
+        RunUntil([this] { return service_.Requests().size() == 1; });
+    }
+    static void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at = {2, 2}) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    update_frm frm_{Config(), Services()};
+    QStringList messages_;
+    int ended_ = 0;
+};
+
+TEST_F(UpdateWindow, ShowsTheBorderlessWindowWithItsStatusLine) {
+    Start();
+    EXPECT_TRUE(frm_.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frm_.windowTitle(), QStringLiteral("Korvath对战平台自动更新1.0.2.6"));
+    EXPECT_EQ(frm_.size(), QSize(350, 161));
+    EXPECT_EQ(frm_.imgClose->geometry(), QRect(328, 8, 14, 15));
+    EXPECT_EQ(frm_.LabTip->geometry(), QRect(34, 90, 285, 17));
+    EXPECT_EQ(frm_.LabTip->text(), QStringLiteral("正在连接服务器，请稍候..."));
+    EXPECT_EQ(frm_.LabTipTag, QStringLiteral("3"));
+    EXPECT_TRUE(frm_.LabTip->isVisible());
+    EXPECT_FALSE(frm_.lblurl->isVisible());
+    EXPECT_FALSE(frm_.Picture1->isVisible());
+    EXPECT_FALSE(frm_.lblUpdateFile->isVisible());
+    EXPECT_EQ(frm_.lblurl->text(), QStringLiteral("手动下载"));
+    EXPECT_TRUE(frm_.Timer1.isActive());
+    EXPECT_EQ(frm_.Timer1.interval(), 500);
+
+    // The look, for a person to check.
+    frm_.lblurl->show();
+    frm_.Timer1_Timer();
+    const QImage shot = frm_.grab().toImage();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(LAUNCH_SCREENSHOT_DIR)));
+    EXPECT_TRUE(shot.save(QStringLiteral(LAUNCH_SCREENSHOT_DIR "/launch_update_frm.png")));
+    // The close picture and the background are drawn.
+    EXPECT_NE(shot.pixelColor(335, 15), shot.pixelColor(200, 120));
+    frm_.lblurl->hide();
+}
+
+TEST_F(UpdateWindow, TheTimerMovesTheDotsOfAVisibleStatusLine) {
+    Start();
+    frm_.SetStatus(QStringLiteral("游戏配置更新完毕..."));
+    for (int tick = 0; tick < 6; ++tick) frm_.Timer1_Timer();
+    EXPECT_EQ(frm_.LabTip->text(), QStringLiteral("游戏配置更新完毕........."));
+    frm_.Timer1_Timer();
+    EXPECT_EQ(frm_.LabTip->text(), QStringLiteral("游戏配置更新完毕..."));
+    frm_.LabTip->hide();
+    frm_.Timer1_Timer();
+    EXPECT_EQ(frm_.LabTip->text(), QStringLiteral("游戏配置更新完毕..."));
+    frm_.updater().Close();
+}
+
+TEST_F(UpdateWindow, TheClosePictureGivesWayOncePressedAndEndsEverything) {
+    Start();
+    const QPoint home = frm_.imgClose->pos();
+    Mouse(frm_.imgClose, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(frm_.imgClose->pos(), home + QPoint(1, 1));
+    Mouse(frm_.imgClose, QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_EQ(frm_.imgClose->pos(), home + QPoint(1, 1));
+    // Let go outside the picture: no click.
+    Mouse(frm_.imgClose, QEvent::MouseButtonRelease, Qt::LeftButton, {40, 40});
+    EXPECT_EQ(frm_.imgClose->pos(), home);
+    EXPECT_EQ(ended_, 0);
+
+    int arrivals = 0;
+    QObject::connect(&frm_.updater().fileDownload(), &clsfileDownload::DataArrive, [&] { ++arrivals; });
+    Mouse(frm_.imgClose, QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(frm_.imgClose, QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(frm_.imgClose->pos(), home);
+    EXPECT_EQ(ended_, 1);
+    EXPECT_TRUE(frm_.Ended());
+    EXPECT_FALSE(frm_.isVisible());
+    EXPECT_FALSE(frm_.Timer1.isActive());
+    RunFor(600);
+    EXPECT_EQ(arrivals, 0);
+    EXPECT_FALSE(frm_.updater().fileDownload().Slot(0).busy);
+    EXPECT_TRUE(started_.isEmpty());
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(UpdateWindow, TheManualDownloadLinkOpensTheDownloadPage) {
+    Start();
+    frm_.lblurl->show();
+    Mouse(frm_.lblurl, QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(frm_.lblurl, QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(opened_, QList<QUrl>{QUrl(QStringLiteral("http://%1/battle/download/index.php").arg(service_.WebHostName()))});
+    EXPECT_EQ(frm_.lblurl->cursor().shape(), Qt::PointingHandCursor);
+    frm_.updater().Close();
+}
+
+TEST_F(UpdateWindow, AMissingVersionFileEndsBeforeTheRunStarts) {
+    QFile::remove(Path(QStringLiteral("ver.ini")));
+    ASSERT_TRUE(frm_.Form_Load());
+    frm_.show();
+    frm_.Init();
+    EXPECT_TRUE(frm_.Ended());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("本地版本文件缺失！")});
+    EXPECT_FALSE(frm_.isVisible());
+    EXPECT_TRUE(service_.Requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace launcher::test

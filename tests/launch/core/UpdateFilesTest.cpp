@@ -1,0 +1,73 @@
+#include "launch/core/Md5Files.h"
+#include "launch/core/UpdateFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using launcher::MakePathFolders;
+using launcher::PathExists;
+
+class UpdateFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString Path(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+    void Write(const QString& relative, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray Read(const QString& relative) const {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(UpdateFiles, MakePathFoldersCreatesEachLevelAndAnEmptyFileOnce) {
+    MakePathFolders(Path(QStringLiteral("a\\b")), QStringLiteral("x.xml"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a/b"))).isDir());
+    EXPECT_EQ(Read(QStringLiteral("a/b/x.xml")), QByteArray());
+
+    Write(QStringLiteral("a/b/x.xml"), "kept");
+    MakePathFolders(Path(QStringLiteral("a/b")), QStringLiteral("X.XML"));
+    EXPECT_EQ(Read(QStringLiteral("a/b/x.xml")), QByteArray("kept"));
+    EXPECT_EQ(QDir(Path(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList{QStringLiteral("x.xml")});
+
+    // A folder is made without any file.
+    MakePathFolders(Path(QStringLiteral("patch")), QString());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("patch"))).isDir());
+    EXPECT_TRUE(QDir(Path(QStringLiteral("patch"))).isEmpty());
+}
+
+TEST_F(UpdateFiles, PathExistsFindsPlainFilesInAnyCase) {
+    Write(QStringLiteral("Ver.INI"), "x");
+    Write(QStringLiteral(".hidden"), "x");
+    QDir().mkpath(Path(QStringLiteral("folder")));
+    EXPECT_TRUE(PathExists(dir_.path(), QStringLiteral("ver.ini")));
+    EXPECT_FALSE(PathExists(dir_.path(), QStringLiteral("folder")));
+    EXPECT_FALSE(PathExists(dir_.path(), QStringLiteral(".hidden")));
+    EXPECT_FALSE(PathExists(dir_.path(), QStringLiteral("gamelist.xml")));
+    EXPECT_FALSE(PathExists(Path(QStringLiteral("nowhere")), QStringLiteral("ver.ini")));
+}
+
+TEST_F(UpdateFiles, FileMd5IsLowerCaseAndEmptyInputForMissingFiles) {
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);
+    Write(QStringLiteral("g1/1.xml"), bytes);
+    EXPECT_EQ(launcher::MD5OfFile(Path(QStringLiteral("g1/1.xml"))),
+              QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(launcher::MD5OfFile(Path(QStringLiteral("missing.xml"))),
+              QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(launcher::MD5OfFile(dir_.path()), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(launcher::MD5OfBytes(3, "abcdef"), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+}  // namespace

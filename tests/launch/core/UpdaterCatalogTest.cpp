@@ -1,0 +1,209 @@
+#include "client/support/ErrorLog.h"
+#include "launch/core/Updater.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+#include <QDirIterator>
+
+namespace launcher::test {
+namespace {
+
+using Fault = testkit::UpdateService::Fault;
+
+class CatalogCheck : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        Install();
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+    }
+    void TearDown() override {
+        korvath::SetLogSink({});
+        UpdaterHarness::TearDown();
+    }
+    // The list the program folder has and the service announces.
+    void CurrentList(const QByteArray& list) {
+        Write(QStringLiteral("gamelist.xml"), list);
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    }
+    void Run() {
+        ASSERT_TRUE(updater_.Load());
+        updater_.Init();
+        RunUntil([this] { return updater_.Ended(); });
+    }
+    QStringList PartFiles() const {
+        QStringList parts;
+        QDirIterator it(program_.path(), {QStringLiteral("*.part*")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) parts << it.next();
+        return parts;
+    }
+
+    FakeShell shell_;
+    Updater updater_{shell_, Config(), Services()};
+    QStringList log_;
+};
+
+TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    const QByteArray g2 = "<game id=\"2\" name=\"new\"/>";
+    const QByteArray g3 = "<game id=\"3\"/>";
+    const QByteArray g5 = "<game id=\"5\"/>";
+    CurrentList(GameListXml(5, {{1, g1, {Base()}}, {2, g2, {Base()}}, {3, g3, {Base()}}, {5, g5, {}}}));
+    Write(QStringLiteral("g1/1.xml"), g1);
+    Write(QStringLiteral("g2/2.xml"), "<game id=\"2\" name=\"old\"/>");
+    service_.PutFile(QStringLiteral("g2/2.xml"), g2);
+    service_.PutFile(QStringLiteral("g3/3.xml"), g3);
+    Run();
+    EXPECT_EQ(service_.Requests(), (QStringList{Query(), Get(QStringLiteral("g2/2.xml")), Get(QStringLiteral("g3/3.xml"))}));
+    EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), g1);
+    EXPECT_EQ(Read(QStringLiteral("g2/2.xml")), g2);
+    EXPECT_EQ(Read(QStringLiteral("g3/3.xml")), g3);
+    // Game 4 has no element; game 5 has no source: its empty file stays.
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g4"))));
+    EXPECT_EQ(Read(QStringLiteral("g5/5.xml")), QByteArray());
+    EXPECT_TRUE(PartFiles().isEmpty());
+
+    const QList<GameXmlEntry>& games = UpdateRun().GameXmlEntries;
+    ASSERT_EQ(games.size(), 5);
+    const uint8_t states[] = {0, 4, 4, 0, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(games[i].State, states[i]) << i;
+    EXPECT_EQ(games[1].Sources[0].State, MirrorEntry::kAnswered);
+    EXPECT_EQ(shell_.statuses.last(), QStringLiteral("更新完毕..."));
+    EXPECT_EQ(started_.size(), 1);
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    const QByteArray newList = GameListXml(1, {{1, g1, {Base()}}});
+    Write(QStringLiteral("gamelist.xml"), GameListXml(0, {}));
+    service_.PutFile(QStringLiteral("gamelist.xml"), newList);
+    service_.PutFile(QStringLiteral("g1/1.xml"), g1);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(newList).toUpper()));
+    random_->rest = 0.5;
+    Run();
+    // The list comes from the mirror that answered the query.
+    EXPECT_EQ(service_.Requests(), (QStringList{Query(), Get(QStringLiteral("gamelist.xml")), Get(QStringLiteral("g1/1.xml"))}));
+    EXPECT_EQ(UpdateRun().MirrorTable[5].State, MirrorEntry::kAnswered);
+    EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), newList);
+    EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), g1);
+    EXPECT_EQ(started_.size(), 1);
+}
+
+TEST_F(CatalogCheck, AnErrorStatusForTheListKeepsTheOldOneAndTheCheckGoesOn) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    const QByteArray oldList = GameListXml(1, {{1, g1, {Base()}}});
+    service_.PutFile(QStringLiteral("g1/1.xml"), g1);
+    service_.PutFile(QStringLiteral("gamelist.xml"), GameListXml(0, {}));
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, QStringLiteral("0123456789abcdef0123456789abcdef")));
+    for (Fault fault : {Fault::NotFound, Fault::ServerError}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        UpdateRun() = {};
+        started_.clear();
+        Write(QStringLiteral("gamelist.xml"), oldList);
+        QFile::remove(Path(QStringLiteral("g1/1.xml")));
+        service_.SetFault(QStringLiteral("gamelist.xml"), fault);
+        const int before = service_.Hits(QStringLiteral("g1/1.xml"));
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), oldList);
+        EXPECT_EQ(service_.Hits(QStringLiteral("g1/1.xml")), before + 1);
+        EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), g1);
+        EXPECT_EQ(started_.size(), 1);
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+TEST_F(CatalogCheck, AListThatNeverArrivesEndsTheRunAfterEveryMirror) {
+    Write(QStringLiteral("gamelist.xml"), "old");
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, QStringLiteral("0123456789abcdef0123456789abcdef")));
+    service_.SetFault(QStringLiteral("gamelist.xml"), Fault::Dropped);
+    Run();
+    EXPECT_EQ(service_.Hits(QStringLiteral("gamelist.xml")), 10);
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("网络异常，无法连接到服务器！"));
+    EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), QByteArray("old"));
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(CatalogCheck, AGameFileThatIsNotTheListedOneKeepsTheOldFile) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    const QByteArray g2 = "<game id=\"2\"/>";
+    CurrentList(GameListXml(2, {{1, g1, {Base()}}, {2, g2, {Base()}}}));
+    Write(QStringLiteral("g1/1.xml"), "old 1");
+    Write(QStringLiteral("g2/2.xml"), "old 2");
+    service_.PutFile(QStringLiteral("g2/2.xml"), g2);
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        bool logged;
+    } cases[] = {
+        {"another file", [this] { service_.PutFile(QStringLiteral("g1/1.xml"), "<game id=\"1\" tampered=\"1\"/>"); },
+         true},
+        {"an empty body", [this] { service_.PutFile(QStringLiteral("g1/1.xml"), QByteArray()); }, true},
+        {"404", [this] { service_.SetFault(QStringLiteral("g1/1.xml"), Fault::NotFound); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        log_.clear();
+        Write(QStringLiteral("g2/2.xml"), "old 2");
+        c.serve();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), QByteArray("old 1"));
+        EXPECT_EQ(UpdateRun().GameXmlEntries[0].State, GameXmlEntry::kDownloaded);
+        // The run went on to the next game.
+        EXPECT_EQ(Read(QStringLiteral("g2/2.xml")), g2);
+        EXPECT_TRUE(PartFiles().isEmpty());
+        EXPECT_EQ(log_.size(), c.logged ? 1 : 0);
+        if (c.logged) {
+            EXPECT_TRUE(log_.value(0).contains(QStringLiteral("g1\\1.xml"))) << log_.value(0).toStdString();
+        }
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+TEST_F(CatalogCheck, AFailedSourceIsFollowedByAnotherAndEmptySourcesAreNeverAsked) {
+    testkit::UpdateService dead;
+    ASSERT_TRUE(dead.Listen());
+    dead.Refuse();
+    const QByteArray g1 = "<game id=\"1\"/>";
+    CurrentList(GameListXml(1, {{1, g1, {dead.BaseUrl(), QString(), Base()}}}));
+    service_.PutFile(QStringLiteral("g1/1.xml"), g1);
+    QStringList tags;
+    QObject::connect(&updater_.fileDownload(), &clsfileDownload::DataArrive, [&](qint16 state, const QString& tag) {
+        if (state >= 11) tags << tag;
+    });
+    Run();
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("Ver_0"), QStringLiteral("GameXml_1_0"), QStringLiteral("GameXml_1_2")}));
+    const GameXmlEntry& game = UpdateRun().GameXmlEntries.value(0);
+    ASSERT_EQ(game.SourceCount(), 3);
+    EXPECT_EQ(game.Sources[0].State, MirrorEntry::kFailed);
+    EXPECT_EQ(game.Sources[1].State, MirrorEntry::kFailed);
+    EXPECT_EQ(game.Sources[2].State, MirrorEntry::kAnswered);
+    EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), g1);
+    EXPECT_EQ(started_.size(), 1);
+}
+
+TEST_F(CatalogCheck, AGameNoSourceDeliversEndsTheRun) {
+    testkit::UpdateService dead;
+    ASSERT_TRUE(dead.Listen());
+    dead.Refuse();
+    const QByteArray g1 = "<game id=\"1\"/>";
+    CurrentList(GameListXml(1, {{1, g1, {Base(), dead.BaseUrl()}}}));
+    service_.SetFault(QStringLiteral("g1/1.xml"), Fault::Dropped);
+    Run();
+    EXPECT_EQ(service_.Hits(QStringLiteral("g1/1.xml")), 1);
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("网络异常，无法连接到服务器！"));
+    EXPECT_EQ(UpdateRun().GameXmlEntries[0].State, GameXmlEntry::kRequested);
+    EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), QByteArray());
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+}  // namespace
+}  // namespace launcher::test

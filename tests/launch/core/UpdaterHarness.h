@@ -1,0 +1,179 @@
+#pragma once
+
+// What the updater's tests share: a program folder of their own, the update
+// service on loopback, a window stand-in that records what it is told, and
+// the system services replaced by recorders.
+
+#include "launch/core/UpdateConfig.h"
+#include "launch/core/UpdateState.h"
+#include "launch/core/UpdaterServices.h"
+#include "launch/core/UpdaterShell.h"
+#include "platform/paths/ProgramPaths.h"
+#include "testkit/update/UpdateService.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Readable failure output.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace launcher::test {
+
+struct Message {
+    QString text;
+    UpdaterShell::Icon icon;
+    QString title;
+};
+
+class FakeShell : public UpdaterShell {
+public:
+    void SetStatus(const QString& text) override { statuses << text; }
+    void SetCaption(const QString& text) override { caption = text; }
+    void ShowMessage(const QString& text, Icon icon, const QString& title) override {
+        messages.append({text, icon, title});
+    }
+    void MakeVisible() override { ++madeVisible; }
+    void EndProgram() override { ++ended; }
+
+    QStringList statuses;
+    QString caption;
+    QList<Message> messages;
+    int madeVisible = 0;
+    int ended = 0;
+};
+
+// Gives the numbers queued, then `rest` for ever.
+class ScriptedRandom : public RandomSource {
+public:
+    void Seed() override { ++seeds; }
+    double Next() override { return queued.isEmpty() ? rest : queued.takeFirst(); }
+
+    QList<double> queued;
+    double rest = 0.0;
+    int seeds = 0;
+};
+
+inline QString Md5(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// One game of a catalogue list: the file the service has and its sources.
+struct ListedGame {
+    int k;
+    QByteArray file;
+    QStringList sources;
+};
+
+// A catalogue list naming `count` games, with elements for the games given.
+inline QByteArray GameListXml(int count, const QList<ListedGame>& games) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<gamelist>\r\n  <game n=\"" +
+                     QByteArray::number(count) + "\"/>\r\n";
+    for (const ListedGame& game : games) {
+        xml += "  <g" + QByteArray::number(game.k) + " m=\"" + Md5(game.file).toLatin1() + "\">";
+        for (const QString& source : game.sources) xml += "<s a=\"" + source.toUtf8() + "\"/>";
+        xml += "</g" + QByteArray::number(game.k) + ">\r\n";
+    }
+    return xml + "</gamelist>\r\n";
+}
+
+// A core application unless the test program made its own (a window test's).
+inline void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "launch_tests";
+    static char* argv[] = {name};
+    static QCoreApplication app(argc, argv);
+}
+
+class UpdaterHarness : public ::testing::Test {
+protected:
+    // The service listens from the start, so fixtures can make their updater
+    // as a member.
+    UpdaterHarness() {
+        EnsureApplication();
+        service_.Listen();
+    }
+    void SetUp() override {
+        ASSERT_NE(service_.Port(), 0);
+        ASSERT_TRUE(program_.isValid() && user_.isValid());
+        platform::SetProgramFolder(program_.path());
+        platform::SetUserDataFolder(user_.path());
+        UpdateRun() = {};
+    }
+    void TearDown() override {
+        platform::SetProgramFolder(QString());
+        platform::SetUserDataFolder(QString());
+    }
+
+    UpdateConfig Config() const {
+        UpdateConfig config;
+        config.webHost = service_.WebHostName();
+        return config;
+    }
+    UpdaterServices Services() {
+        UpdaterServices services;
+        services.random = random_;
+        services.startProgram = [this](const QString& program, const QStringList& arguments) {
+            started_.append({program, arguments});
+            return true;
+        };
+        services.openUrl = [this](const QUrl& url) {
+            opened_ << url;
+            return true;
+        };
+        services.bringWindowToFront = [this](const QString& title) {
+            return UpdaterServices::System().bringWindowToFront(title);
+        };
+        return services;
+    }
+
+    QString Path(const QString& relative) const { return program_.path() + QLatin1Char('/') + relative; }
+    void Write(const QString& relative, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray Read(const QString& relative) const {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // The installed version and a client to start.
+    void Install(const QByteArray& version = "1.0.2.6") {
+        Write(QStringLiteral("ver.ini"), "[ver]\r\nver=" + version + "\r\n");
+        Write(QStringLiteral("Korvath"), "client");
+    }
+    QString Base() const { return service_.BaseUrl(); }
+    QString Query(const QString& version = QStringLiteral("1.0.2.6")) const {
+        return QStringLiteral("GET /gamemanage/log/version.php?ver=") + version;
+    }
+    static QString Get(const QString& name) { return QStringLiteral("GET /gamemanage/log/") + name; }
+
+    // Runs events until `done` holds or ten seconds pass.
+    static void RunUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    static void RunFor(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QTemporaryDir program_;
+    QTemporaryDir user_;
+    testkit::UpdateService service_;
+    std::shared_ptr<ScriptedRandom> random_ = std::make_shared<ScriptedRandom>();
+    QList<QPair<QString, QStringList>> started_;
+    QList<QUrl> opened_;
+};
+
+}  // namespace launcher::test

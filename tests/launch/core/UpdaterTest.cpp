@@ -1,0 +1,283 @@
+#include "launch/core/Updater.h"
+#include "platform/single/WindowChannel.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+namespace launcher::test {
+namespace {
+
+using Fault = testkit::UpdateService::Fault;
+using Icon = UpdaterShell::Icon;
+
+const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
+const QString kProductTitle = QStringLiteral("Korvath对战平台");
+
+class UpdaterStart : public UpdaterHarness {
+protected:
+    // Loads and starts a run, then waits for its end.
+    void Run() {
+        if (updater_.Load()) updater_.Init();
+        RunUntil([this] { return updater_.Ended(); });
+    }
+
+    FakeShell shell_;
+    Updater updater_{shell_, Config(), Services()};
+};
+
+TEST_F(UpdaterStart, ACurrentInstallationAsksOnceAndStartsTheClient) {
+    Install();
+    const QByteArray list = GameListXml(0, {});
+    Write(QStringLiteral("gamelist.xml"), list);
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    Run();
+    EXPECT_EQ(service_.Requests(), QStringList{Query()});
+    EXPECT_EQ(shell_.caption, QStringLiteral("Korvath对战平台自动更新1.0.2.6"));
+    EXPECT_EQ(shell_.statuses.first(), QStringLiteral("正在连接服务器，请稍候..."));
+    EXPECT_EQ(shell_.statuses.mid(shell_.statuses.size() - 2),
+              (QStringList{QStringLiteral("游戏配置更新完毕..."), QStringLiteral("更新完毕...")}));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
+    EXPECT_TRUE(shell_.messages.isEmpty());
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_EQ(random_->seeds, 1);
+}
+
+TEST_F(UpdaterStart, TheMirrorIsChosenByTheRandomSource) {
+    Install();
+    random_->rest = 0.99;
+    service_.SetFault(QStringLiteral("version.php"), Fault::Slow);
+    updater_.Load();
+    updater_.Init();
+    ASSERT_EQ(updater_.fileDownload().SlotCount(), 1);
+    EXPECT_EQ(updater_.fileDownload().Slot(0).Tag, QStringLiteral("Ver_9"));
+    EXPECT_EQ(UpdateRun().MirrorTable[9].State, MirrorEntry::kBusy);
+    // While a query is open no other goes out.
+    EXPECT_TRUE(updater_.QueryVersion());
+    EXPECT_EQ(updater_.fileDownload().SlotCount(), 1);
+    updater_.Close();
+    EXPECT_EQ(shell_.ended, 1);
+}
+
+TEST_F(UpdaterStart, AVersionFileWithoutTheKeyQueriesAnEmptyVersion) {
+    Write(QStringLiteral("VER.INI"), "[other]\r\nver=9\r\n");
+    Write(QStringLiteral("Korvath"), "client");
+    Run();
+    EXPECT_EQ(shell_.caption, QStringLiteral("Korvath对战平台自动更新"));
+    EXPECT_EQ(service_.Requests().value(0), Query(QString()));
+}
+
+TEST_F(UpdaterStart, AMissingVersionFileEndsWithoutARequest) {
+    Write(QStringLiteral("Korvath"), "client");
+    Run();
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("本地版本文件缺失！"));
+    EXPECT_EQ(shell_.messages[0].icon, Icon::None);
+    EXPECT_TRUE(shell_.messages[0].title.isEmpty());
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_TRUE(service_.Requests().isEmpty());
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(UpdaterStart, ARunningClientIsBroughtToTheFrontInsteadOfAnUpdate) {
+    Install();
+    platform::WindowChannel client(QStringLiteral(" Korvath对战平台 "));
+    ASSERT_TRUE(client.Listen());
+    int asked = 0;
+    QObject::connect(&client, &platform::WindowChannel::BringToFrontRequested, [&] { ++asked; });
+    EXPECT_FALSE(updater_.Load());
+    RunUntil([&] { return asked > 0; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_TRUE(shell_.messages.isEmpty());
+    updater_.Init();
+    RunFor(100);
+    EXPECT_TRUE(service_.Requests().isEmpty());
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(UpdaterStart, ASecondUpdaterSaysSoAndEnds) {
+    Install();
+    ASSERT_TRUE(updater_.Load());
+    FakeShell secondShell;
+    Updater second(secondShell, Config(), Services());
+    EXPECT_FALSE(second.Load());
+    ASSERT_EQ(secondShell.messages.size(), 1);
+    EXPECT_EQ(secondShell.messages[0].text, QStringLiteral("更新程序已经运行！"));
+    EXPECT_EQ(secondShell.messages[0].icon, Icon::Information);
+    EXPECT_EQ(secondShell.messages[0].title, kProductTitle);
+    EXPECT_EQ(secondShell.ended, 1);
+    EXPECT_TRUE(secondShell.statuses.isEmpty());
+}
+
+TEST_F(UpdaterStart, TenFailedVersionQueriesEndTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(testkit::UpdateService&)> breakIt;
+        int requests;
+    } cases[] = {
+        {"refused", [](testkit::UpdateService& s) { s.Refuse(); }, 0},
+        {"dropped", [](testkit::UpdateService& s) { s.SetFault(QStringLiteral("version.php"), Fault::Dropped); }, 10},
+        {"404", [](testkit::UpdateService& s) { s.SetFault(QStringLiteral("version.php"), Fault::NotFound); }, 10},
+        {"500", [](testkit::UpdateService& s) { s.SetFault(QStringLiteral("version.php"), Fault::ServerError); }, 10},
+        {"not XML", [](testkit::UpdateService& s) { s.SetFault(QStringLiteral("version.php"), Fault::NotXml); }, 10},
+        {"ve as the document element",
+         [](testkit::UpdateService& s) { s.SetVersionReply("<?xml version=\"1.0\"?><ve t=\"0\" md5=\"x\"/>"); }, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::UpdateService service;
+        ASSERT_TRUE(service.Listen());
+        c.breakIt(service);
+        UpdateRun() = {};
+        Install();
+        UpdateConfig config;
+        config.webHost = service.WebHostName();
+        FakeShell shell;
+        QStringList tags;
+        Updater updater(shell, config, Services());
+        QObject::connect(&updater.fileDownload(), &clsfileDownload::DataArrive,
+                         [&](qint16 state, const QString& tag) {
+                             if (state >= 11) tags << tag;
+                         });
+        ASSERT_TRUE(updater.Load());
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, kNetworkFailure);
+        EXPECT_EQ(shell.messages[0].icon, Icon::Information);
+        EXPECT_EQ(shell.messages[0].title, kProductTitle);
+        EXPECT_EQ(shell.ended, 1);
+        EXPECT_EQ(service.Requests().size(), c.requests);
+        EXPECT_EQ(service.Hits(QStringLiteral("gamelist.xml")), 0);
+        // Every mirror was asked once.
+        tags.sort();
+        EXPECT_EQ(tags.size(), 10);
+        EXPECT_EQ(tags.removeDuplicates(), 0);
+        for (const MirrorEntry& mirror : UpdateRun().MirrorTable) EXPECT_EQ(mirror.State, MirrorEntry::kFailed);
+        EXPECT_TRUE(started_.isEmpty());
+    }
+}
+
+TEST_F(UpdaterStart, AFailedMirrorIsFollowedByAnotherUntilOneAnswers) {
+    Install();
+    service_.SetFault(QStringLiteral("version.php"), Fault::ServerError);
+    QStringList tags;
+    QObject::connect(&updater_.fileDownload(), &clsfileDownload::DataArrive,
+                     [&](qint16 state, const QString& tag) {
+                         if (state < 11) return;
+                         tags << tag;
+                         if (tags.size() == 3) service_.SetFault(QStringLiteral("version.php"), Fault::None);
+                     });
+    // 0 of 0…9, then 1 of 1…9, then 3 of 2…9; then 2 answers.
+    random_->queued = {0.0, 0.0, 0.15};
+    Run();
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("Ver_0"), QStringLiteral("Ver_1"), QStringLiteral("Ver_3"),
+                                 QStringLiteral("Ver_2")}));
+    EXPECT_EQ(UpdateRun().MirrorTable[2].State, MirrorEntry::kAnswered);
+    EXPECT_EQ(started_.size(), 1);
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(UpdaterStart, ADamagedInstallationSendsTheUserToTheDownloadPage) {
+    Install();
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(2, std::nullopt));
+    Run();
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("您的文件已损坏，请到官网下载最新版本！"));
+    EXPECT_EQ(shell_.messages[0].icon, Icon::None);
+    EXPECT_EQ(opened_, QList<QUrl>{QUrl(QStringLiteral("http://%1/battle/download/index.php")
+                                            .arg(service_.WebHostName()))});
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_EQ(service_.Requests().size(), 1);
+    EXPECT_TRUE(started_.isEmpty());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("gamelist.xml"))));
+}
+
+TEST(OpenWebPage, OnlyHttpAndHttpsAddressesAreOpened) {
+    QList<QUrl> opened;
+    const auto opener = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    EXPECT_TRUE(OpenWebPage(QUrl(QStringLiteral("http://a.example/battle/download/index.php")), opener));
+    EXPECT_TRUE(OpenWebPage(QUrl(QStringLiteral("HTTPS://a.example/")), opener));
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://a.example/", "", "/battle"}) {
+        EXPECT_FALSE(OpenWebPage(QUrl(QString::fromLatin1(refused)), opener)) << refused;
+    }
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(UpdaterStart, PatchOffersAreReadAndTheRunGoesOnToTheClient) {
+    struct Case {
+        const char* name;
+        qint64 len;
+        QStringList sources;
+        bool offered;
+    } cases[] = {
+        {"no sources", 5000, {}, false},
+        {"no length", 0, {QStringLiteral("http://a.example/p_1_0_2_7.exe")}, false},
+        {"two sources", 5000,
+         {QStringLiteral("http://a.example/up/p_1_0_2_7.exe"), QStringLiteral("http://b.example/p_1_0_2_7.exe")},
+         true},
+    };
+    const QByteArray list = GameListXml(0, {});
+    Install();
+    Write(QStringLiteral("gamelist.xml"), list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        started_.clear();
+        QByteArray reply = testkit::UpdateService::VersionReply(1, Md5(list), c.len, c.sources);
+        if (c.sources.isEmpty()) reply.replace("<ve t=\"1\"", "<ve t=\"1\" len=\"5000\" s=\"0\"");
+        service_.SetVersionReply(reply);
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        EXPECT_EQ(UpdateRun().PatchOffered(), c.offered);
+        EXPECT_EQ(UpdateRun().PatchSourceCount, c.sources.size());
+        if (c.offered) {
+            ASSERT_EQ(UpdateRun().PatchSources.size(), 2);
+            EXPECT_EQ(UpdateRun().PatchSources[1].Url, c.sources[1]);
+            EXPECT_EQ(UpdateRun().PatchSources[1].State, MirrorEntry::kUntried);
+        }
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("patch"))).isDir());
+        EXPECT_EQ(started_.size(), 1);
+        EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+TEST_F(UpdaterStart, AMissingClientIsReportedInsteadOfStarted) {
+    Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+    Write(QStringLiteral("Korvath.exe"), "not the client here");
+    Write(QStringLiteral("gamelist.xml"), "");
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+    Run();
+    EXPECT_EQ(shell_.statuses.last(), QStringLiteral("更新完毕..."));
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("Korvath.exe文件已丢失，请重新下载文件！"));
+    EXPECT_EQ(shell_.messages[0].icon, Icon::None);
+    EXPECT_TRUE(started_.isEmpty());
+    EXPECT_EQ(shell_.ended, 1);
+}
+
+TEST_F(UpdaterStart, ClosingCancelsTheOpenRequestAndEnds) {
+    Install();
+    service_.SetFault(QStringLiteral("version.php"), Fault::Slow);
+    service_.SetSlowDelay(300);
+    int arrivals = 0;
+    QObject::connect(&updater_.fileDownload(), &clsfileDownload::DataArrive, [&] { ++arrivals; });
+    ASSERT_TRUE(updater_.Load());
+    updater_.Init();
+    RunUntil([&] { return service_.Requests().size() == 1; });
+    updater_.Close();
+    EXPECT_EQ(shell_.ended, 1);
+    RunFor(600);
+    EXPECT_EQ(arrivals, 0);
+    EXPECT_FALSE(updater_.fileDownload().Slot(0).busy);
+    EXPECT_TRUE(started_.isEmpty());
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace launcher::test

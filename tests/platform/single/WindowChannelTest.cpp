@@ -1,0 +1,75 @@
+#include "platform/paths/ProgramPaths.h"
+#include "platform/single/InstanceLock.h"
+#include "platform/single/WindowChannel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "platform_single_tests";
+    static char* argv[] = {name};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(user_.isValid());
+        platform::SetUserDataFolder(user_.path());
+    }
+    void TearDown() override { platform::SetUserDataFolder(QString()); }
+    static void RunUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QTemporaryDir user_;
+};
+
+TEST_F(SingleInstance, AWindowIsFoundByItsExactTitleAndAskedToComeToTheFront) {
+    const QString title = QStringLiteral(" Korvath对战平台 ");
+    EXPECT_FALSE(platform::BringWindowToFront(title, 200));
+    platform::WindowChannel window(title);
+    ASSERT_TRUE(window.Listen());
+    int asked = 0;
+    QObject::connect(&window, &platform::WindowChannel::BringToFrontRequested, [&] { ++asked; });
+    EXPECT_FALSE(platform::BringWindowToFront(QStringLiteral("Korvath对战平台"), 200));
+    EXPECT_TRUE(platform::BringWindowToFront(title));
+    EXPECT_TRUE(platform::BringWindowToFront(title));
+    RunUntil([&] { return asked == 2; });
+    EXPECT_EQ(asked, 2);
+    // A second window of the same title is refused while the first lives.
+    platform::WindowChannel second(title);
+    EXPECT_FALSE(second.Listen());
+}
+
+TEST_F(SingleInstance, TheChannelIsTheUsers) {
+    const QString title = QStringLiteral("t");
+    const QString mine = platform::WindowChannelName(title);
+    QTemporaryDir other;
+    platform::SetUserDataFolder(other.path());
+    EXPECT_NE(platform::WindowChannelName(title), mine);
+}
+
+TEST_F(SingleInstance, OnlyTheFirstInstanceGetsTheLockUntilItEnds) {
+    {
+        platform::InstanceLock first(QStringLiteral("launch"));
+        EXPECT_TRUE(first.Acquired());
+        platform::InstanceLock second(QStringLiteral("launch"));
+        EXPECT_FALSE(second.Acquired());
+        platform::InstanceLock other(QStringLiteral("other"));
+        EXPECT_TRUE(other.Acquired());
+    }
+    platform::InstanceLock again(QStringLiteral("launch"));
+    EXPECT_TRUE(again.Acquired());
+}
+
+}  // namespace
