@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "launch/app/update_frm.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -74,10 +75,10 @@ TEST_F(UpdateWindow, ShowsTheBorderlessWindowWithItsStatusLine) {
     // The look, for a person to check.
     frm_.lblurl->show();
     frm_.Timer1_Timer();
-    const QImage shot = frm_.grab().toImage();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(LAUNCH_SCREENSHOT_DIR)));
-    EXPECT_TRUE(shot.save(QStringLiteral(LAUNCH_SCREENSHOT_DIR "/launch_update_frm.png")));
+    const QString file = korvath::test::SaveScreenshot(frm_, QStringLiteral("launch_update_frm"));
+    ASSERT_FALSE(file.isEmpty());
     // The close picture and the background are drawn.
+    const QImage shot(file);
     EXPECT_NE(shot.pixelColor(335, 15), shot.pixelColor(200, 120));
     frm_.lblurl->hide();
 }
