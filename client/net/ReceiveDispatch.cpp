@@ -84,7 +84,7 @@ void ReceiveDispatch::BindChatLink(NW_clsNetWork& link) {
 void ReceiveDispatch::MsgRecv_ReceiveMessage(int cmdType, int msgindex, const QStringList& Msg) {
     const QString where = QStringLiteral("MsgRecv_ReceiveMessage  rec");
     Guarded(where, [&] {
-        WriteLog(Describe(QStringLiteral("平台游戏链接"), cmdType, msgindex, Msg));
+        if (IsLogging()) WriteLog(Describe(QStringLiteral("平台游戏链接"), cmdType, msgindex, Msg));
         if (cmdType == kMsgLinkLost) {
             if (!ShellMain().IsClosing) ShowSystemMessageBox(QStringLiteral("与服务器断开连接！"));
             return;
@@ -108,7 +108,7 @@ void ReceiveDispatch::MsgRecv_ReceiveMessageEx(int cmdType, int, const QByteArra
 void ReceiveDispatch::ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, const QStringList& Msg) {
     const QString where = QStringLiteral("ChatMsgRecv_ReceiveMessage  rec");
     Guarded(where, [&] {
-        WriteLog(Describe(QStringLiteral("平台聊天链接"), cmdType, msgindex, Msg));
+        if (IsLogging()) WriteLog(Describe(QStringLiteral("平台聊天链接"), cmdType, msgindex, Msg));
         const Handler handler = Find<decltype(chat_), Handler>(chat_, cmdType);
         if (!handler) {
             WriteLog(where + QStringLiteral(":  cmdtype = %1 has no chat-link handler, dropped").arg(cmdType));

@@ -20,6 +20,8 @@ void CloseLog() {}
 
 void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 
+bool IsLogging() { return static_cast<bool>(Sink()); }
+
 QString ErrorTrapLine(const QString& where, int number, const QString& description) {
     return where + QStringLiteral(":  err") + QString::number(number) + QStringLiteral(" = ") + description;
 }

@@ -14,6 +14,9 @@ void CloseLog();
 
 using LogSink = std::function<void(const QString&)>;
 void SetLogSink(LogSink sink);
+// True while a sink takes the lines; callers on hot paths build their texts
+// only then.
+bool IsLogging();
 
 // The line of the error-trap convention: "<where>:  err<number> = <description>",
 // where `where` is the procedure's and the module's log names joined by two

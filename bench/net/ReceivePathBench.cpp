@@ -1,0 +1,175 @@
+// Receive-path throughput: a typical mix of frames arriving in TCP-sized
+// pieces, cut from the receive ring, decoded by their field tables and
+// dispatched to receive handlers, next to a hand-written decoder of the same
+// fixed layouts as the baseline.
+#include "client/net/FrameReceiver.h"
+#include "client/net/MessageTables.h"
+#include "client/net/MsgFrame.h"
+#include "client/net/ReceiveDispatch.h"
+#include "platform/text/Gbk.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kSegment = 1460;  // bytes per arrival, as a TCP segment brings them
+
+// The mix: keep-alive replies, room chat lines, room players coming and
+// going, and room voice.
+constexpr int kKeepAlive = 29;
+constexpr int kRoomChat = 6;
+constexpr int kPlayerInOut = 7;
+constexpr int kRoomVoice = 110;
+
+const char* const kKeepAliveTable = "1;2;";
+const char* const kRoomChatTable = "1;4;1;1;2;16;8;0;";
+const char* const kPlayerTable = "1;1;1;4;2;16;1;4;1;4;1;1;1;2;";
+
+QByteArray Le(uint32_t value, int width) {
+    QByteArray bytes(width, '\0');
+    for (int i = 0; i < width; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+QByteArray Text(const QString& text, int width) {
+    QByteArray bytes = platform::ToGbk(text);
+    if (bytes.size() < width) bytes += '\0' + QByteArray(width - bytes.size() - 1, ' ');
+    return bytes.left(width);
+}
+
+QByteArray Frame(int cmdType, int seq, const QByteArray& body) {
+    return korvath::PackFrame(cmdType, seq, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize);
+}
+
+struct Stream {
+    std::vector<QByteArray> arrivals;
+    int frames = 0;
+};
+
+// 100 frames: 30 keep-alives, 30 chat lines, 20 player changes, 20 voice packs.
+Stream MakeStream() {
+    QByteArray bytes;
+    int seq = 0;
+    for (int i = 0; i < 10; ++i) {
+        for (int k = 0; k < 3; ++k) bytes += Frame(kKeepAlive, ++seq, Le(0, 2));
+        for (int k = 0; k < 3; ++k)
+            bytes += Frame(kRoomChat, ++seq,
+                           Le(100000 + k, 4) + Le(1, 1) + Text(QStringLiteral("玩家%1").arg(k), 16) +
+                               platform::ToGbk(QStringLiteral("大家好，今晚一起打一局吗？ gg %1").arg(i)));
+        for (int k = 0; k < 2; ++k)
+            bytes += Frame(kPlayerInOut, ++seq,
+                           Le(1, 1) + Le(200000 + i, 4) + Text(QStringLiteral("nick_%1").arg(i), 16) + Le(7, 4) +
+                               Le(1500, 4) + Le(3, 1) + Le(12, 2));
+        for (int k = 0; k < 2; ++k) bytes += Frame(kRoomVoice, ++seq, Le(5, 2) + Le(1, 1) + Le(0, 2) + QByteArray(200, 'v'));
+    }
+    Stream stream;
+    stream.frames = seq;
+    for (qsizetype at = 0; at < bytes.size(); at += kSegment) stream.arrivals.push_back(bytes.mid(at, kSegment));
+    return stream;
+}
+
+void BM_TableDrivenReceivePath(benchmark::State& state) {
+    const Stream stream = MakeStream();
+    korvath::MessageTables tables;
+    tables.SetReceiveTable(kKeepAlive, QString::fromLatin1(kKeepAliveTable));
+    tables.SetReceiveTable(kRoomChat, QString::fromLatin1(kRoomChatTable));
+    tables.SetReceiveTable(kPlayerInOut, QString::fromLatin1(kPlayerTable));
+
+    int64_t handled = 0;
+    korvath::ReceiveDispatch dispatch;
+    for (int type : {kKeepAlive, kRoomChat, kPlayerInOut})
+        dispatch.RegisterGameHandler(type, [&handled](const QStringList& Msg) { handled += Msg.size(); });
+    dispatch.RegisterGameRawHandler(kRoomVoice, [&handled](const QByteArray& Msg) { handled += Msg.size(); });
+
+    korvath::FrameReceiver receiver(
+        &tables,
+        [&dispatch](const korvath::MsgInfo& info, const QStringList& Msg) {
+            dispatch.MsgRecv_ReceiveMessage(info.cmdType, info.msgindex, Msg);
+        },
+        [&dispatch](const korvath::MsgInfo& info, const QByteArray& Msg) {
+            dispatch.MsgRecv_ReceiveMessageEx(info.cmdType, info.msgindex, Msg);
+        });
+    for (auto _ : state)
+        for (const QByteArray& arrival : stream.arrivals) receiver.Receive(arrival);
+    benchmark::DoNotOptimize(handled);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(stream.frames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TableDrivenReceivePath);
+
+// The baseline: one struct per type, read at fixed offsets.
+struct RoomChat {
+    uint32_t userId;
+    uint8_t kind;
+    QString nick;
+    QString text;
+};
+struct PlayerInOut {
+    uint8_t action;
+    uint32_t userId;
+    QString nick;
+    uint32_t value1, value2;
+    uint8_t level;
+    uint16_t flag;
+};
+
+uint32_t ReadLe(const uint8_t* p, int width) {
+    uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+QString ReadText(const uint8_t* p, int width) {
+    int length = 0;
+    while (length < width && p[length] != 0) ++length;
+    return platform::FromGbk(reinterpret_cast<const char*>(p), length);
+}
+
+void BM_HandWrittenBaseline(benchmark::State& state) {
+    const Stream stream = MakeStream();
+    int64_t handled = 0;
+    QByteArray pending;
+    for (auto _ : state) {
+        for (const QByteArray& arrival : stream.arrivals) {
+            pending += arrival;
+            qsizetype at = 0;
+            while (pending.size() - at >= korvath::kFrameHeaderSize) {
+                const auto* p = reinterpret_cast<const uint8_t*>(pending.constData() + at);
+                const int size = static_cast<int>(ReadLe(p + 2, 2));
+                if (pending.size() - at < size) break;
+                const uint8_t* body = p + korvath::kFrameHeaderSize;
+                const int bodySize = size - korvath::kFrameHeaderSize;
+                switch (p[4]) {
+                case kKeepAlive: handled += ReadLe(body, 2) + 1; break;
+                case kRoomChat: {
+                    const RoomChat m{ReadLe(body, 4), body[4], ReadText(body + 5, 16),
+                                     platform::FromGbk(reinterpret_cast<const char*>(body + 21), bodySize - 21)};
+                    handled += m.text.size() + 4;
+                    break;
+                }
+                case kPlayerInOut: {
+                    const PlayerInOut m{body[0], ReadLe(body + 1, 4), ReadText(body + 5, 16), ReadLe(body + 21, 4),
+                                        ReadLe(body + 25, 4), body[29], static_cast<uint16_t>(ReadLe(body + 30, 2))};
+                    handled += m.nick.size() + 7;
+                    break;
+                }
+                case kRoomVoice: handled += QByteArray(reinterpret_cast<const char*>(body), bodySize).size() + 1; break;
+                default: break;
+                }
+                at += size;
+            }
+            pending.remove(0, at);
+        }
+    }
+    benchmark::DoNotOptimize(handled);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(stream.frames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HandWrittenBaseline);
+
+}  // namespace
+
+BENCHMARK_MAIN();
