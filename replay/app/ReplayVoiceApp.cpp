@@ -181,7 +181,7 @@ int32_t ReplayVoiceApp::AddVideoServer(int32_t gameType)
     if (gameType < 0 || gameType >= kServiceCount) return 0;
     if (services_[gameType]) return 1;
     if (gameType != War3Server::kGameType) return 0;
-    services_[gameType] = std::make_unique<War3Server>(Config().settings);
+    services_[gameType] = std::make_unique<War3Server>(Config().settings, Config().startThread);
     return 1;
 }
 

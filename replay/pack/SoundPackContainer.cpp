@@ -1,6 +1,7 @@
 #include "replay/pack/SoundPackContainer.h"
 
 #include "replay/VoiceTool/OggRecorder.h"
+#include "replay/service/GameIns.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/Library.h"
 #include "replay/voice/OggPlayer.h"
@@ -85,6 +86,109 @@ void SoundPackContainer::WriteSoundPack(uint32_t packTime, const uint8_t* data, 
     head[6] = cmd;
     AppendLocked(head, sizeof head);
     AppendLocked(data, static_cast<int32_t>(n));
+}
+
+void SoundPackContainer::CollectAudio(uint32_t clock)
+{
+    std::lock_guard guard(Guard());
+    OggRecorder* recorder = Library().recorder;
+    if (!recording_ || recorder == nullptr) return;
+    const std::vector<uint8_t> audio = recorder->TakeEncodedOutput();
+    if (audio.empty()) return;
+    const uint32_t tick = TickCount();
+    WriteSoundPack(clock + lastCutTick_ - tick, audio.data(), static_cast<uint32_t>(audio.size()), kAudio);
+    lastCutTick_ = tick;
+}
+
+void SoundPackContainer::ApplySoundPacks(uint32_t now)
+{
+    std::lock_guard guard(Guard());
+    if (recording_ || !playing_ || mutedBySpeed_) return;
+    if (applyPackIndex_ < StoredCountLocked()) ApplyAudio(now);
+    if (applyCoordIndex_ < coordPacks_.size()) ApplyCoordinates(now);
+}
+
+void SoundPackContainer::ApplyAudio(uint32_t& now)
+{
+    OggPlayer* player = Library().player;
+    for (;;) {
+        const StoredPack* pack = GetPack(applyPackIndex_);
+        if (pack == nullptr) {
+            LogLine("音频包还未到达:nowTime=%u", now);
+            return;
+        }
+        const auto index = static_cast<int32_t>(applyPackIndex_);
+        const uint8_t cmd = pack->payload.empty() ? 0 : pack->payload[0];
+        const uint8_t* data = pack->payload.empty() ? nullptr : pack->payload.data() + 1;
+        const uint32_t n = pack->payload.empty() ? 0 : static_cast<uint32_t>(pack->payload.size() - 1);
+        if (cmd == kHead) {
+            LogLine("应用音频数据包头:index=%d size=%d nowTime=%u packTime=%u", index, pack->size, now, pack->time);
+            if (player != nullptr) player->OggPlayerPushHead(sign_, data, n);
+            LogLine("应用音频数据包头完毕:index=%d size=%d nowTime=%u packTime=%u", index, pack->size, now, pack->time);
+            ++applyPackIndex_;
+            continue;
+        }
+        if (now == 0) now = pack->time;
+        if (pack->time > now + kApplyWindowMs) {
+            LogLine("音频包还未到应用时机:cmd=%d index=%d size=%d nowTime=%u packTime=%u ", cmd, index, pack->size, now,
+                    pack->time);
+            return;
+        }
+        if (pack->time + kApplyWindowMs < now) {
+            LogLine("抛弃过期音频数据包:cmd=%d index=%d size=%d nowTime=%u packTime=%u ", cmd, index, pack->size, now,
+                    pack->time);
+            ++applyPackIndex_;
+            continue;
+        }
+        LogLine("应用有效音频数据包:index=%d size=%d nowTime=%u packTime=%u", index, pack->size, now, pack->time);
+        if (player != nullptr) {
+            player->OggPlayerAddData(sign_, data, n);
+            player->OggPlayerPlay(sign_);
+        }
+        LogLine("应用有效音频数据包完毕:index=%d size=%d nowTime=%u packTime=%u", index, pack->size, now, pack->time);
+        ++applyPackIndex_;
+    }
+}
+
+void SoundPackContainer::ApplyCoordinates(uint32_t now)
+{
+    for (;;) {
+        if (applyCoordIndex_ >= coordPacks_.size()) {
+            LogLine("坐标包还未到达:nowTime=%u", now);
+            return;
+        }
+        const StoredPack& pack = coordPacks_[applyCoordIndex_];
+        const auto index = static_cast<int32_t>(applyCoordIndex_);
+        if (pack.time > now + kApplyWindowMs) {
+            LogLine("坐标包还未到应用时机:cmd=%d index=%d size=%d nowTime=%u packTime=%u ", kCoord, index, pack.size,
+                    now, pack.time);
+            return;
+        }
+        ++applyCoordIndex_;
+        if (pack.time + kApplyWindowMs < now) {
+            LogLine("抛弃过期坐标数据包:cmd=%d index=%d size=%d nowTime=%u packTime=%u ", kCoord, index, pack.size, now,
+                    pack.time);
+            continue;
+        }
+        if (gameInstance_ == nullptr) {
+            LogLine("游戏实例已关闭，抛弃过期坐标数据包:index=%d size=%d nowTime=%u packTime=%u", index, pack.size, now,
+                    pack.time);
+            continue;
+        }
+        // The payload is the command byte and the control packet as it arrived.
+        const std::vector<uint8_t>& payload = pack.payload;
+        float x = 0;
+        float y = 0;
+        if (payload.size() >= 13) {
+            const uint32_t xBits = ReadU32(payload.data() + 5);
+            const uint32_t yBits = ReadU32(payload.data() + 9);
+            std::memcpy(&x, &xBits, sizeof x);
+            std::memcpy(&y, &yBits, sizeof y);
+        }
+        LogLine("应用有效坐标数据包，发送坐标:(%f,%f) index=%d size=%d nowTime=%u packTime=%u", static_cast<double>(x),
+                static_cast<double>(y), index, pack.size, now, pack.time);
+        if (payload.size() > 1) gameInstance_->WriteToControl(payload.data() + 1, static_cast<uint32_t>(payload.size() - 1));
+    }
 }
 
 int32_t SoundPackContainer::TakeNextPack(uint8_t* buffer)

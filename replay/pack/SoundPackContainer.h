@@ -27,6 +27,14 @@ public:
     void StopRecording();
     // Writes one pack {u16 n + 1, u32 packTime, cmd, data}; only while recording.
     void WriteSoundPack(uint32_t packTime, const uint8_t* data, uint32_t n, uint8_t cmd);
+    // Cuts the audio the recorder encoded since the last cut into one pack
+    // timed `clock` minus the ms since that cut; only while recording.
+    void CollectAudio(uint32_t clock);
+    // Hands the packs due at `now` (within 150 ms either way; 0: the oldest
+    // pending audio pack sets the clock) to the player, and the due recorded
+    // coordinates to the bound game instance's control peer. Header packs go
+    // out whatever their time; late packs are dropped.
+    void ApplySoundPacks(uint32_t now);
     // Copies the next outgoing pack (sound or coordinate, the earlier first,
     // sound first on equal times) into `buffer`, which holds 65541 bytes.
     // Returns its length, head included; 0 when none is left.
@@ -61,6 +69,10 @@ protected:
     bool AcceptPack(StoredPack&) override { return true; }
 
 private:
+    static constexpr uint32_t kApplyWindowMs = 150;
+    void ApplyAudio(uint32_t& now);
+    void ApplyCoordinates(uint32_t now);
+
     const int32_t sign_;
     bool recording_ = false;
     bool playing_ = false;

@@ -251,6 +251,12 @@ int32_t GameServer::EndVideo()
     return 0;
 }
 
+size_t GameServer::InstanceCount() const
+{
+    std::lock_guard guard(lock_);
+    return instances_.size();
+}
+
 GameIns& GameServer::AddInstance(std::unique_ptr<GameIns> instance)
 {
     std::lock_guard guard(lock_);

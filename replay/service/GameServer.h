@@ -82,6 +82,8 @@ public:
     // Stops the service and waits for its thread; back to Ready.
     int32_t EndVideo();
 
+    size_t InstanceCount() const;
+
 protected:
     // Enters a new instance under the next id (the first is 1).
     GameIns& AddInstance(std::unique_ptr<GameIns> instance);

@@ -67,6 +67,12 @@ SocketRecord* SocketManager::Create(int32_t protocol, const sockaddr_in& address
         return nullptr;
     }
     SetNonBlocking(handle, nonBlocking);
+    // A listener must be able to take its port again while connections it
+    // accepted earlier are still open (a service that stops and starts).
+    if (protocol == kTcp) {
+        const int on = 1;
+        setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
     auto record = std::make_unique<SocketRecord>(SocketRecord{handle, address, protocol});
     std::lock_guard guard(lock_);
     return records_.emplace_back(std::move(record)).get();

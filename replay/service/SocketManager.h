@@ -22,20 +22,21 @@ struct SocketRecord {
 // The library's one registry of sockets: makes non-blocking IPv4 UDP and TCP
 // sockets, binds, listens, accepts and closes them, and closes whatever is
 // left when it goes. Every operation takes the manager's lock, the innermost
-// lock of the library.
+// lock of the library. Making, binding and listening are virtual so that a
+// test can refuse them.
 class SocketManager {
 public:
     static constexpr int32_t kUdp = 17;
     static constexpr int32_t kTcp = 6;
 
     SocketManager() = default;
-    ~SocketManager();
+    virtual ~SocketManager();
     SocketManager(const SocketManager&) = delete;
     SocketManager& operator=(const SocketManager&) = delete;
 
-    SocketRecord* Create(int32_t protocol, const sockaddr_in& address, bool nonBlocking);
-    bool Bind(SocketRecord* record);
-    bool Listen(SocketRecord* record, int backlog);
+    virtual SocketRecord* Create(int32_t protocol, const sockaddr_in& address, bool nonBlocking);
+    virtual bool Bind(SocketRecord* record);
+    virtual bool Listen(SocketRecord* record, int backlog);
     SocketRecord* Accept(SocketRecord* listener);
     // Closes and forgets the record; returns nullptr for the caller to store
     // in place of its reference. A record not in the list is left alone.

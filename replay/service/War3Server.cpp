@@ -1,31 +1,269 @@
 #include "replay/service/War3Server.h"
 
+#include "replay/app/ReplayVoiceApp.h"
 #include "replay/pack/War3PackContainer.h"
+#include "replay/service/SocketManager.h"
+#include "replay/service/War3GameIns.h"
+#include "replay/support/Bytes.h"
 #include "replay/support/Library.h"
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <exception>
+#include <sys/socket.h>
+#include <vector>
+
 namespace quillbay {
+namespace {
 
-War3Server::War3Server(const ReplaySettings& settings) : GameServer(kGameType), settings_(settings) {}
+constexpr uint8_t kAnnouncement[] = {0xF7, 0x31, 0x10, 0x00, 'P', 'X', '3', 'W',
+                                     0x18, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+constexpr int kBacklog = 10;
+constexpr size_t kPacketHead = 4;
 
-War3Server::~War3Server() = default;
+bool IsExactlyLoopback(const sockaddr_in& address) { return address.sin_addr.s_addr == htonl(INADDR_LOOPBACK); }
+
+bool IsLoopbackRange(const sockaddr_in& address) { return (ntohl(address.sin_addr.s_addr) >> 24) == 127; }
+
+}  // namespace
+
+War3Server::War3Server(const ReplaySettings& settings, ThreadStarter startThread)
+    : GameServer(kGameType), settings_(settings), startThread_(std::move(startThread))
+{
+}
+
+War3Server::~War3Server() { Stop(); }
 
 std::unique_ptr<PackContainer> War3Server::CreateGameData(int32_t vid)
 {
     return std::make_unique<War3PackContainer>(vid, settings_.lanPort);
 }
 
+uint16_t War3Server::ControlPort() const
+{
+    std::lock_guard guard(Lock());
+    return controlPort_;
+}
+
 int32_t War3Server::StartServer()
 {
-    LogLine("War3Server无法启动:本版本没有局域网主机服务");
-    return kThreadFailed;
+    std::lock_guard guard(Lock());
+    const int32_t mode = AnnounceMode();
+    const char* target = mode == 1 ? "255.255.255.255" : mode == 2 ? AnnounceHost().c_str() : "127.0.0.1";
+    announceTarget_ = MakeAddress(target, settings_.war3LanPort);
+    loopbackOnly_ = mode != 1 && mode != 2;
+
+    SocketManager* sockets = Library().sockets;
+    if (sockets == nullptr) return kSocketFailed;
+    udp_ = sockets->Create(SocketManager::kUdp, MakeAddress(loopbackOnly_ ? "127.0.0.1" : "0.0.0.0", settings_.lanPort),
+                           true);
+    if (udp_ == nullptr) return FailStart(kSocketFailed);
+    if (!sockets->Bind(udp_)) return FailStart(kBindFailed);
+
+    gameListener_ = sockets->Create(SocketManager::kTcp, MakeAddress("127.0.0.1", settings_.lanPort), true);
+    if (gameListener_ == nullptr) return FailStart(kSocketFailed);
+    if (!sockets->Bind(gameListener_)) return FailStart(kBindFailed);
+    if (!sockets->Listen(gameListener_, kBacklog)) return FailStart(kListenFailed);
+
+    controlListener_ = MakeControlListener();
+
+    stop_ = false;
+    if (!startThread_(thread_, [this] { ThreadMain(); })) {
+        LogLine("War3Server创建监听线程失败\n");
+        return FailStart(kThreadFailed);
+    }
+    SetState(kRunning);
+    return kStarted;
+}
+
+SocketRecord* War3Server::MakeControlListener()
+{
+    SocketManager* sockets = Library().sockets;
+    for (uint32_t port = settings_.controlPortFirst; port <= settings_.controlPortLast; ++port) {
+        SocketRecord* listener =
+            sockets->Create(SocketManager::kTcp, MakeAddress("127.0.0.1", static_cast<uint16_t>(port)), true);
+        if (listener == nullptr) continue;
+        if (sockets->Bind(listener) && sockets->Listen(listener, kBacklog)) {
+            controlPort_ = static_cast<uint16_t>(port);
+            return listener;
+        }
+        sockets->Close(listener);
+    }
+    return nullptr;
+}
+
+int32_t War3Server::FailStart(int32_t result)
+{
+    CloseSockets();
+    return result;
+}
+
+void War3Server::CloseSockets()
+{
+    if (SocketManager* sockets = Library().sockets) {
+        udp_ = sockets->Close(udp_);
+        gameListener_ = sockets->Close(gameListener_);
+        controlListener_ = sockets->Close(controlListener_);
+    }
+    udp_ = gameListener_ = controlListener_ = nullptr;
+    controlPort_ = 0;
 }
 
 void War3Server::Stop()
 {
+    stop_ = true;
+    {
+        std::lock_guard guard(Lock());
+        CancelActiveVideos();
+    }
+    // The thread may still use the sockets until it has ended.
+    if (thread_.joinable()) thread_.join();
     std::lock_guard guard(Lock());
-    CancelActiveVideos();
+    CloseSockets();
 }
 
-void War3Server::CancelActiveVideos() {}
+void War3Server::SendTo(const uint8_t* bytes, size_t n, const sockaddr_in& to) const
+{
+    // Send results on the UDP socket are not looked at.
+    ::sendto(udp_->handle, bytes, n, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+void War3Server::CancelActiveVideos()
+{
+    std::lock_guard guard(Lock());
+    if (udp_ == nullptr) return;
+    for (const ActiveVideo& entry : ActiveList()) {
+        const int32_t vid = entry.gameData->Id();
+        uint8_t cancel[8] = {0xF7, 0x33, 0x08, 0x00};
+        WriteU32(cancel + 4, static_cast<uint32_t>(vid));
+        SendTo(cancel, sizeof cancel, announceTarget_);
+        LogLine("取消游戏:gameType=%d,videoId=%d", GameType(), vid);
+    }
+}
+
+void War3Server::ThreadMain()
+{
+    SetThreadRunning(true);
+    while (!stop_) {
+        RunPass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPassIntervalMs));
+    }
+    SetThreadRunning(false);
+    LogLine("War3服务线程退出");
+}
+
+void War3Server::RunPass()
+{
+    try {
+        std::lock_guard library(LibraryLock());
+        std::lock_guard guard(Lock());
+        AcceptGame();
+        AcceptControl();
+        ServicePass();
+    } catch (const std::exception& error) {
+        LogLine("War3Server::RunPass  War3Server:  err = %s", error.what());
+    }
+}
+
+War3GameIns& War3Server::AdmitGame(SocketRecord* connection)
+{
+    std::lock_guard guard(Lock());
+    const bool local = connection != nullptr && IsExactlyLoopback(connection->address);
+    auto instance = std::make_unique<War3GameIns>(*this, connection, local);
+    return static_cast<War3GameIns&>(AddInstance(std::move(instance)));
+}
+
+void War3Server::AcceptGame()
+{
+    SocketManager* sockets = Library().sockets;
+    SocketRecord* accepted = sockets == nullptr ? nullptr : sockets->Accept(gameListener_);
+    if (accepted == nullptr) return;
+    LogLine("War3Server 新连接来自：%s\n", DottedAddress(accepted->address).c_str());
+    AdmitGame(accepted);
+}
+
+void War3Server::AcceptControl()
+{
+    SocketManager* sockets = Library().sockets;
+    SocketRecord* accepted = sockets == nullptr ? nullptr : sockets->Accept(controlListener_);
+    if (accepted == nullptr) return;
+    LogLine("War3Server 新控制连接来自：%s\n", DottedAddress(accepted->address).c_str());
+    if (IsExactlyLoopback(accepted->address)) {
+        for (auto& [id, instance] : Instances()) {
+            if (instance->Local()) {
+                instance->BindControlConnection(accepted);
+                return;
+            }
+        }
+    }
+    sockets->Close(accepted);
+}
+
+void War3Server::ServicePass()
+{
+    Announce();
+    AnswerSearches();
+    TickInstances();
+}
+
+void War3Server::Announce()
+{
+    const uint32_t tick = TickCount();
+    if (tick - lastAnnounce_ < kAnnounceIntervalMs) return;
+    lastAnnounce_ = tick;
+    if (udp_ != nullptr && !ActiveList().empty()) SendTo(kAnnouncement, sizeof kAnnouncement, announceTarget_);
+}
+
+void War3Server::AnswerSearches()
+{
+    if (udp_ == nullptr) return;
+    sockaddr_in searcher{};
+    socklen_t length = sizeof searcher;
+    const ssize_t received = ::recvfrom(udp_->handle, datagram_, sizeof datagram_, MSG_DONTWAIT,
+                                        reinterpret_cast<sockaddr*>(&searcher), &length);
+    if (received <= 0) return;
+    if (loopbackOnly_ && !IsLoopbackRange(searcher)) return;
+    const auto size = static_cast<size_t>(received);
+    for (size_t pos = 0; pos + kPacketHead <= size;) {
+        if (datagram_[pos] == 0xF7 && datagram_[pos + 1] == 0x2F) AnswerSearch(searcher);
+        const uint16_t packetLength = ReadU16(datagram_ + pos + 2);
+        if (packetLength < kPacketHead) break;
+        pos += packetLength;
+    }
+}
+
+void War3Server::AnswerSearch(const sockaddr_in& searcher)
+{
+    for (const ActiveVideo& entry : ActiveList()) {
+        const auto* war3 = dynamic_cast<const War3PackContainer*>(entry.gameData);
+        if (war3 == nullptr) continue;
+        const int32_t index = war3->GameInfoIndex();
+        const StoredPack* info = index < 0 ? nullptr : war3->GetPack(static_cast<uint32_t>(index));
+        if (info == nullptr) continue;
+        SendTo(info->payload.data(), info->payload.size(), searcher);
+        LogLine("War3Server 回应活动视频数据：%s vId=%d cmd=%x size=%d\n", DottedAddress(searcher).c_str(), war3->Id(),
+                info->payload.size() > 1 ? info->payload[1] : 0, info->size);
+    }
+}
+
+void War3Server::TickInstances()
+{
+    std::vector<uint16_t> finished;
+    for (auto& [id, instance] : Instances()) {
+        instance->Tick();
+        if (instance->State() == kFinished) finished.push_back(id);
+    }
+    ReplayVoiceApp* app = Library().app;
+    for (uint16_t id : finished) {
+        GameIns* instance = Instances().at(id).get();
+        // The app forgets the instance that serves the local War3 before it
+        // goes: its commentary stops and the upload of the outgoing one can end.
+        if (app != nullptr && app->LocalInstance() == instance) {
+            app->BindVideo(nullptr);
+            app->BindLocalInstance(nullptr);
+        }
+        FreeInstance(id);
+    }
+}
 
 }  // namespace quillbay

@@ -2,29 +2,90 @@
 
 #include "replay/service/GameServer.h"
 #include "replay/support/ReplaySettings.h"
+#include "replay/support/ThreadStarter.h"
+
+#include <atomic>
+#include <netinet/in.h>
+#include <thread>
 
 namespace quillbay {
 
-// The replay service of War3 (game type 1). It makes the War3 game-data
-// containers of its videos. The emulated LAN host (UDP announcements and
-// search answers, the game and control listeners, the service thread) is not
-// part of this build yet: StartServer fails with code 4 and the service stays
-// Ready, and with no UDP socket no cancel notice can be sent.
+class War3GameIns;
+struct SocketRecord;
+
+// The replay service of War3 (game type 1): a LAN game host on this machine.
+// Its UDP socket announces the active videos to War3's LAN port and answers
+// War3's searches with their game information; War3 joins on the game
+// listener, the game module inside War3 opens the control listener. A service
+// thread serves all three every 10 ms and ticks the game instances.
+//
+// In announce mode 0, the client's only mode, the UDP socket listens on the
+// loopback address and answers only searchers there; other modes listen on
+// every address. The game and control listeners are always on loopback.
 class War3Server final : public GameServer {
 public:
     static constexpr int32_t kGameType = 1;
-    static constexpr int32_t kThreadFailed = 4;
+    static constexpr int32_t kPassIntervalMs = 10;
+    static constexpr uint32_t kAnnounceIntervalMs = 500;
+    static constexpr size_t kDatagramSize = 4096;
 
-    explicit War3Server(const ReplaySettings& settings);
+    enum StartResult : int32_t {
+        kStarted = 0,
+        kSocketFailed = 2,
+        kThreadFailed = 4,
+        kBindFailed = 64,
+        kListenFailed = 128,
+    };
+
+    explicit War3Server(const ReplaySettings& settings, ThreadStarter startThread = StartSystemThread);
     ~War3Server() override;
 
     std::unique_ptr<PackContainer> CreateGameData(int32_t vid) override;
     int32_t StartServer() override;
+    // Sends the cancels, waits for the service thread and only then closes
+    // the sockets. The instances and the active list stay.
     void Stop() override;
     void CancelActiveVideos() override;
 
+    // One pass of the service thread: accepts a game and a control
+    // connection, announces, answers one datagram of searches, ticks every
+    // instance and frees the finished ones. Takes the library lock, then the
+    // service lock.
+    void RunPass();
+    // Enters an instance for an accepted game connection.
+    War3GameIns& AdmitGame(SocketRecord* connection);
+
+    // The port the control listener took; 0 without one. Nobody is told it:
+    // the game module finds it by trying the range.
+    uint16_t ControlPort() const;
+    const ReplaySettings& Settings() const { return settings_; }
+
 private:
+    void ThreadMain();
+    void AcceptGame();
+    void AcceptControl();
+    void ServicePass();
+    void Announce();
+    void AnswerSearches();
+    void AnswerSearch(const sockaddr_in& searcher);
+    void TickInstances();
+    int32_t FailStart(int32_t result);
+    void CloseSockets();
+    SocketRecord* MakeControlListener();
+    void SendTo(const uint8_t* bytes, size_t n, const sockaddr_in& to) const;
+
     const ReplaySettings settings_;
+    const ThreadStarter startThread_;
+    SocketRecord* udp_ = nullptr;
+    SocketRecord* gameListener_ = nullptr;
+    SocketRecord* controlListener_ = nullptr;
+    uint16_t controlPort_ = 0;
+    sockaddr_in announceTarget_{};
+    bool loopbackOnly_ = true;
+    std::thread thread_;
+    std::atomic<bool> stop_ = false;
+    uint32_t lastAnnounce_ = 0;
+    uint8_t datagram_[kDatagramSize] = {};
 };
 
 }  // namespace quillbay

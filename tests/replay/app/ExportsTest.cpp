@@ -77,6 +77,7 @@ TEST_F(ExportsTest, LifeFollowsItsOrderAndStartsAfreshAfterDestroy)
     void* app = KSW_Initialize();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app, Library().app);
+    ASSERT_TRUE(WaitFor([&] { return CountLogged("Ping thread started") == 1; }));
     const size_t linesAfterFirst = Messages().size();
     EXPECT_EQ(KSW_Initialize(), app);
     EXPECT_EQ(Messages().size(), linesAfterFirst);
@@ -86,9 +87,8 @@ TEST_F(ExportsTest, LifeFollowsItsOrderAndStartsAfreshAfterDestroy)
     std::vector<std::string> messages = Messages();
     const auto threadLines = std::stable_partition(messages.begin(), messages.end(),
                                                    [](const std::string& m) { return m.rfind("Ping thread ", 0) != 0; });
-    ASSERT_EQ(messages.end() - threadLines, 2);
-    EXPECT_EQ(threadLines[0].rfind("Ping thread started ", 0), 0u);
-    EXPECT_EQ(threadLines[1], "Ping thread End true");
+    EXPECT_EQ(std::vector<std::string>(threadLines, messages.end()),
+              (std::vector<std::string>{"Ping thread started true", "Ping thread End true"}));
     messages.erase(threadLines, messages.end());
     EXPECT_EQ(messages,
               (std::vector<std::string>{

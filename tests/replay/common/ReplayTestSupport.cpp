@@ -7,6 +7,10 @@
 #include "replay/support/HostFolder.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -83,6 +87,47 @@ bool LibraryFixture::Logged(const std::string& message) const
 {
     auto messages = Messages();
     return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+namespace {
+
+// Binds a socket of `type` at 127.0.0.1:port; -1 when the port is taken.
+int BindLoopback(int type, uint16_t port)
+{
+    int handle = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (handle >= 0 && bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return handle;
+    if (handle >= 0) close(handle);
+    return -1;
+}
+
+}  // namespace
+
+uint16_t FreeLoopbackPort(int span)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int probe = BindLoopback(SOCK_STREAM, 0);
+        if (probe < 0) return 0;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        const uint16_t first = ntohs(address.sin_port);
+        if (first + span > 65535) continue;
+        bool free = true;
+        for (int i = 0; i < span && free; ++i) {
+            for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+                int handle = BindLoopback(type, static_cast<uint16_t>(first + i));
+                free = free && handle >= 0;
+                if (handle >= 0) close(handle);
+            }
+        }
+        if (free) return first;
+    }
+    return 0;
 }
 
 std::vector<uint8_t> PackBytes(uint32_t time, const std::vector<uint8_t>& payload)

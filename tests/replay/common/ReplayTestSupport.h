@@ -103,6 +103,10 @@ protected:
     std::vector<std::string> logPaths;
 };
 
+// A port of 127.0.0.1 free for TCP and UDP right now, with the `span` - 1
+// ports after it; 0 when none was found.
+uint16_t FreeLoopbackPort(int span = 1);
+
 // Packs a stream: {size, time, payload} per pack.
 std::vector<uint8_t> PackBytes(uint32_t time, const std::vector<uint8_t>& payload);
 

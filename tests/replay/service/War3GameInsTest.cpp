@@ -1,0 +1,376 @@
+#include "replay/app/Exports.h"
+#include "replay/app/ReplayVoiceApp.h"
+#include "replay/pack/SoundPackContainer.h"
+#include "replay/service/SocketManager.h"
+#include "replay/service/War3GameIns.h"
+#include "replay/service/War3Server.h"
+#include "replay/support/Bytes.h"
+#include "replay/support/Library.h"
+#include "testkit/war3/SampleReplay.h"
+#include "testkit/war3/War3Packets.h"
+#include "tests/replay/common/ReplayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quillbay::test {
+namespace {
+
+namespace war3 = testkit::war3;
+using testkit::RecordedPack;
+using Bytes = std::vector<uint8_t>;
+
+// A connection whose far end the test holds: what the instance sends is read
+// back packet by packet.
+class Wire {
+public:
+    Wire()
+    {
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds_);
+        record.handle = fds_[0];
+        record.address = MakeAddress("127.0.0.1", 0);
+    }
+    ~Wire()
+    {
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+
+    void Send(const Bytes& bytes) const { ASSERT_EQ(send(fds_[1], bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+
+    // Every whole packet that arrived since the last call.
+    std::vector<Bytes> Take()
+    {
+        uint8_t buffer[4096];
+        ssize_t n = 0;
+        while ((n = recv(fds_[1], buffer, sizeof buffer, 0)) > 0) pending_.insert(pending_.end(), buffer, buffer + n);
+        std::vector<Bytes> packets;
+        while (pending_.size() >= 4 && pending_.size() >= war3::LengthOf(pending_) && war3::LengthOf(pending_) >= 4) {
+            const size_t length = war3::LengthOf(pending_);
+            packets.emplace_back(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(length));
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(length));
+        }
+        return packets;
+    }
+
+    SocketRecord record;
+
+private:
+    int fds_[2] = {-1, -1};
+    Bytes pending_;
+};
+
+std::vector<uint8_t> Types(const std::vector<Bytes>& packets)
+{
+    std::vector<uint8_t> types;
+    for (const Bytes& packet : packets) types.push_back(packet.at(1));
+    return types;
+}
+
+// The War3 service of an initialised library, driven pass by pass on the
+// fake clock (no service thread).
+class War3GameInsTest : public LibraryFixture {
+protected:
+    static constexpr int32_t kVid = 7;
+
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        ASSERT_NE(KSW_Initialize(), nullptr);
+        ASSERT_EQ(KSW_AddVideoServer(1, nullptr, 0), 1);
+        server = dynamic_cast<War3Server*>(Library().app->Service(1));
+        ASSERT_NE(server, nullptr);
+    }
+
+    void Load(const std::vector<RecordedPack>& packs, bool complete, int32_t vid = kVid)
+    {
+        KSW_CreateVideo(1, vid, "title", 0, 0, 0);
+        const Bytes stream = testkit::PackStream(packs);
+        KSW_AppendVideoData(1, vid, stream.data(), static_cast<int32_t>(stream.size()), 1, 0);
+        if (complete) {
+            KSW_AppendVideoDataFinished(1, vid, 1, 0);
+        } else {
+            KSW_SetVideoPlayMode(1, vid, 1, 0, 1);
+        }
+    }
+
+    War3GameIns& Admit() { return server->AdmitGame(&wire.record); }
+
+    void PassAt(uint32_t now)
+    {
+        time.Advance(now - ClockNow());
+        server->RunPass();
+    }
+
+    // Passes every 10 ms from now up to `until`.
+    void PassesUntil(uint32_t until)
+    {
+        for (uint32_t now = ClockNow() + 10; now <= until; now += 10) PassAt(now);
+    }
+
+    War3Server* server = nullptr;
+    Wire wire;
+};
+
+TEST_F(War3GameInsTest, JoinFeedsTheLobbyOnePackPerTickAndHoldsTheCountdownForTheMap)
+{
+    Load(testkit::SampleReplay({}), false);
+    War3GameIns& instance = Admit();
+    EXPECT_EQ(instance.State(), kConnected);
+    EXPECT_TRUE(instance.Local());
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(100);
+    EXPECT_EQ(instance.State(), kJoined);
+    EXPECT_EQ(Library().app->BoundVideo(), server->FindVideo(kVid));
+    EXPECT_EQ(Library().app->LocalInstance(), &instance);
+    EXPECT_EQ(KSW_GetCurLocalVideoId(), kVid);
+    // The game information before the join acceptance is not sent.
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kJoinAccept}));
+    PassAt(100);
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kSlotInfo}));
+    PassAt(100);
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kMapCheck}));
+    for (int i = 0; i < 5; ++i) PassAt(100);
+    EXPECT_TRUE(wire.Take().empty());
+    EXPECT_EQ(CountLogged("放弃发送 cmd=0x0A mHasMap=0"), 5u);
+    wire.Send(war3::MapSize(1, 0x1000));
+    PassAt(100);
+    EXPECT_TRUE(instance.HasMap());
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kCountdownStart}));
+}
+
+TEST_F(War3GameInsTest, AMapAnswerWithoutTheMapEndsTheGame)
+{
+    const Bytes answers[] = {war3::MapSize(1, 0), war3::MapSize(0, 5000), war3::MapSize(3, 1)};
+    for (const Bytes& answer : answers) {
+        Load(testkit::SampleReplay({.playerNumber = 3}), false);
+        Admit();
+        wire.Send(war3::JoinRequest(kVid, "Watcher"));
+        PassAt(ClockNow());
+        wire.Take();
+        wire.Send(answer);
+        PassAt(ClockNow());
+        const std::vector<Bytes> sent = wire.Take();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), (Bytes{0xF7, 0x07, 0x09, 0x00, 0x03, 0x07, 0x00, 0x00, 0x00}));
+        EXPECT_EQ(server->InstanceCount(), 0u);
+    }
+    EXPECT_EQ(CountLogged("地图不存在，发送退出游戏"), 3u);
+}
+
+TEST_F(War3GameInsTest, ALeaveRequestIsAnswered)
+{
+    Load(testkit::SampleReplay({}), false);
+    Admit();
+    wire.Send(war3::LeaveRequest());
+    PassAt(10);
+    EXPECT_EQ(wire.Take(), (std::vector<Bytes>{{0xF7, 0x1B, 0x04, 0x00}}));
+}
+
+TEST_F(War3GameInsTest, ACompleteVideoEndsWithGameOverAndTheLocalInstanceIsUnbound)
+{
+    Load({{1000, war3::JoinAccept(5)}, {1000, war3::Actions(100)}}, true);
+    SoundPackContainer* outgoing = Library().app->OutgoingCommentary();
+    Admit();
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(10);
+    PassAt(20);
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kJoinAccept, war3::kActions}));
+    EXPECT_NE(outgoing->State(), PackContainer::kComplete);
+    PassAt(30);
+    EXPECT_EQ(wire.Take(), (std::vector<Bytes>{{0xF7, 0x07, 0x09, 0x00, 0x05, 0x07, 0x00, 0x00, 0x00}}));
+    EXPECT_EQ(server->InstanceCount(), 0u);
+    EXPECT_EQ(Library().app->BoundVideo(), nullptr);
+    EXPECT_EQ(Library().app->LocalInstance(), nullptr);
+    EXPECT_EQ(outgoing->State(), PackContainer::kComplete);
+    EXPECT_TRUE(Logged("_SendGameOver"));
+}
+
+TEST_F(War3GameInsTest, AJoinNamingAnUnknownVideoEndsTheConnection)
+{
+    Load(testkit::SampleReplay({}), false);
+    Admit();
+    wire.Send(war3::JoinRequest(99, "Watcher"));
+    PassAt(10);
+    EXPECT_EQ(server->InstanceCount(), 0u);
+    EXPECT_TRUE(wire.Take().empty());
+    EXPECT_EQ(Library().app->LocalInstance(), nullptr);
+}
+
+TEST_F(War3GameInsTest, UnframablePacketsDropTheConnection)
+{
+    const Bytes packets[] = {{0xF7, 0x1E, 0x02, 0x00}, {0xF7, 0x1E, 0x00, 0x00}, {0xF7, 0x1E, 0xB8, 0x0B, 1, 2}};
+    for (const Bytes& packet : packets) {
+        Wire other;
+        server->AdmitGame(&other.record);
+        other.Send(packet);
+        PassAt(ClockNow() + 10);
+        EXPECT_EQ(server->InstanceCount(), 0u);
+    }
+    // A packet too short for its handler's fields has no effect at all.
+    War3GameIns& instance = Admit();
+    wire.Send({0xF7, 0x1E, 0x06, 0x00, 7, 0});
+    wire.Send({0xF7, 0x42, 0x08, 0x00, 0, 0, 0, 0});
+    PassAt(ClockNow() + 10);
+    EXPECT_EQ(instance.State(), kConnected);
+    EXPECT_TRUE(wire.Take().empty());
+}
+
+// The recording reaches "another player loaded" and waits; War3 reports its
+// own loading, which re-anchors the clock on the last pack sent; the loading
+// packs are paced (a long gap skipped); the first actions re-anchor the clock
+// and go out at once, the next ones start the game.
+TEST_F(War3GameInsTest, LoadingMovesThroughItsStates)
+{
+    using namespace testkit::sample;
+    Load(testkit::SampleReplay({.startTime = 1000}), false);
+    War3GameIns& instance = Admit();
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    wire.Send(war3::MapSize(1, 5000));
+    for (int i = 0; i < 5; ++i) PassAt(100);  // join acceptance … countdown end
+    EXPECT_EQ(Types(wire.Take()).back(), war3::kCountdownEnd);
+    PassAt(150);
+    EXPECT_EQ(instance.State(), kWaitingForLoad);
+    PassAt(190);
+    EXPECT_TRUE(wire.Take().empty()) << "nothing is sent while waiting";
+
+    wire.Send(war3::SelfLoaded());
+    PassAt(200);
+    EXPECT_EQ(instance.State(), kLoaded);
+    EXPECT_EQ(instance.LastStartTime(), 200u);
+    EXPECT_EQ(instance.StartPackTime(), 1000u + kCountdownEndAt);
+    EXPECT_TRUE(wire.Take().empty());
+    PassAt(210);  // 110 ms without a send: the gap to "player loaded" is skipped
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kPlayerLoaded}));
+    EXPECT_EQ(instance.StartPackTime(), 1000u + kPlayerLoadedAt);
+
+    PassAt(220);
+    EXPECT_EQ(instance.State(), kJoined);
+    EXPECT_EQ(instance.LastStartTime(), 220u);
+    EXPECT_EQ(instance.StartPackTime(), 1000u + kFirstActionsAt);
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kActions}));
+    PassAt(230);
+    EXPECT_EQ(instance.State(), kPlaying);
+    EXPECT_TRUE(wire.Take().empty());
+}
+
+struct PacingCase {
+    const char* name;
+    float speed;
+    bool loaded;      // War3 reports loaded with its join: the packs are paced from the start
+    uint32_t gap;     // ms on the recording between the last two packs
+    uint32_t sentAt;  // ms after the join
+    const char* kind;
+};
+
+// The recording: the join acceptance and one more pack at 5000, the last pack
+// `gap` ms later. War3 joins at T (anchors T and 5000); the first two packs
+// go out at T and T + 10; passes run every 10 ms.
+TEST_F(War3GameInsTest, PacingFollowsTheClockTheSpeedAndTheSkipRule)
+{
+    const PacingCase cases[] = {
+        {"speed 2: a pack 1000 ms on is due 500 ms on", 2.0f, false, 1000, 500, "Send_Nor"},
+        {"speed 1: the idle refresh waits out a gap", 1.0f, false, 5000, 5000, "Send_Nor"},
+        {"speed 0.5: skipped 54.5 ms after a send", 0.5f, false, 5000, 70, "Send_Skp"},
+        {"Loaded: no idle refresh, skipped after 109 ms", 1.0f, true, 5000, 120, "Send_Skp"},
+    };
+    int32_t vid = 100;
+    for (const PacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t t = std::max<uint32_t>(10000, ClockNow() + 1000);
+        const uint32_t first = 5000;
+        // Actions start the game from Joined; in Loaded they would re-anchor.
+        const Bytes filler = c.loaded ? war3::Simple(war3::kSlotInfo) : war3::Actions(100);
+        Load({{first, war3::JoinAccept(1)}, {first, filler}, {first + c.gap, filler}}, true, ++vid);
+        Wire other;
+        War3GameIns& instance = server->AdmitGame(&other.record);
+        while (instance.Speed() < c.speed) server->SpeedUp(0);
+        while (instance.Speed() > c.speed) server->SpeedDown(0);
+        other.Send(war3::JoinRequest(static_cast<uint32_t>(vid), "Watcher"));
+        if (c.loaded) other.Send(war3::SelfLoaded());
+        PassAt(t);
+        EXPECT_EQ(instance.LastStartTime(), t);
+        EXPECT_EQ(instance.StartPackTime(), first);
+        PassAt(t + 10);
+        EXPECT_EQ(other.Take().size(), 2u);
+        EXPECT_EQ(instance.State(), c.loaded ? kLoaded : kPlaying);
+        PassesUntil(t + c.sentAt - 10);
+        EXPECT_TRUE(other.Take().empty()) << "not yet at T + " << c.sentAt - 10;
+        const size_t before = CountLogged(c.kind);
+        PassAt(t + c.sentAt);
+        EXPECT_EQ(other.Take().size(), 1u) << "sent at T + " << c.sentAt;
+        EXPECT_EQ(CountLogged(c.kind), before + 1);
+        PassAt(t + c.sentAt + 10);  // the recording is complete: game over
+        ASSERT_EQ(server->InstanceCount(), 0u);
+    }
+}
+
+// A live video at a raised speed whose next pack is within 300000 ms of the
+// newest stored one goes back to speed 1.0.
+TEST_F(War3GameInsTest, ALiveVideoCloseToItsNewestPackReturnsToSpeedOne)
+{
+    struct Case {
+        uint32_t newest;
+        float speedAfter;
+    };
+    const Case cases[] = {{400000, 1.0f}, {400001, 2.0f}};
+    int32_t vid = 200;
+    for (const Case& c : cases) {
+        KSW_CreateVideo(1, ++vid, "live", 0, 0, 0);
+        const Bytes stream = testkit::PackStream(
+            {{100000, war3::JoinAccept(1)}, {100000, war3::Actions(100)}, {c.newest, war3::Actions(100)}});
+        KSW_AppendVideoData(1, vid, stream.data(), static_cast<int32_t>(stream.size()), 1, 0);
+        Wire other;
+        War3GameIns& instance = server->AdmitGame(&other.record);
+        server->SpeedUp(0);
+        server->SpeedUp(0);
+        other.Send(war3::JoinRequest(static_cast<uint32_t>(vid), "Watcher"));
+        PassAt(ClockNow() + 10);
+        EXPECT_EQ(instance.Speed(), 2.0f);
+        PassAt(ClockNow() + 10);
+        EXPECT_EQ(instance.Speed(), c.speedAfter) << c.newest;
+        other.Send(war3::MapSize(1, 0));  // ends it: game over
+        PassAt(ClockNow() + 10);
+        ASSERT_EQ(server->InstanceCount(), 0u);
+    }
+    EXPECT_EQ(CountLogged("直播当前时间与比赛时实时间接近，自动调整为原速"), 1u);
+}
+
+// The control peer's verification comes back unchanged and its camera
+// coordinates are recorded into the outgoing commentary while it records.
+TEST_F(War3GameInsTest, TheControlConnectionIsEchoedAndItsCoordinatesRecorded)
+{
+    Load({{1000, war3::JoinAccept(1)}, {1000, war3::Actions(100)}, {60000, war3::Actions(100)}}, true);
+    War3GameIns& instance = Admit();
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(1000);
+    PassAt(1010);
+    ASSERT_EQ(instance.State(), kPlaying);
+    Wire control;
+    instance.BindControlConnection(&control.record);
+    SoundPackContainer* outgoing = Library().app->OutgoingCommentary();
+    {
+        std::lock_guard guard(LibraryLock());
+        outgoing->StartRecording();
+    }
+    PassesUntil(1490);
+    control.Send(war3::Verification(0xABCD));
+    control.Send(war3::Coordinates(1.5f, -2.0f));
+    PassAt(1500);
+    EXPECT_EQ(control.Take(), (std::vector<Bytes>{war3::Verification(0xABCD)}));
+    EXPECT_TRUE(Logged("控制验正通过"));
+    EXPECT_TRUE(Logged("收到坐标：(1.500000,-2.000000)"));
+    ASSERT_EQ(outgoing->CoordCount(), 1u);
+    uint8_t buffer[65541];
+    ASSERT_EQ(outgoing->TakeNextPack(buffer), 6 + 1 + 12);
+    EXPECT_EQ(ReadU32(buffer + 2), 1000u + 500u) << "the replay clock when it came";
+    EXPECT_EQ(Bytes(buffer + 7, buffer + 19), war3::Coordinates(1.5f, -2.0f));
+    control.Send({0xF7, 0x01, 0x02, 0x00});
+    PassAt(1510);
+    EXPECT_FALSE(instance.HasControl()) << "an unframable packet drops the control connection";
+}
+
+}  // namespace
+}  // namespace quillbay::test
