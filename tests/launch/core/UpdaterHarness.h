@@ -9,6 +9,7 @@
 #include "launch/core/UpdaterServices.h"
 #include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/single/WindowChannel.h"
 #include "testkit/update/UpdateService.h"
 
 #include <QCoreApplication>
@@ -128,9 +129,7 @@ protected:
             opened_ << url;
             return true;
         };
-        services.bringWindowToFront = [this](const QString& title) {
-            return UpdaterServices::System().bringWindowToFront(title);
-        };
+        services.bringWindowToFront = [](const QString& title) { return platform::BringWindowToFront(title); };
         return services;
     }
 

@@ -3,6 +3,8 @@
 #include "platform/single/WindowChannel.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +51,16 @@ TEST_F(SingleInstance, AWindowIsFoundByItsExactTitleAndAskedToComeToTheFront) {
     // A second window of the same title is refused while the first lives.
     platform::WindowChannel second(title);
     EXPECT_FALSE(second.Listen());
+}
+
+TEST_F(SingleInstance, AChannelLeftByAProgramThatEndedIsTakenOver) {
+    const QString title = QStringLiteral("left behind");
+    QFile leftover(QDir::tempPath() + QLatin1Char('/') + platform::WindowChannelName(title));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    platform::WindowChannel window(title);
+    EXPECT_TRUE(window.Listen());
+    EXPECT_TRUE(platform::BringWindowToFront(title));
 }
 
 TEST_F(SingleInstance, TheChannelIsTheUsers) {
