@@ -8,11 +8,9 @@
 
 namespace {
 
+using nettest::Event;
+using nettest::Frame;
 using nettest::Hex;
-
-QByteArray Frame(int cmdType, int seq, const QByteArray& body) {
-    return korvath::PackFrame(cmdType, seq, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize);
-}
 
 TEST(MsgFrameTest, PacksTheKeepAliveFrame) {
     EXPECT_EQ(Frame(29, 1, Hex("05 00")), Hex("FF FF 15 00 1D 01 00 00 00 00 00 00 00 00 00 00 00 00 00 05 00"));
@@ -40,18 +38,6 @@ TEST(ReceiveRingTest, WrapsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(ring.Peek(6), "fghijk");
     EXPECT_TRUE(ring.Append("l"));
     EXPECT_EQ(ring.Waiting(), 7);
-}
-
-struct Event {
-    int cmdType;
-    int msgindex;
-    QStringList fields;
-    QByteArray raw;
-    bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-    *os << e.cmdType << "#" << e.msgindex << " [" << e.fields.join('|').toStdString() << "] " << e.raw.toHex(' ').toStdString();
 }
 
 class FrameReceiverTest : public nettest::ProgramFolderTest {

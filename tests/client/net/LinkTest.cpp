@@ -14,27 +14,13 @@
 
 namespace {
 
+using nettest::Event;
+using nettest::Frame;
 using nettest::Hex;
 using platform::FakeSocketControl;
 using platform::SocketControl;
 using testkit::LinkServer;
 using testkit::WaitUntil;
-
-struct Event {
-    int cmdType;
-    int msgindex;
-    QStringList fields;
-    QByteArray raw;
-    bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-    *os << e.cmdType << "#" << e.msgindex << " [" << e.fields.join('|').toStdString() << "] " << e.raw.toHex(' ').toStdString();
-}
-
-QByteArray Frame(int cmdType, int seq, const QByteArray& body) {
-    return korvath::PackFrame(cmdType, seq, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize);
-}
 
 class LinkTest : public nettest::ProgramFolderTest {
 protected:

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "client/net/MsgFrame.h"
 #include "platform/paths/ProgramPaths.h"
+#include "testkit/net/EventWait.h"
 #include "platform/text/Gbk.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,20 +16,11 @@ namespace nettest {
 // Bytes from hex text with blanks: "FF FF 15 00".
 inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-// The event loop's application object, made once for the test program.
-inline QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "client_net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // A program folder of its own, where "qbNet.txt" is written.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(dir_.isValid());
         platform::SetProgramFolder(dir_.path());
     }
@@ -45,6 +37,24 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+// A frame around a body, numbered `seq`.
+inline QByteArray Frame(int cmdType, int seq, const QByteArray& body) {
+    return korvath::PackFrame(cmdType, seq, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize);
+}
+
+// One event a link or a frame receiver raised: decoded fields, or a raw body.
+struct Event {
+    int cmdType;
+    int msgindex;
+    QStringList fields;
+    QByteArray raw;
+    bool operator==(const Event&) const = default;
+};
+
+inline void PrintTo(const Event& e, std::ostream* os) {
+    *os << e.cmdType << "#" << e.msgindex << " [" << e.fields.join('|').toStdString() << "] " << e.raw.toHex(' ').toStdString();
+}
 
 }  // namespace nettest
 

@@ -1,46 +1,28 @@
 #include "platform/net/TcpSocketControl.h"
 #include "platform/net/UdpSocketControl.h"
+#include "testkit/net/EventWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 using platform::SocketControl;
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testkit::RunEventsFor;
+using testkit::WaitUntil;
 
 QByteArray Bytes(int n, char fill) { return QByteArray(n, fill); }
 
 class SocketControlTest : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { testkit::TestApplication(); }
 };
 
 TEST_F(SocketControlTest, TcpConnectsAsynchronouslyAndCarriesBytesBothWays) {
@@ -158,7 +140,7 @@ TEST_F(SocketControlTest, UdpSendsAtOnceAndHearsOnlyItsServer) {
     stranger.socket.writeDatagram(Bytes(20, 's'), QHostAddress::LocalHost, control->LocalPort());
     server.socket.writeDatagram(Bytes(20, 'b'), first.senderAddress(), static_cast<quint16>(first.senderPort()));
     ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
-    WaitUntil([] { return false; }, 100);
+    RunEventsFor(100);
     EXPECT_EQ(received, QList<QByteArray>{Bytes(20, 'b')});
 }
 
@@ -188,9 +170,9 @@ TEST_F(SocketControlTest, UdpKeepsItsSocketAfterARefusal) {
 
     server.reset();
     control->SendData(Bytes(20, '1'));  // answered by a refusal: nobody listens
-    WaitUntil([] { return false; }, 100);
+    RunEventsFor(100);
     control->SendData(Bytes(20, '2'));
-    WaitUntil([] { return false; }, 100);
+    RunEventsFor(100);
     EXPECT_EQ(control->State(), SocketControl::kOpen);
 
     UdpPeer again;

@@ -9,7 +9,6 @@
 #include "testkit/net/ServerCodec.h"
 #include "platform/paths/ProgramPaths.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,18 +18,10 @@ using platform::SocketControl;
 using testkit::LinkServer;
 using testkit::WaitUntil;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "testkit_net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 class LinkServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(dir_.isValid());
         platform::SetProgramFolder(dir_.path());
         korvath::RegisterMessageTables(tables_);
