@@ -10,6 +10,7 @@
 namespace quillbay {
 
 class LogSink;
+class SocketManager;
 class TimeSource;
 
 // What the next KSW_Initialize builds the library from. The defaults are the
@@ -21,6 +22,8 @@ struct LibraryConfig {
     std::function<std::unique_ptr<TimeSource>()> makeTimeSource;
     // Empty: a log file at `path`.
     std::function<std::unique_ptr<LogSink>(const std::string& path)> makeLogSink;
+    // Empty: the system's sockets.
+    std::function<std::unique_ptr<SocketManager>()> makeSocketManager;
     // How the library's worker threads are started.
     ThreadStarter startThread = StartSystemThread;
 };

@@ -78,7 +78,7 @@ void ReplayVoiceApp::Build()
     library.log = log_.get();
     LogLine("Begin video");
 
-    sockets_ = std::make_unique<SocketManager>();
+    sockets_ = config.makeSocketManager ? config.makeSocketManager() : std::make_unique<SocketManager>();
     library.sockets = sockets_.get();
     LogLine("SocketManager created");
 

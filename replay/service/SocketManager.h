@@ -22,8 +22,8 @@ struct SocketRecord {
 // The library's one registry of sockets: makes non-blocking IPv4 UDP and TCP
 // sockets, binds, listens, accepts and closes them, and closes whatever is
 // left when it goes. Every operation takes the manager's lock, the innermost
-// lock of the library. Making, binding and listening are virtual so that a
-// test can refuse them.
+// lock of the library. Making, binding, listening and closing are virtual so
+// that a test can refuse or watch them.
 class SocketManager {
 public:
     static constexpr int32_t kUdp = 17;
@@ -40,7 +40,7 @@ public:
     SocketRecord* Accept(SocketRecord* listener);
     // Closes and forgets the record; returns nullptr for the caller to store
     // in place of its reference. A record not in the list is left alone.
-    SocketRecord* Close(SocketRecord* record);
+    virtual SocketRecord* Close(SocketRecord* record);
     // Closes the socket but keeps the record until Close or destruction.
     void CloseInPlace(SocketRecord* record);
 
