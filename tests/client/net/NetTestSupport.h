@@ -2,10 +2,10 @@
 
 #include "client/net/MsgFrame.h"
 #include "platform/paths/ProgramPaths.h"
-#include "testkit/net/EventWait.h"
 #include "platform/text/Gbk.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,11 +16,22 @@ namespace nettest {
 // Bytes from hex text with blanks: "FF FF 15 00".
 inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+// The test program's application object, so that sockets and timers have an
+// event loop. Kept here, not taken from testkit, so that every test folder
+// that shares this header builds without the stand-in servers.
+inline QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "client_net_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
 // A program folder of its own, where "qbNet.txt" is written.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testkit::TestApplication();
+        App();
         ASSERT_TRUE(dir_.isValid());
         platform::SetProgramFolder(dir_.path());
     }
