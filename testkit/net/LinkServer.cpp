@@ -15,9 +15,14 @@ LinkPeer::LinkPeer(LinkServer& server, QTcpSocket* socket, const QHostAddress& a
     // Every frame comes raw and is read here with the client's send tables.
     receiver_ = std::make_unique<korvath::FrameReceiver>(
         nullptr, nullptr, [this](const korvath::MsgInfo& info, const QByteArray& body) {
-            ServerMessage message{info.cmdType, info.msgindex, {}, {}};
-            if (korvath::FrameReceiver::IsRawType(info.cmdType) || !server_.codec_.Decode(info, body, message.fields))
-                message.body = body;
+            ServerMessage message{info.cmdType, info.msgindex, {}, body};
+            if (!korvath::FrameReceiver::IsRawType(info.cmdType)) {
+                const ClientFields fields = server_.codec_.Decode(info.cmdType, body.chopped(1));
+                if (fields.ok()) {
+                    message.fields = fields.fields;
+                    message.body.clear();
+                }
+            }
             server_.OnMessage(*this, message);
         });
 }
@@ -25,10 +30,9 @@ LinkPeer::LinkPeer(LinkServer& server, QTcpSocket* socket, const QHostAddress& a
 LinkPeer::~LinkPeer() = default;
 
 bool LinkPeer::Send(int cmdType, const QStringList& fields) {
-    korvath::MsgInfo info{0, cmdType, 0};
-    const QByteArray body = server_.codec_.Encode(info, fields);
-    if (info.size == 0) return false;
-    SendRaw(cmdType, body);
+    const PlatformBody body = server_.codec_.Encode(cmdType, fields);
+    if (!body.ok()) return false;
+    SendRaw(cmdType, body.body);
     return true;
 }
 

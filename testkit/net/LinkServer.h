@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testkit/net/ServerCodec.h"
+#include "testkit/codec/MirrorCodec.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -28,7 +28,9 @@ struct ServerMessage {
     int cmdType = 0;
     int msgindex = 0;
     QStringList fields;  // decoded by the client's send table
-    QByteArray body;     // raw types only (60, 61, 110): the body and its appended zero
+    // Raw types (60, 61, 110) and bodies the send table cannot read: the body
+    // and its appended zero.
+    QByteArray body;
 };
 
 // One client of a server: a TCP connection, or a UDP sender (address and
@@ -100,7 +102,7 @@ private:
     void Write(LinkPeer& peer, const QByteArray& bytes);
 
     Protocol protocol_;
-    ServerCodec codec_;
+    MirrorCodec codec_;
     std::unique_ptr<QTcpServer> tcp_;
     std::unique_ptr<QUdpSocket> udp_;
     std::vector<std::unique_ptr<LinkPeer>> peers_;

@@ -6,7 +6,6 @@
 #include "client/net/NW_clsNetWork.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/PlatformLinks.h"
-#include "testkit/net/ServerCodec.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QTemporaryDir>
@@ -71,31 +70,6 @@ TEST_F(LinkServerTest, EachUdpSenderIsAPeerOfItsOwn) {
     EXPECT_EQ(heardByA, QStringList{"1"});
     EXPECT_EQ(heardByB, QStringList{"2"});
     EXPECT_EQ(server.Peers().size(), 2u);
-}
-
-TEST_F(LinkServerTest, ServerCodecFollowsRulesUntilTheChoiceSettles) {
-    korvath::MessageTables tables;
-    // A reply whose layout follows its result byte, and a request whose
-    // length follows its option count.
-    tables.SetReceiveRule(67, [](const QByteArray& body) -> std::optional<QString> {
-        if (body.isEmpty()) return std::nullopt;
-        return body[0] == 1 ? QStringLiteral("1;1;1;2;") : QStringLiteral("1;1;8;0;");
-    });
-    tables.SetSendRule(65, [](const QStringList& f) {
-        const int n = f.value(1).toInt();
-        return QString::number(3 + 5 * n) + QStringLiteral(";1;2;1;1;") + QStringLiteral("1;1;1;4;").repeated(n);
-    });
-    const testkit::ServerCodec codec(tables);
-
-    korvath::MsgInfo info{0, 67, 0};
-    EXPECT_EQ(codec.Encode(info, {"1", "300"}), QByteArray::fromHex("012c01"));
-    info = {0, 67, 0};
-    EXPECT_EQ(codec.Encode(info, {"5", "full"}), QByteArray("\x05" "full"));
-
-    QStringList fields;
-    const QByteArray request = QByteArray::fromHex("0700" "02" "03" "0a000000" "01" "0b000000") + '\0';
-    ASSERT_TRUE(codec.Decode({0, 65, 1}, request, fields));
-    EXPECT_EQ(fields, (QStringList{"7", "2", "3", "10", "1", "11"}));
 }
 
 }  // namespace
