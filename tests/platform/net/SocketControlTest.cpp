@@ -144,6 +144,19 @@ TEST_F(SocketControlTest, UdpSendsAtOnceAndHearsOnlyItsServer) {
     EXPECT_EQ(received, QList<QByteArray>{Bytes(20, 'b')});
 }
 
+TEST_F(SocketControlTest, UdpSendsWhileItsHostNameIsLookedUp) {
+    UdpPeer server;
+    platform::UdpSocketControl control;
+    control.SetRemoteHost(QStringLiteral("localhost"));
+    control.SetRemotePort(server.socket.localPort());
+    control.Bind();
+    EXPECT_EQ(control.State(), SocketControl::kResolvingHost);
+    control.SendData(Bytes(20, 'n'));
+    const QNetworkDatagram first = server.Next();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.data(), Bytes(20, 'n'));
+}
+
 TEST_F(SocketControlTest, UdpDropsADatagramTheHandlerLeavesUnread) {
     UdpPeer server;
     auto control = BoundTo(server);
