@@ -1,14 +1,16 @@
 // Paints the default skin: reads the picture list and writes every picture
 // into the given skin folder. Usage: korvath_skin_generator <list> <skin folder>
 
+#include "GifWriter.h"
 #include "SkinPainter.h"
-#include "client/ui/SkinFileNames.h"
+#include "SkinQuantizer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -42,19 +44,51 @@ bool ReadList(const QString& file, QList<SkinPicture>& pictures, QString& error)
     return true;
 }
 
-// Where a picture of the list is written, and in which format.
 QString OutputFile(const QString& skinFolder, const QString& listPath) {
-    return skinFolder + QLatin1Char('/') + korvath::GifStandInName(QString(listPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return skinFolder + QLatin1Char('/') + QString(listPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-bool Write(const QImage& image, const QString& file, QString& error) {
+// Still and animated GIFs with one shared colour table; an animation loops
+// without end.
+QByteArray GifFile(const QList<QImage>& frames) {
+    const IndexedFrames indexed = QuantizeFrames(frames);
+    GifWriterImage gif;
+    gif.width = frames.front().width();
+    gif.height = frames.front().height();
+    gif.globalColours = indexed.colours;
+    if (frames.size() > 1) gif.loops = 0;
+    for (const std::vector<uint8_t>& indices : indexed.indices) {
+        GifWriterFrame frame;
+        frame.width = gif.width;
+        frame.height = gif.height;
+        frame.indices = indices;
+        if (frames.size() > 1) frame.delay = kSkinFrameDelay;
+        gif.frames.push_back(std::move(frame));
+    }
+    const std::vector<uint8_t> bytes = WriteGif(gif);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+bool Write(const QList<QImage>& frames, const QString& file, QString& error) {
     if (!QDir().mkpath(QFileInfo(file).path())) {
         error = QStringLiteral("cannot make the folder of \"%1\"").arg(file);
         return false;
     }
     const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("gif")) {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(GifFile(frames)) < 0 || !out.commit()) {
+            error = QStringLiteral("cannot write \"%1\": %2").arg(file, out.errorString());
+            return false;
+        }
+        return true;
+    }
+    if (frames.size() != 1) {
+        error = QStringLiteral("\"%1\": only GIF pictures can be animated").arg(file);
+        return false;
+    }
     QImageWriter writer(file, suffix == QLatin1String("jpg") ? QByteArray("jpeg") : suffix.toLatin1());
-    if (!writer.write(image)) {
+    if (!writer.write(frames.front())) {
         error = QStringLiteral("cannot write \"%1\": %2").arg(file, writer.errorString());
         return false;
     }
@@ -77,13 +111,13 @@ int main(int argc, char** argv) {
     }
     const QString skinFolder = QString::fromLocal8Bit(argv[2]);
     for (const SkinPicture& picture : pictures) {
-        const QImage image = PaintSkinPicture(picture);
-        if (image.isNull()) {
+        const QList<QImage> frames = PaintSkinFrames(picture);
+        if (frames.isEmpty()) {
             std::fprintf(stderr, "\"%s\": unknown style \"%s\" or empty size\n", qPrintable(picture.path),
                          qPrintable(picture.style));
             return 1;
         }
-        if (!Write(image, OutputFile(skinFolder, picture.path), error)) {
+        if (!Write(frames, OutputFile(skinFolder, picture.path), error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -6,6 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -112,7 +114,41 @@ QImage Icon(const SkinPicture& p) {
     return image;
 }
 
+// A ring of eight dots on the window ground, the brightest one moving a step
+// a frame.
+QList<QImage> Spinner(const SkinPicture& p) {
+    constexpr int kFrames = 8;
+    QList<QImage> frames;
+    const QPointF centre(p.width / 2.0, p.height / 2.0);
+    const qreal radius = std::min(p.width, p.height) * 0.36;
+    const qreal dot = std::max<qreal>(1.5, std::min(p.width, p.height) * 0.09);
+    for (int f = 0; f < kFrames; ++f) {
+        QImage image(p.width, p.height, QImage::Format_RGB32);
+        image.fill(Colour(palette::Night));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int d = 0; d < kFrames; ++d) {
+            const int age = (f - d + kFrames) % kFrames;
+            QColor colour = ToneColour(p.tone);
+            colour = age == 0 ? colour.lighter(140) : colour.darker(100 + age * 35);
+            painter.setBrush(colour);
+            const qreal angle = d * 2 * M_PI / kFrames;
+            painter.drawEllipse(centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle)), dot, dot);
+        }
+        frames << image;
+    }
+    return frames;
+}
+
 }  // namespace
+
+QList<QImage> PaintSkinFrames(const SkinPicture& p) {
+    if (p.width <= 0 || p.height <= 0) return {};
+    if (p.style == QLatin1String("spinner")) return Spinner(p);
+    const QImage image = PaintSkinPicture(p);
+    return image.isNull() ? QList<QImage>() : QList<QImage>{image};
+}
 
 QImage PaintSkinPicture(const SkinPicture& p) {
     if (p.width <= 0 || p.height <= 0) return QImage();

@@ -1,7 +1,6 @@
 #include "client/ui/widgets/cls_ImageList.h"
 
 #include "client/support/ErrorLog.h"
-#include "client/ui/SkinFileNames.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFileInfo>
@@ -31,8 +30,7 @@ korvath::Picture cls_ImageList::Picture(const QString& Key, const QString& path)
     if (const auto hit = cache_.constFind(cacheKey); hit != cache_.constEnd()) return hit.value();
 
     const QString fileName = Key.mid(Key.lastIndexOf(QLatin1Char('\\')) + 1);
-    std::optional<QString> file = OrdinaryFile(fullPath, fileName);
-    if (!file && IsGifName(fileName)) file = OrdinaryFile(GifStandInName(fullPath), GifStandInName(fileName));
+    const std::optional<QString> file = OrdinaryFile(fullPath, fileName);
     if (!file) return nullptr;
 
     QImageReader reader(*file);

@@ -78,14 +78,6 @@ TEST_F(SkinImageListTest, AnotherFolderIsItsOwnEntryAndBareNamesWork) {
     EXPECT_EQ(SkinImageList().Count(), 2);
 }
 
-TEST_F(SkinImageListTest, GifNamesFallBackToTheSkinsPngStandIn) {
-    WritePng(QStringLiteral("msgbox/msgbox.png"), QSize(304, 170));
-    const Picture box = SkinImageList().Picture(QStringLiteral("msgbox\\msgbox.gif"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->size(), QSize(304, 170));
-    EXPECT_EQ(SkinImageList().Picture(QStringLiteral("msgbox\\msgbox.gif")), box);
-}
-
 TEST_F(SkinImageListTest, FoldersWildcardsAndBrokenFilesGiveNone) {
     QStringList log;
     SetLogSink([&log](const QString& line) { log << line; });

@@ -1,0 +1,55 @@
+#include "client/ui/GifFrameEncoder.h"
+
+#include "client/ui/GifLzwEncoder.h"
+#include "platform/picture/PictureLoader.h"
+
+#include <algorithm>
+
+namespace korvath {
+namespace {
+
+void Word(std::vector<uint8_t>& out, int32_t value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFrame& frame,
+                                       const GifColourTable& colours) {
+    // Only the part of the frame the strip holds.
+    const int32_t width = std::clamp(std::min(frame.width, strip.Width() - frame.stripOffset), 0, 65535);
+    const int32_t height = std::clamp(std::min(frame.height, strip.Height()), 0, 65535);
+    std::vector<uint8_t> out{'G', 'I', 'F', '8', '9', 'a'};
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0x87, 0, 0});
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t entry = static_cast<int32_t>(i) < colours.count ? colours.entries[i] : 0;
+        out.insert(out.end(), {static_cast<uint8_t>(entry >> 16), static_cast<uint8_t>(entry >> 8),
+                               static_cast<uint8_t>(entry)});
+    }
+    if (frame.transparent) out.insert(out.end(), {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, frame.transparentIndex, 0x00});
+    out.insert(out.end(), {0x2C, 0, 0, 0, 0});
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0x00, 0x08});
+
+    std::vector<uint8_t> indices;
+    indices.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) indices.push_back(strip.At(frame.stripOffset + x, y));
+    }
+    const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
+    out.insert(out.end(), data.begin(), data.end());
+    out.insert(out.end(), {0x00, 0x3B});
+    return out;
+}
+
+std::optional<platform::StreamPicture> EncodeFrameAsGif(const GifFrameStrip& strip, const GifFrame& frame,
+                                                        const GifColourTable& colours) {
+    const std::vector<uint8_t> stream = EncodeFrameStream(strip, frame, colours);
+    return platform::LoadPictureFromBytes(stream.data(), stream.size());
+}
+
+}  // namespace korvath

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "client/ui/GifFile.h"
+#include "client/ui/GifFrameStrip.h"
+#include "platform/picture/StreamPicture.h"
+
+#include <optional>
+#include <vector>
+
+namespace korvath {
+
+// A frame of the strip as a complete one-frame GIF89a stream with the
+// frame's own colour table (256 entries, those past its count black) and
+// transparency, its image data encoded with the GIF flavour of LZW.
+std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFrame& frame,
+                                       const GifColourTable& colours);
+
+// The same stream as a picture of the picture loader; none when it refuses it.
+std::optional<platform::StreamPicture> EncodeFrameAsGif(const GifFrameStrip& strip, const GifFrame& frame,
+                                                        const GifColourTable& colours);
+
+}  // namespace korvath

@@ -1,0 +1,106 @@
+#include "client/ui/GifFrameStrip.h"
+
+#include "platform/picture/PictureLoader.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace korvath {
+namespace {
+
+constexpr size_t kScreenBytes = 13;
+constexpr size_t kHeaderBytes = kScreenBytes + 768;
+
+}  // namespace
+
+void GifFrameStrip::Create(int32_t width, int32_t height, const std::vector<uint8_t>& data) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    header_.assign(kHeaderBytes, 0);
+    std::copy_n(data.begin(), std::min(kScreenBytes, data.size()), header_.begin());
+    header_[10] |= 0x87;
+    for (size_t i = 0; i < 256; ++i) header_[kScreenBytes + i * 3 + 2] = static_cast<uint8_t>(i);
+}
+
+void GifFrameStrip::Clear() { *this = GifFrameStrip(); }
+
+std::vector<uint8_t> GifFrameStrip::FrameStream(const std::vector<uint8_t>& data, const GifFile& file,
+                                                size_t index) const {
+    const GifBlock& block = file.Blocks()[index];
+    std::vector<uint8_t> stream = header_;
+    // The frame's graphic control, with its transparent flag cleared so that
+    // every pixel is drawn.
+    if (block.extensionStart != block.start && block.extensionStart + 8 <= data.size()) {
+        const size_t at = stream.size();
+        stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(block.extensionStart),
+                      data.begin() + static_cast<std::ptrdiff_t>(block.extensionStart + 8));
+        stream[at + 3] &= 0xFE;
+    }
+    const size_t at = stream.size();
+    stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(block.start),
+                  data.begin() + static_cast<std::ptrdiff_t>(block.start + block.length));
+    // The frame at the origin of a screen of its own size.
+    std::fill_n(stream.begin() + static_cast<std::ptrdiff_t>(at + 1), 4, uint8_t{0});
+    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at + 5), 4, stream.begin() + 6);
+    const uint8_t packed = stream[at + 9];
+    size_t codeSize = at + 10;
+    if (packed & 0x80) {
+        const size_t tableBytes = (size_t{2} << (packed & 7)) * 3;
+        const size_t room = stream.size() - std::min(stream.size(), codeSize);
+        std::copy_n(header_.begin() + kScreenBytes, std::min(tableBytes, room),
+                    stream.begin() + static_cast<std::ptrdiff_t>(codeSize));
+        codeSize += tableBytes;
+    }
+    // A block cut by the end of the file ends where its data does, so that
+    // the trailer is not read as image data.
+    size_t sub = codeSize + 1;
+    while (sub < stream.size() && stream[sub] != 0) {
+        const size_t room = stream.size() - sub - 1;
+        if (stream[sub] > room) stream[sub] = static_cast<uint8_t>(room);
+        sub += stream[sub] + size_t{1};
+    }
+    if (codeSize < stream.size() && sub >= stream.size()) stream.push_back(0);
+    stream.push_back(0x3B);
+    return stream;
+}
+
+void GifFrameStrip::DecodeFrame(const std::vector<uint8_t>& data, GifFile& file, size_t index) {
+    std::vector<GifFrame>& frames = file.Frames();
+    GifFrame& frame = frames[index];
+    frame.stripOffset = index == 0 ? 0 : frames[index - 1].stripOffset + frames[index - 1].width;
+    const std::vector<uint8_t> stream = FrameStream(data, file, index);
+    const auto picture = platform::LoadPictureFromBytes(stream.data(), stream.size());
+    if (!picture) return;
+    // Rendering onto the identity table: the nearest entry to a colour
+    // (r, g, b) is entry b, and the identity colours give back their indices.
+    const int32_t width = std::min({frame.width, picture->width, width_ - frame.stripOffset});
+    const int32_t height = std::min({frame.height, picture->height, height_});
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            pixels_[Offset(frame.stripOffset + x, y)] = static_cast<uint8_t>(picture->Colour(x, y) & 0xFF);
+        }
+    }
+}
+
+void GifFrameStrip::Mirror(const GifFrame& frame, int32_t flips) {
+    const int32_t x0 = frame.stripOffset;
+    const int32_t width = std::min(frame.width, width_ - x0);
+    const int32_t height = std::min(frame.height, height_);
+    if (width <= 0 || height <= 0) return;
+    if (flips & 1) {
+        for (int32_t y = 0; y < height; ++y) {
+            std::reverse(pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, y)),
+                         pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0 + width, y)));
+        }
+    }
+    if (flips & 2) {
+        for (int32_t y = 0; y < height / 2; ++y) {
+            std::swap_ranges(pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, y)),
+                             pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0 + width, y)),
+                             pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, height - 1 - y)));
+        }
+    }
+}
+
+}  // namespace korvath

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "client/ui/GifFile.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvath {
+
+// The decoded frames side by side in one 8-bit strip: frame i lies at the top
+// edge at x = the sum of the widths of the frames before it, and every pixel
+// holds the colour index the frame's image data gives it. Colours are applied
+// only when a frame is painted.
+//
+// Each frame is decoded by handing the picture loader a complete one-frame
+// GIF stream of the frame's size whose colour tables are the identity table
+// (entry i = red 0, green 0, blue i), so the colour of every decoded pixel
+// names its own index.
+class GifFrameStrip {
+public:
+    // An empty strip of that size; the one-frame stream header is made from
+    // the file's first 13 bytes.
+    void Create(int32_t width, int32_t height, const std::vector<uint8_t>& data);
+    void Clear();
+
+    // Decodes frame `index` (0-based) of `file` into the strip next to the
+    // frame before it and records its strip offset. A frame the loader
+    // refuses leaves its part of the strip at index 0.
+    void DecodeFrame(const std::vector<uint8_t>& data, GifFile& file, size_t index);
+
+    // Mirrors a frame's area in place: bit 0 left to right, bit 1 top to bottom.
+    void Mirror(const GifFrame& frame, int32_t flips);
+
+    // The one-frame stream of frame `index` as the picture loader gets it.
+    std::vector<uint8_t> FrameStream(const std::vector<uint8_t>& data, const GifFile& file, size_t index) const;
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    uint8_t At(int32_t x, int32_t y) const { return pixels_[Offset(x, y)]; }
+
+private:
+    size_t Offset(int32_t x, int32_t y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    }
+
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint8_t> pixels_;  // top row first
+    std::vector<uint8_t> header_;  // signature, screen, identity table: 781 bytes
+};
+
+}  // namespace korvath

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "client/ui/GifFile.h"
+#include "client/ui/GifFrameStrip.h"
+#include "platform/picture/StreamPicture.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvath {
+
+// What the animated GIF view needs of the window that holds it.
+class GifViewHost {
+public:
+    virtual ~GifViewHost() = default;
+    // The view's one frame timer: a single shot after `ms`; a new start
+    // replaces a running one. False when no timer can be had.
+    virtual bool StartFrameTimer(int32_t ms) = 0;
+    virtual void StopFrameTimer() = 0;
+    // A single shot that decodes the frames after the first.
+    virtual void StartDecodeTimer(int32_t ms) = 0;
+    virtual void Repaint() = 0;
+    virtual int32_t Width() const = 0;  // the view's size in pixels
+    virtual int32_t Height() const = 0;
+    virtual void SetSize(int32_t width, int32_t height) = 0;
+};
+
+// One paint of the view: `pixels` (ARGB, alpha 0 where the host's background
+// shows) drawn onto the rectangle at (x, y) of width x height view pixels,
+// scaled smoothly when `stretch` is set.
+struct GifPaint {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool stretch = false;
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The animated GIF view: loads a GIF, decodes its frames into a strip,
+// plays them with their delays and loop count, composites frames with their
+// disposal methods, stretches and mirrors them, and gives the current frame
+// back as a picture.
+class ucAniGIF_kel {
+public:
+    explicit ucAniGIF_kel(GifViewHost& host);
+
+    bool LoadAnimatedGIF_File(const QString& FileName);
+    bool LoadAnimatedGIF_Array(const std::vector<uint8_t>& bytes);
+    // The current frame as a picture; none without a current frame.
+    std::optional<platform::StreamPicture> AnimatedGIF() const;
+    // Loads the picture's stream; none clears the view.
+    void SetAnimatedGIF(const std::optional<platform::StreamPicture>& picture);
+
+    int32_t FrameCount() const { return currentFrame_ > 0 ? static_cast<int32_t>(file_.Frames().size()) : 0; }
+    int32_t ActualWidth() const { return file_.LogicalWidth(); }
+    int32_t ActualHeight() const { return file_.LogicalHeight(); }
+    int32_t Stretch() const { return stretch_; }
+    void SetStretch(int32_t value);
+    int16_t MinFrameDelay() const { return minFrameDelay_; }
+    void SetMinFrameDelay(int32_t value);
+    int32_t Loops() const { return loops_; }
+    void SetLoops(int32_t value);
+    int32_t LoopsRemaining() const;
+    int32_t Mirrored() const { return mirrored_; }
+    void SetMirrored(int32_t value);
+    int32_t Action() const { return action_; }
+    // 0 stop, 1 play, 2 pause, 3 step, 4 restart.
+    void SetAction(int32_t command);
+    int32_t DelayAnimation() const { return delayAnimation_; }
+    void SetDelayAnimation(int32_t value);
+    void Refresh() { host_.Repaint(); }
+
+    int32_t CurrentFrame() const { return currentFrame_; }
+    const GifFile& File() const { return file_; }
+    const GifFrameStrip& Strip() const { return strip_; }
+    bool HasComposite() const { return hasComposite_; }
+    bool DecodePending() const { return decodePending_; }
+
+    // Notifications from the host.
+    void Shown() { StartFrameTimer(true); }
+    void Hidden() { SetAction(2); }
+    void Resized();
+    // The paint handler: what to draw for the current frame, none for no frame.
+    std::optional<GifPaint> Paint();
+    void FrameTimerTick();
+    void DeferredDecodeTick();
+
+    std::function<void()> LoopsEnded;
+    std::function<void(int32_t frame)> reportOver;
+
+private:
+    int32_t LoadGif();
+    void ClearGif();
+    bool BuildGifFrames();
+    void DecodeRemaining();
+    void FinishDecoding();
+    void StartPlaying();
+    bool StartFrameTimer(bool play);
+    void StopFrameTimer();
+    int32_t FrameInterval() const;
+    void SizeAfterLoad();
+    void ComputeScale(int32_t& width, int32_t& height);
+    void MirrorFrames(int32_t value, bool firstOnly, bool alsoComposite);
+    void ComposeBefore(const GifFrame& frame, size_t index);
+    void ComposeAfter(const GifFrame& frame);
+    void DrawIntoComposite(const GifFrame& frame);
+    uint32_t Colour(const GifFrame& frame, uint8_t index) const;
+    GifPaint FramePaint(const GifFrame& frame) const;
+    GifPaint CompositePaint() const;
+
+    GifViewHost& host_;
+    std::vector<uint8_t> data_;
+    GifFile file_;
+    GifFrameStrip strip_;
+    int32_t parsedFrameCount_ = 0;
+    bool decodePending_ = false;
+    bool firstFrameMirrored_ = false;
+
+    bool hasComposite_ = false;
+    bool hasMask_ = false;
+    std::vector<uint32_t> composite_;  // 0x00RRGGBB, logical size
+    std::vector<uint8_t> mask_;        // 1 where the composite is see-through
+    std::vector<uint32_t> savedComposite_;
+    std::vector<uint8_t> savedMask_;
+
+    int32_t action_ = 0;
+    int32_t currentFrame_ = 0;
+    int32_t passes_ = 0;
+    int16_t minFrameDelay_ = 50;
+    int32_t stretch_ = 1;
+    int32_t delayAnimation_ = 1;
+    int32_t mirrored_ = 0;
+    int32_t loops_ = 0;
+    float scaleX_ = 0;
+    float scaleY_ = 0;
+    bool resizing_ = false;
+};
+
+}  // namespace korvath

@@ -1,0 +1,321 @@
+#include "GifWriter.h"
+#include "client/ui/GifFrameEncoder.h"
+#include "client/ui/ucAniGIF_kel.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace korvath {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Records what the view asks of its window; timers fire only when a test says so.
+class FakeHost : public GifViewHost {
+public:
+    bool StartFrameTimer(int32_t ms) override {
+        frameTimer = ms;
+        intervals.push_back(ms);
+        return true;
+    }
+    void StopFrameTimer() override { frameTimer = 0; }
+    void StartDecodeTimer(int32_t ms) override { decodeTimer = ms; }
+    void Repaint() override { ++repaints; }
+    int32_t Width() const override { return width; }
+    int32_t Height() const override { return height; }
+    void SetSize(int32_t w, int32_t h) override {
+        width = w;
+        height = h;
+    }
+    int32_t frameTimer = 0;  // ms of the running frame timer, 0 when none
+    int32_t decodeTimer = 0;
+    std::vector<int32_t> intervals;
+    int repaints = 0;
+    int32_t width = 40;
+    int32_t height = 40;
+};
+
+// Colours: 0 black, 1 red, 2 green, 3 blue.
+const std::vector<uint32_t> kColours{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+
+GifWriterFrame Frame(int left, int top, int width, int height, uint8_t index, int disposal = 0, int delay = 0) {
+    GifWriterFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.indices.assign(size_t(width) * height, index);
+    f.disposal = disposal;
+    f.delay = delay;
+    return f;
+}
+
+Bytes Gif(std::vector<GifWriterFrame> frames, int loops = -1) {
+    GifWriterImage image;
+    image.width = 100;  // the screen size the file states is not used
+    image.height = 100;
+    image.globalColours = kColours;
+    image.loops = loops;
+    image.frames = std::move(frames);
+    return WriteGif(image);
+}
+
+uint32_t Pixel(const GifPaint& paint, int x, int y) { return paint.pixels[size_t(y) * paint.sourceWidth + x]; }
+
+class GifViewTest : public ::testing::Test {
+protected:
+    FakeHost host;
+    ucAniGIF_kel view{host};
+};
+
+TEST_F(GifViewTest, ParsesSignaturesLoopsAndTheLogicalSize) {
+    Bytes gif = Gif({Frame(10, 5, 70, 55, 1), Frame(0, 0, 20, 20, 2)}, 7);
+    GifFile file;
+    ASSERT_EQ(file.Parse(gif), 2);
+    EXPECT_EQ(file.Loops(), 7);
+    EXPECT_EQ(file.LogicalWidth(), 80);
+    EXPECT_EQ(file.LogicalHeight(), 60);
+
+    gif[3] = '8', gif[4] = '7', gif[5] = 'A';
+    gif[0] = 'G';
+    EXPECT_EQ(file.Parse(gif), 2) << "GIF87A";
+
+    // The loop block's data sub-block must be 3 bytes long; the name is
+    // recognised in any letter case.
+    Bytes lower = Gif({Frame(0, 0, 4, 4, 1)}, 3);
+    const size_t name = 13 + 12 + 3;
+    for (size_t i = 0; i < 8; ++i) lower[name + i] = uint8_t(std::tolower(lower[name + i]));
+    ASSERT_EQ(file.Parse(lower), 1);
+    EXPECT_EQ(file.Loops(), 3);
+    Bytes twoBytes = lower;
+    twoBytes[name + 11] = 2;
+    ASSERT_EQ(file.Parse(twoBytes), 1);
+    EXPECT_EQ(file.Loops(), 0);
+}
+
+TEST_F(GifViewTest, ExtensionsGiveDelayDisposalAndTransparency) {
+    GifWriterFrame first = Frame(0, 0, 4, 4, 1, 3, 7);
+    first.transparentIndex = 2;
+    GifFile file;
+    ASSERT_EQ(file.Parse(Gif({first, Frame(0, 0, 4, 4, 1, 3), Frame(0, 0, 4, 4, 1)})), 3);
+    const GifFrame& f = file.Frames()[0];
+    EXPECT_EQ(f.delay, 70);
+    EXPECT_EQ(f.disposal, 0) << "restore-to-previous before any kept frame";
+    EXPECT_EQ(f.transparent, 1);
+    EXPECT_EQ(f.transparentIndex, 2);
+    EXPECT_EQ(file.Frames()[1].disposal, 3);
+    EXPECT_EQ(file.Frames()[2].delay, 0);
+    EXPECT_EQ(file.Frames()[2].transparent, 0);
+}
+
+TEST_F(GifViewTest, CutFilesKeepTheFramesWhoseDescriptorWasRead) {
+    const Bytes whole = Gif({Frame(0, 0, 8, 8, 1), Frame(0, 0, 8, 8, 2), Frame(0, 0, 8, 8, 3)});
+    GifFile file;
+    ASSERT_EQ(file.Parse(whole), 3);
+    const GifBlock third = file.Blocks()[2];
+    struct Case {
+        size_t length;
+        int32_t frames;
+    };
+    for (const Case& c : {Case{4, 0}, Case{third.start + 5, 2}, Case{third.start + 10, 3}, Case{third.start + 15, 3}}) {
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(c.length));
+        EXPECT_EQ(file.Parse(cut), c.frames) << c.length;
+        EXPECT_EQ(view.LoadAnimatedGIF_Array(cut), c.frames > 0) << c.length;
+    }
+    // The third frame's data is cut after three bytes (the clear code and
+    // one pixel): what arrived shows.
+    view.SetDelayAnimation(0);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(third.start + 15))));
+    EXPECT_EQ(view.Strip().At(16, 0), 3);
+    EXPECT_EQ(view.Strip().At(17, 0), 0);
+    EXPECT_EQ(view.Strip().At(23, 7), 0);
+}
+
+TEST_F(GifViewTest, FilesBeyondTheLimitsFailToLoad) {
+    std::vector<GifWriterFrame> many(GifFile::kMaxFrames + 1, Frame(0, 0, 1, 1, 1));
+    EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif(many)));
+    // 40000 + 40000 wide strip of 1000 rows: 80 M pixels.
+    GifWriterFrame wide = Frame(0, 0, 1, 1, 1);
+    wide.width = 40000;
+    wide.height = 1000;
+    wide.indices.assign(1, 1);
+    EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif({wide, wide})));
+    // A frame far out makes a logical size of 65535 x 65535.
+    EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif({Frame(65534, 65534, 1, 1, 1)})));
+    EXPECT_EQ(view.CurrentFrame(), 0);
+    EXPECT_TRUE(view.LoadAnimatedGIF_Array(Gif(std::vector<GifWriterFrame>(100, Frame(0, 0, 1, 1, 1)))));
+}
+
+TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {
+    int ended = 0;
+    view.LoopsEnded = [&] { ++ended; };
+    view.SetDelayAnimation(0);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 4, 4, 1), Frame(0, 0, 4, 4, 2), Frame(0, 0, 4, 4, 3)}, 2)));
+    EXPECT_EQ(view.Loops(), 2);
+    std::vector<int32_t> shown{view.CurrentFrame()};
+    while (host.frameTimer > 0 && shown.size() < 20) {
+        view.FrameTimerTick();
+        shown.push_back(view.CurrentFrame());
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 3, 1, 2, 3, 0}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view.Action(), 0);
+    EXPECT_FALSE(view.Paint());
+    view.SetAction(4);  // nothing until the next load
+    EXPECT_EQ(view.CurrentFrame(), 0);
+    view.SetLoops(-3);
+    EXPECT_EQ(view.Loops(), 3);
+}
+
+TEST_F(GifViewTest, FrameTimesAreTheDelayOrTheMinimumWhicheverIsLonger) {
+    view.SetDelayAnimation(0);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 4, 4, 1, 0, 0), Frame(0, 0, 4, 4, 2, 0, 2), Frame(0, 0, 4, 4, 3, 0, 9)})));
+    view.FrameTimerTick();
+    view.FrameTimerTick();
+    EXPECT_EQ(host.intervals, (std::vector<int32_t>{50, 50, 90}));
+    view.SetMinFrameDelay(10);
+    view.FrameTimerTick();
+    view.FrameTimerTick();
+    EXPECT_EQ(host.intervals.back(), 20);
+    view.SetMinFrameDelay(5);
+    EXPECT_EQ(view.MinFrameDelay(), 10);
+    view.SetMinFrameDelay(40000);
+    EXPECT_EQ(view.MinFrameDelay(), 32700);
+}
+
+TEST_F(GifViewTest, DisposalClearsOrRestoresTheFramesRectangle) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    // A red 8 x 8 ground, a green 4 x 4 square at (2, 2) with the given
+    // disposal, then a blue pixel at (0, 0).
+    for (int disposal : {2, 3}) {
+        ASSERT_TRUE(view.LoadAnimatedGIF_Array(
+            Gif({Frame(0, 0, 8, 8, 1), Frame(2, 2, 4, 4, 2, disposal), Frame(0, 0, 1, 1, 3)})));
+        ASSERT_TRUE(view.HasComposite());
+        view.Paint();
+        view.SetAction(3);
+        const GifPaint second = *view.Paint();
+        EXPECT_EQ(Pixel(second, 3, 3), 0xFF00FF00u);
+        view.SetAction(3);
+        const GifPaint third = *view.Paint();
+        EXPECT_EQ(Pixel(third, 0, 0), 0xFF0000FFu);
+        // Disposal 2 leaves the rectangle see-through, 3 brings the red back.
+        EXPECT_EQ(Pixel(third, 3, 3), disposal == 2 ? 0u : 0xFFFF0000u) << disposal;
+        EXPECT_EQ(Pixel(third, 7, 7), 0xFFFF0000u);
+    }
+}
+
+TEST_F(GifViewTest, TransparentPixelsLetTheFrameBelowShow) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    GifWriterFrame top = Frame(0, 0, 2, 1, 2);
+    top.indices = {2, 1};
+    top.transparentIndex = 1;
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 2, 1, 3), top, Frame(0, 0, 2, 1, 1)})));
+    view.Paint();
+    view.SetAction(3);
+    const GifPaint second = *view.Paint();
+    EXPECT_EQ(Pixel(second, 0, 0), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(second, 1, 0), 0xFF0000FFu);
+    // An opaque frame sharing the table shows the transparent index as its colour.
+    view.SetAction(3);
+    EXPECT_EQ(Pixel(*view.Paint(), 1, 0), 0xFFFF0000u);
+}
+
+TEST_F(GifViewTest, PausingWhileDecodingStillDecodesEveryFrameAndStaysPaused) {
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 4, 4, 1), Frame(0, 0, 4, 4, 2), Frame(0, 0, 4, 4, 3)})));
+    EXPECT_TRUE(view.DecodePending());
+    EXPECT_EQ(host.decodeTimer, 20);
+    EXPECT_EQ(view.Action(), 1);
+    view.Hidden();
+    EXPECT_EQ(view.Action(), 2);
+    view.DeferredDecodeTick();
+    EXPECT_FALSE(view.DecodePending());
+    EXPECT_EQ(view.Strip().At(4, 0), 2);
+    EXPECT_EQ(view.Strip().At(8, 0), 3);
+    EXPECT_EQ(view.Action(), 2);
+    EXPECT_EQ(host.frameTimer, 0);
+    view.Shown();
+    EXPECT_EQ(view.Action(), 1);
+    EXPECT_EQ(host.frameTimer, 50);
+
+    // Shown again before the decoding ends: it plays once the frames are there.
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 4, 4, 1), Frame(0, 0, 4, 4, 2)})));
+    view.Hidden();
+    view.Shown();
+    EXPECT_EQ(host.frameTimer, 0);
+    view.DeferredDecodeTick();
+    EXPECT_EQ(view.Action(), 1);
+    EXPECT_EQ(host.frameTimer, 50);
+}
+
+TEST_F(GifViewTest, MirroringMovesAndFlipsFramesAndComesBack) {
+    view.SetDelayAnimation(0);
+    GifWriterFrame f = Frame(10, 0, 20, 2, 1);
+    f.indices[0] = 2;  // top-left pixel
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 100, 2, 0), f})));
+    view.SetMirrored(3);
+    const GifFrame& moved = view.File().Frames()[1];
+    EXPECT_EQ(moved.left, 70);
+    EXPECT_EQ(view.Strip().At(moved.stripOffset + 19, 1), 2);
+    view.SetMirrored(0);
+    EXPECT_EQ(view.File().Frames()[1].left, 10);
+    EXPECT_EQ(view.Strip().At(moved.stripOffset, 0), 2);
+}
+
+TEST_F(GifViewTest, StretchFitsThePictureIntoTheView) {
+    view.SetDelayAnimation(0);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 20, 10, 1)})));
+    EXPECT_EQ(host.width, 40);  // fit: 40 x 40 holds 40 x 20
+    EXPECT_EQ(host.height, 20);
+    const GifPaint paint = *view.Paint();
+    EXPECT_TRUE(paint.stretch);
+    EXPECT_EQ(paint.width, 40);
+    view.SetStretch(4);
+    EXPECT_EQ(host.width, 20);
+    EXPECT_FALSE(view.Paint()->stretch);
+}
+
+TEST_F(GifViewTest, TheCurrentFrameEncodesToTheExactStream) {
+    view.SetDelayAnimation(0);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({Frame(0, 0, 1, 1, 3)})));
+    const GifFrame& frame = view.File().Frames()[0];
+    const Bytes stream = EncodeFrameStream(view.Strip(), frame, view.File().ColourTable(0));
+    Bytes expected{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0, 0};
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = i < 4 ? kColours[size_t(i)] : 0;
+        expected.insert(expected.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+    expected.insert(expected.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 8});
+    expected.insert(expected.end(), {4, 0x00, 0x07, 0x04, 0x04, 0x00, 0x3B});  // 256 | 3 << 9 | 257 << 18
+    EXPECT_EQ(stream, expected);
+    const auto picture = view.AnimatedGIF();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Colour(0, 0), 0x0000FFu);
+
+    // A transparent frame carries its graphic control at offset 781.
+    GifWriterFrame clear = Frame(0, 0, 1, 1, 3);
+    clear.transparentIndex = 3;
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({clear})));
+    const Bytes withControl = EncodeFrameStream(view.Strip(), view.File().Frames()[0], view.File().ColourTable(0));
+    EXPECT_EQ(Bytes(withControl.begin() + 781, withControl.begin() + 790), (Bytes{0x21, 0xF9, 4, 1, 0, 0, 3, 0, 0x2C}));
+}
+
+TEST_F(GifViewTest, ALargeIrregularFrameRoundTripsThroughTheDecoder) {
+    view.SetDelayAnimation(0);
+    GifWriterFrame big = Frame(0, 0, 256, 256, 0);
+    std::mt19937 random(11);
+    for (auto& index : big.indices) index = uint8_t(random() % 4);
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({big})));
+    const auto picture = view.AnimatedGIF();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->indices, big.indices);
+    // Assigning the picture loads its stream again.
+    view.SetAnimatedGIF(picture);
+    EXPECT_EQ(view.FrameCount(), 1);
+    view.SetAnimatedGIF(std::nullopt);
+    EXPECT_EQ(view.FrameCount(), 0);
+}
+
+}  // namespace
+}  // namespace korvath
