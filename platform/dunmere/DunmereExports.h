@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The functions of libDunmere.so, the video link's UDP library: one UDP
+// socket connected to the room server's video port. Plain C exports; the
+// client looks them up by name after loading the library from its program
+// folder.
+extern "C" {
+
+// Connects the library's one socket to host (dotted address or name) and
+// port, closing an earlier one; 0 on success, -1 on failure.
+int32_t UDP_Connect(const char* host, int32_t port);
+
+// Sends `length` bytes as one datagram on the connection; the number of bytes
+// sent, or -1.
+int32_t UDP_Send(const unsigned char* bytes, int32_t length);
+
+// Copies one waiting datagram (at most 6001 bytes, the rest of a longer one is
+// lost) into buffer and returns its length; 0 when none is waiting or no
+// socket is open. Never blocks.
+int32_t UDP_Recv(unsigned char* buffer);
+
+// Closes the socket; 0.
+int32_t UDP_Close();
+}

@@ -1,0 +1,116 @@
+#include "platform/dunmere/DunmereLibrary.h"
+
+#include "platform/paths/ProgramPaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::DunmereLibrary;
+
+QString StagedLibrary() {
+    return QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(DunmereLibrary::FileName());
+}
+
+// The video server's side: a UDP socket on an ephemeral loopback port.
+class DunmereLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.bind(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(library_.Load(StagedLibrary())) << library_.LastError().toStdString();
+        ASSERT_EQ(library_.UDP_Connect(QStringLiteral("127.0.0.1"), server_.localPort()), 0);
+    }
+    void TearDown() override { library_.UDP_Close(); }
+
+    // The next datagram the server receives, and where it came from.
+    QNetworkDatagram ServerReceive() {
+        if (!server_.hasPendingDatagrams() && !server_.waitForReadyRead(3000)) return {};
+        return server_.receiveDatagram();
+    }
+
+    // Waits for the library to receive a datagram, polling as the client's
+    // receive loop does.
+    QByteArray LibraryReceive() {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3000) {
+            const QByteArray got = library_.UDP_Recv();
+            if (!got.isEmpty()) return got;
+        }
+        return {};
+    }
+
+    QUdpSocket server_;
+    DunmereLibrary library_;
+};
+
+TEST_F(DunmereLibraryTest, SendsEachCallAsOneDatagramAndReceivesTheAnswers) {
+    const QByteArray frame = QByteArray(1023, '\x5A');
+    EXPECT_EQ(library_.UDP_Send(frame), 1023);
+    const QNetworkDatagram request = ServerReceive();
+    EXPECT_EQ(request.data(), frame);
+
+    server_.writeDatagram(QByteArray("first"), request.senderAddress(), request.senderPort());
+    server_.writeDatagram(QByteArray("second"), request.senderAddress(), request.senderPort());
+    EXPECT_EQ(LibraryReceive(), "first");
+    EXPECT_EQ(LibraryReceive(), "second");
+}
+
+TEST_F(DunmereLibraryTest, ReceiveReturnsAtOnceAndNeverMoreThan6001Bytes) {
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(library_.UDP_Recv().isEmpty());
+    EXPECT_LT(timer.elapsed(), 100);
+
+    library_.UDP_Send("hello");
+    const QNetworkDatagram request = ServerReceive();
+    server_.writeDatagram(QByteArray(7000, 'x'), request.senderAddress(), request.senderPort());
+    EXPECT_EQ(LibraryReceive().size(), 6001);
+}
+
+TEST_F(DunmereLibraryTest, TakesDatagramsOnlyFromItsServer) {
+    library_.UDP_Send("hello");
+    const QNetworkDatagram request = ServerReceive();
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
+    stranger.writeDatagram(QByteArray("stranger"), request.senderAddress(), request.senderPort());
+    stranger.waitForBytesWritten(1000);
+    server_.writeDatagram(QByteArray("server"), request.senderAddress(), request.senderPort());
+    EXPECT_EQ(LibraryReceive(), "server");
+    EXPECT_TRUE(library_.UDP_Recv().isEmpty());
+}
+
+TEST_F(DunmereLibraryTest, ConnectingAgainMovesToTheNewServerAndCloseEndsSending) {
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0));
+    ASSERT_EQ(library_.UDP_Connect(QStringLiteral("localhost"), other.localPort()), 0);
+    library_.UDP_Send("moved");
+    ASSERT_TRUE(other.waitForReadyRead(3000));
+    EXPECT_EQ(other.receiveDatagram().data(), "moved");
+
+    EXPECT_EQ(library_.UDP_Close(), 0);
+    EXPECT_EQ(library_.UDP_Send("late"), -1);
+    EXPECT_EQ(library_.UDP_Connect(QStringLiteral("127.0.0.1"), 0), -1);
+}
+
+TEST(DunmereBindingTest, LoadsFromTheProgramFolderOrSaysWhyNot) {
+    QTemporaryDir empty;
+    platform::SetProgramFolder(empty.path());
+    DunmereLibrary missing;
+    EXPECT_EQ(missing.UDP_Send("x"), DunmereLibrary::kUnavailable);
+    EXPECT_TRUE(missing.LastError().startsWith(QStringLiteral("File not found: "))) << missing.LastError().toStdString();
+    EXPECT_FALSE(missing.IsLoaded());
+
+    platform::SetProgramFolder(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR")));
+    DunmereLibrary staged;
+    EXPECT_EQ(staged.UDP_Close(), 0);
+    EXPECT_TRUE(staged.IsLoaded());
+    platform::SetProgramFolder({});
+}
+
+}  // namespace
