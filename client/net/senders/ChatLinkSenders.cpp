@@ -1,0 +1,109 @@
+#include "client/net/senders/ChatLinkSenders.h"
+
+#include "client/net/NetState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+
+#include <memory>
+
+namespace korvath {
+namespace {
+
+constexpr int kObjectNotSet = 91;
+
+QString N(int64_t number) { return QString::number(number); }
+
+// Sends one message of the chat link, its fields joined by the zero character.
+void SendChat(int cmdType, const QStringList& fields) {
+    const std::shared_ptr<NW_clsNetWork> link = Net().ChatNet;
+    if (!link) {
+        LogError(QStringLiteral("SendMsg_%1  Mod_Msg").arg(cmdType), kObjectNotSet,
+                 QStringLiteral("the chat link has not been created"));
+        return;
+    }
+    link->SendMessage(cmdType, fields.join(QChar(0)));
+}
+
+}  // namespace
+
+void SendMsg_101(int32_t userId, const QString& account, const QString& nickName) {
+    SendChat(101, {N(userId), account, nickName});
+}
+
+void SendMsg_102(const UserInfo& MyInfo) { SendChat(102, {N(MyInfo.chatId)}); }
+
+void SendMsg_103(int32_t chatId, const QString& name, const QString& note) { SendChat(103, {N(chatId), name, note}); }
+
+void SendMsg_104(int32_t chatId, int32_t askerId, const QString& askerName, uint8_t answer) {
+    SendChat(104, {N(chatId), N(askerId), askerName, N(answer)});
+}
+
+void SendMsg_105(int32_t chatId, const QString& name) { SendChat(105, {N(chatId), name}); }
+
+void SendMsg_106(int32_t chatId, int32_t number, const QString& toName, const QString& fromName, const QString& text) {
+    SendChat(106, {N(chatId), N(number), toName, fromName, text});
+}
+
+void SendMsg_107(const UserInfo& MyInfo, uint8_t state) { SendChat(107, {N(MyInfo.chatId), N(state)}); }
+
+void SendMsg_108(int32_t chatId, int32_t friendId, const QString& friendName) {
+    SendChat(108, {N(chatId), N(friendId), friendName});
+}
+
+void SendMsg_109(int32_t chatId, uint8_t mode, const QString& name) { SendChat(109, {N(chatId), N(mode), name}); }
+
+void SendMsg_111(const UserInfo& MyInfo) { SendChat(111, {N(MyInfo.chatId)}); }
+
+void SendMsg_112(int32_t chatId, const QString& teamName, const QString& teamText) {
+    SendChat(112, {N(chatId), teamName, teamText});
+}
+
+void SendMsg_113(int32_t chatId, int32_t teamNumber, const QString& teamName, int16_t page) {
+    SendChat(113, {N(chatId), N(teamNumber), teamName, N(page)});
+}
+
+void SendMsg_114(int32_t chatId, const QString& nickName, int32_t teamId, const QString& note) {
+    SendChat(114, {N(chatId), nickName, N(teamId), note});
+}
+
+void SendMsg_115(int32_t chatId, int32_t applicantId, int32_t teamId, const QString& applicantName, uint8_t answer) {
+    SendChat(115, {N(chatId), N(applicantId), N(teamId), applicantName, N(answer)});
+}
+
+void SendMsg_116(const UserInfo& MyInfo, int32_t serverTeamId) { SendChat(116, {N(MyInfo.chatId), N(serverTeamId)}); }
+
+void SendMsg_117(int32_t chatId, int32_t serverTeamId, int32_t memberNumber, const QString& memberName, uint8_t action) {
+    SendChat(117, {N(chatId), N(serverTeamId), N(memberNumber), memberName, N(action)});
+}
+
+void SendMsg_118(int32_t chatId, int32_t serverTeamId, int32_t teamId, const QString& teamName, const QString& nickName,
+                 const QString& text) {
+    SendChat(118, {N(chatId), N(serverTeamId), N(teamId), teamName, nickName, text});
+}
+
+void SendMsg_119(const UserInfo& MyInfo, const QString& name) { SendChat(119, {N(MyInfo.chatId), name}); }
+
+void SendMsg_120(const UserInfo& MyInfo) { SendChat(120, {N(MyInfo.chatId)}); }
+
+void SendMsg_123(const QStringList& fields) {
+    if (fields.size() == 8) SendChat(123, fields);
+}
+
+void SendMsg_124(int32_t chatId, const QString& account, const QString& text) {
+    SendChat(124, {N(chatId), account, text});
+}
+
+void SendMsg_125(int32_t chatId, const QString& inviteeName, const QString& nickName, int32_t teamId,
+                 const QString& teamName) {
+    SendChat(125, {N(chatId), inviteeName, nickName, N(teamId), teamName});
+}
+
+void SendMsg_126(int32_t chatId, uint8_t answer, const QString& inviterName, int32_t teamId, const QString& teamName) {
+    SendChat(126, {N(chatId), N(answer), inviterName, N(teamId), teamName});
+}
+
+void SendMsg_127(int32_t chatId, int32_t serverTeamId, const QString& memberName, uint8_t flag) {
+    SendChat(127, {N(chatId), N(serverTeamId), memberName, N(flag)});
+}
+
+}  // namespace korvath
