@@ -130,7 +130,10 @@ ClientFields MirrorCodec::Decode(int cmdType, const QByteArray& body) const {
     for (int round = 0; round < kMaxRounds; ++round) {
         const FieldTable table = tables_.SendTable(cmdType, fields);
         if (table.IsEmpty()) return {{}, QStringLiteral("type %1 has no send table").arg(cmdType)};
-        if (body.size() < table.bodyLength || (table.text == previous && body.size() != table.bodyLength)) {
+        // The first table is chosen without fields (type 109 by number is
+        // shorter than that guess): only a table chosen from fields must fit.
+        const bool guessed = previous.isEmpty();
+        if ((!guessed && body.size() < table.bodyLength) || (table.text == previous && body.size() != table.bodyLength)) {
             return {{}, QStringLiteral("type %1: a body of %2 bytes for the table \"%3\"")
                             .arg(cmdType)
                             .arg(body.size())

@@ -6,6 +6,8 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "platform/net/FakeSocketControl.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/LinkServer.h"
 
 #include <functional>
 
@@ -130,6 +132,29 @@ TEST_F(ChatLinkSendersTest, WithoutAChatLinkASenderLogsItsError) {
     korvath::SendMsg_120(my_);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SendMsg_120  Mod_Msg:  err91 = "))) << lines[0].toStdString();
+}
+
+// The chat log-in against the stand-in chat server on loopback: the request
+// arrives as its fields, and the reply with the friend list reaches the
+// client's handler through the chat-link dispatch.
+TEST_F(ChatLinkSendersTest, ChatLogInAgainstTheStandInChatServer) {
+    testkit::LinkServer server(testkit::LinkServer::kUdp, korvath::Net().tables);
+    ASSERT_TRUE(server.Listen());
+    server.SetHandler([](testkit::LinkPeer& peer, const testkit::ServerMessage& message) {
+        if (message.cmdType == 101) peer.Send(101, {"1", "77", "1", "0", "bob", "bobby", "42"});
+    });
+    korvath::Net().ChatNet = std::make_shared<korvath::NW_clsNetWork>(korvath::Net().tables);
+    socket_ = nullptr;
+    korvath::Net().dispatch.BindChatLink(*korvath::Net().ChatNet);
+    QStringList reply;
+    korvath::Net().dispatch.RegisterChatHandler(101, [&](const QStringList& Msg) { reply = Msg; });
+    korvath::Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), server.Port(), platform::SocketControl::kUdp);
+
+    korvath::SendMsg_101(100001, "alice", QStringLiteral("小明"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !reply.isEmpty(); }));
+    ASSERT_EQ(server.Received().size(), 1);
+    EXPECT_EQ(server.Received()[0].fields, (QStringList{"100001", "alice", QStringLiteral("小明")}));
+    EXPECT_EQ(reply, (QStringList{"1", "77", "1", "0", "bob", "bobby", "42"}));
 }
 
 }  // namespace
