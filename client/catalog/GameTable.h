@@ -68,6 +68,8 @@ struct CatalogState {
     int32_t CurGameId = 0;   // game of the room the user is in; 0 in no room
     int16_t CurRoomId = 0;   // the room the user is in; 0 in no room
     RoomRef CurRoom;         // the room the user is in, or none
+    // Entering a room: 0 idle, 1 connect later, 2 connecting, 3 entry request sent.
+    int16_t EnterRoomState = 0;
 
     int16_t GameNum() const { return static_cast<int16_t>(GameList.count()); }
 };

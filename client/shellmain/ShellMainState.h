@@ -37,6 +37,11 @@ struct ShellMainState {
     // The login window's save-password switch: 2 on, 1 off; any other value
     // leaves a remembered hash as it is when the user configuration is saved.
     int SavePwdTag = 0;
+    // The main window's size in twips (15 a pixel); message boxes centre on it.
+    int32_t MainWidth = 0;
+    int32_t MainHeight = 0;
+    // The page window shown in the main window's page area.
+    QPointer<QObject> CurPage;
 };
 
 // The one instance; tests reset it with `ShellMain() = {}`.

@@ -3,22 +3,30 @@
 #include "client/ui/SubFormTable.h"
 #include "client/ui/widgets/cls_ImageList.h"
 
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
 namespace korvath {
 
+class frmMsgBox;
+
 // State of the skinned UI kit: the skin picture cache, the table of windows
-// that share the skinned window procedure and the tray icons by window and id.
+// that share the skinned window procedure, the tray icons by window and id,
+// and the message-box pool with the image that looks pressed.
 struct UiKitState {
     cls_ImageList SkinImageList;
     SubFormTable SubForms;
     std::map<std::pair<const QWidget*, uint32_t>, std::unique_ptr<QSystemTrayIcon>> TrayIcons;
+    std::vector<QPointer<frmMsgBox>> MsgBoxPool;  // slots 1 … MsgBoxCount
+    int16_t MsgBoxCount = 0;
+    QPointer<QWidget> PressedImage;
 };
 
 // The one instance, made on the window thread by its first use; tests reset

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+// State of the host team, match team and game start.
+struct GameStartState {
+    uint8_t MatchQueueState = 0;  // 0 none, 1 queued, 2 team formed
+    // Replaces the foreground check; tests install one.
+    std::function<bool()> war3Foreground;
+};
+
+// The one instance; tests reset it with `GameStart() = {}`.
+GameStartState& GameStart();
+
+// True when War3 is the window in front: no window of the client is active
+// while War3, started by the client, is marked running.
+bool IsWar3Foreground();
+
+}  // namespace korvath

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace korvath {
+
+class frmMsgBox;
+
+// The pool of message boxes. Kinds 1 to 4 have their own slots (entering a
+// room, the team-up queue, starting War3, server notices); every other kind
+// shares boxes by text, so a repeated notice updates the box on screen.
+//
+// Makes slots 1 to 4 as children of the main window and puts the pool behind
+// MessageBox; the main window's loading calls it once.
+void CreateSpecialMB();
+// The slot for a request of `mmType` showing `text`, adding one when every
+// box of that kind is open with another text; 0 with "Msgbox Error" shown
+// when the pool is empty.
+int16_t FindMsgBox(int32_t mmType, const QString& text);
+// The box of a slot (1-based), or none.
+frmMsgBox* MsgBoxAt(int16_t slot);
+int16_t MsgBoxCount();
+// Destroys every box and takes the pool away from MessageBox; the main
+// window's unloading calls it.
+void ReleaseMsgBoxes();
+
+// The pressed look of an image used as a button: one pixel right and down
+// while the mouse is down on it. Only one image is pressed at a time.
+void But_MouseDown(QWidget* img);
+void But_MouseUp(QWidget* img);
+
+}  // namespace korvath

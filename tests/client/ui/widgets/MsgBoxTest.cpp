@@ -1,0 +1,288 @@
+#include "Screenshot.h"
+#include "TestApp.h"
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "platform/clock/FakeClock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+const QString kStartWar3 = QStringLiteral("正在启动您的War3，请稍候...");
+
+// Boxes on a stand-in main window of 1024 x 724 pixels.
+class MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::TestApp();
+        UiKit() = {};
+        ShellMain() = {};
+        Catalog() = {};
+        GameStart() = {};
+        GameStart().war3Foreground = [] { return false; };
+        SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
+        main.resize(1024, 724);
+        ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
+        ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
+        ShellMain().MainWidth = 1024 * 15;
+        ShellMain().MainHeight = 724 * 15;
+        SetSystemMessageBoxHandler([this](const QString& text) { notices << text; });
+        main.show();
+    }
+    void TearDown() override {
+        ReleaseMsgBoxes();
+        ClearMsgBoxActions();
+        SetSystemMessageBoxHandler(nullptr);
+    }
+    frmMsgBox& Box(int16_t slot) { return *MsgBoxAt(slot); }
+    // Runs the counter timer's 200 ms ticks for `ms` of the fake clock.
+    void Run(frmMsgBox& box, uint32_t ms, const std::function<void()>& afterStep = nullptr) {
+        for (uint32_t t = 0; t < ms && box.TimerCounterOn(); t += 200) {
+            clock.Advance(200);
+            const QString before = box.lblConter->text();
+            box.TimerCounter_Timer();
+            if (afterStep && box.lblConter->text() != before) afterStep();
+        }
+    }
+    static void Press(iButton* button) {
+        test::SendMouse(*button, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+        test::SendMouse(*button, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    }
+
+    platform::FakeClock clock{1000};
+    QWidget main;
+    QStringList notices;
+};
+
+TEST_F(MsgBoxTest, FixedKindsHaveTheirSlotsAndOtherKindsShareBoxesByText) {
+    MessageBox(QStringLiteral("早"), 101, 1, QString());
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Msgbox Error")});
+
+    CreateSpecialMB();
+    ASSERT_EQ(MsgBoxCount(), 4);
+    for (int16_t slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(Box(slot).mmType, slot);
+        EXPECT_EQ(Box(slot).parentWidget(), &main);
+    }
+    MessageBox(QStringLiteral("甲"), 101, 1, QString());
+    MessageBox(QStringLiteral("乙"), 101, 1, QString());
+    ASSERT_EQ(MsgBoxCount(), 6);
+    EXPECT_EQ(Box(5).lblNote->text(), QStringLiteral("甲"));
+    EXPECT_EQ(Box(6).lblNote->text(), QStringLiteral("乙"));
+    MessageBox(QStringLiteral("甲"), 101, 2, QStringLiteral("t"));
+    EXPECT_EQ(MsgBoxCount(), 6);
+    EXPECT_TRUE(Box(5).ibtnOK->isVisible());
+
+    // An answered box is free again; a kind 3 request takes slot 3 even when
+    // it was hidden from outside.
+    Press(Box(5).ibtnNO);
+    EXPECT_FALSE(Box(5).isVisible());
+    MessageBox(QStringLiteral("丙"), 101, 1, QString());
+    EXPECT_EQ(MsgBoxCount(), 6);
+    EXPECT_EQ(Box(5).lblNote->text(), QStringLiteral("丙"));
+    MessageBox(kStartWar3, 3, 3, QStringLiteral("startwar3tip"), QString(), 5);
+    Box(3).hide();
+    EXPECT_EQ(FindMsgBox(3, QStringLiteral("x")), 3);
+    EXPECT_EQ(notices.size(), 1);
+
+    ReleaseMsgBoxes();
+    MessageBox(QStringLiteral("丁"), 101, 1, QString());
+    EXPECT_EQ(notices.size(), 2);
+}
+
+TEST_F(MsgBoxTest, TheStartingBoxCountsDownWithGrowingDotsAndCloses) {
+    CreateSpecialMB();
+    frmMsgBox& box = Box(3);
+    MessageBox(kStartWar3, 3, 3, QStringLiteral("startwar3tip"), QString(), 5);
+    EXPECT_EQ(box.lblConter->text(), QStringLiteral("5"));
+    EXPECT_FALSE(box.ibtnOK->isVisible() || box.ibtnNO->isVisible());
+    EXPECT_TRUE(box.lblNote->alignment() & Qt::AlignLeft);
+    std::vector<qsizetype> lengths;
+    const uint32_t start = clock.TickMs();
+    Run(box, 10000, [&] { lengths.push_back(box.lblNote->text().size()); });
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(clock.TickMs() - start, 5000u);
+    EXPECT_EQ(lengths, (std::vector<qsizetype>{18, 19, 20, 17, 18}));
+}
+
+TEST_F(MsgBoxTest, OtherCountersStopAtZeroAndTheQueueBoxesShowSixty) {
+    CreateSpecialMB();
+    MessageBox(QStringLiteral("由于您的对手没来，点击确定系统将重新为你分配一个对手！"), 101, 2, QStringLiteral("regroup"),
+               QString(), 60);
+    frmMsgBox& regroup = Box(5);
+    Run(regroup, 70000);
+    EXPECT_EQ(regroup.lblConter->text(), QStringLiteral("0"));
+    EXPECT_TRUE(regroup.isVisible());
+    EXPECT_FALSE(regroup.TimerCounterOn());
+
+    for (int16_t kind : {1, 2}) {
+        MessageBox(QStringLiteral("正在进入房间......"), kind, 1, QStringLiteral("0"));
+        EXPECT_EQ(Box(kind).lblConter->text(), QStringLiteral("60"));
+        EXPECT_TRUE(Box(kind).lblConter->isVisible());
+        EXPECT_FALSE(Box(kind).TimerCounterOn());
+    }
+}
+
+TEST_F(MsgBoxTest, AStartGameBoxClosesAtItsFirstStepOnlyOutsideTheQueue) {
+    CreateSpecialMB();
+    for (uint8_t queue : {0, 1}) {
+        GameStart().MatchQueueState = queue;
+        MessageBox(QStringLiteral("开始"), 101, 1, QStringLiteral("startgame"), QString(), 30);
+        Run(Box(5), 1000);
+        EXPECT_EQ(Box(5).isVisible(), queue == 1) << int(queue);
+        Box(5).ShutDown();
+    }
+}
+
+TEST_F(MsgBoxTest, ThePasswordFieldHoldsAWholeNumberFromOneUp) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"0", ""}, Case{"12a", "12"}, Case{"012", "12"}, Case{"-3", ""}, Case{"a", ""},
+                          Case{"9999", "9999"}, Case{"7x9", "7"}}) {
+        EXPECT_EQ(frmMsgBox::PasswordFieldText(QString::fromLatin1(c.typed)), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    CreateSpecialMB();
+    MessageBox(QStringLiteral("请输入密码:  (1～9999)"), 101, 2, QStringLiteral("inputPsw"), QStringLiteral("7;房"), 0,
+               nullptr, std::nullopt, QString(), QString(), 0, true);
+    QLineEdit* field = Box(5).txtPwd;
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    field->setText(QStringLiteral("12a"));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    field->setText(QStringLiteral("0"));
+    EXPECT_EQ(field->text(), QString());
+    field->setText(QStringLiteral("123456"));
+    EXPECT_EQ(field->text(), QStringLiteral("1234"));
+}
+
+TEST_F(MsgBoxTest, AnswersHideTheBoxThenRunTheTagsAction) {
+    CreateSpecialMB();
+    std::vector<MsgBoxAnswer> oks, cancels;
+    SetMsgBoxAction(
+        QStringLiteral("inputPsw"),
+        [&](const MsgBoxAnswer& a) {
+            EXPECT_FALSE(Box(5).isVisible());
+            EXPECT_FALSE(Box(5).mbLocked);
+            oks.push_back(a);
+        },
+        [&](const MsgBoxAnswer& a) { cancels.push_back(a); });
+    const auto ask = [&] {
+        MessageBox(QStringLiteral("请输入密码:  (1～9999)"), 101, 2, QStringLiteral("inputPsw"), QStringLiteral("7;房"), 0,
+                   nullptr, QStringList{QStringLiteral("1"), QStringLiteral("2")}, QString(), QString(), 89, true);
+    };
+    ask();
+    Box(5).txtPwd->setText(QStringLiteral("42"));
+    Press(Box(5).ibtnOK);
+    ask();
+    Press(Box(5).ibtnNO);
+    ask();
+    Press(Box(5).ibtnClose);
+    ASSERT_EQ(oks.size(), 1u);
+    EXPECT_EQ(oks[0].result, 0);
+    EXPECT_EQ(oks[0].amsg, QStringLiteral("7;房"));
+    EXPECT_EQ(oks[0].Msg, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(oks[0].pingval, 89);
+    EXPECT_EQ(oks[0].password, QStringLiteral("42"));
+    ASSERT_EQ(cancels.size(), 2u);
+    EXPECT_EQ(cancels[0].result, 1);
+    EXPECT_EQ(cancels[1].result, 2);
+
+    // A tag without an action only closes its box.
+    MessageBox(QStringLiteral("好"), 101, 1, QStringLiteral("unknown"));
+    Press(Box(5).ibtnNO);
+    EXPECT_FALSE(Box(5).isVisible());
+}
+
+TEST_F(MsgBoxTest, ClosingTheEnteringBoxResetsTheEnterStateAndUnlocksItsOwner) {
+    CreateSpecialMB();
+    QWidget page(&main);
+    Catalog().EnterRoomState = 2;
+    MessageBox(QStringLiteral("正在进入房间......"), 1, 1, QStringLiteral("0"), QString(), 0, &page);
+    EXPECT_FALSE(page.isEnabled());
+    Box(1).ShutDown();
+    EXPECT_EQ(Catalog().EnterRoomState, 0);
+    EXPECT_TRUE(page.isEnabled());
+
+    // Closing the queue box leaves the enter state alone; the main window is never disabled.
+    Catalog().EnterRoomState = 2;
+    MessageBox(QStringLiteral("正在进行配队,请稍候..."), 2, 1, QStringLiteral("0"), QString(), 0, &main);
+    EXPECT_TRUE(main.isEnabled());
+    Box(2).ShutDown();
+    EXPECT_EQ(Catalog().EnterRoomState, 2);
+}
+
+TEST_F(MsgBoxTest, DisplayOnAShownBoxKeepsItsPlaceAndStacking) {
+    CreateSpecialMB();
+    MessageBox(QStringLiteral("甲"), 4, 2, QString());
+    frmMsgBox& box = Box(4);
+    EXPECT_EQ(box.pos(), QPoint(360, 277));  // centred in 1024 x 724
+    EXPECT_EQ(box.ibtnOK->x(), 65);
+    EXPECT_EQ(box.ibtnNO->x(), 167);
+    box.move(10, 20);
+    MessageBox(QStringLiteral("乙"), 101, 1, QString());
+    const QObjectList before = main.children();
+    MessageBox(QStringLiteral("丙"), 4, 1, QString());
+    EXPECT_EQ(box.pos(), QPoint(10, 20));
+    EXPECT_EQ(main.children(), before);
+    EXPECT_EQ(box.lblNote->text(), QStringLiteral("丙"));
+    EXPECT_FALSE(box.ibtnOK->isVisible());
+    EXPECT_EQ(box.ibtnNO->x(), 116);
+}
+
+TEST_F(MsgBoxTest, PressedImagesSinkOnePixelAndComeBack) {
+    QWidget a(&main), b(&main);
+    a.move(10, 10);
+    b.move(50, 50);
+    But_MouseUp(&a);
+    EXPECT_EQ(a.pos(), QPoint(10, 10));
+    But_MouseDown(&a);
+    EXPECT_EQ(a.pos(), QPoint(11, 11));
+    But_MouseDown(&b);
+    EXPECT_EQ(b.pos(), QPoint(50, 50));
+    But_MouseUp(&b);
+    EXPECT_EQ(a.pos(), QPoint(11, 11));
+    But_MouseDown(&a);
+    But_MouseUp(&a);
+    EXPECT_EQ(a.pos(), QPoint(11, 11));
+}
+
+TEST_F(MsgBoxTest, TheLinkOpensWebAddressesOnly) {
+    for (const char* url : {"http://pay.example.test/battle/", "https://pay.example.test/x?y=1"}) {
+        EXPECT_TRUE(frmMsgBox::OpensLink(QString::fromLatin1(url))) << url;
+    }
+    for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "calc.exe", "http://"}) {
+        EXPECT_FALSE(frmMsgBox::OpensLink(QString::fromLatin1(url))) << url;
+    }
+}
+
+TEST_F(MsgBoxTest, ScreenshotsOfANoticeWithItsLinkAndOfThePasswordBox) {
+    CreateSpecialMB();
+    MessageBox(QStringLiteral("您的账户余额不足，请充值后再试。"), 101, 2, QString(), QString(), 0, nullptr, std::nullopt,
+               QStringLiteral("充值"), QStringLiteral("https://pay.example.test/"));
+    frmMsgBox& notice = Box(5);
+    ASSERT_TRUE(notice.lblinfo->isVisible());
+    EXPECT_TRUE(notice.rect().contains(notice.lblinfo->geometry()));
+    EXPECT_FALSE(test::SaveScreenshot(notice, QStringLiteral("msgbox_link")).isEmpty());
+
+    MessageBox(QStringLiteral("请输入密码:  (1～9999)"), 101, 2, QStringLiteral("inputPsw"), QString(), 0, nullptr,
+               std::nullopt, QString(), QString(), 0, true);
+    Box(6).txtPwd->setText(QStringLiteral("123"));
+    EXPECT_FALSE(test::SaveScreenshot(Box(6), QStringLiteral("msgbox_password")).isEmpty());
+    MessageBox(kStartWar3, 3, 3, QStringLiteral("startwar3tip"), QString(), 5);
+    EXPECT_FALSE(test::SaveScreenshot(Box(3), QStringLiteral("msgbox_starting")).isEmpty());
+}
+
+}  // namespace
+}  // namespace korvath
