@@ -9,7 +9,7 @@ namespace {
 // A refusal: the server's text, shown as it is.
 const QString kServerText = QStringLiteral("8;0;");
 
-// One player of the room (types 5 and 7 share the fields).
+// One player of the room list (type 5).
 const QString kRoomPlayer = QStringLiteral("1;4;1;4;1;1;1;1;1;1;2;16;1;1;");
 // One statistics entry (types 1 and 12).
 const QString kStatEntry = QStringLiteral("1;1;1;4;1;4;1;4;");

@@ -2,7 +2,6 @@
 
 #include "SenderTestSupport.h"
 #include "client/net/MsgFrame.h"
-#include "platform/net/FakeSocketControl.h"
 
 #include <functional>
 
@@ -22,14 +21,7 @@ class GameLinkSendersTest : public nettest::SenderTest {
 protected:
     void SetUp() override {
         SenderTest::SetUp();
-        auto& net = korvath::Net();
-        net.GameNet = std::make_shared<korvath::NW_clsNetWork>(net.tables, [this](int protocol) {
-            auto fake = std::make_unique<FakeSocketControl>(protocol);
-            socket_ = fake.get();
-            return fake;
-        });
-        net.GameNet->Connect(QStringLiteral("127.0.0.1"), 8888);
-        socket_->SetState(FakeSocketControl::kConnected);
+        socket_ = ConnectFakeGameNet();
     }
 
     FakeSocketControl* socket_ = nullptr;

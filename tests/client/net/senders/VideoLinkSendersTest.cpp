@@ -4,7 +4,6 @@
 #include "client/net/MsgFrame.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "platform/dunmere/DunmereLibrary.h"
-#include "platform/net/FakeSocketControl.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
 
@@ -23,17 +22,10 @@ class VideoLinkSendersTest : public nettest::SenderTest {
 protected:
     void SetUp() override {
         SenderTest::SetUp();
-        auto& net = korvath::Net();
-        net.GameNet = std::make_shared<korvath::NW_clsNetWork>(net.tables, [this](int protocol) {
-            auto fake = std::make_unique<FakeSocketControl>(protocol);
-            socket_ = fake.get();
-            return fake;
-        });
-        net.GameNet->SetReceiveMessage([this](int cmdType, int, const QStringList& fields) {
+        socket_ = ConnectFakeGameNet();
+        korvath::Net().GameNet->SetReceiveMessage([this](int cmdType, int, const QStringList& fields) {
             received_.append(QString::number(cmdType) + ':' + fields.join('|'));
         });
-        net.GameNet->Connect(QStringLiteral("127.0.0.1"), 8888);
-        socket_->SetState(FakeSocketControl::kConnected);
 
         ASSERT_TRUE(video_.Listen());
         const QString staged = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR")))
@@ -51,8 +43,11 @@ protected:
     QStringList received_;
 };
 
-TEST_F(VideoLinkSendersTest, AudioDataIsOneFramedDatagram) {
-    const QByteArray data(1000, '\x7E');
+TEST_F(VideoLinkSendersTest, AudioDataIsOneFramedDatagramOfItsBytes) {
+    // Every byte value, zeros among them: the body is built as bytes, not
+    // through the type's send table, whose open text would stop at a zero.
+    QByteArray data(1000, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 256);
     korvath::SendMsg_61(5, 11, data, 1000);
     ASSERT_TRUE(WaitUntil([&] { return video_.Received().size() == 1; }));
     const QByteArray datagram = video_.LastPeer()->BytesReceived();
