@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <exception>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <vector>
 
@@ -143,6 +144,7 @@ void War3Server::CancelActiveVideos()
 
 void War3Server::ThreadMain()
 {
+    pthread_setname_np(pthread_self(), kThreadName);
     SetThreadRunning(true);
     while (!stop_) {
         RunPass();

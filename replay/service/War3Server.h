@@ -28,6 +28,8 @@ public:
     static constexpr int32_t kPassIntervalMs = 10;
     static constexpr uint32_t kAnnounceIntervalMs = 500;
     static constexpr size_t kDatagramSize = 4096;
+    // The service thread's name, as the system lists it.
+    static constexpr const char* kThreadName = "quillbay-war3";
 
     enum StartResult : int32_t {
         kStarted = 0,
