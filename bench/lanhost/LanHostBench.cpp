@@ -5,7 +5,7 @@
 // the game's first action packet plus the recorded distance, divided by the
 // speed). Reported: the distribution of (arrival - due) in ms, the drift of
 // the last packet, and the CPU time of the service thread per replayed
-// minute. The recording lasts 10 minutes unless LANHOST_BENCH_MINUTES says
+// minute, its log written to a file as in use. The recording lasts 10 minutes unless LANHOST_BENCH_MINUTES says
 // otherwise (a full run takes 15 minutes of wall time).
 #include "replay/app/Exports.h"
 #include "replay/app/LibraryConfig.h"
@@ -13,7 +13,6 @@
 #include "replay/service/War3Server.h"
 #include "replay/support/HostFolder.h"
 #include "replay/support/Library.h"
-#include "replay/support/NullLogSink.h"
 #include "testkit/war3/SampleReplay.h"
 #include "testkit/war3/StandInWar3.h"
 #include "testkit/war3/War3Packets.h"
@@ -121,8 +120,6 @@ void BM_PacedReplay(benchmark::State& state)
         settings.war3LanPort = game.LanPort();
         settings.controlPortFirst = FreePort();
         settings.controlPortLast = settings.controlPortFirst;
-        // The log does all its formatting but keeps nothing: the disk is not measured.
-        quillbay::Config().makeLogSink = [](const std::string&) { return std::make_unique<quillbay::NullLogSink>(); };
         KSW_Initialize();
         KSW_AddVideoServer(1, nullptr, 0);
         const auto packs = testkit::SampleReplay({.gameMs = testkit::sample::kFirstActionsAt + minutes * 60000,

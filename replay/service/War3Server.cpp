@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <exception>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <vector>
@@ -25,6 +26,14 @@ constexpr size_t kPacketHead = 4;
 bool IsExactlyLoopback(const sockaddr_in& address) { return address.sin_addr.s_addr == htonl(INADDR_LOOPBACK); }
 
 bool IsLoopbackRange(const sockaddr_in& address) { return (ntohl(address.sin_addr.s_addr) >> 24) == 127; }
+
+// Every packet goes out when the replay clock says, not when the previous
+// small one has been acknowledged.
+void SendAtOnce(const SocketRecord& connection)
+{
+    const int on = 1;
+    setsockopt(connection.handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 }  // namespace
 
@@ -181,6 +190,7 @@ void War3Server::AcceptGame()
     SocketRecord* accepted = sockets == nullptr ? nullptr : sockets->Accept(gameListener_);
     if (accepted == nullptr) return;
     LogLine("War3Server 新连接来自：%s\n", DottedAddress(accepted->address).c_str());
+    SendAtOnce(*accepted);
     AdmitGame(accepted);
 }
 
@@ -190,6 +200,7 @@ void War3Server::AcceptControl()
     SocketRecord* accepted = sockets == nullptr ? nullptr : sockets->Accept(controlListener_);
     if (accepted == nullptr) return;
     LogLine("War3Server 新控制连接来自：%s\n", DottedAddress(accepted->address).c_str());
+    SendAtOnce(*accepted);
     if (IsExactlyLoopback(accepted->address)) {
         for (auto& [id, instance] : Instances()) {
             if (instance->Local()) {

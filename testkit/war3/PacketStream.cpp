@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ bool PacketStream::Connect(uint16_t port, Reaction reaction)
         handle_ = -1;
         return false;
     }
+    const int on = 1;
+    setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     reaction_ = std::move(reaction);
     stop_ = false;
     open_ = true;
