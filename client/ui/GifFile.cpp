@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string>
 
 namespace korvath {
@@ -101,7 +101,8 @@ int32_t GifFile::Parse(const std::vector<uint8_t>& data) {
 
     int32_t localTables = 0;
     GifFrame pending;
-    std::optional<size_t> pendingExtension;
+    constexpr size_t kNoExtension = SIZE_MAX;
+    size_t pendingExtension = kNoExtension;
     bool refused = false;
     while (!in.ended && !refused) {
         const size_t at = in.pos;
@@ -157,11 +158,11 @@ int32_t GifFile::Parse(const std::vector<uint8_t>& data) {
         }
         const size_t end = std::min(in.pos, data.size());
         frames_.push_back(frame);
-        blocks_.push_back({pendingExtension.value_or(at), at, end - at});
+        blocks_.push_back({pendingExtension == kNoExtension ? at : pendingExtension, at, end - at});
         logicalWidth_ = std::max(logicalWidth_, frame.left + frame.width);
         logicalHeight_ = std::max(logicalHeight_, frame.top + frame.height);
         pending = GifFrame();
-        pendingExtension.reset();
+        pendingExtension = kNoExtension;
         refused = frames_.size() > kMaxFrames;
     }
     if (refused || !WithinLimits()) {
