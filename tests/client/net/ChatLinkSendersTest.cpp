@@ -14,12 +14,7 @@
 namespace {
 
 using nettest::Hex;
-
-QByteArray Txt(const QString& text, int width) {
-    QByteArray bytes = platform::ToGbk(text);
-    if (bytes.size() < width) bytes += '\0';
-    return bytes + QByteArray(width - bytes.size(), ' ');
-}
+const auto Txt = nettest::FixedText;
 
 const QByteArray kId = Hex("04 03 02 01");  // chat id 16909060
 constexpr int32_t kChatId = 16909060;

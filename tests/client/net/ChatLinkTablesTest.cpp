@@ -10,19 +10,21 @@
 namespace {
 
 using nettest::Hex;
-
-// A fixed-width text field: the GBK bytes, one zero byte and blanks.
-QByteArray Txt(const QString& text, int width) {
-    QByteArray bytes = platform::ToGbk(text);
-    if (bytes.size() < width) bytes += '\0';
-    return bytes + QByteArray(width - bytes.size(), ' ');
-}
+const auto Txt = nettest::FixedText;
 
 QByteArray Gbk(const QString& text) { return platform::ToGbk(text); }
 
 // Chat id 16909060 on the wire.
 const char* const kChatId = "16909060";
 const QByteArray kChatIdBytes = Hex("04 03 02 01");
+
+struct ReceiveCase {
+    int cmdType;
+    const char* what;
+    QByteArray body;
+    int fieldCount;
+    std::map<int, QString> fields;  // index -> expected text
+};
 
 class ChatLinkTablesTest : public nettest::ProgramFolderTest {
 protected:
@@ -42,6 +44,14 @@ protected:
         if (!tables_.DecodeRecMsg({static_cast<int32_t>(body.size() + 19), cmdType, 1}, body + '\0', fields))
             return std::nullopt;
         return fields;
+    }
+
+    void ExpectDecodes(const ReceiveCase& c) const {
+        SCOPED_TRACE(std::to_string(c.cmdType) + " " + c.what);
+        const std::optional<QStringList> fields = Decode(c.cmdType, c.body);
+        ASSERT_TRUE(fields);
+        EXPECT_EQ(fields->size(), c.fieldCount) << fields->join('|').toStdString();
+        for (const auto& [index, text] : c.fields) EXPECT_EQ(fields->value(index), text) << "field " << index;
     }
 
     korvath::MessageTables tables_;
@@ -125,14 +135,6 @@ TEST_F(ChatLinkTablesTest, NoticesAndUnsentTypesHaveNoSendTable) {
     EXPECT_TRUE(NetLogLines().isEmpty());
 }
 
-struct ReceiveCase {
-    int cmdType;
-    const char* what;
-    QByteArray body;
-    int fieldCount;
-    std::map<int, QString> fields;  // index -> expected text
-};
-
 TEST_F(ChatLinkTablesTest, ContinuedAndCountedRepliesDecodeByTheirBody) {
     const QByteArray friendEntry = Hex("00 00 00 00") + Txt("bob", 16) + Txt("bobby", 16) + Hex("2A 00 00 00");
     const QByteArray friendEntry2 = Hex("05 00 00 00") + Txt(QStringLiteral("小明"), 16) + Txt("", 16) + Hex("2B 00 00 00");
@@ -181,13 +183,7 @@ TEST_F(ChatLinkTablesTest, ContinuedAndCountedRepliesDecodeByTheirBody) {
          {{0, "3"}, {1, "a"}, {3, "c"}}},
         {120, "an empty blacklist", Hex("00"), 1, {{0, "0"}}},
     };
-    for (const ReceiveCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.cmdType) + " " + c.what);
-        const std::optional<QStringList> fields = Decode(c.cmdType, c.body);
-        ASSERT_TRUE(fields);
-        EXPECT_EQ(fields->size(), c.fieldCount) << fields->join('|').toStdString();
-        for (const auto& [index, text] : c.fields) EXPECT_EQ(fields->value(index), text) << "field " << index;
-    }
+    for (const ReceiveCase& c : cases) ExpectDecodes(c);
     EXPECT_TRUE(NetLogLines().isEmpty());
 }
 
@@ -217,13 +213,7 @@ TEST_F(ChatLinkTablesTest, FixedRepliesDecodeEveryField) {
          {{1, "1"}, {2, "me"}, {4, "team"}}},
         {128, "a notice", Hex("00") + Gbk(QStringLiteral("维护通知")), 2, {{1, QStringLiteral("维护通知")}}},
     };
-    for (const ReceiveCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.cmdType) + " " + c.what);
-        const std::optional<QStringList> fields = Decode(c.cmdType, c.body);
-        ASSERT_TRUE(fields);
-        EXPECT_EQ(fields->size(), c.fieldCount) << fields->join('|').toStdString();
-        for (const auto& [index, text] : c.fields) EXPECT_EQ(fields->value(index), text) << "field " << index;
-    }
+    for (const ReceiveCase& c : cases) ExpectDecodes(c);
     EXPECT_TRUE(NetLogLines().isEmpty());
 }
 

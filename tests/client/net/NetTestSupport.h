@@ -16,6 +16,14 @@ namespace nettest {
 // Bytes from hex text with blanks: "FF FF 15 00".
 inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+// A fixed-width text field as it goes out: the GBK bytes, one zero byte and
+// blanks up to the width.
+inline QByteArray FixedText(const QString& text, int width) {
+    QByteArray bytes = platform::ToGbk(text);
+    if (bytes.size() < width) bytes += '\0';
+    return bytes + QByteArray(width - bytes.size(), ' ');
+}
+
 // The test program's application object, so that sockets and timers have an
 // event loop. Kept here, not taken from testkit, so that every test folder
 // that shares this header builds without the stand-in servers.
