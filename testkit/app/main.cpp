@@ -3,12 +3,17 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "testkit/net/PlatformLinks.h"
+#include "testkit/ping/PingEcho.h"
+#include "testkit/update/UpdateService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 namespace {
+
+// Port 80 of the real web host needs privileges; the stand-in takes another.
+constexpr quint16 kDefaultWebPort = 8080;
 
 quint16 PortOption(const QCommandLineParser& parser, const QCommandLineOption& option, quint16 fallback) {
     bool ok = false;
@@ -29,7 +34,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roomPort(QStringLiteral("room-port"), QStringLiteral("Room server port (TCP)."), QStringLiteral("port"));
     const QCommandLineOption chatPort(QStringLiteral("chat-port"), QStringLiteral("Chat server port (UDP)."), QStringLiteral("port"));
     const QCommandLineOption videoPort(QStringLiteral("video-port"), QStringLiteral("Video server port (UDP)."), QStringLiteral("port"));
-    parser.addOptions({gamePort, roomPort, chatPort, videoPort});
+    const QCommandLineOption webPort(QStringLiteral("web-port"), QStringLiteral("Web host and update service port (HTTP)."), QStringLiteral("port"));
+    const QCommandLineOption pingPort(QStringLiteral("ping-port"), QStringLiteral("Ping echo port (UDP)."), QStringLiteral("port"));
+    const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("Folder of the catalogue the update service serves."), QStringLiteral("folder"));
+    parser.addOptions({gamePort, roomPort, chatPort, videoPort, webPort, pingPort, catalog});
     parser.process(app);
 
     korvath::MessageTables tables;
@@ -46,5 +54,23 @@ int main(int argc, char* argv[]) {
         out << "Not every server could start; is another platform already running?" << Qt::endl;
         return 1;
     }
+
+    testkit::UpdateService update;
+    const QString catalogFolder = parser.isSet(catalog) ? parser.value(catalog) : QStringLiteral(KORVATH_SAMPLE_CATALOG);
+    if (!update.ServeFolder(catalogFolder) || !update.Listen(PortOption(parser, webPort, kDefaultWebPort))) {
+        out << "The update service could not start (catalogue " << catalogFolder << ")." << Qt::endl;
+        return 1;
+    }
+    out << "web host and update service (HTTP) on " << update.BaseUrl() << Qt::endl;
+    out << "  (run launch against it with KORVATH_WEB_HOST=" << update.WebHostName() << ")" << Qt::endl;
+
+    testkit::PingEcho::Options pingOptions;
+    pingOptions.port = PortOption(parser, pingPort, pingOptions.port);
+    testkit::PingEcho ping(pingOptions);
+    if (!ping.Start()) {
+        out << "The ping echo could not take UDP port " << pingOptions.port << "." << Qt::endl;
+        return 1;
+    }
+    out << "ping echo (UDP) on 127.0.0.1:" << ping.Port() << Qt::endl;
     return app.exec();
 }
