@@ -20,6 +20,11 @@ public:
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
+    // Back to the initial shift state, so a reused converter starts clean.
+    void reset() {
+        if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+
     // Converts as much as possible; returns false at an invalid or incomplete
     // sequence, leaving in/inLeft at it.
     bool run(char*& in, size_t& inLeft, QByteArray& out) {
@@ -38,12 +43,26 @@ private:
     iconv_t cd_;
 };
 
+// Opening a converter costs more than most conversions; each thread keeps one
+// per direction (a converter must not be shared between threads).
+Converter& Encoder() {
+    thread_local Converter conv(kCodePage, "UTF-16LE");
+    conv.reset();
+    return conv;
+}
+
+Converter& Decoder() {
+    thread_local Converter conv("UTF-16LE", kCodePage);
+    conv.reset();
+    return conv;
+}
+
 }  // namespace
 
 QByteArray ToGbk(const QString& text) {
     QByteArray out;
     if (text.isEmpty()) return out;
-    Converter conv(kCodePage, "UTF-16LE");
+    Converter& conv = Encoder();
     if (!conv.ok()) return text.toLatin1();
     QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     char* in = utf16.data();
@@ -62,7 +81,7 @@ QByteArray ToGbk(const QString& text) {
 
 QString FromGbk(const char* bytes, qsizetype size) {
     if (size <= 0) return {};
-    Converter conv("UTF-16LE", kCodePage);
+    Converter& conv = Decoder();
     if (!conv.ok()) return QString::fromLatin1(bytes, size);
     QByteArray copy(bytes, size);
     char* in = copy.data();
