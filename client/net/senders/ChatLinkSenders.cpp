@@ -1,27 +1,21 @@
 #include "client/net/senders/ChatLinkSenders.h"
 
-#include "client/net/NetState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/senders/SenderLink.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/ErrorLog.h"
 
 #include <memory>
 
 namespace korvath {
 namespace {
 
-constexpr int kObjectNotSet = 91;
-
 QString N(int64_t number) { return QString::number(number); }
 
 // Sends one message of the chat link, its fields joined by the zero character.
 void SendChat(int cmdType, const QStringList& fields) {
-    const std::shared_ptr<NW_clsNetWork> link = Net().ChatNet;
-    if (!link) {
-        LogError(QStringLiteral("SendMsg_%1  Mod_Msg").arg(cmdType), kObjectNotSet,
-                 QStringLiteral("the chat link has not been created"));
-        return;
+    if (const std::shared_ptr<NW_clsNetWork> link = ChatLinkFor(QStringLiteral("SendMsg_%1").arg(cmdType))) {
+        link->SendMessage(cmdType, fields.join(QChar(0)));
     }
-    link->SendMessage(cmdType, fields.join(QChar(0)));
 }
 
 }  // namespace

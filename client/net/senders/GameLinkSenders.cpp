@@ -1,6 +1,7 @@
 #include "client/net/senders/GameLinkSenders.h"
 
-#include "client/net/NetState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/senders/SenderLink.h"
 #include "client/net/senders/ByteBody.h"
 
 namespace korvath {
@@ -10,7 +11,9 @@ QString Field(int number) { return QString::number(number); }
 const QString& Field(const QString& text) { return text; }
 
 void Send(int cmdType, const QStringList& fields) {
-    if (const std::shared_ptr<NW_clsNetWork> link = Net().GameNet) link->SendMessage(cmdType, fields.join(QChar(0)));
+    if (const std::shared_ptr<NW_clsNetWork> link = GameLinkFor(QStringLiteral("SendMsg_%1").arg(cmdType))) {
+        link->SendMessage(cmdType, fields.join(QChar(0)));
+    }
 }
 
 template <typename... Args>
@@ -82,7 +85,9 @@ void SendMsg_110(int seat, int frameType, int checkId, const QByteArray& data, i
                                                     Word(seat) + QByteArray(1, static_cast<char>(frameType)) + Word(checkId),
                                                     data, length);
     if (!body) return;
-    if (const std::shared_ptr<NW_clsNetWork> link = Net().GameNet) link->SendByteMessage(110, length + 5, *body);
+    if (const std::shared_ptr<NW_clsNetWork> link = GameLinkFor(QStringLiteral("SendMsg_110"))) {
+        link->SendByteMessage(110, length + 5, *body);
+    }
 }
 
 }  // namespace korvath

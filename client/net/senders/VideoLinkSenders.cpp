@@ -1,6 +1,7 @@
 #include "client/net/senders/VideoLinkSenders.h"
 
-#include "client/net/NetState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/senders/SenderLink.h"
 #include "client/net/senders/ByteBody.h"
 #include "client/support/ErrorLog.h"
 #include "platform/dunmere/DunmereLibrary.h"
@@ -22,7 +23,7 @@ int32_t SendDatagram(const QString& sender, const QByteArray& frame) {
 
 // Encodes a message by its send table into GameNet's frame and sends it.
 int32_t SendFrame(const QString& sender, int cmdType, const QList<int>& fields) {
-    const std::shared_ptr<NW_clsNetWork> link = Net().GameNet;
+    const std::shared_ptr<NW_clsNetWork> link = GameLinkFor(sender);
     if (!link) return 0;
     QStringList texts;
     for (int field : fields) texts.append(QString::number(field));
@@ -49,7 +50,7 @@ void SendMsg_59(int seat, int one, int videoId, int ref1, int ref2, int audioId)
 }
 
 void SendMsg_61(int seat, int audioId, const QByteArray& data, int length) {
-    const std::shared_ptr<NW_clsNetWork> link = Net().GameNet;
+    const std::shared_ptr<NW_clsNetWork> link = GameLinkFor(QStringLiteral("SendMsg_61"));
     if (!link) return;
     std::optional<QByteArray> frame = ByteBody(QStringLiteral("SendMsg_61"), Word(seat) + Word(audioId), data, length);
     if (!frame) return;

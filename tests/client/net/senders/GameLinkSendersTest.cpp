@@ -92,8 +92,10 @@ TEST_F(GameLinkSendersTest, WhatHasNoTableOrNoDataSendsNothing) {
     korvath::SendMsg_110(5, 1, 0, "ab", -1);
     EXPECT_TRUE(socket_->sent.isEmpty());
     EXPECT_EQ(logLines_, QStringList(2, QStringLiteral("SendMsg_110  Mod_Msg:  err9 = Subscript out of range")));
+    logLines_.clear();
     korvath::Net().GameNet.reset();
     korvath::SendMsg_29(5);
+    EXPECT_EQ(logLines_, QStringList(QStringLiteral("SendMsg_29  Mod_Msg:  err91 = the game link has not been created")));
 }
 
 }  // namespace
