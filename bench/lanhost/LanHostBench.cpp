@@ -38,6 +38,7 @@ namespace war3 = testkit::war3;
 
 constexpr uint32_t kActionIntervalMs = 100;
 constexpr int32_t kVid = 1;
+constexpr size_t kBlockBytes = 4096;
 
 uint32_t ReplayMinutes()
 {
@@ -126,7 +127,11 @@ void BM_PacedReplay(benchmark::State& state)
                                                   .actionIntervalMs = kActionIntervalMs});
         const std::vector<uint8_t> stream = testkit::PackStream(packs);
         KSW_CreateVideo(1, kVid, "bench", 0, 0, 0);
-        KSW_AppendVideoData(1, kVid, stream.data(), static_cast<int32_t>(stream.size()), 1, 0);
+        // In blocks as the video link brings them: a call takes at most 65535 bytes.
+        for (size_t at = 0; at < stream.size(); at += kBlockBytes) {
+            const size_t n = std::min(kBlockBytes, stream.size() - at);
+            KSW_AppendVideoData(1, kVid, stream.data() + at, static_cast<int32_t>(n), 1, 0);
+        }
         KSW_AppendVideoDataFinished(1, kVid, 1, 0);
         KSW_StartVideo(1);
         const double cpuBefore = ThreadCpuSeconds(quillbay::War3Server::kThreadName);

@@ -74,7 +74,7 @@ void War3GameIns::Tick()
     bool sent = false;
     if (Sending(state_) && gameData_ != nullptr && gameConnection_ != nullptr) sent = SendPack();
     if (!sent) IdleRefresh();
-    Commentary();
+    DriveCommentary();
 }
 
 void War3GameIns::ReceiveGame()
@@ -311,7 +311,7 @@ void War3GameIns::IdleRefresh()
     if ((state_ == kPlaying || state_ == kPaused) && now_ - lastSendTime_ >= kIdleRefreshMs) lastSendTime_ = now_;
 }
 
-void War3GameIns::Commentary()
+void War3GameIns::DriveCommentary()
 {
     if (!Local() || (state_ != kPlaying && state_ != kLoaded)) return;
     const uint32_t clock = startPackTime_ + now_ - lastStartTime_;

@@ -48,7 +48,7 @@ private:
     // Tick step 3; false when the pack was not due (the idle refresh follows).
     bool SendPack();
     void IdleRefresh();
-    void Commentary();
+    void DriveCommentary();
     void Join(int32_t vid);
     void SendGameOver();
     void SendGame(const uint8_t* bytes, size_t n);

@@ -372,5 +372,31 @@ TEST_F(War3GameInsTest, TheControlConnectionIsEchoedAndItsCoordinatesRecorded)
     EXPECT_FALSE(instance.HasControl()) << "an unframable packet drops the control connection";
 }
 
+// The commentary of the joined video plays on the replay clock: its recorded
+// camera coordinates go to the control peer when they are due.
+TEST_F(War3GameInsTest, TheCommentarysCoordinatesReachTheControlPeerWhenDue)
+{
+    Load({{1000, war3::JoinAccept(1)}, {1000, war3::Actions(100)}, {60000, war3::Actions(100)}}, true);
+    KSW_CreateVideoDataEx(1, kVid, 2, 1);
+    Bytes coordinate = {SoundPackContainer::kCoord};
+    const Bytes packet = war3::Coordinates(3.0f, 4.0f);
+    coordinate.insert(coordinate.end(), packet.begin(), packet.end());
+    const Bytes sound = testkit::PackStream({{1300, coordinate}});
+    KSW_AppendVideoData(1, kVid, sound.data(), static_cast<int32_t>(sound.size()), 2, 1);
+
+    War3GameIns& instance = Admit();
+    Wire control;
+    instance.BindControlConnection(&control.record);
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(1000);
+    EXPECT_EQ(instance.Commentary(), server->FindSound(1, kVid));
+    EXPECT_TRUE(instance.Commentary()->Playing());
+    PassesUntil(1140);
+    EXPECT_TRUE(control.Take().empty());
+    PassAt(1150);
+    EXPECT_EQ(control.Take(), (std::vector<Bytes>{packet}));
+    EXPECT_TRUE(Logged("应用有效坐标数据包，发送坐标:(3.000000,4.000000) index=0 size=13 nowTime=1150 packTime=1300"));
+}
+
 }  // namespace
 }  // namespace quillbay::test
