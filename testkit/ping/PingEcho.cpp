@@ -1,5 +1,7 @@
 #include "testkit/ping/PingEcho.h"
 
+#include "testkit/ping/LoopbackUdp.h"
+
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,20 +15,8 @@ PingEcho::~PingEcho() { Stop(); }
 
 bool PingEcho::Start()
 {
-    handle_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    handle_ = BindLoopbackUdp(options_.port, port_);
     if (handle_ < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options_.port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(handle_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(handle_);
-        handle_ = -1;
-        return false;
-    }
-    port_ = ntohs(address.sin_port);
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;

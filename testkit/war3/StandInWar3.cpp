@@ -1,5 +1,6 @@
 #include "testkit/war3/StandInWar3.h"
 
+#include "testkit/ping/LoopbackUdp.h"
 #include "testkit/war3/War3Packets.h"
 
 #include <arpa/inet.h>
@@ -28,17 +29,8 @@ StandInWar3::~StandInWar3() { Stop(); }
 
 bool StandInWar3::Start()
 {
-    udp_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    udp_ = BindLoopbackUdp(options_.lanPort, lanPort_);
     if (udp_ < 0) return false;
-    sockaddr_in address = Loopback(options_.lanPort);
-    socklen_t length = sizeof address;
-    if (::bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(udp_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(udp_);
-        udp_ = -1;
-        return false;
-    }
-    lanPort_ = ntohs(address.sin_port);
     stop_ = false;
     lanThread_ = std::thread([this] { RunLan(); });
     return true;
