@@ -141,6 +141,27 @@ TEST_F(War3GameInsTest, JoinFeedsTheLobbyOnePackPerTickAndHoldsTheCountdownForTh
     EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kCountdownStart}));
 }
 
+// Another loopback address is served but is not the local War3: no video is
+// bound to the app; the app still takes it as its local instance (every join
+// does), and forgets it when it ends.
+TEST_F(War3GameInsTest, AConnectionFromAnotherLoopbackAddressIsServedButNotLocal)
+{
+    Load(testkit::SampleReplay({}), false);
+    wire.record.address = MakeAddress("127.0.0.2", 0);
+    War3GameIns& instance = Admit();
+    EXPECT_FALSE(instance.Local());
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(10);
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kJoinAccept}));
+    EXPECT_EQ(KSW_GetCurLocalVideoId(), 0);
+    EXPECT_EQ(instance.Outgoing(), nullptr);
+    EXPECT_EQ(Library().app->LocalInstance(), &instance);
+    wire.Send(war3::MapSize(1, 0));
+    PassAt(20);
+    EXPECT_EQ(server->InstanceCount(), 0u);
+    EXPECT_EQ(Library().app->LocalInstance(), nullptr);
+}
+
 TEST_F(War3GameInsTest, AMapAnswerWithoutTheMapEndsTheGame)
 {
     const Bytes answers[] = {war3::MapSize(1, 0), war3::MapSize(0, 5000), war3::MapSize(3, 1)};
