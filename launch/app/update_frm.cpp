@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 // The window's pictures are compiled into the updater's static library.
 static void InitPictures() { Q_INIT_RESOURCE(launch); }
@@ -125,10 +126,12 @@ bool update_frm::Form_Load() {
 void update_frm::Init() { updater_.Init(); }
 
 void update_frm::Timer1_Timer() {
-    if (!LabTip->isVisible()) return;
-    QString caption = LabTip->text();
-    AdvanceStatusDots(caption, LabTipTag);
-    LabTip->setText(caption);
+    if (LabTip->isVisible()) {
+        QString caption = LabTip->text();
+        AdvanceStatusDots(caption, LabTipTag);
+        LabTip->setText(caption);
+    }
+    updater_.PatchTimer();
 }
 
 void update_frm::PressImageDown(QWidget* image) {
@@ -156,6 +159,22 @@ void update_frm::ShowMessage(const QString& text, Icon icon, const QString& titl
 }
 
 void update_frm::MakeVisible() { show(); }
+
+void update_frm::ShowDownloadLink() { lblurl->show(); }
+
+void update_frm::ShowProgress(const QString& file, double fraction) {
+    Picture1->show();
+    lblUpdateFile->setText(file);
+    lblUpdateFile->setVisible(!file.isEmpty());
+    const int width = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * Picture1->width());
+    Picture2->resize(width, Picture2->height());
+}
+
+void update_frm::SetFixedStatus(const QString& text) {
+    LabTip->setText(text);
+    // A count of dots as long as the text leaves the text alone.
+    LabTipTag = QString::number(text.size());
+}
 
 void update_frm::EndProgram() {
     Timer1.stop();

@@ -30,7 +30,7 @@ public:
     bool Ended() const { return updater_.Ended(); }
     Updater& updater() { return updater_; }
 
-    // One tick of Timer1: the status line's dots.
+    // One tick of Timer1: the status line's dots, then the patch connection.
     void Timer1_Timer();
 
     void PressImageDown(QWidget* image);
@@ -45,6 +45,9 @@ public:
     void SetCaption(const QString& caption) override;
     void ShowMessage(const QString& text, Icon icon, const QString& title) override;
     void MakeVisible() override;
+    void ShowDownloadLink() override;
+    void ShowProgress(const QString& file, double fraction) override;
+    void SetFixedStatus(const QString& text) override;
     void EndProgram() override;
 
     QLabel* lblMove = nullptr;

@@ -48,8 +48,24 @@ struct UpdateState {
 
     QList<GameXmlEntry> GameXmlEntries;  // entry i holds game i + 1
 
-    int16_t PatchState = -1;  // -1 idle; the patch connection's state otherwise
-    QString PackageVersion;   // version of the last package released in this run
+    // The patch transfer: the source in use, the file it feeds and the
+    // connection machine's state and counters.
+    static constexpr int16_t kPatchIdle = -1;
+    static constexpr int16_t kPatchConnecting = 0;
+    static constexpr int16_t kPatchRequestSent = 7;
+    static constexpr int16_t kPatchReconnecting = 9;
+
+    int16_t PatchSourceIndex = -1;  // -1 while none is chosen
+    QString PatchName;              // the package's file name in the patch folder
+    QString PatchFile;              // its full path
+    QString PatchUrl;               // the URL of the source in use
+    QString PatchHost;              // its host part, with the port when the URL names one
+    int32_t PatchReceived = 0;      // bytes of the package held in PatchFile
+    int16_t PatchState = kPatchIdle;
+    int32_t RetryTicks = 0;         // timer ticks since the last connect or sign of life
+    int16_t ConnectAttempts = 0;
+
+    QString PackageVersion;  // version of the last package released in this run
 
     int GameXmlCount() const { return static_cast<int>(GameXmlEntries.size()); }
     bool PatchOffered() const { return PatchLength > 0 && PatchSourceCount > 0; }

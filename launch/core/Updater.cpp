@@ -5,6 +5,7 @@
 #include "client/support/clsIniFile.h"
 #include "client/support/clsOperXML.h"
 #include "launch/core/Md5Files.h"
+#include "launch/core/PatchFolder.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
@@ -36,6 +37,8 @@ const QString kVersionFileMissing = QStringLiteral("本地版本文件缺失！"
 const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
 const QString kInstallationDamaged = QStringLiteral("您的文件已损坏，请到官网下载最新版本！");
 const QString kClientMissing = QStringLiteral("Korvath.exe文件已丢失，请重新下载文件！");
+const QString kPatchMissing = QStringLiteral("文件已丢失，请重新更新！");
+const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
 const QString kVersionFile = QStringLiteral("ver.ini");
@@ -62,7 +65,9 @@ void Log(const QString& where, const QString& what) { korvath::WriteLog(where + 
 }  // namespace
 
 Updater::Updater(UpdaterShell& shell, UpdateConfig config, UpdaterServices services, QObject* parent)
-    : QObject(parent), shell_(shell), config_(std::move(config)), services_(std::move(services)) {
+    : QObject(parent), shell_(shell), config_(std::move(config)), services_(std::move(services)),
+      patch_(shell, services_.sockets, {[this] { ReleasePatch(); }, [this] { NetworkFailure(); }}),
+      release_(shell, [this] { return ended_; }) {
     if (!services_.random) services_.random = MakeClockSeededRandom();
     connect(&fileDownload_, &clsfileDownload::DataArrive, this, &Updater::fileDownload_DataArrive);
 }
@@ -298,15 +303,55 @@ void Updater::GameXmlFailed(int g, int s) {
 
 void Updater::ConfigDone() {
     shell_.SetStatus(kConfigUpdated);
-    // An offered patch package is not fetched: the client starts on the files
-    // it has, which the next run brings up to date.
-    if (UpdateRun().PatchOffered()) shell_.MakeVisible();
-    FinishUpdate();
+    if (!UpdateRun().PatchOffered()) {
+        FinishUpdate();
+        return;
+    }
+    shell_.MakeVisible();
+    if (!StartPatchDownload()) NetworkFailure();
+}
+
+bool Updater::StartPatchDownload() { return patch_.StartPatchDownload(); }
+
+void Updater::PatchTimer() {
+    if (!ended_) patch_.Timer1_Timer();
+}
+
+void Updater::ReleasePatch() {
+    UpdateState& run = UpdateRun();
+    if (!run.PatchOffered()) return;
+    const QString folder = Folder() + QStringLiteral("/patch");
+    if (!PathExists(folder, run.PatchName)) {
+        shell_.ShowMessage(kPatchMissing, Icon::None, QString());
+        return;
+    }
+    switch (release_.ReleasePackage(FileIn(folder, run.PatchName), run.PatchLength)) {
+        case PackageRelease::Outcome::Released:
+            shell_.MakeVisible();
+            ResetMirrorTable();
+            ReadLocalVersion();
+            return;
+        case PackageRelease::Outcome::Restart: RestartUpdater(); return;
+        case PackageRelease::Outcome::Stopped: End(); return;
+        case PackageRelease::Outcome::Failed:
+        case PackageRelease::Outcome::Closed: return;
+    }
+}
+
+void Updater::RestartUpdater() {
+    // The new updater must find no other one running.
+    instance_.reset();
+    const QString updater = FileIn(Folder(), kUpdaterProgram);
+    if (!services_.startProgram || !services_.startProgram(updater, {})) {
+        Log(QStringLiteral("ReleasePatch"), QStringLiteral("could not start the new updater %1").arg(updater));
+    }
+    End();
 }
 
 void Updater::FinishUpdate() {
     shell_.SetStatus(kUpdated);
     if (PathExists(Folder(), kClientProgram)) {
+        CleanPatchFolder(UpdateRun().PackageVersion, UpdateRun().LocalVersion);
         const QString client = FileIn(Folder(), kClientProgram);
         if (!services_.startProgram || !services_.startProgram(client, {kClientArgument})) {
             Log(QStringLiteral("FinishUpdate"), QStringLiteral("could not start %1").arg(client));
@@ -369,6 +414,7 @@ void Updater::End() {
     if (ended_) return;
     ended_ = true;
     fileDownload_.Cancel();
+    patch_.Cancel();
     shell_.EndProgram();
 }
 

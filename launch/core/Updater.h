@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/core/PackageRelease.h"
+#include "launch/core/PatchDownloader.h"
 #include "launch/core/UpdateConfig.h"
 #include "launch/core/UpdaterServices.h"
 #include "launch/core/clsfileDownload.h"
@@ -17,8 +19,8 @@ namespace launcher {
 class UpdaterShell;
 
 // One update run of the updater, without its window: the start-up guards,
-// "ver.ini", the version query over the mirrors, the catalogue check and the
-// hand-over to the client. Requests go out one at a time; the completion of
+// "ver.ini", the version query over the mirrors, the catalogue check, the
+// patch transfer and release, and the hand-over to the client. Requests go out one at a time; the completion of
 // each sends the next. The run's values live in UpdateRun().
 class Updater final : public QObject {
     Q_OBJECT
@@ -43,6 +45,11 @@ public:
     void CheckGameFiles();
     bool DownloadGameXml(int k);
     void ConfigDone();
+    bool StartPatchDownload();
+    // One tick of the window's 500 ms timer: the patch connection machine.
+    void PatchTimer();
+    // Releases the complete package and starts the next cycle.
+    void ReleasePatch();
     void FinishUpdate();
 
     // The user closed the window: every download stops and the program ends.
@@ -61,12 +68,16 @@ private:
     void AcceptGameXml(int g);
     void DownloadNextGame();
     void NetworkFailure();
+    // The new updater is in place: it starts, and this one ends.
+    void RestartUpdater();
     void End();
 
     UpdaterShell& shell_;
     UpdateConfig config_;
     UpdaterServices services_;
     clsfileDownload fileDownload_;
+    PatchDownloader patch_;
+    PackageRelease release_;
     std::unique_ptr<platform::InstanceLock> instance_;
     bool ended_ = false;
 };

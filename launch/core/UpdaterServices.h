@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launch/core/RandomSource.h"
+#include "platform/net/SocketControl.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ struct UpdaterServices {
     // Finds the window with this title in a running program and brings it to
     // the front; false when there is none.
     std::function<bool(const QString& title)> bringWindowToFront;
+    // Makes the socket of the patch transfer; empty means the real one.
+    platform::SocketFactory sockets;
 
     // The real ones: a clock-seeded random source, a detached process in the
     // program folder and the window channel. The browser is the window

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 #include <memory>
 
 namespace testkit {
@@ -66,6 +67,10 @@ bool UpdateService::ServeFolder(const QString& folder) {
 
 void UpdateService::SetVersionReply(const QByteArray& body) { versionReply_ = body; }
 
+void UpdateService::SetVersionReplyFor(const QString& version, const QByteArray& body) {
+    versionReplies_.insert(version, body);
+}
+
 QByteArray UpdateService::VersionReply(int t, const std::optional<QString>& md5, qint64 len,
                                        const QStringList& sources) {
     QByteArray ve = "<ve t=\"" + QByteArray::number(t) + '"';
@@ -90,8 +95,9 @@ void UpdateService::SetFault(const QString& name, Fault fault) {
 
 int UpdateService::Hits(const QString& name) const { return host_.Hits(PathOf(name)); }
 
-QByteArray UpdateService::Body(const QString& name) const {
+QByteArray UpdateService::Body(const QString& name, const QString& version) const {
     if (!IsVersionQuery(name)) return files_.value(name);
+    if (versionReplies_.contains(version)) return versionReplies_.value(version);
     if (versionReply_) return *versionReply_;
     const QByteArray list = files_.value(QStringLiteral("gamelist.xml"));
     return VersionReply(0, QString::fromLatin1(QCryptographicHash::hash(list, QCryptographicHash::Md5).toHex()));
@@ -102,20 +108,21 @@ void UpdateService::InstallPage(const QString& name) {
         host_.SetPage(PathOf(name), {});
         return;
     }
-    host_.SetPage(PathOf(name), [this, name](const QHttpServerRequest&, QHttpServerResponder&& responder) {
+    host_.SetPage(PathOf(name), [this, name](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        const QString version = QUrlQuery(request.url()).queryItemValue(QStringLiteral("ver"));
         const Fault fault = faults_.value(name, Fault::None);
         if (!IsVersionQuery(name) && !files_.contains(name) && fault == Fault::None) {
             responder.write(Status::NotFound);
             return;
         }
         if (fault != Fault::Slow) {
-            Answer(std::move(responder), fault, Body(name));
+            Answer(std::move(responder), fault, Body(name, version));
             return;
         }
         // The client may give up first; its socket is gone then.
         const QPointer<QTcpSocket> socket = responder.socket();
         auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(slowDelayMs_, &lateAnswers_, [socket, later, body = Body(name)] {
+        QTimer::singleShot(slowDelayMs_, &lateAnswers_, [socket, later, body = Body(name, version)] {
             if (socket && socket->state() == QAbstractSocket::ConnectedState) later->write(body, "text/xml");
         });
     });

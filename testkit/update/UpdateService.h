@@ -47,6 +47,9 @@ public:
 
     // The body of every later version reply.
     void SetVersionReply(const QByteArray& body);
+    // The body of the replies to the query for `version`, before any set
+    // for all versions.
+    void SetVersionReplyFor(const QString& version, const QByteArray& body);
     // A version reply: element `ve` below the document element with the
     // attributes `t`, `md5` (left out when absent) and, when `sources` is not
     // empty, `len`, `s` and `d1`... .
@@ -68,8 +71,9 @@ public:
 private:
     QString PathOf(const QString& name) const { return QLatin1String(kBasePath) + name; }
     void InstallPage(const QString& name);
-    // The answer of `name` when nothing fails.
-    QByteArray Body(const QString& name) const;
+    // The answer of `name` when nothing fails; `version` is what a version
+    // query asks about.
+    QByteArray Body(const QString& name, const QString& version = {}) const;
     bool IsVersionQuery(const QString& name) const { return name == QLatin1String("version.php"); }
 
     WebHost host_;
@@ -78,6 +82,7 @@ private:
     QHash<QString, QByteArray> files_;
     QHash<QString, Fault> faults_;
     std::optional<QByteArray> versionReply_;
+    QHash<QString, QByteArray> versionReplies_;
     int slowDelayMs_ = 2000;
 };
 

@@ -41,12 +41,21 @@ public:
         messages.append({text, icon, title});
     }
     void MakeVisible() override { ++madeVisible; }
+    void ShowDownloadLink() override { ++downloadLinks; }
+    void ShowProgress(const QString& file, double fraction) override {
+        progressFile = file;
+        progress = fraction;
+    }
+    void SetFixedStatus(const QString& text) override { statuses << text; }
     void EndProgram() override { ++ended; }
 
     QStringList statuses;
     QString caption;
     QList<Message> messages;
     int madeVisible = 0;
+    int downloadLinks = 0;
+    QString progressFile;
+    double progress = -1;
     int ended = 0;
 };
 

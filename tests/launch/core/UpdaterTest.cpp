@@ -207,7 +207,7 @@ TEST(OpenWebPage, OnlyHttpAndHttpsAddressesAreOpened) {
     EXPECT_EQ(opened.size(), 2);
 }
 
-TEST_F(UpdaterStart, PatchOffersAreReadAndTheRunGoesOnToTheClient) {
+TEST_F(UpdaterStart, APatchOfferIsReadAndStartsTheTransferAfterTheCatalogue) {
     struct Case {
         const char* name;
         qint64 len;
@@ -215,9 +215,9 @@ TEST_F(UpdaterStart, PatchOffersAreReadAndTheRunGoesOnToTheClient) {
         bool offered;
     } cases[] = {
         {"no sources", 5000, {}, false},
-        {"no length", 0, {QStringLiteral("http://a.example/p_1_0_2_7.exe")}, false},
+        {"no length", 0, {QStringLiteral("http://127.0.0.1:9/p_1_0_2_7.exe")}, false},
         {"two sources", 5000,
-         {QStringLiteral("http://a.example/up/p_1_0_2_7.exe"), QStringLiteral("http://b.example/p_1_0_2_7.exe")},
+         {QStringLiteral("http://127.0.0.1:9/up/p_1_0_2_7.exe"), QStringLiteral("http://127.0.0.2:9/p_1_0_2_7.exe")},
          true},
     };
     const QByteArray list = GameListXml(0, {});
@@ -233,17 +233,26 @@ TEST_F(UpdaterStart, PatchOffersAreReadAndTheRunGoesOnToTheClient) {
         FakeShell shell;
         Updater updater(shell, Config(), Services());
         updater.Init();
-        RunUntil([&] { return updater.Ended(); });
+        RunUntil([&] { return updater.Ended() || UpdateRun().PatchState == UpdateState::kPatchConnecting; });
         EXPECT_EQ(UpdateRun().PatchOffered(), c.offered);
         EXPECT_EQ(UpdateRun().PatchSourceCount, c.sources.size());
-        if (c.offered) {
-            ASSERT_EQ(UpdateRun().PatchSources.size(), 2);
-            EXPECT_EQ(UpdateRun().PatchSources[1].Url, c.sources[1]);
-            EXPECT_EQ(UpdateRun().PatchSources[1].State, MirrorEntry::kUntried);
-        }
         EXPECT_TRUE(QFileInfo(Path(QStringLiteral("patch"))).isDir());
-        EXPECT_EQ(started_.size(), 1);
         EXPECT_TRUE(shell.messages.isEmpty());
+        if (!c.offered) {
+            EXPECT_EQ(started_.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(UpdateRun().PatchSources.size(), 2);
+        EXPECT_EQ(UpdateRun().PatchSources[1].Url, c.sources[1]);
+        EXPECT_EQ(UpdateRun().PatchSources[1].State, MirrorEntry::kUntried);
+        EXPECT_EQ(UpdateRun().PatchSources[0].State, MirrorEntry::kBusy);
+        EXPECT_EQ(UpdateRun().PatchUrl, c.sources[0]);
+        EXPECT_EQ(UpdateRun().PatchHost, QStringLiteral("127.0.0.1:9"));
+        EXPECT_EQ(shell.statuses.last(), QStringLiteral("正在更新游戏，请稍候..."));
+        EXPECT_EQ(shell.madeVisible, 1);
+        EXPECT_EQ(shell.downloadLinks, 1);
+        EXPECT_TRUE(started_.isEmpty());
+        updater.Close();
     }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace launcher {
+
+// Where a name from a patch package (or the package's own name from its URL)
+// lands under `folder`. Names are relative, written with "\" or "/"; every
+// component is plain (no "..", no drive, nothing absolute), existing entries
+// are matched in any letter case. Absent when the name could leave the folder.
+
+// A file or folder the package names; sub-folders allowed, no wildcards.
+std::optional<QString> PackageEntryPath(const QString& folder, const QString& entry);
+// A pattern of files to delete: as an entry, with "*" and "?" allowed in its
+// last component only.
+std::optional<QString> PackagePatternPath(const QString& folder, const QString& pattern);
+// The package file's name: one plain component without wildcards.
+std::optional<QString> PackageFilePath(const QString& folder, const QString& name);
+
+}  // namespace launcher

@@ -1,0 +1,292 @@
+#include "launch/core/PackageRelease.h"
+
+#include "client/support/ErrorLog.h"
+#include "client/support/NumberText.h"
+#include "client/support/clsIniFile.h"
+#include "launch/core/PackagePaths.h"
+#include "launch/core/UpdateFiles.h"
+#include "launch/core/UpdateState.h"
+#include "launch/core/UpdaterShell.h"
+#include "platform/events/DoEvents.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace launcher {
+namespace {
+
+const QString kPreparing = QStringLiteral("准备释放数据文件...");
+const QString kReleasing = QStringLiteral("正在释放文件：");
+const QString kInUse = QStringLiteral("您有程序正在使用:%1 无法完成更新。");
+const QString kInUseTitle = QStringLiteral("请关闭游戏再升级");
+const QString kDamaged = QStringLiteral("补丁包已损坏：%1");
+
+const QString kCompressedSuffix = QStringLiteral(".xxx");
+// The updater's own entry, as a package names it.
+const QString kUpdaterEntry = QStringLiteral("launch");
+const QString kUpdaterCompressedEntry = QStringLiteral("launch.xxx");
+
+constexpr qint64 kCopyPiece = 64 * 1024;
+
+void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
+
+QString Unified(const QString& entry) {
+    QString unified = entry;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return unified;
+}
+
+using Permissions = QFileDevice::Permissions;
+
+std::optional<Permissions> ModeOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return std::nullopt;
+    return info.permissions();
+}
+
+// A file replaced keeps the mode of the one it replaced; the updater is always
+// executable wherever it may be read.
+void SetMode(const QString& path, const std::optional<Permissions>& old, bool executable) {
+    if (!old && !executable) return;
+    Permissions mode = old.value_or(QFile::permissions(path));
+    if (executable) {
+        if (mode & QFileDevice::ReadOwner) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+        if (mode & QFileDevice::ReadGroup) mode |= QFileDevice::ExeGroup;
+        if (mode & QFileDevice::ReadOther) mode |= QFileDevice::ExeOther;
+    }
+    QFile::setPermissions(path, mode);
+}
+
+}  // namespace
+
+PackageRelease::PackageRelease(UpdaterShell& shell, std::function<bool()> ended)
+    : shell_(shell), ended_(std::move(ended)) {}
+
+QString PackageRelease::TrimFixedString(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    QString kept = nul < 0 ? text : text.left(nul);
+    qsizetype first = 0;
+    qsizetype last = kept.size();
+    while (first < last && kept.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && kept.at(last - 1) == QLatin1Char(' ')) --last;
+    return kept.mid(first, last - first);
+}
+
+QString PackageRelease::Folder() const { return platform::ProgramFolder(); }
+QString PackageRelease::TempIni() const { return FileIn(Folder(), QStringLiteral("tmpb.ini")); }
+QString PackageRelease::StagedUpdater() const { return Folder() + QStringLiteral("/launch.new"); }
+
+QString PackageRelease::Value(const QString& section, const QString& key) const {
+    return TrimFixedString(ini_.Value(section, key).value_or(QString())).trimmed();
+}
+
+QStringList PackageRelease::Entries(const QString& section) const {
+    const int count = std::max(0, korvath::ReadNumber<int32_t>(Value(section, QStringLiteral("num"))).value_or(0));
+    QStringList entries;
+    for (int i = 1; i <= count; ++i) entries << Value(section, QString::number(i));
+    return entries;
+}
+
+PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint64 length) {
+    package_.close();
+    package_.setFileName(path);
+    if (!package_.open(QIODevice::ReadOnly)) return Fail(path, package_.errorString());
+    if (package_.size() != length) {
+        package_.close();
+        return Fail(path, QStringLiteral("it holds %1 bytes, not %2 as offered").arg(package_.size()).arg(length));
+    }
+
+    // The INI block; bytes beyond the end of the package read as zeros.
+    package_.seek(kIniBlock * kPackageBlock);
+    QByteArray block = package_.read(kIniBlocks * kPackageBlock);
+    block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
+    QFile tempIni(TempIni());
+    if (!tempIni.open(QIODevice::WriteOnly | QIODevice::Truncate) || tempIni.write(block) != block.size()) {
+        Log(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(tempIni.fileName(), tempIni.errorString()));
+    }
+    tempIni.close();
+    ini_ = platform::IniDocument::FromBytes(block);
+    UpdateRun().PackageVersion = Value(QStringLiteral("version"), QStringLiteral("ver"));
+
+    QString reason;
+    if (!ReadFileTable(package_.size(), reason)) {
+        package_.close();
+        QFile::remove(TempIni());
+        return Fail(path, reason);
+    }
+    shell_.ShowProgress(QString(), 0);
+    shell_.SetStatus(kPreparing);
+    return ReleaseFiles();
+}
+
+bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
+    files_.clear();
+    updatesItself_ = false;
+    const QStringList names = Entries(QStringLiteral("file"));
+    qint64 block = kDataBlock;
+    for (int i = 0; i < names.size(); ++i) {
+        FileEntry entry;
+        entry.name = names[i];
+        entry.length = korvath::ReadNumber<qint64>(Value(QStringLiteral("filelong"), QString::number(i + 1))).value_or(-1);
+        if (entry.length < 0) {
+            reason = QStringLiteral("file %1 (%2) has no valid length").arg(i + 1).arg(entry.name);
+            return false;
+        }
+        entry.block = block;
+        if (block * kPackageBlock + entry.length > packageLength) {
+            reason = QStringLiteral("file %1 (%2) needs bytes up to %3; the package has %4")
+                         .arg(i + 1)
+                         .arg(entry.name)
+                         .arg(block * kPackageBlock + entry.length)
+                         .arg(packageLength);
+            return false;
+        }
+        // A refused entry still takes its blocks, so the next file starts
+        // where the package put it.
+        block += entry.length / kPackageBlock + 1;
+        entry.target = PackageEntryPath(Folder(), entry.name);
+        const QString unified = Unified(entry.name);
+        if (unified == kUpdaterEntry || unified == kUpdaterCompressedEntry) updatesItself_ = true;
+        files_ << entry;
+    }
+    return true;
+}
+
+PackageRelease::Outcome PackageRelease::ReleaseFiles() {
+    for (const QString& folder : Entries(QStringLiteral("folder"))) {
+        const std::optional<QString> path = PackageEntryPath(Folder(), folder);
+        if (!path) {
+            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("refused the folder \"%1\": not inside the program folder").arg(folder));
+        } else if (!QFileInfo::exists(*path)) {
+            // One level only: a folder listed before its parent is not made.
+            QDir().mkdir(*path);
+        }
+    }
+    QFile::remove(StagedUpdater());
+    const int count = static_cast<int>(files_.size());
+    for (int i = 0; i < count; ++i) {
+        const FileEntry& entry = files_[i];
+        if (!entry.target) {
+            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("refused the file \"%1\": not inside the program folder").arg(entry.name));
+            continue;
+        }
+        const QString target = *entry.target;
+        const QString unified = Unified(entry.name);
+        const bool compressed = entry.name.endsWith(kCompressedSuffix);
+        const bool updater = unified == kUpdaterEntry || unified == kUpdaterCompressedEntry;
+        // Where the file ends up, and what the user is told about when it cannot.
+        const QString final = compressed ? target.chopped(kCompressedSuffix.size()) : target;
+        const QString written = updater ? StagedUpdater() : final;
+        if (QFileInfo(target).isDir()) return InUse(target);
+
+        shell_.SetFixedStatus(kReleasing + entry.name);
+        const std::optional<Permissions> mode = ModeOf(updater ? FileIn(Folder(), kUpdaterEntry) : final);
+        bool inUse = false;
+        if (!WriteFile(entry, compressed ? target : written, inUse)) {
+            if (inUse) return InUse(target);
+            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1").arg(target));
+        } else if (compressed && !Expand(target, written)) {
+            return InUse(final);
+        } else {
+            if (compressed) QFile::remove(target);
+            SetMode(written, mode, updater);
+        }
+        shell_.ShowProgress(QString(), double(i + 1) / count);
+        platform::DoEvents();
+        if (ended_()) return Outcome::Closed;
+    }
+    package_.close();
+    RegisterComponents();
+    return FinishRelease();
+}
+
+bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, bool& inUse) {
+    inUse = QFileInfo(path).isFile();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    package_.seek(entry.block * kPackageBlock);
+    for (qint64 left = entry.length; left > 0;) {
+        const QByteArray piece = package_.read(std::min(left, kCopyPiece));
+        if (piece.isEmpty() || out.write(piece) != piece.size()) {
+            out.cancelWriting();
+            inUse = false;
+            return false;
+        }
+        left -= piece.size();
+    }
+    // A file that cannot be replaced stays as it was.
+    return out.commit();
+}
+
+bool PackageRelease::Expand(const QString& fmz, const QString& path) {
+    zip_.SetInputFileName(fmz);
+    zip_.SetOutputFileName(path);
+    zip_.SetIsCompress(false);
+    if (zip_.BeginProcss()) return true;
+    Log(QStringLiteral("ReleaseFiles"), QString::fromStdString(zip_.LastError().reason));
+    return false;
+}
+
+void PackageRelease::RegisterComponents() {
+    // Nothing is registered on this system: the files stay where they were
+    // released, in the program folder.
+    for (const QString& section : {QStringLiteral("reggame"), QStringLiteral("regsys")}) {
+        for (const QString& entry : Entries(section)) {
+            const bool inside = PackageEntryPath(Folder(), entry).has_value();
+            Log(QStringLiteral("RegisterComponents"),
+                inside ? QStringLiteral("\"%1\" of section %2 left unregistered: nothing to register here").arg(entry, section)
+                       : QStringLiteral("refused \"%1\" of section %2: not inside the program folder").arg(entry, section));
+        }
+    }
+}
+
+PackageRelease::Outcome PackageRelease::FinishRelease() {
+    for (const QString& pattern : Entries(QStringLiteral("kill"))) {
+        const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
+        if (!path) {
+            Log(QStringLiteral("FinishRelease"), QStringLiteral("refused to delete \"%1\": not inside the program folder").arg(pattern));
+            continue;
+        }
+        const QFileInfo info(*path);
+        // Only "*" and "?" are wildcards in a package's patterns.
+        QString filter = info.fileName();
+        filter.replace(QLatin1Char('['), QStringLiteral("[[]"));
+        const QStringList matches = QDir(info.absolutePath()).entryList({filter}, QDir::Files);
+        for (const QString& match : matches) QFile::remove(info.absolutePath() + QLatin1Char('/') + match);
+    }
+    QFile::remove(TempIni());
+    const QString version = UpdateRun().PackageVersion;
+    if (!version.isEmpty()) {
+        korvath::clsIniFile ini;
+        ini.setINIFileName(FileIn(Folder(), QStringLiteral("ver.ini")));
+        ini.WriteIniKey(QStringLiteral("ver"), QStringLiteral("ver"), version);
+    }
+    platform::DoEvents();
+    if (ended_()) return Outcome::Closed;
+    if (!updatesItself_ || !QFileInfo(StagedUpdater()).isFile()) return Outcome::Released;
+    // The running updater keeps its own copy open; the new one takes its name.
+    const QString updater = FileIn(Folder(), kUpdaterEntry);
+    if (std::rename(QFile::encodeName(StagedUpdater()).constData(), QFile::encodeName(updater).constData()) != 0) {
+        return InUse(updater);
+    }
+    return Outcome::Restart;
+}
+
+PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
+    package_.close();
+    QFile::remove(TempIni());
+    QFile::remove(StagedUpdater());
+    shell_.ShowMessage(kInUse.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, kInUseTitle);
+    return Outcome::Stopped;
+}
+
+PackageRelease::Outcome PackageRelease::Fail(const QString& path, const QString& reason) {
+    Log(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));
+    shell_.ShowMessage(kDamaged.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, QString());
+    return Outcome::Failed;
+}
+
+}  // namespace launcher

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "launch/fmz/ZrZip.h"
+#include "platform/ini/IniDocument.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace launcher {
+
+class UpdaterShell;
+
+// Releases a downloaded patch package into the program folder: copies its
+// INI block out to "tmpb.ini", creates the folders it lists, writes every
+// listed file from its 1024-byte blocks, expands ".xxx" files, deletes what
+// it lists for deletion and records its version in "ver.ini". Nothing of the
+// package is ever run. A package that carries the updater itself ("launch" or
+// "launch.xxx") is released whole like any other; the new updater takes the
+// running one's place by a rename at the very end.
+class PackageRelease {
+public:
+    // Offsets of the package, in blocks of 1024 bytes.
+    static constexpr qint64 kPackageBlock = 1024;
+    static constexpr qint64 kIniBlock = 300;
+    static constexpr qint64 kIniBlocks = 100;
+    static constexpr qint64 kDataBlock = 400;
+
+    enum class Outcome {
+        Released,  // done; "ver.ini" holds the package's version when it names one
+        Restart,   // done, and the new updater is in place: start it and end
+        Stopped,   // a file could not be replaced: the user was told; the updater ends
+        Failed,    // the package cannot be released: the user was told; the run stops
+        Closed,    // the window was closed while events ran: the updater has ended
+    };
+
+    // `ended` tells whether the updater ended while window events ran.
+    PackageRelease(UpdaterShell& shell, std::function<bool()> ended);
+
+    // Releases the package at `path`, which must hold `length` bytes.
+    Outcome ReleasePackage(const QString& path, qint64 length);
+
+    // The characters before the first NUL, blanks at both ends removed.
+    static QString TrimFixedString(const QString& text);
+
+private:
+    struct FileEntry {
+        QString name;                  // as the package lists it
+        std::optional<QString> target;  // where it goes; absent when refused
+        qint64 length = 0;
+        qint64 block = 0;  // where its bytes start
+    };
+
+    Outcome ReleaseFiles();
+    void RegisterComponents();
+    Outcome FinishRelease();
+
+    QString Value(const QString& section, const QString& key) const;
+    QStringList Entries(const QString& section) const;
+    // Reads the file table and checks that the package holds every byte it
+    // names; false (with the reason) when it does not.
+    bool ReadFileTable(qint64 packageLength, QString& reason);
+    // Writes one file's bytes over `path` in one step; false when it could
+    // not, with `inUse` set when an existing file was in the way.
+    bool WriteFile(const FileEntry& entry, const QString& path, bool& inUse);
+    // Expands the FMZ file `fmz` into `path`; false when it could not.
+    bool Expand(const QString& fmz, const QString& path);
+    Outcome InUse(const QString& path);
+    Outcome Fail(const QString& path, const QString& reason);
+    QString Folder() const;
+    QString TempIni() const;
+    QString StagedUpdater() const;
+
+    UpdaterShell& shell_;
+    std::function<bool()> ended_;
+    QFile package_;
+    platform::IniDocument ini_;  // the package's INI block
+    QList<FileEntry> files_;
+    bool updatesItself_ = false;
+    cls_ZrZip zip_;
+};
+
+}  // namespace launcher

@@ -1,0 +1,217 @@
+#include "launch/core/PatchDownloader.h"
+
+#include "client/support/ErrorLog.h"
+#include "launch/core/PackagePaths.h"
+#include "launch/core/UpdateState.h"
+#include "launch/core/UpdaterShell.h"
+#include "platform/paths/ProgramPaths.h"
+
+namespace launcher {
+namespace {
+
+const QString kUpdating = QStringLiteral("正在更新游戏，请稍候...");
+
+// Ticks a connect may take before the next try.
+constexpr int kRetryTicks = 5;
+// The attempt that is not made any more.
+constexpr int kMaxConnectAttempts = 10;
+
+void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
+
+bool Usable(const MirrorEntry& source) {
+    return source.State == MirrorEntry::kUntried || source.State == MirrorEntry::kAnswered;
+}
+
+// The sources the offer names and the run holds.
+int SourceCount() {
+    const UpdateState& run = UpdateRun();
+    return static_cast<int>(std::min<qsizetype>(run.PatchSourceCount, run.PatchSources.size()));
+}
+
+}  // namespace
+
+PatchDownloader::PatchDownloader(UpdaterShell& shell, platform::SocketFactory sockets, Events events)
+    : shell_(shell), sockets_(std::move(sockets)), events_(std::move(events)) {
+    if (!sockets_) sockets_ = platform::CreateSocketControl;
+}
+
+PatchDownloader::~PatchDownloader() = default;
+
+bool PatchDownloader::StartPatchDownload() {
+    UpdateState& run = UpdateRun();
+    run.PatchSourceIndex = -1;
+    shell_.ShowDownloadLink();
+    shell_.SetStatus(kUpdating);
+    if (!run.PatchOffered()) return false;
+    const int count = SourceCount();
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        if (run.PatchSources[i].State == MirrorEntry::kBusy) return true;
+        if (first < 0 && Usable(run.PatchSources[i])) first = i;
+    }
+    if (first < 0) return false;
+    const QString url = run.PatchSources[first].Url;
+    if (!url.contains(QLatin1Char('/'))) return false;
+    const QString name = url.section(QLatin1Char('/'), -1);
+    const std::optional<QString> file = PackageFilePath(platform::ProgramFolder() + QStringLiteral("/patch"), name);
+    if (!file) {
+        Log(QStringLiteral("StartPatchDownload"),
+            QStringLiteral("refused the package name \"%1\" of %2: not a plain file name").arg(name, url));
+        return false;
+    }
+    run.PatchName = name;
+    run.PatchFile = *file;
+    UseSource(first);
+    Connect();
+    run.PatchState = UpdateState::kPatchConnecting;
+    return true;
+}
+
+void PatchDownloader::Timer1_Timer() {
+    UpdateState& run = UpdateRun();
+    switch (run.PatchState) {
+        case UpdateState::kPatchConnecting:
+            if (Connected()) {
+                Request();
+                run.RetryTicks = 0;
+                run.ConnectAttempts = 1;
+            } else if (++run.RetryTicks > kRetryTicks) {
+                SwitchSource();
+            }
+            return;
+        case UpdateState::kPatchRequestSent:
+            if (Connected()) {
+                // No time limit while the connection stands.
+                run.RetryTicks = 1;
+            } else {
+                run.PatchState = UpdateState::kPatchReconnecting;
+                Connect();
+            }
+            return;
+        case UpdateState::kPatchReconnecting:
+            if (Connected()) {
+                Request();
+                run.RetryTicks = 1;
+                run.ConnectAttempts = 1;
+            } else {
+                ++run.RetryTicks;
+            }
+            if (run.RetryTicks > kRetryTicks) {
+                run.RetryTicks = 1;
+                Connect();
+                if (++run.ConnectAttempts >= kMaxConnectAttempts) GiveUp();
+            }
+            return;
+        default: return;
+    }
+}
+
+void PatchDownloader::Cancel() {
+    if (Winsock1) Winsock1->Close();
+}
+
+bool PatchDownloader::Connected() const { return Winsock1 && Winsock1->State() == platform::SocketControl::kConnected; }
+
+void PatchDownloader::Connect() {
+    if (!Winsock1) {
+        Winsock1 = sockets_(platform::SocketControl::kTcp);
+        Winsock1->SetDataArrivalHandler([this](int bytesTotal) { Winsock1_DataArrival(bytesTotal); });
+    }
+    Winsock1->Close();
+    const HostAndPort target = ConnectTarget(UpdateRun().PatchHost);
+    Winsock1->SetRemoteHost(target.host);
+    Winsock1->SetRemotePort(target.port);
+    Winsock1->Connect();
+}
+
+void PatchDownloader::Request() {
+    UpdateState& run = UpdateRun();
+    run.PatchState = UpdateState::kPatchRequestSent;
+    if (transfer_.SendRangeRequest(*Winsock1) != PatchTransfer::kComplete) return;
+    run.PatchState = UpdateState::kPatchIdle;
+    Winsock1->Close();
+    Complete();
+}
+
+void PatchDownloader::Winsock1_DataArrival(int) {
+    if (!Connected()) return;
+    const QByteArray bytes = Winsock1->GetData();
+    UpdateState& run = UpdateRun();
+    // Bytes that come while no request is out belong to no transfer.
+    if (run.PatchState != UpdateState::kPatchRequestSent) return;
+    const int result = transfer_.ReceivePatchData(bytes);
+    if (result == PatchTransfer::kRefused) {
+        Log(QStringLiteral("Winsock1_DataArrival"),
+            QStringLiteral("%1 refused as a patch source: %2").arg(run.PatchUrl, transfer_.RefusalReason()));
+        if (run.PatchSourceIndex >= 0 && run.PatchSourceIndex < SourceCount()) {
+            run.PatchSources[run.PatchSourceIndex].State = MirrorEntry::kFailed;
+        }
+        Winsock1->Close();
+        run.PatchState = UpdateState::kPatchConnecting;
+        SwitchSource();
+        return;
+    }
+    const bool done = result == PatchTransfer::kComplete;
+    shell_.ShowProgress(run.PatchUrl, done ? 1.0 : double(run.PatchReceived) / run.PatchLength);
+    if (!done) return;
+    Winsock1->Close();
+    Complete();
+}
+
+void PatchDownloader::SwitchSource() {
+    UpdateState& run = UpdateRun();
+    run.RetryTicks = 1;
+    const int next = NextSource();
+    if (++run.ConnectAttempts >= kMaxConnectAttempts) {
+        run.ConnectAttempts = 1;
+        GiveUp();
+        return;
+    }
+    if (next < 0) {
+        GiveUp();
+        return;
+    }
+    UseSource(next);
+    Connect();
+}
+
+// Sources rotate over all of them, so each is tried again in turn; one not
+// tried yet (or that answered before) goes first, the highest such one; one
+// that refused its reply is not asked again.
+int PatchDownloader::NextSource() const {
+    const UpdateState& run = UpdateRun();
+    const int count = SourceCount();
+    if (count <= 0) return -1;
+    int index = run.PatchSourceIndex;
+    if (count >= 2) index = (index + 1) % count;
+    for (int i = 0; i < count; ++i) {
+        if (Usable(run.PatchSources[i])) index = i;
+    }
+    if (index < 0 || index >= count) index = 0;
+    for (int step = 0; step < count; ++step) {
+        const int candidate = (index + step) % count;
+        if (run.PatchSources[candidate].State != MirrorEntry::kFailed) return candidate;
+    }
+    return -1;
+}
+
+void PatchDownloader::UseSource(int index) {
+    UpdateState& run = UpdateRun();
+    MirrorEntry& source = run.PatchSources[index];
+    run.PatchSourceIndex = static_cast<int16_t>(index);
+    run.PatchUrl = source.Url;
+    run.PatchHost = HostOfUrl(source.Url);
+    source.State = MirrorEntry::kBusy;
+}
+
+void PatchDownloader::Complete() {
+    if (events_.complete) events_.complete();
+}
+
+void PatchDownloader::GiveUp() {
+    UpdateRun().PatchState = UpdateState::kPatchIdle;
+    if (Winsock1) Winsock1->Close();
+    if (events_.networkFailure) events_.networkFailure();
+}
+
+}  // namespace launcher

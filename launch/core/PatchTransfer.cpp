@@ -1,0 +1,175 @@
+#include "launch/core/PatchTransfer.h"
+
+#include "launch/core/UpdateState.h"
+#include "platform/net/SocketControl.h"
+
+#include <QFileInfo>
+#include <QList>
+
+namespace launcher {
+namespace {
+
+// A reply header larger than this is not an answer to our request.
+constexpr qsizetype kMaxHeader = 64 * 1024;
+
+const QByteArray kHeaderEnd("\r\n\r\n");
+
+// The value of header `name` (any letter case), blanks removed; empty when
+// the header has none.
+QByteArray HeaderValue(const QList<QByteArray>& lines, const QByteArray& name) {
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            return line.mid(colon + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// The first byte of a "Content-Range: bytes <first>-<last>/<total>" value; -1
+// when the value is not of that form.
+qint64 RangeStart(const QByteArray& value) {
+    const QByteArray unit("bytes ");
+    if (!value.toLower().startsWith(unit)) return -1;
+    const qsizetype dash = value.indexOf('-', unit.size());
+    if (dash < 0) return -1;
+    bool ok = false;
+    const qint64 first = value.mid(unit.size(), dash - unit.size()).trimmed().toLongLong(&ok);
+    return ok ? first : -1;
+}
+
+}  // namespace
+
+QByteArray PatchTransfer::RequestText(const QString& url, const QString& host, qint64 from) {
+    QByteArray text = "GET " + url.toUtf8() + " HTTP/1.1\r\n";
+    text += "Host:" + host.toUtf8() + "\r\n";
+    text += "Accept: */*\r\n";
+    text += "Pragma: no-cache\r\n";
+    text += "cache Control: no-cache\r\n";
+    if (from >= 0) text += "range: bytes=" + QByteArray::number(from) + "-\r\n";
+    text += "connection: close\r\n";
+    text += "\r\n";
+    return text;
+}
+
+int PatchTransfer::SendRangeRequest(platform::SocketControl& sock) {
+    UpdateState& run = UpdateRun();
+    file_.close();
+    header_.clear();
+    refusal_.clear();
+    ranged_ = false;
+    awaitHeader_ = true;
+
+    const QFileInfo info(run.PatchFile);
+    bool exists = info.isFile();
+    qint64 held = exists ? info.size() : 0;
+    if (held > run.PatchLength) {
+        // Not a part of this package: start again from nothing.
+        QFile::remove(run.PatchFile);
+        exists = false;
+        held = 0;
+    }
+    run.PatchReceived = static_cast<int32_t>(held);
+    if (run.PatchLength != 0) {
+        if (run.PatchReceived == run.PatchLength) {
+            awaitHeader_ = false;
+            return kComplete;
+        }
+        if (exists) {
+            ranged_ = true;
+            requestedFrom_ = held;
+        }
+    }
+    sock.SendData(RequestText(run.PatchUrl, run.PatchHost, ranged_ ? requestedFrom_ : -1));
+    return kMore;
+}
+
+int PatchTransfer::ReceivePatchData(const QByteArray& bytes) {
+    if (!awaitHeader_) return file_.isOpen() ? WriteBody(bytes) : kMore;
+    header_ += bytes;
+    const qsizetype end = header_.indexOf(kHeaderEnd);
+    if (end < 0) {
+        return header_.size() > kMaxHeader ? Refuse(QStringLiteral("the reply's header has no end")) : kMore;
+    }
+    const QByteArray body = header_.mid(end + kHeaderEnd.size());
+    header_.truncate(end);
+    awaitHeader_ = false;
+    const int taken = TakeHeader();
+    header_.clear();
+    return taken == kMore ? WriteBody(body) : taken;
+}
+
+int PatchTransfer::TakeHeader() {
+    UpdateState& run = UpdateRun();
+    QList<QByteArray> lines = header_.split('\n');
+    for (QByteArray& line : lines) line = line.trimmed();
+    const QList<QByteArray> statusLine = lines.value(0).split(' ');
+    const int status = statusLine.value(0).startsWith("HTTP/") ? statusLine.value(1).toInt() : 0;
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (status == 206 && ranged_) {
+        const qint64 first = RangeStart(HeaderValue(lines, "Content-Range"));
+        if (first != requestedFrom_) {
+            return Refuse(QStringLiteral("status 206 for the range from byte %1, not from %2 as asked")
+                              .arg(first)
+                              .arg(requestedFrom_));
+        }
+        mode |= QIODevice::Append;
+    } else if (status == 200) {
+        // The whole package follows: whatever the file held goes.
+        mode |= QIODevice::Truncate;
+        run.PatchReceived = 0;
+    } else {
+        return Refuse(QStringLiteral("status line \"%1\"").arg(QString::fromLatin1(lines.value(0))));
+    }
+    file_.setFileName(run.PatchFile);
+    if (!file_.open(mode)) return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, file_.errorString()));
+    return kMore;
+}
+
+int PatchTransfer::WriteBody(const QByteArray& body) {
+    UpdateState& run = UpdateRun();
+    const qint64 room = qint64{run.PatchLength} - run.PatchReceived;
+    const qint64 taken = std::min<qint64>(body.size(), room);
+    if (taken > 0) {
+        if (file_.write(body.constData(), taken) != taken) {
+            return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, file_.errorString()));
+        }
+        run.PatchReceived += static_cast<int32_t>(taken);
+    }
+    if (run.PatchReceived < run.PatchLength || run.PatchLength <= 0) return kMore;
+    file_.close();
+    run.PatchReceived = 0;
+    run.PatchState = UpdateState::kPatchIdle;
+    return kComplete;
+}
+
+int PatchTransfer::Refuse(const QString& reason) {
+    file_.close();
+    awaitHeader_ = false;
+    header_.clear();
+    refusal_ = reason;
+    return kRefused;
+}
+
+qint64 PatchFileLength(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+QString HostOfUrl(const QString& url) {
+    const QString scheme = QStringLiteral("http://");
+    const QString rest = url.startsWith(scheme) ? url.mid(scheme.size()) : url;
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    return slash < 0 ? rest : rest.left(slash);
+}
+
+HostAndPort ConnectTarget(const QString& hostPart) {
+    const qsizetype colon = hostPart.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0) return {hostPart, 80};
+    bool ok = false;
+    const int port = hostPart.mid(colon + 1).toInt(&ok);
+    if (!ok || port < 1 || port > 65535) return {hostPart, 80};
+    return {hostPart.left(colon), port};
+}
+
+}  // namespace launcher

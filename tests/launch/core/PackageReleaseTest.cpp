@@ -1,0 +1,292 @@
+#include "client/support/ErrorLog.h"
+#include "launch/core/PackageRelease.h"
+#include "testkit/patchgen/PatchPackage.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+namespace launcher::test {
+namespace {
+
+using Outcome = PackageRelease::Outcome;
+using testkit::PackageFile;
+
+const QString kInUseTitle = QStringLiteral("请关闭游戏再升级");
+
+QByteArray Bytes(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + seed) % 251);
+    return bytes;
+}
+
+// Text-like bytes, so that they compress.
+QByteArray Text(int size) {
+    QByteArray text;
+    while (text.size() < size) text += "[file]\r\nnum=" + QByteArray::number(text.size() % 97) + "\r\n";
+    return text.left(size);
+}
+
+class Release : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        Install();
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+    }
+    void TearDown() override {
+        korvath::SetLogSink({});
+        UpdaterHarness::TearDown();
+    }
+    static QByteArray Build(const testkit::PatchPackage& package) {
+        const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
+        EXPECT_TRUE(built.ok()) << built.error.toStdString();
+        return built.bytes;
+    }
+    Outcome ReleaseBytes(const QByteArray& bytes) {
+        Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
+        return release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size());
+    }
+    Outcome ReleaseBuilt(const testkit::PatchPackage& package) { return ReleaseBytes(Build(package)); }
+    bool Exists(const QString& relative) const { return QFileInfo::exists(Path(relative)); }
+    QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
+    bool Logged(const QString& part) const { return !log_.filter(part).isEmpty(); }
+    bool LoggedRefusal(const QString& entry) const {
+        return !log_.filter(QStringLiteral("refused")).filter(QLatin1Char('"') + entry + QLatin1Char('"')).isEmpty();
+    }
+    void ExpectInUse(const QString& relative) {
+        ASSERT_EQ(shell_.messages.size(), 1);
+        EXPECT_EQ(shell_.messages[0].text,
+                  QStringLiteral("您有程序正在使用:%1 无法完成更新。").arg(Path(relative)));
+        EXPECT_EQ(shell_.messages[0].title, kInUseTitle);
+        EXPECT_EQ(shell_.messages[0].icon, UpdaterShell::Icon::None);
+        EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+    }
+
+    FakeShell shell_;
+    bool ended_ = false;
+    PackageRelease release_{shell_, [this] { return ended_; }};
+    QStringList log_;
+};
+
+TEST_F(Release, EveryFileGetsExactlyItsBytesAndFmzFilesAreExpanded) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("sub");
+    package.files << PackageFile{QStringLiteral("zero.bin"), {}} << PackageFile{QStringLiteral("k1.bin"), Bytes(1024, 1)}
+                  << PackageFile{QStringLiteral("k1p.bin"), Bytes(1025, 2)}
+                  << PackageFile{QStringLiteral("sub\\three.bin"), Bytes(3000, 3)}
+                  << PackageFile{QStringLiteral("game.xml"), Text(5000), true}
+                  << PackageFile{QStringLiteral("last.bin"), Bytes(10, 4)};
+    const QByteArray bytes = Build(package);
+    // Stub and INI block, then 1 + 2 + 2 + 3 blocks before the FMZ file.
+    EXPECT_EQ(bytes.mid((400 + 1 + 2 + 2 + 3) * 1024, 3), QByteArray("FMZ"));
+
+    EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("zero.bin")), QByteArray());
+    EXPECT_EQ(Read(QStringLiteral("k1.bin")), Bytes(1024, 1));
+    EXPECT_EQ(Read(QStringLiteral("k1p.bin")), Bytes(1025, 2));
+    EXPECT_EQ(Read(QStringLiteral("sub/three.bin")), Bytes(3000, 3));
+    EXPECT_EQ(Read(QStringLiteral("game.xml")), Text(5000));
+    EXPECT_EQ(Read(QStringLiteral("last.bin")), Bytes(10, 4));
+    EXPECT_FALSE(Exists(QStringLiteral("game.xml.xxx")));
+    EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
+    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+    EXPECT_EQ(UpdateRun().PackageVersion, QStringLiteral("1.0.2.7"));
+    EXPECT_TRUE(shell_.statuses.contains(QStringLiteral("准备释放数据文件...")));
+    EXPECT_TRUE(shell_.statuses.contains(QStringLiteral("正在释放文件：sub\\three.bin")));
+    EXPECT_TRUE(shell_.statuses.contains(QStringLiteral("正在释放文件：game.xml.xxx")));
+    EXPECT_DOUBLE_EQ(shell_.progress, 1.0);
+    EXPECT_TRUE(shell_.progressFile.isEmpty());
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(Release, ATargetThatCannotBeReplacedStopsTheUpdater) {
+    QDir().mkpath(Path(QStringLiteral("busy.bin")));
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("first.bin"), Bytes(10, 1)}
+                  << PackageFile{QStringLiteral("BUSY.bin"), Bytes(10, 2)}
+                  << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Stopped);
+    ExpectInUse(QStringLiteral("busy.bin"));
+    EXPECT_EQ(Read(QStringLiteral("first.bin")), Bytes(10, 1));
+    EXPECT_FALSE(Exists(QStringLiteral("later.bin")));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("busy.bin"))).isDir());
+}
+
+TEST_F(Release, AnFmzFileThatCannotBeExpandedStopsTheUpdaterAndStays) {
+    struct Case {
+        const char* name;
+        PackageFile file;
+        const char* blocker;  // a folder in the way of the expanded file
+    } cases[] = {
+        {"expanded file in the way", {QStringLiteral("game.xml"), Text(500), true}, "game.xml"},
+        {"not an FMZ file", {QStringLiteral("game.xml.xxx"), Bytes(500, 9), false}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_.messages.clear();
+        QDir(Path(QStringLiteral("game.xml"))).removeRecursively();
+        if (c.blocker) QDir().mkpath(Path(QLatin1String(c.blocker)));
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.files << c.file << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Stopped);
+        ExpectInUse(QStringLiteral("game.xml"));
+        EXPECT_TRUE(Exists(QStringLiteral("game.xml.xxx")));
+        EXPECT_FALSE(QFileInfo(Path(QStringLiteral("game.xml"))).isFile());
+        EXPECT_FALSE(Exists(QStringLiteral("later.bin")));
+    }
+}
+
+TEST_F(Release, EntriesThatLeaveTheProgramFolderAreRefusedAndTakeTheirBlocks) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("..\\evil") << QStringLiteral("/tmp/evil");
+    package.files << PackageFile{QStringLiteral("..\\x.bin"), Bytes(2000, 1)}
+                  << PackageFile{QStringLiteral("/abs.bin"), Bytes(100, 2)}
+                  << PackageFile{QStringLiteral("sub\\..\\..\\y.bin"), Bytes(100, 3)}
+                  << PackageFile{QStringLiteral("w*.bin"), Bytes(100, 4)}
+                  << PackageFile{QStringLiteral("good.bin"), Bytes(1500, 5)};
+    package.kill << QStringLiteral("..\\*") << QStringLiteral("s*\\keep.txt") << QStringLiteral("C:\\keep.txt");
+    package.reggame << QStringLiteral("..\\r.dll");
+    Write(QStringLiteral("keep.txt"), "kept");
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("good.bin")), Bytes(1500, 5));
+    const QDir outside(program_.path() + QStringLiteral("/.."));
+    EXPECT_FALSE(outside.exists(QStringLiteral("x.bin")));
+    EXPECT_FALSE(outside.exists(QStringLiteral("y.bin")));
+    EXPECT_FALSE(outside.exists(QStringLiteral("evil")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.bin")));
+    EXPECT_FALSE(Exists(QStringLiteral("w*.bin")));
+    EXPECT_EQ(Read(QStringLiteral("keep.txt")), QByteArray("kept"));
+    EXPECT_TRUE(Exists(QStringLiteral("ver.ini")));
+    for (const char* refused : {"..\\x.bin", "/abs.bin", "sub\\..\\..\\y.bin", "w*.bin", "..\\evil", "/tmp/evil",
+                                "..\\*", "s*\\keep.txt", "C:\\keep.txt", "..\\r.dll"}) {
+        EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
+    }
+}
+
+TEST_F(Release, APackageShorterThanItsFilesIsRefusedBeforeAnythingIsReleased) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("a.bin"), Bytes(100, 1)} << PackageFile{QStringLiteral("b.bin"), Bytes(3000, 2)};
+    const QByteArray bytes = Build(package);
+    // No filler after the last file is needed.
+    const qsizetype needed = (400 + 1) * 1024 + 3000;
+    EXPECT_EQ(ReleaseBytes(bytes.left(needed)), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
+
+    Install();
+    QFile::remove(Path(QStringLiteral("a.bin")));
+    QFile::remove(Path(QStringLiteral("b.bin")));
+    EXPECT_EQ(ReleaseBytes(bytes.left(needed - 1)), Outcome::Failed);
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+    EXPECT_TRUE(shell_.messages[0].title.isEmpty());
+    EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
+    EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
+    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+
+    // Nor is a package of another length than the one offered.
+    Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
+    EXPECT_EQ(release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size() + 1), Outcome::Failed);
+    EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
+}
+
+TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("a\\b") << QStringLiteral("a") << QStringLiteral("c") << QStringLiteral("c\\d");
+    package.files << PackageFile{QStringLiteral("a\\b\\x.bin"), Bytes(10, 1)}
+                  << PackageFile{QStringLiteral("c\\d\\y.bin"), Bytes(20, 2)}
+                  << PackageFile{QStringLiteral("reg.dll"), Bytes(30, 3)};
+    package.kill << QStringLiteral("old\\*.tmp") << QStringLiteral("Gone.TXT") << QStringLiteral("missing.txt");
+    package.reggame << QStringLiteral("reg.dll");
+    package.regsys << QStringLiteral("reg.dll");
+    Write(QStringLiteral("old/1.tmp"), "1");
+    Write(QStringLiteral("old/2.TMP"), "2");
+    Write(QStringLiteral("old/keep.txt"), "3");
+    Write(QStringLiteral("gone.txt"), "4");
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a"))).isDir());
+    EXPECT_FALSE(Exists(QStringLiteral("a/b")));
+    EXPECT_FALSE(Exists(QStringLiteral("a/b/x.bin")));
+    EXPECT_EQ(Read(QStringLiteral("c/d/y.bin")), Bytes(20, 2));
+    EXPECT_EQ(QDir(Path(QStringLiteral("old"))).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_FALSE(Exists(QStringLiteral("gone.txt")));
+    // Nothing to register here: the component stays where it was released.
+    EXPECT_EQ(Read(QStringLiteral("reg.dll")), Bytes(30, 3));
+    EXPECT_TRUE(Logged(QStringLiteral("\"reg.dll\" of section reggame left unregistered")));
+    EXPECT_TRUE(Logged(QStringLiteral("\"reg.dll\" of section regsys left unregistered")));
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(Release, MissingOrUnreadableListsAndAMissingVersionChangeNothing) {
+    testkit::PatchPackage package;
+    package.files << PackageFile{QStringLiteral("x.bin"), Bytes(10, 1)};
+    package.folders << QStringLiteral("made");
+    package.kill << QStringLiteral("keep.txt");
+    QByteArray bytes = Build(package);
+    bytes.replace("[folder]\r\nnum=1", "[folder]\r\nnum=x");
+    bytes.replace("[kill]\r\nnum=1", "[kill]\r\nnum= ");
+    Write(QStringLiteral("keep.txt"), "kept");
+    EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("x.bin")), Bytes(10, 1));
+    EXPECT_FALSE(Exists(QStringLiteral("made")));
+    EXPECT_TRUE(Exists(QStringLiteral("keep.txt")));
+    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+}
+
+TEST_F(Release, AReplacedFileKeepsItsModeAndTheUpdaterTakesItsPlaceLast) {
+    const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                          QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup;
+    Write(QStringLiteral("tool"), "old tool");
+    QFile::setPermissions(Path(QStringLiteral("tool")), executable);
+    Write(QStringLiteral("launch"), "running updater");
+    struct Case {
+        const char* name;
+        bool compress;
+    } cases[] = {{"launch", false}, {"launch.xxx", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.files << PackageFile{QStringLiteral("launch"), Text(300), c.compress}
+                      << PackageFile{QStringLiteral("tool"), "new tool"} << PackageFile{QStringLiteral("new.txt"), "new"};
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Restart);
+        EXPECT_EQ(Read(QStringLiteral("launch")), Text(300));
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("launch"))).isExecutable());
+        EXPECT_FALSE(Exists(QStringLiteral("launch.new")));
+        EXPECT_FALSE(Exists(QStringLiteral("launch.xxx")));
+        EXPECT_EQ(Read(QStringLiteral("tool")), QByteArray("new tool"));
+        EXPECT_EQ(QFile::permissions(Path(QStringLiteral("tool"))), executable);
+        EXPECT_FALSE(QFileInfo(Path(QStringLiteral("new.txt"))).isExecutable());
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+        Install();
+    }
+    // Only the updater's own entry, in its exact name, counts.
+    testkit::PatchPackage other;
+    other.files << PackageFile{QStringLiteral("Launch"), "x"} << PackageFile{QStringLiteral("sub\\launch"), "y"};
+    other.folders << QStringLiteral("sub");
+    EXPECT_EQ(ReleaseBuilt(other), Outcome::Released);
+}
+
+TEST_F(Release, AClosedWindowEndsTheReleaseAfterTheFileInHand) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("a.bin"), "a"} << PackageFile{QStringLiteral("b.bin"), "b"};
+    ended_ = true;
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Closed);
+    EXPECT_TRUE(Exists(QStringLiteral("a.bin")));
+    EXPECT_FALSE(Exists(QStringLiteral("b.bin")));
+    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+}
+
+TEST(PackageReleaseText, TrimFixedStringCutsAtTheFirstNul) {
+    EXPECT_EQ(PackageRelease::TrimFixedString(QStringLiteral("  /usr/lib  ")), QStringLiteral("/usr/lib"));
+    EXPECT_EQ(PackageRelease::TrimFixedString(QString::fromLatin1(" abc \0def", 9)), QStringLiteral("abc"));
+    EXPECT_EQ(PackageRelease::TrimFixedString(QString()), QString());
+}
+
+}  // namespace
+}  // namespace launcher::test

@@ -1,0 +1,168 @@
+// The connection machine on a socket the test drives: which source each
+// connect goes to, when the updater gives up, and the reconnect after a loss.
+#include "launch/core/PatchDownloader.h"
+#include "platform/net/FakeSocketControl.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+namespace launcher::test {
+namespace {
+
+using platform::FakeSocketControl;
+using platform::SocketControl;
+
+class PatchMachine : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        QDir().mkpath(Path(QStringLiteral("patch")));
+    }
+    void Offer(const QStringList& urls, int32_t length = 5000) {
+        UpdateState& run = UpdateRun();
+        run.PatchLength = length;
+        run.PatchSourceCount = static_cast<int16_t>(urls.size());
+        run.PatchSources.clear();
+        for (const QString& url : urls) run.PatchSources << MirrorEntry{url, MirrorEntry::kUntried};
+    }
+    void Tick(int times = 1) {
+        for (int i = 0; i < times; ++i) machine_.Timer1_Timer();
+    }
+
+    FakeShell shell_;
+    FakeSocketControl* sock_ = nullptr;
+    QStringList connects_;  // "host:port" of every connect
+    int completed_ = 0;
+    int failures_ = 0;
+    PatchDownloader machine_{shell_,
+                             [this](int protocol) {
+                                 auto sock = std::make_unique<FakeSocketControl>(protocol);
+                                 sock_ = sock.get();
+                                 return sock;
+                             },
+                             {[this] { ++completed_; }, [this] { ++failures_; }}};
+
+    // Notes where each connect went.
+    void Watch() {
+        if (!sock_) return;
+        while (connects_.size() < sock_->connects) {
+            connects_ << QStringLiteral("%1:%2").arg(sock_->RemoteHost()).arg(sock_->RemotePort());
+        }
+    }
+};
+
+TEST_F(PatchMachine, ConnectTimeOutsMoveOverEverySourceUntilTheTenthAttempt) {
+    Offer({QStringLiteral("http://s0.example/up/p_1_0_2_7.exe"), QStringLiteral("http://s1.example/p_1_0_2_7.exe"),
+           QStringLiteral("http://s2.example:8080/p_1_0_2_7.exe")});
+    ASSERT_TRUE(machine_.StartPatchDownload());
+    EXPECT_EQ(shell_.downloadLinks, 1);
+    EXPECT_EQ(shell_.statuses, QStringList{QStringLiteral("正在更新游戏，请稍候...")});
+    EXPECT_EQ(UpdateRun().PatchName, QStringLiteral("p_1_0_2_7.exe"));
+    EXPECT_EQ(UpdateRun().PatchFile, Path(QStringLiteral("patch/p_1_0_2_7.exe")));
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchConnecting);
+    Watch();
+    QList<int> sources{UpdateRun().PatchSourceIndex};
+    // The first try is given 6 ticks, every later one 5.
+    Tick(5);
+    EXPECT_EQ(sock_->connects, 1);
+    // Each connect's host is noted as it happens.
+    for (int tick = 0; tick < 41; ++tick) {
+        Tick();
+        Watch();
+        if (sources.size() < sock_->connects) sources << UpdateRun().PatchSourceIndex;
+    }
+    // Untried sources first, the highest one; then round all three.
+    EXPECT_EQ(sources, (QList<int>{0, 2, 1, 2, 0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(connects_.mid(0, 3), (QStringList{QStringLiteral("s0.example:80"), QStringLiteral("s2.example:8080"),
+                                                 QStringLiteral("s1.example:80")}));
+    EXPECT_EQ(failures_, 0);
+    Tick(4);
+    EXPECT_EQ(failures_, 0);
+    Tick();
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+    EXPECT_EQ(sock_->connects, 10);
+    Tick(20);
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(completed_, 0);
+}
+
+TEST_F(PatchMachine, ALostConnectionIsTakenUpAtOnceForTheRestOfTheFile) {
+    Offer({QStringLiteral("http://s0.example/p_1_0_2_7.exe")});
+    ASSERT_TRUE(machine_.StartPatchDownload());
+    sock_->SetState(SocketControl::kConnected);
+    Tick();
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchRequestSent);
+    ASSERT_EQ(sock_->sent.size(), 1);
+    EXPECT_FALSE(sock_->sent[0].contains("range:"));
+    sock_->Arrive("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + QByteArray(1200, 'a'));
+    EXPECT_EQ(shell_.progressFile, QStringLiteral("http://s0.example/p_1_0_2_7.exe"));
+    EXPECT_DOUBLE_EQ(shell_.progress, 1200.0 / 5000);
+    // No time limit while the connection stands.
+    Tick(30);
+    EXPECT_EQ(sock_->connects, 1);
+    sock_->SetState(SocketControl::kClosed);
+    Tick();
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchReconnecting);
+    EXPECT_EQ(sock_->connects, 2);
+    sock_->SetState(SocketControl::kConnected);
+    Tick();
+    ASSERT_EQ(sock_->sent.size(), 2);
+    EXPECT_TRUE(sock_->sent[1].contains("range: bytes=1200-\r\n"));
+    sock_->Arrive("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1200-4999/5000\r\n\r\n" + QByteArray(3800, 'b'));
+    EXPECT_EQ(completed_, 1);
+    EXPECT_DOUBLE_EQ(shell_.progress, 1.0);
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+    EXPECT_EQ(sock_->State(), SocketControl::kClosed);
+    EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), QByteArray(1200, 'a') + QByteArray(3800, 'b'));
+}
+
+TEST_F(PatchMachine, AFileThatIsCompleteAlreadyIsHandedOverWithoutARequest) {
+    Write(QStringLiteral("patch/p_1_0_2_7.exe"), QByteArray(5000, 'p'));
+    Offer({QStringLiteral("http://s0.example/p_1_0_2_7.exe")});
+    ASSERT_TRUE(machine_.StartPatchDownload());
+    sock_->SetState(SocketControl::kConnected);
+    Tick();
+    EXPECT_EQ(completed_, 1);
+    EXPECT_TRUE(sock_->sent.isEmpty());
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+}
+
+TEST_F(PatchMachine, ARefusedReplyFailsItsSourceAndTheNextOneIsAsked) {
+    Offer({QStringLiteral("http://s0.example/p_1_0_2_7.exe"), QStringLiteral("http://s1.example/p_1_0_2_7.exe")});
+    ASSERT_TRUE(machine_.StartPatchDownload());
+    for (int source = 0; source < 2; ++source) {
+        sock_->SetState(SocketControl::kConnected);
+        Tick();
+        Watch();
+        sock_->Arrive("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(UpdateRun().PatchSources[source].State, MirrorEntry::kFailed);
+    }
+    EXPECT_EQ(connects_, (QStringList{QStringLiteral("s0.example:80"), QStringLiteral("s1.example:80")}));
+    // No source is left.
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+}
+
+TEST_F(PatchMachine, NoTransferStartsWithoutAnOfferOrAFileNameThatStaysInThePatchFolder) {
+    struct Case {
+        const char* name;
+        QStringList urls;
+        int32_t length;
+    } cases[] = {
+        {"no length", {QStringLiteral("http://s0.example/p.exe")}, 0},
+        {"no slash", {QStringLiteral("p.exe")}, 5000},
+        {"parent folder", {QStringLiteral("http://s0.example/up/..")}, 5000},
+        {"no file name", {QStringLiteral("http://s0.example/up/")}, 5000},
+        {"wildcard", {QStringLiteral("http://s0.example/p*.exe")}, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        Offer(c.urls, c.length);
+        EXPECT_FALSE(machine_.StartPatchDownload());
+        EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+    }
+    EXPECT_EQ(sock_, nullptr);
+}
+
+}  // namespace
+}  // namespace launcher::test

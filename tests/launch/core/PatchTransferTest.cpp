@@ -1,0 +1,161 @@
+#include "launch/core/PatchTransfer.h"
+#include "platform/net/FakeSocketControl.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+namespace launcher::test {
+namespace {
+
+using platform::FakeSocketControl;
+
+// The package is 5000 bytes; the first `held` of them are in the patch folder.
+class PatchTransferTest : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        for (int i = 0; i < 5000; ++i) package_ += static_cast<char>(i * 7 % 251);
+        UpdateState& run = UpdateRun();
+        run.PatchUrl = QStringLiteral("http://a.example/up/p_1_0_2_7.exe");
+        run.PatchHost = QStringLiteral("a.example");
+        run.PatchFile = Path(QStringLiteral("patch/p_1_0_2_7.exe"));
+        run.PatchLength = 5000;
+        QDir().mkpath(Path(QStringLiteral("patch")));
+    }
+    void Hold(const QByteArray& bytes) { Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes); }
+    QByteArray Held() const { return Read(QStringLiteral("patch/p_1_0_2_7.exe")); }
+    static QByteArray Reply206(qint64 first, const QByteArray& body) {
+        return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(first) + "-4999/5000\r\n"
+               "Content-Length: " + QByteArray::number(5000 - first) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    QByteArray package_;
+    FakeSocketControl sock_{FakeSocketControl::kTcp};
+    PatchTransfer transfer_;
+};
+
+TEST_F(PatchTransferTest, APartialFileAsksForTheRestAndIsCompletedExactly) {
+    Hold(package_.left(1000));
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    EXPECT_EQ(sock_.sent, QList<QByteArray>{QByteArray("GET http://a.example/up/p_1_0_2_7.exe HTTP/1.1\r\n"
+                                                       "Host:a.example\r\n"
+                                                       "Accept: */*\r\n"
+                                                       "Pragma: no-cache\r\n"
+                                                       "cache Control: no-cache\r\n"
+                                                       "range: bytes=1000-\r\n"
+                                                       "connection: close\r\n"
+                                                       "\r\n")});
+    // The header and the first body bytes in one read, the rest in two more.
+    EXPECT_EQ(transfer_.ReceivePatchData(Reply206(1000, package_.mid(1000, 1500))), PatchTransfer::kMore);
+    EXPECT_EQ(UpdateRun().PatchReceived, 2500);
+    EXPECT_EQ(transfer_.ReceivePatchData(package_.mid(2500, 2000)), PatchTransfer::kMore);
+    UpdateRun().PatchState = UpdateState::kPatchRequestSent;
+    EXPECT_EQ(transfer_.ReceivePatchData(package_.mid(4500)), PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+    EXPECT_EQ(UpdateRun().PatchReceived, 0);
+    EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
+    // Whatever comes after the end belongs to nothing.
+    EXPECT_EQ(transfer_.ReceivePatchData("more"), PatchTransfer::kMore);
+    EXPECT_EQ(Held(), package_);
+}
+
+TEST_F(PatchTransferTest, AHeaderSplitOverReadsIsJoinedBeforeAnyBodyByteIsWritten) {
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    ASSERT_EQ(sock_.sent.size(), 1);
+    EXPECT_FALSE(sock_.sent[0].contains("range:"));
+    for (const QByteArray& piece : {QByteArray("HTTP/1.1 200 OK\r\nContent-Le"), QByteArray("ngth: 5000\r\n\r"),
+                                    QByteArray("\n") + package_.left(10)}) {
+        EXPECT_EQ(transfer_.ReceivePatchData(piece), PatchTransfer::kMore);
+    }
+    EXPECT_EQ(Held(), package_.left(10));
+    EXPECT_EQ(transfer_.ReceivePatchData(package_.mid(10)), PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+}
+
+TEST_F(PatchTransferTest, AWholeAnswerToARangeRequestStartsTheFileAgain) {
+    Hold(QByteArray(1000, 'x'));
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    EXPECT_TRUE(sock_.sent.value(0).contains("range: bytes=1000-\r\n"));
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + package_.left(3000)),
+              PatchTransfer::kMore);
+    EXPECT_EQ(Held(), package_.left(3000));
+    EXPECT_EQ(transfer_.ReceivePatchData(package_.mid(3000)), PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+}
+
+TEST_F(PatchTransferTest, NothingIsWrittenBeyondThePackageLength) {
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_ + QByteArray(700, 'L')),
+              PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+}
+
+TEST_F(PatchTransferTest, RepliesThatAreNotTheAskedBytesAreRefusedAndTheFileStays) {
+    struct Case {
+        const char* name;
+        QByteArray reply;
+    } cases[] = {
+        {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
+        {"416", "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */5000\r\n\r\n"},
+        {"500", "HTTP/1.1 500 Internal Server Error\r\n\r\n"},
+        {"206 from another byte", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-4999/5000\r\n\r\nxxxx"},
+        {"206 without a range", "HTTP/1.1 206 Partial Content\r\nContent-Length: 4000\r\n\r\nxxxx"},
+        {"no status line", "Content-Length: 4000\r\n\r\nxxxx"},
+        {"header without end", "HTTP/1.1 206 Partial Content\r\nX: " + QByteArray(70 * 1024, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hold(package_.left(1000));
+        FakeSocketControl sock(FakeSocketControl::kTcp);
+        PatchTransfer transfer;
+        ASSERT_EQ(transfer.SendRangeRequest(sock), PatchTransfer::kMore);
+        EXPECT_EQ(transfer.ReceivePatchData(c.reply), PatchTransfer::kRefused);
+        EXPECT_FALSE(transfer.RefusalReason().isEmpty());
+        EXPECT_EQ(transfer.ReceivePatchData("yyyy"), PatchTransfer::kMore);
+        EXPECT_EQ(Held(), package_.left(1000));
+    }
+    // The Content-Range header name counts in any letter case.
+    Hold(package_.left(1000));
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 206 OK\r\ncontent-range: bytes 1000-4999/5000\r\n\r\n" +
+                                         package_.mid(1000)),
+              PatchTransfer::kComplete);
+}
+
+TEST_F(PatchTransferTest, ACompleteFileIsNotAskedForAndALongerOneIsFetchedAgain) {
+    Hold(package_);
+    EXPECT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kComplete);
+    EXPECT_TRUE(sock_.sent.isEmpty());
+    EXPECT_EQ(Held(), package_);
+
+    Hold(package_ + "tail");
+    EXPECT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    ASSERT_EQ(sock_.sent.size(), 1);
+    EXPECT_FALSE(sock_.sent[0].contains("range:"));
+    EXPECT_FALSE(QFile::exists(UpdateRun().PatchFile));
+    EXPECT_EQ(UpdateRun().PatchReceived, 0);
+}
+
+TEST(PatchUrls, TheHostAndWhereToConnect) {
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* connectHost;
+        int port;
+    } cases[] = {
+        {"http://a.example/up/p.exe", "a.example", "a.example", 80},
+        {"http://a.example", "a.example", "a.example", 80},
+        {"http://127.0.0.1:8080/patch/p.exe", "127.0.0.1:8080", "127.0.0.1", 8080},
+        {"HTTP://a.example/p.exe", "HTTP:", "HTTP:", 80},
+        {"a.example/p.exe", "a.example", "a.example", 80},
+        {"http://a.example:99999/p.exe", "a.example:99999", "a.example:99999", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QString host = HostOfUrl(QString::fromLatin1(c.url));
+        EXPECT_EQ(host, QString::fromLatin1(c.host));
+        EXPECT_EQ(ConnectTarget(host).host, QString::fromLatin1(c.connectHost));
+        EXPECT_EQ(ConnectTarget(host).port, c.port);
+    }
+}
+
+}  // namespace
+}  // namespace launcher::test

@@ -1,0 +1,241 @@
+// Whole update runs with patch packages, against the update service and its
+// package host on loopback.
+#include "launch/core/PatchFolder.h"
+#include "launch/core/Updater.h"
+#include "testkit/patchgen/PatchPackage.h"
+#include "testkit/update/PatchHost.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+#include <QTimer>
+
+namespace launcher::test {
+namespace {
+
+using PatchFault = testkit::PatchHost::Fault;
+
+const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
+
+QByteArray Bytes(int size, int seed) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed) % 253);
+    return bytes;
+}
+
+// A package of version `version` with one file, "data\<version>.bin", of
+// `size` bytes, in a folder it creates.
+QByteArray Package(const QString& version, int size = 200000) {
+    testkit::PatchPackage package;
+    package.version = version;
+    package.folders << QStringLiteral("data");
+    package.files << testkit::PackageFile{QStringLiteral("data\\%1.bin").arg(version), Bytes(size, size % 7)};
+    const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
+    EXPECT_TRUE(built.ok()) << built.error.toStdString();
+    return built.bytes;
+}
+
+class UpdaterPatch : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        ASSERT_TRUE(patches_.Listen());
+        Install();
+        Write(QStringLiteral("gamelist.xml"), {});
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+    }
+    // The service offers `name` to an installation of `version`, from
+    // the package host and any further sources.
+    void Offer(const QString& version, const QString& name, const QByteArray& package, QStringList sources = {}) {
+        patches_.PutPackage(name, package);
+        if (sources.isEmpty()) sources << patches_.Url(name);
+        service_.SetVersionReplyFor(version, testkit::UpdateService::VersionReply(1, Md5({}), package.size(), sources));
+    }
+    // Runs the updater with its timer ticking every 20 ms until it ends.
+    void Run() {
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [this] { updater_.PatchTimer(); });
+        ticker.start(20);
+        if (updater_.Load()) updater_.Init();
+        RunUntil([this] { return updater_.Ended() || !shell_.messages.isEmpty(); });
+    }
+    QStringList VersionQueries() const { return service_.Requests().filter(QStringLiteral("version.php")); }
+    QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
+
+    testkit::PatchHost patches_;
+    FakeShell shell_;
+    Updater updater_{shell_, Config(), Services()};
+};
+
+TEST_F(UpdaterPatch, ADroppedTransferResumesAndTheReleasedVersionIsAskedAbout) {
+    const QByteArray package = Package(QStringLiteral("1.0.2.7"));
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), package);
+    patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), {PatchFault::DropMidBody, 150000, 1});
+    Run();
+
+    const QList<QByteArray> requests = patches_.Requests();
+    ASSERT_EQ(requests.size(), 2);
+    const QByteArray url = patches_.Url(QStringLiteral("p_1_0_2_7.exe")).toLatin1();
+    EXPECT_TRUE(requests[0].startsWith("GET " + url + " HTTP/1.1\r\nHost:127.0.0.1:" +
+                                       QByteArray::number(patches_.Port()) + "\r\n"));
+    EXPECT_FALSE(requests[0].contains("range:"));
+    // The second asks for the bytes after the ones that came.
+    const qsizetype range = requests[1].indexOf("range: bytes=");
+    ASSERT_GE(range, 0);
+    const qint64 from = requests[1].mid(range + 13, requests[1].indexOf('-', range) - range - 13).toLongLong();
+    EXPECT_GT(from, 0);
+    EXPECT_LE(from, 150000);
+
+    EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), package);
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")), Bytes(200000, 200000 % 7));
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_EQ(VersionQueries(), (QStringList{Query(), Query(QStringLiteral("1.0.2.7"))}));
+    EXPECT_EQ(shell_.madeVisible, 2);  // for the transfer and after the release
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
+    EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(UpdaterPatch, TwoPackagesAreReleasedInTwoCyclesAndOldPackagesAreCleanedUp) {
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), Package(QStringLiteral("1.0.2.7"), 3000));
+    Offer(QStringLiteral("1.0.2.7"), QStringLiteral("p_1_0_2_8.exe"), Package(QStringLiteral("1.0.2.8"), 5000));
+    Write(QStringLiteral("patch/readme.txt"), "old");
+    Write(QStringLiteral("patch/a.b.c"), "kept");
+    Run();
+    EXPECT_EQ(VersionQueries(), (QStringList{Query(), Query(QStringLiteral("1.0.2.7")), Query(QStringLiteral("1.0.2.8"))}));
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")).size(), 3000);
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.8.bin")).size(), 5000);
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.8")));
+    // Below the installed version: gone; the installed one's package stays.
+    EXPECT_EQ(QDir(Path(QStringLiteral("patch"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a.b.c"), QStringLiteral("p_1_0_2_8.exe")}));
+    EXPECT_EQ(started_.size(), 1);
+}
+
+TEST_F(UpdaterPatch, AWholeAnswerToARangeRequestAndALongerFileStillGiveThePackage) {
+    const QByteArray package = Package(QStringLiteral("1.0.2.7"));
+    struct Case {
+        const char* name;
+        PatchFault fault;
+        QByteArray held;  // in the patch folder before
+    } cases[] = {
+        {"200 to a range request", {PatchFault::IgnoreRange, 0, -1}, QByteArray(1000, 'x')},
+        {"a longer file", {PatchFault::Longer, 5000, -1}, package.left(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        Install();
+        Write(QStringLiteral("patch/p_1_0_2_7.exe"), c.held);
+        const qsizetype requestsBefore = patches_.Requests().size();
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), package);
+        patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), c.fault);
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
+        ticker.start(20);
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), package);
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+        ASSERT_EQ(patches_.Requests().size(), requestsBefore + 1);
+        EXPECT_TRUE(patches_.Requests().last().contains("range: bytes=1000-\r\n"));
+    }
+}
+
+TEST_F(UpdaterPatch, AnErrorStatusFailsTheSourceAndTheNextOneIsUsed) {
+    const QByteArray package = Package(QStringLiteral("1.0.2.7"), 4000);
+    testkit::PatchHost second;
+    ASSERT_TRUE(second.Listen());
+    second.PutPackage(QStringLiteral("p_1_0_2_7.exe"), package);
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), package,
+          {patches_.Url(QStringLiteral("p_1_0_2_7.exe")), second.Url(QStringLiteral("p_1_0_2_7.exe"))});
+    patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), {PatchFault::ServerError, 0, -1});
+    Run();
+    EXPECT_EQ(patches_.Requests().size(), 1);
+    EXPECT_EQ(second.Requests().size(), 1);
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")).size(), 4000);
+    EXPECT_EQ(started_.size(), 1);
+}
+
+TEST_F(UpdaterPatch, WhenEverySourceAnswersWithAnErrorTheRunEnds) {
+    for (const PatchFault::Kind kind : {PatchFault::NotFound, PatchFault::RangeNotSatisfiable, PatchFault::ServerError}) {
+        SCOPED_TRACE(kind);
+        UpdateRun() = {};
+        Install();
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), Package(QStringLiteral("1.0.2.7"), 4000));
+        patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), {kind, 0, -1});
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
+        ticker.start(20);
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, kNetworkFailure);
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
+        EXPECT_EQ(UpdateRun().PatchSources[0].State, MirrorEntry::kFailed);
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+        EXPECT_TRUE(started_.isEmpty());
+    }
+}
+
+TEST_F(UpdaterPatch, APackageWithANewUpdaterRestartsItOnceTheVersionIsWritten) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("launch"), "#!/bin/sh\n"};
+    const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
+    Write(QStringLiteral("launch"), "running updater");
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), built.bytes);
+    Run();
+    EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("#!/bin/sh\n"));
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("launch")));
+    EXPECT_TRUE(started_[0].second.isEmpty());
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_EQ(VersionQueries().size(), 1);
+    // The new updater finds none running.
+    FakeShell next;
+    Updater restarted(next, Config(), Services());
+    EXPECT_TRUE(restarted.Load());
+}
+
+TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {
+    UpdateRun().PatchLength = 5000;
+    UpdateRun().PatchSourceCount = 1;
+    UpdateRun().PatchName = QStringLiteral("p_1_0_2_7.exe");
+    updater_.ReleasePatch();
+    ASSERT_EQ(shell_.messages.size(), 1);
+    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("文件已丢失，请重新更新！"));
+    EXPECT_TRUE(shell_.messages[0].title.isEmpty());
+    EXPECT_EQ(shell_.ended, 0);
+}
+
+TEST_F(UpdaterPatch, FinishingCleansThePatchFolderAndStartsTheClient) {
+    for (const char* name : {"p_1_0_2_5.exe", "p_1_0_2_6.exe", "readme.txt", "a.b.c"}) {
+        Write(QStringLiteral("patch/") + QLatin1String(name), "x");
+    }
+    Run();
+    EXPECT_EQ(QDir(Path(QStringLiteral("patch"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a.b.c"), QStringLiteral("p_1_0_2_6.exe")}));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
+}
+
+TEST(PatchFolder, VersionNumbersOfPackageNames) {
+    struct Case {
+        const char* text;
+        int32_t number;
+    } cases[] = {
+        {"patch_2_1_0_15", 2010015}, {"p_1_0_2_6", 1000206}, {"1_0_2_6", 1000206}, {"1_0_2", 0}, {"", 0},
+        {"p_x_0_2_6", 206},          {"p_1.5_0_0_0", 1500000}, {"p_9999_0_0_0", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VersionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+}
+
+}  // namespace
+}  // namespace launcher::test
