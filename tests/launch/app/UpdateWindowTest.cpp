@@ -1,5 +1,7 @@
 #include "Screenshot.h"
 #include "launch/app/update_frm.h"
+#include "testkit/patchgen/PatchPackage.h"
+#include "testkit/update/PatchHost.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QApplication>
@@ -132,6 +134,43 @@ TEST_F(UpdateWindow, TheManualDownloadLinkOpensTheDownloadPage) {
     EXPECT_EQ(opened_, QList<QUrl>{QUrl(QStringLiteral("http://%1/battle/download/index.php").arg(service_.WebHostName()))});
     EXPECT_EQ(frm_.lblurl->cursor().shape(), Qt::PointingHandCursor);
     frm_.updater().Close();
+}
+
+TEST_F(UpdateWindow, APatchTransferShowsItsSourceAndProgressAndTheTimerDrivesIt) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("data.bin"), QByteArray(200000, 'd')};
+    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+    testkit::PatchHost patches;
+    ASSERT_TRUE(patches.Listen());
+    patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+    patches.SetFault(QStringLiteral("p_1_0_2_7.exe"), {testkit::PatchHost::Fault::DropMidBody, 300000, 1});
+    const QString url = patches.Url(QStringLiteral("p_1_0_2_7.exe"));
+    Write(QStringLiteral("gamelist.xml"), {});
+    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
+                                testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(), {url}));
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+    ASSERT_TRUE(frm_.Form_Load());
+    frm_.show();
+    frm_.Init();
+    RunUntil([this] { return frm_.lblurl->isVisible(); });
+    EXPECT_EQ(frm_.LabTip->text().left(10), QStringLiteral("正在更新游戏，请稍候"));
+
+    // Ticks come faster than the window's own, so the test runs quickly.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &frm_, &update_frm::Timer1_Timer);
+    ticker.start(20);
+    RunUntil([this] { return frm_.lblUpdateFile->isVisible(); });
+    EXPECT_TRUE(frm_.Picture1->isVisible());
+    EXPECT_EQ(frm_.lblUpdateFile->text(), url);
+    EXPECT_LT(frm_.Picture2->width(), frm_.Picture1->width() / 2);
+
+    RunUntil([this] { return ended_ > 0; });
+    EXPECT_EQ(patches.Requests().size(), 2);
+    EXPECT_EQ(Read(QStringLiteral("data.bin")), QByteArray(200000, 'd'));
+    EXPECT_EQ(frm_.Picture2->width(), frm_.Picture1->width());
+    EXPECT_EQ(started_.size(), 1);
+    EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST_F(UpdateWindow, AMissingVersionFileEndsBeforeTheRunStarts) {
