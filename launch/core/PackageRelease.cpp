@@ -1,10 +1,10 @@
 #include "launch/core/PackageRelease.h"
 
-#include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/support/clsIniFile.h"
 #include "launch/core/PackagePaths.h"
 #include "launch/core/UpdateFiles.h"
+#include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "platform/events/DoEvents.h"
@@ -31,7 +31,10 @@ const QString kUpdaterCompressedEntry = QStringLiteral("launch.xxx");
 
 constexpr qint64 kCopyPiece = 64 * 1024;
 
-void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
+// A name of the package that would lead out of the program folder.
+void LogRefused(const QString& where, const QString& what) {
+    UpdateLog(where, QStringLiteral("refused %1: not inside the program folder").arg(what));
+}
 
 QString Unified(const QString& entry) {
     QString unified = entry;
@@ -105,7 +108,8 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
     QFile tempIni(TempIni());
     if (!tempIni.open(QIODevice::WriteOnly | QIODevice::Truncate) || tempIni.write(block) != block.size()) {
-        Log(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(tempIni.fileName(), tempIni.errorString()));
+        UpdateLog(QStringLiteral("ReleasePackage"),
+                  QStringLiteral("cannot write %1: %2").arg(tempIni.fileName(), tempIni.errorString()));
     }
     tempIni.close();
     ini_ = platform::IniDocument::FromBytes(block);
@@ -149,7 +153,8 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
         block += entry.length / kPackageBlock + 1;
         entry.target = PackageEntryPath(Folder(), entry.name);
         const QString unified = Unified(entry.name);
-        if (unified == kUpdaterEntry || unified == kUpdaterCompressedEntry) updatesItself_ = true;
+        entry.updater = unified == kUpdaterEntry || unified == kUpdaterCompressedEntry;
+        updatesItself_ = updatesItself_ || entry.updater;
         files_ << entry;
     }
     return true;
@@ -159,7 +164,7 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     for (const QString& folder : Entries(QStringLiteral("folder"))) {
         const std::optional<QString> path = PackageEntryPath(Folder(), folder);
         if (!path) {
-            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("refused the folder \"%1\": not inside the program folder").arg(folder));
+            LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the folder \"%1\"").arg(folder));
         } else if (!QFileInfo::exists(*path)) {
             // One level only: a folder listed before its parent is not made.
             QDir().mkdir(*path);
@@ -170,29 +175,28 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
         if (!entry.target) {
-            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("refused the file \"%1\": not inside the program folder").arg(entry.name));
+            LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the file \"%1\"").arg(entry.name));
             continue;
         }
         const QString target = *entry.target;
-        const QString unified = Unified(entry.name);
         const bool compressed = entry.name.endsWith(kCompressedSuffix);
-        const bool updater = unified == kUpdaterEntry || unified == kUpdaterCompressedEntry;
         // Where the file ends up, and what the user is told about when it cannot.
-        const QString final = compressed ? target.chopped(kCompressedSuffix.size()) : target;
-        const QString written = updater ? StagedUpdater() : final;
+        const QString landing = compressed ? target.chopped(kCompressedSuffix.size()) : target;
+        // The new updater waits under another name until the release is done.
+        const QString written = entry.updater ? StagedUpdater() : landing;
         if (QFileInfo(target).isDir()) return InUse(target);
 
         shell_.SetFixedStatus(kReleasing + entry.name);
-        const std::optional<Permissions> mode = ModeOf(updater ? FileIn(Folder(), kUpdaterEntry) : final);
+        const std::optional<Permissions> mode = ModeOf(entry.updater ? FileIn(Folder(), kUpdaterEntry) : landing);
         bool inUse = false;
         if (!WriteFile(entry, compressed ? target : written, inUse)) {
             if (inUse) return InUse(target);
-            Log(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1").arg(target));
+            UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1").arg(target));
         } else if (compressed && !Expand(target, written)) {
-            return InUse(final);
+            return InUse(landing);
         } else {
             if (compressed) QFile::remove(target);
-            SetMode(written, mode, updater);
+            SetMode(written, mode, entry.updater);
         }
         shell_.ShowProgress(QString(), double(i + 1) / count);
         platform::DoEvents();
@@ -226,7 +230,7 @@ bool PackageRelease::Expand(const QString& fmz, const QString& path) {
     zip_.SetOutputFileName(path);
     zip_.SetIsCompress(false);
     if (zip_.BeginProcss()) return true;
-    Log(QStringLiteral("ReleaseFiles"), QString::fromStdString(zip_.LastError().reason));
+    UpdateLog(QStringLiteral("ReleaseFiles"), QString::fromStdString(zip_.LastError().reason));
     return false;
 }
 
@@ -235,10 +239,12 @@ void PackageRelease::RegisterComponents() {
     // released, in the program folder.
     for (const QString& section : {QStringLiteral("reggame"), QStringLiteral("regsys")}) {
         for (const QString& entry : Entries(section)) {
-            const bool inside = PackageEntryPath(Folder(), entry).has_value();
-            Log(QStringLiteral("RegisterComponents"),
-                inside ? QStringLiteral("\"%1\" of section %2 left unregistered: nothing to register here").arg(entry, section)
-                       : QStringLiteral("refused \"%1\" of section %2: not inside the program folder").arg(entry, section));
+            const QString what = QStringLiteral("\"%1\" of section %2").arg(entry, section);
+            if (PackageEntryPath(Folder(), entry)) {
+                UpdateLog(QStringLiteral("RegisterComponents"), what + QStringLiteral(" left unregistered: nothing to register here"));
+            } else {
+                LogRefused(QStringLiteral("RegisterComponents"), what);
+            }
         }
     }
 }
@@ -247,7 +253,7 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     for (const QString& pattern : Entries(QStringLiteral("kill"))) {
         const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
         if (!path) {
-            Log(QStringLiteral("FinishRelease"), QStringLiteral("refused to delete \"%1\": not inside the program folder").arg(pattern));
+            LogRefused(QStringLiteral("FinishRelease"), QStringLiteral("to delete \"%1\"").arg(pattern));
             continue;
         }
         const QFileInfo info(*path);
@@ -284,7 +290,7 @@ PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
 }
 
 PackageRelease::Outcome PackageRelease::Fail(const QString& path, const QString& reason) {
-    Log(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));
+    UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));
     shell_.ShowMessage(kDamaged.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, QString());
     return Outcome::Failed;
 }

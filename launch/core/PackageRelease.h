@@ -52,6 +52,7 @@ private:
         std::optional<QString> target;  // where it goes; absent when refused
         qint64 length = 0;
         qint64 block = 0;  // where its bytes start
+        bool updater = false;  // the updater's own entry
     };
 
     Outcome ReleaseFiles();

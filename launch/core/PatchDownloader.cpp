@@ -1,7 +1,7 @@
 #include "launch/core/PatchDownloader.h"
 
-#include "client/support/ErrorLog.h"
 #include "launch/core/PackagePaths.h"
+#include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
@@ -15,8 +15,6 @@ const QString kUpdating = QStringLiteral("正在更新游戏，请稍候...");
 constexpr int kRetryTicks = 5;
 // The attempt that is not made any more.
 constexpr int kMaxConnectAttempts = 10;
-
-void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
 
 bool Usable(const MirrorEntry& source) {
     return source.State == MirrorEntry::kUntried || source.State == MirrorEntry::kAnswered;
@@ -55,8 +53,8 @@ bool PatchDownloader::StartPatchDownload() {
     const QString name = url.section(QLatin1Char('/'), -1);
     const std::optional<QString> file = PackageFilePath(platform::ProgramFolder() + QStringLiteral("/patch"), name);
     if (!file) {
-        Log(QStringLiteral("StartPatchDownload"),
-            QStringLiteral("refused the package name \"%1\" of %2: not a plain file name").arg(name, url));
+        UpdateLog(QStringLiteral("StartPatchDownload"),
+                  QStringLiteral("refused the package name \"%1\" of %2: not a plain file name").arg(name, url));
         return false;
     }
     run.PatchName = name;
@@ -141,8 +139,8 @@ void PatchDownloader::Winsock1_DataArrival(int) {
     if (run.PatchState != UpdateState::kPatchRequestSent) return;
     const int result = transfer_.ReceivePatchData(bytes);
     if (result == PatchTransfer::kRefused) {
-        Log(QStringLiteral("Winsock1_DataArrival"),
-            QStringLiteral("%1 refused as a patch source: %2").arg(run.PatchUrl, transfer_.RefusalReason()));
+        UpdateLog(QStringLiteral("Winsock1_DataArrival"),
+                  QStringLiteral("%1 refused as a patch source: %2").arg(run.PatchUrl, transfer_.RefusalReason()));
         if (run.PatchSourceIndex >= 0 && run.PatchSourceIndex < SourceCount()) {
             run.PatchSources[run.PatchSourceIndex].State = MirrorEntry::kFailed;
         }

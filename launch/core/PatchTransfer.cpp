@@ -2,6 +2,7 @@
 
 #include "launch/core/UpdateState.h"
 #include "platform/net/SocketControl.h"
+#include "platform/text/Gbk.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -41,8 +42,8 @@ qint64 RangeStart(const QByteArray& value) {
 }  // namespace
 
 QByteArray PatchTransfer::RequestText(const QString& url, const QString& host, qint64 from) {
-    QByteArray text = "GET " + url.toUtf8() + " HTTP/1.1\r\n";
-    text += "Host:" + host.toUtf8() + "\r\n";
+    QByteArray text = "GET " + platform::ToGbk(url) + " HTTP/1.1\r\n";
+    text += "Host:" + platform::ToGbk(host) + "\r\n";
     text += "Accept: */*\r\n";
     text += "Pragma: no-cache\r\n";
     text += "cache Control: no-cache\r\n";

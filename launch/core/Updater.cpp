@@ -1,12 +1,12 @@
 #include "launch/core/Updater.h"
 
-#include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/clsOperXML.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PatchFolder.h"
 #include "launch/core/UpdateFiles.h"
+#include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
@@ -59,8 +59,6 @@ template <typename T>
 T Number(const QString& text) {
     return korvath::ReadNumber<T>(text).value_or(0);
 }
-
-void Log(const QString& where, const QString& what) { korvath::WriteLog(where + QStringLiteral("  update:  ") + what); }
 
 }  // namespace
 
@@ -194,7 +192,7 @@ void Updater::CheckGameFiles() {
     run.GameXmlEntries.clear();
     if (!PathExists(Folder(), kGameList)) {
         // Nothing to check the games against.
-        Log(QStringLiteral("CheckGameFiles"), QStringLiteral("\"gamelist.xml\" vanished from the program folder"));
+        UpdateLog(QStringLiteral("CheckGameFiles"), QStringLiteral("\"gamelist.xml\" vanished from the program folder"));
         NetworkFailure();
         return;
     }
@@ -276,18 +274,18 @@ void Updater::AcceptGameXml(int g) {
     const QString target = FileIn(folder, GameFileName(g));
     if (actual != expected) {
         QFile::remove(arrived);
-        Log(QStringLiteral("GameXmlDone"), QStringLiteral("g%1\\%2 arrived with MD5 %3, not %4 as the list says; "
-                                                          "the old file is kept")
-                                               .arg(g)
-                                               .arg(GameFileName(g), actual, expected));
+        UpdateLog(QStringLiteral("GameXmlDone"), QStringLiteral("g%1\\%2 arrived with MD5 %3, not %4 as the list says; "
+                                                                "the old file is kept")
+                                                     .arg(g)
+                                                     .arg(GameFileName(g), actual, expected));
         return;
     }
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(arrived).toStdString(), QFile::encodeName(target).toStdString(), error);
     if (error) {
         QFile::remove(arrived);
-        Log(QStringLiteral("GameXmlDone"), QStringLiteral("could not replace %1: %2")
-                                               .arg(target, QString::fromStdString(error.message())));
+        UpdateLog(QStringLiteral("GameXmlDone"), QStringLiteral("could not replace %1: %2")
+                                                     .arg(target, QString::fromStdString(error.message())));
     }
 }
 
@@ -343,7 +341,7 @@ void Updater::RestartUpdater() {
     instance_.reset();
     const QString updater = FileIn(Folder(), kUpdaterProgram);
     if (!services_.startProgram || !services_.startProgram(updater, {})) {
-        Log(QStringLiteral("ReleasePatch"), QStringLiteral("could not start the new updater %1").arg(updater));
+        UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("could not start the new updater %1").arg(updater));
     }
     End();
 }
@@ -354,7 +352,7 @@ void Updater::FinishUpdate() {
         CleanPatchFolder(UpdateRun().PackageVersion, UpdateRun().LocalVersion);
         const QString client = FileIn(Folder(), kClientProgram);
         if (!services_.startProgram || !services_.startProgram(client, {kClientArgument})) {
-            Log(QStringLiteral("FinishUpdate"), QStringLiteral("could not start %1").arg(client));
+            UpdateLog(QStringLiteral("FinishUpdate"), QStringLiteral("could not start %1").arg(client));
         }
     } else {
         shell_.ShowMessage(kClientMissing, Icon::None, QString());

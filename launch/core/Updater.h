@@ -20,8 +20,9 @@ class UpdaterShell;
 
 // One update run of the updater, without its window: the start-up guards,
 // "ver.ini", the version query over the mirrors, the catalogue check, the
-// patch transfer and release, and the hand-over to the client. Requests go out one at a time; the completion of
-// each sends the next. The run's values live in UpdateRun().
+// patch transfer and release, and the hand-over to the client. Requests go
+// out one at a time; the completion of each sends the next. The run's values
+// live in UpdateRun().
 class Updater final : public QObject {
     Q_OBJECT
 
