@@ -49,13 +49,17 @@ protected:
         if (sources.isEmpty()) sources << patches_.Url(name);
         service_.SetVersionReplyFor(version, testkit::UpdateService::VersionReply(1, Md5({}), package.size(), sources));
     }
-    // Runs the updater with its timer ticking every 20 ms until it ends.
+    // Runs the fixture's updater until it ends or says something.
     void Run() {
+        if (updater_.Load()) RunToEnd(updater_, shell_);
+    }
+    // Starts `updater` and runs it with its timer ticking every 20 ms.
+    static void RunToEnd(Updater& updater, const FakeShell& shell) {
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [this] { updater_.PatchTimer(); });
+        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
         ticker.start(20);
-        if (updater_.Load()) updater_.Init();
-        RunUntil([this] { return updater_.Ended() || !shell_.messages.isEmpty(); });
+        updater.Init();
+        RunUntil([&] { return updater.Ended() || !shell.messages.isEmpty(); });
     }
     QStringList VersionQueries() const { return service_.Requests().filter(QStringLiteral("version.php")); }
     QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
@@ -131,11 +135,7 @@ TEST_F(UpdaterPatch, AWholeAnswerToARangeRequestAndALongerFileStillGiveThePackag
         patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), c.fault);
         FakeShell shell;
         Updater updater(shell, Config(), Services());
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
-        ticker.start(20);
-        updater.Init();
-        RunUntil([&] { return updater.Ended(); });
+        RunToEnd(updater, shell);
         EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), package);
         EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
         EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
@@ -168,11 +168,7 @@ TEST_F(UpdaterPatch, WhenEverySourceAnswersWithAnErrorTheRunEnds) {
         patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), {kind, 0, -1});
         FakeShell shell;
         Updater updater(shell, Config(), Services());
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
-        ticker.start(20);
-        updater.Init();
-        RunUntil([&] { return updater.Ended(); });
+        RunToEnd(updater, shell);
         ASSERT_EQ(shell.messages.size(), 1);
         EXPECT_EQ(shell.messages[0].text, kNetworkFailure);
         EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
