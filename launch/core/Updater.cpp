@@ -325,6 +325,14 @@ void Updater::ReleasePatch() {
     }
     switch (release_.ReleasePackage(FileIn(folder, run.PatchName), run.PatchLength)) {
         case PackageRelease::Outcome::Released:
+            // A package that does not move the version would be offered again
+            // and again; its files are in place, so the run ends as updated.
+            if (run.PackageVersion.isEmpty() || run.PackageVersion == run.LocalVersion) {
+                UpdateLog(QStringLiteral("ReleasePatch"),
+                          QStringLiteral("%1 leaves the version at %2; not asking again").arg(run.PatchName, run.LocalVersion));
+                FinishUpdate();
+                return;
+            }
             shell_.MakeVisible();
             ResetMirrorTable();
             ReadLocalVersion();

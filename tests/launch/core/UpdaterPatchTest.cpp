@@ -115,6 +115,23 @@ TEST_F(UpdaterPatch, TwoPackagesAreReleasedInTwoCyclesAndOldPackagesAreCleanedUp
     EXPECT_EQ(started_.size(), 1);
 }
 
+TEST_F(UpdaterPatch, APackageThatDoesNotMoveTheVersionIsReleasedOnceAndTheClientStarts) {
+    for (const QString& packageVersion : {QString(), QStringLiteral("1.0.2.6")}) {
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_same.exe"), Package(packageVersion, 3000));
+        FakeShell shell;
+        Updater updater{shell, Config(), Services()};
+        started_.clear();
+        const qsizetype queriesBefore = VersionQueries().size();
+        ASSERT_TRUE(updater.Load());
+        RunToEnd(updater, shell);
+        EXPECT_TRUE(updater.Ended()) << packageVersion.toStdString();
+        EXPECT_EQ(VersionQueries().size() - queriesBefore, 1) << packageVersion.toStdString();
+        EXPECT_EQ(Read(QStringLiteral("data/%1.bin").arg(packageVersion)).size(), 3000);
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+        EXPECT_EQ(started_.size(), 1);
+    }
+}
+
 TEST_F(UpdaterPatch, AWholeAnswerToARangeRequestAndALongerFileStillGiveThePackage) {
     const QByteArray package = Package(QStringLiteral("1.0.2.7"));
     struct Case {
