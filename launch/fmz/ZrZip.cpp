@@ -14,7 +14,7 @@
 namespace launcher {
 namespace {
 
-std::string Quoted(const QString& path) { return "\"" + path.toStdString() + "\""; }
+std::string Quoted(const QString& path) { return (QLatin1Char('"') + path + QLatin1Char('"')).toStdString(); }
 
 std::string SystemReason() { return std::strerror(errno); }
 
