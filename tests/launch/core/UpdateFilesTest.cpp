@@ -1,11 +1,11 @@
 #include "launch/core/Md5Files.h"
 #include "launch/core/UpdateFiles.h"
+#include "tests/launch/core/TempFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,19 +16,11 @@ using launcher::PathExists;
 class UpdateFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString Path(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
-    void Write(const QString& relative, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
-        QFile file(Path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray Read(const QString& relative) const {
-        QFile file(Path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QString Path(const QString& relative) const { return dir_.Path(relative); }
+    void Write(const QString& relative, const QByteArray& bytes) { dir_.Write(relative, bytes); }
+    QByteArray Read(const QString& relative) const { return dir_.Read(relative); }
 
-    QTemporaryDir dir_;
+    launcher::test::TempFolder dir_;
 };
 
 TEST_F(UpdateFiles, MakePathFoldersCreatesEachLevelAndAnEmptyFileOnce) {

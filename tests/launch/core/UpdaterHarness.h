@@ -11,6 +11,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
 #include "testkit/update/UpdateService.h"
+#include "tests/launch/core/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -142,17 +143,9 @@ protected:
         return services;
     }
 
-    QString Path(const QString& relative) const { return program_.path() + QLatin1Char('/') + relative; }
-    void Write(const QString& relative, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
-        QFile file(Path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray Read(const QString& relative) const {
-        QFile file(Path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QString Path(const QString& relative) const { return program_.Path(relative); }
+    void Write(const QString& relative, const QByteArray& bytes) { program_.Write(relative, bytes); }
+    QByteArray Read(const QString& relative) const { return program_.Read(relative); }
     // The installed version and a client to start.
     void Install(const QByteArray& version = "1.0.2.6") {
         Write(QStringLiteral("ver.ini"), "[ver]\r\nver=" + version + "\r\n");
@@ -176,7 +169,7 @@ protected:
         while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    QTemporaryDir program_;
+    TempFolder program_;
     QTemporaryDir user_;
     testkit::UpdateService service_;
     std::shared_ptr<ScriptedRandom> random_ = std::make_shared<ScriptedRandom>();
