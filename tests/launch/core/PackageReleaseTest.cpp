@@ -1,4 +1,3 @@
-#include "client/support/ErrorLog.h"
 #include "launch/core/PackageRelease.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "tests/launch/core/UpdaterHarness.h"
@@ -29,11 +28,6 @@ protected:
     void SetUp() override {
         UpdaterHarness::SetUp();
         Install();
-        korvath::SetLogSink([this](const QString& line) { log_ << line; });
-    }
-    void TearDown() override {
-        korvath::SetLogSink({});
-        UpdaterHarness::TearDown();
     }
     static QByteArray Build(const testkit::PatchPackage& package) {
         const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
@@ -64,7 +58,6 @@ protected:
     FakeShell shell_;
     bool ended_ = false;
     PackageRelease release_{shell_, [this] { return ended_; }};
-    QStringList log_;
 };
 
 TEST_F(Release, EveryFileGetsExactlyItsBytesAndFmzFilesAreExpanded) {

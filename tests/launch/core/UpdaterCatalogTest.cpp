@@ -1,4 +1,3 @@
-#include "client/support/ErrorLog.h"
 #include "launch/core/Updater.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -14,11 +13,6 @@ protected:
     void SetUp() override {
         UpdaterHarness::SetUp();
         Install();
-        korvath::SetLogSink([this](const QString& line) { log_ << line; });
-    }
-    void TearDown() override {
-        korvath::SetLogSink({});
-        UpdaterHarness::TearDown();
     }
     // The list the program folder has and the service announces.
     void CurrentList(const QByteArray& list) {
@@ -39,7 +33,6 @@ protected:
 
     FakeShell shell_;
     Updater updater_{shell_, Config(), Services()};
-    QStringList log_;
 };
 
 TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {

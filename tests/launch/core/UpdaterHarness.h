@@ -4,6 +4,7 @@
 // service on loopback, a window stand-in that records what it is told, and
 // the system services replaced by recorders.
 
+#include "client/support/ErrorLog.h"
 #include "launch/core/UpdateConfig.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterServices.h"
@@ -117,8 +118,10 @@ protected:
         platform::SetProgramFolder(program_.path());
         platform::SetUserDataFolder(user_.path());
         UpdateRun() = {};
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
     }
     void TearDown() override {
+        korvath::SetLogSink({});
         platform::SetProgramFolder(QString());
         platform::SetUserDataFolder(QString());
     }
@@ -170,6 +173,7 @@ protected:
     }
 
     TempFolder program_;
+    QStringList log_;  // what the updater logged during the test
     QTemporaryDir user_;
     testkit::UpdateService service_;
     std::shared_ptr<ScriptedRandom> random_ = std::make_shared<ScriptedRandom>();
