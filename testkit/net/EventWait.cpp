@@ -6,14 +6,6 @@
 
 namespace testkit {
 
-QCoreApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "korvath-tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

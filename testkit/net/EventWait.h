@@ -1,14 +1,10 @@
 #pragma once
 
+#include "testkit/common/TestApplication.h"
+
 #include <functional>
 
-class QCoreApplication;
-
 namespace testkit {
-
-// The test program's one application object, made at the first call, so that
-// sockets and timers have an event loop.
-QCoreApplication& TestApplication();
 
 // Lets events run until `done` holds or `timeoutMs` has passed; true when
 // `done` held. For tests that talk to the stand-in servers on loopback.

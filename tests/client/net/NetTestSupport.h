@@ -3,6 +3,7 @@
 #include "client/net/MsgFrame.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
+#include "testkit/common/TestApplication.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,22 +25,11 @@ inline QByteArray FixedText(const QString& text, int width) {
     return bytes + QByteArray(width - bytes.size(), ' ');
 }
 
-// The test program's application object, so that sockets and timers have an
-// event loop. Kept here, not taken from testkit, so that every test folder
-// that shares this header builds without the stand-in servers.
-inline QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "client_net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // A program folder of its own, where "qbNet.txt" is written.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(dir_.isValid());
         platform::SetProgramFolder(dir_.path());
     }

@@ -11,6 +11,7 @@
 #include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
+#include "testkit/common/TestApplication.h"
 #include "testkit/update/UpdateService.h"
 #include "tests/launch/core/TempFolder.h"
 
@@ -95,21 +96,12 @@ inline QByteArray GameListXml(int count, const QList<ListedGame>& games) {
     return xml + "</gamelist>\r\n";
 }
 
-// A core application unless the test program made its own (a window test's).
-inline void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "launch_tests";
-    static char* argv[] = {name};
-    static QCoreApplication app(argc, argv);
-}
-
 class UpdaterHarness : public ::testing::Test {
 protected:
     // The service listens from the start, so fixtures can make their updater
     // as a member.
     UpdaterHarness() {
-        EnsureApplication();
+        testkit::TestApplication();
         service_.Listen();
     }
     void SetUp() override {

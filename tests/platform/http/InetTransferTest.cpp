@@ -2,6 +2,8 @@
 #include "testkit/web/FaultyHttpHost.h"
 #include "testkit/web/WebHost.h"
 
+#include "testkit/common/TestApplication.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -10,18 +12,11 @@
 
 namespace {
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_http_tests";
-    static char* argv[] = {name};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 class Transfer : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(host_.Listen());
         ASSERT_TRUE(faulty_.Listen());
         QObject::connect(&transfer_, &platform::InetTransfer::StateChanged, [this](int state) { states_ << state; });

@@ -2,6 +2,8 @@
 #include "platform/single/InstanceLock.h"
 #include "platform/single/WindowChannel.h"
 
+#include "testkit/common/TestApplication.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,18 +13,11 @@
 
 namespace {
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_single_tests";
-    static char* argv[] = {name};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(user_.isValid());
         platform::SetUserDataFolder(user_.path());
     }

@@ -3,6 +3,8 @@
 #include "testkit/web/FaultyHttpHost.h"
 #include "testkit/web/WebHost.h"
 
+#include "testkit/common/TestApplication.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,13 +14,6 @@
 
 namespace {
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "client_support_download_tests";
-    static char* argv[] = {name};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 struct Arrival {
     qint16 state;
@@ -31,7 +26,7 @@ struct Arrival {
 class Download : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        testkit::TestApplication();
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(host_.Listen());
         ASSERT_TRUE(faulty_.Listen());
