@@ -4,7 +4,7 @@ namespace korvath {
 namespace {
 
 // The number that starts at `begin` within [begin, end): a sign, digits, a
-// fraction and an exponent. `end` is where it stops, `begin` when there is
+// fraction and, when read, an exponent. `end` is where it stops, `begin` when there is
 // none. A sign with at most 15 digits and nothing else is read at once.
 struct NumberScan {
     qsizetype end;
@@ -12,7 +12,9 @@ struct NumberScan {
     int64_t integer = 0;
 };
 
-NumberScan ScanNumber(const QString& text, qsizetype begin, qsizetype end) {
+enum class Exponent { Read, Stop };
+
+NumberScan ScanNumber(const QString& text, qsizetype begin, qsizetype end, Exponent exponent) {
     qsizetype i = begin;
     const auto digits = [&] {
         const qsizetype from = i;
@@ -31,7 +33,7 @@ NumberScan ScanNumber(const QString& text, qsizetype begin, qsizetype end) {
     }
     if (!any) return {begin};
     NumberScan scan{i};
-    if (i < end && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+    if (exponent == Exponent::Read && i < end && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
         ++i;
         if (i < end && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) ++i;
         if (digits()) scan.end = i;
@@ -54,23 +56,27 @@ double ScannedValue(const QString& text, qsizetype begin, const NumberScan& scan
     return ok || std::isinf(value) ? value : 0;
 }
 
-}  // namespace
-
-double LeadingNumber(const QString& text) {
+double ReadLeading(const QString& text, Exponent exponent) {
     qsizetype begin = 0;
     while (begin < text.size() && (text.at(begin) == QLatin1Char(' ') || text.at(begin) == QLatin1Char('\t'))) {
         ++begin;
     }
-    const NumberScan scan = ScanNumber(text, begin, text.size());
+    const NumberScan scan = ScanNumber(text, begin, text.size(), exponent);
     return scan.end == begin ? 0 : ScannedValue(text, begin, scan);
 }
+
+}  // namespace
+
+double LeadingNumber(const QString& text) { return ReadLeading(text, Exponent::Read); }
+
+double LeadingNumberWithoutExponent(const QString& text) { return ReadLeading(text, Exponent::Stop); }
 
 std::optional<double> WholeNumber(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin).isSpace()) ++begin;
     while (end > begin && text.at(end - 1).isSpace()) --end;
-    const NumberScan scan = ScanNumber(text, begin, end);
+    const NumberScan scan = ScanNumber(text, begin, end, Exponent::Read);
     if (scan.end == begin || scan.end != end) return std::nullopt;
     return ScannedValue(text, begin, scan);
 }

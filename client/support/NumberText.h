@@ -12,6 +12,10 @@ namespace korvath {
 // and an exponent; a text without a leading number reads 0.
 double LeadingNumber(const QString& text);
 
+// The same reading without the exponent, for places where a user types a
+// plain decimal (list keys, short number boxes): "1e3" reads 1.
+double LeadingNumberWithoutExponent(const QString& text);
+
 // The whole text, blanks at both ends aside, as one number of the same form;
 // absent when the text holds anything else.
 std::optional<double> WholeNumber(const QString& text);

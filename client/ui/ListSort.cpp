@@ -1,5 +1,7 @@
 #include "client/ui/ListSort.h"
 
+#include "client/support/NumberText.h"
+
 #include <utility>
 
 namespace korvath {
@@ -17,23 +19,6 @@ int CompareUnits(const QString& a, const QString& b) {
 
 }  // namespace
 
-double LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) ++i;
-    qsizetype digits = 0;
-    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) ++i, ++digits;
-    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128) ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0;
-}
-
 std::vector<int32_t> SortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType) {
     const int32_t n = static_cast<int32_t>(keys.size());
     std::vector<int32_t> order(n);
@@ -43,7 +28,7 @@ std::vector<int32_t> SortOrder(const std::vector<QString>& keys, bool ascending,
     std::vector<double> numbers;
     if (sortType == 2) {
         numbers.reserve(n);
-        for (const QString& key : keys) numbers.push_back(LeadingNumber(key));
+        for (const QString& key : keys) numbers.push_back(LeadingNumberWithoutExponent(key));
     }
     // True when the row at original position a sorts before the one at b.
     auto before = [&](int32_t a, int32_t b) {

@@ -10,12 +10,9 @@ namespace korvath {
 // once as its pivot and Hoare's partition, so rows with equal keys end in the
 // order this procedure gives (it is not stable). Returns the new order as
 // positions into `keys`.
-// sortType 2 compares the numbers at the start of the keys; any other type
-// compares the keys as UTF-16 code units.
+// sortType 2 compares the numbers at the start of the keys (leading blanks
+// skipped, a sign, digits and a fraction, no exponent; 0 when there is none);
+// any other type compares the keys as UTF-16 code units.
 std::vector<int32_t> SortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType);
-
-// The number at the start of a text: leading blanks skipped, an optional sign,
-// digits with an optional fraction; 0 when the text does not start with one.
-double LeadingNumber(const QString& text);
 
 }  // namespace korvath

@@ -1,4 +1,5 @@
 #include "FakeListSurface.h"
+#include "client/support/NumberText.h"
 #include "client/ui/ListSort.h"
 #include "client/ui/ucList.h"
 
@@ -40,14 +41,14 @@ TEST(ListSort, EqualKeysEndInTheOrderOfTheHoarePartition) {
     EXPECT_EQ(SortOrder(keys, true, 1), (std::vector<int32_t>{1, 2, 0}));
 }
 
-TEST(ListSort, LeadingNumberReadsTheNumberAtTheStart) {
+TEST(ListSort, NumberKeysAreTheLeadingNumberWithoutExponent) {
     struct Case {
         const char* text;
         double value;
     };
     for (const Case& c : {Case{"42", 42}, Case{"  7 apples", 7}, Case{"-3.5", -3.5}, Case{"x1", 0}, Case{"", 0},
                           Case{"+", 0}, Case{"1e3", 1}}) {
-        EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(LeadingNumberWithoutExponent(QString::fromUtf8(c.text)), c.value) << c.text;
     }
 }
 
