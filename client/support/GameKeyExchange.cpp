@@ -28,7 +28,7 @@ void UpdateClientGameKeyVal(const QString& text) {
     UserConfigState& state = UserConfig();
     UserCfg* user = state.CurrentUser();
     if (!user) return;
-    for (int16_t p = 1; p <= state.GameCfgCount(); ++p) {
+    for (int p = 1; p <= state.GameCfgCount(); ++p) {
         if (state.GameCfgList.at(p)->id != *game) continue;
         if (KeyCfg* keys = user->keycode.at(p)) ReadKeyCfg(parts.at(2), *keys);
         return;

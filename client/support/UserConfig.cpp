@@ -66,8 +66,8 @@ OneBasedArray<int16_t> SlotOrder(const QString& list, int16_t count) {
         const std::optional<int16_t> slot = ReadNumber<int16_t>(item);
         if (slot && *slot >= 1 && *slot <= count && !order.contains(*slot)) order << *slot;
     }
-    for (int16_t slot = 1; slot <= count; ++slot) {
-        if (!order.contains(slot)) order << slot;
+    for (int slot = 1; slot <= count; ++slot) {
+        if (!order.contains(slot)) order << static_cast<int16_t>(slot);
     }
     OneBasedArray<int16_t> result;
     for (const int16_t slot : order) result.append(slot);
@@ -82,7 +82,7 @@ void ReadUser(const QString& element, UserCfg& user, int16_t gameNum) {
     if (gameNum < 1) return;
     user.keycode = OneBasedArray<KeyCfg>(gameNum);
     user.showhp = user.showhpEmy = user.bwin = OneBasedArray<int16_t>(gameNum);
-    for (int16_t k = 1; k <= gameNum; ++k) {
+    for (int k = 1; k <= gameNum; ++k) {
         ReadKeyCfg(xml.GetNodeValue(element, Numbered("keycode", k)), *user.keycode.at(k));
         ReadInto("ReadCfg", *user.showhp.at(k), xml.GetNodeValue(element, Numbered("showhp", k)));
         ReadInto("ReadCfg", *user.showhpEmy.at(k), xml.GetNodeValue(element, Numbered("showhpEmy", k)));
@@ -92,7 +92,7 @@ void ReadUser(const QString& element, UserCfg& user, int16_t gameNum) {
 
 void WriteUserGames(const QString& element, const UserCfg& user, int16_t gameNum) {
     clsOperXML& xml = Xml();
-    for (int16_t k = 1; k <= gameNum; ++k) {
+    for (int k = 1; k <= gameNum; ++k) {
         const KeyCfg* keys = user.keycode.at(k);
         const int16_t* showhp = user.showhp.at(k);
         const int16_t* showhpEmy = user.showhpEmy.at(k);
@@ -173,7 +173,7 @@ void ReadCfg() {
     ReadInto("ReadCfg", gameCount, xml.GetNodeValue(QStringLiteral("Game"), QStringLiteral("n")));
     if (gameCount > 0) {
         state.GameCfgList = OneBasedArray<GameCfg>(gameCount);
-        for (int16_t k = 1; k <= gameCount; ++k) {
+        for (int k = 1; k <= gameCount; ++k) {
             const QString element = QStringLiteral("Game/") + GameElement(k);
             if (!xml.GetNode_byName(element)) continue;
             GameCfg& game = *state.GameCfgList.at(k);
@@ -187,7 +187,7 @@ void ReadCfg() {
     int16_t userCount = state.UserCfgCount();
     ReadInto("ReadCfg", userCount, xml.GetNodeValue(QStringLiteral("User"), QStringLiteral("n")));
     if (userCount > kMaxSavedUsers) {
-        for (int16_t s = kMaxSavedUsers + 1; s <= userCount && s > 0; ++s) {
+        for (int s = kMaxSavedUsers + 1; s <= userCount; ++s) {
             Check("ReadCfg", xml.DeleteNode(QStringLiteral("User"), UserElement(s)));
         }
         userCount = kMaxSavedUsers;
@@ -196,7 +196,7 @@ void ReadCfg() {
     state.UserCfgList = OneBasedArray<UserCfg>(userCount);
     state.UserCfgOrder = SlotOrder(xml.GetNodeValue(QStringLiteral("User"), QStringLiteral("list")), userCount);
     state.CurUserCfgIdx = *state.UserCfgOrder.at(1);
-    for (int16_t s = 1; s <= userCount; ++s) {
+    for (int s = 1; s <= userCount; ++s) {
         const QString element = QStringLiteral("User/") + UserElement(s);
         if (xml.GetNode_byName(element)) ReadUser(element, *state.UserCfgList.at(s), gameNum);
     }
@@ -281,8 +281,8 @@ void SaveUserCfg() {
 
 int16_t FindUserCfgIdx(const QString& name) {
     const UserConfigState& state = UserConfig();
-    for (int16_t s = 1; s <= state.UserCfgCount(); ++s) {
-        if (state.UserCfgList.at(s)->name == name) return s;
+    for (int s = 1; s <= state.UserCfgCount(); ++s) {
+        if (state.UserCfgList.at(s)->name == name) return static_cast<int16_t>(s);
     }
     return 0;
 }

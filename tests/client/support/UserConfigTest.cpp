@@ -260,6 +260,24 @@ TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
     EXPECT_EQ(Attributes(Load().child("Game").child("g2")), (QStringList{"id", "exe", "gamepath", "args"}));
 }
 
+TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
+    // 32767 games in the catalogue and in the file: every loop over them must
+    // end at the last one rather than wrap to negative numbers.
+    korvath::Catalog().GameList.resize(32767);
+    WriteFile("<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"0\"/>"
+              "<Game n=\"32767\"><g32767 id=\"32767\" exe=\"last.exe\"/></Game>"
+              "<User n=\"1\" list=\"1\"><u1 name=\"a\" showhp32767=\"0\"/></User></root>");
+    NewRun();
+    EXPECT_EQ(UserConfig().GameCfgCount(), 32767);
+    EXPECT_EQ(UserConfig().GameCfgList.at(32767)->exe, QStringLiteral("last.exe"));
+    EXPECT_EQ(*UserConfig().CurrentUser()->showhp.at(32767), 0);
+    EXPECT_EQ(UserConfig().CurrentUser()->showhp.count(), 32767);
+    // A server layout for a game the table lacks looks through all of it and stops.
+    QStringList keys(68, QStringLiteral("1"));
+    korvath::UpdateClientGameKeyVal(QStringLiteral("40000_2_") + keys.join(',') + QStringLiteral("_End"));
+    EXPECT_EQ(UserConfig().CurrentUser()->keycode.at(32767)->heroDef[0], 112);
+}
+
 class GameKeys : public UserConfigFile {
 protected:
     void SetUp() override {
