@@ -64,7 +64,8 @@ private:
 
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices) {
-    if (minCodeSize < 1 || minCodeSize > 8) return false;
+    indices.clear();
+    if (minCodeSize < 1 || minCodeSize > 8 || !WithinPictureLimits(width, height)) return false;
     indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (width <= 0 || height <= 0) return true;
 

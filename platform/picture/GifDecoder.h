@@ -6,11 +6,23 @@
 
 namespace platform {
 
+// The largest picture, in pixels, that a GIF may make the decoders allocate.
+// A file of a few bytes can state 65535 x 65535; such a picture is refused
+// before anything of its size is allocated.
+constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
+
+// True when a picture of that size may be allocated: neither side negative,
+// at most kMaxPicturePixels pixels.
+constexpr bool WithinPictureLimits(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width * height <= kMaxPicturePixels;
+}
+
 // Decodes GIF image data (the sub-blocks' bytes joined) into `width` x
 // `height` colour indices, top row first, deinterlacing when asked. Decoding
 // stops at the end code, at the end of the data or at a code the table does
-// not hold yet; pixels not reached keep index 0. False only for a minimum
-// code size outside 1 to 8.
+// not hold yet; pixels not reached keep index 0. False, with `indices`
+// emptied and nothing allocated, for a minimum code size outside 1 to 8 or a
+// size beyond the picture limits.
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices);
 

@@ -7,9 +7,6 @@
 namespace platform {
 namespace {
 
-// Pictures larger than this many pixels are refused rather than allocated.
-constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
-
 class ByteReader {
 public:
     ByteReader(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
@@ -92,7 +89,9 @@ std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t l
         if (width == 0 || height == 0) return std::nullopt;
         picture.width = screenWidth > 0 ? screenWidth : left + width;
         picture.height = screenHeight > 0 ? screenHeight : top + height;
-        if (int64_t{picture.width} * picture.height > kMaxPixels) return std::nullopt;
+        if (!WithinPictureLimits(picture.width, picture.height) || !WithinPictureLimits(width, height)) {
+            return std::nullopt;
+        }
 
         const int minCodeSize = in.Byte();
         std::vector<uint8_t> frame;

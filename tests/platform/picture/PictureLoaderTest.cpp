@@ -1,3 +1,4 @@
+#include "platform/picture/GifDecoder.h"
 #include "platform/picture/PictureLoader.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,28 @@ TEST(PictureLoaderTest, RefusesWhatIsNoPicture) {
         EXPECT_FALSE(LoadPictureFromBytes(c.bytes.data(), c.bytes.size())) << c.name;
     }
     EXPECT_FALSE(LoadPictureFromBytes(nullptr, 0));
+}
+
+TEST(PictureLoaderTest, ASizeBeyondThePictureLimitsIsRefusedBeforeAnyAllocation) {
+    // 35 bytes: a 1 x 1 screen holding a 65535 x 65535 image (4 GB of indices).
+    const Bytes tiny{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                     0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    ASSERT_EQ(tiny.size(), 35u);
+    EXPECT_FALSE(LoadPictureFromBytes(tiny.data(), tiny.size()));
+
+    // The decoder itself refuses such a size, and a negative one, and leaves
+    // no indices behind; the largest allowed size still decodes.
+    const Bytes data{0x44, 0x01};
+    struct Case {
+        int32_t width;
+        int32_t height;
+        bool decodes;
+    } cases[] = {{65535, 65535, false}, {-1, 4, false}, {4, -1, false}, {8192, 8193, false}, {8192, 8192, true}, {0, 3, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> indices{7};
+        EXPECT_EQ(DecodeGifImageData(data, 2, c.width, c.height, false, indices), c.decodes) << c.width << "x" << c.height;
+        EXPECT_EQ(indices.size(), c.decodes ? size_t(c.width) * size_t(c.height) : 0u) << c.width << "x" << c.height;
+    }
 }
 
 }  // namespace
