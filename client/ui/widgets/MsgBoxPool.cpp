@@ -59,7 +59,11 @@ int16_t MsgBoxCount() { return UiKit().MsgBoxCount; }
 void ReleaseMsgBoxes() {
     SetMessageBoxPool(nullptr);
     UiKitState& kit = UiKit();
-    for (const QPointer<frmMsgBox>& box : kit.MsgBoxPool) delete box.data();
+    // An answer's action may release the pool from inside the box's own
+    // button event; the boxes therefore go once the running event returns.
+    for (const QPointer<frmMsgBox>& box : kit.MsgBoxPool) {
+        if (box) box->deleteLater();
+    }
     kit.MsgBoxPool.clear();
     kit.MsgBoxCount = 0;
 }

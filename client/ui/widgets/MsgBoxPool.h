@@ -23,8 +23,9 @@ int16_t FindMsgBox(int32_t mmType, const QString& text);
 // The box of a slot (1-based), or none.
 frmMsgBox* MsgBoxAt(int16_t slot);
 int16_t MsgBoxCount();
-// Destroys every box and takes the pool away from MessageBox; the main
-// window's unloading calls it.
+// Empties the pool, takes it away from MessageBox and has every box deleted
+// once the event that runs now has returned (a box's own answer may call
+// this); the main window's unloading calls it.
 void ReleaseMsgBoxes();
 
 // The pressed look of an image used as a button: one pixel right and down

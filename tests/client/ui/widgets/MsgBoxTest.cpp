@@ -205,6 +205,26 @@ TEST_F(MsgBoxTest, AnswersHideTheBoxThenRunTheTagsAction) {
     EXPECT_FALSE(Box(5).isVisible());
 }
 
+TEST_F(MsgBoxTest, AnActionThatReleasesThePoolFromItsOwnBoxLeavesTheBoxUntilItsEventEnds) {
+    CreateSpecialMB();
+    int answers = 0;
+    const auto release = [&](const MsgBoxAnswer&) {
+        ++answers;
+        ReleaseMsgBoxes();
+        EXPECT_EQ(MsgBoxCount(), 0);
+    };
+    SetMsgBoxAction(QStringLiteral("quit"), release, release);
+    MessageBox(QStringLiteral("退出?"), 101, 2, QStringLiteral("quit"));
+    const QPointer<frmMsgBox> box = MsgBoxAt(5);
+    ASSERT_TRUE(box);
+    Press(box->ibtnOK);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(box);  // still inside the event that answered it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(MsgBoxAt(1), nullptr);
+}
+
 TEST_F(MsgBoxTest, ClosingTheEnteringBoxResetsTheEnterStateAndUnlocksItsOwner) {
     CreateSpecialMB();
     QWidget page(&main);
