@@ -15,6 +15,7 @@ function(korvath_add_gtest name)
   # several variables is set by a script that runs after the tests are known.
   set(environment
     "QT_QPA_PLATFORM=offscreen"
+    "KORVATH_NULL_AUDIO=1"
     "KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR}"
     "KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
-  libpugixml-dev libogg-dev libvorbis-dev portaudio19-dev libstorm-dev
+  libpugixml-dev libogg-dev libvorbis-dev portaudio19-dev libasound2-dev libjack-jackd2-dev libstorm-dev
+  vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl
   fonts-wqy-microhei

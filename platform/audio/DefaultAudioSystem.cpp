@@ -1,0 +1,20 @@
+#include "platform/audio/DefaultAudioSystem.h"
+
+#include "platform/audio/NullAudioSystem.h"
+#include "platform/audio/PortAudioSystem.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace platform::audio {
+
+std::shared_ptr<AudioSystem> DefaultAudioSystem()
+{
+    const char* forceNull = std::getenv("KORVATH_NULL_AUDIO");
+    if (forceNull != nullptr && *forceNull != 0 && std::string_view(forceNull) != "0") {
+        return std::make_shared<NullAudioSystem>();
+    }
+    return std::make_shared<PortAudioSystem>();
+}
+
+}  // namespace platform::audio
