@@ -1,5 +1,7 @@
 #include "replay/app/LibraryConfig.h"
 
+#include "platform/audio/DefaultAudioSystem.h"
+
 namespace quillbay {
 
 LibraryConfig& Config()
@@ -9,5 +11,10 @@ LibraryConfig& Config()
 }
 
 void ResetConfig() { Config() = LibraryConfig(); }
+
+std::shared_ptr<platform::audio::AudioSystem> AudioSystemFor(const LibraryConfig& config)
+{
+    return config.makeAudioSystem ? config.makeAudioSystem() : platform::audio::DefaultAudioSystem();
+}
 
 }  // namespace quillbay

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace platform::audio {
+class AudioSystem;
+}
+
 namespace quillbay {
 
 class LogSink;
@@ -24,11 +28,17 @@ struct LibraryConfig {
     std::function<std::unique_ptr<LogSink>(const std::string& path)> makeLogSink;
     // Empty: the system's sockets.
     std::function<std::unique_ptr<SocketManager>()> makeSocketManager;
+    // Empty: the machine's sound devices (see AudioSystemFor).
+    std::function<std::shared_ptr<platform::audio::AudioSystem>()> makeAudioSystem;
     // How the library's worker threads are started.
     ThreadStarter startThread = StartSystemThread;
 };
 
 LibraryConfig& Config();
+// The sound devices the recorder and the player use: the configured ones,
+// else PortAudio with its null fallbacks, else (KORVATH_NULL_AUDIO set) the
+// null devices alone.
+std::shared_ptr<platform::audio::AudioSystem> AudioSystemFor(const LibraryConfig& config);
 // Back to the defaults.
 void ResetConfig();
 

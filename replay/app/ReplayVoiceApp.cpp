@@ -16,10 +16,6 @@
 #include "replay/voice/OggPlayer.h"
 #include "replay/voice/RoomApp.h"
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace quillbay {
 namespace {
 
@@ -27,11 +23,6 @@ std::unique_ptr<ReplayVoiceApp>& TheApp()
 {
     static std::unique_ptr<ReplayVoiceApp> app;
     return app;
-}
-
-void WaitUntil(const std::function<bool()>& done)
-{
-    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -82,14 +73,16 @@ void ReplayVoiceApp::Build()
     library.sockets = sockets_.get();
     LogLine("SocketManager created");
 
-    recorder_ = std::make_unique<OggRecorder>();
+    const std::shared_ptr<platform::audio::AudioSystem> audio = AudioSystemFor(config);
+    recorder_ = std::make_unique<OggRecorder>(audio, config.startThread);
     library.recorder = recorder_.get();
     LogLine("OggRecorder created");
     recorder_->OggRecorderInit(2, 11025, 0.1f);
     LogLine("OggRecorder OggRecorderInit");
 
-    player_ = std::make_unique<OggPlayer>();
+    player_ = std::make_unique<OggPlayer>(audio);
     library.player = player_.get();
+    if (!player_->Start(config.startThread)) LogLine("OggPlayer thread could not start");
     LogLine("OggPlayer created");
 
     ping_ = std::make_unique<Ping>(config.settings.pingPort, config.startThread);
@@ -102,7 +95,7 @@ void ReplayVoiceApp::Build()
     roomApp_ = std::make_unique<RoomApp>();
     library.roomApp = roomApp_.get();
     LogLine("RoomApp created");
-    roomApp_->StartServer();
+    roomApp_->StartServer(config.startThread);
     LogLine("RoomApp StartServer");
 
     outgoing_ = std::make_unique<SoundPackContainer>(0);
@@ -132,8 +125,8 @@ void ReplayVoiceApp::TearDown()
         service.reset();
     }
     if (roomApp_) {
-        roomApp_->RequestStop();
-        WaitUntil([this] { return !roomApp_->Running(); });
+        // Woken and joined at once, not after its 100 ms sleep.
+        roomApp_->Shutdown();
         LogLine("RoomApp Ended");
         library.roomApp = nullptr;
         roomApp_.reset();
@@ -249,7 +242,7 @@ void ReplayVoiceApp::DetachCommentary()
     if (localInstance_ == nullptr || !outgoing_) return;
     std::lock_guard guard(localInstance_->Server().Lock());
     localInstance_->SetOutgoing(nullptr);
-    outgoing_->StopRecording();
+    outgoing_->StopRecording(/*keepLastWords=*/true);
 }
 
 // One recorder feeds one container, so room and commentary recording exclude
@@ -322,7 +315,7 @@ void ReplayVoiceApp::StopSoundPlay(bool room)
 void ReplayVoiceApp::BindVideo(VideoRecord* video)
 {
     if (video == nullptr) {
-        if (outgoing_ && outgoing_->Recording()) outgoing_->StopRecording();
+        if (outgoing_ && outgoing_->Recording()) outgoing_->StopRecording(/*keepLastWords=*/true);
         SoundPackContainer* sound = BoundSound();
         if (sound != nullptr && sound->Playing()) sound->StopPlayback();
     }

@@ -29,7 +29,9 @@ void SoundPackContainer::ResetLocked()
     pictureBytes_.clear();
     pictures_.clear();
     coordPacks_.clear();
-    if (OggPlayer* player = Library().player) player->OggPlayerPause(sign_);
+    if (ownsPlayerStream_) {
+        if (OggPlayer* player = Library().player) player->OggPlayerPause(sign_);
+    }
     PackContainer::ResetLocked();
 }
 
@@ -60,14 +62,21 @@ void SoundPackContainer::StartRecording()
     const std::vector<uint8_t> header = recorder->OggRecorderStart();
     if (header.empty()) return;
     lastCutTick_ = TickCount();
+    lastCutClock_ = 0;
     WriteSoundPack(0, header.data(), static_cast<uint32_t>(header.size()), kHead);
 }
 
-void SoundPackContainer::StopRecording()
+void SoundPackContainer::StopRecording(bool keepLastWords)
 {
     std::lock_guard guard(Guard());
     if (!recording_) return;
-    if (OggRecorder* recorder = Library().recorder) recorder->OggRecorderStop();
+    if (OggRecorder* recorder = Library().recorder) {
+        recorder->OggRecorderStop(keepLastWords);
+        if (keepLastWords) {
+            const std::vector<uint8_t> last = recorder->TakeEncodedOutput();
+            WriteSoundPack(lastCutClock_, last.data(), static_cast<uint32_t>(last.size()), kAudio);
+        }
+    }
     recording_ = false;
 }
 
@@ -98,6 +107,7 @@ void SoundPackContainer::CollectAudio(uint32_t clock)
     const uint32_t tick = TickCount();
     WriteSoundPack(clock + lastCutTick_ - tick, audio.data(), static_cast<uint32_t>(audio.size()), kAudio);
     lastCutTick_ = tick;
+    lastCutClock_ = clock;
 }
 
 void SoundPackContainer::ApplySoundPacks(uint32_t now)
@@ -111,6 +121,7 @@ void SoundPackContainer::ApplySoundPacks(uint32_t now)
 void SoundPackContainer::ApplyAudio(uint32_t& now)
 {
     OggPlayer* player = Library().player;
+    ownsPlayerStream_ = true;
     for (;;) {
         const StoredPack* pack = GetPack(applyPackIndex_);
         if (pack == nullptr) {
@@ -213,11 +224,34 @@ int32_t SoundPackContainer::TakeNextPack(uint8_t* buffer)
     return static_cast<int32_t>(taken->payload.size() + StoredPack::kHeadSize);
 }
 
+uint32_t SoundPackContainer::TrimHandedOut()
+{
+    std::lock_guard guard(Guard());
+    const uint32_t freed = outPackIndex_;
+    for (; outPackIndex_ > 0; --outPackIndex_) {
+        RemoveFirstPack();
+        if (applyPackIndex_ > 0) --applyPackIndex_;
+    }
+    return freed;
+}
+
+uint32_t SoundPackContainer::TrimApplied()
+{
+    std::lock_guard guard(Guard());
+    const uint32_t freed = applyPackIndex_;
+    for (; applyPackIndex_ > 0; --applyPackIndex_) {
+        RemoveFirstPack();
+        if (outPackIndex_ > 0) --outPackIndex_;
+    }
+    return freed;
+}
+
 void SoundPackContainer::StartPlayback()
 {
     std::lock_guard guard(Guard());
     if (playing_) return;
     playing_ = true;
+    ownsPlayerStream_ = true;
     if (OggPlayer* player = Library().player) {
         player->OggPlayerPlay(sign_);
         if (!mutedBySpeed_) player->OggPlayerSetVolume(100);
@@ -274,6 +308,8 @@ QUILLBAY_LOCKED_GETTER(bool, Recording, recording_)
 QUILLBAY_LOCKED_GETTER(bool, Playing, playing_)
 QUILLBAY_LOCKED_GETTER(bool, MutedBySpeed, mutedBySpeed_)
 QUILLBAY_LOCKED_GETTER(bool, Primed, primed_)
+QUILLBAY_LOCKED_GETTER(uint32_t, OutPackIndex, outPackIndex_)
+QUILLBAY_LOCKED_GETTER(uint32_t, ApplyPackIndex, applyPackIndex_)
 QUILLBAY_LOCKED_GETTER(uint32_t, CoordCount, static_cast<uint32_t>(coordPacks_.size()))
 QUILLBAY_LOCKED_GETTER(GameIns*, GameInstance, gameInstance_)
 

@@ -24,7 +24,10 @@ public:
     int32_t Sign() const { return sign_; }
 
     void StartRecording();
-    void StopRecording();
+    // With keepLastWords (a commentary ending) the recorder's final pages,
+    // end of stream included, become one last audio pack timed at the
+    // previous cut's clock; room voice drops them.
+    void StopRecording(bool keepLastWords = false);
     // Writes one pack {u16 n + 1, u32 packTime, cmd, data}; only while recording.
     void WriteSoundPack(uint32_t packTime, const uint8_t* data, uint32_t n, uint8_t cmd);
     // Cuts the audio the recorder encoded since the last cut into one pack
@@ -39,6 +42,12 @@ public:
     // sound first on equal times) into `buffer`, which holds 65541 bytes.
     // Returns its length, head included; 0 when none is left.
     int32_t TakeNextPack(uint8_t* buffer);
+    // Frees the sound packs already handed out, or already applied, and
+    // moves that index back accordingly; returns how many were freed.
+    uint32_t TrimHandedOut();
+    uint32_t TrimApplied();
+    uint32_t OutPackIndex() const;
+    uint32_t ApplyPackIndex() const;
 
     void StartPlayback();
     void StopPlayback();
@@ -87,6 +96,11 @@ private:
     uint32_t applyCoordIndex_ = 0;
     uint32_t outCoordIndex_ = 0;
     uint32_t lastCutTick_ = 0;
+    uint32_t lastCutClock_ = 0;
+    // Only a container that plays owns a player stream: resetting one that
+    // only records (the outgoing container) leaves the stream of the same
+    // sign alone, so talking does not mute listening.
+    bool ownsPlayerStream_ = false;
 };
 
 }  // namespace quillbay

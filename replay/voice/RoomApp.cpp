@@ -4,16 +4,67 @@
 #include "replay/pack/SoundPackContainer.h"
 #include "replay/support/Library.h"
 
+#include <chrono>
+
 namespace quillbay {
+namespace {
+
+constexpr auto kTickPeriod = std::chrono::milliseconds(100);
+
+}  // namespace
 
 RoomApp::RoomApp() = default;
 
-RoomApp::~RoomApp() = default;
+RoomApp::~RoomApp() { Shutdown(); }
 
-void RoomApp::StartServer()
+void RoomApp::StartServer(const ThreadStarter& startThread)
 {
-    stopRequested_ = false;
+    {
+        std::lock_guard guard(wakeLock_);
+        stopRequested_ = false;
+    }
+    if (!thread_.joinable()) {
+        running_ = true;
+        if (!startThread(thread_, [this] { WorkerLoop(); })) {
+            running_ = false;
+            LogLine("RoomApp创建工作线程失败");
+        }
+    }
     if (!incoming_) incoming_ = std::make_unique<SoundPackContainer>(0);
+}
+
+void RoomApp::Shutdown()
+{
+    {
+        std::lock_guard guard(wakeLock_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    running_ = false;
+}
+
+void RoomApp::WorkerLoop()
+{
+    for (;;) {
+        Tick();
+        std::unique_lock guard(wakeLock_);
+        if (wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; })) break;
+    }
+    running_ = false;
+}
+
+void RoomApp::Tick()
+{
+    const uint32_t now = TickCount();
+    SoundPackContainer* outgoing = outgoing_;
+    const bool recording = recording_;
+    if (recording && outgoing != nullptr) outgoing->CollectAudio(now - startTick_);
+    if (incoming_) incoming_->ApplySoundPacks(0);
+    // Every pack already handed out or applied is freed.
+    std::lock_guard guard(mutex_);
+    if (recording && outgoing != nullptr) outgoing->TrimHandedOut();
+    if (incoming_) incoming_->TrimApplied();
 }
 
 void RoomApp::StartRecording()
@@ -21,7 +72,7 @@ void RoomApp::StartRecording()
     if (recording_) return;
     if (startTick_ == 0) startTick_ = TickCount();
     if (outgoing_ == nullptr && Library().app != nullptr) outgoing_ = Library().app->OutgoingCommentary();
-    if (outgoing_ != nullptr) outgoing_->StartRecording();
+    if (SoundPackContainer* outgoing = outgoing_) outgoing->StartRecording();
     recording_ = true;
 }
 
@@ -29,7 +80,8 @@ void RoomApp::StopRecording()
 {
     if (!recording_) return;
     recording_ = false;
-    if (outgoing_ != nullptr && outgoing_->Recording()) outgoing_->StopRecording();
+    SoundPackContainer* outgoing = outgoing_;
+    if (outgoing != nullptr && outgoing->Recording()) outgoing->StopRecording();
 }
 
 void RoomApp::StartPlayback()
@@ -54,9 +106,10 @@ void RoomApp::AppendIncoming(const uint8_t* bytes, int32_t size)
 int32_t RoomApp::GetSoundData(uint8_t* buffer, int32_t* outLength)
 {
     int32_t length = 0;
-    if (recording_ && outgoing_ != nullptr) {
+    SoundPackContainer* outgoing = outgoing_;
+    if (recording_ && outgoing != nullptr) {
         std::lock_guard guard(mutex_);
-        length = outgoing_->TakeNextPack(buffer);
+        length = outgoing->TakeNextPack(buffer);
     }
     if (outLength != nullptr) *outLength = length;
     if (length <= static_cast<int32_t>(StoredPack::kHeadSize)) return 0;

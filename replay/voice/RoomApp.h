@@ -1,29 +1,39 @@
 #pragma once
 
+#include "replay/support/ThreadStarter.h"
+
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace quillbay {
 
 class SoundPackContainer;
 
-// Room voice: outgoing packs are taken from the app object's outgoing
-// container, incoming packs collect in a container of its own. Its mutex
-// guards the append of incoming voice and the take of outgoing voice. This
-// build has no worker thread (nothing cuts microphone audio into packs or
-// plays incoming packs), so Running() stays false.
+// Room voice. Outgoing, a worker cuts the recorder's encoded audio into packs
+// of the app object's outgoing container every 100 ms, and the client takes
+// them one by one; incoming, the client's packs collect in a container of the
+// worker's own, which the worker plays through the voice player. The room
+// mutex guards the append of incoming voice, the take of outgoing voice and
+// the trim of consumed packs.
 class RoomApp {
 public:
     RoomApp();
+    // Shutdown.
     ~RoomApp();
     RoomApp(const RoomApp&) = delete;
     RoomApp& operator=(const RoomApp&) = delete;
 
-    // Makes the incoming container.
-    void StartServer();
-    void RequestStop() { stopRequested_ = true; }
+    // Makes the incoming container and starts the worker.
+    void StartServer(const ThreadStarter& startThread);
+    // Wakes the worker and waits for it to end.
+    void Shutdown();
     bool Running() const { return running_; }
+    // One pass of the worker: cut outgoing audio, apply incoming packs, trim.
+    void Tick();
 
     void StartRecording();
     void StopRecording();
@@ -40,16 +50,23 @@ public:
     int32_t GetSoundData(uint8_t* buffer, int32_t* outLength);
 
     SoundPackContainer* Incoming() const { return incoming_.get(); }
+    SoundPackContainer* Outgoing() const { return outgoing_; }
 
 private:
+    void WorkerLoop();
+
     std::mutex mutex_;
     std::unique_ptr<SoundPackContainer> incoming_;
-    SoundPackContainer* outgoing_ = nullptr;
+    std::atomic<SoundPackContainer*> outgoing_ = nullptr;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> recording_ = false;
+    std::atomic<bool> playing_ = false;
+    std::atomic<uint32_t> startTick_ = 0;
+
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
     bool stopRequested_ = false;
-    bool running_ = false;
-    bool recording_ = false;
-    bool playing_ = false;
-    uint32_t startTick_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace quillbay

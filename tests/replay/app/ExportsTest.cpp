@@ -93,8 +93,8 @@ TEST_F(ExportsTest, LifeFollowsItsOrderAndStartsAfreshAfterDestroy)
     EXPECT_EQ(messages,
               (std::vector<std::string>{
                   "---------------------", "Quillbay Started...", "---------------------", "Begin video",
-                  "SocketManager created", "OggRecorder created", "OggRecorder OggRecorderInit", "OggPlayer created",
-                  "Ping created", "Start _PingThreadLogic", "Ping StartServer", "RoomApp created",
+                  "SocketManager created", "OggRecorder created", "waveInOpen failed!", "OggRecorder OggRecorderInit",
+                  "OggPlayer created", "Ping created", "Start _PingThreadLogic", "Ping StartServer", "RoomApp created",
                   "RoomApp StartServer", "RoomApp Ended", "RoomApp Destroyed", "Close Ping socket", "Ping Ended",
                   "Destroy Ping socket", "Ping Destroyed", "OggPlayer Destroyed", "OggRecorder Ended",
                   "OggRecorder Destroyed", "SocketManager Destroyed", "End video", "---------------------",
