@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -148,8 +150,17 @@ TEST(NullAudioTest, NoCaptureDeviceAndSilentPlaybackInRealTime)
 
 TEST(NullAudioTest, EnvironmentForcesTheNullDevices)
 {
-    // The test environment sets KORVATH_NULL_AUDIO.
+    // The test environment sets KORVATH_NULL_AUDIO; so does this test, for
+    // runs outside it.
+    const char* before = std::getenv("KORVATH_NULL_AUDIO");
+    const std::string saved = before == nullptr ? "" : before;
+    setenv("KORVATH_NULL_AUDIO", "1", 1);
     auto audio = DefaultAudioSystem();
+    if (before == nullptr) {
+        unsetenv("KORVATH_NULL_AUDIO");
+    } else {
+        setenv("KORVATH_NULL_AUDIO", saved.c_str(), 1);
+    }
     std::string error;
     EXPECT_EQ(audio->OpenInput(PcmFormat{}, {}, &error), nullptr);
     EXPECT_EQ(error, "no capture device");

@@ -3,10 +3,12 @@
 #include "replay/pack/SoundPackContainer.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/Library.h"
+#include "replay/voice/VoiceTrace.h"
 #include "tests/replay/voice/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -219,6 +221,23 @@ TEST_F(OggRecorderTest, MonoReadsOneChannelPerFrame)
     const std::string path = folder + "mono.ogg";
     WriteFileBytes(path, joined);
     EXPECT_EQ(DecodedFrames(path, 1), 8000);
+}
+
+TEST_F(OggRecorderTest, PerBufferTracesGoToTheTraceSinkAndNotToTheLog)
+{
+    std::mutex lock;
+    std::vector<std::string> traces;
+    SetVoiceTraceSink([&](std::string_view line) {
+        std::lock_guard guard(lock);
+        traces.emplace_back(line);
+    });
+    recorder->OggRecorderStart();
+    EXPECT_TRUE(FeedPaced(*audio, Chirp(2, 11025, 1024)));
+    recorder->OggRecorderStop();
+    SetVoiceTraceSink(nullptr);
+    std::lock_guard guard(lock);
+    EXPECT_NE(std::find(traces.begin(), traces.end(), "收到录音信息 4096"), traces.end());
+    EXPECT_EQ(CountLogged("收到录音信息"), 0u);
 }
 
 TEST(OggRecorderWithoutDeviceTest, InitFailsAndStartsGiveNoHeader)
