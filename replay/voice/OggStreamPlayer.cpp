@@ -193,7 +193,8 @@ bool OggStreamPlayer::DrainPages()
 void OggStreamPlayer::DecodePackets()
 {
     const int channels = info_.channels;
-    const int convsize = std::max(1, static_cast<int>(kBlockBytes) / channels / 2);
+    // The most samples per channel converted at a time.
+    const int convsize = std::max(1, static_cast<int>(kBlockBytes) / channels);
     converted_.resize(static_cast<size_t>(convsize) * static_cast<size_t>(channels));
     ogg_packet packet;
     int result = 0;

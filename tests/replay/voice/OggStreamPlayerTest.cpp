@@ -122,6 +122,16 @@ TEST_F(OggStreamPlayerTest, DecodesTheStreamIntoFullBlocksInItsOwnFormat)
     EXPECT_EQ(ReadFileBytes(folder + "decoder.pcm").size() / 4096, played.size()) << "the PCM copy";
 }
 
+TEST_F(OggStreamPlayerTest, OnlyTheNewestDecoderWritesThePcmCopy)
+{
+    const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
+    auto older = Open(stream);
+    OggStreamPlayer newer(&device);  // truncates "decoder.pcm"
+    Decode(*older, stream.audio);
+    EXPECT_GT(device.Played().size(), 5u);
+    EXPECT_TRUE(ReadFileBytes(folder + "decoder.pcm").empty());
+}
+
 TEST_F(OggStreamPlayerTest, VolumeFiftyPlaysQuieterAndZeroQueuesNothing)
 {
     const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 4096));
