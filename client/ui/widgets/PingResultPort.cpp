@@ -4,6 +4,7 @@
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QWidget>
 #include <mutex>
@@ -23,7 +24,7 @@ PingResultPort*& OpenPort() {
 
 }  // namespace
 
-PingResultPort::PingResultPort() {
+PingResultPort::PingResultPort(QObject* owner) : QObject(owner) {
     std::lock_guard lock(PortMutex());
     OpenPort() = this;
 }
@@ -33,7 +34,13 @@ PingResultPort::~PingResultPort() {
     OpenPort() = nullptr;
 }
 
-void PingResultPort::Open() { static PingResultPort port; }
+void PingResultPort::Open() {
+    {
+        std::lock_guard lock(PortMutex());
+        if (OpenPort()) return;
+    }
+    new PingResultPort(QCoreApplication::instance());
+}
 
 void PingResultPort::Post(uint32_t ip, int32_t ms) {
     std::lock_guard lock(PortMutex());

@@ -13,7 +13,9 @@ namespace korvath {
 class PingResultPort final : public QObject {
 public:
     // Opens the one port on the calling thread, the window thread; results
-    // that come before are dropped, as no window could take them.
+    // that come before are dropped, as no window could take them. The port
+    // belongs to the application object and closes when it ends; the next
+    // Open under a later application opens a new one.
     static void Open();
     // Any thread.
     static void Post(uint32_t ip, int32_t ms);
@@ -21,7 +23,7 @@ public:
     static void Callback(void* context, uint32_t ip, int32_t ms);
 
 private:
-    PingResultPort();
+    explicit PingResultPort(QObject* owner);
     ~PingResultPort() override;
 };
 

@@ -10,8 +10,10 @@
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/UiKitState.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <exception>
 
@@ -35,6 +37,7 @@ void Guarded(const char* where, Handler&& handler) {
 // window forward too; everything else goes on to the window's own handling.
 class SharedProcedure final : public QObject {
 public:
+    explicit SharedProcedure(QObject* owner) : QObject(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowActivate) return false;
         const int index = UiKit().SubForms.FindHandle(watched);
@@ -45,9 +48,12 @@ public:
     }
 };
 
+// Owned by the application object, so that it ends with it; a later
+// application gets a new one.
 SharedProcedure& Procedure() {
-    static SharedProcedure procedure;
-    return procedure;
+    static QPointer<SharedProcedure> procedure;
+    if (!procedure) procedure = new SharedProcedure(QCoreApplication::instance());
+    return *procedure;
 }
 
 void ShowNormal(QWidget* main) {

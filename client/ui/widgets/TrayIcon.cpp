@@ -14,9 +14,15 @@ namespace korvath {
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
     auto& icons = UiKit().TrayIcons;
     if (!hWnd || !QSystemTrayIcon::isSystemTrayAvailable() || icons.count({hWnd, uID})) return 0;
-    auto icon = std::make_unique<QSystemTrayIcon>(hIcon);
+    auto* icon = new QSystemTrayIcon(hIcon, hWnd);
     icon->setToolTip(TrayTip(tip));
-    QObject::connect(icon.get(), &QSystemTrayIcon::activated, hWnd,
+    const std::pair<const QWidget*, uint32_t> key{hWnd, uID};
+    QObject::connect(icon, &QObject::destroyed, [key] {
+        auto& entries = UiKit().TrayIcons;
+        const auto found = entries.find(key);
+        if (found != entries.end() && !found->second) entries.erase(found);
+    });
+    QObject::connect(icon, &QSystemTrayIcon::activated, hWnd,
                      [window = QPointer<QWidget>(hWnd), uID](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger) {
                              SendWindowMessage(window, WM_TRAYCALLBACK, uID, WM_LBUTTONDOWN);
@@ -25,19 +31,28 @@ int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t
                          }
                      });
     icon->show();
-    icons.emplace(std::make_pair(hWnd, uID), std::move(icon));
+    icons.emplace(key, icon);
     return 1;
 }
 
 int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
     auto& icons = UiKit().TrayIcons;
     const auto found = icons.find({hWnd, uID});
-    if (found == icons.end()) return 0;
+    if (found == icons.end() || !found->second) return 0;
     found->second->setIcon(hIcon);
     found->second->setToolTip(TrayTip(tip));
     return 1;
 }
 
-int32_t Icon_Del(QWidget* hWnd, uint32_t uID) { return UiKit().TrayIcons.erase({hWnd, uID}) ? 1 : 0; }
+int32_t Icon_Del(QWidget* hWnd, uint32_t uID) {
+    auto& icons = UiKit().TrayIcons;
+    const auto found = icons.find({hWnd, uID});
+    if (found == icons.end()) return 0;
+    QSystemTrayIcon* icon = found->second.data();
+    const int32_t result = icon ? 1 : 0;
+    icons.erase(found);
+    delete icon;
+    return result;
+}
 
 }  // namespace korvath

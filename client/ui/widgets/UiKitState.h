@@ -7,7 +7,6 @@
 #include <QSystemTrayIcon>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,7 +22,9 @@ class frmMsgBox;
 struct UiKitState {
     cls_ImageList SkinImageList;
     SubFormTable SubForms;
-    std::map<std::pair<const QWidget*, uint32_t>, std::unique_ptr<QSystemTrayIcon>> TrayIcons;
+    // Each icon is a child of its window, and its entry goes when the icon
+    // does, so neither outlives the window nor the application.
+    std::map<std::pair<const QWidget*, uint32_t>, QPointer<QSystemTrayIcon>> TrayIcons;
     std::vector<QPointer<frmMsgBox>> MsgBoxPool;  // slots 1 … MsgBoxCount
     int16_t MsgBoxCount = 0;
     QPointer<QWidget> PressedImage;
