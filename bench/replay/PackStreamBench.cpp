@@ -1,10 +1,19 @@
-// Appending a 50 MB game-data stream in chunks of 1-6000 bytes to a War3
-// game-data container and draining its packs, against a plain memcpy of the
-// same bytes in the same run. The library log is in place and does all its
-// work (every chunk is hex-dumped), but writes to a null sink, so the figure
-// holds the formatting and not the disk.
+// Cutting a 50 MB game-data stream into packs, against memcpy, in one run.
+//
+// Library side: the stream is appended in chunks of 1-6000 bytes to a War3
+// game-data container and every stored pack is taken out again (copied out
+// and removed), as the replay does. The library log is in place as in use:
+// every chunk is hex-dumped and every stored pack logged. Two variants:
+//   FileLog  - the log goes to a real file, truncated before each pass (its
+//              size per pass is reported as log_MB);
+//   NullSink - the log does all its formatting but its sink drops the bytes,
+//              so the figure holds the library's own work and not the disk.
+// Baseline side, timed inside the same iteration: memcpy of the same chunks
+// into a buffer of the stream's size.
+// Reported: ratio = memcpy time / library time, beside the goal (0.3).
 #include "replay/pack/War3PackContainer.h"
 #include "replay/support/Bytes.h"
+#include "replay/support/FileLogSink.h"
 #include "replay/support/Library.h"
 #include "replay/support/LogFile.h"
 #include "replay/support/NullLogSink.h"
@@ -12,8 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +35,7 @@ namespace {
 using namespace quillbay;
 
 constexpr size_t kStreamBytes = 50 * 1024 * 1024;
+constexpr double kGoal = 0.3;
 
 struct Stream {
     std::vector<uint8_t> bytes;
@@ -59,47 +74,82 @@ const Stream& TheStream()
     return stream;
 }
 
-void AppendAndDrain(benchmark::State& state)
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double CopyWithMemcpy(const Stream& stream, std::vector<uint8_t>& target)
 {
-    const Stream& stream = TheStream();
-    LogFile log(std::make_unique<NullLogSink>(), [] { return 0u; }, [] { return TimeOfDay{}; });
-    Library().log = &log;
-    size_t drained = 0;
-    for (auto _ : state) {
-        War3PackContainer container(1, 6001);
-        size_t pos = 0;
-        for (uint32_t n : stream.chunks) {
-            container.AppendData(stream.bytes.data() + pos, static_cast<int32_t>(n));
-            pos += n;
-            while (const StoredPack* pack = container.GetPack(0)) {
-                drained += pack->payload.size();
-                container.RemoveFirstPack();
-            }
-        }
-        benchmark::DoNotOptimize(drained);
+    const auto start = std::chrono::steady_clock::now();
+    size_t pos = 0;
+    for (uint32_t n : stream.chunks) {
+        std::memcpy(target.data() + pos, stream.bytes.data() + pos, n);
+        pos += n;
     }
-    Library().log = nullptr;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    return Seconds(std::chrono::steady_clock::now() - start);
 }
 
-void PlainMemcpy(benchmark::State& state)
+double AppendAndDrain(const Stream& stream)
+{
+    const auto start = std::chrono::steady_clock::now();
+    size_t drained = 0;
+    War3PackContainer container(1, 6001);
+    size_t pos = 0;
+    for (uint32_t n : stream.chunks) {
+        container.AppendData(stream.bytes.data() + pos, static_cast<int32_t>(n));
+        pos += n;
+        while (const std::optional<StoredPack> pack = container.GetPack(0)) {
+            drained += pack->payload.size();
+            container.RemoveFirstPack();
+        }
+    }
+    benchmark::DoNotOptimize(drained);
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+void Run(benchmark::State& state, bool toFile)
 {
     const Stream& stream = TheStream();
     std::vector<uint8_t> target(stream.bytes.size());
+    const std::string path = (std::filesystem::temp_directory_path() / "bench-replay-Quillbay.log").string();
+    double librarySeconds = 0;
+    double memcpySeconds = 0;
+    double logBytes = 0;
     for (auto _ : state) {
-        size_t pos = 0;
-        for (uint32_t n : stream.chunks) {
-            std::memcpy(target.data() + pos, stream.bytes.data() + pos, n);
-            pos += n;
+        std::unique_ptr<LogSink> sink;
+        if (toFile) {
+            sink = std::make_unique<FileLogSink>(path);
+        } else {
+            sink = std::make_unique<NullLogSink>();
         }
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
+        LogFile log(std::move(sink), [] { return 0u; }, [] { return TimeOfDay{}; });
+        Library().log = &log;
+        memcpySeconds += CopyWithMemcpy(stream, target);
+        const double seconds = AppendAndDrain(stream);
+        librarySeconds += seconds;
+        state.SetIterationTime(seconds);
+        Library().log = nullptr;
+        log.Close();
+        if (toFile) {
+            std::error_code ignored;
+            logBytes = static_cast<double>(std::filesystem::file_size(path, ignored));
+        }
     }
+    if (toFile) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        state.counters["log_MB"] = logBytes / (1024.0 * 1024.0);
+    }
+    state.counters["ratio"] = memcpySeconds / librarySeconds;
+    state.counters["goal"] = kGoal;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
 }
 
-BENCHMARK(AppendAndDrain)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainMemcpy)->Unit(benchmark::kMillisecond);
+void NullSink(benchmark::State& state) { Run(state, false); }
+void FileLog(benchmark::State& state) { Run(state, true); }
+
+BENCHMARK(NullSink)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FileLog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

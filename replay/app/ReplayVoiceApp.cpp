@@ -2,6 +2,7 @@
 
 #include "replay/VoiceTool/OggRecorder.h"
 #include "replay/app/LibraryConfig.h"
+#include "replay/pack/PackContainer.h"
 #include "replay/pack/SoundPackContainer.h"
 #include "replay/ping/Ping.h"
 #include "replay/service/GameServer.h"
@@ -68,6 +69,7 @@ void ReplayVoiceApp::Build()
     log_->Open();
     library.log = log_.get();
     LogLine("Begin video");
+    PackContainer::RemoveStaleDumpTemporaries();
 
     sockets_ = config.makeSocketManager ? config.makeSocketManager() : std::make_unique<SocketManager>();
     library.sockets = sockets_.get();
@@ -89,7 +91,7 @@ void ReplayVoiceApp::Build()
     library.ping = ping_.get();
     LogLine("Ping created");
     LogLine("Start _PingThreadLogic");
-    if (!ping_->Start()) LogLine("Ping thread could not start");
+    if (!ping_->Start()) LogLine("WSAStartup Err,不启动服务");
     LogLine("Ping StartServer");
 
     roomApp_ = std::make_unique<RoomApp>();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace quillbay {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // "精彩赛事直播" in GBK: the title of a video that was given none.
 constexpr const char* kDefaultTitle = "\xBE\xAB\xB2\xCA\xC8\xFC\xCA\xC2\xD6\xB1\xB2\xA5";
 constexpr const char* kDumpFolder = "vDump";
+constexpr const char* kPartialSuffix = ".part";
 
 // A title goes into a file name only when it decodes as GBK and holds no
 // character a file name must not carry. The check runs on characters, not
@@ -128,9 +130,15 @@ void PackContainer::InsertPack(StoredPack pack)
     packs_.push_back(std::move(pack));
 }
 
-const StoredPack* PackContainer::GetPack(uint32_t index) const
+std::optional<StoredPack> PackContainer::GetPack(uint32_t index) const
 {
     std::lock_guard guard(guard_);
+    if (index >= packs_.size()) return std::nullopt;
+    return packs_[index];
+}
+
+const StoredPack* PackContainer::PackAtLocked(uint32_t index) const
+{
     return index < packs_.size() ? &packs_[index] : nullptr;
 }
 
@@ -176,7 +184,7 @@ void PackContainer::DumpVideo(int32_t gameType) const
                              std::to_string(TickCount()) + extension;
     // Written beside the target and renamed over it, so a dump is never
     // half-written.
-    const std::string partial = path + ".part";
+    const std::string partial = path + kPartialSuffix;
     FILE* file = std::fopen(partial.c_str(), "wb");
     if (file == nullptr) return;
     bool ok = true;
@@ -193,6 +201,22 @@ void PackContainer::DumpVideo(int32_t gameType) const
     }
     ok = std::fclose(file) == 0 && ok;
     if (!ok || std::rename(partial.c_str(), path.c_str()) != 0) std::remove(partial.c_str());
+}
+
+void PackContainer::RemoveStaleDumpTemporaries()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator it(HostFolder() + kDumpFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const bool ours = name.ends_with(std::string(".vrf") + kPartialSuffix) ||
+                          name.ends_with(std::string(".vsf") + kPartialSuffix);
+        std::error_code statusError;
+        if (ours && it->symlink_status(statusError).type() == fs::file_type::regular) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 #define QUILLBAY_LOCKED_GETTER(type, name, expr) \

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace quillbay {
@@ -14,8 +15,8 @@ namespace quillbay {
 // into a 65536-byte ring; every whole pack is taken out, offered to the
 // concrete container (which may refuse or rewrite it) and, when accepted,
 // stored in arrival order. The container's own lock makes appends, reads and
-// removals from different threads safe; packs handed out by GetPack stay valid
-// until Reset, RemoveFirstPack or destruction.
+// removals from different threads safe; GetPack hands out a copy taken under
+// that lock, so a reader never holds a pack that another thread trims.
 class PackContainer {
 public:
     static constexpr uint32_t kRingSize = 65536;
@@ -33,13 +34,16 @@ public:
 
     // Appends a chunk; only the low 16 bits of size count.
     void AppendData(const uint8_t* bytes, int32_t size);
-    // The index-th stored pack, or nullptr.
-    const StoredPack* GetPack(uint32_t index) const;
+    // A copy of the index-th stored pack; none past the stored count.
+    std::optional<StoredPack> GetPack(uint32_t index) const;
     void RemoveFirstPack();
     void Reset();
     // Writes the stored packs to "vDump/<gameType>_<id>_<title>_<tick>.vrf|.vsf"
     // under the host folder.
     void DumpVideo(int32_t gameType) const;
+    // Removes the temporaries that DumpVideo leaves behind when the process
+    // dies mid-write ("vDump/*.vrf.part", "vDump/*.vsf.part"); nothing else.
+    static void RemoveStaleDumpTemporaries();
 
     int32_t GameType() const;
     int32_t Vdt() const;
@@ -79,6 +83,9 @@ protected:
 
     std::recursive_mutex& Guard() const { return guard_; }
     uint32_t StoredCountLocked() const { return static_cast<uint32_t>(packs_.size()); }
+    // The index-th stored pack in place, or nullptr; valid only while the
+    // caller holds Guard().
+    const StoredPack* PackAtLocked(uint32_t index) const;
     const std::string& TitleLocked() const { return title_; }
     void SetFirstPackTimeLocked(int32_t time) { firstPackTime_ = time; }
     void SetStateLocked(int32_t state) { state_ = state; }

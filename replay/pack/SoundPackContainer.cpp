@@ -123,7 +123,7 @@ void SoundPackContainer::ApplyAudio(uint32_t& now)
     OggPlayer* player = Library().player;
     ownsPlayerStream_ = true;
     for (;;) {
-        const StoredPack* pack = GetPack(applyPackIndex_);
+        const StoredPack* pack = PackAtLocked(applyPackIndex_);
         if (pack == nullptr) {
             LogLine("音频包还未到达:nowTime=%u", now);
             return;
@@ -206,7 +206,7 @@ int32_t SoundPackContainer::TakeNextPack(uint8_t* buffer)
 {
     if (buffer == nullptr) return 0;
     std::lock_guard guard(Guard());
-    const StoredPack* sound = outPackIndex_ < StoredCountLocked() ? GetPack(outPackIndex_) : nullptr;
+    const StoredPack* sound = outPackIndex_ < StoredCountLocked() ? PackAtLocked(outPackIndex_) : nullptr;
     const StoredPack* coord = outCoordIndex_ < coordPacks_.size() ? &coordPacks_[outCoordIndex_] : nullptr;
     const StoredPack* taken = nullptr;
     if (sound != nullptr && coord != nullptr) {

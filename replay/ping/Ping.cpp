@@ -95,7 +95,7 @@ int32_t Ping::PingHost(const char* ip, int32_t dataSize, const KSW_PingTarget* t
     const uint32_t address = ParseAddress(text);
     if (target == nullptr) return PingHost3(address, true, timeout, 0);
     std::lock_guard guard(lock_);
-    Store(requests_, Record{address, 0, timeout, target});
+    Store(requests_, Record{address, 0, timeout, *target});
     return 0;
 }
 
@@ -210,7 +210,7 @@ void Ping::Step()
     record.result = PingHost3(record.ip, true, record.timeout, ClockNow());
     // A measurement cut short by the stop has no result to hand out.
     if (stop_) return;
-    if (record.target != nullptr) {
+    if (record.target) {
         if (record.target->onResult != nullptr) record.target->onResult(record.target->context, record.ip, record.result);
         LogLine("notify client ping %s use time %d", Dotted(record.ip).c_str(), record.result);
         return;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <thread>
 
 namespace quillbay {
@@ -38,7 +39,8 @@ public:
     bool ThreadRunning() const { return threadRunning_; }
 
     // With a target: queued (a queued request for the same address takes the
-    // new values in place) and 0. Without: the delay, measured now.
+    // new values in place) and 0; the target is copied, so the caller's
+    // struct may go once the call returns. Without: the delay, measured now.
     int32_t PingHost(const char* ip, int32_t dataSize, const KSW_PingTarget* target, bool block, int32_t timeout);
     // The stored result for ip, removed from the store; -1 when none.
     int32_t GetPingTime(const char* ip);
@@ -53,7 +55,8 @@ private:
         uint32_t ip = 0;
         int32_t result = 0;
         int32_t timeout = 0;
-        const KSW_PingTarget* target = nullptr;
+        // A copy of the caller's target, taken when the request is queued.
+        std::optional<KSW_PingTarget> target;
     };
 
     int32_t PingHost3(uint32_t ip, bool wait, int32_t timeout, uint32_t start);

@@ -11,7 +11,8 @@ extern "C" {
 // is the pinged IPv4 address as a uint32 in network byte order (its first
 // octet in the lowest byte), ms the delay in milliseconds or -1 when no answer
 // came. onResult must return at once (post the result to the caller's own
-// thread and return); the target must stay valid until KSW_Destroy returns.
+// thread and return). The library copies the struct when the request is
+// queued; what context points at must stay valid until KSW_Destroy returns.
 struct KSW_PingTarget {
     void (*onResult)(void* context, uint32_t ip, int32_t ms);
     void* context;

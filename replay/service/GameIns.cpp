@@ -96,7 +96,7 @@ void GameIns::ReAnchor()
     if (gameData_ == nullptr) return;
     if (nextPackIndex_ == -1) {
         startPackTime_ = static_cast<uint32_t>(gameData_->FirstPackTime());
-    } else if (const StoredPack* previous = gameData_->GetPack(static_cast<uint32_t>(nextPackIndex_ - 1))) {
+    } else if (const auto previous = gameData_->GetPack(static_cast<uint32_t>(nextPackIndex_ - 1))) {
         startPackTime_ = previous->time;
     }
 }

@@ -3,6 +3,7 @@
 #include "replay/service/ReceiveRing.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace quillbay {
 
@@ -46,6 +47,9 @@ public:
     virtual int32_t WriteToControl(const uint8_t* bytes, uint32_t n);
     // Slot 2: splits a ring's unread bytes into packets and handles them.
     virtual void ParseRing(ReceiveRing& ring) = 0;
+    // When, on the library's clock, the next paced pack becomes due; none
+    // when no pack waits for the clock. The service thread wakes for it.
+    virtual std::optional<uint32_t> NextDueTime() const { return std::nullopt; }
 
     // Closes an older control connection and takes this one.
     void BindControlConnection(SocketRecord* socket);

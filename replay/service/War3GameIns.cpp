@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -62,9 +63,10 @@ War3GameIns::War3GameIns(GameServer& server, SocketRecord* gameConnection, bool 
 
 War3PackContainer* War3GameIns::War3Data() const { return dynamic_cast<War3PackContainer*>(gameData_); }
 
-const StoredPack* War3GameIns::PackAt(int32_t index) const
+std::optional<StoredPack> War3GameIns::PackAt(int32_t index) const
 {
-    return gameData_ == nullptr || index < 0 ? nullptr : gameData_->GetPack(static_cast<uint32_t>(index));
+    if (gameData_ == nullptr || index < 0) return std::nullopt;
+    return gameData_->GetPack(static_cast<uint32_t>(index));
 }
 
 void War3GameIns::Tick()
@@ -135,6 +137,7 @@ void War3GameIns::ParseRing(ReceiveRing& ring)
         if (ring.Unread() < length || ring.Peek(packet_, length) == 0) return;
         ring.Consume(length);
         HandlePacket(packet_, length);
+        if (state_ == kFinished) return;
     }
 }
 
@@ -165,19 +168,23 @@ void War3GameIns::HandlePacket(const uint8_t* packet, size_t length)
         } else if (state_ == kLoaded) {
             state_ = kJoined;
             lastStartTime_ = now_;
-            if (const StoredPack* next = PackAt(nextPackIndex_)) startPackTime_ = next->time;
+            if (const auto next = PackAt(nextPackIndex_)) startPackTime_ = next->time;
         }
         return;
     case kJoinRequest:
         if (length >= 8) Join(static_cast<int32_t>(ReadU32(packet + 4)));
         return;
     case kLeaveRequest:
+        // War3 is gone once its leave is acknowledged: nothing more goes out
+        // and the instance ends as when the connection closes.
         SendGame(kLeaveAnswer, sizeof kLeaveAnswer);
+        state_ = kFinished;
+        LogLine("GameIns:连接断开:gameType=%d\n", Server().GameType());
         return;
     case kSelfLoaded:
         state_ = kLoaded;
         lastStartTime_ = now_;
-        if (const StoredPack* last = PackAt(nextPackIndex_ - 1)) startPackTime_ = last->time;
+        if (const auto last = PackAt(nextPackIndex_ - 1)) startPackTime_ = last->time;
         return;
     case kMapCheck:
         if (length > 8) {
@@ -243,9 +250,16 @@ void War3GameIns::SendGameOver()
 
 void War3GameIns::SendGame(const uint8_t* bytes, size_t n)
 {
-    if (gameConnection_ == nullptr || gameConnection_->handle < 0 || n == 0) return;
-    // The result is not looked at: the packet counts as sent.
-    ::send(gameConnection_->handle, bytes, n, MSG_NOSIGNAL);
+    if (state_ == kFinished || gameConnection_ == nullptr || gameConnection_->handle < 0 || n == 0) return;
+    const ssize_t sent = ::send(gameConnection_->handle, bytes, n, MSG_NOSIGNAL);
+    if (sent == static_cast<ssize_t>(n)) return;
+    // Part of a packet, or none of it, puts War3 out of step with the stream
+    // for good: the connection is closed and the instance ends.
+    LogLine("GameIns:send failed: gameType=%d sent=%d size=%d err=%d\n", Server().GameType(),
+            static_cast<int32_t>(sent), static_cast<int32_t>(n), sent < 0 ? errno : 0);
+    if (SocketManager* sockets = Library().sockets) gameConnection_ = sockets->Close(gameConnection_);
+    gameConnection_ = nullptr;
+    state_ = kFinished;
 }
 
 void War3GameIns::LogSend(const char* kind, const StoredPack& pack) const
@@ -257,8 +271,8 @@ void War3GameIns::LogSend(const char* kind, const StoredPack& pack) const
 
 bool War3GameIns::SendPack()
 {
-    const StoredPack* pack = PackAt(nextPackIndex_);
-    if (pack == nullptr) {
+    const std::optional<StoredPack> pack = PackAt(nextPackIndex_);
+    if (!pack) {
         if (gameData_->State() == PackContainer::kComplete) {
             SendGameOver();
             state_ = kFinished;
@@ -304,6 +318,24 @@ bool War3GameIns::SendPack()
     SendGame(pack->payload.data(), pack->payload.size());
     lastSendTime_ = now_;
     return true;
+}
+
+std::optional<uint32_t> War3GameIns::NextDueTime() const
+{
+    if ((state_ != kLoaded && state_ != kPlaying) || gameConnection_ == nullptr) return std::nullopt;
+    const std::optional<StoredPack> pack = PackAt(nextPackIndex_);
+    if (!pack) return std::nullopt;
+    const auto speed = static_cast<double>(speed_);
+    // The first whole millisecond at which SendPack's comparisons hold.
+    const auto packElapsed = static_cast<double>(static_cast<uint32_t>(pack->time - startPackTime_));
+    constexpr double kFar = 1 << 30;
+    auto clockNeeded = static_cast<uint32_t>(std::min(std::ceil(packElapsed / speed), kFar));
+    while (packElapsed > speed * clockNeeded) ++clockNeeded;
+    const auto quietNeeded = static_cast<uint32_t>(std::floor(speed * kSkipAfterMs)) + 1;
+    const uint32_t normal = lastStartTime_ + clockNeeded;
+    const uint32_t skip = lastSendTime_ + quietNeeded;
+    // Ticks wrap: the earlier of the two is the one fewer ms ahead of now.
+    return static_cast<int32_t>(normal - now_) <= static_cast<int32_t>(skip - now_) ? normal : skip;
 }
 
 void War3GameIns::IdleRefresh()

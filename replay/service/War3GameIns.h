@@ -1,14 +1,15 @@
 #pragma once
 
+#include "replay/pack/StoredPack.h"
 #include "replay/service/GameIns.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace quillbay {
 
 class War3PackContainer;
-struct StoredPack;
 
 // The host of a LAN game towards the War3 that connected to the service's
 // game port. It reads War3's packets, lets War3 join the video its join
@@ -35,6 +36,9 @@ public:
 
     void Tick() override;
     void ParseRing(ReceiveRing& ring) override;
+    // In Loaded and Playing: the earlier of the moments at which the next
+    // pack passes the pacing rule (Send_Nor) or the skip rule (Send_Skp).
+    std::optional<uint32_t> NextDueTime() const override;
     // One packet from War3, the control peer or the recording; `length` is
     // the number of bytes at `packet`.
     void HandlePacket(const uint8_t* packet, size_t length);
@@ -52,7 +56,7 @@ private:
     void Join(int32_t vid);
     void SendGameOver();
     void SendGame(const uint8_t* bytes, size_t n);
-    const StoredPack* PackAt(int32_t index) const;
+    std::optional<StoredPack> PackAt(int32_t index) const;
     War3PackContainer* War3Data() const;
     void LogSend(const char* kind, const StoredPack& pack) const;
 

@@ -7,6 +7,7 @@
 #include "replay/support/Bytes.h"
 #include "replay/support/Library.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <exception>
@@ -121,11 +122,16 @@ void War3Server::CloseSockets()
 
 void War3Server::Stop()
 {
-    stop_ = true;
+    {
+        std::lock_guard wake(wakeLock_);
+        stop_ = true;
+    }
     {
         std::lock_guard guard(Lock());
         CancelActiveVideos();
     }
+    // Woken only now, so that the cancels go out before the thread ends.
+    wake_.notify_all();
     // The thread may still use the sockets until it has ended.
     if (thread_.joinable()) thread_.join();
     std::lock_guard guard(Lock());
@@ -156,24 +162,47 @@ void War3Server::ThreadMain()
     pthread_setname_np(pthread_self(), kThreadName);
     SetThreadRunning(true);
     while (!stop_) {
-        RunPass();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPassIntervalMs));
+        const std::optional<uint32_t> due = RunPass();
+        // Sleep until the earlier of the pass interval and the next due pack,
+        // but at least 1 ms, so that a pack held back (the countdown waiting
+        // for the map) cannot make the thread spin.
+        int32_t waitMs = kPassIntervalMs;
+        if (due) waitMs = std::clamp(static_cast<int32_t>(*due - ClockNow()), 1, kPassIntervalMs);
+        std::unique_lock wake(wakeLock_);
+        wake_.wait_for(wake, std::chrono::milliseconds(waitMs), [this] { return stop_.load(); });
     }
     SetThreadRunning(false);
     LogLine("War3服务线程退出");
 }
 
-void War3Server::RunPass()
+std::optional<uint32_t> War3Server::RunPass()
 {
+    std::optional<uint32_t> due;
     try {
         std::lock_guard library(LibraryLock());
         std::lock_guard guard(Lock());
         AcceptGame();
         AcceptControl();
         ServicePass();
+        due = NextDueTime();
     } catch (const std::exception& error) {
         LogLine("War3Server::RunPass  War3Server:  err = %s", error.what());
     }
+    ++passes_;
+    return due;
+}
+
+std::optional<uint32_t> War3Server::NextDueTime()
+{
+    const uint32_t now = ClockNow();
+    std::optional<uint32_t> earliest;
+    for (const auto& [id, instance] : Instances()) {
+        const std::optional<uint32_t> due = instance->NextDueTime();
+        if (due && (!earliest || static_cast<int32_t>(*due - now) < static_cast<int32_t>(*earliest - now))) {
+            earliest = due;
+        }
+    }
+    return earliest;
 }
 
 War3GameIns& War3Server::AdmitGame(SocketRecord* connection)
@@ -251,8 +280,9 @@ void War3Server::AnswerSearch(const sockaddr_in& searcher)
         const auto* war3 = dynamic_cast<const War3PackContainer*>(entry.gameData);
         if (war3 == nullptr) continue;
         const int32_t index = war3->GameInfoIndex();
-        const StoredPack* info = index < 0 ? nullptr : war3->GetPack(static_cast<uint32_t>(index));
-        if (info == nullptr) continue;
+        const std::optional<StoredPack> info =
+            index < 0 ? std::nullopt : war3->GetPack(static_cast<uint32_t>(index));
+        if (!info) continue;
         SendTo(info->payload.data(), info->payload.size(), searcher);
         LogLine("War3Server 回应活动视频数据：%s vId=%d cmd=%x size=%d\n", DottedAddress(searcher).c_str(), war3->Id(),
                 info->payload.size() > 1 ? info->payload[1] : 0, info->size);

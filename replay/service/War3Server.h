@@ -5,6 +5,9 @@
 #include "replay/support/ThreadStarter.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <thread>
 
@@ -17,7 +20,8 @@ struct SocketRecord;
 // Its UDP socket announces the active videos to War3's LAN port and answers
 // War3's searches with their game information; War3 joins on the game
 // listener, the game module inside War3 opens the control listener. A service
-// thread serves all three every 10 ms and ticks the game instances.
+// thread serves all three at least every 10 ms and ticks the game instances;
+// it wakes earlier when a paced pack falls due before then.
 //
 // In announce mode 0, the client's only mode, the UDP socket listens on the
 // loopback address and answers only searchers there; other modes listen on
@@ -52,8 +56,11 @@ public:
     // One pass of the service thread: accepts a game and a control
     // connection, announces, answers one datagram of searches, ticks every
     // instance and frees the finished ones. Takes the library lock, then the
-    // service lock.
-    void RunPass();
+    // service lock. Returns when the next paced pack of any instance is due
+    // on the library's clock, none when no pack waits for the clock.
+    std::optional<uint32_t> RunPass();
+    // How many passes have run since the service was made.
+    uint64_t PassCount() const { return passes_; }
     // Enters an instance for an accepted game connection.
     War3GameIns& AdmitGame(SocketRecord* connection);
 
@@ -71,6 +78,7 @@ private:
     void AnswerSearches();
     void AnswerSearch(const sockaddr_in& searcher);
     void TickInstances();
+    std::optional<uint32_t> NextDueTime();
     int32_t FailStart(int32_t result);
     void CloseSockets();
     SocketRecord* MakeControlListener();
@@ -86,6 +94,9 @@ private:
     bool loopbackOnly_ = true;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    std::atomic<uint64_t> passes_ = 0;
     uint32_t lastAnnounce_ = 0;
     uint8_t datagram_[kDatagramSize] = {};
 };

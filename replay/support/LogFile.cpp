@@ -4,7 +4,10 @@
 #include "replay/support/LogSink.h"
 #include "replay/support/TimeSource.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace quillbay {
 namespace {
@@ -12,6 +15,21 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kOpenBracket = "\xA1\xBE";   // 【 in GBK
 constexpr std::string_view kCloseBracket = "\xA1\xBF";  // 】 in GBK
+constexpr std::string_view kDumpBegin = "WriteByte2File_Begin[ size=";
+constexpr std::string_view kDumpEnd = "WriteByte2File_End";
+
+// Each byte's two upper-case hex digits and the space after them, in the low
+// three bytes of a word (the fourth is a spare that the next byte overwrites).
+constexpr std::array<uint32_t, 256> kHexTable = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<uint32_t, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        const auto high = static_cast<uint8_t>(kDigits[b >> 4]);
+        const auto low = static_cast<uint8_t>(kDigits[b & 0x0F]);
+        table[b] = high | (low << 8) | (uint32_t{' '} << 16);
+    }
+    return table;
+}();
 
 bool IsAscii(const char* text)
 {
@@ -21,10 +39,33 @@ bool IsAscii(const char* text)
     return true;
 }
 
-void AppendTwoDigits(std::string& out, int value)
+char* PutTwoDigits(char* out, int value)
 {
-    out.push_back(static_cast<char>('0' + (value / 10) % 10));
-    out.push_back(static_cast<char>('0' + value % 10));
+    *out++ = static_cast<char>('0' + (value / 10) % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+char* Put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+template <typename Number>
+char* PutNumber(char* out, char* end, Number value)
+{
+    return std::to_chars(out, end, value).ptr;
+}
+
+// Writes "XX " per byte; `out` must have one spare byte after the last group.
+char* PutHex(char* out, const uint8_t* bytes, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(out, &kHexTable[bytes[i]], sizeof(uint32_t));
+        out += 3;
+    }
+    return out;
 }
 
 }  // namespace
@@ -85,43 +126,51 @@ void LogFile::LogLineV(const char* format, va_list args)
     if (format == nullptr) return;
     std::lock_guard guard(lock_);
     if (!sink_ || !sink_->Good()) return;
-    char message[kMessageLimit + 1];
-    vsnprintf(message, sizeof message, GbkFormat(format), args);
-
-    TimeOfDay time = timeOfDay_ ? timeOfDay_() : TimeOfDay{};
-    uint32_t clock = clock_ ? clock_() : 0;
-    scratch_.clear();
-    scratch_.append(kOpenBracket);
-    AppendTwoDigits(scratch_, time.hour);
-    scratch_.push_back(':');
-    AppendTwoDigits(scratch_, time.minute);
-    scratch_.push_back(':');
-    AppendTwoDigits(scratch_, time.second);
-    scratch_.append(kCloseBracket);
-    scratch_.push_back('[');
-    scratch_.append(std::to_string(clock));
-    scratch_.push_back(']');
-    scratch_.append(message);
-    WriteLine(scratch_);
+    // 【HH:MM:SS】[clock] message CR LF, built on the stack.
+    constexpr size_t kPrefixLimit = 2 + 8 + 2 + 1 + 10 + 1;
+    char line[kPrefixLimit + kMessageLimit + 1 + kLineBreak.size()];
+    char* out = line;
+    const TimeOfDay time = timeOfDay_ ? timeOfDay_() : TimeOfDay{};
+    const uint32_t clock = clock_ ? clock_() : 0;
+    out = Put(out, kOpenBracket);
+    out = PutTwoDigits(out, time.hour);
+    *out++ = ':';
+    out = PutTwoDigits(out, time.minute);
+    *out++ = ':';
+    out = PutTwoDigits(out, time.second);
+    out = Put(out, kCloseBracket);
+    *out++ = '[';
+    out = PutNumber(out, line + kPrefixLimit, clock);
+    *out++ = ']';
+    // The message ends at its first zero byte, as a C string does.
+    vsnprintf(out, kMessageLimit + 1, GbkFormat(format), args);
+    out += std::strlen(out);
+    out = Put(out, kLineBreak);
+    sink_->Write(std::string_view(line, static_cast<size_t>(out - line)));
+    sink_->Flush();
 }
 
 void LogFile::WriteByte2File(const uint8_t* bytes, int32_t size)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::lock_guard guard(lock_);
     if (!sink_ || !sink_->Good()) return;
-    WriteLine("WriteByte2File_Begin[ size=" + std::to_string(size) + "]");
-    uint32_t count = bytes == nullptr ? 0 : static_cast<uint32_t>(size) & 0xFFFF;
-    scratch_.resize(count * 3);
-    char* out = scratch_.data();
-    for (uint32_t i = 0; i < count; ++i) {
-        *out++ = kHex[bytes[i] >> 4];
-        *out++ = kHex[bytes[i] & 0x0F];
-        *out++ = ' ';
-    }
-    WriteLine(scratch_);
-    WriteLine("WriteByte2File_End");
-    WriteLine("");
+    const uint32_t count = bytes == nullptr ? 0 : static_cast<uint32_t>(size) & 0xFFFF;
+    // Begin line, the hex line, the end line and an empty line, written once.
+    constexpr size_t kFrame = kDumpBegin.size() + 11 + 1 + 3 * kLineBreak.size() + kDumpEnd.size() + kLineBreak.size();
+    const size_t needed = kFrame + size_t{count} * 3 + 1;
+    if (dump_.size() < needed) dump_.resize(needed);
+    char* const start = dump_.data();
+    char* out = Put(start, kDumpBegin);
+    out = PutNumber(out, out + 11, size);
+    *out++ = ']';
+    out = Put(out, kLineBreak);
+    out = PutHex(out, bytes, count);
+    out = Put(out, kLineBreak);
+    out = Put(out, kDumpEnd);
+    out = Put(out, kLineBreak);
+    out = Put(out, kLineBreak);
+    sink_->Write(std::string_view(start, static_cast<size_t>(out - start)));
+    sink_->Flush();
 }
 
 }  // namespace quillbay

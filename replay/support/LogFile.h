@@ -48,7 +48,9 @@ private:
     ClockReader clock_;
     TimeOfDayReader timeOfDay_;
     std::map<std::string, std::string, std::less<>> gbkFormats_;
-    std::string scratch_;
+    // A dump is formatted whole here and written in one piece; the buffer
+    // keeps its size between dumps.
+    std::string dump_;
 };
 
 }  // namespace quillbay

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace quillbay::test {
 namespace {
@@ -131,6 +132,8 @@ TEST_F(ExportsTest, RealLogFileIsTruncatedAtEveryStart)
 TEST_F(ExportsTest, OnlyWar3GetsAServiceAndItIsMadeOnce)
 {
     ASSERT_NE(KSW_Initialize(), nullptr);
+    // The ping thread's start-up line would otherwise land anywhere below.
+    ASSERT_TRUE(WaitFor([&] { return CountLogged("Ping thread started") == 1; }));
     EXPECT_EQ(KSW_StartVideo(1), 256);
     EXPECT_EQ(KSW_EndVideo(1), 256);
     for (int32_t type : {-1, 0, 2, 3}) EXPECT_EQ(KSW_AddVideoServer(type, "addr", 0), 0) << type;
@@ -150,6 +153,32 @@ TEST_F(ExportsTest, OnlyWar3GetsAServiceAndItIsMadeOnce)
     const uint8_t byte = 0;
     EXPECT_EQ(KSW_AppendVideoData(0, 1, &byte, 1, 1, 0), 0);
     EXPECT_EQ(Messages().back().rfind("Append Data interface:gType=0 videoId=1 buf=", 0), 0u);
+}
+
+TEST_F(ExportsTest, APingThreadThatCannotStartIsLoggedAndTheLibraryGoesOn)
+{
+    Config().startThread = [](std::thread&, std::function<void()>) { return false; };
+    ASSERT_NE(KSW_Initialize(), nullptr);
+    const std::vector<std::string> messages = Messages();
+    const auto refused = std::find(messages.begin(), messages.end(), "WSAStartup Err,不启动服务");
+    ASSERT_NE(refused, messages.end());
+    EXPECT_EQ(*(refused - 1), "Start _PingThreadLogic");
+    EXPECT_EQ(*(refused + 1), "Ping StartServer");
+    EXPECT_EQ(KSW_AddVideoServer(1, nullptr, 0), 1);
+}
+
+// A dump cut short by a kill leaves its ".part" copy; the next start removes
+// those of its own naming and nothing else.
+TEST_F(ExportsTest, AStartRemovesStaleDumpTemporaries)
+{
+    fs::create_directories(folder + "vDump");
+    for (const char* name : {"1_3_a_77.vrf.part", "1_0_b_78.vsf.part", "1_3_a_79.vrf", "notes.part", "x.vrf.part.old"}) {
+        std::ofstream(folder + "vDump/" + name) << "bytes";
+    }
+    fs::create_directories(folder + "vDump/kept.vrf.part");
+    ASSERT_NE(KSW_Initialize(), nullptr);
+    EXPECT_EQ(DumpFiles(folder),
+              (std::vector<std::string>{"1_3_a_79.vrf", "kept.vrf.part", "notes.part", "x.vrf.part.old"}));
 }
 
 TEST_F(ExportsTest, VideoStreamFromCreationToDump)

@@ -139,4 +139,15 @@ std::vector<uint8_t> PackBytes(uint32_t time, const std::vector<uint8_t>& payloa
     return bytes;
 }
 
+std::vector<std::string> DumpFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder + "vDump", error), end; !error && it != end; it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace quillbay::test

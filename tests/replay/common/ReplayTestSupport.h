@@ -107,6 +107,9 @@ protected:
 // ports after it; 0 when none was found.
 uint16_t FreeLoopbackPort(int span = 1);
 
+// The names in `folder`'s "vDump", sorted; none when it does not exist.
+std::vector<std::string> DumpFiles(const std::string& folder);
+
 // Packs a stream: {size, time, payload} per pack.
 std::vector<uint8_t> PackBytes(uint32_t time, const std::vector<uint8_t>& payload);
 

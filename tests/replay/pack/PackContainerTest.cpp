@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace quillbay::test {
 namespace {
@@ -87,12 +89,42 @@ TEST_F(PackContainerTest, OneChunkOfThreePacksStoresThemInOrder)
     EXPECT_TRUE(c.GetPack(3)->payload.empty());
     EXPECT_EQ(c.FirstPackTime(), 100);
     EXPECT_EQ(c.LastPackTime(), 400u);
-    EXPECT_EQ(c.GetPack(4), nullptr);
-    EXPECT_EQ(c.GetPack(static_cast<uint32_t>(-1)), nullptr);
+    EXPECT_FALSE(c.GetPack(4).has_value());
+    EXPECT_FALSE(c.GetPack(static_cast<uint32_t>(-1)).has_value());
     EXPECT_TRUE(Logged("_InsertPack[1]:cmd=0x30,size=2,pt=200"));
     c.RemoveFirstPack();
     EXPECT_EQ(c.StoredCount(), 3u);
     EXPECT_EQ(c.GetPack(0)->time, 200u);
+}
+
+// A pack handed out is the reader's own copy: another thread trimming the
+// container (as the voice worker does) never pulls it away.
+TEST_F(PackContainerTest, HandedOutPacksAreCopiesThatOutliveTrimming)
+{
+    TestContainer c;
+    Append(c, PackBytes(1, {9, 8, 7}));
+    const std::optional<StoredPack> kept = c.GetPack(0);
+    c.RemoveFirstPack();
+    c.Reset();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->payload, (std::vector<uint8_t>{9, 8, 7}));
+
+    std::atomic<bool> done = false;
+    std::thread trimmer([&] {
+        for (uint32_t i = 0; i < 2000; ++i) {
+            Append(c, PackBytes(i, std::vector<uint8_t>(64, static_cast<uint8_t>(i))));
+            c.RemoveFirstPack();
+        }
+        done = true;
+    });
+    size_t wrong = 0;
+    while (!done) {
+        if (const std::optional<StoredPack> pack = c.GetPack(0)) {
+            wrong += pack->payload.size() == 64 && pack->payload.front() == static_cast<uint8_t>(pack->time) ? 0 : 1;
+        }
+    }
+    trimmer.join();
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(PackContainerTest, EmptyOrNegativeChunksChangeNothingAndLogNothing)
@@ -199,14 +231,6 @@ TEST_F(PackContainerTest, ResetEmptiesTheContainerAndTheNextChunkStartsAfresh)
     EXPECT_EQ(c.State(), PackContainer::kNew);
     Append(c, stream);
     EXPECT_EQ(c.StoredCount(), 1u);
-}
-
-std::vector<std::string> DumpFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (!fs::exists(folder + "vDump")) return names;
-    for (const auto& entry : fs::directory_iterator(folder + "vDump")) names.push_back(entry.path().filename());
-    return names;
 }
 
 std::string ReadFile(const std::string& path)

@@ -54,7 +54,8 @@ TEST(War3PackContainerTest, GameInfoIsRewrittenForTheLocalHost)
     expected.insert(expected.end(), name.begin(), name.end());
     expected.insert(expected.end(), {0x00, 0x21, 0x22, 0x23, 0x71, 0x17});
     WriteU16(expected.data() + 2, static_cast<uint16_t>(expected.size()));
-    const StoredPack* pack = c.GetPack(0);
+    const std::optional<StoredPack> pack = c.GetPack(0);
+    ASSERT_TRUE(pack.has_value());
     EXPECT_EQ(pack->payload, expected);
     EXPECT_EQ(pack->size, expected.size());
     EXPECT_EQ(pack->time, 50u);
@@ -84,7 +85,8 @@ TEST(War3PackContainerTest, GameNameIsCutByWeight)
 
     War3PackContainer untitled(kVid, 6001);
     Append(untitled, 1, GameInfo("x", {}));
-    const std::string rewritten(untitled.GetPack(0)->payload.begin() + 20, untitled.GetPack(0)->payload.end() - 3);
+    const std::vector<uint8_t> payload = untitled.GetPack(0)->payload;
+    const std::string rewritten(payload.begin() + 20, payload.end() - 3);
     EXPECT_EQ(rewritten, "|CFF00FF00精彩赛事直播|R");
 }
 
@@ -137,7 +139,7 @@ TEST(War3PackContainerTest, GameInfoWhoseRewriteWouldNotFitIsKept)
     small.resize(24, 'n');
     small[20] = 'n';
     Append(fits, 1, small);
-    const std::vector<uint8_t>& p = fits.GetPack(0)->payload;
+    const std::vector<uint8_t> p = fits.GetPack(0)->payload;
     // The name replaces the whole unterminated rest, so nothing follows it.
     EXPECT_EQ(std::string(p.begin() + 20, p.end()), "|CFF00FF00ab|R");
     EXPECT_EQ(ReadU32(p.data() + 12), static_cast<uint32_t>(kVid));

@@ -173,6 +173,21 @@ TEST_F(PingTest, RequestsForOneAddressAreMergedInTheQueue)
     EXPECT_EQ(echo.ProbesReceived(), 3u) << "one measurement";
 }
 
+// The library keeps its own copy of the target: the caller's struct may go
+// as soon as KSW_PingHost returns.
+TEST_F(PingTest, TheResultTargetIsCopiedWhenTheRequestIsQueued)
+{
+    {
+        auto target = std::make_unique<KSW_PingTarget>(sink.target);
+        ASSERT_EQ(KSW_PingHost("127.0.0.1", 0, target.get(), 0, 100), 0);
+    }
+    ASSERT_TRUE(echo.WaitForProbes(3, 5s));
+    AdvanceTo(100);
+    ASSERT_TRUE(WaitFor([&] { return sink.Count() == 1; }));
+    EXPECT_EQ(sink.At(0).ip, Loopback());
+    EXPECT_EQ(sink.At(0).ms, -1);
+}
+
 TEST_F(PingTest, DestroyWithAMeasurementInFlightReturnsPromptlyAndDropsIt)
 {
     ASSERT_EQ(KSW_PingHost("127.0.0.1", 0, &sink.target, 0, 100000), 0);

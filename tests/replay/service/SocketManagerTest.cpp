@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,11 +48,10 @@ TEST_F(SocketManagerTest, ListensAcceptsAndClosesTcp)
     int client = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in target = MakeAddress("127.0.0.1", LocalPort(listener));
     ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
-    SocketRecord* accepted = nullptr;
-    for (int i = 0; i < 200 && accepted == nullptr; ++i) {
-        accepted = manager.Accept(listener);
-        if (accepted == nullptr) usleep(1000);
-    }
+    // The connection is pending once the listener reads ready.
+    pollfd ready{listener->handle, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1);
+    SocketRecord* accepted = manager.Accept(listener);
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(DottedAddress(accepted->address), "127.0.0.1");
     EXPECT_TRUE(Logged("received a connection from 127.0.0.1\n"));

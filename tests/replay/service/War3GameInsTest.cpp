@@ -181,13 +181,48 @@ TEST_F(War3GameInsTest, AMapAnswerWithoutTheMapEndsTheGame)
     EXPECT_EQ(CountLogged("地图不存在，发送退出游戏"), 3u);
 }
 
-TEST_F(War3GameInsTest, ALeaveRequestIsAnswered)
+// Once War3's leave is acknowledged nothing more goes out on its connection
+// (no further time slots) and the instance ends as when War3 closes.
+TEST_F(War3GameInsTest, ALeaveRequestIsAnsweredAndEndsTheInstance)
 {
-    Load(testkit::SampleReplay({}), false);
+    Load({{1000, war3::JoinAccept(1)}, {1000, war3::Actions(100)}, {1100, war3::Actions(100)},
+          {1200, war3::Actions(100)}},
+         false);
     Admit();
-    wire.Send(war3::LeaveRequest());
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
     PassAt(10);
+    PassAt(20);
+    ASSERT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kJoinAccept, war3::kActions}));
+    wire.Send(war3::LeaveRequest());
+    wire.Send(war3::SelfLoaded());  // behind the leave: not acted on
+    PassAt(200);
     EXPECT_EQ(wire.Take(), (std::vector<Bytes>{{0xF7, 0x1B, 0x04, 0x00}}));
+    EXPECT_EQ(server->InstanceCount(), 0u);
+    EXPECT_EQ(Library().app->LocalInstance(), nullptr);
+    EXPECT_EQ(KSW_GetCurLocalVideoId(), 0);
+    EXPECT_TRUE(Logged("GameIns:连接断开:gameType=1\n"));
+    PassesUntil(500);
+    EXPECT_TRUE(wire.Take().empty());
+}
+
+// War3 can only follow whole packets: a send that takes part of one closes
+// the connection and ends the instance.
+TEST_F(War3GameInsTest, AShortSendOnTheGameConnectionEndsTheInstance)
+{
+    Bytes big = war3::Actions(100);
+    big.resize(60000, 0x11);
+    WriteU16(big.data() + 2, static_cast<uint16_t>(big.size()));
+    Load({{1000, war3::JoinAccept(1)}, {1000, big}, {1000, war3::Actions(100)}}, true);
+    const int small = 1;
+    ASSERT_EQ(setsockopt(wire.record.handle, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    Admit();
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    PassAt(10);
+    ASSERT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kJoinAccept}));
+    PassAt(20);
+    EXPECT_EQ(server->InstanceCount(), 0u);
+    EXPECT_EQ(CountLogged("GameIns:send failed: gameType=1 sent="), 1u);
+    EXPECT_EQ(Library().app->LocalInstance(), nullptr);
 }
 
 TEST_F(War3GameInsTest, ACompleteVideoEndsWithGameOverAndTheLocalInstanceIsUnbound)

@@ -129,6 +129,20 @@ protected:
         if (complete) KSW_AppendVideoDataFinished(1, vid, 1, 0);
     }
 
+    std::vector<uint8_t> DatagramTypes() const
+    {
+        std::vector<uint8_t> types;
+        for (const auto& datagram : war3.Datagrams()) types.push_back(datagram.Type());
+        return types;
+    }
+
+    // Waits until the service thread has run `count` more passes.
+    bool WaitForPasses(uint64_t count) const
+    {
+        const uint64_t target = server->PassCount() + count;
+        return WaitFor([&] { return server->PassCount() >= target; });
+    }
+
     std::vector<Bytes> DatagramsOf(uint8_t type) const
     {
         std::vector<Bytes> found;
@@ -153,21 +167,28 @@ TEST_F(War3ServerTest, AnnouncesAnswersSearchesAndCancelsTheActiveVideos)
 
     time.Advance(500);
     war3.Search(lanPort);
-    std::this_thread::sleep_for(60ms);
-    EXPECT_TRUE(war3.Datagrams().empty()) << "nothing is announced or answered without an active video";
+    // Two passes take the search in; the datagrams of one sender arrive in
+    // order, so an answer to it would come before the announcement below.
+    ASSERT_TRUE(WaitForPasses(2));
 
     Load(5, "abcd", testkit::SampleReplay({}), false);
     KSW_AddActiveVideo(1, 5);
     KSW_AddActiveVideo(1, 6);  // no game information yet: no answer for it
-    const auto announcedFrom = std::chrono::steady_clock::now();
     time.Advance(500);
-    ASSERT_TRUE(war3.WaitFor([&] { return !DatagramsOf(war3::kAnnounce).empty(); }, 2s));
-    EXPECT_EQ(DatagramsOf(war3::kAnnounce).front(),
-              (Bytes{0xF7, 0x31, 0x10, 0x00, 0x50, 0x58, 0x33, 0x57, 0x18, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
-    EXPECT_LT(war3.Datagrams().front().arrival - announcedFrom, 200ms) << "one pass after the period, with a margin";
+    ASSERT_TRUE(war3.WaitFor([&] { return !DatagramsOf(war3::kAnnounce).empty(); }, 5s));
+    const Bytes announcement = {0xF7, 0x31, 0x10, 0x00, 0x50, 0x58, 0x33, 0x57,
+                                0x18, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    EXPECT_EQ(war3.Datagrams().front().bytes, announcement)
+        << "nothing is announced or answered without an active video";
 
+    time.Advance(499);  // short of the next period
     war3.Search(lanPort, 2);
-    ASSERT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kGameInfo).size() == 2; }, 2s));
+    ASSERT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kGameInfo).size() == 2; }, 5s));
+    time.Advance(1);
+    ASSERT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kAnnounce).size() == 2; }, 5s));
+    EXPECT_EQ(DatagramTypes(), (std::vector<uint8_t>{war3::kAnnounce, war3::kGameInfo, war3::kGameInfo, war3::kAnnounce}))
+        << "the next announcement waits for its period and comes with the first pass after it";
+    EXPECT_EQ(DatagramsOf(war3::kAnnounce).back(), announcement);
     for (const Bytes& info : DatagramsOf(war3::kGameInfo)) {
         EXPECT_EQ(war3::U32At(info, 12), 5u);
         const std::string name = "|CFF00FF00abcd|R";
@@ -246,12 +267,16 @@ TEST_F(War3ServerTest, StopClosesAfterTheThreadAndInstancesSurviveARestart)
     const auto cancel = std::find(messages.begin(), messages.end(), "取消游戏:gameType=1,videoId=3");
     const auto exit = std::find(messages.begin(), messages.end(), "War3服务线程退出");
     EXPECT_LT(cancel, exit) << "the cancels go out first";
+    const uint64_t passesAtStop = server->PassCount();
+    const auto nextPackIndex = [] {
+        std::lock_guard guard(LibraryLock());
+        return Library().app->LocalInstance()->NextPackIndex();
+    };
+    const int32_t nextAtStop = nextPackIndex();
     ASSERT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kCancel).size() == 1; }));
     EXPECT_EQ(server->InstanceCount(), 1u);
-
-    const size_t before = war3.GamePackets().size();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(war3.GamePackets().size(), before) << "nobody ticks the instance while the service is stopped";
+    EXPECT_EQ(server->PassCount(), passesAtStop) << "no pass runs while the service is stopped";
+    EXPECT_EQ(nextPackIndex(), nextAtStop) << "nobody ticks the instance while the service is stopped";
     ASSERT_EQ(KSW_StartVideo(1), 0);
     ASSERT_EQ(server->State(), GameServer::kRunning);
     EXPECT_TRUE(war3.WaitFor([&] { return war3.CountGamePackets(war3::kCountdownStart) == 1; }));

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
-
+#include <chrono>
 #include <thread>
 
 namespace quillbay::test {
@@ -66,8 +65,12 @@ TEST(HiResTimerTest, MachineClockNeverRunsBackwardsAcrossThreads)
 {
     SystemTimeSource source;
     HiResTimer timer(source);
+    const auto before = std::chrono::steady_clock::now();
     timer.Start();
-    EXPECT_LE(timer.Now(), 50);
+    const int32_t first = timer.Now();
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, passed.count() + 1) << "about 0 right after start: no more than the time that passed";
     std::vector<std::thread> threads;
     std::atomic<bool> backwards = false;
     for (int i = 0; i < 4; ++i) {
