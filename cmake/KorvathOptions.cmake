@@ -1,6 +1,7 @@
 option(KORVATH_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KORVATH_BUILD_TESTS "Build the test executables" ON)
 option(KORVATH_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
+option(KORVATH_BUILD_FUZZERS "Build the libFuzzer programs of fuzz/ (clang only)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -13,6 +14,10 @@ add_compile_options(-Wall -Wextra)
 if(KORVATH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # clang leaves the sanitizer runtime of a shared library to the executable
+  # that loads it, so the libraries' own --no-undefined cannot hold here; this
+  # comes last on every link line and so wins over it.
+  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-z,undefs")
 endif()
 
 # Adds every immediate sub-folder of each given folder (or the folder itself)
@@ -34,3 +39,17 @@ function(korvath_add_child_directories)
     endif()
   endforeach()
 endfunction()
+
+# Every target is instrumented for libFuzzer's coverage; only the harnesses
+# link its driver.
+if(KORVATH_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORVATH_BUILD_FUZZERS needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  # clang leaves the sanitizer runtime of a shared library to the executable
+  # that loads it, so the libraries' own --no-undefined cannot hold here; this
+  # comes last on every link line and so wins over it.
+  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-z,undefs")
+endif()

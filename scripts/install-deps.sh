@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl
   fonts-wqy-microhei
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# fuzz.sh [target|all] [seconds]: builds the libFuzzer harnesses of fuzz/ with
+# clang (ASan + UBSan) into build/fuzz and runs each one for `seconds` (60 by
+# default), starting from its committed corpus. New inputs go to
+# build/fuzz/corpus/<target>, findings to build/fuzz/findings/<target>.
+# `fuzz.sh list` names the targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+target=${1:-all}
+seconds=${2:-60}
+targets=(net_frames net_fields picture gif_view fmz package catalog userconfig ini replay_pack war3_packets)
+
+if [ "$target" = list ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+if [ "$target" != all ]; then
+  printf '%s\n' "${targets[@]}" | grep -qx "$target" || { echo "unknown target: $target (fuzz.sh list)" >&2; exit 2; }
+  targets=("$target")
+fi
+
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVATH_BUILD_FUZZERS=ON -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build/fuzz --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+status=0
+for t in "${targets[@]}"; do
+  work=build/fuzz/corpus/$t
+  findings=build/fuzz/findings/$t
+  mkdir -p "$work" "$findings"
+  echo "== $t: ${seconds} s"
+  # Harnesses that go through files run in a scratch folder of their own.
+  if ! (cd build/fuzz && QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+          -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then
+    echo "== $t: finding in build/fuzz/findings/$t" >&2
+    status=1
+  fi
+done
+exit $status
