@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libogg-dev libvorbis-dev portaudio19-dev libasound2-dev libjack-jackd2-dev libstorm-dev
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev zlib1g-dev libxml2-utils curl
+  libssl-dev zlib1g-dev libxml2-utils curl nginx
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )

@@ -3,17 +3,17 @@
 #include "client/support/NumberText.h"
 #include "client/support/clsIniFile.h"
 #include "launch/core/PackagePaths.h"
+#include "launch/core/ReplacingFile.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
+#include "launch/core/UpdaterSwap.h"
 #include "platform/events/DoEvents.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cstdio>
 
 namespace launcher {
 namespace {
@@ -80,14 +80,18 @@ QString PackageRelease::TrimFixedString(const QString& text) {
 
 QString PackageRelease::Folder() const { return platform::ProgramFolder(); }
 QString PackageRelease::TempIni() const { return FileIn(Folder(), QStringLiteral("tmpb.ini")); }
-QString PackageRelease::StagedUpdater() const { return Folder() + QStringLiteral("/launch.new"); }
+QString PackageRelease::StagedUpdater() const { return StagedUpdaterPath(Folder()); }
 
 QString PackageRelease::Value(const QString& section, const QString& key) const {
     return TrimFixedString(ini_.Value(section, key).value_or(QString())).trimmed();
 }
 
+int PackageRelease::Count(const QString& section) const {
+    return std::max(0, korvath::ReadNumber<int32_t>(Value(section, QStringLiteral("num"))).value_or(0));
+}
+
 QStringList PackageRelease::Entries(const QString& section) const {
-    const int count = std::max(0, korvath::ReadNumber<int32_t>(Value(section, QStringLiteral("num"))).value_or(0));
+    const int count = Count(section);
     QStringList entries;
     for (int i = 1; i <= count; ++i) entries << Value(section, QString::number(i));
     return entries;
@@ -99,7 +103,7 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     if (!package_.open(QIODevice::ReadOnly)) return Fail(path, package_.errorString());
     if (package_.size() != length) {
         package_.close();
-        return Fail(path, QStringLiteral("it holds %1 bytes, not %2 as offered").arg(package_.size()).arg(length));
+        return Fail(path, QStringLiteral("it holds %1 bytes, not %2 as offered").arg(package_.size()).arg(length), true);
     }
 
     // The INI block; bytes beyond the end of the package read as zeros.
@@ -119,7 +123,7 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     if (!ReadFileTable(package_.size(), reason)) {
         package_.close();
         QFile::remove(TempIni());
-        return Fail(path, reason);
+        return Fail(path, reason, true);
     }
     shell_.ShowProgress(QString(), 0);
     shell_.SetStatus(kPreparing);
@@ -129,18 +133,39 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
 bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
     files_.clear();
     updatesItself_ = false;
+    // Every count is checked against what the package can hold before a list
+    // is read: each file starts on a block of its own (the last may have no
+    // bytes there), and each list entry takes a line of the INI block.
+    const qint64 dataStart = kDataBlock * kPackageBlock;
+    const qint64 maxFiles = packageLength < dataStart ? 0 : (packageLength - dataStart) / kPackageBlock + 1;
+    const int files = Count(QStringLiteral("file"));
+    if (files > maxFiles) {
+        reason = QStringLiteral("it lists %1 files; its %2 bytes hold at most %3").arg(files).arg(packageLength).arg(maxFiles);
+        return false;
+    }
+    for (const QString& section : {QStringLiteral("file"), QStringLiteral("folder"), QStringLiteral("reggame"),
+                                   QStringLiteral("regsys"), QStringLiteral("kill")}) {
+        if (Count(section) > kMaxListEntries) {
+            reason = QStringLiteral("section %1 lists %2 entries; its INI block holds at most %3")
+                         .arg(section)
+                         .arg(Count(section))
+                         .arg(kMaxListEntries);
+            return false;
+        }
+    }
     const QStringList names = Entries(QStringLiteral("file"));
     qint64 block = kDataBlock;
     for (int i = 0; i < names.size(); ++i) {
         FileEntry entry;
         entry.name = names[i];
-        entry.length = korvath::ReadNumber<qint64>(Value(QStringLiteral("filelong"), QString::number(i + 1))).value_or(-1);
+        // No file is longer than a package can be offered with.
+        entry.length = korvath::ReadNumber<int32_t>(Value(QStringLiteral("filelong"), QString::number(i + 1))).value_or(-1);
         if (entry.length < 0) {
             reason = QStringLiteral("file %1 (%2) has no valid length").arg(i + 1).arg(entry.name);
             return false;
         }
         entry.block = block;
-        if (block * kPackageBlock + entry.length > packageLength) {
+        if (entry.length > packageLength - block * kPackageBlock) {
             reason = QStringLiteral("file %1 (%2) needs bytes up to %3; the package has %4")
                          .arg(i + 1)
                          .arg(entry.name)
@@ -209,20 +234,19 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
 
 bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, bool& inUse) {
     inUse = QFileInfo(path).isFile();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    ReplacingFile out(path);
+    if (!out.Open()) return false;
     package_.seek(entry.block * kPackageBlock);
     for (qint64 left = entry.length; left > 0;) {
         const QByteArray piece = package_.read(std::min(left, kCopyPiece));
-        if (piece.isEmpty() || out.write(piece) != piece.size()) {
-            out.cancelWriting();
+        if (piece.isEmpty() || !out.Write(piece.constData(), piece.size())) {
             inUse = false;
             return false;
         }
         left -= piece.size();
     }
     // A file that cannot be replaced stays as it was.
-    return out.commit();
+    return out.Commit();
 }
 
 bool PackageRelease::Expand(const QString& fmz, const QString& path) {
@@ -264,6 +288,18 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
         for (const QString& match : matches) QFile::remove(info.absolutePath() + QLatin1Char('/') + match);
     }
     QFile::remove(TempIni());
+    // The new updater is in place before the version says the package is:
+    // a version recorded beside the old updater would never be offered again.
+    const bool restart = updatesItself_ && QFileInfo(StagedUpdater()).isFile();
+    if (restart) {
+        QString reason;
+        if (!MoveStagedUpdater(Folder(), &reason)) {
+            const QString updater = FileIn(Folder(), kUpdaterEntry);
+            UpdateLog(QStringLiteral("FinishRelease"),
+                      QStringLiteral("cannot move %1 over %2: %3; the next start does").arg(StagedUpdater(), updater, reason));
+            return InUse(updater, true);
+        }
+    }
     const QString version = UpdateRun().PackageVersion;
     if (!version.isEmpty()) {
         korvath::clsIniFile ini;
@@ -272,25 +308,25 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     }
     platform::DoEvents();
     if (ended_()) return Outcome::Closed;
-    if (!updatesItself_ || !QFileInfo(StagedUpdater()).isFile()) return Outcome::Released;
-    // The running updater keeps its own copy open; the new one takes its name.
-    const QString updater = FileIn(Folder(), kUpdaterEntry);
-    if (std::rename(QFile::encodeName(StagedUpdater()).constData(), QFile::encodeName(updater).constData()) != 0) {
-        return InUse(updater);
-    }
-    return Outcome::Restart;
+    return restart ? Outcome::Restart : Outcome::Released;
 }
 
-PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
+PackageRelease::Outcome PackageRelease::InUse(const QString& path, bool keepStaged) {
     package_.close();
     QFile::remove(TempIni());
-    QFile::remove(StagedUpdater());
+    if (!keepStaged) QFile::remove(StagedUpdater());
     shell_.ShowMessage(kInUse.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, kInUseTitle);
     return Outcome::Stopped;
 }
 
-PackageRelease::Outcome PackageRelease::Fail(const QString& path, const QString& reason) {
-    UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));
+PackageRelease::Outcome PackageRelease::Fail(const QString& path, const QString& reason, bool damaged) {
+    // A damaged package would be found complete and refused again at every
+    // start: it goes, so that the next run fetches it anew.
+    if (damaged && QFile::remove(path)) {
+        UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2; deleted it").arg(path, reason));
+    } else {
+        UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));
+    }
     shell_.ShowMessage(kDamaged.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, QString());
     return Outcome::Failed;
 }

@@ -20,7 +20,7 @@ class UpdaterShell;
 // it lists for deletion and records its version in "ver.ini". Nothing of the
 // package is ever run. A package that carries the updater itself ("launch" or
 // "launch.xxx") is released whole like any other; the new updater takes the
-// running one's place by a rename at the very end.
+// running one's place by a rename at the end, before the version is recorded.
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
@@ -28,6 +28,9 @@ public:
     static constexpr qint64 kIniBlock = 300;
     static constexpr qint64 kIniBlocks = 100;
     static constexpr qint64 kDataBlock = 400;
+    // The most entries a list of the INI block can have: each takes a line
+    // of at least three bytes ("1=" and its end).
+    static constexpr int kMaxListEntries = kIniBlocks * kPackageBlock / 3;
 
     enum class Outcome {
         Released,  // done; "ver.ini" holds the package's version when it names one
@@ -60,17 +63,23 @@ private:
     Outcome FinishRelease();
 
     QString Value(const QString& section, const QString& key) const;
+    // The section's "num"; 0 when it is missing, no number or below 0.
+    int Count(const QString& section) const;
     QStringList Entries(const QString& section) const;
     // Reads the file table and checks that the package holds every byte it
-    // names; false (with the reason) when it does not.
+    // names and every entry its lists count; false (with the reason) when it
+    // does not.
     bool ReadFileTable(qint64 packageLength, QString& reason);
     // Writes one file's bytes over `path` in one step; false when it could
     // not, with `inUse` set when an existing file was in the way.
     bool WriteFile(const FileEntry& entry, const QString& path, bool& inUse);
     // Expands the FMZ file `fmz` into `path`; false when it could not.
     bool Expand(const QString& fmz, const QString& path);
-    Outcome InUse(const QString& path);
-    Outcome Fail(const QString& path, const QString& reason);
+    // A file could not be replaced: the user is told and the release stops.
+    // A new updater already written stays only when `keepStaged`.
+    Outcome InUse(const QString& path, bool keepStaged = false);
+    // The package cannot be released; a `damaged` one is deleted.
+    Outcome Fail(const QString& path, const QString& reason, bool damaged = false);
     QString Folder() const;
     QString TempIni() const;
     QString StagedUpdater() const;

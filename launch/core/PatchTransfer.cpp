@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <optional>
 
 namespace launcher {
 namespace {
@@ -15,28 +16,37 @@ constexpr qsizetype kMaxHeader = 64 * 1024;
 
 const QByteArray kHeaderEnd("\r\n\r\n");
 
-// The value of header `name` (any letter case), blanks removed; empty when
-// the header has none.
-QByteArray HeaderValue(const QList<QByteArray>& lines, const QByteArray& name) {
-    for (const QByteArray& line : lines) {
+// The value of header `name` (any letter case), blanks removed; absent when
+// the reply has no such header.
+std::optional<QByteArray> HeaderValue(const QList<QByteArray>& lines, const QByteArray& name) {
+    for (const QByteArray& line : lines.mid(1)) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
             return line.mid(colon + 1).trimmed();
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-// The first byte of a "Content-Range: bytes <first>-<last>/<total>" value; -1
-// when the value is not of that form.
-qint64 RangeStart(const QByteArray& value) {
+// A "Content-Range: bytes <first>-<last>/<total>" value; first is -1 when
+// the value is not of that form, total is -1 when it is "*".
+struct ContentRange {
+    qint64 first = -1;
+    qint64 total = -1;
+};
+
+ContentRange ParseContentRange(const QByteArray& value) {
     const QByteArray unit("bytes ");
-    if (!value.toLower().startsWith(unit)) return -1;
+    if (!value.toLower().startsWith(unit)) return {};
     const qsizetype dash = value.indexOf('-', unit.size());
-    if (dash < 0) return -1;
-    bool ok = false;
-    const qint64 first = value.mid(unit.size(), dash - unit.size()).trimmed().toLongLong(&ok);
-    return ok ? first : -1;
+    const qsizetype slash = value.indexOf('/', unit.size());
+    if (dash < 0 || slash < dash) return {};
+    bool firstOk = false;
+    bool totalOk = false;
+    const qint64 first = value.mid(unit.size(), dash - unit.size()).trimmed().toLongLong(&firstOk);
+    const qint64 total = value.mid(slash + 1).trimmed().toLongLong(&totalOk);
+    if (!firstOk) return {};
+    return {first, totalOk ? total : -1};
 }
 
 }  // namespace
@@ -46,7 +56,7 @@ QByteArray PatchTransfer::RequestText(const QString& url, const QString& host, q
     text += "Host:" + platform::ToGbk(host) + "\r\n";
     text += "Accept: */*\r\n";
     text += "Pragma: no-cache\r\n";
-    text += "cache Control: no-cache\r\n";
+    text += "Cache-Control: no-cache\r\n";
     if (from >= 0) text += "range: bytes=" + QByteArray::number(from) + "-\r\n";
     text += "connection: close\r\n";
     text += "\r\n";
@@ -106,13 +116,26 @@ int PatchTransfer::TakeHeader() {
     for (QByteArray& line : lines) line = line.trimmed();
     const QList<QByteArray> statusLine = lines.value(0).split(' ');
     const int status = statusLine.value(0).startsWith("HTTP/") ? statusLine.value(1).toInt() : 0;
+    // The body is written as it comes: only the package's own bytes will do.
+    if (const auto coding = HeaderValue(lines, "Transfer-Encoding");
+        coding && coding->compare("identity", Qt::CaseInsensitive) != 0) {
+        return Refuse(QStringLiteral("the reply's Transfer-Encoding is \"%1\"").arg(QString::fromLatin1(*coding)));
+    }
+    if (const auto coding = HeaderValue(lines, "Content-Encoding")) {
+        return Refuse(QStringLiteral("the reply's Content-Encoding is \"%1\"").arg(QString::fromLatin1(*coding)));
+    }
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (status == 206 && ranged_) {
-        const qint64 first = RangeStart(HeaderValue(lines, "Content-Range"));
-        if (first != requestedFrom_) {
+        const ContentRange range = ParseContentRange(HeaderValue(lines, "Content-Range").value_or(QByteArray()));
+        if (range.first != requestedFrom_) {
             return Refuse(QStringLiteral("status 206 for the range from byte %1, not from %2 as asked")
-                              .arg(first)
+                              .arg(range.first)
                               .arg(requestedFrom_));
+        }
+        if (range.total != run.PatchLength) {
+            return Refuse(QStringLiteral("status 206 with a Content-Range total of %1, not the package's %2 bytes")
+                              .arg(range.total)
+                              .arg(run.PatchLength));
         }
         mode |= QIODevice::Append;
     } else if (status == 200) {

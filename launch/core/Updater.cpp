@@ -5,15 +5,18 @@
 #include "client/support/clsOperXML.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PatchFolder.h"
+#include "launch/core/StaleTemporaries.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
+#include "launch/core/UpdaterSwap.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 
 namespace launcher {
@@ -79,6 +82,7 @@ bool Updater::Load() {
         End();
         return false;
     }
+    if (FinishKilledRun()) return false;
     shell_.SetStatus(kConnecting);
     if (services_.bringWindowToFront && services_.bringWindowToFront(kClientWindowTitle)) {
         End();
@@ -86,6 +90,23 @@ bool Updater::Load() {
     }
     UpdateRun().PatchState = -1;
     return true;
+}
+
+bool Updater::FinishKilledRun() {
+    if (QFileInfo(StagedUpdaterPath(Folder())).isFile()) {
+        QString reason;
+        if (MoveStagedUpdater(Folder(), &reason)) {
+            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("put the new updater %1 in place").arg(StagedUpdaterPath(Folder())));
+            RestartUpdater();
+            return true;
+        }
+        UpdateLog(QStringLiteral("Form_Load"),
+                  QStringLiteral("cannot put the new updater %1 in place: %2").arg(StagedUpdaterPath(Folder()), reason));
+    }
+    for (const QString& path : RemoveStaleTemporaries(Folder())) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped").arg(path));
+    }
+    return false;
 }
 
 void Updater::Init() {

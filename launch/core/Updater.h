@@ -69,6 +69,10 @@ private:
     void AcceptGameXml(int g);
     void DownloadNextGame();
     void NetworkFailure();
+    // What a run that was killed left: puts a new updater waiting as
+    // "launch.new" in place (true: it starts and this one has ended) and
+    // removes stale temporaries.
+    bool FinishKilledRun();
     // The new updater is in place: it starts, and this one ends.
     void RestartUpdater();
     void End();

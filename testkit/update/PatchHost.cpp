@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace testkit {
@@ -38,6 +39,40 @@ std::pair<qint64, qint64> RangeOf(const QList<QByteArray>& lines) {
         return {first, last};
     }
     return {-1, -1};
+}
+
+// A character of an HTTP token (a header name, a method).
+bool TokenChar(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool Token(const QByteArray& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), TokenChar);
+}
+
+// A control character other than the tab that may stand in a field value.
+bool ControlChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t') || u == 0x7F;
+}
+
+// False when a server would answer the request with 400. `lines` are the
+// request's lines without their line ends.
+bool WellFormed(const QList<QByteArray>& lines) {
+    const QList<QByteArray> requestLine = lines.value(0).split(' ');
+    if (requestLine.size() != 3 || !Token(requestLine[0]) || requestLine[1].isEmpty() ||
+        !requestLine[2].startsWith("HTTP/1.")) {
+        return false;
+    }
+    bool host = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !Token(line.left(colon)) || std::any_of(line.begin(), line.end(), ControlChar)) return false;
+        host = host || line.left(colon).compare("host", Qt::CaseInsensitive) == 0;
+    }
+    return host || requestLine[2] != "HTTP/1.1";
 }
 
 void SendMore(QTcpSocket* socket, const std::shared_ptr<Sending>& sending) {
@@ -101,8 +136,16 @@ void PatchHost::Read(QTcpSocket* socket) {
 
 void PatchHost::Answer(QTcpSocket* socket, const QByteArray& request) {
     requests_ << request;
-    const QList<QByteArray> lines = request.trimmed().split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    QList<QByteArray> lines = request.left(request.size() - kHeaderEnd.size()).split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+    }
+    if (!WellFormed(lines)) {
+        socket->write(StatusOnly("400 Bad Request"));
+        socket->disconnectFromHost();
+        return;
+    }
+    const QList<QByteArray> requestLine = lines.value(0).split(' ');
     const QString path = QUrl(QString::fromLatin1(requestLine.value(1))).path();
     const QString name = path.startsWith(kFolder) ? path.mid(kFolder.size()) : QString();
     if (requestLine.value(0) != "GET" || !packages_.contains(name)) {

@@ -14,10 +14,12 @@ namespace testkit {
 // The update service's package host: serves patch packages below "/patch/"
 // to plain HTTP/1.1 GETs (request line in origin or absolute form), honours a
 // "range: bytes=<first>-[<last>]" line (any letter case) with 206 and
-// Content-Range, and closes every connection after its answer. It reads only
-// the request line and the range line, so a request with odd header lines is
-// served as well. Bodies go out in pieces as the socket takes them, so large
-// packages cost no copy.
+// Content-Range, and closes every connection after its answer. It reads the
+// request as a standard server does: a request line of method, target and
+// version, then header lines whose names are tokens (no blank, no control
+// character) followed at once by a colon, and a Host line in an HTTP/1.1
+// request; anything else is answered with 400. Bodies go out in pieces as the
+// socket takes them, so large packages cost no copy.
 //
 // On demand it misbehaves, for a number of requests or for all of them.
 class PatchHost : public QObject {

@@ -179,11 +179,60 @@ TEST_F(Release, APackageShorterThanItsFilesIsRefusedBeforeAnythingIsReleased) {
     EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
     EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
     EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+    // It would be refused again at every start: it goes.
+    EXPECT_FALSE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
 
     // Nor is a package of another length than the one offered.
     Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
     EXPECT_EQ(release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size() + 1), Outcome::Failed);
     EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
+    EXPECT_FALSE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
+}
+
+// `bytes` with its INI block holding `ini` instead.
+QByteArray WithIni(QByteArray bytes, const QByteArray& ini) {
+    const qsizetype start = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
+    const qsizetype size = PackageRelease::kIniBlocks * PackageRelease::kPackageBlock;
+    return bytes.replace(start, size, ini + QByteArray(size - ini.size(), '\0'));
+}
+
+TEST_F(Release, CountsAndLengthsBeyondWhatThePackageHoldsAreRefusedAtOnceAndThePackageGoes) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("a.bin"), Bytes(100, 1)} << PackageFile{QStringLiteral("b.bin"), Bytes(3000, 2)};
+    const QByteArray bytes = Build(package);
+    const QByteArray files = "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n";
+    const struct {
+        const char* name;
+        QByteArray ini;
+    } cases[] = {
+        {"a length of 2^63", files + "[filelong]\r\n1=100\r\n2=9223372036854775808\r\n"},
+        {"a length just below 2^63", files + "[filelong]\r\n1=100\r\n2=9223372036854774784\r\n"},
+        {"a length of 2^31", files + "[filelong]\r\n1=2147483648\r\n2=3000\r\n"},
+        {"a length with an exponent", files + "[filelong]\r\n1=1e300\r\n2=3000\r\n"},
+        {"a negative length", files + "[filelong]\r\n1=-1\r\n2=3000\r\n"},
+        {"2^31 - 1 files", "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=2147483647\r\n1=a.bin\r\n"},
+        {"more files than blocks", "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=6\r\n1=a.bin\r\n"},
+        {"2^31 - 1 folders", files + "[filelong]\r\n1=100\r\n2=3000\r\n[folder]\r\nnum=2147483647\r\n"},
+        {"a billion deletions", files + "[filelong]\r\n1=100\r\n2=3000\r\n[kill]\r\nnum=1000000000\r\n"},
+        {"more registrations than lines", files + "[filelong]\r\n1=100\r\n2=3000\r\n[regsys]\r\nnum=40000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_.messages.clear();
+        EXPECT_EQ(ReleaseBytes(WithIni(bytes, c.ini)), Outcome::Failed);
+        ASSERT_EQ(shell_.messages.size(), 1);
+        EXPECT_EQ(shell_.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+        EXPECT_FALSE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
+        EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
+        EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+        EXPECT_TRUE(Logged(QStringLiteral("deleted it")));
+    }
+    // The same lists within bounds release.
+    EXPECT_EQ(ReleaseBytes(WithIni(bytes, files + "[filelong]\r\n1=100\r\n2=3000\r\n[kill]\r\nnum=30000\r\n")),
+              Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
 }
 
 TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
@@ -262,6 +311,31 @@ TEST_F(Release, AReplacedFileKeepsItsModeAndTheUpdaterTakesItsPlaceLast) {
     other.files << PackageFile{QStringLiteral("Launch"), "x"} << PackageFile{QStringLiteral("sub\\launch"), "y"};
     other.folders << QStringLiteral("sub");
     EXPECT_EQ(ReleaseBuilt(other), Outcome::Released);
+}
+
+TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
+    Write(QStringLiteral("launch"), "running updater");
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("launch"), "#!/bin/sh\n"} << PackageFile{QStringLiteral("tool"), "new tool"};
+    // While events run after the last file, something takes the updater's
+    // name so that the new one cannot be moved there.
+    int files = 0;
+    PackageRelease release(shell_, [&] {
+        if (++files == 2) {
+            QFile::remove(Path(QStringLiteral("launch")));
+            QDir().mkpath(Path(QStringLiteral("launch/held")));
+        }
+        return false;
+    });
+    const QByteArray bytes = Build(package);
+    Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
+    EXPECT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size()), Outcome::Stopped);
+    ExpectInUse(QStringLiteral("launch"));
+    EXPECT_EQ(Read(QStringLiteral("launch.new")), QByteArray("#!/bin/sh\n"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("launch.new"))).isExecutable());
+    EXPECT_EQ(Read(QStringLiteral("tool")), QByteArray("new tool"));
+    EXPECT_TRUE(Logged(QStringLiteral("the next start does")));
 }
 
 TEST_F(Release, AClosedWindowEndsTheReleaseAfterTheFileInHand) {

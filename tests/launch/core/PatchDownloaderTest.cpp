@@ -142,6 +142,38 @@ TEST_F(PatchMachine, ARefusedReplyFailsItsSourceAndTheNextOneIsAsked) {
     EXPECT_EQ(UpdateRun().PatchState, UpdateState::kPatchIdle);
 }
 
+TEST_F(PatchMachine, ACodedBodyOrAnotherTotalFailsTheSourceWithTheHeaderLogged) {
+    Write(QStringLiteral("patch/p_1_0_2_7.exe"), QByteArray(1000, 'p'));
+    const struct {
+        QByteArray reply;
+        QString logged;
+    } sources[] = {
+        {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-4999/5000\r\nTransfer-Encoding: chunked\r\n\r\n",
+         QStringLiteral("Transfer-Encoding is \"chunked\"")},
+        {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n", QStringLiteral("Content-Encoding is \"gzip\"")},
+        {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-8999/9000\r\n\r\n",
+         QStringLiteral("Content-Range total of 9000")},
+    };
+    Offer({QStringLiteral("http://s0.example/p_1_0_2_7.exe"), QStringLiteral("http://s1.example/p_1_0_2_7.exe"),
+           QStringLiteral("http://s2.example/p_1_0_2_7.exe")});
+    ASSERT_TRUE(machine_.StartPatchDownload());
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.logged.toStdString());
+        const int index = UpdateRun().PatchSourceIndex;
+        sock_->SetState(SocketControl::kConnected);
+        Tick();
+        log_.clear();
+        sock_->Arrive(source.reply + QByteArray(4000, 'x'));
+        EXPECT_EQ(UpdateRun().PatchSources[index].State, MirrorEntry::kFailed);
+        ASSERT_EQ(log_.size(), 1);
+        EXPECT_TRUE(log_[0].contains(QStringLiteral("http://s%1.example/p_1_0_2_7.exe refused as a patch source").arg(index)));
+        EXPECT_TRUE(log_[0].contains(source.logged)) << log_[0].toStdString();
+        EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), QByteArray(1000, 'p'));
+    }
+    EXPECT_EQ(failures_, 1);
+    EXPECT_EQ(completed_, 0);
+}
+
 TEST_F(PatchMachine, NoTransferStartsWithoutAnOfferOrAFileNameThatStaysInThePatchFolder) {
     struct Case {
         const char* name;

@@ -39,7 +39,7 @@ TEST_F(PatchTransferTest, APartialFileAsksForTheRestAndIsCompletedExactly) {
                                                        "Host:a.example\r\n"
                                                        "Accept: */*\r\n"
                                                        "Pragma: no-cache\r\n"
-                                                       "cache Control: no-cache\r\n"
+                                                       "Cache-Control: no-cache\r\n"
                                                        "range: bytes=1000-\r\n"
                                                        "connection: close\r\n"
                                                        "\r\n")});
@@ -61,6 +61,13 @@ TEST_F(PatchTransferTest, AHeaderSplitOverReadsIsJoinedBeforeAnyBodyByteIsWritte
     ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
     ASSERT_EQ(sock_.sent.size(), 1);
     EXPECT_FALSE(sock_.sent[0].contains("range:"));
+    EXPECT_EQ(sock_.sent[0], QByteArray("GET http://a.example/up/p_1_0_2_7.exe HTTP/1.1\r\n"
+                                        "Host:a.example\r\n"
+                                        "Accept: */*\r\n"
+                                        "Pragma: no-cache\r\n"
+                                        "Cache-Control: no-cache\r\n"
+                                        "connection: close\r\n"
+                                        "\r\n"));
     for (const QByteArray& piece : {QByteArray("HTTP/1.1 200 OK\r\nContent-Le"), QByteArray("ngth: 5000\r\n\r"),
                                     QByteArray("\n") + package_.left(10)}) {
         EXPECT_EQ(transfer_.ReceivePatchData(piece), PatchTransfer::kMore);
@@ -100,6 +107,12 @@ TEST_F(PatchTransferTest, RepliesThatAreNotTheAskedBytesAreRefusedAndTheFileStay
         {"206 without a range", "HTTP/1.1 206 Partial Content\r\nContent-Length: 4000\r\n\r\nxxxx"},
         {"no status line", "Content-Length: 4000\r\n\r\nxxxx"},
         {"header without end", "HTTP/1.1 206 Partial Content\r\nX: " + QByteArray(70 * 1024, 'a')},
+        {"206 of another total", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-5999/6000\r\n\r\nxxxx"},
+        {"206 of an unknown total", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-4999/*\r\n\r\nxxxx"},
+        {"chunked", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-4999/5000\r\n"
+                    "Transfer-Encoding: chunked\r\n\r\n4\r\nxxxx\r\n0\r\n\r\n"},
+        {"gzip", "HTTP/1.1 200 OK\r\ncontent-encoding: gzip\r\n\r\nxxxx"},
+        {"any content coding", "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\n\r\nxxxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,12 +125,15 @@ TEST_F(PatchTransferTest, RepliesThatAreNotTheAskedBytesAreRefusedAndTheFileStay
         EXPECT_EQ(transfer.ReceivePatchData("yyyy"), PatchTransfer::kMore);
         EXPECT_EQ(Held(), package_.left(1000));
     }
-    // The Content-Range header name counts in any letter case.
+    // The Content-Range header name counts in any letter case, and a
+    // transfer coding of identity is no coding.
     Hold(package_.left(1000));
     ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
-    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 206 OK\r\ncontent-range: bytes 1000-4999/5000\r\n\r\n" +
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 206 OK\r\ncontent-range: bytes 1000-4999/5000\r\n"
+                                         "Transfer-Encoding: identity\r\n\r\n" +
                                          package_.mid(1000)),
               PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
 }
 
 TEST_F(PatchTransferTest, ACompleteFileIsNotAskedForAndALongerOneIsFetchedAgain) {

@@ -132,32 +132,48 @@ TEST_F(UpdaterPatch, APackageThatDoesNotMoveTheVersionIsReleasedOnceAndTheClient
     }
 }
 
-TEST_F(UpdaterPatch, AWholeAnswerToARangeRequestAndALongerFileStillGiveThePackage) {
+TEST_F(UpdaterPatch, AWholeAnswerToARangeRequestAndALongerFileGiveThePackageOnlyFromItsStart) {
     const QByteArray package = Package(QStringLiteral("1.0.2.7"));
     struct Case {
         const char* name;
         PatchFault fault;
         QByteArray held;  // in the patch folder before
+        QByteArray range;  // the request's range line, if any
+        bool released;
     } cases[] = {
-        {"200 to a range request", {PatchFault::IgnoreRange, 0, -1}, QByteArray(1000, 'x')},
-        {"a longer file", {PatchFault::Longer, 5000, -1}, package.left(1000)},
+        {"200 to a range request", {PatchFault::IgnoreRange, 0, -1}, QByteArray(1000, 'x'), "range: bytes=1000-\r\n", true},
+        {"a longer file, whole", {PatchFault::Longer, 5000, -1}, {}, {}, true},
+        // Its bytes from 1000 on are not the rest of the package offered.
+        {"a longer file, ranged", {PatchFault::Longer, 5000, -1}, package.left(1000), "range: bytes=1000-\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UpdateRun() = {};
         Install();
-        Write(QStringLiteral("patch/p_1_0_2_7.exe"), c.held);
+        QFile::remove(Path(QStringLiteral("patch/p_1_0_2_7.exe")));
+        if (!c.held.isEmpty()) Write(QStringLiteral("patch/p_1_0_2_7.exe"), c.held);
         const qsizetype requestsBefore = patches_.Requests().size();
         Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), package);
         patches_.SetFault(QStringLiteral("p_1_0_2_7.exe"), c.fault);
         FakeShell shell;
         Updater updater(shell, Config(), Services());
         RunToEnd(updater, shell);
+        ASSERT_EQ(patches_.Requests().size(), requestsBefore + 1);
+        if (c.range.isEmpty()) {
+            EXPECT_FALSE(patches_.Requests().last().contains("range:"));
+        } else {
+            EXPECT_TRUE(patches_.Requests().last().contains(c.range));
+        }
+        if (!c.released) {
+            EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), c.held);
+            EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].text, kNetworkFailure);
+            continue;
+        }
         EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), package);
         EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
         EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
-        ASSERT_EQ(patches_.Requests().size(), requestsBefore + 1);
-        EXPECT_TRUE(patches_.Requests().last().contains("range: bytes=1000-\r\n"));
     }
 }
 
@@ -214,6 +230,88 @@ TEST_F(UpdaterPatch, APackageWithANewUpdaterRestartsItOnceTheVersionIsWritten) {
     FakeShell next;
     Updater restarted(next, Config(), Services());
     EXPECT_TRUE(restarted.Load());
+}
+
+TEST_F(UpdaterPatch, ADamagedPackageIsDeletedAndTheNextRunFetchesItAgain) {
+    const QByteArray good = Package(QStringLiteral("1.0.2.7"), 3000);
+    QByteArray damaged = good;
+    damaged.replace("[file]\r\nnum=1", "[file]\r\nnum=9");
+    ASSERT_NE(damaged, good);
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), damaged);
+    {
+        FakeShell shell;
+        Updater first(shell, Config(), Services());
+        ASSERT_TRUE(first.Load());
+        RunToEnd(first, shell);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, QStringLiteral("补丁包已损坏：%1")
+                                              .arg(QDir::toNativeSeparators(Path(QStringLiteral("patch/p_1_0_2_7.exe")))));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+    }
+
+    // The service's package is mended; the next run asks for all of it.
+    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), good);
+    FakeShell shell;
+    Updater next(shell, Config(), Services());
+    ASSERT_TRUE(next.Load());
+    RunToEnd(next, shell);
+    ASSERT_EQ(patches_.Requests().size(), 2);
+    EXPECT_FALSE(patches_.Requests()[1].contains("range:"));
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")).size(), 3000);
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_TRUE(shell.messages.isEmpty());
+}
+
+TEST_F(UpdaterPatch, ANewUpdaterLeftWaitingTakesItsPlaceAtTheNextStart) {
+    Write(QStringLiteral("launch"), "old updater");
+    Write(QStringLiteral("launch.new"), "new updater");
+    EXPECT_FALSE(updater_.Load());
+    EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("new updater"));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("launch.new"))));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("launch")));
+    EXPECT_TRUE(started_[0].second.isEmpty());
+    EXPECT_EQ(shell_.ended, 1);
+    EXPECT_TRUE(service_.Requests().isEmpty());
+    // The new updater finds none running, and nothing left to move.
+    FakeShell next;
+    Updater restarted(next, Config(), Services());
+    EXPECT_TRUE(restarted.Load());
+    EXPECT_EQ(started_.size(), 1);
+}
+
+TEST_F(UpdaterPatch, ANewUpdaterThatStillCannotMoveLeavesTheOldOneToRun) {
+    QDir().mkpath(Path(QStringLiteral("launch/held")));
+    Write(QStringLiteral("launch.new"), "new updater");
+    EXPECT_TRUE(updater_.Load());
+    EXPECT_EQ(Read(QStringLiteral("launch.new")), QByteArray("new updater"));
+    EXPECT_TRUE(started_.isEmpty());
+    EXPECT_EQ(shell_.ended, 0);
+    EXPECT_FALSE(log_.filter(QStringLiteral("cannot put the new updater")).isEmpty());
+}
+
+TEST_F(UpdaterPatch, AStartRemovesTheTemporariesAKilledUpdaterLeftAndNothingElse) {
+    const QStringList stale{
+        QStringLiteral("data/x.bin.launch-tmp"), QStringLiteral("deep/er/y.launch-tmp"), QStringLiteral("z.launch-tmp"),
+        QStringLiteral("game.xml.tmp"),          QStringLiteral("sub/k.xml.tmp"),        QStringLiteral("launch.new.tmp"),
+        QStringLiteral("tmpb.ini"),              QStringLiteral("ver.ini.AbCdEf"),       QStringLiteral("gamelist.xml.QwErTy"),
+        QStringLiteral("g3/3.xml.part"),         QStringLiteral("g3/3.xml.part.ZxCvBn"), QStringLiteral("g12/12.xml.part"),
+        QStringLiteral("game.xml.xxx"),          QStringLiteral("sub/k.xml.xxx"),        QStringLiteral("launch.xxx"),
+    };
+    const QStringList kept{
+        QStringLiteral("notes.tmp"),        QStringLiteral("settings.config"), QStringLiteral("ver.ini.bak"),
+        QStringLiteral("ver.ini.AbCdEfG"),  QStringLiteral("gamelist.xml.tmp"), QStringLiteral("g3/4.xml.part"),
+        QStringLiteral("g3/3.xml"),         QStringLiteral("gx/1.xml.part"),   QStringLiteral("sub/tmpb.ini"),
+        QStringLiteral("sub/ver.ini.AbCdEf"), QStringLiteral(".launch-tmp"),   QStringLiteral("patch/p_1_0_2_7.exe"),
+        QStringLiteral("x.launch-tmp.old"), QStringLiteral(".xxx"),
+    };
+    for (const QString& name : stale + kept) Write(name, "x");
+    ASSERT_TRUE(updater_.Load());
+    for (const QString& name : stale) EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+    EXPECT_EQ(log_.filter(QStringLiteral("left by an updater that was stopped")).size(), stale.size());
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.6\r\n"));
 }
 
 TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {
