@@ -18,7 +18,15 @@ void clsIniFile::WriteIniKey(const QString& strSection, const QString& strKey, c
 }
 
 QString clsIniFile::GetIniKey(const QString& strSection, const QString& strKey) const {
-    return platform::GetPrivateProfileString(strSection, strKey, QString(), kValueBuffer, Resolved()).trimmed();
+    QString value = platform::GetPrivateProfileString(strSection, strKey, QString(), kValueBuffer, Resolved());
+    // Blanks before the value go; blanks that end it (a quoted value can end
+    // in them) stay, as the terminating zero stands between them and the
+    // blanks that fill the rest of the reading buffer.
+    qsizetype start = 0;
+    while (start < value.size() && value.at(start) == QLatin1Char(' ')) ++start;
+    value.remove(0, start);
+    value.remove(QChar(0));
+    return value;
 }
 
 void clsIniFile::DelIniKey(const QString& SectionName, const QString& KeyWord) {

@@ -8,8 +8,9 @@ namespace korvath {
 class clsIniFile {
 public:
     void WriteIniKey(const QString& strSection, const QString& strKey, const QString& strValue);
-    // The key's value with blanks around it removed, at most 1023 bytes of it
-    // in the platform's code page; "" when the file, section or key is missing.
+    // The key's value without the blanks before it (blanks ending a quoted
+    // value stay) and without zero characters, at most 1023 bytes of it in
+    // the platform's code page; "" when the file, section or key is missing.
     QString GetIniKey(const QString& strSection, const QString& strKey) const;
     void DelIniKey(const QString& SectionName, const QString& KeyWord);
     void DelIniSec(const QString& SectionName);

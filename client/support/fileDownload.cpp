@@ -132,10 +132,10 @@ fileDownload::Outcome fileDownload::ReadToFile(int index, quint64 request) {
     // Not committed unless the whole body is written: the target stays as it was.
     QSaveFile file(slots_.at(index).filepath);
     if (!file.open(QIODevice::WriteOnly)) return Outcome::Failed;
-    qint32 total = 0;
+    qint64 total = 0;
     QByteArray chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFirstFileChunk);
     while (!chunk.isEmpty()) {
-        total += static_cast<qint32>(chunk.size());
+        total += chunk.size();
         if (file.write(chunk) != chunk.size()) return Outcome::Failed;
         chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFileChunk);
         platform::DoEvents();

@@ -47,7 +47,9 @@ public:
 
 signals:
     void DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray& dData);
-    void DataArriveLength(const QString& URL, const QString& Tag, qint32 Length);
+    // After each chunk written to a file: the bytes written so far, 64-bit so
+    // that a body past 2 GiB keeps counting up.
+    void DataArriveLength(const QString& URL, const QString& Tag, qint64 Length);
 
 private:
     enum class Outcome { Done, Failed, Gone };

@@ -32,4 +32,18 @@ TEST(IniFile, LongValueReadsBackAs1023Characters) {
     EXPECT_EQ(ini.GetIniKey(QStringLiteral("s"), QStringLiteral("k")), QString(1023, QLatin1Char('w')));
 }
 
+TEST(IniFile, BlanksEndingAQuotedValueStayAndLeadingOnesGo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[s]\nq=\"  two blanks at each end  \"\nplain=  7  \nblank=\"   \"\n");
+    file.close();
+    korvath::clsIniFile ini;
+    ini.setINIFileName(path);
+    EXPECT_EQ(ini.GetIniKey(QStringLiteral("s"), QStringLiteral("q")), QStringLiteral("two blanks at each end  "));
+    EXPECT_EQ(ini.GetIniKey(QStringLiteral("s"), QStringLiteral("plain")), QStringLiteral("7"));
+    EXPECT_EQ(ini.GetIniKey(QStringLiteral("s"), QStringLiteral("blank")), QString());
+}
+
 }  // namespace

@@ -11,9 +11,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
+// A body past 2 GiB cannot be served in a unit test; the running total's
+// width is what keeps its progress from wrapping to negative numbers.
+static_assert(std::is_same_v<decltype(&korvath::fileDownload::DataArriveLength),
+                             void (korvath::fileDownload::*)(const QString&, const QString&, qint64)>);
 
 struct Arrival {
     qint16 state;
@@ -34,7 +39,7 @@ protected:
                          [this](qint16 state, const QString& tag, qint32 ltype, const QString& dstr,
                                 const QByteArray& data) { arrivals_.append({state, tag, ltype, dstr, data}); });
         QObject::connect(&down_, &korvath::fileDownload::DataArriveLength,
-                         [this](const QString&, const QString&, qint32 length) { lengths_ << length; });
+                         [this](const QString&, const QString&, qint64 length) { lengths_ << length; });
     }
     QString Url(const char* path) const { return host_.Url(QString::fromLatin1(path)).toString(); }
     korvath::DownloadTarget Target(const char* name) const { return {dir_.path(), QString::fromLatin1(name)}; }
@@ -73,7 +78,7 @@ protected:
     testkit::FaultyHttpHost faulty_;
     korvath::fileDownload down_;
     QList<Arrival> arrivals_;
-    QList<qint32> lengths_;
+    QList<qint64> lengths_;
 };
 
 TEST_F(Download, SameRequestTwiceRunsOnce) {
@@ -125,7 +130,7 @@ TEST_F(Download, FileDownloadReportsEveryChunkAndReplacesTheTarget) {
     ASSERT_EQ(arrivals_.size(), 1);
     EXPECT_EQ(arrivals_[0].state, 12);
     EXPECT_TRUE(arrivals_[0].dData.isEmpty());
-    EXPECT_EQ(lengths_, (QList<qint32>{10240, 14336, 18432, 20000}));
+    EXPECT_EQ(lengths_, (QList<qint64>{10240, 14336, 18432, 20000}));
     EXPECT_EQ(ReadFile("map.w3x"), body);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("map.w3x")});
 }
