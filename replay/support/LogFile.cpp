@@ -1,10 +1,10 @@
 #include "replay/support/LogFile.h"
 
 #include "replay/support/GbkText.h"
+#include "replay/support/HexText.h"
 #include "replay/support/LogSink.h"
 #include "replay/support/TimeSource.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,19 +17,6 @@ constexpr std::string_view kOpenBracket = "\xA1\xBE";   // 【 in GBK
 constexpr std::string_view kCloseBracket = "\xA1\xBF";  // 】 in GBK
 constexpr std::string_view kDumpBegin = "WriteByte2File_Begin[ size=";
 constexpr std::string_view kDumpEnd = "WriteByte2File_End";
-
-// Each byte's two upper-case hex digits and the space after them, in the low
-// three bytes of a word (the fourth is a spare that the next byte overwrites).
-constexpr std::array<uint32_t, 256> kHexTable = [] {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<uint32_t, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b) {
-        const auto high = static_cast<uint8_t>(kDigits[b >> 4]);
-        const auto low = static_cast<uint8_t>(kDigits[b & 0x0F]);
-        table[b] = high | (low << 8) | (uint32_t{' '} << 16);
-    }
-    return table;
-}();
 
 bool IsAscii(const char* text)
 {
@@ -56,16 +43,6 @@ template <typename Number>
 char* PutNumber(char* out, char* end, Number value)
 {
     return std::to_chars(out, end, value).ptr;
-}
-
-// Writes "XX " per byte; `out` must have one spare byte after the last group.
-char* PutHex(char* out, const uint8_t* bytes, uint32_t count)
-{
-    for (uint32_t i = 0; i < count; ++i) {
-        std::memcpy(out, &kHexTable[bytes[i]], sizeof(uint32_t));
-        out += 3;
-    }
-    return out;
 }
 
 }  // namespace
@@ -164,7 +141,7 @@ void LogFile::WriteByte2File(const uint8_t* bytes, int32_t size)
     out = PutNumber(out, out + 11, size);
     *out++ = ']';
     out = Put(out, kLineBreak);
-    out = PutHex(out, bytes, count);
+    out = WriteSpacedHex(out, bytes, count);
     out = Put(out, kLineBreak);
     out = Put(out, kDumpEnd);
     out = Put(out, kLineBreak);

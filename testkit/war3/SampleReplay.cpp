@@ -10,7 +10,7 @@ std::vector<RecordedPack> SampleReplay(const SampleReplayOptions& options)
     std::vector<RecordedPack> packs = {
         {t0, war3::GameInfo(1, options.hostGameName, options.hostPort)},
         {t0 + sample::kJoinAcceptAt, war3::JoinAccept(options.playerNumber)},
-        {t0 + 20, war3::Simple(war3::kSlotInfo)},
+        {t0 + 20, war3::SlotInfo(options.playerNumber)},
         {t0 + sample::kMapCheckAt, war3::MapCheck("Maps\\Download\\sample.w3x")},
         {t0 + sample::kCountdownStartAt, war3::Simple(war3::kCountdownStart)},
         {t0 + sample::kCountdownEndAt, war3::Simple(war3::kCountdownEnd)},

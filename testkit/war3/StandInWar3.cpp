@@ -50,6 +50,7 @@ void StandInWar3::Search(uint16_t hostPort, int packets)
     std::vector<uint8_t> datagram;
     for (int i = 0; i < packets; ++i) {
         const std::vector<uint8_t> search = war3::Search();
+        Record(search);
         datagram.insert(datagram.end(), search.begin(), search.end());
     }
     const sockaddr_in host = Loopback(hostPort);
@@ -76,7 +77,7 @@ bool StandInWar3::Connect(uint16_t gamePort)
     return game_.Connect(gamePort, [this](const RecordedPacket& packet) { React(packet); });
 }
 
-void StandInWar3::Join(uint32_t hostCounter) { game_.Send(war3::JoinRequest(hostCounter, options_.playerName)); }
+void StandInWar3::Join(uint32_t hostCounter) { Send(war3::JoinRequest(hostCounter, options_.playerName)); }
 
 bool StandInWar3::JoinListed(const RecordedPacket& gameInfo)
 {
@@ -84,11 +85,29 @@ bool StandInWar3::JoinListed(const RecordedPacket& gameInfo)
     if (bytes.size() < 22) return false;
     const auto port = static_cast<uint16_t>(bytes[bytes.size() - 2] | (bytes[bytes.size() - 1] << 8));
     if (!Connect(port)) return false;
-    Join(war3::U32At(bytes, 12));
+    Send(war3::JoinRequest(war3::U32At(bytes, 12), options_.playerName, war3::U32At(bytes, war3::kEntryKeyOffset)));
     return true;
 }
 
-void StandInWar3::Leave() { game_.Send(war3::LeaveRequest()); }
+void StandInWar3::Leave() { Send(war3::LeaveRequest()); }
+
+void StandInWar3::Send(const std::vector<uint8_t>& packet)
+{
+    Record(packet);
+    game_.Send(packet);
+}
+
+void StandInWar3::Record(const std::vector<uint8_t>& packet)
+{
+    std::lock_guard guard(lock_);
+    sent_.push_back(packet);
+}
+
+std::vector<std::vector<uint8_t>> StandInWar3::Sent() const
+{
+    std::lock_guard guard(lock_);
+    return sent_;
+}
 
 size_t StandInWar3::CountGamePackets(uint8_t type) const
 {
@@ -111,12 +130,12 @@ void StandInWar3::React(const RecordedPacket& packet)
 {
     switch (packet.Type()) {
     case war3::kMapCheck:
-        game_.Send(options_.hasMap ? war3::MapSize(1, 123456) : war3::MapSize(1, 0));
+        Send(options_.hasMap ? war3::MapSize(1, 123456) : war3::MapSize(1, 0));
         return;
     case war3::kCountdownEnd:
         if (!options_.reportLoaded) return;
         if (options_.loadTime.count() == 0) {
-            game_.Send(war3::SelfLoaded());
+            Send(war3::SelfLoaded());
             return;
         }
         {
@@ -146,7 +165,7 @@ void StandInWar3::RunLan()
                 loaded = true;
             }
         }
-        if (loaded) game_.Send(war3::SelfLoaded());
+        if (loaded) Send(war3::SelfLoaded());
     }
 }
 

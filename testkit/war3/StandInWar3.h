@@ -18,7 +18,8 @@ namespace testkit {
 // The War3 of a test: War3's side of the LAN game. Its UDP socket on the LAN
 // port (127.0.0.1) takes announcements, cancels and search answers and sends
 // searches; its game connection joins a host on 127.0.0.1 and records every
-// packet with its arrival time. It acknowledges what a host waits for: the
+// packet with its arrival time. Everything it sends has the shape War3's own
+// packets have (the public W3GS layouts). It acknowledges what a host waits for: the
 // map check with its map size (byte 8 = 1 and the size when it has the map,
 // size 0 otherwise) and the end of the countdown, after its loading time,
 // with "loaded".
@@ -55,12 +56,14 @@ public:
     // Connects to the port the game information names and joins with its
     // host counter, as War3 does with a game picked from its LAN list.
     bool JoinListed(const RecordedPacket& gameInfo);
-    void Send(const std::vector<uint8_t>& packet) { game_.Send(packet); }
+    void Send(const std::vector<uint8_t>& packet);
     void Leave();
     void Disconnect() { game_.Close(); }
     bool Connected() const { return game_.Open(); }
     std::vector<RecordedPacket> GamePackets() const { return game_.Packets(); }
     size_t CountGamePackets(uint8_t type) const;
+    // Every packet this War3 sent, searches and game packets, in order.
+    std::vector<std::vector<uint8_t>> Sent() const;
 
     // Waits (in real time) until `done` holds; false after `limit`.
     static bool WaitFor(const std::function<bool()>& done,
@@ -69,6 +72,7 @@ public:
 private:
     void RunLan();
     void React(const RecordedPacket& packet);
+    void Record(const std::vector<uint8_t>& packet);
 
     Options options_;
     int udp_ = -1;
@@ -78,6 +82,7 @@ private:
     PacketStream game_;
     mutable std::mutex lock_;
     std::vector<RecordedPacket> datagrams_;
+    std::vector<std::vector<uint8_t>> sent_;
     std::optional<std::chrono::steady_clock::time_point> loadedDue_;
 };
 

@@ -1,5 +1,7 @@
 #include "testkit/war3/War3Packets.h"
 
+#include "testkit/war3/W3gsLayouts.h"
+
 #include <cstring>
 
 namespace testkit::war3 {
@@ -43,26 +45,60 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
            (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
 }
 
-std::vector<uint8_t> Search()
+namespace {
+
+constexpr uint32_t kProduct = 0x57335850;  // "PX3W"
+constexpr uint32_t kVersion = 24;
+constexpr uint8_t kSlots = 12;
+constexpr uint8_t kHostPlayer = 1;
+
+// An IPv4 socket address as War3 writes it: family 2, the port in network
+// byte order, the address, eight zero bytes.
+void PutSockAddr(std::vector<uint8_t>& packet, uint16_t port, const std::vector<uint8_t>& address)
 {
-    std::vector<uint8_t> packet = Head(kSearch);
-    packet.insert(packet.end(), {'P', 'X', '3', 'W'});
-    PutU32(packet, 24);
-    PutU32(packet, 0);
-    return Finish(packet);
+    PutU16(packet, 2);
+    packet.push_back(static_cast<uint8_t>(port >> 8));
+    packet.push_back(static_cast<uint8_t>(port));
+    packet.insert(packet.end(), address.begin(), address.end());
+    packet.insert(packet.end(), 8, 0);
 }
 
-std::vector<uint8_t> JoinRequest(uint32_t hostCounter, const std::string& playerName)
+// u16 length, u8 count, then per slot: player, download %, status (2 taken,
+// 0 open), computer, team, colour, race (0x60 random, selectable), computer
+// type, handicap.
+void PutSlotTable(std::vector<uint8_t>& packet, uint8_t playerNumber)
+{
+    PutU16(packet, static_cast<uint16_t>(1 + kSlots * 9));
+    packet.push_back(kSlots);
+    for (uint8_t slot = 0; slot < kSlots; ++slot) {
+        const uint8_t player = slot == 0 ? kHostPlayer : slot == 1 ? playerNumber : 0;
+        const uint8_t status = player != 0 ? 2 : 0;
+        packet.insert(packet.end(), {player, 100, status, 0, static_cast<uint8_t>(slot % 2), slot, 0x60, 1, 100});
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> JoinRequest(uint32_t hostCounter, const std::string& playerName, uint32_t entryKey)
 {
     std::vector<uint8_t> packet = Head(kJoinRequest);
     PutU32(packet, hostCounter);
-    PutU32(packet, 0);  // entry key
+    PutU32(packet, entryKey);
     packet.push_back(0);
     PutU16(packet, 6112);  // the joining War3's own listen port
-    PutU32(packet, 0);     // peer key
+    PutU32(packet, 1);     // peer key
     PutText(packet, playerName);
     PutU32(packet, 0);
-    packet.insert(packet.end(), {2, 0, 0x17, 0xE0, 127, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    PutSockAddr(packet, 6112, {127, 0, 0, 1});
+    return Finish(packet);
+}
+
+std::vector<uint8_t> Search()
+{
+    std::vector<uint8_t> packet = Head(kSearch);
+    PutU32(packet, kProduct);
+    PutU32(packet, kVersion);
+    PutU32(packet, 0);
     return Finish(packet);
 }
 
@@ -104,19 +140,31 @@ std::vector<uint8_t> Coordinates(float x, float y)
 
 std::vector<uint8_t> GameInfo(uint32_t hostCounter, const std::string& name, uint16_t port)
 {
+    std::vector<uint8_t> stat;
+    PutU32(stat, 0x00064802);  // fast, default visibility, teams together and locked
+    stat.push_back(0);
+    PutU16(stat, 116);         // playable width
+    PutU16(stat, 84);          // playable height
+    PutU32(stat, 0x9AE2D8FD);  // map checksum
+    PutText(stat, "Maps\\Download\\sample.w3x");
+    PutText(stat, "Host");
+    stat.push_back(0);
+
     std::vector<uint8_t> packet = Head(kGameInfo);
-    packet.insert(packet.end(), {'P', 'X', '3', 'W'});
-    PutU32(packet, 24);
+    PutU32(packet, kProduct);
+    PutU32(packet, kVersion);
     PutU32(packet, hostCounter);
     PutU32(packet, 0x1234);  // entry key
     PutText(packet, name);
+    PutText(packet, "");     // no password
+    const std::vector<uint8_t> encoded = EncodeStatString(stat);
+    packet.insert(packet.end(), encoded.begin(), encoded.end());
     packet.push_back(0);
-    PutText(packet, "\x01\x03\x49\x07\x01\x01\x77\x01");  // encoded map settings
-    PutU32(packet, 12);                                    // slots
-    PutU32(packet, 1);                                     // game type
-    PutU32(packet, 1);                                     // players
-    PutU32(packet, 11);                                    // free slots
-    PutU32(packet, 0);                                     // age
+    PutU32(packet, kSlots);  // slots total
+    PutU32(packet, 1);       // game type: custom
+    PutU32(packet, 1);
+    PutU32(packet, kSlots - 2);  // slots open
+    PutU32(packet, 0);           // seconds since creation
     PutU16(packet, port);
     return Finish(packet);
 }
@@ -124,15 +172,23 @@ std::vector<uint8_t> GameInfo(uint32_t hostCounter, const std::string& name, uin
 std::vector<uint8_t> JoinAccept(uint8_t playerNumber)
 {
     std::vector<uint8_t> packet = Head(kJoinAccept);
-    const std::vector<uint8_t> slots = {1, 2, 100, 2, 0, 0, 1, 0, 0x60, 1};
-    PutU16(packet, static_cast<uint16_t>(slots.size()));
-    packet.insert(packet.end(), slots.begin(), slots.end());
+    PutSlotTable(packet, playerNumber);
     PutU32(packet, 0xCAFE);  // random seed
-    packet.push_back(0);     // layout
-    packet.push_back(12);    // slots
+    packet.push_back(0);     // layout: melee
+    packet.push_back(kSlots);
     // The player number stands 17 bytes before the end: then the address.
     packet.push_back(playerNumber);
-    packet.insert(packet.end(), {2, 0, 0x17, 0xE0, 127, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    PutSockAddr(packet, 6112, {127, 0, 0, 1});
+    return Finish(packet);
+}
+
+std::vector<uint8_t> SlotInfo(uint8_t playerNumber)
+{
+    std::vector<uint8_t> packet = Head(kSlotInfo);
+    PutSlotTable(packet, playerNumber);
+    PutU32(packet, 0xCAFE);
+    packet.push_back(0);
+    packet.push_back(kSlots);
     return Finish(packet);
 }
 

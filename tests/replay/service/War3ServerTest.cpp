@@ -7,6 +7,7 @@
 #include "testkit/war3/SampleReplay.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/StandInWar3.h"
+#include "testkit/war3/W3gsLayouts.h"
 #include "testkit/war3/War3Packets.h"
 #include "tests/replay/common/ReplayTestSupport.h"
 
@@ -129,6 +130,20 @@ protected:
         if (complete) KSW_AppendVideoDataFinished(1, vid, 1, 0);
     }
 
+    // Every packet both sides sent so far against the public W3GS layouts.
+    void ExpectEveryPacketFitsW3gs() const
+    {
+        for (const auto& datagram : war3.Datagrams()) {
+            EXPECT_EQ(war3::CheckW3gsLayout(datagram.bytes), "") << "host datagram " << int(datagram.Type());
+        }
+        for (const auto& packet : war3.GamePackets()) {
+            EXPECT_EQ(war3::CheckW3gsLayout(packet.bytes), "") << "host packet " << int(packet.Type());
+        }
+        for (const Bytes& packet : war3.Sent()) {
+            EXPECT_EQ(war3::CheckW3gsLayout(packet), "") << "War3 packet " << int(packet.at(1));
+        }
+    }
+
     std::vector<uint8_t> DatagramTypes() const
     {
         std::vector<uint8_t> types;
@@ -205,6 +220,7 @@ TEST_F(War3ServerTest, AnnouncesAnswersSearchesAndCancelsTheActiveVideos)
                                   {0xF7, 0x33, 0x08, 0x00, 6, 0, 0, 0},
                                   {0xF7, 0x33, 0x08, 0x00, 5, 0, 0, 0}}));
     EXPECT_TRUE(Logged("取消游戏:gameType=1,videoId=6"));
+    ExpectEveryPacketFitsW3gs();
 }
 
 // War3 finds the video in its LAN list, joins it, and is fed the whole
@@ -237,6 +253,7 @@ TEST_F(War3ServerTest, ReplaysACompleteVideoToTheStandInWar3)
     EXPECT_EQ(CountType(packets, war3::kGameInfo), 0u);
     EXPECT_EQ(CountType(packets, war3::kCountdownStart), 1u);
     EXPECT_EQ(CountType(packets, war3::kActions), 11u);
+    ExpectEveryPacketFitsW3gs();
     EXPECT_EQ(server->InstanceCount(), 0u);
     std::lock_guard guard(LibraryLock());
     EXPECT_EQ(Library().app->LocalInstance(), nullptr);
