@@ -1,5 +1,7 @@
 // Paints the default skin: reads the picture list and writes every picture
-// into the given skin folder. Usage: korvath_skin_generator <list> <skin folder>
+// into the given skin folder; the words and input wells of the placement list
+// are painted onto the window backgrounds they name.
+// Usage: korvath_skin_generator <list> <skin folder> [<placement list>]
 
 #include "GifWriter.h"
 #include "SkinPainter.h"
@@ -40,6 +42,34 @@ bool ReadList(const QString& file, QList<SkinPicture>& pictures, QString& error)
             return false;
         }
         pictures << picture;
+    }
+    return true;
+}
+
+// Lines of "path kind x y width height pixel-size text...", "#" comments.
+bool ReadPlacements(const QString& file, QList<SkinPlacement>& placements, QString& error) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("cannot read \"%1\": %2").arg(file, in.errorString());
+        return false;
+    }
+    QTextStream text(&in);
+    int line = 0;
+    while (!text.atEnd()) {
+        const QString raw = text.readLine().trimmed();
+        ++line;
+        if (raw.isEmpty() || raw.startsWith(QLatin1Char('#'))) continue;
+        const QStringList fields = raw.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = fields.size() >= 8;
+        int numbers[5] = {};
+        for (int i = 0; ok && i < 5; ++i) numbers[i] = fields[i + 2].toInt(&ok);
+        if (!ok) {
+            error = QStringLiteral("\"%1\" line %2: expected path, kind, x, y, width, height, size and text").arg(file).arg(line);
+            return false;
+        }
+        const QString words = fields.mid(7).join(QLatin1Char(' '));
+        placements << SkinPlacement{fields[0], fields[1], QRect(numbers[0], numbers[1], numbers[2], numbers[3]), numbers[4],
+                                    words == QLatin1String("-") ? QString() : words};
     }
     return true;
 }
@@ -99,8 +129,8 @@ bool Write(const QList<QImage>& frames, const QString& file, QString& error) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <picture list> <skin folder>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <picture list> <skin folder> [<placement list>]\n", argv[0]);
         return 2;
     }
     QList<SkinPicture> pictures;
@@ -109,12 +139,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    QList<SkinPlacement> placements;
+    if (argc == 4 && !ReadPlacements(QString::fromLocal8Bit(argv[3]), placements, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
     const QString skinFolder = QString::fromLocal8Bit(argv[2]);
     for (const SkinPicture& picture : pictures) {
-        const QList<QImage> frames = PaintSkinFrames(picture);
+        QList<QImage> frames = PaintSkinFrames(picture);
         if (frames.isEmpty()) {
             std::fprintf(stderr, "\"%s\": unknown style \"%s\" or empty size\n", qPrintable(picture.path),
                          qPrintable(picture.style));
+            return 1;
+        }
+        QList<SkinPlacement> own;
+        for (const SkinPlacement& place : placements)
+            if (place.path == picture.path) own << place;
+        if (!own.isEmpty() && (frames.size() != 1 || !PaintPlacements(frames.front(), own))) {
+            std::fprintf(stderr, "\"%s\": placements need a still picture and known kinds\n", qPrintable(picture.path));
             return 1;
         }
         if (!Write(frames, OutputFile(skinFolder, picture.path), error)) {

@@ -61,6 +61,64 @@ QImage Window(const SkinPicture& p, bool titleStrip) {
     return image;
 }
 
+// A rectangular window ground (no region is cut from it): a lit band at the
+// top over the body's gradient.
+QImage Backdrop(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient body(0, 0, 0, p.height);
+    body.setColorAt(0, Colour(palette::Slate));
+    body.setColorAt(1, Colour(palette::Night));
+    painter.fillRect(image.rect(), body);
+    const int band = p.height * 2 / 5;
+    QLinearGradient top(0, 0, p.width, band);
+    top.setColorAt(0, ToneColour(p.tone));
+    top.setColorAt(1, Colour(palette::SlateActive));
+    painter.fillRect(QRect(0, 0, p.width, band), top);
+    painter.fillRect(QRect(0, band, p.width, 2), Colour(palette::Frame));
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawRect(QRectF(0.5, 0.5, p.width - 1, p.height - 1));
+    return image;
+}
+
+// A check box with its label on the window ground.
+QImage Check(const SkinPicture& p, bool on) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::Night));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int side = std::min(p.height, 14);
+    const QRectF box(1.5, (p.height - side) / 2.0 + 0.5, side - 2, side - 2);
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.setBrush(on ? ToneColour(p.tone) : Colour(palette::Slate));
+    painter.drawRoundedRect(box, 2, 2);
+    if (on) {
+        painter.setPen(QPen(Colour(palette::Text), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF{box.topLeft() + QPointF(2.5, box.height() / 2),
+                                       box.topLeft() + QPointF(box.width() / 2 - 0.5, box.height() - 3),
+                                       box.topLeft() + QPointF(box.width() - 2.5, 2.5)});
+    }
+    if (!p.label.isEmpty()) {
+        painter.setFont(LabelFont(12, false));
+        painter.setPen(Colour(on ? palette::Text : palette::TextDim));
+        painter.drawText(QRect(side + 3, 0, p.width - side - 3, p.height), Qt::AlignLeft | Qt::AlignVCenter, p.label);
+    }
+    return image;
+}
+
+// The drop-down arrow beside a list's box.
+QImage Arrow(const SkinPicture& p, bool hover) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(hover ? ToneColour(p.tone) : Colour(palette::AccentDim));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Colour(palette::Text));
+    const QPointF c(p.width / 2.0, p.height / 2.0 + 1);
+    painter.drawPolygon(QPolygonF{c + QPointF(-4, -2.5), c + QPointF(4, -2.5), c + QPointF(0, 2.5)});
+    return image;
+}
+
 QImage Button(const SkinPicture& p, bool hover, bool close) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
     image.fill(Colour(palette::Cutout));
@@ -155,6 +213,11 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     const QString& s = p.style;
     if (s == QLatin1String("window")) return Window(p, true);
     if (s == QLatin1String("panel")) return Window(p, false);
+    if (s == QLatin1String("backdrop")) return Backdrop(p);
+    if (s == QLatin1String("check")) return Check(p, false);
+    if (s == QLatin1String("check-on")) return Check(p, true);
+    if (s == QLatin1String("arrow")) return Arrow(p, false);
+    if (s == QLatin1String("arrow-hover")) return Arrow(p, true);
     if (s == QLatin1String("button")) return Button(p, false, false);
     if (s == QLatin1String("button-hover")) return Button(p, true, false);
     if (s == QLatin1String("close")) return Button(p, false, true);
@@ -164,4 +227,36 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("row-selected")) return Row(p, palette::SlateActive, true);
     if (s == QLatin1String("icon")) return Icon(p);
     return QImage();
+}
+
+bool PaintPlacements(QImage& picture, const QList<SkinPlacement>& placements) {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const SkinPlacement& place : placements) {
+        if (place.kind == QLatin1String("well")) {
+            painter.setPen(QPen(Colour(palette::Frame), 1));
+            painter.setBrush(Colour(palette::AccentDim));
+            painter.drawRoundedRect(QRectF(place.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            continue;
+        }
+        int flags = Qt::AlignVCenter;
+        if (place.kind == QLatin1String("title")) {
+            painter.setFont(LabelFont(place.pixelSize, true));
+            painter.setPen(Colour(palette::Text));
+            flags |= Qt::AlignLeft;
+        } else if (place.kind == QLatin1String("word")) {
+            painter.setFont(LabelFont(place.pixelSize, false));
+            painter.setPen(Colour(palette::Text));
+            flags |= Qt::AlignRight;
+        } else if (place.kind == QLatin1String("note")) {
+            painter.setFont(LabelFont(place.pixelSize, false));
+            painter.setPen(Colour(palette::TextDim));
+            flags |= Qt::AlignLeft;
+        } else {
+            return false;
+        }
+        painter.drawText(place.rect, flags, place.text);
+    }
+    return true;
 }

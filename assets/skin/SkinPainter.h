@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 // One picture of the skin list: its size, how it is painted and with which
@@ -10,9 +11,18 @@ struct SkinPicture {
     QString path;   // relative to the skin folder, with "\"
     int width = 0;
     int height = 0;
-    QString style;  // window, panel, button, button-hover, close, close-hover, row, row-hover, row-selected, icon, spinner
+    QString style;  // window, backdrop, panel, button, check, check-on, arrow, arrow-hover, button-hover, close, close-hover, row, row-hover, row-selected, icon, spinner
     QString tone;   // accent, confirm, danger, chat, web
     QString label;  // empty: no text
+};
+
+// A word or an input well painted at a set place of a window's background.
+struct SkinPlacement {
+    QString path;  // the picture it belongs to
+    QString kind;  // title (large, bold), word (right-aligned label), note (small), well (input ground)
+    QRect rect;
+    int pixelSize = 0;
+    QString text;
 };
 
 // Paints a picture of the list; a null image for a style it does not know.
@@ -21,6 +31,9 @@ QImage PaintSkinPicture(const SkinPicture& picture);
 // The frames of a picture: several for an animated style, else the one
 // picture; empty for a style it does not know.
 QList<QImage> PaintSkinFrames(const SkinPicture& picture);
+
+// Paints the placements of `picture` onto it; false for an unknown kind.
+bool PaintPlacements(QImage& picture, const QList<SkinPlacement>& placements);
 
 // Hundredths of a second each frame of an animated picture is shown.
 constexpr int kSkinFrameDelay = 10;

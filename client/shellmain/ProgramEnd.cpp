@@ -1,6 +1,7 @@
 #include "client/shellmain/ProgramEnd.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace korvath {
 
@@ -20,7 +21,10 @@ void EndProgram() {
         Hook()();
         return;
     }
-    QCoreApplication::exit(0);
+    // Queued, so that an end asked for before the event loop runs (the start
+    // routine's checks) still ends it as soon as it starts.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 }  // namespace korvath

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "client/shellmain/ServerLine.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace korvath {
@@ -18,6 +21,7 @@ struct UserInfo {
     uint32_t chatTime = 0;  // tick of the last chat keep-alive reply
     QString account;
     QString pwd;  // password hash (32 lower-case hex digits); never logged
+    QString webPwd;  // hash of the password hash for the web pages; never logged
     int32_t userId = 0;
     QString nickName;
     QString roomIp;
@@ -42,6 +46,11 @@ struct ShellMainState {
     int32_t MainHeight = 0;
     // The page window shown in the main window's page area.
     QPointer<QObject> CurPage;
+    bool IsQuit = false;  // the program is ending; the video link's idle poll stops
+    QString ClientVer;    // the installed version from "ver.ini"
+    // Shown in the password box in place of a saved password; made once a run.
+    QString PwdPlaceholder;
+    std::array<ServerLine, kServerLineCount> ServerLines;
 };
 
 // The one instance; tests reset it with `ShellMain() = {}`.

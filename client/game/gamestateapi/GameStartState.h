@@ -8,6 +8,8 @@ namespace korvath {
 // State of the host team, match team and game start.
 struct GameStartState {
     uint8_t MatchQueueState = 0;  // 0 none, 1 queued, 2 team formed
+    int32_t LastMatchQueueTime = 0;  // millisecond clock of the last match-queue request; 0 none
+    bool flgKeyChanged = false;      // the War3 key layout changed during this run
     // Replaces the foreground check; tests install one.
     std::function<bool()> war3Foreground;
 };

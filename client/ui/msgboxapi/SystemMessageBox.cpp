@@ -12,12 +12,34 @@ SystemMessageBoxHandler& Handler() {
 
 }  // namespace
 
-void ShowSystemMessageBox(const QString& text) {
+void ShowSystemMessageBox(const SystemBox& box) {
     const SystemMessageBoxHandler handler = Handler();
-    if (handler) handler(text);
-    else qWarning("%s", qUtf8Printable(text));
+    if (handler) {
+        handler(box);
+        return;
+    }
+    qWarning("%s", qUtf8Printable(box.text));
+    if (box.onClosed) box.onClosed();
+}
+
+void ShowSystemMessageBox(const QString& text) {
+    SystemBox box;
+    box.text = text;
+    ShowSystemMessageBox(box);
 }
 
 void SetSystemMessageBoxHandler(SystemMessageBoxHandler handler) { Handler() = std::move(handler); }
+
+bool IsSystemMessageBoxInstalled() { return static_cast<bool>(Handler()); }
+
+void SetSystemMessageBoxHandler(std::nullptr_t) { Handler() = nullptr; }
+
+void SetSystemMessageBoxHandler(std::function<void(const QString& text)> handler) {
+    if (!handler) {
+        Handler() = nullptr;
+        return;
+    }
+    Handler() = [handler = std::move(handler)](const SystemBox& box) { handler(box.text); };
+}
 
 }  // namespace korvath

@@ -1,0 +1,28 @@
+#include "client/shellmain/ClientDeployment.h"
+
+#include <QHostAddress>
+#include <QtGlobal>
+
+namespace korvath {
+
+QString ClientDeployment::WebUrl(const QString& path) const { return QStringLiteral("http://") + webHost + path; }
+
+ClientDeployment ClientDeployment::FromEnvironment() {
+    ClientDeployment deployment;
+    const QString host = qEnvironmentVariable(kWebHostVariable).trimmed();
+    if (!host.isEmpty()) deployment.webHost = host;
+    const QStringList lines = qEnvironmentVariable(kLinesVariable).split(QLatin1Char(','));
+    for (int i = 0; i < kServerLineCount && i < lines.size(); ++i) {
+        const QString address = lines[i].trimmed();
+        // Only dotted IPv4 addresses name a line.
+        if (QHostAddress(address).protocol() == QAbstractSocket::IPv4Protocol) deployment.lineAddresses[i] = address;
+    }
+    return deployment;
+}
+
+ClientDeployment& Deployment() {
+    static ClientDeployment deployment = ClientDeployment::FromEnvironment();
+    return deployment;
+}
+
+}  // namespace korvath

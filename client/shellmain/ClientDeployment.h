@@ -1,0 +1,38 @@
+#pragma once
+
+#include "client/shellmain/ServerLine.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace korvath {
+
+// The client's deployment values, read in one place: the platform's web
+// host and the addresses and ports of the server lines.
+struct ClientDeployment {
+    // A reserved name that never resolves: a build that was not told its web
+    // host fails its requests instead of reaching someone else's.
+    static constexpr const char* kDefaultWebHost = "www.korvath.invalid";
+    // "host" or "host:port" of the web host, as the updater reads it.
+    static constexpr const char* kWebHostVariable = "KORVATH_WEB_HOST";
+    // The three line addresses, separated by ","; a missing one is loopback.
+    static constexpr const char* kLinesVariable = "KORVATH_SERVER_LINES";
+
+    QString webHost = QString::fromLatin1(kDefaultWebHost);
+    std::array<QString, kServerLineCount> lineAddresses{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
+                                                        QStringLiteral("127.0.0.1")};
+    int32_t gamePort = 8887;  // the game server of every line (TCP)
+    int32_t chatPort = 7000;  // the chat server of every line (UDP)
+
+    // The address of `path` ("/battle/...") on the web host.
+    QString WebUrl(const QString& path) const;
+
+    static ClientDeployment FromEnvironment();
+};
+
+// The values of this run: read from the environment at first use; tests set
+// their own.
+ClientDeployment& Deployment();
+
+}  // namespace korvath

@@ -1,0 +1,110 @@
+#include "client/shellmain/Main.h"
+
+#include "client/net/MessageCatalog.h"
+#include "client/net/NetState.h"
+#include "client/shellmain/ClientTitles.h"
+#include "client/shellmain/DataInit.h"
+#include "client/shellmain/LaunchStart.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/FileHelpers.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/PlainMessageBox.h"
+#include "client/video/videostateapi/RecUDPMsg.h"
+#include "platform/dunmere/DunmereLibrary.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/single/WindowChannel.h"
+
+#include <QDir>
+#include <QPointer>
+#include <memory>
+
+namespace korvath {
+namespace {
+
+const QString kLaunchProgram = QStringLiteral("launch");
+
+struct Startup {
+    std::unique_ptr<platform::WindowChannel> channel;
+    QPointer<frmLogin> login;
+};
+
+Startup& Made() {
+    static Startup startup;
+    return startup;
+}
+
+// Not started by the updater: start it, or tell the user it is missing.
+void StartUpdaterInstead(const QString& folder) {
+    if (!Is_File_Exist(folder + QStringLiteral("\\") + kLaunchProgram, kLaunchProgram)) {
+        SystemBox box;
+        box.text = QStringLiteral("launch.exe丢失，请重新下载文件!");
+        box.title = ProductTitle;
+        box.icon = SystemBoxIcon::Information;
+        box.onClosed = EndProgram;
+        ShowSystemMessageBox(box);
+        return;
+    }
+    const QString program = platform::ResolvePath(folder + QStringLiteral("\\") + kLaunchProgram);
+    if (!StartLaunch(program))
+        LogError(QStringLiteral("Main  Mod_Main"), 53, QStringLiteral("could not start \"%1\"").arg(program));
+    EndProgram();
+}
+
+}  // namespace
+
+void Main(const QStringList& arguments) {
+    if (!IsSystemMessageBoxInstalled()) InstallSystemMessageBox();
+    const QString folder = platform::ProgramFolder();
+    QDir::setCurrent(folder);
+    if (arguments != QStringList{QStringLiteral("launch")}) {
+        StartUpdaterInstead(folder);
+        return;
+    }
+    // A client already shows its window: it comes to the front instead.
+    if (platform::BringWindowToFront(ClientWindowTitle)) {
+        EndProgram();
+        return;
+    }
+    auto channel = std::make_unique<platform::WindowChannel>(ClientWindowTitle);
+    if (!channel->Listen()) {
+        EndProgram();
+        return;
+    }
+    QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
+    Made().channel = std::move(channel);
+
+    WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
+    RegisterMessageTables(Net().tables);
+    DataInit();
+    ShellMain().IsQuit = false;
+    Made().login = new frmLogin;
+    if (!Made().login->Start()) return;
+    if (Is_File_Exist(folder + QStringLiteral("\\") + platform::DunmereLibrary::FileName(),
+                      platform::DunmereLibrary::FileName()))
+        RecUDPMsg();
+}
+
+frmLogin* LoginWindow() { return Made().login.data(); }
+
+void RestoreClientWindow() {
+    QWidget* target = Made().login.data();
+    const bool loggedIn = ShellMain().FormOpen.value(QStringLiteral("frmmain")) && (!target || target->isHidden());
+    if (loggedIn) {
+        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) target = main;
+    }
+    if (!target) return;
+    target->showNormal();
+    target->raise();
+    target->activateWindow();
+}
+
+void ReleaseStartup() {
+    ResetRecUDPMsg();
+    delete Made().login.data();
+    Made().channel.reset();
+}
+
+}  // namespace korvath

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+namespace korvath {
+
+class frmLogin;
+
+// The start routine of the client. `arguments` are the words of the command
+// line after the program path; only exactly {"launch"} starts the client,
+// anything else starts the updater `launch` and ends. Main returns to the
+// event loop once the login window shows (or the program is ending).
+void Main(const QStringList& arguments);
+
+// The login window Main made, or none.
+frmLogin* LoginWindow();
+
+// Raises the login window, or the main window once logged in; what a second
+// start asks of the running client.
+void RestoreClientWindow();
+
+// Deletes what Main made (the login window and the window channel), so that
+// the program ends tidily and tests can run Main again.
+void ReleaseStartup();
+
+}  // namespace korvath

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace korvath {
+
+// The one way the client opens a web address: an absolute http or https
+// address goes to the desktop's opener (the user's web browser); anything
+// else is logged and not opened. Tests install a recorder.
+bool OpenUrl(const QString& address);
+
+using UrlOpenerHook = std::function<bool(const QString& address)>;
+// Replaces the desktop's opener (not the check); empty puts it back.
+void SetUrlOpenerHook(UrlOpenerHook hook);
+
+}  // namespace korvath

@@ -1,0 +1,29 @@
+#include "client/social/keywordsapi/KeyWords.h"
+
+#include "client/support/FileHelpers.h"
+#include "client/support/clsIniFile.h"
+#include "platform/paths/ProgramPaths.h"
+
+namespace korvath {
+
+KeyWordState& KeyWords() {
+    static KeyWordState state;
+    return state;
+}
+
+void InitKeyWords() {
+    KeyWordState& state = KeyWords();
+    state = {};
+    const QString file = platform::ProgramFolder() + QStringLiteral("\\files\\a.ini");
+    if (!Is_File_Exist(file, QStringLiteral("a.ini"))) return;
+    clsIniFile ini;
+    ini.setINIFileName(file);
+    const QString value = ini.GetIniKey(QStringLiteral("keyWords"), QStringLiteral("kw"));
+    if (value.isEmpty()) return;
+    state.KeyWordList = value.split(QLatin1Char('|'));
+    for (const QString& word : state.KeyWordList)
+        state.KeyWordMasks << QString(static_cast<qsizetype>(word.toUcs4().size()), QLatin1Char('*'));
+    state.KeyWordCount = static_cast<int16_t>(state.KeyWordList.size());
+}
+
+}  // namespace korvath

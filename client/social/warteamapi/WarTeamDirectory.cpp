@@ -1,0 +1,12 @@
+#include "client/social/warteamapi/WarTeamDirectory.h"
+
+namespace korvath {
+
+WarTeamDirectoryState& WarTeamDirectory() {
+    static WarTeamDirectoryState state;
+    return state;
+}
+
+void ClearOtherWarTeam() { WarTeamDirectory().OtherWarTeam = {WarTeamInfo{}}; }
+
+}  // namespace korvath
