@@ -1,12 +1,55 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs and runs them against the local
-# stand-in platform on loopback.
+# Installs what is missing, builds the programs and runs the road a new user
+# takes: the local stand-in platform on its default ports, then `launch`
+# against its update service, which brings the program folder up to date and
+# starts `Korvath` on the stand-in's server lines. Log in as tester_1 with the
+# password test1234.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 ./scripts/build.sh release
 
+program=build/release/program
 platform=build/release/testkit/korvath-platform
-echo "Starting the local stand-in platform ($platform); stop it with Ctrl+C."
-exec "$platform"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat <<'HELP'
+The programs are built, but this session has no display for their windows.
+To see them on a virtual display:
+
+  apt-get install -y xvfb x11vnc
+  Xvfb :99 -screen 0 1280x800x24 &
+  x11vnc -display :99 -nopw -forever &     # then connect a VNC viewer to port 5900
+  DISPLAY=:99 ./scripts/run.sh
+
+Window pictures of every state are also made by the tests: ./scripts/test.sh
+writes them to build/asan/screenshots/.
+HELP
+  exit 0
+fi
+
+log=$(mktemp)
+"$platform" >"$log" 2>&1 &
+platform_pid=$!
+trap 'kill "$platform_pid" 2>/dev/null; rm -f "$log"' EXIT
+for _ in $(seq 100); do
+  grep -q "^sample account" "$log" && break
+  if ! kill -0 "$platform_pid" 2>/dev/null; then
+    cat "$log" >&2
+    echo "The stand-in platform did not start (is another one running?)." >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+cat "$log"
+
+# The platform's web host and the three server lines of the client.
+export KORVATH_WEB_HOST=127.0.0.1:8080
+export KORVATH_SERVER_LINES=127.0.0.1,127.0.0.1,127.0.0.1
+echo "Starting launch; it starts Korvath. Log in as tester_1 / test1234."
+"$program/launch"
+# launch has started the client on its own; the platform stays up until the client ends.
+sleep 1
+while pgrep -x Korvath >/dev/null; do sleep 1; done
+echo "Korvath has ended; stopping the stand-in platform."

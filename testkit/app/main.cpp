@@ -4,7 +4,9 @@
 #include "client/net/MessageTables.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/ping/PingEcho.h"
+#include "testkit/accounts/SampleAccounts.h"
 #include "testkit/update/UpdateService.h"
+#include "testkit/web/SampleWeb.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,6 +63,7 @@ int main(int argc, char* argv[]) {
         out << "The update service could not start (catalogue " << catalogFolder << ")." << Qt::endl;
         return 1;
     }
+    testkit::ServeSampleWeb(update.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"));
     out << "web host and update service (HTTP) on " << update.BaseUrl() << Qt::endl;
     out << "  (run launch against it with KORVATH_WEB_HOST=" << update.WebHostName() << ")" << Qt::endl;
 
@@ -72,5 +75,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     out << "ping echo (UDP) on 127.0.0.1:" << ping.Port() << Qt::endl;
+    for (const testkit::SampleAccount& account : testkit::LoadSampleAccounts())
+        out << "sample account " << account.account << " (password " << account.password << ")" << Qt::endl;
     return app.exec();
 }

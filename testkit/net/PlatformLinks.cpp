@@ -4,11 +4,21 @@ namespace testkit {
 namespace {
 
 constexpr int kRoomKeepAlive = 29;
+constexpr int kLogin = 1;
+
+// The login's password hashes (fields 1 and 3) are not shown.
+QString Shown(const ServerMessage& message) {
+    QStringList fields = message.fields;
+    if (message.cmdType == kLogin)
+        for (const int secret : {1, 3})
+            if (secret < fields.size()) fields[secret] = QStringLiteral("********");
+    return fields.join(QLatin1Char(';'));
+}
 
 void Report(LinkServer& server, const QString& name, QTextStream& out) {
     server.SetHandler([name, &out](LinkPeer& peer, const ServerMessage& message) {
-        out << name << ": message " << message.cmdType << " #" << message.msgindex << " ["
-            << message.fields.join(QLatin1Char(';')) << "]" << Qt::endl;
+        out << name << ": message " << message.cmdType << " #" << message.msgindex << " [" << Shown(message) << "]"
+            << Qt::endl;
         if (message.cmdType == kRoomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
     });
 }

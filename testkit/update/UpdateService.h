@@ -63,6 +63,10 @@ public:
     // Stops listening: every later request is refused.
     void Refuse() { host_.Close(); }
 
+    // The web host the service runs on, which serves the platform's other
+    // web files too.
+    WebHost& Host() { return host_; }
+
     // Requests of `name` below the base so far.
     int Hits(const QString& name) const;
     // Every request as "<method> <path>[?<query>]", in order of arrival.

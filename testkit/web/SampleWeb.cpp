@@ -1,0 +1,25 @@
+#include "testkit/web/SampleWeb.h"
+
+#include "testkit/web/WebHost.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace testkit {
+
+bool ServeSampleWeb(WebHost& host, const QString& folder) {
+    const QByteArray self = QStringLiteral("127.0.0.1:%1").arg(host.Port()).toLatin1();
+    bool any = false;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        host.AddFile(QLatin1Char('/') + QDir(folder).relativeFilePath(file.fileName()),
+                     file.readAll().replace("{webhost}", self));
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace testkit

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace testkit {
+
+class WebHost;
+
+// Serves the sample web files below `folder` (testkit/data/web) by their
+// path relative to it ("/battle/2010/xml/advertise.xml",
+// "/battle/user/register.php"); "{webhost}" in a file becomes the host's own
+// "127.0.0.1:<port>", so the pages they name are the stand-in's. Call after
+// the host listens. False when the folder has no file.
+bool ServeSampleWeb(WebHost& host, const QString& folder);
+
+}  // namespace testkit

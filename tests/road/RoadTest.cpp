@@ -1,0 +1,182 @@
+// The road a new user takes through the client, against the stand-in
+// platform on ephemeral loopback ports: the start routine as `launch` starts
+// it, the login window, the login the game server receives.
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/Main.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/ImageControl.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/ProgramPaths.h"
+#include "testkit/accounts/SampleAccounts.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/PlatformLinks.h"
+#include "testkit/update/UpdateService.h"
+#include "testkit/web/SampleWeb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace korvath {
+namespace {
+
+std::unique_ptr<QApplication>& App() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+class AppEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "road_tests";
+        static char* argv[] = {name, nullptr};
+        App() = std::make_unique<QApplication>(argc, argv);
+        App()->setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override { App().reset(); }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+QByteArray FixedText(const QByteArray& text, int width) {
+    QByteArray bytes = text;
+    if (bytes.size() < width) bytes += '\0';
+    return bytes + QByteArray(width - bytes.size(), ' ');
+}
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program_.isValid());
+        MakeProgramFolder();
+        platform::SetProgramFolder(program_.path());
+        platform::SetUserDataFolder(program_.filePath(QStringLiteral("user")));
+
+        RegisterMessageTables(tables_);
+        links_ = std::make_unique<testkit::PlatformLinks>(tables_);
+        ASSERT_TRUE(links_->Start(testkit::LinkPorts{0, 0, 0, 0}, report_));
+        ASSERT_TRUE(web_.Listen());
+        ASSERT_TRUE(testkit::ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web")));
+
+        // What `launch` hands on and the stand-in's lines: deployment values.
+        Deployment() = {};
+        Deployment().webHost = web_.WebHostName();
+        Deployment().gamePort = links_->Game().Port();
+        Deployment().chatPort = links_->Chat().Port();
+
+        SetProgramEndHook([this] { ++ends_; });
+        SetSystemMessageBoxHandler([this](const SystemBox& box) { boxes_ << box.text; });
+        tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
+    }
+    void TearDown() override {
+        ReleaseStartup();
+        SetSystemMessageBoxHandler(nullptr);
+        SetProgramEndHook(nullptr);
+        Deployment() = {};
+        ShellMain() = {};
+        platform::SetUserDataFolder({});
+        platform::SetProgramFolder({});
+    }
+
+    // A program folder made from the staged one, as `launch` leaves it.
+    void MakeProgramFolder() {
+        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(staged).relativeFilePath(file);
+            if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so"))) continue;
+            const QString target = program_.filePath(relative);
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+        }
+    }
+
+    // Typing as the user does: one key event a character.
+    static void Type(QWidget* box, const QString& text) {
+        box->setFocus();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+    }
+    static void Enter(QWidget* box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &press);
+    }
+
+    QTemporaryDir program_;
+    MessageTables tables_;
+    QString reportText_;
+    QTextStream report_{&reportText_};
+    std::unique_ptr<testkit::PlatformLinks> links_;
+    testkit::UpdateService web_;
+    testkit::SampleAccount tester_;
+    int ends_ = 0;
+    QStringList boxes_;
+};
+
+TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+    EXPECT_EQ(login->windowTitle(), QStringLiteral(" Korvath对战平台 "));
+    // Both links reach the stand-in; the advertisement list arrives.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    QFile ads(program_.filePath(QStringLiteral("files/ad.xml")));
+    ASSERT_TRUE(ads.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ads.readAll().contains("http://" + web_.WebHostName().toLatin1() + "/battle/2010/ad/welcome.html"));
+
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtPwd);
+
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Received().size() == 1; }, 5000));
+    const QByteArray hash = "b670eab762c7013782d240ea562305e8";
+    const QByteArray expected = QByteArray::fromHex("FFFF7300010100") + QByteArray(12, '\0') + FixedText("tester_1", 16) +
+                                hash + FixedText("000.001", 16) + hash;
+    EXPECT_EQ(links_->Game().Peers().front()->BytesReceived().toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(links_->Game().Received().front().fields,
+              (QStringList{"tester_1", QString::fromLatin1(hash), "000.001", QString::fromLatin1(hash)}));
+    EXPECT_TRUE(login->lbltip->isVisible());
+    EXPECT_EQ(login->lbltip->text(), QStringLiteral("正在验证账号及密码..."));
+    EXPECT_FALSE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_FALSE(reportText_.contains(QString::fromLatin1(hash)));  // the stand-in shows no hash
+    EXPECT_EQ(ends_, 0);
+}
+
+TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
+    // The game server's port stays, with nothing listening on it.
+    const quint16 gamePort = links_->Game().Port();
+    links_ = std::make_unique<testkit::PlatformLinks>(tables_);
+    Deployment().gamePort = gamePort;
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtUserName);
+    EXPECT_EQ(boxes_, QStringList{"与服务器断开连接！"});
+    EXPECT_TRUE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(login->lbltip->isHidden());
+}
+
+}  // namespace
+}  // namespace korvath
