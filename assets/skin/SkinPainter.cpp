@@ -141,7 +141,7 @@ QImage Button(const SkinPicture& p, bool hover, bool close) {
     painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 6), fill);
     if (!p.label.isEmpty()) {
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(LabelFont(14, true));
+        painter.setFont(LabelFont(p.height < 26 ? 12 : 14, true));
         painter.setPen(Colour(palette::Text));
         painter.drawText(QRect(0, 0, p.width, p.height), Qt::AlignCenter, p.label);
     }
@@ -199,6 +199,191 @@ QList<QImage> Spinner(const SkinPicture& p) {
     return frames;
 }
 
+// A label of the list: "_" stands for a blank and "|" starts a new line.
+QString LabelText(const QString& label) {
+    return QString(label).replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char('\n'));
+}
+
+void Text(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool bold, uint32_t colour,
+          int flags = Qt::AlignLeft | Qt::AlignTop) {
+    painter.setFont(LabelFont(pixelSize, bold));
+    painter.setPen(Colour(colour));
+    painter.drawText(box, flags, text);
+}
+
+void Panel(QPainter& painter, const QRectF& box, uint32_t fill, int alpha = 235) {
+    QColor ground = Colour(fill);
+    ground.setAlpha(alpha);
+    painter.fillPath(Rounded(box, 6), ground);
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawPath(Rounded(box.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+}
+
+// The main window's background: the header with the brand, the head frame
+// and the user panel, the tab band, and the main page (notices, guides,
+// quick rooms) in the page area. The words sit where the window's controls
+// leave room for them.
+QImage MainWindow(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient body(0, 0, 0, p.height);
+    body.setColorAt(0, Colour(palette::Slate));
+    body.setColorAt(1, Colour(palette::Night));
+    painter.fillRect(image.rect(), body);
+    // Header with the brand, a glow behind the logo's place.
+    QLinearGradient header(0, 0, 0, 157);
+    header.setColorAt(0, Colour(palette::SlateActive));
+    header.setColorAt(1, Colour(palette::Slate));
+    painter.fillRect(QRect(0, 0, p.width, 157), header);
+    QRadialGradient glow(QPointF(540, 78), 190);
+    QColor glowColour = Colour(palette::Accent);
+    glowColour.setAlpha(90);
+    glow.setColorAt(0, glowColour);
+    glow.setColorAt(1, Qt::transparent);
+    painter.fillRect(QRect(300, 0, 480, 157), glow);
+    painter.fillRect(QRect(0, 0, p.width, 24), Colour(palette::Night));
+    Text(painter, QRectF(12, 3, 400, 20), LabelText(p.label), 13, true, palette::Text);
+    Text(painter, QRectF(440, 36, 220, 50), QStringLiteral("Korvath"), 40, true, palette::Text, Qt::AlignCenter);
+    Text(painter, QRectF(440, 86, 220, 24), QStringLiteral("魔兽争霸 III 对战平台"), 14, false, palette::TextDim,
+         Qt::AlignCenter);
+    // War-team line, head frame and user panel.
+    Panel(painter, QRectF(28, 36, 180, 36), palette::Night, 160);
+    Panel(painter, QRectF(697, 33, 98, 98), palette::Night);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Colour(palette::Frame));
+    painter.drawEllipse(QPointF(746, 70), 18, 18);
+    painter.drawRoundedRect(QRectF(717, 94, 58, 34), 14, 14);
+    painter.setBrush(Qt::NoBrush);
+    Panel(painter, QRectF(802, 28, 214, 126), palette::Night, 160);
+    painter.fillRect(QRect(0, 155, p.width, 2), Colour(palette::Accent));
+    // Tab band and page area.
+    painter.fillRect(QRect(0, 157, p.width, 25), Colour(palette::Night));
+    painter.fillRect(QRect(0, 181, p.width, 1), Colour(palette::Frame));
+    Panel(painter, QRectF(28, 182, 969, 522), palette::Slate, 255);
+    // Notices.
+    Panel(painter, QRectF(164, 262, 546, 148), palette::Night);
+    painter.fillRect(QRect(164, 290, 546, 1), Colour(palette::Frame));
+    Text(painter, QRectF(180, 266, 300, 22), QStringLiteral("平台公告"), 15, true, palette::Accent);
+    // Guides.
+    Text(painter, QRectF(56, 424, 300, 22), QStringLiteral("新手指南"), 15, true, palette::Accent);
+    painter.fillRect(QRect(56, 446, 640, 1), Colour(palette::Frame));
+    // Quick rooms.
+    Text(painter, QRectF(56, 500, 300, 22), QStringLiteral("快速进入"), 15, true, palette::Accent);
+    painter.fillRect(QRect(56, 522, 640, 1), Colour(palette::Frame));
+    // Status line.
+    Text(painter, QRectF(28, 704, 969, 20), QStringLiteral("健康游戏  ·  文明对战  ·  拒绝外挂"), 12, false,
+         palette::TextDim, Qt::AlignCenter);
+    return image;
+}
+
+// Transparent where the window's colour keys it out (white).
+QImage Keyed(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::Cutout));
+    return image;
+}
+
+QImage Minimise(const SkinPicture& p) {
+    QImage image = Keyed(p);
+    QPainter painter(&image);
+    painter.fillRect(QRect(p.width / 2 - 6, p.height / 2 + 2, 12, 2), Colour(palette::Text));
+    return image;
+}
+
+QImage Strip(const SkinPicture& p, bool hover) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(hover ? palette::SlateActive : palette::Night));
+    QPainter painter(&image);
+    Text(painter, QRectF(0, 0, p.width, p.height), LabelText(p.label), 12, false, palette::Text, Qt::AlignCenter);
+    return image;
+}
+
+QImage Badge(const SkinPicture& p) {
+    QImage image = Keyed(p);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gold(0, 0, 0, p.height);
+    gold.setColorAt(0, QColor(0xFF, 0xD8, 0x4D));
+    gold.setColorAt(1, QColor(0xD9, 0x8E, 0x04));
+    painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), p.height / 2.0), gold);
+    Text(painter, QRectF(0, 0, p.width, p.height), p.label, 13, true, palette::Night, Qt::AlignCenter);
+    return image;
+}
+
+// A title button: an icon-less caption on a rounded face, brighter under the mouse.
+QImage Title(const SkinPicture& p, bool hover) {
+    QImage image = Keyed(p);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient face(0, 0, 0, p.height);
+    face.setColorAt(0, Colour(hover ? palette::Accent : palette::SlateHover));
+    face.setColorAt(1, Colour(hover ? palette::AccentDim : palette::Slate));
+    painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 6), face);
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawPath(Rounded(QRectF(0.5, 0.5, p.width - 1, p.height - 1), 6));
+    Text(painter, QRectF(0, 0, p.width, p.height), LabelText(p.label), 14, true, palette::Text, Qt::AlignCenter);
+    return image;
+}
+
+QImage Tab(const SkinPicture& p, bool active) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::Night));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 2, p.width, p.height + 8), 7, 7);
+    QLinearGradient face(0, 0, 0, p.height);
+    face.setColorAt(0, Colour(active ? palette::Accent : palette::SlateHover));
+    face.setColorAt(1, Colour(active ? palette::SlateActive : palette::Slate));
+    painter.fillPath(shape, face);
+    return image;
+}
+
+QImage Room(const SkinPicture& p, bool hover) {
+    QImage image = Keyed(p);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tone = ToneColour(p.tone);
+    QLinearGradient face(0, 0, p.width, p.height);
+    face.setColorAt(0, hover ? tone : tone.darker(170));
+    face.setColorAt(1, Colour(palette::Night));
+    painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 8), face);
+    painter.setPen(QPen(hover ? Colour(palette::Text) : tone, hover ? 2 : 1));
+    painter.drawPath(Rounded(QRectF(1, 1, p.width - 2, p.height - 2), 8));
+    const QStringList lines = LabelText(p.label).split(QLatin1Char('\n'));
+    Text(painter, QRectF(16, 6, p.width - 24, 26), lines.value(0), 20, true, palette::Text);
+    Text(painter, QRectF(16, 31, p.width - 24, 18), lines.value(1), 12, false, palette::TextDim);
+    return image;
+}
+
+QImage Info(const SkinPicture& p) {
+    QImage image = Keyed(p);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 8), Colour(palette::Night));
+    painter.setPen(QPen(ToneColour(p.tone), 1));
+    painter.drawPath(Rounded(QRectF(0.5, 0.5, p.width - 1, p.height - 1), 8));
+    QStringList lines = LabelText(p.label).split(QLatin1Char('\n'));
+    const QString heading = lines.takeFirst();
+    painter.fillRect(QRect(1, 1, p.width - 2, 40), ToneColour(p.tone).darker(160));
+    Text(painter, QRectF(16, 8, p.width - 32, 28), heading, 18, true, palette::Text);
+    Text(painter, QRectF(16, 56, p.width - 32, p.height - 70), lines.join(QLatin1Char('\n')), 13, false,
+         palette::TextDim, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    return image;
+}
+
+QImage Bar(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    QLinearGradient fill(0, 0, 0, p.height);
+    fill.setColorAt(0, ToneColour(p.tone).lighter(130));
+    fill.setColorAt(1, ToneColour(p.tone).darker(130));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), fill);
+    return image;
+}
+
 }  // namespace
 
 QList<QImage> PaintSkinFrames(const SkinPicture& p) {
@@ -226,6 +411,19 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("row-hover")) return Row(p, palette::SlateHover, false);
     if (s == QLatin1String("row-selected")) return Row(p, palette::SlateActive, true);
     if (s == QLatin1String("icon")) return Icon(p);
+    if (s == QLatin1String("mainwindow")) return MainWindow(p);
+    if (s == QLatin1String("minimise")) return Minimise(p);
+    if (s == QLatin1String("strip")) return Strip(p, false);
+    if (s == QLatin1String("strip-hover")) return Strip(p, true);
+    if (s == QLatin1String("badge")) return Badge(p);
+    if (s == QLatin1String("title")) return Title(p, false);
+    if (s == QLatin1String("title-hover")) return Title(p, true);
+    if (s == QLatin1String("tab")) return Tab(p, false);
+    if (s == QLatin1String("tab-active")) return Tab(p, true);
+    if (s == QLatin1String("room")) return Room(p, false);
+    if (s == QLatin1String("room-hover")) return Room(p, true);
+    if (s == QLatin1String("info")) return Info(p);
+    if (s == QLatin1String("bar")) return Bar(p);
     return QImage();
 }
 

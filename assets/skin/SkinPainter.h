@@ -11,7 +11,7 @@ struct SkinPicture {
     QString path;   // relative to the skin folder, with "\"
     int width = 0;
     int height = 0;
-    QString style;  // window, backdrop, panel, button, check, check-on, arrow, arrow-hover, button-hover, close, close-hover, row, row-hover, row-selected, icon, spinner
+    QString style;  // window, backdrop, panel, button, check, arrow, close, row, icon, spinner, mainwindow, title, tab, room, info … (see pictures.txt)
     QString tone;   // accent, confirm, danger, chat, web
     QString label;  // empty: no text
 };

@@ -51,6 +51,12 @@ struct ShellMainState {
     // Shown in the password box in place of a saved password; made once a run.
     QString PwdPlaceholder;
     std::array<ServerLine, kServerLineCount> ServerLines;
+    // The page windows behind the main window's three page tabs (0 the main
+    // page, 1 the room list, 2 the room or video page); none for a hidden tab.
+    std::array<QPointer<QObject>, 3> TabForms;
+    // The screen's size in twips, taken when the main window loads.
+    int32_t ScreenWidth = 0;
+    int32_t ScreenHeight = 0;
 };
 
 // The one instance; tests reset it with `ShellMain() = {}`.

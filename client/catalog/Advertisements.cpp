@@ -1,0 +1,44 @@
+#include "client/catalog/Advertisements.h"
+
+#include "client/support/NumberText.h"
+#include "client/support/clsOperXML.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QFileInfo>
+
+namespace korvath {
+
+AdInfo* AdTable::First(int32_t t) {
+    for (AdInfo& entry : entries) {
+        if (entry.t == t) return &entry;
+    }
+    return nullptr;
+}
+
+AdTable& AdList() {
+    static AdTable table;
+    return table;
+}
+
+void Init_Ads() {
+    const QString file = platform::ResolvePath(QStringLiteral("files\\ad.xml"));
+    if (!QFileInfo(file).isFile()) return;
+    clsOperXML xml;
+    xml.LoadFiles(file);
+    const clsOperXML::Element adnum = xml.GetNode_byName(QStringLiteral("adnum"));
+    if (!adnum) return;
+    int16_t count = 0;
+    AssignNumber(count, xml.GetNodeValue_byNode(adnum, QStringLiteral("num")));
+    if (count < 1) return;
+    AdTable& table = AdList();
+    table.entries = OneBasedArray<AdInfo>(count);
+    for (int16_t i = 1; i <= count; ++i) {
+        const clsOperXML::Element ad = xml.GetNode_byName(QStringLiteral("ad%1").arg(i));
+        if (!ad) continue;
+        AdInfo& entry = *table.entries.at(i);
+        AssignNumber(entry.t, xml.GetNodeValue_byNode(ad, QStringLiteral("t")));
+        entry.hr = xml.GetNodeValue_byNode(ad, QStringLiteral("hr"));
+    }
+}
+
+}  // namespace korvath

@@ -1,0 +1,48 @@
+#include "client/shellmain/GameLinkLibrary.h"
+
+#include "platform/paths/ProgramPaths.h"
+
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace korvath {
+
+void* TessinLibrary::Function(const char* name) {
+    if (!handle_) {
+        const QString path = platform::ProgramFolder() + QLatin1Char('/') + FileName();
+        if (!QFileInfo(path).isFile()) {
+            lastError_ = QStringLiteral("%1: \"%2\" is not in the program folder").arg(QLatin1String(name), path);
+            return nullptr;
+        }
+        handle_ = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            lastError_ = QStringLiteral("%1: \"%2\" cannot be loaded: %3")
+                             .arg(QLatin1String(name), path, QString::fromLocal8Bit(dlerror()));
+            return nullptr;
+        }
+    }
+    void* function = dlsym(handle_, name);
+    if (function) {
+        lastError_.clear();
+    } else {
+        lastError_ = QStringLiteral("%1: not in %2").arg(QLatin1String(name), FileName());
+    }
+    return function;
+}
+
+int32_t TessinLibrary::Tessin_SetProType(int32_t proType) {
+    auto* call = reinterpret_cast<int32_t (*)(int32_t)>(Function("Tessin_SetProType"));
+    return call ? call(proType) : kUnavailable;
+}
+
+int32_t TessinLibrary::Tessin_CreateMsgProThread(TessinMsgCallback callback) {
+    auto* call = reinterpret_cast<int32_t (*)(TessinMsgCallback)>(Function("Tessin_CreateMsgProThread"));
+    return call ? call(callback) : kUnavailable;
+}
+
+TessinLibrary& Tessin() {
+    static TessinLibrary library;
+    return library;
+}
+
+}  // namespace korvath

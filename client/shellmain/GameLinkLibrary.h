@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace korvath {
+
+// The callback the game-link library calls, on its own thread, once for
+// every message that arrives from the game module.
+using TessinMsgCallback = int32_t (*)();
+
+// What the client calls of the game-link library libTessin.so.
+class GameLinkLibraryApi {
+public:
+    static constexpr int32_t kUnavailable = -1;
+
+    virtual ~GameLinkLibraryApi() = default;
+    // kUnavailable, with LastError, when the library or the function is missing.
+    virtual int32_t Tessin_SetProType(int32_t proType) = 0;
+    virtual int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) = 0;
+    virtual QString LastError() const = 0;
+};
+
+// The binding of "libTessin.so" in the program folder, loaded by its
+// absolute path at the first call and kept loaded, since its thread calls
+// back into the client until the process ends.
+class TessinLibrary final : public GameLinkLibraryApi {
+public:
+    static QString FileName() { return QStringLiteral("libTessin.so"); }
+
+    TessinLibrary() = default;
+    TessinLibrary(const TessinLibrary&) = delete;
+    TessinLibrary& operator=(const TessinLibrary&) = delete;
+
+    int32_t Tessin_SetProType(int32_t proType) override;
+    int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) override;
+    QString LastError() const override { return lastError_; }
+
+private:
+    void* Function(const char* name);
+
+    void* handle_ = nullptr;
+    QString lastError_;
+};
+
+// The process's one binding.
+TessinLibrary& Tessin();
+
+}  // namespace korvath

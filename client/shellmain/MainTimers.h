@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+namespace korvath {
+
+// The main window's eight timers, which run all periodic work of the client.
+enum class MainTimer {
+    timerRoomVoice,    // 10 ms, room voice upload
+    TimerUpLoad,       // 10 ms, commentary upload
+    TimerChatBuffer,   // 1 ms, one queued room chat line
+    TimerDochar,       // 50 ms, one notice typewriter step
+    TimerTessin,       // 70 ms, game-link pump
+    TimerEnterRoom,    // 200 ms, room entry steps
+    TimerUpdateState,  // 500 ms, web refresh
+    TimerKeepAlive,    // 1000 ms, link keep-alive
+};
+
+class MainTimers {
+public:
+    static constexpr int kCount = 8;
+
+    MainTimers();
+    QTimer& Timer(MainTimer timer) { return timers_[static_cast<size_t>(timer)]; }
+    bool IsOn(MainTimer timer) const { return timers_[static_cast<size_t>(timer)].isActive(); }
+    void SetOn(MainTimer timer, bool on);
+    static QString Name(MainTimer timer);
+
+    // Told of every switch, in order (the tests' record of the sequence).
+    std::function<void(MainTimer, bool)> switched;
+
+private:
+    std::array<QTimer, kCount> timers_;
+};
+
+}  // namespace korvath

@@ -1,0 +1,66 @@
+#include "client/shellmain/MainWindowCalls.h"
+
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace korvath::mainwindow {
+namespace {
+
+MainWindowCalls& Calls() {
+    static MainWindowCalls calls;
+    return calls;
+}
+
+// The installed call, or none after a log line naming what was asked.
+template <typename Call>
+const Call* Installed(const Call& call, const char* name) {
+    if (call) return &call;
+    WriteLog(QStringLiteral("%1  frmMain: the main window is not loaded").arg(QLatin1String(name)));
+    return nullptr;
+}
+
+}  // namespace
+
+void Install(MainWindowCalls calls) { Calls() = std::move(calls); }
+
+void SetRoomTitle(int16_t index, const QString& rname, QObject* frm) {
+    if (const auto* call = Installed(Calls().SetRoomTitle, "SetRoomTitle")) (*call)(index, rname, frm);
+}
+
+void SetBackVisible(bool bVis) {
+    if (const auto* call = Installed(Calls().SetBackVisible, "SetBackVisible")) (*call)(bVis);
+}
+
+void Display(int32_t rtype, int32_t index) {
+    if (const auto* call = Installed(Calls().Display, "Display")) (*call)(rtype, index);
+}
+
+void lblRoomTitle_Click(int16_t index) {
+    if (const auto* call = Installed(Calls().lblRoomTitle_Click, "lblRoomTitle_Click")) (*call)(index);
+}
+
+QObject* PageArea() {
+    const auto* call = Installed(Calls().PageArea, "PageArea");
+    return call ? (*call)() : nullptr;
+}
+
+void ShowPageArea(bool shown) {
+    if (const auto* call = Installed(Calls().ShowPageArea, "ShowPageArea")) (*call)(shown);
+}
+
+}  // namespace korvath::mainwindow
+
+namespace korvath {
+
+void CloseMainFormNotShow() {
+    if (const auto& hide = mainwindow::Calls().HideWarTeamPanel) hide();
+    ShellMainState& shell = ShellMain();
+    if (!shell.FormOpen.value(QStringLiteral("frmweb"))) return;
+    QObject* web = shell.Forms.value(QStringLiteral("frmweb")).data();
+    if (web && web->property("visible").toBool()) web->setProperty("visible", false);
+}
+
+}  // namespace korvath

@@ -1,0 +1,90 @@
+#include "client/shellmain/ReplayLibrary.h"
+
+#include "replay/ping/PingTarget.h"
+
+#include <algorithm>
+#include <dlfcn.h>
+
+namespace korvath {
+
+static_assert(sizeof(KSW_PingTarget) == sizeof(void (*)()) + sizeof(void*),
+              "the binding hands the library its own receiver layout");
+
+QuillbayLibrary::~QuillbayLibrary() {
+    if (handle_) dlclose(handle_);
+}
+
+bool QuillbayLibrary::Load(const QString& absolutePath) {
+    if (handle_) return true;
+    handle_ = dlopen(absolutePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* reason = dlerror();
+        lastError_ = QStringLiteral("\"%1\" cannot be loaded: %2").arg(absolutePath, QString::fromLocal8Bit(reason));
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+void* QuillbayLibrary::Function(const char* name) {
+    if (!handle_) {
+        lastError_ = QStringLiteral("%1: %2 is not loaded").arg(QLatin1String(name), FileName());
+        return nullptr;
+    }
+    void* function = dlsym(handle_, name);
+    if (function) {
+        lastError_.clear();
+    } else {
+        lastError_ = QStringLiteral("%1: not in %2").arg(QLatin1String(name), FileName());
+    }
+    return function;
+}
+
+void* QuillbayLibrary::KSW_Initialize() {
+    auto* call = reinterpret_cast<void* (*)()>(Function("KSW_Initialize"));
+    return call ? call() : nullptr;
+}
+
+int32_t QuillbayLibrary::KSW_Destroy() {
+    auto* call = reinterpret_cast<int32_t (*)()>(Function("KSW_Destroy"));
+    return call ? call() : 0;
+}
+
+void QuillbayLibrary::KSW_ClearActiveVideo(int32_t gameType) {
+    if (auto* call = reinterpret_cast<void (*)(int32_t)>(Function("KSW_ClearActiveVideo"))) call(gameType);
+}
+
+int32_t QuillbayLibrary::KSW_EndVideo(int32_t gameType) {
+    auto* call = reinterpret_cast<int32_t (*)(int32_t)>(Function("KSW_EndVideo"));
+    return call ? call(gameType) : 0;
+}
+
+int32_t QuillbayLibrary::KSW_GetVideoData(int32_t vdt, int32_t* gameType, int32_t* videoId, int32_t* extraId,
+                                          uint8_t* buffer, int32_t* length) {
+    using Call = int32_t (*)(int32_t, int32_t*, int32_t*, int32_t*, uint8_t*, int32_t*);
+    auto* call = reinterpret_cast<Call>(Function("KSW_GetVideoData"));
+    return call ? call(vdt, gameType, videoId, extraId, buffer, length) : 0;
+}
+
+int32_t QuillbayLibrary::KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback,
+                                      void* context, bool block, int32_t timeOut) {
+    using Call = int32_t (*)(const char*, int32_t, void*, uint8_t, int32_t);
+    auto* call = reinterpret_cast<Call>(Function("KSW_PingHost"));
+    if (!call) return 0;
+    void* receiver = nullptr;
+    if (callback) {
+        auto found = std::find_if(targets_.begin(), targets_.end(), [&](const Target& target) {
+            return target.onResult == callback && target.context == context;
+        });
+        if (found == targets_.end()) found = targets_.insert(targets_.end(), Target{callback, context});
+        receiver = &*found;
+    }
+    return call(ip.constData(), datasize, receiver, block ? 0xFF : 0, timeOut);
+}
+
+QuillbayLibrary& Quillbay() {
+    static QuillbayLibrary library;
+    return library;
+}
+
+}  // namespace korvath

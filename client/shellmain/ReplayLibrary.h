@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/catalog/pingapi/ReplayPingApi.h"
+
+#include <QString>
+#include <cstdint>
+#include <deque>
+
+namespace korvath {
+
+// What the client calls of the replay library libQuillbay.so. The main
+// window loads it once by its absolute path in the program folder; every
+// later call goes to that copy.
+class ReplayLibraryApi : public ReplayPingApi {
+public:
+    // Loads the library file; false, with LastError, when it cannot.
+    virtual bool Load(const QString& absolutePath) = 0;
+    virtual QString LastError() const = 0;
+
+    virtual void* KSW_Initialize() = 0;
+    virtual int32_t KSW_Destroy() = 0;
+    virtual void KSW_ClearActiveVideo(int32_t gameType) = 0;
+    virtual int32_t KSW_EndVideo(int32_t gameType) = 0;
+    // With vdt 2: the next pack of the local commentary into `buffer` (4097
+    // bytes at least) and its length into `length`.
+    virtual int32_t KSW_GetVideoData(int32_t vdt, int32_t* gameType, int32_t* videoId, int32_t* extraId,
+                                     uint8_t* buffer, int32_t* length) = 0;
+};
+
+// The binding of the real file. A call before a successful Load does nothing
+// and returns 0, as the library itself does before KSW_Initialize. The file
+// stays loaded for the life of the binding, so calls made while the program
+// ends still find it.
+class QuillbayLibrary final : public ReplayLibraryApi {
+public:
+    static QString FileName() { return QStringLiteral("libQuillbay.so"); }
+
+    QuillbayLibrary() = default;
+    ~QuillbayLibrary() override;
+    QuillbayLibrary(const QuillbayLibrary&) = delete;
+    QuillbayLibrary& operator=(const QuillbayLibrary&) = delete;
+
+    bool Load(const QString& absolutePath) override;
+    QString LastError() const override { return lastError_; }
+    bool IsLoaded() const { return handle_ != nullptr; }
+
+    void* KSW_Initialize() override;
+    int32_t KSW_Destroy() override;
+    void KSW_ClearActiveVideo(int32_t gameType) override;
+    int32_t KSW_EndVideo(int32_t gameType) override;
+    int32_t KSW_GetVideoData(int32_t vdt, int32_t* gameType, int32_t* videoId, int32_t* extraId, uint8_t* buffer,
+                             int32_t* length) override;
+    int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
+                         bool block, int32_t timeOut) override;
+
+private:
+    struct Target {
+        PingResultCallback onResult;
+        void* context;
+    };
+    void* Function(const char* name);
+
+    void* handle_ = nullptr;
+    QString lastError_;
+    // The ping receivers handed to the library; it keeps their addresses
+    // until it is destroyed, so they live as long as the binding.
+    std::deque<Target> targets_;
+};
+
+// The process's one binding.
+QuillbayLibrary& Quillbay();
+
+}  // namespace korvath

@@ -1,0 +1,466 @@
+#include "client/shellmain/frmMain.h"
+
+#include "client/shellmain/MainGeometry.h"
+#include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/TrayIcon.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace korvath {
+namespace {
+
+using maingeometry::kTwipsPerPixel;
+
+constexpr QSize kFixedPixels(maingeometry::kWidthTwips / kTwipsPerPixel, maingeometry::kHeightTwips / kTwipsPerPixel);
+constexpr uint32_t kCyan = 0xFFFF00;        // RGB(0, 255, 255)
+constexpr uint32_t kNoticeCyan = 0xFFFFC5;  // RGB(197, 255, 255)
+constexpr uint32_t kSkipMagenta = 0xFF00FF; // RGB(255, 0, 255)
+constexpr uint32_t kHighlightText = 0x8000000E;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+QFont Song(qreal points, bool bold = false, bool underline = false) {
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+void SetColour(QLabel* label, uint32_t colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, FromColorRef(colour));
+    label->setPalette(palette);
+}
+
+// A transparent label showing plain text.
+QLabel* TextLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setFont(font);
+    label->setText(text);
+    SetColour(label, colour);
+    if (autoSize) label->adjustSize();
+    return label;
+}
+
+// An image control: the picture at its own size, or stretched over the control.
+QLabel* ImageLabel(QWidget* parent, bool stretch) {
+    auto* label = new QLabel(parent);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setScaledContents(stretch);
+    return label;
+}
+
+void SetPicture(QLabel* label, const Picture& picture, bool sizeToPicture) {
+    if (!picture) {
+        label->clear();
+        return;
+    }
+    label->setPixmap(QPixmap::fromImage(*picture));
+    if (sizeToPicture && !label->hasScaledContents()) label->resize(picture->size());
+}
+
+void SetButtonPictures(iButton* button, const Picture& out, const Picture& in) {
+    button->SetMouseInPic(in);
+    button->SetMouseOutPicSized(out);
+}
+
+}  // namespace
+
+frmMain::frmMain(MainLibraries libraries, QString webHost)
+    : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), std::move(webHost)),
+      tabs_(*this, this) {
+    setObjectName(QLatin1String(kFormName));
+    setWindowTitle(QString::fromUtf8(MainWindowLogic::kDesignCaption));
+    if (const Picture icon = Skin(QStringLiteral("icon\\frmmain.ico"))) setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+    setMouseTracking(true);
+    resize(kFixedPixels);
+    MakeControls();
+    ShellMain().Forms.insert(QLatin1String(kFormName), this);
+    InstallCalls();
+}
+
+frmMain::~frmMain() {
+    mainwindow::Install({});
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+}
+
+Picture frmMain::Skin(const QString& path) { return SkinImageList().Picture(path); }
+
+void frmMain::InstallCalls() {
+    mainwindow::MainWindowCalls calls;
+    calls.SetRoomTitle = [this](int16_t index, const QString& rname, QObject* frm) { tabs_.SetRoomTitle(index, rname, frm); };
+    calls.SetBackVisible = [this](bool bVis) { tabs_.SetBackVisible(bVis); };
+    calls.Display = [this](int32_t rtype, int32_t index) { tabs_.Display(rtype, index); };
+    calls.lblRoomTitle_Click = [this](int16_t index) { tabs_.lblRoomTitle_Click(index); };
+    calls.PageArea = [this] { return static_cast<QObject*>(picbg); };
+    calls.ShowPageArea = [this](bool shown) { SetPageAreaShown(shown); };
+    calls.HideWarTeamPanel = [this] {
+        if (picWarTeam->isVisible()) picWarTeam->hide();
+    };
+    mainwindow::Install(std::move(calls));
+}
+
+void frmMain::MakeControls() {
+    iButClose = new iButton(this);
+    iButMin = new iButton(this);
+    picbg = new QWidget(this);
+    picbg->setObjectName(QStringLiteral("picbg"));
+    picbg->hide();
+    imglogoplay = ImageLabel(this, false);
+    lblTeamName = TextLabel(this, QStringLiteral("您还没有战队"), Song(12), kCyan, true);
+    imgHead = ImageLabel(this, true);
+    imgHead->setToolTip(QStringLiteral("更改自定义头像"));
+    imgTakeHead = ImageLabel(this, false);
+    imgVip = ImageLabel(this, false);
+    const QStringList userCaptions = {QStringLiteral("昵   称 :"), QStringLiteral("ID      ："), QStringLiteral("等   级："),
+                                      QStringLiteral("金   币："), QStringLiteral("礼   金：")};
+    for (int i = 0; i < 5; ++i) lblUerInfo[i] = TextLabel(this, userCaptions[i], Song(10.5), kCyan, true);
+    for (auto& button : iButTitle) button = new iButton(this);
+    for (auto& label : lblSysMsg) label = TextLabel(this, QStringLiteral("sysmsg"), Song(10.5), kHighlightText, true);
+    for (int i = 0; i < 2; ++i) {
+        picTitle[i] = new QWidget(this);
+        picTitle[i]->setObjectName(QStringLiteral("picTitle%1").arg(i));
+        picTitle[i]->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    picTitle[0]->resize(385, 24);
+    picTitle[1]->resize(241, 24);
+    for (int i = 0; i < 3; ++i) {
+        imgRoomTitle[i] = ImageLabel(picTitle[0], true);
+        imgRoomTitle[i]->setGeometry(i == 0 ? 136 : 120, 0, 193, 26);
+        imgRoomTitle[i]->hide();
+    }
+    const qreal tabPoints[3] = {12, 10.5, 9};
+    for (int i = 0; i < 3; ++i) {
+        lblRoomTitle[i] = TextLabel(picTitle[0], QStringLiteral("Korvath"), Song(tabPoints[i]), kCyan, true);
+        lblRoomTitle[i]->setCursor(Qt::PointingHandCursor);
+        lblRoomTitle[i]->installEventFilter(this);
+        lblRoomTitle[i]->hide();
+    }
+    lblRoomTitle[1]->move(88, 8);
+    lblRoomTitle[2]->move(152, 9);
+    imgBack = ImageLabel(picTitle[1], true);
+    imgBack->setGeometry(104, 0, 100, 26);
+    lblBack = TextLabel(picTitle[1], QStringLiteral("返  回"), Song(10.5), kCyan, false);
+    lblBack->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblBack->setCursor(Qt::PointingHandCursor);
+    lblBack->installEventFilter(this);
+    for (int i = 0; i < 3; ++i) {
+        imgRoom[i] = ImageLabel(this, false);
+        imgRoom[i]->resize(177, 54);
+    }
+    imgChooseRoomInfo = ImageLabel(this, false);
+    imgChooseRoomInfo->resize(241, 393);
+    iButImp = new iButton(this);
+    iButLead = new iButton(this);
+    iBuPlayerInfo = new iButton(this);
+    for (auto& label : lblCharInfo) {
+        label = TextLabel(this, QString(), Song(10.5), kNoticeCyan, false);
+        label->hide();
+    }
+    picWarTeam = ImageLabel(this, false);
+    picWarTeam->hide();
+    for (auto& button : iButWarTeam) button = new iButton(picWarTeam);
+    picPlayInfo = ImageLabel(this, false);
+    picPlayInfo->resize(323, 217);
+    picPlayInfo->hide();
+    for (auto& label : lblplayerinfo) label = TextLabel(picPlayInfo, QStringLiteral("1/100"), Song(10), kCyan, true);
+    imgProgress = ImageLabel(picPlayInfo, false);
+    lbskip[0] = TextLabel(this, QStringLiteral("如何创建战队"), Song(11, true, true), kSkipMagenta, true);
+    lbskip[1] = TextLabel(this, QStringLiteral("如何参加Korvath对战平台线上比赛\r\n"), Song(11, true, true), kSkipMagenta, true);
+    for (QLabel* label : lbskip) label->setCursor(Qt::PointingHandCursor);
+}
+
+void frmMain::DressControls() {
+    background_ = Skin(QStringLiteral("frmmain\\main1.jpg"));
+    SetButtonPictures(iButClose, Skin(QStringLiteral("btn\\xx11.gif")), Skin(QStringLiteral("btn\\xx12.gif")));
+    iButClose->move(994, 0);
+    SetButtonPictures(iButMin, Skin(QStringLiteral("btn\\min1.gif")), Skin(QStringLiteral("btn\\min1.gif")));
+    iButMin->move(963, 0);
+    picbg->setGeometry(28, 182, 969, 522);
+    imglogoplay->move(465, 48);
+    lblTeamName->move(40, 43);
+    imgHead->setGeometry(701, 37, 90, 90);
+    SetPicture(imgTakeHead, Skin(QStringLiteral("frmmain\\imgTakeHead1.gif")), true);
+    imgTakeHead->move(700, 110);
+    imgTakeHead->hide();
+    imgTakeHead->setProperty("Tag", QStringLiteral("1"));
+    SetPicture(imgVip, Skin(QStringLiteral("frmmain\\imgVip.gif")), true);
+    imgVip->move(960, 30);
+    imgVip->hide();
+    const int userTops[5] = {32, 52, 72, 112, 92};
+    for (int i = 0; i < 5; ++i) lblUerInfo[i]->move(810, userTops[i]);
+    const QString titleNames[5] = {QStringLiteral("team"), QStringLiteral("friend"), QStringLiteral("setup"),
+                                   QStringLiteral("request"), QStringLiteral("help")};
+    for (int i = 0; i < 5; ++i) {
+        SetButtonPictures(iButTitle[i], Skin(QStringLiteral("frmmain\\%1%2.gif").arg(titleNames[i]).arg(1)),
+                          Skin(QStringLiteral("frmmain\\%1%2.gif").arg(titleNames[i]).arg(2)));
+    }
+    iButTitle[0]->move(11, 118);
+    const int overlap[4] = {7, 11, 8, 8};
+    for (int i = 1; i < 5; ++i) {
+        iButTitle[i]->move(iButTitle[i - 1]->x() + iButTitle[i - 1]->width() - overlap[i - 1], 118);
+    }
+    for (int i = 0; i < 3; ++i) {
+        lblSysMsg[i]->move(800, 160);
+        lblSysMsg[i]->setProperty("Tag", QStringLiteral("0"));
+    }
+    lblSysMsg[0]->hide();
+    picTitle[0]->setGeometry(0, 157, picTitle[0]->width(), 24);
+    picTitle[1]->setGeometry(width() - picTitle[1]->width(), 157, picTitle[1]->width(), 24);
+    SetPicture(imgBack, Skin(QStringLiteral("frmmain\\bigtag2.gif")), false);
+    imgBack->resize(100, imgBack->height());
+    lblBack->setGeometry(imgBack->x(), imgBack->y() + 8, imgBack->width(), lblBack->sizeHint().height());
+    lblRoomTitle[0]->move(30, 5);
+    lblRoomTitle[1]->move(lblRoomTitle[1]->x(), 8);
+    lblRoomTitle[2]->move(lblRoomTitle[2]->x(), 9);
+    const QString roomPictures[3] = {QStringLiteral("frmmain\\imgRoom_0_2.gif"), QStringLiteral("frmmain\\imgRoom_1_1.gif"),
+                                     QStringLiteral("frmmain\\imgRoom_2_1.gif")};
+    const QString roomTags[3] = {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1")};
+    for (int i = 0; i < 3; ++i) {
+        SetPicture(imgRoom[i], Skin(roomPictures[i]), false);
+        imgRoom[i]->move(56 + 232 * i, 530);
+        imgRoom[i]->setProperty("Tag", roomTags[i]);
+    }
+    SetPicture(imgChooseRoomInfo, Skin(QStringLiteral("frmmain\\roomInfo0.gif")), false);
+    imgChooseRoomInfo->move(738, 257);
+    imgChooseRoomInfo->show();
+    imgChooseRoomInfo->setProperty("Tag", QStringLiteral("5"));
+    SetButtonPictures(iButImp, Skin(QStringLiteral("frmmain\\iButImp1.gif")), Skin(QStringLiteral("frmmain\\iButImp2.gif")));
+    iButImp->move(950, 112);
+    SetButtonPictures(iButLead, Skin(QStringLiteral("frmmain\\iButLead1.gif")), Skin(QStringLiteral("frmmain\\iButLead2.gif")));
+    iButLead->move(220, 85);
+    iBuPlayerInfo->SetKeyColor(kWhite);
+    SetButtonPictures(iBuPlayerInfo, Skin(QStringLiteral("frmmain\\jiantou1.gif")), Skin(QStringLiteral("frmmain\\jiantou2.gif")));
+    iBuPlayerInfo->move(808, 136);
+    for (int i = 0; i < 4; ++i) {
+        lblCharInfo[i]->setGeometry(180, 300 + 24 * i, 510, 19);
+        lblCharInfo[i]->clear();
+        lblCharInfo[i]->hide();
+        lblCharInfo[i]->setProperty("Tag", QStringLiteral("0"));
+    }
+    SetPicture(picWarTeam, Skin(QStringLiteral("frmmain\\picWarTeam.gif")), false);
+    picWarTeam->setGeometry(8, 144, 75, 80);
+    const int warTeamTops[4] = {2, 27, 177, 52};
+    for (int i = 0; i < 4; ++i) {
+        SetButtonPictures(iButWarTeam[i], Skin(QStringLiteral("frmmain\\iButWarTeam_%1_1.gif").arg(i)),
+                          Skin(QStringLiteral("frmmain\\iButWarTeam_%1_2.gif").arg(i)));
+        iButWarTeam[i]->move(3, warTeamTops[i]);
+    }
+    const Picture playerInfo = Skin(QStringLiteral("frmmain\\playerInfo.gif"));
+    SetPicture(picPlayInfo, playerInfo, false);
+    picPlayInfo->resize(323, 217);
+    PlayInfoRegion.Destroy();
+    if (playerInfo) {
+        PlayInfoRegion.CreateFromPicture(playerInfo);
+        PlayInfoRegion.CreateInDibRg(kWhite);
+        PlayInfoRegion.SetApplied(picPlayInfo, true);
+    }
+    lblplayerinfo[0]->move(192, 9);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) lblplayerinfo[3 * r + c + 1]->move(84 + 70 * c, 63 + 25 * r);
+    }
+    lblplayerinfo[10]->move(84, 164);
+    lblplayerinfo[11]->move(84, 189);
+    lblplayerinfo[12]->move(164, 189);
+    for (QLabel* label : lblplayerinfo) label->setProperty("Tag", QStringLiteral("0"));
+    SetPicture(imgProgress, Skin(QStringLiteral("frmmain\\bar.gif")), true);
+    imgProgress->move(68, 10);
+    imgProgress->resize(imgProgress->width(), 11);
+    lbskip[0]->move(100, 450);
+    lbskip[1]->move(250, 450);
+    update();
+}
+
+QSize frmMain::ScreenPixels() const {
+    if (screen_) return *screen_;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : kFixedPixels;
+}
+
+void frmMain::SetSizeTwips(int32_t width, int32_t height) {
+    resize(width / kTwipsPerPixel, height / kTwipsPerPixel);
+    if (size() != kFixedPixels) logic_.Form_Resize();
+}
+
+QSize frmMain::SizeTwips() const { return size() * kTwipsPerPixel; }
+
+void frmMain::MoveTwips(int32_t left, int32_t top) { move(left / kTwipsPerPixel, top / kTwipsPerPixel); }
+
+int32_t frmMain::LeftTwips() const { return x() * kTwipsPerPixel; }
+
+int32_t frmMain::TopTwips() const { return y() * kTwipsPerPixel; }
+
+bool frmMain::AddTrayIcon(const QString& tip, QString* why) {
+    if (Icon_Add(this, tip, windowIcon(), 0)) return true;
+    if (why) *why = QStringLiteral("Icon_Add: the desktop has no notification area");
+    return false;
+}
+
+void frmMain::RemoveTrayIcon() { Icon_Del(this, 0); }
+
+void frmMain::SubClass() { SubFormClass(QLatin1String(kFormName), this); }
+
+void frmMain::UnSubAllForms() { korvath::UnSubAllForms(); }
+
+void frmMain::CreateMessageBoxPool() { CreateSpecialMB(); }
+
+void frmMain::ClearMessageBoxPool() { ReleaseMsgBoxes(); }
+
+bool frmMain::ApplyOutline(QString* why) {
+    const Picture outline = Skin(QStringLiteral("frmmain\\main2.gif"));
+    if (!outline) {
+        if (why) *why = QStringLiteral("the skin has no \"frmmain\\main2.gif\"");
+        return false;
+    }
+    MainRegion.CreateFromPicture(outline);
+    MainRegion.CreateInDibRg(kWhite);
+    MainRegion.SetApplied(this, true);
+    return true;
+}
+
+void frmMain::DestroyOutlines() {
+    MainRegion.Destroy();
+    PlayInfoRegion.Destroy();
+}
+
+void frmMain::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+
+void frmMain::SetTabCaption(int tab, const QString& caption) {
+    lblRoomTitle[tab]->setText(caption);
+    lblRoomTitle[tab]->resize(lblRoomTitle[tab]->sizeHint());
+}
+
+QString frmMain::TabCaption(int tab) const { return lblRoomTitle[tab]->text(); }
+
+void frmMain::SetTabShown(int tab, bool shown) {
+    lblRoomTitle[tab]->setVisible(shown);
+    imgRoomTitle[tab]->setVisible(shown);
+    if (shown) lblRoomTitle[tab]->raise();
+}
+
+bool frmMain::TabLabelShown(int tab) const { return lblRoomTitle[tab]->isVisibleTo(picTitle[0]); }
+
+bool frmMain::TabPictureShown(int tab) const { return imgRoomTitle[tab]->isVisibleTo(picTitle[0]); }
+
+int frmMain::TabLabelLeft(int tab) const { return lblRoomTitle[tab]->x(); }
+
+int frmMain::TabLabelWidth(int tab) const { return lblRoomTitle[tab]->width(); }
+
+void frmMain::SetTabLabelLeft(int tab, int left) { lblRoomTitle[tab]->move(left, lblRoomTitle[tab]->y()); }
+
+void frmMain::SetTabLabelWidth(int tab, int width) {
+    lblRoomTitle[tab]->resize(width, lblRoomTitle[tab]->height());
+}
+
+void frmMain::SetTabPictureWidth(int tab, int width) {
+    imgRoomTitle[tab]->resize(width, imgRoomTitle[tab]->height());
+}
+
+void frmMain::FitTabPicture(int tab) {
+    imgRoomTitle[tab]->setGeometry(lblRoomTitle[tab]->x(), imgRoomTitle[tab]->y(), lblRoomTitle[tab]->width(),
+                                   imgRoomTitle[tab]->height());
+}
+
+uint32_t frmMain::TabCaptionColour(int tab) const { return tabColours_[static_cast<size_t>(tab)]; }
+
+void frmMain::SetTabCaptionColour(int tab, uint32_t colour) {
+    tabColours_[static_cast<size_t>(tab)] = colour;
+    SetColour(lblRoomTitle[tab], colour);
+}
+
+void frmMain::SetTabPicture(int tab, const QString& skinPath) {
+    SetPicture(imgRoomTitle[tab], Skin(skinPath), false);
+    imgRoomTitle[tab]->setProperty("skinPath", skinPath);
+}
+
+void frmMain::SetBackShown(bool shown) {
+    imgBack->setVisible(shown);
+    lblBack->setVisible(shown);
+}
+
+bool frmMain::BackShown() const { return lblBack->isVisibleTo(picTitle[1]); }
+
+void frmMain::SetPageAreaShown(bool shown) {
+    picbg->setVisible(shown);
+    if (shown) picbg->raise();
+}
+
+void frmMain::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_) painter.drawImage(0, 0, *background_);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (size() != kFixedPixels) logic_.Form_Resize();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // A close request is never refused: it is the program's end.
+    event->ignore();
+    logic_.Form_Unload();
+}
+
+void frmMain::mousePressEvent(QMouseEvent* event) {
+    CloseMainFormNotShow();
+    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
+    if (button == 1) {
+        dragFrom_ = event->globalPosition().toPoint() - pos();
+        FormMove(this, button, 0, static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+        return;
+    }
+    logic_.AfterDrag();
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
+        // Where the window system takes no move, the window follows the mouse itself.
+        move(event->globalPosition().toPoint() - *dragFrom_);
+        return;
+    }
+    if (isVisible() && imgTakeHead->isVisible()) imgTakeHead->hide();
+}
+
+void frmMain::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragFrom_) return;
+    dragFrom_.reset();
+    logic_.AfterDrag();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched == lblRoomTitle[i]) {
+                tabs_.lblRoomTitle_Click(static_cast<int16_t>(i));
+                return true;
+            }
+        }
+        if (watched == lblBack) {
+            tabs_.lblBack_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace korvath

@@ -1,0 +1,82 @@
+#include "MainWindowFixture.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QLabel>
+
+namespace korvath::test {
+namespace {
+
+using MainWindowGeometryTest = MainWindowFixture;
+
+TEST_F(MainWindowGeometryTest, KeepsItsSizeAndCentresOnlyOnTheFirstSetUp) {
+    LoadAndShow();
+    EXPECT_EQ(frm->size(), QSize(1024, 724));
+    EXPECT_EQ(ShellMain().MainWidth, 15360);
+    EXPECT_EQ(ShellMain().MainHeight, 10860);
+    EXPECT_EQ(frm->pos(), QPoint(448, 158));
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral(" Korvath对战平台 "));
+
+    frm->resize(800, 900);
+    EXPECT_EQ(frm->size(), QSize(1024, 724));
+    frm->move(100, 60);
+    frm->initFrame();
+    EXPECT_EQ(frm->pos(), QPoint(100, 60)) << "a later set-up keeps the place";
+    EXPECT_EQ(frm->size(), QSize(1024, 724));
+}
+
+TEST_F(MainWindowGeometryTest, ADragAboveTheScreenEndsAtTheTopOnly) {
+    LoadAndShow();
+    const QPointF local(10, 200);
+    const QPointF start = frm->mapToGlobal(local);
+    SendMouse(*frm, QEvent::MouseButtonPress, local, start, Qt::LeftButton, Qt::LeftButton);
+    const QPointF to = start + QPointF(-500, -198);
+    SendMouse(*frm, QEvent::MouseMove, local, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(frm->pos(), QPoint(-52, -40)) << "the window follows the mouse";
+    SendMouse(*frm, QEvent::MouseButtonRelease, local, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(frm->pos(), QPoint(-52, 1)) << "only the top is corrected, to 15 twips";
+}
+
+TEST_F(MainWindowGeometryTest, ARightPressMovesNothingButHidesThePanelAndAppliesTheTopRule) {
+    LoadAndShow();
+    frm->move(300, -40);
+    frm->picWarTeam->show();
+    const QPointF local(10, 200);
+    SendMouse(*frm, QEvent::MouseButtonPress, local, frm->mapToGlobal(local), Qt::RightButton, Qt::RightButton);
+    SendMouse(*frm, QEvent::MouseMove, local, frm->mapToGlobal(local) + QPointF(50, 50), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(frm->pos(), QPoint(300, 1));
+    EXPECT_FALSE(frm->picWarTeam->isVisible());
+}
+
+TEST_F(MainWindowGeometryTest, PlacesTheControlsOfTheLayout) {
+    LoadAndShow();
+    EXPECT_EQ(frm->iButClose->pos(), QPoint(994, 0));
+    EXPECT_EQ(frm->iButMin->pos(), QPoint(963, 0));
+    EXPECT_EQ(frm->picbg->geometry(), QRect(28, 182, 969, 522));
+    EXPECT_FALSE(frm->picbg->isVisible());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(frm->lblCharInfo[i]->geometry(), QRect(180, 300 + 24 * i, 510, 19));
+        EXPECT_FALSE(frm->lblCharInfo[i]->isVisible());
+    }
+    EXPECT_EQ(frm->lblplayerinfo[5]->pos(), QPoint(154, 88));
+    EXPECT_EQ(frm->lblplayerinfo[12]->pos(), QPoint(164, 189));
+    EXPECT_EQ(frm->iButWarTeam[2]->y(), 177);
+    EXPECT_EQ(frm->iButWarTeam[3]->y(), 52);
+    const int overlap[4] = {7, 11, 8, 8};
+    EXPECT_EQ(frm->iButTitle[0]->pos(), QPoint(11, 118));
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_GT(frm->iButTitle[i - 1]->width(), overlap[i - 1]) << "title buttons have their pictures";
+        EXPECT_EQ(frm->iButTitle[i]->pos(),
+                  QPoint(frm->iButTitle[i - 1]->x() + frm->iButTitle[i - 1]->width() - overlap[i - 1], 118));
+    }
+    const int userTops[5] = {32, 52, 72, 112, 92};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frm->lblUerInfo[i]->pos(), QPoint(810, userTops[i]));
+    EXPECT_EQ(frm->picTitle[1]->geometry(), QRect(1024 - 241, 157, 241, 24));
+    EXPECT_EQ(frm->imgRoom[2]->pos(), QPoint(520, 530));
+    EXPECT_EQ(frm->imgChooseRoomInfo->pos(), QPoint(738, 257));
+    EXPECT_FALSE(frm->mask().isEmpty()) << "cut to the outline of its skin picture";
+    EXPECT_FALSE(frm->lblBack->isVisible());
+}
+
+}  // namespace
+}  // namespace korvath::test
