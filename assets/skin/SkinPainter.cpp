@@ -278,10 +278,19 @@ QImage MainWindow(const SkinPicture& p) {
     return image;
 }
 
-// Transparent where the window's colour keys it out (white).
+// Transparent where the window's colour keys it out (white): for pictures
+// of image buttons, which cut that colour away.
 QImage Keyed(const SkinPicture& p) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
     image.fill(Colour(palette::Cutout));
+    return image;
+}
+
+// Pictures shown as they are fill their rounded corners with the ground
+// they lie on.
+QImage OnGround(const SkinPicture& p, uint32_t ground) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(ground));
     return image;
 }
 
@@ -301,7 +310,7 @@ QImage Strip(const SkinPicture& p, bool hover) {
 }
 
 QImage Badge(const SkinPicture& p) {
-    QImage image = Keyed(p);
+    QImage image = OnGround(p, palette::Night);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gold(0, 0, 0, p.height);
@@ -342,7 +351,7 @@ QImage Tab(const SkinPicture& p, bool active) {
 }
 
 QImage Room(const SkinPicture& p, bool hover) {
-    QImage image = Keyed(p);
+    QImage image = OnGround(p, palette::Slate);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor tone = ToneColour(p.tone);
@@ -359,7 +368,7 @@ QImage Room(const SkinPicture& p, bool hover) {
 }
 
 QImage Info(const SkinPicture& p) {
-    QImage image = Keyed(p);
+    QImage image = OnGround(p, palette::Slate);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 8), Colour(palette::Night));

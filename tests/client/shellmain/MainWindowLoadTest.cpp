@@ -6,6 +6,7 @@
 #include "client/shellmain/MainWindowLogic.h"
 #include "client/shellmain/NoticeLines.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
@@ -26,6 +27,10 @@ protected:
         ResetSharedState();
         ASSERT_TRUE(web.Listen());
         SetLogSink([this](const QString& line) { logLines << line; });
+        for (const char* kind : {"online", "match"}) {
+            SetDataArriveBranch(QLatin1String(kind), [this](int16_t state, const QString& tag, int32_t, const QString&,
+                                                             const QByteArray&) { arrived << QStringLiteral("%1 %2").arg(tag).arg(state); });
+        }
     }
     void TearDown() override { ResetSharedState(); }
 
@@ -37,8 +42,9 @@ protected:
         };
         return logic;
     }
+    // Both first requests reached the web host and their results came back.
     bool BothRequestsArrived() {
-        return testkit::WaitUntil([&] { return web.Hits(kOnline) == 1 && web.Hits(kAct) == 1; });
+        return testkit::WaitUntil([&] { return web.Hits(kOnline) == 1 && web.Hits(kAct) == 1 && arrived.size() == 2; });
     }
     QStringList PingLines() const {
         QStringList lines;
@@ -53,6 +59,7 @@ protected:
     RecordingView view{fakes.log};
     testkit::WebHost web;
     QStringList logLines;
+    QStringList arrived;
 };
 
 TEST_F(MainWindowLoadTest, LoadsInOrderWithTheReplayLibrary) {

@@ -1,5 +1,6 @@
 #include "MainWindowTestSupport.h"
 #include "client/catalog/Advertisements.h"
+#include "client/net/MessageCatalog.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/MainWindowLogic.h"
@@ -36,22 +37,29 @@ protected:
         App();
         ResetSharedState();
         Net() = {};
-        ASSERT_TRUE(game.Listen());
-        ASSERT_TRUE(chat.Listen());
+        RegisterMessageTables(Net().tables);
+        game_ = std::make_unique<LinkServer>(LinkServer::kTcp, Net().tables);
+        chat_ = std::make_unique<LinkServer>(LinkServer::kUdp, Net().tables);
+        ASSERT_TRUE(Game().Listen());
+        ASSERT_TRUE(Chat().Listen());
         NetState& net = Net();
         net.GameNet = std::make_shared<NW_clsNetWork>(net.tables);
         net.ChatNet = std::make_shared<NW_clsNetWork>(net.tables);
-        net.GameNet->Connect(QStringLiteral("127.0.0.1"), game.Port());
-        net.ChatNet->Connect(QStringLiteral("127.0.0.1"), chat.Port(), 1);
+        net.GameNet->Connect(QStringLiteral("127.0.0.1"), Game().Port());
+        net.ChatNet->Connect(QStringLiteral("127.0.0.1"), Chat().Port(), 1);
         ASSERT_TRUE(testkit::WaitUntil([&] { return net.GameNet->GetConnectState() == 7; }));
     }
     void TearDown() override {
         Net() = {};
+        game_.reset();
+        chat_.reset();
         ResetSharedState();
     }
 
-    LinkServer game{LinkServer::kTcp, Net().tables};
-    LinkServer chat{LinkServer::kUdp, Net().tables};
+    std::unique_ptr<LinkServer> game_;
+    std::unique_ptr<LinkServer> chat_;
+    LinkServer& Game() { return *game_; }
+    LinkServer& Chat() { return *chat_; }
 };
 
 TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
@@ -92,8 +100,8 @@ TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
         logic.Timers().switched = [&](MainTimer timer, bool on) {
             fakes.log.Add(MainTimers::Name(timer) + (on ? QStringLiteral(" on") : QStringLiteral(" off")));
         };
-        const qsizetype gameBefore = game.Received().size();
-        const qsizetype chatBefore = chat.Received().size();
+        const qsizetype gameBefore = Game().Received().size();
+        const qsizetype chatBefore = Chat().Received().size();
         QElapsedTimer took;
         took.start();
         logic.Form_Unload();
@@ -122,18 +130,19 @@ TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
         EXPECT_EQ(ends, 1);
         EXPECT_TRUE(ChatWindows().ChatForms.at(1)->isNull()) << "references cleared, windows kept";
 
-        ASSERT_TRUE(testkit::WaitUntil([&] { return game.Received().size() == gameBefore + 1; }));
-        const testkit::ServerMessage& leave = game.Received().last();
+        ASSERT_TRUE(testkit::WaitUntil([&] { return Game().Received().size() == gameBefore + 1; }))
+            << logLines.join(QLatin1Char('\n')).toStdString();
+        const testkit::ServerMessage& leave = Game().Received().last();
         EXPECT_EQ(leave.cmdType, 4);
         EXPECT_EQ(leave.fields, QStringList({QStringLiteral("100000"), QStringLiteral("0"), QStringLiteral("0")}));
-        EXPECT_TRUE(game.LastPeer()->BytesReceived().contains(QByteArray::fromHex("a086010000000000")));
+        EXPECT_TRUE(Game().LastPeer()->BytesReceived().contains(QByteArray::fromHex("a086010000000000")));
         if (c.chatId > 0) {
-            ASSERT_TRUE(testkit::WaitUntil([&] { return chat.Received().size() == chatBefore + 1; }));
-            EXPECT_EQ(chat.Received().last().cmdType, 107);
-            EXPECT_TRUE(chat.LastPeer()->BytesReceived().contains(QByteArray::fromHex("0500000002")));
+            ASSERT_TRUE(testkit::WaitUntil([&] { return Chat().Received().size() == chatBefore + 1; }));
+            EXPECT_EQ(Chat().Received().last().cmdType, 107);
+            EXPECT_TRUE(Chat().LastPeer()->BytesReceived().contains(QByteArray::fromHex("0500000002")));
         } else {
             testkit::RunEventsFor(100);
-            EXPECT_EQ(chat.Received().size(), chatBefore) << "no chat login: no 107";
+            EXPECT_EQ(Chat().Received().size(), chatBefore) << "no chat login: no 107";
         }
     }
 }

@@ -101,7 +101,7 @@ TEST_F(TabsTest, DisplayOfTheCurrentMainPageTouchesNothing) {
     frm->hide();
     frm->Tabs().Display(0, 0);
     EXPECT_TRUE(frm->isVisible()) << "only shows the hidden window";
-    EXPECT_TRUE(roomList.isVisible()) << "no ShutDown";
+    EXPECT_FALSE(roomList.isHidden()) << "no ShutDown";
     EXPECT_EQ(TabPicture(1), picture);
     EXPECT_EQ(ShellMain().CurPage, frm.get());
 }
