@@ -1,5 +1,6 @@
 #include "client/shellmain/frmMain.h"
 
+#include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
@@ -7,6 +8,7 @@
 #include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -102,6 +104,14 @@ frmMain::~frmMain() {
     mainwindow::Install({});
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+}
+
+frmMain& frmMain::Loaded() {
+    if (auto* main = qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(kFormName)).data())) return *main;
+    PingResultPort::Open();
+    auto* main = new frmMain(MainLibraries::Process(&PingResultPort::Callback), Deployment().webHost);
+    main->Form_Load();
+    return *main;
 }
 
 Picture frmMain::Skin(const QString& path) { return SkinImageList().Picture(path); }

@@ -35,6 +35,11 @@ public:
     frmMain(MainLibraries libraries, QString webHost);
     ~frmMain() override;
 
+    // The program's main window with the process's libraries and the
+    // deployment's web host, loaded (Form_Load) at its first use after the
+    // first login; it then lives until the program ends.
+    static frmMain& Loaded();
+
     MainWindowLogic& Logic() { return logic_; }
     MainPageTabs& Tabs() { return tabs_; }
 
