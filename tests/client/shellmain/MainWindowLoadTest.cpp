@@ -10,7 +10,10 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/web/SampleWeb.h"
 #include "testkit/web/WebHost.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,37 @@ TEST_F(MainWindowLoadTest, TheFirstRequestsAskForGameOneWhateverTheWar3Game) {
     EXPECT_TRUE(BothRequestsArrived()) << web.Requests().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Catalog().CurGameId, 3);
     EXPECT_EQ(logic->VideoRoomId, 0) << "only the load notes the quick rooms";
+}
+
+// The stand-in platform's sample web files: the online and activity files
+// of game 1 answer the first requests, and the sample advertisement list
+// gives two notice lines and a page for the program's end.
+TEST_F(MainWindowLoadTest, TheSampleWebAnswersTheFirstRequestsAndGivesTheNotices) {
+    ASSERT_TRUE(testkit::ServeSampleWeb(web, qEnvironmentVariable("KORVATH_TEST_DATA") + QStringLiteral("/web")));
+    QStringList bodies;
+    for (const char* kind : {"online", "match"}) {
+        SetDataArriveBranch(QLatin1String(kind), [&](int16_t state, const QString& tag, int32_t, const QString& dstr,
+                                                     const QByteArray&) {
+            if (state == 12) bodies << tag + QLatin1Char(' ') + dstr;
+        });
+    }
+    QFile sampleAds(qEnvironmentVariable("KORVATH_TEST_DATA") + QStringLiteral("/web/battle/2010/xml/advertise.xml"));
+    ASSERT_TRUE(sampleAds.open(QIODevice::ReadOnly));
+    folder.AddFile(QStringLiteral("files/ad.xml"),
+                   sampleAds.readAll().replace("{webhost}", QStringLiteral("127.0.0.1:%1").arg(web.Port()).toLatin1()));
+    Init_Game_Info();
+    auto logic = MakeLogic();
+    logic->Form_Load();
+
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bodies.size() == 2; }));
+    bodies.sort();
+    EXPECT_TRUE(bodies[0].startsWith(QStringLiteral("match_1 ")) && bodies[0].contains(QStringLiteral("<g id=\"1\">")) &&
+                bodies[0].contains(QStringLiteral("周末联赛")));
+    EXPECT_TRUE(bodies[1].startsWith(QStringLiteral("online_1 ")) && bodies[1].contains(QStringLiteral("<r id=\"7\" n=\"342\"/>")));
+    ASSERT_EQ(logic->NoticeLines.size(), 2);
+    EXPECT_TRUE(logic->NoticeLines[0].startsWith(QStringLiteral(" 【公告】周末联赛")));
+    EXPECT_TRUE(logic->NoticeLines[1].endsWith(QStringLiteral("祝您游戏愉快...")));
+    EXPECT_EQ(AdList().First(100)->hr, QStringLiteral("http://127.0.0.1:%1/battle/2010/ad/bye.html").arg(web.Port()));
 }
 
 TEST(NoticeLinesTest, TheFirstNoticeTextGivesTheLines) {
