@@ -19,6 +19,7 @@ constexpr uint32_t Danger = 0xE2574C;       // cancel and close buttons
 constexpr uint32_t Text = 0xEAF1FB;         // text on dark ground
 constexpr uint32_t TextDim = 0x8FA3BF;      // secondary text, disabled pictures
 constexpr uint32_t Track = 0x101C30;        // the scroll-bar track
+constexpr uint32_t Groove = Track;          // the empty part of a progress bar
 constexpr uint32_t Cutout = 0xFFFFFF;       // white: what a window region cuts away
 
 }  // namespace korvath::palette

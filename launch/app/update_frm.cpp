@@ -1,6 +1,7 @@
 #include "launch/app/update_frm.h"
 
 #include "client/support/widgets/WindowDrag.h"
+#include "client/ui/SkinPalette.h"
 #include "launch/core/StatusDots.h"
 
 #include <QCloseEvent>
@@ -85,12 +86,18 @@ void update_frm::BuildControls() {
     lblupdatetip->setText(QStringLiteral("正在更新游戏，请稍候..."));
     lblupdatetip->hide();
 
+    // The bar has colours of its own: left to inherit, its groove would show
+    // the window's background picture.
     Picture1 = new QFrame(this);
     Picture1->setGeometry(Twips(510, 1680, 4275, 255));
     Picture1->setFrameShape(QFrame::Box);
     Picture1->setAutoFillBackground(true);
     Picture1->setBackgroundRole(QPalette::Window);
-    Picture1->setPalette(QGuiApplication::palette());
+    QPalette bar = Picture1->palette();
+    bar.setColor(QPalette::Window, QColor::fromRgb(korvath::palette::Groove));
+    bar.setColor(QPalette::WindowText, QColor::fromRgb(korvath::palette::Frame));
+    bar.setColor(QPalette::Highlight, QColor::fromRgb(korvath::palette::Accent));
+    Picture1->setPalette(bar);
     Picture1->hide();
     Picture2 = new QFrame(Picture1);
     Picture2->setGeometry(Twips(0, 0, 405, 255));

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <memory>
 
 namespace testkit {
@@ -103,6 +104,12 @@ QByteArray UpdateService::Body(const QString& name, const QString& version) cons
     return VersionReply(0, QString::fromLatin1(QCryptographicHash::hash(list, QCryptographicHash::Md5).toHex()));
 }
 
+int UpdateService::WaitingClients() const {
+    return static_cast<int>(std::count_if(slowClients_.begin(), slowClients_.end(), [](const QPointer<QTcpSocket>& socket) {
+        return socket && socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
 void UpdateService::InstallPage(const QString& name) {
     if (!IsVersionQuery(name) && !files_.contains(name) && !faults_.contains(name)) {
         host_.SetPage(PathOf(name), {});
@@ -121,6 +128,7 @@ void UpdateService::InstallPage(const QString& name) {
         }
         // The client may give up first; its socket is gone then.
         const QPointer<QTcpSocket> socket = responder.socket();
+        slowClients_ << socket;
         auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
         QTimer::singleShot(slowDelayMs_, &lateAnswers_, [socket, later, body = Body(name, version)] {
             if (socket && socket->state() == QAbstractSocket::ConnectedState) later->write(body, "text/xml");

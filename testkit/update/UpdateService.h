@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTcpSocket>
 #include <QStringList>
 #include <optional>
 
@@ -60,6 +63,9 @@ public:
     // "g2/2.xml") fail as `fault` says, until set back to None.
     void SetFault(const QString& name, Fault fault);
     void SetSlowDelay(int ms) { slowDelayMs_ = ms; }
+    // Clients still connected while their slow answer waits; one that gave
+    // up and closed its connection no longer counts.
+    int WaitingClients() const;
     // Stops listening: every later request is refused.
     void Refuse() { host_.Close(); }
 
@@ -88,6 +94,7 @@ private:
     std::optional<QByteArray> versionReply_;
     QHash<QString, QByteArray> versionReplies_;
     int slowDelayMs_ = 2000;
+    QList<QPointer<QTcpSocket>> slowClients_;
 };
 
 }  // namespace testkit

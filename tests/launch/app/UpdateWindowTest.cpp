@@ -1,4 +1,5 @@
 #include "Screenshot.h"
+#include "client/ui/SkinPalette.h"
 #include "launch/app/update_frm.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
@@ -37,14 +38,16 @@ protected:
         });
         QObject::connect(&frm_, &update_frm::ProgramEnded, [this] { ++ended_; });
     }
-    // Shows the window with the version query still open.
+    // Shows the window with the version query still open: its answer would
+    // come long after the test.
     void Start() {
         service_.SetFault(QStringLiteral("version.php"), Fault::Slow);
-        service_.SetSlowDelay(400);
+        service_.SetSlowDelay(600000);
         ASSERT_TRUE(frm_.Form_Load());
         frm_.show();
         frm_.Init();
-        RunUntil([this] { return service_.Requests().size() == 1; });
+        RunUntil([this] { return service_.WaitingClients() == 1; });
+        ASSERT_EQ(service_.Requests().size(), 1);
     }
     static void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at = {2, 2}) {
         QMouseEvent event(type, at, target->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
@@ -85,6 +88,33 @@ TEST_F(UpdateWindow, ShowsTheBorderlessWindowWithItsStatusLine) {
     frm_.lblurl->hide();
 }
 
+TEST_F(UpdateWindow, TheProgressBarPaintsItsGrooveAndItsFillFromThePalette) {
+    Start();
+    const QColor groove = QColor::fromRgb(korvath::palette::Groove);
+    const QColor fill = QColor::fromRgb(korvath::palette::Accent);
+    const QRect bar = frm_.Picture1->geometry();
+    // Points inside the frame at a tenth, half and nine tenths of the bar.
+    const auto at = [&](double fraction) {
+        return QPoint(bar.left() + static_cast<int>(fraction * bar.width()), bar.center().y());
+    };
+    const struct {
+        int percent;
+        QList<double> filled;
+        QList<double> empty;
+    } cases[] = {{0, {}, {0.1, 0.5, 0.9}}, {40, {0.1, 0.3}, {0.5, 0.9}}, {100, {0.1, 0.5, 0.9}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        frm_.ShowProgress(QStringLiteral("http://127.0.0.1/patch/p_1_0_2_7.exe"), c.percent / 100.0);
+        const QString file =
+            korvath::test::SaveScreenshot(frm_, QStringLiteral("launch_update_frm_progress_%1").arg(c.percent));
+        ASSERT_FALSE(file.isEmpty());
+        const QImage shot(file);
+        for (const double f : c.filled) EXPECT_EQ(shot.pixelColor(at(f)), fill) << f;
+        for (const double f : c.empty) EXPECT_EQ(shot.pixelColor(at(f)), groove) << f;
+    }
+    frm_.updater().Close();
+}
+
 TEST_F(UpdateWindow, TheTimerMovesTheDotsOfAVisibleStatusLine) {
     Start();
     frm_.SetStatus(QStringLiteral("游戏配置更新完毕..."));
@@ -119,7 +149,9 @@ TEST_F(UpdateWindow, TheClosePictureGivesWayOncePressedAndEndsEverything) {
     EXPECT_TRUE(frm_.Ended());
     EXPECT_FALSE(frm_.isVisible());
     EXPECT_FALSE(frm_.Timer1.isActive());
-    RunFor(600);
+    // The query is given up: its connection closes, so nothing can arrive.
+    RunUntil([this] { return service_.WaitingClients() == 0; });
+    EXPECT_EQ(service_.WaitingClients(), 0);
     EXPECT_EQ(arrivals, 0);
     EXPECT_FALSE(frm_.updater().fileDownload().Slot(0).busy);
     EXPECT_TRUE(started_.isEmpty());

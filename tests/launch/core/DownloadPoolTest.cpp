@@ -43,7 +43,8 @@ TEST_F(DownloadPool, RepeatedRequestsRunOnceAndAThirdConcurrentOneTakesSlotTwo) 
     ASSERT_EQ(pool_.SlotCount(), 3);
     EXPECT_EQ(pool_.Slot(2).Tag, QStringLiteral("GameList_0"));
     WaitFor(3);
-    RunFor(100);
+    // No slot is busy any more, so nothing else can arrive.
+    for (int slot = 0; slot < pool_.SlotCount(); ++slot) EXPECT_FALSE(pool_.Slot(slot).busy) << slot;
     ASSERT_EQ(arrivals_.size(), 3);
     EXPECT_EQ(service_.Hits(QStringLiteral("version.php")), 2);
     for (const Arrival& a : arrivals_) {

@@ -158,11 +158,6 @@ protected:
         timer.start();
         while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    static void RunFor(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
 
     TempFolder program_;
     QStringList log_;  // what the updater logged during the test

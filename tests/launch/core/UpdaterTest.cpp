@@ -89,8 +89,11 @@ TEST_F(UpdaterStart, ARunningClientIsBroughtToTheFrontInsteadOfAnUpdate) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(shell_.ended, 1);
     EXPECT_TRUE(shell_.messages.isEmpty());
+    // Nothing is asked: no request even started.
     updater_.Init();
-    RunFor(100);
+    ASSERT_EQ(updater_.fileDownload().SlotCount(), 1);
+    EXPECT_FALSE(updater_.fileDownload().Slot(0).busy);
+    EXPECT_TRUE(updater_.fileDownload().Slot(0).Tag.isEmpty());
     EXPECT_TRUE(service_.Requests().isEmpty());
     EXPECT_TRUE(started_.isEmpty());
 }
@@ -272,16 +275,20 @@ TEST_F(UpdaterStart, AMissingClientIsReportedInsteadOfStarted) {
 
 TEST_F(UpdaterStart, ClosingCancelsTheOpenRequestAndEnds) {
     Install();
+    // The answer would come long after the test.
     service_.SetFault(QStringLiteral("version.php"), Fault::Slow);
-    service_.SetSlowDelay(300);
+    service_.SetSlowDelay(600000);
     int arrivals = 0;
     QObject::connect(&updater_.fileDownload(), &clsfileDownload::DataArrive, [&] { ++arrivals; });
     ASSERT_TRUE(updater_.Load());
     updater_.Init();
-    RunUntil([&] { return service_.Requests().size() == 1; });
+    RunUntil([&] { return service_.WaitingClients() == 1; });
+    ASSERT_EQ(service_.Requests().size(), 1);
     updater_.Close();
     EXPECT_EQ(shell_.ended, 1);
-    RunFor(600);
+    // The request is given up: its connection closes, so nothing can arrive.
+    RunUntil([&] { return service_.WaitingClients() == 0; });
+    EXPECT_EQ(service_.WaitingClients(), 0);
     EXPECT_EQ(arrivals, 0);
     EXPECT_FALSE(updater_.fileDownload().Slot(0).busy);
     EXPECT_TRUE(started_.isEmpty());

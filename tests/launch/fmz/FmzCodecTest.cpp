@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,16 +215,133 @@ TEST(FmzCodec, EveryCutOfAFileFailsCleanly) {
     }
 }
 
-TEST(FmzCodec, GarbageBodiesNeverRunPastTheLength) {
+// The format's reader as its description gives it, one byte at a time over
+// a 4096-byte ring of zeros, for files of revision 0: the expanded bytes, or
+// nothing when the body ends first.
+std::optional<Bytes> ReferenceExpand(const Bytes& file) {
+    const int headerLength = static_cast<int16_t>(file[3] | file[4] << 8);
+    const int64_t length = static_cast<int32_t>(file[6] | file[7] << 8 | file[8] << 16 | uint32_t{file[9]} << 24);
+    const std::size_t end = static_cast<std::size_t>(
+        std::min<int64_t>(static_cast<int64_t>(file.size()), 12 + std::max<int64_t>(0, static_cast<int64_t>(file.size()) - headerLength)));
+    std::size_t at = 12;
+    std::vector<uint8_t> ring(4096, 0);
+    unsigned r = 0;
+    unsigned flags = 0;
+    Bytes out;
+    const auto put = [&](uint8_t byte) {
+        out.push_back(byte);
+        ring[r] = byte;
+        r = (r + 1) % 4096;
+    };
+    while (static_cast<int64_t>(out.size()) < length) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            if (at >= end) return std::nullopt;
+            flags = file[at++] | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (at >= end) return std::nullopt;
+            put(file[at++]);
+        } else {
+            if (at + 2 > end) return std::nullopt;
+            const unsigned p = file[at] + (file[at + 1] >> 4) * 256;
+            const unsigned n = (file[at + 1] & 0x0F) + 3;
+            at += 2;
+            for (unsigned k = 0; k < n && static_cast<int64_t>(out.size()) < length; ++k) put(ring[(p + k) % 4096]);
+        }
+    }
+    return out;
+}
+
+TEST(FmzCodec, GarbageBodiesExpandAsTheFormatSays) {
     std::mt19937 rng(11);
+    int expanded = 0;
+    int failed = 0;
     for (int round = 0; round < 500; ++round) {
         const int32_t length = static_cast<int32_t>(rng() % 5000);
         const Bytes file = StreamBuilder().RawBody(RandomBytes(rng() % 3000, rng())).File(length);
-        Bytes out;
-        if (launcher::ExpandFmzBytes(file, 0, out).ok()) {
-            EXPECT_EQ(out.size(), static_cast<std::size_t>(length));
+        const std::optional<Bytes> expected = ReferenceExpand(file);
+        Bytes out{9};
+        const launcher::FmzStatus status = launcher::ExpandFmzBytes(file, 0, out);
+        ASSERT_EQ(status.ok(), expected.has_value()) << round << ": " << status.reason;
+        if (expected) {
+            ++expanded;
+            EXPECT_TRUE(out == *expected) << round;
+        } else {
+            ++failed;
+            EXPECT_EQ(status.error, FmzError::Unknown) << round;
+            EXPECT_EQ(out, Bytes{9}) << round;
         }
     }
+    // Both ways were taken often.
+    EXPECT_GT(expanded, 100);
+    EXPECT_GT(failed, 50);
+}
+
+// The sanitizer allocator's hooks (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*)) __attribute__((weak));
+
+// The largest single allocation while `run` runs; absent when the build has
+// no sanitizer allocator to ask.
+std::atomic<std::size_t> largestAllocation{0};
+std::atomic<bool> watchingAllocations{false};
+
+void NoteAllocation(const volatile void*, std::size_t size) {
+    if (!watchingAllocations) return;
+    std::size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void NoteRelease(const volatile void*) {}
+
+std::optional<std::size_t> LargestAllocation(const std::function<void()>& run) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                  __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteRelease) != 0;
+    largestAllocation = 0;
+    watchingAllocations = installed;
+    run();
+    watchingAllocations = false;
+    if (!installed) return std::nullopt;
+    return largestAllocation.load();
+}
+
+TEST(FmzCodec, AHugeClaimedLengthOnAShortInputAllocatesOnlyWhatTheBodyCanGive) {
+    const Bytes file = StreamBuilder().Literal('a').Literal('b').Reference(0, 18).File(0x7FFFFFFF);
+    Bytes out{9};
+    launcher::FmzStatus status;
+    const std::optional<std::size_t> largest = LargestAllocation([&] { status = launcher::ExpandFmzBytes(file, 0, out); });
+    EXPECT_EQ(status.error, FmzError::Unknown);
+    EXPECT_EQ(status.reason, "the FMZ body ends before the uncompressed length");
+    EXPECT_EQ(out, Bytes{9});
+
+    // The streaming form keeps to its fixed pieces whatever the length.
+    std::size_t written = 0;
+    const launcher::FmzSink count = [&](const uint8_t*, std::size_t n) {
+        written += n;
+        return true;
+    };
+    const std::optional<std::size_t> streaming = LargestAllocation(
+        [&] { status = launcher::DecodeFmz(launcher::FmzBufferSource(file), file.size(), 0, count); });
+    EXPECT_EQ(status.error, FmzError::Unknown);
+    EXPECT_EQ(written, 0u);
+    if (!largest || !streaming) GTEST_SKIP() << "no sanitizer allocator to watch the allocations";
+    EXPECT_LE(*largest, std::max<std::size_t>(launcher::kFmzMaxExpansion * file.size(), 1024));
+    EXPECT_LE(*streaming, 256u * 1024);
+}
+
+TEST(FmzCodec, ExpandsIntoAGivenOutputOnlyWhenItHoldsTheLength) {
+    const Bytes data = TextBytes(10000, 12);
+    const Bytes fmz = Compressed(data);
+    Bytes out(10005, 7);
+    ASSERT_TRUE(launcher::ExpandFmzInto(fmz, 0, out).ok());
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + 10000) == data);
+    EXPECT_EQ(Bytes(out.begin() + 10000, out.end()), Bytes(5, 7));
+
+    Bytes small(9999, 7);
+    EXPECT_EQ(launcher::ExpandFmzInto(fmz, 0, small).error, FmzError::Unknown);
+    EXPECT_EQ(small, Bytes(9999, 7));
 }
 
 TEST(FmzCodec, ReportsProgressEvery4096Bytes) {
