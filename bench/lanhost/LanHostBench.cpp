@@ -1,12 +1,17 @@
 // The LAN host replaying a generated recording (lobby, loading, then one
 // action packet every 100 ms) to the stand-in War3 on loopback, on the
-// machine's real clocks, at speed 1.0 and 2.0. For every paced action packet
-// the stand-in's arrival time is compared with its due time (the arrival of
-// the game's first action packet plus the recorded distance, divided by the
-// speed). Reported: the distribution of (arrival - due) in ms, the drift of
-// the last packet, and the CPU time of the service thread per replayed
-// minute, its log written to a file as in use. The recording lasts 10 minutes unless LANHOST_BENCH_MINUTES says
-// otherwise (a full run takes 15 minutes of wall time).
+// machine's real clocks, at speed 1.0 and 2.0.
+//
+// Host side: the library with its War3 service thread, its log written to a
+// file as in use. Measuring side: the stand-in War3 stamps each packet's
+// arrival; every paced action packet is compared with its due time (the
+// arrival of the game's first action packet plus the recorded distance,
+// divided by the speed).
+// Reported: the distribution of (arrival - due) in ms, the lateness of the
+// last packet, and the service thread's CPU time per minute of real time,
+// each beside its goal (p99 <= 2 ms, last <= 1 ms). The recording lasts 10
+// minutes unless LANHOST_BENCH_MINUTES says otherwise (a full run takes 15
+// minutes of wall time).
 #include "replay/app/Exports.h"
 #include "replay/app/LibraryConfig.h"
 #include "replay/app/ReplayVoiceApp.h"
@@ -20,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <dirent.h>
@@ -39,6 +45,8 @@ namespace war3 = testkit::war3;
 constexpr uint32_t kActionIntervalMs = 100;
 constexpr int32_t kVid = 1;
 constexpr size_t kBlockBytes = 4096;
+constexpr double kGoalP99Ms = 2.0;
+constexpr double kGoalLastMs = 1.0;
 
 uint32_t ReplayMinutes()
 {
@@ -135,6 +143,7 @@ void BM_PacedReplay(benchmark::State& state)
         KSW_AppendVideoDataFinished(1, kVid, 1, 0);
         KSW_StartVideo(1);
         const double cpuBefore = ThreadCpuSeconds(quillbay::War3Server::kThreadName);
+        const auto wallBefore = std::chrono::steady_clock::now();
 
         game.Connect(settings.lanPort);
         game.Join(kVid);
@@ -143,6 +152,7 @@ void BM_PacedReplay(benchmark::State& state)
         const auto limit = std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000 / speed)) + 60s;
         testkit::StandInWar3::WaitFor([&] { return game.CountGamePackets(war3::kGameOver) > 0; }, limit);
         const double cpuSeconds = ThreadCpuSeconds(quillbay::War3Server::kThreadName) - cpuBefore;
+        const double wallMinutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count() / 60.0;
 
         std::vector<testkit::RecordedPacket> actions;
         for (const auto& packet : game.GamePackets()) {
@@ -168,9 +178,11 @@ void BM_PacedReplay(benchmark::State& state)
         state.counters["late_p50_ms"] = Percentile(lateness, 0.50);
         state.counters["late_p90_ms"] = Percentile(lateness, 0.90);
         state.counters["late_p99_ms"] = Percentile(lateness, 0.99);
+        state.counters["goal_p99_ms"] = kGoalP99Ms;
         state.counters["late_max_ms"] = *std::max_element(lateness.begin(), lateness.end());
-        state.counters["drift_end_ms"] = lateness.back();
-        state.counters["cpu_ms_per_replayed_min"] = cpuSeconds * 1000.0 / minutes;
+        state.counters["late_last_ms"] = lateness.back();
+        state.counters["goal_last_ms"] = kGoalLastMs;
+        state.counters["cpu_ms_per_real_min"] = cpuSeconds * 1000.0 / wallMinutes;
         state.counters["packs"] = static_cast<double>(actions.size());
     }
     quillbay::ResetConfig();

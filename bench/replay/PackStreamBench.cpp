@@ -10,7 +10,8 @@
 //              so the figure holds the library's own work and not the disk.
 // Baseline side, timed inside the same iteration: memcpy of the same chunks
 // into a buffer of the stream's size.
-// Reported: ratio = memcpy time / library time, beside the goal (0.3).
+// Both sides are timed in the thread's CPU time. Reported: ratio = memcpy
+// time / library time, beside the goal (0.3).
 #include "replay/pack/War3PackContainer.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/FileLogSink.h"
@@ -21,7 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -74,11 +75,18 @@ const Stream& TheStream()
     return stream;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The calling thread's CPU time: both sides are timed on it, so that other
+// work on a shared machine does not count against either.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double CopyWithMemcpy(const Stream& stream, std::vector<uint8_t>& target)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     size_t pos = 0;
     for (uint32_t n : stream.chunks) {
         std::memcpy(target.data() + pos, stream.bytes.data() + pos, n);
@@ -86,12 +94,12 @@ double CopyWithMemcpy(const Stream& stream, std::vector<uint8_t>& target)
     }
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return ThreadSeconds() - start;
 }
 
 double AppendAndDrain(const Stream& stream)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     size_t drained = 0;
     War3PackContainer container(1, 6001);
     size_t pos = 0;
@@ -104,7 +112,7 @@ double AppendAndDrain(const Stream& stream)
         }
     }
     benchmark::DoNotOptimize(drained);
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return ThreadSeconds() - start;
 }
 
 void Run(benchmark::State& state, bool toFile)
