@@ -103,8 +103,12 @@ PackContainer::ParseResult PackContainer::ParsePack()
     StoredPack pack;
     pack.size = size;
     pack.time = ReadU32(head + 2);
-    pack.payload.resize(size);
-    ReadRing((readPos_ + StoredPack::kHeadSize) % kRingSize, pack.payload.data(), size);
+    // Taken straight from the ring, in at most two runs, without zeroing first.
+    const uint32_t from = (readPos_ + StoredPack::kHeadSize) % kRingSize;
+    const uint32_t first = std::min<uint32_t>(size, kRingSize - from);
+    pack.payload.reserve(size);
+    pack.payload.assign(ring_.get() + from, ring_.get() + from + first);
+    pack.payload.insert(pack.payload.end(), ring_.get(), ring_.get() + (size - first));
     readPos_ = (readPos_ + StoredPack::kHeadSize + size) % kRingSize;
     unparsed_ -= size + StoredPack::kHeadSize;
     ++parsedCount_;

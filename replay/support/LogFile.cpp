@@ -3,10 +3,10 @@
 #include "replay/support/GbkText.h"
 #include "replay/support/HexText.h"
 #include "replay/support/LogSink.h"
+#include "replay/support/MessageFormat.h"
 #include "replay/support/TimeSource.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 namespace quillbay {
@@ -120,7 +120,7 @@ void LogFile::LogLineV(const char* format, va_list args)
     out = PutNumber(out, line + kPrefixLimit, clock);
     *out++ = ']';
     // The message ends at its first zero byte, as a C string does.
-    vsnprintf(out, kMessageLimit + 1, GbkFormat(format), args);
+    FormatMessage(out, kMessageLimit + 1, GbkFormat(format), args);
     out += std::strlen(out);
     out = Put(out, kLineBreak);
     sink_->Write(std::string_view(line, static_cast<size_t>(out - line)));
