@@ -10,10 +10,6 @@ namespace korvath {
 static_assert(sizeof(KSW_PingTarget) == sizeof(void (*)()) + sizeof(void*),
               "the binding hands the library its own receiver layout");
 
-QuillbayLibrary::~QuillbayLibrary() {
-    if (handle_) dlclose(handle_);
-}
-
 bool QuillbayLibrary::Load(const QString& absolutePath) {
     if (handle_) return true;
     handle_ = dlopen(absolutePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);

@@ -29,14 +29,13 @@ public:
 
 // The binding of the real file. A call before a successful Load does nothing
 // and returns 0, as the library itself does before KSW_Initialize. The file
-// stays loaded for the life of the binding, so calls made while the program
-// ends still find it.
+// is never unloaded: calls made while the program ends still find it, and
+// what the library keeps stays reachable.
 class QuillbayLibrary final : public ReplayLibraryApi {
 public:
     static QString FileName() { return QStringLiteral("libQuillbay.so"); }
 
     QuillbayLibrary() = default;
-    ~QuillbayLibrary() override;
     QuillbayLibrary(const QuillbayLibrary&) = delete;
     QuillbayLibrary& operator=(const QuillbayLibrary&) = delete;
 
