@@ -363,6 +363,30 @@ TEST_F(War3GameInsTest, PacingFollowsTheClockTheSpeedAndTheSkipRule)
     }
 }
 
+// The service thread sleeps until the next paced pack is due: the pass
+// reports the first millisecond at which the pacing rule (or, sooner, the
+// skip rule) lets the pack go; the lobby reports nothing.
+TEST_F(War3GameInsTest, APassReportsWhenTheNextPackIsDue)
+{
+    Load({{5000, war3::JoinAccept(1)}, {5000, war3::Actions(100)}, {5050, war3::Actions(100)}, {5400, war3::Actions(100)}},
+         true);
+    War3GameIns& instance = Admit();
+    wire.Send(war3::JoinRequest(kVid, "Watcher"));
+    time.Advance(10000 - ClockNow());
+    EXPECT_EQ(server->RunPass(), std::nullopt) << "Joined: the lobby is fed once per pass";
+    time.Advance(10);
+    EXPECT_EQ(server->RunPass(), 10050u) << "Playing, anchored at 10000 on 5000: the pack of 5050";
+    ASSERT_EQ(instance.State(), kPlaying);
+    time.Advance(30);
+    EXPECT_EQ(server->RunPass(), 10050u) << "not yet due at 10040";
+    EXPECT_EQ(wire.Take().size(), 2u);
+    time.Advance(10);
+    EXPECT_EQ(server->RunPass(), 10050u + 110u) << "400 ms ahead: the skip rule, 109 ms after the send, comes first";
+    EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kActions}));
+    server->SpeedUp(0);  // 1.5, re-anchored on the pack of 5050 at 10060
+    EXPECT_EQ(server->RunPass(), 10050u + 164u) << "at 1.5 the skip waits 163.5 ms";
+}
+
 // A live video at a raised speed whose next pack is within 300000 ms of the
 // newest stored one goes back to speed 1.0.
 TEST_F(War3GameInsTest, ALiveVideoCloseToItsNewestPackReturnsToSpeedOne)
