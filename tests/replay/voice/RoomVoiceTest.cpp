@@ -1,3 +1,4 @@
+#include "platform/audio/NullAudioSystem.h"
 #include "platform/audio/PortAudioSystem.h"
 #include "replay/app/Exports.h"
 #include "replay/app/LibraryConfig.h"
@@ -143,6 +144,28 @@ TEST_F(RoomVoiceTest, DestroyWakesTheWorkersInsteadOfWaitingThemOut)
     KSW_StartSoundPlay(1);
     const std::vector<uint8_t> chirp = Chirp(2, 11025, 11025);
     audio->Feed(chirp.data(), static_cast<uint32_t>(chirp.size()));
+    const auto start = Clock::now();
+    KSW_Destroy();
+    EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(RoomVoiceTest, VoiceButtonsOnAMachineWithoutACard)
+{
+    // What the client's voice buttons do: byte 255 for room voice.
+    Config().makeAudioSystem = [] { return std::make_shared<platform::audio::NullAudioSystem>(); };
+    Init();
+    EXPECT_TRUE(Logged("waveInOpen failed!"));
+    KSW_StartSoundRecord(255);
+    KSW_StartSoundPlay(255);
+    EXPECT_TRUE(Library().app->RoomRecording());
+    EXPECT_TRUE(Library().roomApp->Playing());
+    std::vector<uint8_t> buffer(65541);
+    int32_t length = 77;
+    EXPECT_EQ(KSW_GetSoundData_Room(buffer.data(), &length), 0);
+    EXPECT_EQ(length, 0);
+    KSW_StopSoundRecord(255);
+    KSW_StopSoundPlay(255);
+    EXPECT_FALSE(Library().app->RoomRecording());
     const auto start = Clock::now();
     KSW_Destroy();
     EXPECT_LE(Clock::now() - start, std::chrono::milliseconds(500));
