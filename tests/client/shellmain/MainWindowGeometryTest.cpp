@@ -41,11 +41,16 @@ TEST_F(MainWindowGeometryTest, ARightPressMovesNothingButHidesThePanelAndApplies
     LoadAndShow();
     frm->move(300, -40);
     frm->picWarTeam->show();
+    QWidget web;
+    ShellMain().Forms.insert(QStringLiteral("frmweb"), &web);
+    ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
+    web.show();
     const QPointF local(10, 200);
     SendMouse(*frm, QEvent::MouseButtonPress, local, frm->mapToGlobal(local), Qt::RightButton, Qt::RightButton);
     SendMouse(*frm, QEvent::MouseMove, local, frm->mapToGlobal(local) + QPointF(50, 50), Qt::NoButton, Qt::RightButton);
     EXPECT_EQ(frm->pos(), QPoint(300, 1));
     EXPECT_FALSE(frm->picWarTeam->isVisible());
+    EXPECT_FALSE(web.isVisible()) << "the popup web window goes too";
 }
 
 TEST_F(MainWindowGeometryTest, PlacesTheControlsOfTheLayout) {

@@ -1,4 +1,8 @@
+#include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ReplayLibrary.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QTemporaryDir>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +61,19 @@ TEST(MainWindowReplayBindingTest, CallsTheStagedLibraryAndGetsItsPingAnswers) {
     EXPECT_EQ(replay.KSW_Destroy(), 0);
     EXPECT_EQ(replay.KSW_GetVideoData(2, nullptr, nullptr, nullptr, nullptr, &length), 1);
     QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/Quillbay.log"));
+}
+
+// libTessin.so is looked for in the program folder only; without it both
+// calls report the file they did not find.
+TEST(MainWindowGameLinkBindingTest, WithoutTheFileBothCallsReportIt) {
+    QTemporaryDir folder;
+    platform::SetProgramFolder(folder.path());
+    TessinLibrary tessin;
+    EXPECT_EQ(tessin.Tessin_SetProType(0), GameLinkLibraryApi::kUnavailable);
+    EXPECT_TRUE(tessin.LastError().contains(folder.path() + QStringLiteral("/libTessin.so"))) << tessin.LastError().toStdString();
+    EXPECT_EQ(tessin.Tessin_CreateMsgProThread(nullptr), GameLinkLibraryApi::kUnavailable);
+    EXPECT_TRUE(tessin.LastError().startsWith(QStringLiteral("Tessin_CreateMsgProThread")));
+    platform::SetProgramFolder(QString());
 }
 
 }  // namespace
