@@ -6,16 +6,21 @@
 namespace korvath {
 
 // The program-wide error log. Every trapped error becomes one line passed to
-// WriteLog, which hands it to the installed sink; by default the sink discards
-// it (the program keeps no error file). Tests install a sink to read lines.
+// WriteLog, which hands it to the installed sink and, while the log file is
+// open, appends it there. The file is off unless the deployment switches it
+// on (KORVATH_LOG): then OpenLog opens kLogFileName in the user data folder
+// for appending, owner-only, and CloseLog closes it. Without the switch and
+// without a sink every line is discarded. Window thread only.
+inline constexpr const char* kLogFileName = "korvath.log";
+void SetLogFileEnabled(bool enabled);
 void OpenLog();
 void WriteLog(const QString& line);
 void CloseLog();
 
 using LogSink = std::function<void(const QString&)>;
 void SetLogSink(LogSink sink);
-// True while a sink takes the lines; callers on hot paths build their texts
-// only then.
+// True while a sink or the log file takes the lines; callers on hot paths
+// build their texts only then.
 bool IsLogging();
 
 // The line of the error-trap convention: "<where>:  err<number> = <description>",

@@ -86,4 +86,42 @@ TEST(ErrorLog, TrapLineFollowsTheConvention) {
               QStringLiteral("StringLenB  mod_function:  err5 = Invalid procedure call"));
 }
 
+TEST(ErrorLog, TheFileIsWrittenOnlyWhenSwitchedOnAndKeepsEachLineAtOnce) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    platform::SetUserDataFolder(data.path());
+    const QString path = data.filePath(QString::fromLatin1(korvath::kLogFileName));
+
+    // Off by default: the lines go nowhere and no file appears.
+    korvath::OpenLog();
+    EXPECT_FALSE(korvath::IsLogging());
+    korvath::WriteLog(QStringLiteral("unseen"));
+    korvath::CloseLog();
+    EXPECT_FALSE(QFile::exists(path));
+
+    korvath::SetLogFileEnabled(true);
+    korvath::OpenLog();
+    EXPECT_TRUE(korvath::IsLogging());
+    korvath::LogError(QStringLiteral("Is_File_Exist  mod_function"), 52, QStringLiteral("Bad file name or number"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("  Is_File_Exist  mod_function:  err52 = Bad file name or number\n"));
+    file.close();
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    korvath::CloseLog();
+    korvath::WriteLog(QStringLiteral("after close"));
+
+    // A later run appends.
+    korvath::OpenLog();
+    korvath::WriteLog(QString::fromUtf8("对战 second run"));
+    korvath::CloseLog();
+    korvath::SetLogFileEnabled(false);
+    platform::SetUserDataFolder({});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);  // two lines and the empty rest after the last break
+    EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8("  对战 second run").toUtf8()));
+    EXPECT_FALSE(lines[0].contains("after close"));
+}
+
 }  // namespace
