@@ -17,6 +17,8 @@ ClientDeployment ClientDeployment::FromEnvironment() {
         // Only dotted IPv4 addresses name a line.
         if (QHostAddress(address).protocol() == QAbstractSocket::IPv4Protocol) deployment.lineAddresses[i] = address;
     }
+    const QString log = qEnvironmentVariable(kLogVariable).trimmed();
+    deployment.logToFile = !log.isEmpty() && log != QStringLiteral("0");
     return deployment;
 }
 

@@ -9,7 +9,7 @@
 namespace korvath {
 
 // The client's deployment values, read in one place: the platform's web
-// host and the addresses and ports of the server lines.
+// host, the addresses and ports of the server lines and the log switch.
 struct ClientDeployment {
     // A reserved name that never resolves: a build that was not told its web
     // host fails its requests instead of reaching someone else's.
@@ -18,12 +18,16 @@ struct ClientDeployment {
     static constexpr const char* kWebHostVariable = "KORVATH_WEB_HOST";
     // The three line addresses, separated by ","; a missing one is loopback.
     static constexpr const char* kLinesVariable = "KORVATH_SERVER_LINES";
+    // Any value but "" or "0" writes the error log to a file in the user
+    // data folder; off by default.
+    static constexpr const char* kLogVariable = "KORVATH_LOG";
 
     QString webHost = QString::fromLatin1(kDefaultWebHost);
     std::array<QString, kServerLineCount> lineAddresses{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
                                                         QStringLiteral("127.0.0.1")};
     int32_t gamePort = 8887;  // the game server of every line (TCP)
     int32_t chatPort = 7000;  // the chat server of every line (UDP)
+    bool logToFile = false;
 
     // The address of `path` ("/battle/...") on the web host.
     QString WebUrl(const QString& path) const;

@@ -2,6 +2,7 @@
 
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
+#include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ClientTitles.h"
 #include "client/shellmain/DataInit.h"
 #include "client/shellmain/LaunchStart.h"
@@ -59,6 +60,8 @@ void Main(const QStringList& arguments) {
     if (!IsSystemMessageBoxInstalled()) InstallSystemMessageBox();
     const QString folder = platform::ProgramFolder();
     QDir::setCurrent(folder);
+    SetLogFileEnabled(Deployment().logToFile);
+    OpenLog();
     if (arguments != QStringList{QStringLiteral("launch")}) {
         StartUpdaterInstead(folder);
         return;

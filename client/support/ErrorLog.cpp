@@ -4,15 +4,18 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace korvath {
 namespace {
 
+// The file is a plain descriptor rather than a Qt object, so that an open
+// log may outlive the application object without harm.
 struct LogState {
     LogSink sink;
     bool fileEnabled = false;
-    std::unique_ptr<QFile> file;
+    int file = -1;
 };
 
 LogState& State() {
@@ -26,30 +29,33 @@ void SetLogFileEnabled(bool enabled) { State().fileEnabled = enabled; }
 
 void OpenLog() {
     LogState& state = State();
-    if (!state.fileEnabled || state.file) return;
-    auto file = std::make_unique<QFile>(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
+    if (!state.fileEnabled || state.file >= 0) return;
+    const QByteArray path = QFile::encodeName(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
     // Lines can carry user names and message texts: the owner's alone.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    state.file = std::move(file);
+    state.file = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
 }
 
 void WriteLog(const QString& line) {
     LogState& state = State();
     if (state.sink) state.sink(line);
-    if (!state.file) return;
-    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
-                            QStringLiteral("  ") + line + QLatin1Char('\n');
-    // Written through at once, so that a crash keeps the lines before it.
-    state.file->write(stamped.toUtf8());
-    state.file->flush();
+    if (state.file < 0) return;
+    const QByteArray stamped = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                                QStringLiteral("  ") + line + QLatin1Char('\n'))
+                                   .toUtf8();
+    // One unbuffered append a line: a crash keeps every line before it. A
+    // failed write loses that line only; the log never stops the program.
+    [[maybe_unused]] const ssize_t written = ::write(state.file, stamped.constData(), static_cast<size_t>(stamped.size()));
 }
 
-void CloseLog() { State().file.reset(); }
+void CloseLog() {
+    LogState& state = State();
+    if (state.file >= 0) ::close(state.file);
+    state.file = -1;
+}
 
 void SetLogSink(LogSink sink) { State().sink = std::move(sink); }
 
-bool IsLogging() { return State().sink || State().file; }
+bool IsLogging() { return State().sink || State().file >= 0; }
 
 QString ErrorTrapLine(const QString& where, int number, const QString& description) {
     return where + QStringLiteral(":  err") + QString::number(number) + QStringLiteral(" = ") + description;

@@ -140,6 +140,14 @@ TEST(ServerLineTable, DeploymentValuesFillTheThreeLines) {
     EXPECT_EQ(read.lineAddresses[2], QStringLiteral("127.0.0.1"));
     EXPECT_EQ(read.WebUrl(QStringLiteral("/battle/user/register.php")), QStringLiteral("http://web.example:8080/battle/user/register.php"));
     EXPECT_EQ(ClientDeployment::FromEnvironment().webHost, QStringLiteral("www.korvath.invalid"));
+    EXPECT_FALSE(read.logToFile);
+    for (const char* value : {"1", "on"}) {
+        qputenv(ClientDeployment::kLogVariable, value);
+        EXPECT_TRUE(ClientDeployment::FromEnvironment().logToFile) << value;
+    }
+    qputenv(ClientDeployment::kLogVariable, "0");
+    EXPECT_FALSE(ClientDeployment::FromEnvironment().logToFile);
+    qunsetenv(ClientDeployment::kLogVariable);
 
     Deployment() = read;
     InitServerLines();
