@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -258,6 +259,26 @@ TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
     EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/dota.exe"));
     EXPECT_EQ(UserConfig().GameCfgList.at(2)->args, QStringLiteral("-window"));
     EXPECT_EQ(Attributes(Load().child("Game").child("g2")), (QStringList{"id", "exe", "gamepath", "args"}));
+}
+
+TEST_F(UserConfigFile, AStartRemovesCopiesLeftByAnInterruptedSaveAndNothingElse) {
+    // A copy as an interrupted save leaves it: the same temporary-file naming.
+    QTemporaryFile left(Path() + QStringLiteral(".XXXXXX"));
+    left.setAutoRemove(false);
+    ASSERT_TRUE(left.open());
+    left.write("<root/>");
+    left.close();
+    const QString stale = left.fileName();
+    const QStringList kept{"userconfig.xml.bak", "userconfig.xml.Ab12C", "userconfig.xml.Ab12Cd7", "userconfig.xml.Ab-2Cd",
+                           "other.xml.Ab12Cd", "userconfig.xmlXAb12Cd"};
+    for (const QString& name : kept) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    NewRun();
+    EXPECT_FALSE(QFile::exists(stale)) << stale.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(dir_.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(Path()));
 }
 
 TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
