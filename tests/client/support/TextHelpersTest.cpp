@@ -5,9 +5,11 @@
 namespace {
 
 TEST(TextHelpers, StringLenBCountsCodePageBytes) {
-    EXPECT_EQ(korvath::StringLenB(QStringLiteral("ab")), 2);
-    EXPECT_EQ(korvath::StringLenB(QString::fromUtf8("对战")), 4);
-    EXPECT_EQ(korvath::StringLenB(QString()), 0);
+    struct Case {
+        const char* utf8;
+        int bytes;
+    } cases[] = {{"ab", 2}, {"对战", 4}, {"", 0}, {"a对b", 4}, {"a\u0E01b", 3}};
+    for (const Case& c : cases) EXPECT_EQ(korvath::StringLenB(QString::fromUtf8(c.utf8)), c.bytes) << c.utf8;
 }
 
 }  // namespace

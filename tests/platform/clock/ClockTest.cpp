@@ -14,7 +14,7 @@ TEST(Clock, FakeClockIsActiveWhileItLivesAndMovesBothClocks) {
         EXPECT_EQ(platform::TimeGetTime(), 1250u);
         EXPECT_EQ(start.msecsTo(platform::Now()), 250);
     }
-    EXPECT_GE(platform::TicksBetween(realBefore, platform::TimeGetTime()), 0u);
+    // The real clock again: within a minute after the reading before the fake one.
     EXPECT_LT(platform::TicksBetween(realBefore, platform::TimeGetTime()), 60000u);
 }
 

@@ -96,10 +96,14 @@ TEST_F(Transfer, CancelReportsNothing) {
     transfer_.Cancel();
     transfer_.Execute(QStringLiteral("bad"), QStringLiteral("GET"));
     transfer_.Cancel();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(states_.isEmpty());
+    // A cancelled request could only report before a later one completes:
+    // the later one's result must be the only state.
+    host_.AddFile(QStringLiteral("/after"), "a");
+    transfer_.Execute(host_.Url(QStringLiteral("/after")).toString(), QStringLiteral("GET"));
+    WaitForState();
+    EXPECT_EQ(states_, QList<int>{12});
+    EXPECT_EQ(Body(), QByteArray("a"));
 }
 
 }  // namespace

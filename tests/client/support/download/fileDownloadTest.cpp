@@ -51,10 +51,20 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     }
-    void RunFor(int ms) {
+    // Requests a marker after the ones under test and waits for its result:
+    // anything else the earlier requests still had to report comes first.
+    void DrainWithMarker() {
+        host_.AddFile(QStringLiteral("/marker"), "m");
+        const qsizetype before = arrivals_.size();
+        down_.Execute(Url("/marker"), 2, QStringLiteral("marker"));
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while ((arrivals_.isEmpty() || arrivals_.back().tag != QStringLiteral("marker")) && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_GT(arrivals_.size(), before);
+        ASSERT_EQ(arrivals_.back().tag, QStringLiteral("marker"));
+        arrivals_.removeLast();
     }
     void WriteFile(const char* name, const QByteArray& bytes) {
         QFile f(dir_.filePath(QString::fromLatin1(name)));
@@ -86,7 +96,7 @@ TEST_F(Download, SameRequestTwiceRunsOnce) {
     down_.Execute(Url("/online_1.xml"), 2, QStringLiteral("online_1"));
     down_.Execute(Url("/online_1.xml"), 2, QStringLiteral("online_1"));
     WaitFor(1);
-    RunFor(100);
+    DrainWithMarker();
     ASSERT_EQ(arrivals_.size(), 1);
     EXPECT_EQ(host_.Hits(QStringLiteral("/online_1.xml")), 1);
     EXPECT_EQ(down_.SlotCount(), 1);
@@ -182,11 +192,12 @@ TEST_F(Download, CancelRaisesNothingAndFreesEverySlot) {
     WriteFile("slow.bin", "old");
     down_.Execute(faulty_.SlowUrl(20000, 500, 10).toString(), 4, QStringLiteral("MapDownLoad"), Target("slow.bin"));
     down_.Execute(faulty_.SlowUrl(3000, 100, 10).toString(), 2, QStringLiteral("m"));
-    RunFor(60);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     down_.Cancel();
-    RunFor(300);
     EXPECT_TRUE(arrivals_.isEmpty());
     EXPECT_TRUE(AllFree());
+    DrainWithMarker();
+    EXPECT_TRUE(arrivals_.isEmpty());
     EXPECT_EQ(ReadFile("slow.bin"), QByteArray("old"));
 
     host_.AddFile(QStringLiteral("/next"), "n");
@@ -201,11 +212,11 @@ TEST_F(Download, CancelRaisesNothingAndFreesEverySlot) {
 TEST_F(Download, AHandlerRepeatingTheFinishingRequestIsIgnored) {
     host_.AddFile(QStringLiteral("/f"), "data");
     QObject::connect(&down_, &korvath::fileDownload::DataArrive, [this](qint16 state, const QString& tag, qint32 ltype) {
-        if (state == 12) down_.Execute(Url("/f"), ltype, tag);
+        if (state == 12 && tag == QStringLiteral("t")) down_.Execute(Url("/f"), ltype, tag);
     });
     down_.Execute(Url("/f"), 2, QStringLiteral("t"));
     WaitFor(1);
-    RunFor(100);
+    DrainWithMarker();
     EXPECT_EQ(arrivals_.size(), 1);
     EXPECT_EQ(host_.Hits(QStringLiteral("/f")), 1);
     EXPECT_TRUE(AllFree());

@@ -107,6 +107,7 @@ TEST_F(MsgBoxTest, TheStartingBoxCountsDownWithGrowingDotsAndCloses) {
     EXPECT_EQ(box.lblConter->text(), QStringLiteral("5"));
     EXPECT_FALSE(box.ibtnOK->isVisible() || box.ibtnNO->isVisible());
     EXPECT_TRUE(box.lblNote->alignment() & Qt::AlignLeft);
+    EXPECT_FALSE(test::SaveScreenshot(box, QStringLiteral("msgbox_starting")).isEmpty());
     std::vector<qsizetype> lengths;
     const uint32_t start = clock.TickMs();
     Run(box, 10000, [&] { lengths.push_back(box.lblNote->text().size()); });
@@ -165,6 +166,8 @@ TEST_F(MsgBoxTest, ThePasswordFieldHoldsAWholeNumberFromOneUp) {
     EXPECT_EQ(field->text(), QString());
     field->setText(QStringLiteral("123456"));
     EXPECT_EQ(field->text(), QStringLiteral("1234"));
+    EXPECT_TRUE(Box(5).rect().contains(field->geometry()));
+    EXPECT_FALSE(test::SaveScreenshot(Box(5), QStringLiteral("msgbox_password")).isEmpty());
 }
 
 TEST_F(MsgBoxTest, AnswersHideTheBoxThenRunTheTagsAction) {
@@ -287,7 +290,7 @@ TEST_F(MsgBoxTest, TheLinkOpensWebAddressesOnly) {
     }
 }
 
-TEST_F(MsgBoxTest, ScreenshotsOfANoticeWithItsLinkAndOfThePasswordBox) {
+TEST_F(MsgBoxTest, ScreenshotOfANoticeWithItsLink) {
     CreateSpecialMB();
     MessageBox(QStringLiteral("您的账户余额不足，请充值后再试。"), 101, 2, QString(), QString(), 0, nullptr, std::nullopt,
                QStringLiteral("充值"), QStringLiteral("https://pay.example.test/"));
@@ -295,13 +298,6 @@ TEST_F(MsgBoxTest, ScreenshotsOfANoticeWithItsLinkAndOfThePasswordBox) {
     ASSERT_TRUE(notice.lblinfo->isVisible());
     EXPECT_TRUE(notice.rect().contains(notice.lblinfo->geometry()));
     EXPECT_FALSE(test::SaveScreenshot(notice, QStringLiteral("msgbox_link")).isEmpty());
-
-    MessageBox(QStringLiteral("请输入密码:  (1～9999)"), 101, 2, QStringLiteral("inputPsw"), QString(), 0, nullptr,
-               std::nullopt, QString(), QString(), 0, true);
-    Box(6).txtPwd->setText(QStringLiteral("123"));
-    EXPECT_FALSE(test::SaveScreenshot(Box(6), QStringLiteral("msgbox_password")).isEmpty());
-    MessageBox(kStartWar3, 3, 3, QStringLiteral("startwar3tip"), QString(), 5);
-    EXPECT_FALSE(test::SaveScreenshot(Box(3), QStringLiteral("msgbox_starting")).isEmpty());
 }
 
 }  // namespace
