@@ -444,9 +444,9 @@ void frmLogin::paintEvent(QPaintEvent*) {
 void frmLogin::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !property("placed").toBool()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !placed_) {
             move(screen->availableGeometry().center() - rect().center());
-            setProperty("placed", true);
+            placed_ = true;
         }
         FocusPasswordOrName();
     }

@@ -89,6 +89,7 @@ private:
     void ShowActivated();
 
     QString regTag_;
+    bool placed_ = false;  // centred on the screen at the first show
 };
 
 }  // namespace korvath
