@@ -86,7 +86,11 @@ void CopyProgramFolder(const QString& to) {
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = QDir(staged).relativeFilePath(file);
-        if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so"))) continue;
+        // Programs, and what a run in place may have left: a user configuration
+        // and downloaded files.
+        if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so")) ||
+            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")))
+            continue;
         QDir().mkpath(QFileInfo(to + QLatin1Char('/') + relative).path());
         QFile::copy(file, to + QLatin1Char('/') + relative);
     }

@@ -98,7 +98,11 @@ protected:
         while (it.hasNext()) {
             const QString file = it.next();
             const QString relative = QDir(staged).relativeFilePath(file);
-            if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so"))) continue;
+            // Programs, and what a run in place may have left: a user configuration
+            // and downloaded files.
+            if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so")) ||
+                relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")))
+                continue;
             const QString target = program_.filePath(relative);
             QDir().mkpath(QFileInfo(target).path());
             QFile::copy(file, target);
