@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
 
 #include <QLabel>
@@ -16,6 +18,8 @@ TEST_F(MainWindowGeometryTest, KeepsItsSizeAndCentresOnlyOnTheFirstSetUp) {
     EXPECT_EQ(ShellMain().MainHeight, 10860);
     EXPECT_EQ(frm->pos(), QPoint(448, 158));
     EXPECT_EQ(frm->windowTitle(), QStringLiteral(" Korvath对战平台 "));
+    EXPECT_EQ(MsgBoxCount(), 4) << "the pool's four special boxes";
+    EXPECT_TRUE(IsSubFormClassed(frm.get()));
 
     frm->resize(800, 900);
     EXPECT_EQ(frm->size(), QSize(1024, 724));
