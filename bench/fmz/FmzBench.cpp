@@ -1,15 +1,26 @@
 // FMZ compression and expansion next to zlib deflate/inflate at level 6, on
-// the same 20 MB of mixed data in the same run.
+// the same 20 MB of mixed data in the same run. Every side writes into an
+// output buffer made once, outside the timed loop, of the size its result
+// needs (compression: the bound of the format's worst case; expansion: the
+// data's size), so no side pays for allocating or growing its output. The
+// goal: FMZ expansion at least as fast as zlib's inflate, by the CPU time of
+// the benchmark's thread, where both sides run.
 #include "launch/fmz/FmzDecoder.h"
 #include "launch/fmz/FmzEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +28,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr std::size_t kDataSize = 20 * 1024 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
+// An FMZ file is at most its header and 9 bytes for every 8 of the data.
+constexpr std::size_t kFmzBound = 12 + kDataSize / 8 * 9 + 9;
 
 void AppendText(Bytes& out, std::mt19937& rng) {
     static const char* const kWords[] = {"[file]\r\n", "num=", "skin\\reuse\\", "room", " host ", "replay",
@@ -98,19 +111,29 @@ void Report(benchmark::State& state, std::size_t compressedSize) {
 
 void BM_FmzCompress(benchmark::State& state) {
     const Bytes& data = MixedData();
-    Bytes out;
+    Bytes out(kFmzBound);
+    std::size_t size = 0;
+    const launcher::FmzSink sink = [&](const uint8_t* bytes, std::size_t n) {
+        if (n > out.size() - size) return false;
+        std::memcpy(out.data() + size, bytes, n);
+        size += n;
+        return true;
+    };
     for (auto _ : state) {
-        if (!launcher::CompressFmzBytes(data, 0, out).ok()) state.SkipWithError("FMZ compression failed");
+        size = 0;
+        if (!launcher::EncodeFmz(launcher::FmzBufferSource(data), data.size(), 0, sink).ok()) {
+            state.SkipWithError("FMZ compression failed");
+        }
         benchmark::DoNotOptimize(out.data());
     }
-    Report(state, out.size());
+    Report(state, size);
 }
 
 void BM_FmzExpand(benchmark::State& state) {
     const Bytes fmz = FmzCompressed();
-    Bytes out;
+    Bytes out(kDataSize);
     for (auto _ : state) {
-        if (!launcher::ExpandFmzBytes(fmz, 0, out).ok()) state.SkipWithError("FMZ expansion failed");
+        if (!launcher::ExpandFmzInto(fmz, 0, out).ok()) state.SkipWithError("FMZ expansion failed");
         benchmark::DoNotOptimize(out.data());
     }
     if (out != MixedData()) state.SkipWithError("FMZ expansion gave other bytes");
@@ -141,6 +164,35 @@ void BM_ZlibInflate(benchmark::State& state) {
     Report(state, packed.size());
 }
 
+// Notes the CPU seconds per iteration of every run, by its name: both sides
+// run on this thread, and a busy machine's preemptions do not count.
+class CpuTimeReporter : public benchmark::ConsoleReporter {
+public:
+    CpuTimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // Repetitions reported as aggregates only: their median stands for them.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0) continue;
+            seconds_[run.run_name.function_name].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+        }
+    }
+
+    // Median CPU seconds per iteration; 0 when it did not run.
+    double Median(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        if (it == seconds_.end()) return 0;
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> seconds_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_FmzCompress)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,4 +200,18 @@ BENCHMARK(BM_ZlibDeflate6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FmzExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CpuTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    constexpr double kGoal = 1.0;
+    const double ours = reporter.Median("BM_FmzExpand");
+    const double zlib = reporter.Median("BM_ZlibInflate");
+    if (ours > 0 && zlib > 0) {
+        std::printf("FMZ expand / zlib inflate, 20 MB mixed: %.2fx the speed (goal >= %.2fx) %s\n", zlib / ours, kGoal,
+                    zlib / ours >= kGoal ? "met" : "MISSED");
+    }
+    return 0;
+}
