@@ -1,4 +1,7 @@
-// MD5 throughput of our digest on 1 MiB buffers, next to OpenSSL's in the same run.
+// MD5 throughput of our digest on 1 MiB buffers, next to OpenSSL's in the same
+// run. Both sides digest the same buffer from start to final digest, one call
+// sequence per iteration; the goal is at least 0.9x OpenSSL's speed.
+#include "bench/BenchRatio.h"
 #include "client/support/Md5.h"
 
 #include <benchmark/benchmark.h>
@@ -50,4 +53,6 @@ BENCHMARK(BM_Md5OpenSsl);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratio::RunAndCompare(argc, argv, {{"MD5 of 1 MiB, ours / OpenSSL", "BM_Md5Ours", "BM_Md5OpenSsl", true, 0.9}});
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// A main for benchmark programs that compare a path of ours with a baseline:
+// it runs the benchmarks as usual and then prints, for each comparison, the
+// ratio of the two medians beside its goal. Both sides run in the same process
+// and the same run, so they meet the same machine load; the ratio compares
+// CPU time, which a busy machine's preemptions do not inflate.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace benchratio {
+
+// One comparison of two benchmarks by their median CPU time per iteration. As a
+// speed (`asSpeed`) the ratio is the baseline's time over ours and the goal is
+// a floor ("at least 0.9x the baseline"); otherwise it is our time over the
+// baseline's and the goal is a ceiling ("at most 3x the baseline").
+struct Comparison {
+    std::string label;
+    std::string ours;
+    std::string baseline;
+    bool asSpeed;
+    double goal;
+};
+
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours on a terminal only, as the library's own reporter does.
+    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+            seconds_[run.run_name.function_name].push_back(run.cpu_accumulated_time /
+                                                          static_cast<double>(run.iterations));
+        }
+    }
+
+    // Median CPU seconds per iteration; 0 when the benchmark did not run.
+    double Median(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        if (it == seconds_.end() || it->second.empty()) return 0;
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::vector<double>> seconds_;
+};
+
+inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const Comparison& c : comparisons) {
+        const double ours = reporter.Median(c.ours);
+        const double baseline = reporter.Median(c.baseline);
+        if (ours <= 0 || baseline <= 0) continue;
+        const double ratio = c.asSpeed ? baseline / ours : ours / baseline;
+        const bool met = c.asSpeed ? ratio >= c.goal : ratio <= c.goal;
+        std::printf("%s: %.2fx %s (goal %s %.2fx) %s\n", c.label.c_str(), ratio, c.asSpeed ? "the speed" : "the time",
+                    c.asSpeed ? ">=" : "<=", c.goal, met ? "met" : "MISSED");
+    }
+    return 0;
+}
+
+}  // namespace benchratio
