@@ -1,7 +1,12 @@
 // Receive-path throughput: a typical mix of frames arriving in TCP-sized
-// pieces, cut from the receive ring, decoded by their field tables and
-// dispatched to receive handlers, next to a hand-written decoder of the same
-// fixed layouts as the baseline.
+// pieces. Ours appends each piece to the receive ring, cuts the frames out,
+// decodes them by their field tables into text fields and dispatches them to
+// receive handlers. The baseline, a hand-written decoder of the same fixed
+// layouts, gathers the same pieces into a buffer, cuts the frames and reads
+// each into a struct, converting the same texts with the same GBK helper. Both
+// run in the same process on the same stream; the goal is at least half the
+// baseline's speed.
+#include "bench/BenchRatio.h"
 #include "client/net/FrameReceiver.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -172,4 +177,7 @@ BENCHMARK(BM_HandWrittenBaseline);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratio::RunAndCompare(
+        argc, argv, {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath", "BM_HandWrittenBaseline", true, 0.5}});
+}

@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-#include <optional>
 #include <variant>
 
 namespace korvath {
@@ -215,59 +215,99 @@ private:
     qsizetype pos_ = 0;
 };
 
+// The decimal texts of 0 … 9999 in one static table, four units apart, so
+// that the small numbers most fields carry become texts without allocating.
+class SmallNumberTexts {
+public:
+    static constexpr uint32_t kCount = 10000;
+
+    SmallNumberTexts() {
+        for (uint32_t n = 0; n < kCount; ++n) {
+            char16_t* digits = units_ + 4 * n;
+            const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+            uint32_t rest = n;
+            for (int i = length - 1; i >= 0; --i, rest /= 10) digits[i] = static_cast<char16_t>(u'0' + rest % 10);
+            lengths_[n] = static_cast<uint8_t>(length);
+        }
+    }
+
+    // A text over the table's own units: copying and freeing it costs nothing.
+    QString Text(uint32_t n) const {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(units_ + 4 * n), lengths_[n]);
+    }
+
+private:
+    char16_t units_[4 * kCount];
+    uint8_t lengths_[kCount];
+};
+
+QString NumberText(uint32_t value) {
+    static const SmallNumberTexts table;
+    if (value < SmallNumberTexts::kCount) return table.Text(value);
+    char16_t digits[10];
+    char16_t* first = std::end(digits);
+    for (; value != 0; value /= 10) *--first = static_cast<char16_t>(u'0' + value % 10);
+    return QString(reinterpret_cast<const QChar*>(first), std::end(digits) - first);
+}
+
+// Reads a body straight from its bytes, one pass per field; a text is
+// converted from GBK only when it holds a byte of 0x80 or above.
 class Decoder {
 public:
     Decoder(const FieldTable& table, const MsgInfo& info, const QByteArray& body)
-        : table_(table), info_(info), body_(body) {}
+        : table_(table),
+          info_(info),
+          body_(body),
+          bytes_(reinterpret_cast<const unsigned char*>(body.constData())),
+          size_(body.size()) {}
 
+    // Writes over the texts `fields` already holds, so that a list reused
+    // from message to message keeps its storage.
     bool Run(QStringList& fields) {
-        fields = QStringList(table_.pairs.size());
-        qsizetype index = 0;
+        const qsizetype count = table_.pairs.size();
+        fields.resize(count);
+        next_ = fields.data();
         for (const FieldPair& pair : table_.pairs) {
-            std::optional<QString> text;
-            if (!DecodeField(pair, text)) {
+            if (!DecodeField(pair)) {
                 LogDecodeError(kErrOutOfRange, info_, body_);
                 fields.clear();
                 return false;
             }
-            if (text) fields[index++] = std::move(*text);
         }
+        // One text per pair; pairs the codec passes over leave the last ones empty.
+        for (QString* rest = next_; rest != fields.data() + count; ++rest) *rest = QString();
         return true;
     }
 
 private:
-    unsigned Byte(qsizetype at) const { return static_cast<unsigned char>(body_[at]); }
-    bool Has(qsizetype count) const { return pos_ + count <= body_.size(); }
+    unsigned Byte(qsizetype at) const { return bytes_[at]; }
+    void Put(QString text) { *next_++ = std::move(text); }
+    bool Has(qsizetype count) const { return pos_ + count <= size_; }
 
-    // False when the field reaches past the array; `text` stays empty for a
-    // pair that the codec passes over.
-    bool DecodeField(const FieldPair& pair, std::optional<QString>& text) {
+    // False when the field reaches past the array; a pair that the codec
+    // passes over adds no text.
+    bool DecodeField(const FieldPair& pair) {
         switch (pair.kind) {
-        case kFieldKindInt: return DecodeInt(pair.width, text);
-        case kFieldKindText: return DecodeText(qMax(pair.width.toInt(), 0), text);
-        case kFieldKindZText: return DecodeText(-1, text);
-        case kFieldKindPair: return DecodePair(pair.width, text);
-        case kFieldKindIP: return DecodeAddress(text);
+        case kFieldKindInt: return DecodeInt(pair.size);
+        case kFieldKindText: return DecodeText(pair.size);
+        case kFieldKindZText: return DecodeText(-1);
+        case kFieldKindPair: return DecodePair(pair.size);
+        case kFieldKindIP: return DecodeAddress();
         default: return true;
         }
     }
 
-    bool DecodeInt(const QString& width, std::optional<QString>& text) {
-        const int bytes = width == QLatin1String("1")   ? 1
-                          : width == QLatin1String("2") ? 2
-                          : width == QLatin1String("4") ? 4
-                          : width == QLatin1String("8") ? 8
-                                                        : 0;
+    bool DecodeInt(int bytes) {
         if (bytes == 0) return true;
         if (!Has(bytes)) return false;
         if (bytes == 8) {
             double value = 0;
             for (int i = 7; i >= 0; --i) value = value * 256.0 + Byte(pos_ + i);
-            text = DoubleText(value);
+            Put(DoubleText(value));
         } else {
             uint32_t value = 0;
             for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | Byte(pos_ + i);
-            text = QString::number(value);
+            Put(NumberText(value));
         }
         pos_ += bytes;
         return true;
@@ -275,48 +315,71 @@ private:
 
     // Text up to a zero byte, the end of the array or, for a fixed field,
     // `width` bytes; the next fixed field starts `width` bytes on whatever
-    // the text's length. A width of -1 is the open text.
-    bool DecodeText(int width, std::optional<QString>& text) {
-        if (pos_ > body_.size()) return false;
-        QByteArray bytes;
-        qsizetype at = pos_;
-        while ((width < 0 || at - pos_ < width) && at < body_.size() && Byte(at) != 0) {
-            if (IsLeadByte(static_cast<unsigned char>(Byte(at)))) {
-                if (at + 1 >= body_.size()) return false;
-                if (Byte(at + 1) != 0) bytes.append(body_.constData() + at, 2);
+    // the text's length. A width of -1 is the open text. A byte of 0x80 or
+    // above takes the next byte with it; a pair whose second byte is zero
+    // adds nothing.
+    bool DecodeText(int width) {
+        if (pos_ > size_) return false;
+        const qsizetype start = pos_;
+        qsizetype at = start;
+        bool wide = false;
+        bool dropsPairs = false;
+        while ((width < 0 || at - start < width) && at < size_ && bytes_[at] != 0) {
+            if (bytes_[at] >= 0x80) {
+                if (at + 1 >= size_) return false;
+                wide = true;
+                dropsPairs |= bytes_[at + 1] == 0;
                 at += 2;
             } else {
-                bytes.append(body_[at]);
                 ++at;
             }
         }
-        text = platform::FromGbk(bytes);
-        pos_ = width < 0 ? at + 1 : pos_ + width;
+        const char* first = body_.constData() + start;
+        if (!wide) Put(QString::fromLatin1(first, at - start));
+        else if (!dropsPairs) Put(platform::FromGbk(first, at - start));
+        else Put(platform::FromGbk(WithoutDroppedPairs(start, at)));
+        pos_ = width < 0 ? at + 1 : start + width;
         return true;
     }
 
-    bool DecodePair(const QString& width, std::optional<QString>& text) {
-        const QChar backslash(QLatin1Char('\\'));
-        if (width == QLatin1String("1")) {
-            if (!Has(1)) return false;
-            text = QString::number(Byte(pos_) >> 7) + backslash + QString::number(Byte(pos_) & 0x7F);
-            pos_ += 1;
-        } else if (width == QLatin1String("2")) {
-            if (!Has(2)) return false;
-            text = QString::number(Byte(pos_ + 1)) + backslash + QString::number(Byte(pos_));
-            pos_ += 2;
-        } else if (width == QLatin1String("4")) {
-            if (!Has(4)) return false;
-            text = QString::number(Byte(pos_) | (Byte(pos_ + 1) << 8)) + backslash +
-                   QString::number(Byte(pos_ + 2) | (Byte(pos_ + 3) << 8));
-            pos_ += 4;
+    // The bytes of [from, to) without the pairs whose second byte is zero.
+    QByteArray WithoutDroppedPairs(qsizetype from, qsizetype to) const {
+        QByteArray kept;
+        kept.reserve(to - from);
+        for (qsizetype at = from; at < to;) {
+            if (bytes_[at] < 0x80) {
+                kept.append(body_[at++]);
+                continue;
+            }
+            if (bytes_[at + 1] != 0) kept.append(body_.constData() + at, 2);
+            at += 2;
         }
+        return kept;
+    }
+
+    bool DecodePair(int bytes) {
+        const QChar backslash(QLatin1Char('\\'));
+        if (bytes == 1) {
+            if (!Has(1)) return false;
+            Put(QString::number(Byte(pos_) >> 7) + backslash + QString::number(Byte(pos_) & 0x7F));
+        } else if (bytes == 2) {
+            if (!Has(2)) return false;
+            Put(QString::number(Byte(pos_ + 1)) + backslash + QString::number(Byte(pos_)));
+        } else if (bytes == 4) {
+            if (!Has(4)) return false;
+            Put(QString::number(Byte(pos_) | (Byte(pos_ + 1) << 8)) + backslash +
+                          QString::number(Byte(pos_ + 2) | (Byte(pos_ + 3) << 8)));
+        } else {
+            return true;
+        }
+        pos_ += bytes;
         return true;
     }
 
-    bool DecodeAddress(std::optional<QString>& text) {
+    bool DecodeAddress() {
         if (!Has(4)) return false;
-        text = QStringLiteral("%1.%2.%3.%4").arg(Byte(pos_)).arg(Byte(pos_ + 1)).arg(Byte(pos_ + 2)).arg(Byte(pos_ + 3));
+        Put(
+            QStringLiteral("%1.%2.%3.%4").arg(Byte(pos_)).arg(Byte(pos_ + 1)).arg(Byte(pos_ + 2)).arg(Byte(pos_ + 3)));
         pos_ += 4;
         return true;
     }
@@ -324,7 +387,10 @@ private:
     const FieldTable& table_;
     const MsgInfo& info_;
     const QByteArray& body_;
+    const unsigned char* bytes_;
+    const qsizetype size_;
     qsizetype pos_ = 0;
+    QString* next_ = nullptr;  // where the next text goes
 };
 
 // Body bytes that a receive table's pairs take for these fields.

@@ -12,6 +12,16 @@ int LeadingNumber(const QString& text) {
     return trimmed.left(end).toInt();
 }
 
+int DecodedSize(const FieldPair& pair) {
+    const auto one = [&](const char* w) { return pair.width == QLatin1String(w); };
+    switch (pair.kind) {
+    case kFieldKindInt: return one("1") ? 1 : one("2") ? 2 : one("4") ? 4 : one("8") ? 8 : 0;
+    case kFieldKindPair: return one("1") ? 1 : one("2") ? 2 : one("4") ? 4 : 0;
+    case kFieldKindText: return qMax(pair.width.toInt(), 0);
+    default: return 0;
+    }
+}
+
 FieldTable Parse(const QString& text, bool withLength) {
     FieldTable table;
     table.text = text;
@@ -23,6 +33,7 @@ FieldTable Parse(const QString& text, bool withLength) {
         FieldPair pair;
         pair.kind = LeadingNumber(items[i]);
         if (i + 1 < items.size()) pair.width = items[i + 1];
+        pair.size = DecodedSize(pair);
         table.pairs.append(pair);
     }
     return table;

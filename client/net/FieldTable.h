@@ -19,6 +19,10 @@ enum FieldKind {
 struct FieldPair {
     int kind = 0;
     QString width;
+    // The width as the decoder reads it, worked out once when the table is
+    // parsed: the byte count of kinds 1 and 4 (0 for a width they do not
+    // take) and the field width of kind 2 (never below 0).
+    int size = 0;
 };
 
 // A field table as its text gives it: ";"-terminated numbers; a send table

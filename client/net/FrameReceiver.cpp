@@ -4,6 +4,8 @@
 #include "client/support/ErrorLog.h"
 #include "platform/events/DoEvents.h"
 
+#include <QScopeGuard>
+
 namespace korvath {
 
 FrameReceiver::FrameReceiver(const MessageTables* tables, MessageEvent message, RawMessageEvent raw, int capacity)
@@ -20,25 +22,26 @@ void FrameReceiver::Receive(const QByteArray& data) {
 }
 
 void FrameReceiver::ReceiveMsg() {
+    if (pumping_) return;
+    pumping_ = true;
+    const auto done = qScopeGuard([this] { pumping_ = false; });
     while (ring_.Waiting() > 0) {
         MsgInfo info;
-        QStringList fields;
-        QByteArray body;
-        switch (ParseFrame(info, fields, body)) {
+        switch (ParseFrame(info)) {
         case Parsed::kIncomplete: return;
         case Parsed::kDropped: continue;
         case Parsed::kMessage:
-            if (message_) message_(info, fields);
+            if (message_) message_(info, fields_);
             break;
         case Parsed::kRawMessage:
-            if (raw_) raw_(info, body);
+            if (raw_) raw_(info, body_);
             break;
         }
         platform::DoEvents();
     }
 }
 
-FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info, QStringList& fields, QByteArray& body) {
+FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info) {
     if (ring_.Waiting() < kFrameHeaderSize) return Parsed::kIncomplete;
     if (ring_.At(0) != 0xFF || ring_.At(1) != 0xFF) {
         DiscardBadPacket();
@@ -57,11 +60,12 @@ FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info, QStringList& fiel
     const int bodySize = info.size - kFrameHeaderSize;
     // One element beyond the body, always 0: an open text at the very end
     // meets it, and a number short by one byte reads it as 0.
-    body = ring_.Peek(bodySize);
-    body.append('\0');
-    ring_.Skip(bodySize);
+    body_.resize(bodySize + 1);
+    char* bytes = body_.data();
+    ring_.Take(bodySize, bytes);
+    bytes[bodySize] = '\0';
     if (!tables_ || IsRawType(info.cmdType)) return Parsed::kRawMessage;
-    return tables_->DecodeRecMsg(info, body, fields) ? Parsed::kMessage : Parsed::kDropped;
+    return tables_->DecodeRecMsg(info, body_, fields_) ? Parsed::kMessage : Parsed::kDropped;
 }
 
 // Moves the head to the next FF FF pair. A single FF as the last waiting byte

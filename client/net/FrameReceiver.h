@@ -33,7 +33,11 @@ public:
     void Receive(const QByteArray& data);
     // Parses while whole frames wait; stops at an incomplete frame. Handlers
     // may let events run, send, reconnect (Reset) or feed more data: a frame
-    // is taken out of the ring completely before its event is raised.
+    // is taken out of the ring completely before its event is raised. A call
+    // made while this receiver's loop is already running further down the
+    // stack returns at once and leaves the ring to that loop, so bytes that
+    // arrive while a handler lets events run are parsed when it returns and
+    // the loops never nest.
     void ReceiveMsg();
     // Forgets every waiting byte.
     void Reset() { ring_.Clear(); }
@@ -43,13 +47,18 @@ public:
 private:
     enum class Parsed { kIncomplete, kDropped, kMessage, kRawMessage };
 
-    Parsed ParseFrame(MsgInfo& info, QStringList& fields, QByteArray& body);
+    Parsed ParseFrame(MsgInfo& info);
     void DiscardBadPacket();
 
     const MessageTables* tables_;
     MessageEvent message_;
     RawMessageEvent raw_;
     ReceiveRing ring_;
+    bool pumping_ = false;
+    // The frame being handed on. Reused from frame to frame (the loop never
+    // nests); a handler that keeps a copy keeps its own.
+    QStringList fields_;
+    QByteArray body_;
 };
 
 }  // namespace korvath

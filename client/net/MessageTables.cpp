@@ -36,12 +36,21 @@ FieldTable MessageTables::SendTable(int cmdType, const QStringList& fields) cons
 }
 
 std::optional<FieldTable> MessageTables::ReceiveTable(int cmdType, const QByteArray& body) const {
-    if (cmdType < 1 || cmdType > kMaxReceiveType) return FieldTable{};
+    FieldTable built;
+    const FieldTable* table = ReceiveTable(cmdType, body, built);
+    if (!table) return std::nullopt;
+    return *table;
+}
+
+const FieldTable* MessageTables::ReceiveTable(int cmdType, const QByteArray& body, FieldTable& built) const {
+    static const FieldTable kNone;
+    if (cmdType < 1 || cmdType > kMaxReceiveType) return &kNone;
     const ReceiveEntry& entry = receive_[cmdType];
-    if (!entry.rule) return entry.fixed;
+    if (!entry.rule) return &entry.fixed;
     const std::optional<QString> text = entry.rule(body);
-    if (!text) return std::nullopt;
-    return FieldTable::ParseReceive(*text);
+    if (!text) return nullptr;
+    built = FieldTable::ParseReceive(*text);
+    return &built;
 }
 
 void MessageTables::EncodeSendMsg(MsgInfo& info, const QString& msg, QByteArray& body) const {
@@ -50,7 +59,8 @@ void MessageTables::EncodeSendMsg(MsgInfo& info, const QString& msg, QByteArray&
 }
 
 bool MessageTables::DecodeRecMsg(const MsgInfo& info, const QByteArray& body, QStringList& fields) const {
-    const std::optional<FieldTable> table = ReceiveTable(info.cmdType, body);
+    FieldTable built;
+    const FieldTable* table = ReceiveTable(info.cmdType, body, built);
     if (!table || table->IsEmpty()) return false;
     return DecodeMsg(*table, info, body, fields);
 }

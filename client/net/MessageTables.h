@@ -37,6 +37,9 @@ public:
     // The receive table of a body (the body and its appended zero); empty
     // when the type has none, nullopt when the rule could not read the body.
     std::optional<FieldTable> ReceiveTable(int cmdType, const QByteArray& body) const;
+    // The same without a copy: the type's own table, or the one its rule
+    // builds, kept in `built`; null when the rule could not read the body.
+    const FieldTable* ReceiveTable(int cmdType, const QByteArray& body, FieldTable& built) const;
 
     // Encodes a message by its type's send table; for a type without one
     // nothing is written and info.size stays 0.

@@ -35,10 +35,11 @@ void Guarded(const QString& where, Call&& call) {
     }
 }
 
-template <typename Map, typename Handler>
-Handler Find(const Map& map, int cmdType) {
-    const auto it = map.find(cmdType);
-    return it == map.end() ? Handler() : it->second;
+// A copy of the type's handler, so that a handler that registers another in
+// its place runs to its end.
+template <typename Handler, size_t N>
+Handler Find(const std::array<Handler, N>& handlers, int cmdType) {
+    return cmdType >= 0 && static_cast<size_t>(cmdType) < N ? handlers[static_cast<size_t>(cmdType)] : Handler();
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void ReceiveDispatch::MsgRecv_ReceiveMessage(int cmdType, int msgindex, const QS
             if (!ShellMain().IsClosing) ShowSystemMessageBox(QStringLiteral("与服务器断开连接！"));
             return;
         }
-        if (const Handler handler = Find<decltype(game_), Handler>(game_, cmdType)) handler(Msg);
+        if (const Handler handler = Find(game_, cmdType)) handler(Msg);
     });
 }
 
@@ -101,7 +102,7 @@ void ReceiveDispatch::MsgRecv_ReceiveMessageEx(int cmdType, int, const QByteArra
         return;
     }
     Guarded(where, [&] {
-        if (const RawHandler handler = Find<decltype(gameRaw_), RawHandler>(gameRaw_, cmdType)) handler(Msg);
+        if (const RawHandler handler = Find(gameRaw_, cmdType)) handler(Msg);
     });
 }
 
@@ -109,7 +110,7 @@ void ReceiveDispatch::ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, cons
     const QString where = QStringLiteral("ChatMsgRecv_ReceiveMessage  rec");
     Guarded(where, [&] {
         if (IsLogging()) WriteLog(Describe(QStringLiteral("平台聊天链接"), cmdType, msgindex, Msg));
-        const Handler handler = Find<decltype(chat_), Handler>(chat_, cmdType);
+        const Handler handler = Find(chat_, cmdType);
         if (!handler) {
             WriteLog(where + QStringLiteral(":  cmdtype = %1 has no chat-link handler, dropped").arg(cmdType));
             return;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
-#include <map>
+#include <array>
 
 namespace korvath {
 
@@ -41,9 +41,12 @@ public:
     void ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, const QStringList& Msg);
 
 private:
-    std::map<int, Handler> game_;
-    std::map<int, RawHandler> gameRaw_;
-    std::map<int, Handler> chat_;
+    // By type; every dispatched type is below kTypes.
+    static constexpr int kTypes = 129;
+
+    std::array<Handler, kTypes> game_;
+    std::array<RawHandler, kTypes> gameRaw_;
+    std::array<Handler, kTypes> chat_;
 };
 
 }  // namespace korvath

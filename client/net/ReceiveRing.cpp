@@ -24,9 +24,18 @@ QByteArray ReceiveRing::Peek(int count) const {
     return out;
 }
 
+void ReceiveRing::Take(int count, char* out) {
+    count = std::min(count, Waiting());
+    const int first = std::min(count, capacity_ - head_);
+    std::copy_n(buffer_.begin() + head_, first, out);
+    std::copy_n(buffer_.begin(), count - first, out + first);
+    Skip(count);
+}
+
 void ReceiveRing::Skip(int count) {
     count = std::min(count, Waiting());
-    head_ = (head_ + count) % capacity_;
+    head_ += count;
+    if (head_ >= capacity_) head_ -= capacity_;
 }
 
 }  // namespace korvath

@@ -24,9 +24,14 @@ public:
     // False, with nothing written, when the data does not fit.
     bool Append(const QByteArray& data);
     // The waiting byte at `offset` from the head (offset < Waiting()).
-    uint8_t At(int offset) const { return buffer_[static_cast<size_t>((head_ + offset) % capacity_)]; }
+    uint8_t At(int offset) const {
+        const int at = head_ + offset;
+        return buffer_[static_cast<size_t>(at < capacity_ ? at : at - capacity_)];
+    }
     // `count` waiting bytes from the head, without taking them.
     QByteArray Peek(int count) const;
+    // Takes `count` waiting bytes (at most Waiting()) from the head into `out`.
+    void Take(int count, char* out);
     // Drops up to `count` bytes from the head.
     void Skip(int count);
     void Clear() { head_ = rear_ = 0; }

@@ -19,6 +19,7 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() const { return cd_; }
 
     // Back to the initial shift state, so a reused converter starts clean.
     void reset() {
@@ -81,18 +82,38 @@ QByteArray ToGbk(const QString& text) {
 
 QString FromGbk(const char* bytes, qsizetype size) {
     if (size <= 0) return {};
+    // The code page's bytes below 0x80 are ASCII: a leading run of them needs
+    // no converter, and the converter starts on a character boundary after it.
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == size) return QString::fromLatin1(bytes, size);
     Converter& conv = Decoder();
     if (!conv.ok()) return QString::fromLatin1(bytes, size);
-    QByteArray copy(bytes, size);
-    char* in = copy.data();
-    size_t inLeft = static_cast<size_t>(copy.size());
-    QByteArray utf16;
-    while (!conv.run(in, inLeft, utf16)) {
-        utf16.append("?\0", 2);
+    // Every byte gives at most one UTF-16 unit (a pair of bytes one, "?" for
+    // a byte that forms no character one), so `size` units are enough; the
+    // text grows should the converter ever ask for more.
+    QString text(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < ascii; ++i) text.data()[i] = QLatin1Char(bytes[i]);
+    qsizetype units = ascii;
+    char* in = const_cast<char*>(bytes) + ascii;  // iconv does not write its input
+    size_t inLeft = static_cast<size_t>(size - ascii);
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(text.data() + units);
+        size_t outLeft = static_cast<size_t>(text.size() - units) * sizeof(char16_t);
+        const size_t rc = iconv(conv.handle(), &in, &inLeft, &out, &outLeft);
+        units = (out - reinterpret_cast<char*>(text.data())) / static_cast<qsizetype>(sizeof(char16_t));
+        if (rc != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG || units == text.size()) {
+            text.resize(text.size() + static_cast<qsizetype>(inLeft) + 1);
+            continue;
+        }
+        // An invalid or incomplete sequence: its first byte becomes "?".
+        text[units++] = QLatin1Char('?');
         ++in;
         --inLeft;
     }
-    return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    text.truncate(units);
+    return text;
 }
 
 QString FromGbk(const QByteArray& bytes) { return FromGbk(bytes.constData(), bytes.size()); }

@@ -4,6 +4,7 @@
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -158,6 +159,54 @@ TEST_F(FrameReceiverTest, AHandlerMayResetTheRing) {
     receiver_->Receive(Frame(29, 1, Hex("01 00")) + Frame(29, 2, Hex("02 00")));
     EXPECT_EQ(events_, (std::vector<Event>{{29, 1, {"1"}, {}}}));
     EXPECT_EQ(receiver_->Ring().Waiting(), 0);
+}
+
+// A handler that lets events run can meet an arrival (here: one it feeds
+// itself). The receiver's loop never nests: the arrival waits in the ring and
+// the running loop parses it once the handler has returned.
+TEST_F(FrameReceiverTest, ArrivalsDuringAHandlerAreParsedByTheRunningLoop) {
+    constexpr int kFrames = 2000;
+    int depth = 0;
+    int deepest = 0;
+    receiver_ = std::make_unique<korvath::FrameReceiver>(
+        &tables_,
+        [&](const korvath::MsgInfo& info, const QStringList& f) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            events_.push_back({info.cmdType, info.msgindex, f, {}});
+            if (info.msgindex < kFrames) {
+                const QByteArray next = Frame(29, info.msgindex + 1, Hex("07 00"));
+                receiver_->Receive(next.left(3));
+                receiver_->Receive(next.mid(3));
+            }
+            --depth;
+        },
+        nullptr);
+    receiver_->Receive(Frame(29, 1, Hex("07 00")));
+    EXPECT_EQ(deepest, 1);
+    ASSERT_EQ(events_.size(), static_cast<size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(events_[i], (Event{29, i + 1, {"7"}, {}})) << i;
+    EXPECT_EQ(receiver_->Ring().Waiting(), 0);
+}
+
+// Each receiver has its loop: a video datagram decoded from inside a socket
+// handler is raised at once.
+TEST_F(FrameReceiverTest, AnotherReceiverRunsItsOwnLoopFromAHandler) {
+    std::vector<Event> inner;
+    korvath::FrameReceiver video(
+        &tables_, [&](const korvath::MsgInfo& info, const QStringList& f) { inner.push_back({info.cmdType, info.msgindex, f, {}}); },
+        nullptr);
+    receiver_ = std::make_unique<korvath::FrameReceiver>(
+        &tables_,
+        [&](const korvath::MsgInfo& info, const QStringList& f) {
+            events_.push_back({info.cmdType, info.msgindex, f, {}});
+            video.Receive(Frame(29, 9, Hex("09 00")));
+            EXPECT_EQ(inner.size(), events_.size());
+        },
+        nullptr);
+    receiver_->Receive(Frame(29, 1, Hex("01 00")) + Frame(29, 2, Hex("02 00")));
+    EXPECT_EQ(events_.size(), 2u);
+    EXPECT_EQ(inner, (std::vector<Event>{{29, 9, {"9"}, {}}, {29, 9, {"9"}, {}}}));
 }
 
 TEST(MessageTablesTest, ChoosesTablesByTypeAndRule) {
