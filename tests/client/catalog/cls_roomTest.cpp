@@ -54,14 +54,22 @@ TEST(Room, ReSubRoomStartsOverOnlyForAPositiveCount) {
 
 TEST(Room, ADeepTreeIsReleasedWithoutExhaustingTheStack) {
     auto top = std::make_shared<cls_room>();
+    std::weak_ptr<cls_room> middle;
+    std::weak_ptr<cls_room> deepest;
     cls_room* level = top.get();
     for (int depth = 0; depth < 200000; ++depth) {
         level->Re_subRoom(1);
         level->subnum = 1;
-        level = level->Get_subRoom(1).get();
+        const RoomRef sub = level->Get_subRoom(1);
+        if (depth == 100000) middle = sub;
+        deepest = sub;
+        level = sub.get();
     }
+    ASSERT_FALSE(deepest.expired());
     top.reset();
-    SUCCEED();
+    // Every level went with the top, the deepest included.
+    EXPECT_TRUE(middle.expired());
+    EXPECT_TRUE(deepest.expired());
 }
 
 }  // namespace
