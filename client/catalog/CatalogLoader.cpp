@@ -16,8 +16,8 @@ namespace {
 
 using Element = clsOperXML::Element;
 
-// Counts of the catalogue are 16-bit; the top rooms are walked with a 16-bit
-// position as well.
+// Counts of the catalogue are 16-bit. Every loop over a count runs on a wider
+// counter: a 16-bit one would wrap after 32767 and never end.
 constexpr int32_t kMaxTopRooms = 32767;
 constexpr qsizetype kMaxChainIds = 32767;
 constexpr int32_t kNoPing = 300;
@@ -47,7 +47,7 @@ void ReadChains(const clsOperXML& xml) {
     // The chains of the last game file that has any stand for every game.
     OneBasedArray<ActIdList>& chains = Catalog().ActIdLists;
     chains = OneBasedArray<ActIdList>(chainCount);
-    for (int16_t j = 1; j <= chainCount; ++j) {
+    for (int32_t j = 1; j <= chainCount; ++j) {
         const Element tp = xml.Get_subNode_byNode(auid, Numbered("tp", j - 1));
         const QString text = xml.GetNodeValue_byNode(tp, QString());
         if (text.isEmpty()) continue;
@@ -66,7 +66,7 @@ void ReadServers(const clsOperXML& xml, GameInfo& game) {
     game.ipText = OneBasedArray<QString>(game.ipCount);
     game.ipValue = OneBasedArray<int32_t>(game.ipCount);
     game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
-    for (int16_t k = 1; k <= game.ipCount; ++k) {
+    for (int32_t k = 1; k <= game.ipCount; ++k) {
         const Element server = xml.Get_subNode_byNode(servers, Numbered("ip", k));
         if (!server) continue;
         *game.ipText.at(k) = xml.GetNodeValue_byNode(server, QString());
@@ -85,7 +85,7 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
     group.dl1 = OneBasedArray<QString>(group.num);
     group.mid = OneBasedArray<int16_t>(group.num);
     group.cmd = OneBasedArray<QString>(group.num);
-    for (int16_t m = 1; m <= group.num; ++m) {
+    for (int32_t m = 1; m <= group.num; ++m) {
         const Element map = xml.Get_subNode_byNode(element, Numbered("map", m - 1));
         if (!map) continue;
         *group.dl1.at(m) = ReadTextAttr(xml, map, QStringLiteral("dl1"));
@@ -116,15 +116,14 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, in
     if (game.roomCount > kMaxTopRooms) game.roomCount = kMaxTopRooms;
     if (game.roomCount < 1) return;
     game.rooms = OneBasedArray<RoomRef>(game.roomCount);
-    const QList<Element> elements = RoomElements(xml, root, game.roomCount);
+    const QList<Element> elements = RoomElements(root, game.roomCount);
     for (int32_t r = 1; r <= game.roomCount; ++r) {
         const RoomRef room = std::make_shared<cls_room>();
         *game.rooms.at(r) = room;
         // A missing element leaves the room empty, but it still takes part in
         // the map-group match below like a room without `mapid`.
         const Element element = elements.at(r - 1);
-        ReadRoomElement(xml, element, *room, RoomIdReading::LeadingNumber);
-        ApplyMapGroup(game, RoomMapGroupId(xml, element), *room);
+        ApplyMapGroup(game, ReadRoomElement(element, *room, RoomIdReading::LeadingNumber), *room);
         if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex);
     }
 }
@@ -151,7 +150,7 @@ void Init_Game_List() {
         return;
     }
     games = OneBasedArray<GameInfo>(gameNum);
-    for (int16_t k = 1; k <= gameNum; ++k) {
+    for (int32_t k = 1; k <= gameNum; ++k) {
         const Element element = xml.GetNode_byName(Numbered("g", k));
         if (!element) continue;
         GameInfo& game = *games.at(k);
@@ -163,7 +162,7 @@ void Init_Game_List() {
 
 void Init_Room_List() {
     CatalogState& catalog = Catalog();
-    for (int16_t i = 1; i <= catalog.GameNum(); ++i) {
+    for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
         GameInfo& game = *catalog.GameList.at(i);
         const QString id = QString::number(game.id);
         clsOperXML xml;
@@ -172,7 +171,7 @@ void Init_Room_List() {
         ReadChains(xml);
         ReadServers(xml, game);
         ReadMapGroups(xml, game);
-        ReadTopRooms(xml, root, game, i);
+        ReadTopRooms(xml, root, game, static_cast<int16_t>(i));
     }
 }
 

@@ -17,7 +17,7 @@ void FileRoom(int16_t gameIndex, const RoomRef& room) {
 }  // namespace
 
 void SeparateRoom() {
-    for (int16_t i = 1; i <= Catalog().GameNum(); ++i) SeparateGameRoom(i);
+    for (int32_t i = 1; i <= Catalog().GameNum(); ++i) SeparateGameRoom(static_cast<int16_t>(i));
 }
 
 void SeparateGameRoom(int16_t gameIndex) {

@@ -1,8 +1,10 @@
 #include "client/catalog/RoomElementReader.h"
 
-#include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/GameTable.h"
+#include "client/support/NumberText.h"
 
+#include <array>
+#include <cstring>
 #include <limits>
 
 namespace korvath {
@@ -23,64 +25,127 @@ int32_t RoomNumber(const char* name) {
 
 }  // namespace
 
-QList<clsOperXML::Element> RoomElements(const clsOperXML& xml, const clsOperXML::Element& parent, int32_t count) {
+QList<clsOperXML::Element> RoomElements(const clsOperXML::Element& parent, int32_t count) {
     QList<clsOperXML::Element> elements(count > 0 ? count : 0);
-    for (const clsOperXML::Element& child : xml.ChildNodes(parent, std::numeric_limits<qsizetype>::max())) {
-        if (!child) continue;
-        const int32_t k = RoomNumber(child.node().name());
-        if (k >= 1 && k <= count && !elements.at(k - 1)) elements[k - 1] = child;
+    if (count <= 0 || !parent) return elements;
+    for (pugi::xml_node child = parent.node().first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const int32_t k = RoomNumber(child.name());
+        if (k >= 1 && k <= count && !elements.at(k - 1)) elements[k - 1] = parent.Sibling(child);
     }
     return elements;
 }
 
-void ReadRoomElement(const clsOperXML& xml, const clsOperXML::Element& element, cls_room& room,
-                     RoomIdReading idReading) {
-    const auto text = [&](const char* name) { return ReadTextAttr(xml, element, QString::fromLatin1(name)); };
-    const auto number = [&](const char* name, auto& field) {
-        ReadNumberAttr(xml, element, QString::fromLatin1(name), field);
-    };
-    const auto whole = [&](const char* name, auto& field) {
-        ReadWholeAttr(xml, element, QString::fromLatin1(name), field);
-    };
+namespace {
 
-    if (idReading == RoomIdReading::LeadingNumber) {
-        number("id", room.roomid);
-    } else {
-        whole("id", room.roomid);
+// The attributes a room reads.
+enum RoomAttribute { kId, kNa, kNum, kCt, kIp, kN, kShow, kBm, kPd, kAh, kAt, kRtype, kRd, kRd2, kV, kPt, kPe, kMapid, kAttributeCount };
+
+int RoomAttributeOf(const char* name) {
+    const auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
+    switch (name[0]) {
+    case 'a': return is("ah") ? kAh : is("at") ? kAt : -1;
+    case 'b': return is("bm") ? kBm : -1;
+    case 'c': return is("ct") ? kCt : -1;
+    case 'i': return is("id") ? kId : is("ip") ? kIp : -1;
+    case 'm': return is("mapid") ? kMapid : -1;
+    case 'n': return is("n") ? kN : is("na") ? kNa : is("num") ? kNum : -1;
+    case 'p': return is("pd") ? kPd : is("pt") ? kPt : is("pe") ? kPe : -1;
+    case 'r': return is("rtype") ? kRtype : is("rd") ? kRd : is("rd2") ? kRd2 : -1;
+    case 's': return is("show") ? kShow : -1;
+    case 'v': return is("v") ? kV : -1;
+    default: return -1;
     }
-    room.roomName = text("na");
-    whole("num", room.MaxNum);
-    number("ct", room.rtype);  // `ct` is the category; `rtype` below is the war-team mark
-    room.ip = text("ip");
-    whole("n", room.subnum);
-    if (room.subnum > kMaxSubRooms) room.subnum = kMaxSubRooms;
-    number("show", room.show);
-    room.signWeb = text("bm");
-    room.prize = text("pd");
-    number("ah", room.bAutoHost);
-    number("at", room.bAutoTeam);
-    number("rtype", room.roomType);
-    room.Condition = text("rd");
-    room.desc2 = text("rd2");
-    number("v", room.Tuijiandu);
-    number("pt", room.PrizeType);
-    number("pe", room.zhibolv);
-    if (room.Tuijiandu > 0) room.tuijian = true;
 }
 
-int16_t RoomMapGroupId(const clsOperXML& xml, const clsOperXML::Element& element) {
-    int16_t id = 0;
-    ReadNumberAttr(xml, element, QStringLiteral("mapid"), id);
-    return id;
+// The values of a room element's attributes from one walk over them: the
+// first attribute of each name counts, as a look-up by name finds it, and a
+// missing one reads as "".
+class RoomAttributes {
+public:
+    explicit RoomAttributes(const clsOperXML::Element& element) {
+        values_.fill("");
+        std::array<bool, kAttributeCount> seen{};
+        for (const pugi::xml_attribute attribute : element.node().attributes()) {
+            const int which = RoomAttributeOf(attribute.name());
+            if (which < 0 || seen[which]) continue;
+            seen[which] = true;
+            values_[which] = attribute.value();
+        }
+    }
+
+    QString Text(RoomAttribute which) const { return QString::fromUtf8(values_[which]); }
+
+    // Catalogue numbers are plain digits almost always: those are read here
+    // without making a text; anything else goes by the shared number rules.
+    template <typename T>
+    void Number(RoomAttribute which, T& field) const {
+        if (!StorePlainDigits(which, field)) AssignNumber(field, Text(which));
+    }
+    template <typename T>
+    void Whole(RoomAttribute which, T& field) const {
+        if (!StorePlainDigits(which, field)) AssignWholeNumber(field, Text(which));
+    }
+
+private:
+    // True when the value is one to nine decimal digits and nothing else;
+    // the field then takes it if it fits, as the number rules would.
+    template <typename T>
+    bool StorePlainDigits(RoomAttribute which, T& field) const {
+        const char* text = values_[which];
+        int64_t value = 0;
+        int length = 0;
+        for (; text[length] != '\0'; ++length) {
+            if (length == 9 || text[length] < '0' || text[length] > '9') return false;
+            value = value * 10 + (text[length] - '0');
+        }
+        if (length == 0) return false;
+        if (value <= static_cast<int64_t>(std::numeric_limits<T>::max())) field = static_cast<T>(value);
+        return true;
+    }
+
+    std::array<const char*, kAttributeCount> values_;
+};
+
+}  // namespace
+
+int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading) {
+    const RoomAttributes a(element);
+    if (idReading == RoomIdReading::LeadingNumber) {
+        a.Number(kId, room.roomid);
+    } else {
+        a.Whole(kId, room.roomid);
+    }
+    room.roomName = a.Text(kNa);
+    a.Whole(kNum, room.MaxNum);
+    a.Number(kCt, room.rtype);  // `ct` is the category; `rtype` below is the war-team mark
+    room.ip = a.Text(kIp);
+    a.Whole(kN, room.subnum);
+    if (room.subnum > kMaxSubRooms) room.subnum = kMaxSubRooms;
+    a.Number(kShow, room.show);
+    room.signWeb = a.Text(kBm);
+    room.prize = a.Text(kPd);
+    a.Number(kAh, room.bAutoHost);
+    a.Number(kAt, room.bAutoTeam);
+    a.Number(kRtype, room.roomType);
+    room.Condition = a.Text(kRd);
+    room.desc2 = a.Text(kRd2);
+    a.Number(kV, room.Tuijiandu);
+    a.Number(kPt, room.PrizeType);
+    a.Number(kPe, room.zhibolv);
+    if (room.Tuijiandu > 0) room.tuijian = true;
+    int16_t mapGroupId = 0;
+    a.Number(kMapid, mapGroupId);
+    return mapGroupId;
 }
 
 void ApplyMapGroup(const GameInfo& game, int16_t groupId, cls_room& room) {
-    for (int16_t g = 1; g <= game.mapGroupCount; ++g) {
+    for (int32_t g = 1; g <= game.mapGroupCount; ++g) {
         const MapGroup* group = game.mapGroups.at(g);
         if (!group || group->id != groupId) continue;
         room.mapDes = group->mdes;
         room.mapNum = group->num;
-        room.MapsIndex = g;
+        room.MapsIndex = static_cast<int16_t>(g);
         if (group->num >= 1 && group->mna.count() >= 1) {
             room.mapid = QString::number(*group->mid.at(1));
             room.mapCmd = *group->cmd.at(1);

@@ -14,19 +14,16 @@ struct GameInfo;
 // a number as a whole.
 enum class RoomIdReading { LeadingNumber, WholeNumber };
 
-// Fills the room's catalogue fields from the attributes of its element (an
-// absent element reads as one without attributes). Sub-room counts above
-// 32767 are read as 32767, the most a room can hold.
-void ReadRoomElement(const clsOperXML& xml, const clsOperXML::Element& element, cls_room& room,
-                     RoomIdReading idReading);
+// Fills the room's catalogue fields from the attributes of its element, read
+// in one walk over them (an absent element reads as one without attributes),
+// and answers its `mapid`: the id of the map group the room names. Sub-room
+// counts above 32767 are read as 32767, the most a room can hold.
+int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading);
 
 // The first child elements of `parent` named "r1" … "r<count>", at positions
 // 0 … count - 1; absent where there is none. One pass over the children, so
 // that rooms with many sub-rooms load in linear time.
-QList<clsOperXML::Element> RoomElements(const clsOperXML& xml, const clsOperXML::Element& parent, int32_t count);
-
-// The element's `mapid`: the id of the map group the room names.
-int16_t RoomMapGroupId(const clsOperXML& xml, const clsOperXML::Element& element);
+QList<clsOperXML::Element> RoomElements(const clsOperXML::Element& parent, int32_t count);
 
 // Copies the map fields of the game's first map group whose id is `groupId`
 // into the room; a room that matches no group keeps them empty.

@@ -10,8 +10,8 @@ namespace korvath {
 
 int16_t FindGameIdx(int32_t gameId) {
     const CatalogState& catalog = Catalog();
-    for (int16_t i = 1; i <= catalog.GameNum(); ++i) {
-        if (catalog.GameList.at(i)->id == gameId) return i;
+    for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
+        if (catalog.GameList.at(i)->id == gameId) return static_cast<int16_t>(i);
     }
     return 0;
 }

@@ -12,22 +12,22 @@ namespace {
 struct PendingRoom {
     RoomRef room;
     QList<clsOperXML::Element> elements;  // its "r<k>" children by k
-    int16_t count;
-    int16_t next;
+    int32_t count;
+    int32_t next;  // wider than a count, so that it can pass 32767
 };
 
 int16_t SubRoomCount(int32_t num) { return num > 32767 ? int16_t{32767} : static_cast<int16_t>(num); }
 
 }  // namespace
 
-void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
+void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32_t num,
                        const RoomRef& fatherRoom, int16_t gameIndex) {
     if (!fatherRoom || num < 1) return;
     const GameInfo* game = Catalog().GameList.at(gameIndex);
     std::vector<PendingRoom> pending;
     const auto open = [&](const RoomRef& room, const clsOperXML::Element& element, int32_t count) {
         room->Re_subRoom(SubRoomCount(count));
-        pending.push_back({room, RoomElements(xml, element, SubRoomCount(count)), SubRoomCount(count), 1});
+        pending.push_back({room, RoomElements(element, SubRoomCount(count)), SubRoomCount(count), 1});
     };
     open(fatherRoom, node, num);
     while (!pending.empty()) {
@@ -36,15 +36,15 @@ void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, i
             pending.pop_back();
             continue;
         }
-        const int16_t k = parent.next++;
+        const int32_t k = parent.next++;
         const RoomRef father = parent.room;
         const RoomRef sub = father->Get_subRoom(k);
         const clsOperXML::Element element = parent.elements.value(k - 1);
         if (!sub || !element) continue;
         sub->hasFather = true;
         sub->fatherRoom = father;
-        ReadRoomElement(xml, element, *sub, RoomIdReading::WholeNumber);
-        if (game) ApplyMapGroup(*game, RoomMapGroupId(xml, element), *sub);
+        const int16_t mapGroupId = ReadRoomElement(element, *sub, RoomIdReading::WholeNumber);
+        if (game) ApplyMapGroup(*game, mapGroupId, *sub);
         // The sub-room's own sub-rooms come before its next sibling.
         if (sub->subnum >= 1) open(sub, element, sub->subnum);
     }

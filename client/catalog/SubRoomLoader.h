@@ -11,7 +11,8 @@ namespace korvath {
 // element `node`, and theirs below them, depth first in catalogue order. Every
 // slot 1 … num gets a room, an empty one where the file has no element.
 // `gameIndex` (the game's position) names the map groups the sub-rooms pick.
-// Any depth of nesting is read without recursion.
+// Any depth of nesting is read without recursion. `xml` is the document the
+// elements come from; they keep it with them, so it is not read again.
 void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
                        const RoomRef& fatherRoom, int16_t gameIndex);
 

@@ -1,6 +1,7 @@
 #include "platform/text/Gbk.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace platform {
@@ -56,6 +57,26 @@ Converter& Decoder() {
     thread_local Converter conv("UTF-16LE", kCodePage);
     conv.reset();
     return conv;
+}
+
+Converter& Utf8Decoder() {
+    thread_local Converter conv("UTF-8", kCodePage);
+    conv.reset();
+    return conv;
+}
+
+// Converts [in, in + left) as FromGbk does, each byte that forms no character
+// becoming "?", and answers the end of the output.
+char* ConvertToUtf8(Converter& conv, char* in, size_t left, char* out) {
+    size_t room = 3 * left;  // no byte of the code page gives more than three
+    while (left > 0) {
+        if (iconv(conv.handle(), &in, &left, &out, &room) != static_cast<size_t>(-1)) break;
+        *out++ = '?';
+        --room;
+        ++in;
+        --left;
+    }
+    return out;
 }
 
 }  // namespace
@@ -119,5 +140,62 @@ QString FromGbk(const char* bytes, qsizetype size) {
 QString FromGbk(const QByteArray& bytes) { return FromGbk(bytes.constData(), bytes.size()); }
 
 int GbkLength(const QString& text) { return static_cast<int>(ToGbk(text).size()); }
+
+qsizetype GbkToUtf8Bound(const char* bytes, qsizetype size) {
+    // An ASCII byte stays one byte; any other gives at most three: a pair
+    // gives up to three for its two bytes, a single-byte character (0x80)
+    // three, a byte that forms no character one "?".
+    qsizetype bound = size;
+    for (qsizetype i = 0; i < size; ++i) bound += static_cast<unsigned char>(bytes[i]) >= 0x80 ? 2 : 0;
+    return bound;
+}
+
+// Every stretch handed to the converter starts where FromGbk's conversion of
+// the whole would be at a character boundary, so the text comes out the same.
+qsizetype GbkToUtf8(const char* bytes, qsizetype size, char* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    char* const begin = out;
+    Converter* conv = nullptr;
+    qsizetype at = 0;
+    while (at < size) {
+        qsizetype ascii = at;
+        while (ascii < size && in[ascii] < 0x80) ++ascii;
+        std::memcpy(out, bytes + at, static_cast<size_t>(ascii - at));
+        out += ascii - at;
+        at = ascii;
+        if (at == size) break;
+        if (!conv) conv = &Utf8Decoder();
+        if (!conv->ok()) {
+            // No converter: each remaining byte as its Latin-1 character.
+            const QByteArray rest = QString::fromLatin1(bytes + at, size - at).toUtf8();
+            std::memcpy(out, rest.constData(), static_cast<size_t>(rest.size()));
+            return out + rest.size() - begin;
+        }
+        // The stretch of double-byte characters up to the next ASCII byte
+        // where a character would start.
+        qsizetype end = at;
+        while (end < size && in[end] >= 0x80) end += 2;
+        end = qMin(end, size);
+        char* src = const_cast<char*>(bytes) + at;  // iconv does not write its input
+        size_t left = static_cast<size_t>(end - at);
+        size_t room = 3 * left;
+        if (iconv(conv->handle(), &src, &left, &out, &room) != static_cast<size_t>(-1)) {
+            at = end;
+            continue;
+        }
+        at = src - bytes;
+        if (errno == EILSEQ) {
+            // A byte that forms no character; the next one starts afresh.
+            *out++ = '?';
+            ++at;
+            continue;
+        }
+        // A character reaching past the stretch (a single-byte one made the
+        // pairs fall out of step): the rest as one piece.
+        out = ConvertToUtf8(*conv, src, static_cast<size_t>(size - at), out);
+        break;
+    }
+    return out - begin;
+}
 
 }  // namespace platform

@@ -19,4 +19,11 @@ QString FromGbk(const char* bytes, qsizetype size);
 // Number of bytes ToGbk(text) gives.
 int GbkLength(const QString& text);
 
+// GBK bytes straight to UTF-8, the same text as FromGbk(bytes).toUtf8() in one
+// pass: runs of ASCII are copied as they are and only the other bytes go
+// through the converter. `out` must have room for GbkToUtf8Bound(bytes,
+// size) bytes; answers the number written.
+qsizetype GbkToUtf8Bound(const char* bytes, qsizetype size);
+qsizetype GbkToUtf8(const char* bytes, qsizetype size, char* out);
+
 }  // namespace platform

@@ -53,6 +53,18 @@ XmlStatus ParseUtf8(pugi::xml_document& doc, const QByteArray& utf8) {
                                        pugi::encoding_utf8));
 }
 
+// GBK bytes converted straight into a buffer that the document then owns
+// and parses in place: no copy of the file's text is made on the way.
+XmlStatus ParseGbk(pugi::xml_document& doc, const QByteArray& bytes) {
+    const qsizetype bound = GbkToUtf8Bound(bytes.constData(), bytes.size());
+    if (bound == 0) return ParseUtf8(doc, {});
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<size_t>(bound)));
+    if (!buffer) return {QStringLiteral("out of memory for %1 bytes").arg(bound)};
+    const qsizetype size = GbkToUtf8(bytes.constData(), bytes.size(), buffer);
+    return Parsed(doc, doc.load_buffer_inplace_own(buffer, static_cast<size_t>(size), kXmlParseFlags,
+                                                   pugi::encoding_utf8));
+}
+
 struct Utf8Writer final : pugi::xml_writer {
     QByteArray out;
     void write(const void* data, size_t size) override {
@@ -101,7 +113,7 @@ XmlStatus ParseXmlBytes(pugi::xml_document& doc, const QByteArray& bytes) {
         case Charset::Utf8:
             return ParseUtf8(doc, bytes);
         case Charset::Gbk:
-            return ParseUtf8(doc, FromGbk(bytes).toUtf8());
+            return ParseGbk(doc, bytes);
         case Charset::Latin1:
             return Parsed(doc, doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kXmlParseFlags,
                                                pugi::encoding_latin1));

@@ -16,6 +16,9 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(node_); }
     pugi::xml_node node() const { return node_; }
+    // Another node of this element's document, as an element reference
+    // (absent when it is no element).
+    XmlElement Sibling(pugi::xml_node node) const { return {doc_, node}; }
 
     // The element at a path of element names joined by "/", from this one;
     // each step takes the first child element of that name. Absent when a

@@ -100,7 +100,7 @@ TEST_F(GameFile, ServersArePositionalAndEveryPingStartsUnanswered) {
     const korvath::GameInfo& game = Game(1);
     ASSERT_EQ(game.ipCount, 2);
     EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
-    EXPECT_EQ(*game.ipValue.at(1), korvath::IPToLong(QStringLiteral("10.0.0.1")));
+    EXPECT_EQ(*game.ipValue.at(1), 0x0100000A);  // the first number in the lowest byte
     EXPECT_TRUE(game.ipText.at(2)->isEmpty());
     EXPECT_EQ(*game.ipValue.at(2), 0);
     EXPECT_FALSE(game.ipText.at(3));
@@ -254,6 +254,35 @@ TEST_F(GameFile, AnAbsurdRoomCountReadsAtMostThe16BitLimit) {
     EXPECT_EQ(Game(1).roomCount, 32767);
     EXPECT_EQ(Game(1).rooms.count(), 32767);
     EXPECT_EQ(Game(1).Room(1)->roomid, 1);
+}
+
+// Every count of the catalogue at its 16-bit limit: each loop over one ends,
+// with the elements the files have read and the others left empty.
+TEST_F(GameFile, CountsAtThe16BitLimitAreReadToTheirEnd) {
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" n="one" ex="War3.exe"/></root>)");
+    WriteGameFile(1, R"(<auid num="32767"><tp0>5,6</tp0></auid>
+        <ip n="32767"><ip1>10.0.0.1</ip1></ip>
+        <mgroop count="32767"><mg id="4" num="32767"><map0 mna="a.w3x" mid="9"/></mg></mgroop>
+        <num n="1"/><r1 id="1" mapid="4" n="32767"><r2 id="12"/></r1>)");
+    Init_Game_Info();
+    ASSERT_EQ(Catalog().GameNum(), 32767);
+    EXPECT_EQ(Catalog().War3GameId, 1);
+    EXPECT_EQ(Game(32767).id, 0);
+    EXPECT_EQ(Catalog().ActIdLists.count(), 32767);
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 6}));
+    const korvath::GameInfo& game = Game(1);
+    EXPECT_EQ(game.ipCount, 32767);
+    EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
+    EXPECT_TRUE(game.ipText.at(32767)->isEmpty());
+    ASSERT_EQ(game.mapGroupCount, 32767);
+    EXPECT_EQ(game.mapGroups.at(1)->num, 32767);
+    EXPECT_EQ(*game.mapGroups.at(1)->mid.at(1), 9);
+    const korvath::RoomRef room = game.Room(1);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->subnum, 32767);
+    EXPECT_EQ(room->MapsIndex, 1);
+    EXPECT_EQ(room->Get_subRoom(2)->roomid, 12);
+    EXPECT_EQ(room->Get_subRoom(32767)->roomid, 0);
 }
 
 }  // namespace

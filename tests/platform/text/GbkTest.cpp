@@ -31,4 +31,30 @@ TEST(Gbk, RoundTripsAndReplacesBrokenBytes) {
     EXPECT_EQ(platform::FromGbk(QByteArray("ab\xD6")), QStringLiteral("ab?"));
 }
 
+// Straight to UTF-8 gives the text FromGbk gives, whatever the bytes: runs of
+// ASCII, pairs whose second byte is ASCII, the single-byte euro sign that
+// puts the pairs out of step, bytes that form no character.
+TEST(Gbk, ToUtf8GivesTheTextTheConverterGives) {
+    struct Case {
+        const char* name;
+        QByteArray gbk;
+        QByteArray utf8;
+    } cases[] = {
+        {"ASCII only", "<r1 id=\"1\"/>", "<r1 id=\"1\"/>"},
+        {"ASCII around characters", "a\xD6\xD0\xCE\xC4z", "a\xE4\xB8\xAD\xE6\x96\x87z"},
+        {"a second byte in the ASCII range", "\x81\x40x", "\xE4\xB8\x82x"},
+        {"the euro sign before a pair", "\x80\xC4\xE3x", "\xE2\x82\xAC\xE4\xBD\xA0x"},
+        {"the euro sign before a pair ending in ASCII", "\x80\xC4\x41!", "\xE2\x82\xAC\xE8\x85\x81!"},
+        {"a byte that forms no character", "\xFF\x41\x42", "?AB"},
+        {"a lead byte at the end", "ab\xD6", "ab?"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) {
+        QByteArray out(platform::GbkToUtf8Bound(c.gbk.constData(), c.gbk.size()), '\0');
+        out.resize(platform::GbkToUtf8(c.gbk.constData(), c.gbk.size(), out.data()));
+        EXPECT_EQ(out, c.utf8) << c.name;
+        EXPECT_EQ(out, platform::FromGbk(c.gbk).toUtf8()) << c.name;
+    }
+}
+
 }  // namespace
