@@ -5,13 +5,19 @@
 #include "platform/clock/Clock.h"
 #include "platform/events/DoEvents.h"
 
-#include <QElapsedTimer>
 #include <QThread>
+
+#include <chrono>
 
 namespace korvath {
 namespace {
 
 constexpr qint64 kConnectWaitMs = 1000;
+
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 using platform::SocketControl;
 
@@ -25,7 +31,8 @@ NW_clsNetWork::NW_clsNetWork(const MessageTables& tables, platform::SocketFactor
           [this](const MsgInfo& info, const QByteArray& Msg) { RaiseRawMessage(info, Msg); }),
       videoReceiver_(
           &tables, [this](const MsgInfo& info, const QStringList& Msg) { RaiseMessage(info, Msg); },
-          [this](const MsgInfo& info, const QByteArray& Msg) { RaiseRawMessage(info, Msg); }) {}
+          [this](const MsgInfo& info, const QByteArray& Msg) { RaiseRawMessage(info, Msg); }),
+      waitClock_(SteadyMs) {}
 
 NW_clsNetWork::~NW_clsNetWork() {
     for (auto& control : controls_)
@@ -117,11 +124,12 @@ QByteArray NW_clsNetWork::Frame(const MsgInfo& info, const QByteArray& body, con
 int NW_clsNetWork::Transmit(const QByteArray& frame) {
     if (!WSock) return 0;
     // A real-time wait on a real socket: it must end even while a test holds
-    // the program's clock still.
-    QElapsedTimer waited;
-    waited.start();
+    // the program's clock still, so it has a clock of its own.
+    qint64 started = -1;
     while (WSock->Protocol() == SocketControl::kTcp && WSock->State() != SocketControl::kConnected && bLinkUp) {
-        if (waited.elapsed() > kConnectWaitMs) break;
+        const qint64 now = waitClock_();
+        if (started < 0) started = now;
+        if (now - started > kConnectWaitMs) break;
         platform::DoEvents();
         QThread::msleep(1);
     }

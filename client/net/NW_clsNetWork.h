@@ -71,6 +71,11 @@ public:
     // apart from the socket's.
     void DecodeMsg(const QByteArray& Msg);
 
+    // The monotonic milliseconds that time the connection wait of a send; a
+    // steady real-time clock unless a test puts another in place.
+    using WaitClock = std::function<qint64()>;
+    void SetWaitClock(WaitClock clock) { waitClock_ = std::move(clock); }
+
     QString HostAddr() const;
     uint32_t GetLastSendTime() const { return lastSendTime_; }
     bool IsReConnect() const { return isReConnect_; }
@@ -94,6 +99,7 @@ private:
     FrameReceiver videoReceiver_;
     ReceiveMessageEvent receiveMessage_;
     ReceiveMessageExEvent receiveMessageEx_;
+    WaitClock waitClock_;
     int SeqNo = 0;
     bool bLinkUp = false;
     uint32_t lastSendTime_ = 0;

@@ -28,7 +28,7 @@ void SendMsg_102(const UserInfo& MyInfo) { SendChat(102, {N(MyInfo.chatId)}); }
 
 void SendMsg_103(int32_t chatId, const QString& name, const QString& note) { SendChat(103, {N(chatId), name, note}); }
 
-void SendMsg_104(int32_t chatId, int32_t askerId, const QString& askerName, uint8_t answer) {
+void SendMsg_104(int32_t chatId, int32_t askerId, const QString& askerName, int answer) {
     SendChat(104, {N(chatId), N(askerId), askerName, N(answer)});
 }
 
@@ -38,13 +38,13 @@ void SendMsg_106(int32_t chatId, int32_t number, const QString& toName, const QS
     SendChat(106, {N(chatId), N(number), toName, fromName, text});
 }
 
-void SendMsg_107(const UserInfo& MyInfo, uint8_t state) { SendChat(107, {N(MyInfo.chatId), N(state)}); }
+void SendMsg_107(const UserInfo& MyInfo, int state) { SendChat(107, {N(MyInfo.chatId), N(state)}); }
 
 void SendMsg_108(int32_t chatId, int32_t friendId, const QString& friendName) {
     SendChat(108, {N(chatId), N(friendId), friendName});
 }
 
-void SendMsg_109(int32_t chatId, uint8_t mode, const QString& name) { SendChat(109, {N(chatId), N(mode), name}); }
+void SendMsg_109(int32_t chatId, int mode, const QString& name) { SendChat(109, {N(chatId), N(mode), name}); }
 
 void SendMsg_111(const UserInfo& MyInfo) { SendChat(111, {N(MyInfo.chatId)}); }
 
@@ -52,7 +52,7 @@ void SendMsg_112(int32_t chatId, const QString& teamName, const QString& teamTex
     SendChat(112, {N(chatId), teamName, teamText});
 }
 
-void SendMsg_113(int32_t chatId, int32_t teamNumber, const QString& teamName, int16_t page) {
+void SendMsg_113(int32_t chatId, int32_t teamNumber, const QString& teamName, int page) {
     SendChat(113, {N(chatId), N(teamNumber), teamName, N(page)});
 }
 
@@ -60,13 +60,13 @@ void SendMsg_114(int32_t chatId, const QString& nickName, int32_t teamId, const 
     SendChat(114, {N(chatId), nickName, N(teamId), note});
 }
 
-void SendMsg_115(int32_t chatId, int32_t applicantId, int32_t teamId, const QString& applicantName, uint8_t answer) {
+void SendMsg_115(int32_t chatId, int32_t applicantId, int32_t teamId, const QString& applicantName, int answer) {
     SendChat(115, {N(chatId), N(applicantId), N(teamId), applicantName, N(answer)});
 }
 
 void SendMsg_116(const UserInfo& MyInfo, int32_t serverTeamId) { SendChat(116, {N(MyInfo.chatId), N(serverTeamId)}); }
 
-void SendMsg_117(int32_t chatId, int32_t serverTeamId, int32_t memberNumber, const QString& memberName, uint8_t action) {
+void SendMsg_117(int32_t chatId, int32_t serverTeamId, int32_t memberNumber, const QString& memberName, int action) {
     SendChat(117, {N(chatId), N(serverTeamId), N(memberNumber), memberName, N(action)});
 }
 
@@ -92,11 +92,11 @@ void SendMsg_125(int32_t chatId, const QString& inviteeName, const QString& nick
     SendChat(125, {N(chatId), inviteeName, nickName, N(teamId), teamName});
 }
 
-void SendMsg_126(int32_t chatId, uint8_t answer, const QString& inviterName, int32_t teamId, const QString& teamName) {
+void SendMsg_126(int32_t chatId, int answer, const QString& inviterName, int32_t teamId, const QString& teamName) {
     SendChat(126, {N(chatId), N(answer), inviterName, N(teamId), teamName});
 }
 
-void SendMsg_127(int32_t chatId, int32_t serverTeamId, const QString& memberName, uint8_t flag) {
+void SendMsg_127(int32_t chatId, int32_t serverTeamId, const QString& memberName, int flag) {
     SendChat(127, {N(chatId), N(serverTeamId), memberName, N(flag)});
 }
 

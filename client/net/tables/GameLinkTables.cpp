@@ -36,11 +36,13 @@ std::optional<QString> LoginReply(const QByteArray& body) {
     const CountedGroup entitlements{QStringLiteral("1;4;1;1;"), 63, 2};
     const std::optional<int> n = ReadCount(body, entitlements);
     if (!n) return std::nullopt;
-    const CountedGroup stats{kStatEntry, 65 + 5 * *n, 1};
-    const std::optional<int> m = ReadCount(body, stats);
-    if (!m) return std::nullopt;
+    // Both groups are repeated as every counted group is: no more often than
+    // the body can hold.
+    const std::optional<QString> entitlementGroups = RepeatGroup(body, entitlements);
+    const std::optional<QString> statGroups = RepeatGroup(body, {kStatEntry, 65 + 5 * *n, 1});
+    if (!entitlementGroups || !statGroups) return std::nullopt;
     return result + QStringLiteral("2;16;1;4;1;4;1;4;1;4;1;4;1;4;1;1;1;4;1;4;1;4;1;4;1;4;1;1;1;2;") +
-           entitlements.pairs.repeated(*n) + QStringLiteral("1;1;") + stats.pairs.repeated(*m);
+           *entitlementGroups + QStringLiteral("1;1;") + *statGroups;
 }
 
 // MsgReserved14 reply: result 0 two ids and a text; result 1 a counted list

@@ -57,18 +57,30 @@ struct SenderCase {
     QByteArray body;
 };
 
+// A number beyond its one-byte field is not cut short on its way: the codec
+// logs it and leaves the byte 0, and the message still goes out.
+TEST_F(ChatLinkSendersTest, NumbersOutOfTheirFieldsRangeReachTheCodecAndAreLogged) {
+    korvath::SendMsg_104(kChatId, 7, "bob", 300);
+    korvath::SendMsg_107(my_, -1);
+    const QList<QByteArray> sent = Sent();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].mid(19), kId + Hex("07 00 00 00") + Txt("bob", 16) + Hex("00"));
+    EXPECT_EQ(sent[1].mid(19), kId + Hex("00"));
+    EXPECT_EQ(NetLogLines().size(), 2);
+}
+
 TEST_F(ChatLinkSendersTest, EverySenderPutsItsArgumentsInTableOrder) {
     using namespace korvath;
     const SenderCase cases[] = {
         {101, [](auto&) { SendMsg_101(305419896, "alice", QStringLiteral("小明")); },
-         Hex("78 56 34 12") + Txt("alice", 16) + Txt(QStringLiteral("小明"), 16)},
+         Hex("78 56 34 12") + Txt("alice", 16) + Txt(QByteArray("\xD0\xA1\xC3\xF7" /* 小明 */), 16)},
         {102, [](auto& my) { SendMsg_102(my); }, kId},
         {103, [](auto&) { SendMsg_103(kChatId, "bob", QStringLiteral("你好!")); },
-         kId + Txt("bob", 16) + Txt(QStringLiteral("你好!"), 32)},
+         kId + Txt("bob", 16) + Txt(QByteArray("\xC4\xE3\xBA\xC3" "!" /* 你好! */), 32)},
         {104, [](auto&) { SendMsg_104(kChatId, 7, "bob", 2); }, kId + Hex("07 00 00 00") + Txt("bob", 16) + Hex("02")},
         {105, [](auto&) { SendMsg_105(kChatId, "bob"); }, kId + Txt("bob", 16)},
         {106, [](auto&) { SendMsg_106(kChatId, 0, "bob", "me", QStringLiteral("在吗?")); },
-         kId + Hex("00 00 00 00") + Txt("bob", 16) + Txt("me", 16) + platform::ToGbk(QStringLiteral("在吗?"))},
+         kId + Hex("00 00 00 00") + Txt("bob", 16) + Txt("me", 16) + QByteArray("\xD4\xDA\xC2\xF0" "?" /* 在吗? */)},
         {107, [](auto& my) { SendMsg_107(my, 2); }, kId + Hex("02")},
         {108, [](auto&) { SendMsg_108(kChatId, 9, "bob"); }, kId + Hex("09 00 00 00") + Txt("bob", 16)},
         {109, [](auto&) { SendMsg_109(kChatId, 3, "bob"); }, kId + Hex("03") + Txt("bob", 16)},

@@ -14,7 +14,7 @@ using nettest::Frame;
 using nettest::Hex;
 
 TEST(MsgFrameTest, PacksTheKeepAliveFrame) {
-    EXPECT_EQ(Frame(29, 1, Hex("05 00")), Hex("FF FF 15 00 1D 01 00 00 00 00 00 00 00 00 00 00 00 00 00 05 00"));
+    EXPECT_EQ(korvath::PackFrame(29, 1, Hex("05 00"), 21), Hex("FF FF 15 00 1D 01 00 00 00 00 00 00 00 00 00 00 00 00 00 05 00"));
     EXPECT_EQ(korvath::PackFrame(29, 2, Hex("05"), 21).right(2), Hex("05 00"));
     EXPECT_EQ(korvath::PackFrame(110, 1, QByteArray(8173, 'a'), 8192).size(), 8192);
     EXPECT_TRUE(korvath::PackFrame(110, 1, QByteArray(8174, 'a'), 8193).isEmpty());

@@ -8,7 +8,6 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <vector>
 
@@ -97,18 +96,20 @@ TEST_F(LinkTest, ATcpSendWithNoPeerReportsTheLostLinkOnce) {
     probe.close();
 
     auto link = NewLink();
+    // The wait's clock moves 10 ms at every look, so the wait is measured in
+    // looks, not in time.
+    qint64 clock = 0;
+    link->SetWaitClock([&clock] { return clock += 10; });
     link->Connect(QStringLiteral("127.0.0.1"), port);
-    QElapsedTimer timer;
-    timer.start();
     const int state = link->SendMessage(29, QStringLiteral("5"));
-    const qint64 first = timer.restart();
+    const qint64 first = clock;
     EXPECT_GE(first, 1000);
     EXPECT_LT(first, 3000);
     EXPECT_NE(state, SocketControl::kConnected);
     EXPECT_EQ(events_, (std::vector<Event>{{99, 0, {QString::number(state)}, {}}}));
 
     link->SendMessage(29, QStringLiteral("5"));
-    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(clock - first, 200);  // no second wait
     EXPECT_EQ(events_.size(), 1u);
 
     // The next Connect arms the report again.
@@ -246,7 +247,7 @@ TEST_F(LinkTest, EncodesFramesForTheVideoLink) {
     link->EncodeMsg(128, QStringLiteral("1"), frame);
     EXPECT_EQ(frame, "keep");
     link->EncodeMsg(29, QStringLiteral("5"), frame);
-    EXPECT_EQ(frame, Frame(29, 1, Hex("05 00")));
+    EXPECT_EQ(frame, Hex("FF FF 15 00 1D 01 00 00 00 00 00 00 00 00 00 00 00 00 00 05 00"));
 
     QByteArray bytes(1004, 'b');
     link->EncodeByteMsg(61, bytes);

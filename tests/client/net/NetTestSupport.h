@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/net/MsgFrame.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
 #include "testkit/common/TestApplication.h"
@@ -17,10 +16,11 @@ namespace nettest {
 // Bytes from hex text with blanks: "FF FF 15 00".
 inline QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-// A fixed-width text field as it goes out: the GBK bytes, one zero byte and
+// A fixed-width text field as it goes out: the text's GBK bytes (written out
+// by the test, never made by the converter under test), one zero byte and
 // blanks up to the width.
-inline QByteArray FixedText(const QString& text, int width) {
-    QByteArray bytes = platform::ToGbk(text);
+inline QByteArray FixedText(const QByteArray& gbk, int width) {
+    QByteArray bytes = gbk;
     if (bytes.size() < width) bytes += '\0';
     return bytes + QByteArray(width - bytes.size(), ' ');
 }
@@ -47,9 +47,19 @@ protected:
     QTemporaryDir dir_;
 };
 
-// A frame around a body, numbered `seq`.
+// A frame around a body, numbered `seq`, packed here byte by byte: FF FF,
+// the frame's size (body + 19) low byte first, the type, the sequence number
+// low byte first, twelve zero bytes, the body.
 inline QByteArray Frame(int cmdType, int seq, const QByteArray& body) {
-    return korvath::PackFrame(cmdType, seq, body, static_cast<int>(body.size()) + korvath::kFrameHeaderSize);
+    const int size = static_cast<int>(body.size()) + 19;
+    QByteArray frame("\xFF\xFF", 2);
+    frame += static_cast<char>(size & 0xFF);
+    frame += static_cast<char>(size >> 8);
+    frame += static_cast<char>(cmdType);
+    frame += static_cast<char>(seq & 0xFF);
+    frame += static_cast<char>(seq >> 8);
+    frame += QByteArray(12, '\0');
+    return frame + body;
 }
 
 // One event a link or a frame receiver raised: decoded fields, or a raw body.

@@ -233,6 +233,20 @@ TEST_F(GameLinkTablesTest, LogInReplyCountsEntitlementsThenStatistics) {
     EXPECT_EQ(fields, (QStringList{"2"}));
 }
 
+// The statistics count of a log-in reply is a byte; like every other count
+// it repeats its group no more often than the body could hold.
+TEST_F(GameLinkTablesTest, LogInReplyGroupsAreCappedByTheBody) {
+    QByteArray body = LoginReply(0, 0);
+    body[65] = char(255);
+    const std::optional<korvath::FieldTable> table = tables_.ReceiveTable(1, body + '\0');
+    ASSERT_TRUE(table);
+    const qsizetype statEntries = (table->pairs.size() - 17) / 4;
+    EXPECT_LE(statEntries, (body.size() + 1) / 13 + 2);
+    QStringList fields;
+    EXPECT_FALSE(Decode(1, body, fields));
+    EXPECT_EQ(NetLogLines().size(), 1);
+}
+
 struct CountedCase {
     const char* name;
     int cmdType;
