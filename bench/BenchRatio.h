@@ -38,16 +38,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-            seconds_[run.run_name.function_name].push_back(run.cpu_accumulated_time /
-                                                          static_cast<double>(run.iterations));
+            if (run.error_occurred || run.iterations <= 0) continue;
+            const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration) {
+                seconds_[run.run_name.function_name].push_back(perIteration);
+            } else if (run.aggregate_name == "median") {
+                // Reported alone when only the aggregates are shown.
+                medians_[run.run_name.function_name] = perIteration;
+            }
         }
     }
 
     // Median CPU seconds per iteration; 0 when the benchmark did not run.
     double Median(const std::string& name) const {
         const auto it = seconds_.find(name);
-        if (it == seconds_.end() || it->second.empty()) return 0;
+        if (it == seconds_.end() || it->second.empty()) {
+            const auto median = medians_.find(name);
+            return median == medians_.end() ? 0 : median->second;
+        }
         std::vector<double> values = it->second;
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
@@ -55,6 +63,7 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> seconds_;
+    std::map<std::string, double> medians_;
 };
 
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
