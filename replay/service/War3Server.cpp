@@ -123,14 +123,15 @@ void War3Server::CloseSockets()
 void War3Server::Stop()
 {
     {
-        std::lock_guard wake(wakeLock_);
-        stop_ = true;
-    }
-    {
+        // The flag is set and the cancels sent under the service lock, which
+        // the thread takes before it ends: the cancels always go out first.
         std::lock_guard guard(Lock());
+        {
+            std::lock_guard wake(wakeLock_);
+            stop_ = true;
+        }
         CancelActiveVideos();
     }
-    // Woken only now, so that the cancels go out before the thread ends.
     wake_.notify_all();
     // The thread may still use the sockets until it has ended.
     if (thread_.joinable()) thread_.join();
@@ -170,6 +171,9 @@ void War3Server::ThreadMain()
         if (due) waitMs = std::clamp(static_cast<int32_t>(*due - ClockNow()), 1, kPassIntervalMs);
         std::unique_lock wake(wakeLock_);
         wake_.wait_for(wake, std::chrono::milliseconds(waitMs), [this] { return stop_.load(); });
+    }
+    {
+        std::lock_guard guard(Lock());
     }
     SetThreadRunning(false);
     LogLine("War3服务线程退出");
