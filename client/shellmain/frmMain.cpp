@@ -14,6 +14,7 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -268,8 +269,11 @@ void frmMain::DressControls() {
         lblCharInfo[i]->hide();
         lblCharInfo[i]->setProperty("Tag", QStringLiteral("0"));
     }
-    SetPicture(picWarTeam, Skin(QStringLiteral("frmmain\\picWarTeam.gif")), false);
+    const Picture warTeam = Skin(QStringLiteral("frmmain\\picWarTeam.gif"));
+    SetPicture(picWarTeam, warTeam, false);
     picWarTeam->setGeometry(8, 144, 75, 80);
+    // The panel's picture keys its corners out in white, as window outlines do.
+    if (warTeam) picWarTeam->setMask(QBitmap::fromImage(warTeam->createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
     const int warTeamTops[4] = {2, 27, 177, 52};
     for (int i = 0; i < 4; ++i) {
         SetButtonPictures(iButWarTeam[i], Skin(QStringLiteral("frmmain\\iButWarTeam_%1_1.gif").arg(i)),

@@ -38,6 +38,10 @@ protected:
 
 TEST_F(MainWindowScreenshotTest, EveryPage) {
     Save("main_window_main_page");
+    frm->picWarTeam->show();
+    frm->picWarTeam->raise();
+    Save("main_window_war_team_panel");
+    frm->picWarTeam->hide();
     LoadedPage<frmRoomList>().Display();
     Save("main_window_room_list");
     LoadedPage<frmCommon>().Display();
