@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 target=${1:-all}
 seconds=${2:-60}
-targets=(net_frames net_fields picture gif_view fmz package catalog userconfig ini replay_pack war3_packets)
+targets=(net_frames net_fields picture gif_view fmz package catalog userconfig ini replay_pack war3_packets voice_stream)
 
 if [ "$target" = list ]; then
   printf '%s\n' "${targets[@]}"
@@ -29,10 +29,13 @@ status=0
 for t in "${targets[@]}"; do
   work=build/fuzz/corpus/$t
   findings=build/fuzz/findings/$t
-  mkdir -p "$work" "$findings"
+  # Harnesses that go through files make their scratch folders here; a run
+  # that ends at its time limit leaves them behind.
+  scratch=build/fuzz/tmp/$t
+  rm -rf "$scratch"
+  mkdir -p "$work" "$findings" "$scratch"
   echo "== $t: ${seconds} s"
-  # Harnesses that go through files run in a scratch folder of their own.
-  if ! (cd build/fuzz && QT_QPA_PLATFORM=offscreen \
+  if ! (cd build/fuzz && TMPDIR="$PWD/tmp/$t" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
           -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then
