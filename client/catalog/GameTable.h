@@ -70,6 +70,12 @@ struct CatalogState {
     RoomRef CurRoom;         // the room the user is in, or none
     // Entering a room: 0 idle, 1 connect later, 2 connecting, 3 entry request sent.
     int16_t EnterRoomState = 0;
+    int32_t EnterGameId = 0;  // game of the room being entered, or last entered
+    int32_t EnterRoomId = 0;  // the room being entered
+    RoomRef EnterRoom;        // the room being entered, as found when the entry started
+    QString EnterRoomIP;      // server forced for a friend's room; "" takes the room's own
+    // Tick of the last entry start, countdown step or entry; 0 at start.
+    uint32_t EnterRoomTime = 0;
 
     int16_t GameNum() const { return static_cast<int16_t>(GameList.count()); }
 };

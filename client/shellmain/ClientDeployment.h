@@ -27,6 +27,7 @@ struct ClientDeployment {
                                                         QStringLiteral("127.0.0.1")};
     int32_t gamePort = 8887;  // the game server of every line (TCP)
     int32_t chatPort = 7000;  // the chat server of every line (UDP)
+    int32_t roomPort = 8888;  // every room server (TCP)
     bool logToFile = false;
 
     // The address of `path` ("/battle/...") on the web host.

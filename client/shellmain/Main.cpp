@@ -7,9 +7,11 @@
 #include "client/shellmain/DataInit.h"
 #include "client/shellmain/LaunchStart.h"
 #include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
+#include "client/social/ChatKeepAliveReply.h"
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
@@ -81,6 +83,8 @@ void Main(const QStringList& arguments) {
 
     WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
     RegisterMessageTables(Net().tables);
+    RegisterRoomReplies(Net().dispatch);
+    Net().dispatch.RegisterChatHandler(102, RecMsg_102);
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;

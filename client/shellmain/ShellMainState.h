@@ -25,9 +25,17 @@ struct UserInfo {
     int32_t userId = 0;
     QString nickName;
     QString roomIp;
+    int32_t roomPort = 0;  // the room server's port as the entry reply gives it (network order)
+    QString roomIp2;
     PlayerInfo playerinfo;
     uint32_t serverTime = 0;  // server time at log-in, 0 before
     uint32_t tickBase = 0;    // tick taken at the same moment, 0 before
+};
+
+// Drives the reconnect of the game link to the room server and its rejoin.
+struct RoomLinkRecord {
+    uint32_t time = 0;  // tick of the room keep-alive reply that stamped it; 0 not stamped
+    uint8_t state = 0;  // 0 idle, 1 reconnected, 2 rejoin sent, 3 rejoin refused
 };
 
 // State of the start-up, log-in and main-window subsystem.
@@ -57,6 +65,9 @@ struct ShellMainState {
     // The screen's size in twips, taken when the main window loads.
     int32_t ScreenWidth = 0;
     int32_t ScreenHeight = 0;
+    RoomLinkRecord RoomLink;
+    // Tick of the last countdown step of the team-up box (pool slot 2).
+    uint32_t MatchBoxTime = 0;
 };
 
 // The one instance; tests reset it with `ShellMain() = {}`.

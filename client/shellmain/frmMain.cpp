@@ -1,5 +1,8 @@
 #include "client/shellmain/frmMain.h"
 
+#include "client/shellmain/RoomActions.h"
+#include "client/shellmain/RoomEntryWindowBinding.h"
+
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
@@ -99,6 +102,8 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     MakeControls();
     ShellMain().Forms.insert(QLatin1String(kFormName), this);
     InstallCalls();
+    InstallRoomEntryWindows();
+    RegisterRoomActions();
 }
 
 frmMain::~frmMain() {

@@ -3,6 +3,7 @@
 #include "client/shellmain/MainFrameView.h"
 #include "client/shellmain/MainLibraries.h"
 #include "client/shellmain/MainPageTabs.h"
+#include "client/shellmain/MainTimerWork.h"
 #include "client/shellmain/MainWindowLogic.h"
 #include "client/shellmain/PageWindow.h"
 #include "client/shellmain/TabStripView.h"
@@ -143,6 +144,7 @@ private:
 
     MainWindowLogic logic_;
     MainPageTabs tabs_;
+    MainTimerWork timerWork_{logic_.Timers()};
     Picture background_;
     Zr_cDIBSectionRegion MainRegion;
     Zr_cDIBSectionRegion PlayInfoRegion;

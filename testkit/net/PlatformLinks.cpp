@@ -15,12 +15,18 @@ QString Shown(const ServerMessage& message) {
     return fields.join(QLatin1Char(';'));
 }
 
-void Report(LinkServer& server, const QString& name, QTextStream& out) {
-    server.SetHandler([name, &out](LinkPeer& peer, const ServerMessage& message) {
+using Answer = std::function<void(LinkPeer& peer, const ServerMessage& message)>;
+
+void Report(LinkServer& server, const QString& name, QTextStream& out, Answer answer) {
+    server.SetHandler([name, &out, answer](LinkPeer& peer, const ServerMessage& message) {
         out << name << ": message " << message.cmdType << " #" << message.msgindex << " [" << Shown(message) << "]"
             << Qt::endl;
-        if (message.cmdType == kRoomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
+        answer(peer, message);
     });
+}
+
+void KeepAliveOnly(LinkPeer& peer, const ServerMessage& message) {
+    if (message.cmdType == kRoomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
 }
 
 }  // namespace
@@ -36,11 +42,14 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
         LinkServer& server;
         quint16 port;
         const char* name;
+        Answer answer;
     } servers[] = {
-        {*game_, ports.game, "game server (TCP)"},
-        {*room_, ports.room, "room server (TCP)"},
-        {*chat_, ports.chat, "chat server (UDP)"},
-        {*video_, ports.video, "video server (UDP)"},
+        {*game_, ports.game, "game server (TCP)", KeepAliveOnly},
+        {*room_, ports.room, "room server (TCP)",
+         [this](LinkPeer& peer, const ServerMessage& message) { answers_.Room(peer, message); }},
+        {*chat_, ports.chat, "chat server (UDP)",
+         [this](LinkPeer& peer, const ServerMessage& message) { answers_.Chat(peer, message); }},
+        {*video_, ports.video, "video server (UDP)", KeepAliveOnly},
     };
     bool all = true;
     for (const auto& s : servers) {
@@ -50,7 +59,7 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
             all = false;
             continue;
         }
-        Report(s.server, name, out);
+        Report(s.server, name, out, s.answer);
         out << name << " on 127.0.0.1:" << s.server.Port() << Qt::endl;
     }
     return all;

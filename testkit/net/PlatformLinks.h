@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testkit/net/LinkServer.h"
+#include "testkit/net/RoomAnswers.h"
 
 #include <QString>
 #include <QTextStream>
@@ -21,7 +22,9 @@ struct LinkPorts {
 };
 
 // The link servers of the local stand-in platform: the game and room servers
-// answer the room keep-alive; every message that arrives is reported.
+// answer the room keep-alive, the room server entering a room and the chat
+// server its keep-alive, as `Answers()` says; every message that arrives is
+// reported.
 class PlatformLinks {
 public:
     explicit PlatformLinks(const korvath::MessageTables& clientTables);
@@ -34,12 +37,14 @@ public:
     LinkServer& Room() { return *room_; }
     LinkServer& Chat() { return *chat_; }
     LinkServer& Video() { return *video_; }
+    RoomAnswers& Answers() { return answers_; }
 
 private:
     std::unique_ptr<LinkServer> game_;
     std::unique_ptr<LinkServer> room_;
     std::unique_ptr<LinkServer> chat_;
     std::unique_ptr<LinkServer> video_;
+    RoomAnswers answers_;
 };
 
 }  // namespace testkit

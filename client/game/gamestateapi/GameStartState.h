@@ -10,6 +10,9 @@ struct GameStartState {
     uint8_t MatchQueueState = 0;  // 0 none, 1 queued, 2 team formed
     int32_t LastMatchQueueTime = 0;  // millisecond clock of the last match-queue request; 0 none
     bool flgKeyChanged = false;      // the War3 key layout changed during this run
+    uint8_t TeamKind = 0;            // 0 no team in the room
+    uint8_t MyPartyRole = 0;         // 0 no party
+    bool flgBeginGame = false;       // the host team's game has begun
     // Replaces the foreground check; tests install one.
     std::function<bool()> war3Foreground;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace korvath {
+
+// The windows that entering and leaving a room touch: the entering box
+// (message-box pool slot 1), the pages and the room's panels. The window
+// layer installs them (InstallRoomEntryWindows); tests install their own. A
+// call that nobody installed is logged and does nothing.
+struct RoomEntryCalls {
+    std::function<bool()> boxVisible;
+    std::function<QString()> boxCounter;  // the countdown label's caption
+    std::function<void(const QString&)> setBoxCounter;
+    std::function<void(const QString&)> setBoxNote;
+    std::function<void()> shutBox;  // the box's ShutDown, which ends the entry (state 0)
+    std::function<bool()> teamBoxVisible;  // pool slot 2, the team-up box
+    std::function<QString()> teamBoxCounter;
+    std::function<void(const QString&)> setTeamBoxCounter;
+    std::function<void()> showRoomList;
+    // The page of a room just entered: 1-3 the room page, 4 the video page.
+    std::function<void(int32_t rtype)> showRoomPage;
+    std::function<void()> showAwardPage;  // the help page's award index
+    std::function<void()> hidePopupWeb;   // hides the popup web window when shown
+    std::function<void()> clearRoomChat;
+    std::function<void()> clearRoomPlayers;
+    std::function<void(uint8_t)> setFlgFrm;  // the room page's upper slot
+    // The room-voice buttons of the room chat panel: 1 stops recording, 3 stops playback.
+    std::function<void(int16_t index)> roomVoiceButton;
+    std::function<void()> unloadMainWindow;  // ends the program
+    // Whether the name is on the friend list (FindFriendIdx within 1 … FriendCount).
+    std::function<bool(const QString& name)> isFriend;
+};
+
+void InstallRoomEntryCalls(RoomEntryCalls calls);
+const RoomEntryCalls& RoomEntryWindows();
+
+void LogMissingRoomCall(const char* what);
+
+// Runs an installed call, or logs `what` as missing.
+template <typename R, typename... A, typename... Args>
+R CallRoomWindow(const std::function<R(A...)>& call, const char* what, Args&&... args) {
+    if (call) return call(std::forward<Args>(args)...);
+    LogMissingRoomCall(what);
+    return R();
+}
+
+}  // namespace korvath

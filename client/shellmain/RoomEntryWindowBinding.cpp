@@ -1,0 +1,65 @@
+#include "client/shellmain/RoomEntryWindowBinding.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/lobby/frmCommon.h"
+#include "client/lobby/frmRoomList.h"
+#include "client/shell/frmpicHelp0.h"
+#include "client/shellmain/RoomEntryCalls.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/video/frmVideoRoom.h"
+
+#include <QLabel>
+
+namespace korvath {
+namespace {
+
+constexpr int16_t kEnteringSlot = 1;
+constexpr int16_t kTeamUpSlot = 2;
+
+bool BoxShown(int16_t slot) {
+    const frmMsgBox* box = MsgBoxAt(slot);
+    return box && box->isVisible();
+}
+
+QString Counter(int16_t slot) {
+    const frmMsgBox* box = MsgBoxAt(slot);
+    return box ? box->lblConter->text() : QString();
+}
+
+void SetCounter(int16_t slot, const QString& text) {
+    if (frmMsgBox* box = MsgBoxAt(slot)) box->lblConter->setText(text);
+}
+
+}  // namespace
+
+void InstallRoomEntryWindows() {
+    RoomEntryCalls calls;
+    calls.boxVisible = [] { return BoxShown(kEnteringSlot); };
+    calls.boxCounter = [] { return Counter(kEnteringSlot); };
+    calls.setBoxCounter = [](const QString& text) { SetCounter(kEnteringSlot, text); };
+    calls.setBoxNote = [](const QString& text) {
+        if (frmMsgBox* box = MsgBoxAt(kEnteringSlot)) box->lblNote->setText(text);
+    };
+    calls.shutBox = [] {
+        if (frmMsgBox* box = MsgBoxAt(kEnteringSlot)) box->ShutDown();
+    };
+    calls.teamBoxVisible = [] { return BoxShown(kTeamUpSlot); };
+    calls.teamBoxCounter = [] { return Counter(kTeamUpSlot); };
+    calls.setTeamBoxCounter = [](const QString& text) { SetCounter(kTeamUpSlot, text); };
+    calls.showRoomList = [] { LoadedPage<frmRoomList>().Display(); };
+    calls.showRoomPage = [](int32_t rtype) {
+        if (rtype == 4) {
+            LoadedPage<frmVideoRoom>().Display();
+        } else {
+            LoadedPage<frmCommon>().Display();
+        }
+    };
+    calls.showAwardPage = [] { LoadedPage<frmpicHelp0>().Display(2); };
+    calls.setFlgFrm = [](uint8_t value) {
+        if (auto* page = qobject_cast<frmCommon*>(PageInstance(frmCommon::kFormName))) page->flgFrm = value;
+    };
+    InstallRoomEntryCalls(std::move(calls));
+}
+
+}  // namespace korvath

@@ -1,0 +1,40 @@
+#include "testkit/net/RoomAnswers.h"
+
+#include "testkit/net/LinkServer.h"
+
+namespace testkit {
+namespace {
+
+constexpr int kEnterRoom = 2;
+constexpr int kRoomKeepAlive = 29;
+constexpr int kChatKeepAlive = 102;
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+}  // namespace
+
+void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
+    if (message.cmdType == kRoomKeepAlive && roomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
+    if (message.cmdType != kEnterRoom) return;
+    switch (enter) {
+        case Enter::kEntered: {
+            // The port goes out in network order, read as a little-endian number.
+            const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));
+            peer.Send(kEnterRoom, {QStringLiteral("0"), nickName, kLoopback, QString::number(swapped), kLoopback,
+                                   QString::number(seat)});
+            break;
+        }
+        case Enter::kWait: peer.Send(kEnterRoom, {QStringLiteral("127")}); break;
+        case Enter::kRefuse1: peer.Send(kEnterRoom, {QStringLiteral("1"), refusal}); break;
+        case Enter::kRefuse2: peer.Send(kEnterRoom, {QStringLiteral("2"), refusal}); break;
+        case Enter::kSilent: break;
+        case Enter::kDrop: peer.Disconnect(); break;
+    }
+}
+
+void RoomAnswers::Chat(LinkPeer& peer, const ServerMessage& message) const {
+    if (message.cmdType != kChatKeepAlive) return;
+    if (chatAlive == ChatAlive::kAlive) peer.Send(kChatKeepAlive, {QStringLiteral("1")});
+    if (chatAlive == ChatAlive::kEnded) peer.Send(kChatKeepAlive, {QStringLiteral("0")});
+}
+
+}  // namespace testkit
