@@ -15,15 +15,16 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
     if (message.cmdType == kRoomKeepAlive && roomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
     if (message.cmdType != kEnterRoom) return;
+    // The port goes out in network order, read as a little-endian number.
+    const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));
+    // "Wait" has the layout of the entry.
+    const auto entered = [&](const QString& result) {
+        peer.Send(kEnterRoom,
+                  {result, nickName, kLoopback, QString::number(swapped), kLoopback, QString::number(seat)});
+    };
     switch (enter) {
-        case Enter::kEntered: {
-            // The port goes out in network order, read as a little-endian number.
-            const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));
-            peer.Send(kEnterRoom, {QStringLiteral("0"), nickName, kLoopback, QString::number(swapped), kLoopback,
-                                   QString::number(seat)});
-            break;
-        }
-        case Enter::kWait: peer.Send(kEnterRoom, {QStringLiteral("127")}); break;
+        case Enter::kEntered: entered(QStringLiteral("0")); break;
+        case Enter::kWait: entered(QStringLiteral("127")); break;
         case Enter::kRefuse1: peer.Send(kEnterRoom, {QStringLiteral("1"), refusal}); break;
         case Enter::kRefuse2: peer.Send(kEnterRoom, {QStringLiteral("2"), refusal}); break;
         case Enter::kSilent: break;
