@@ -1,6 +1,8 @@
 #include "client/shellmain/frmMain.h"
 
 #include "client/shellmain/RoomActions.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/ui/widgets/MsgBoxPool.h"
 #include "client/shellmain/RoomEntryWindowBinding.h"
 
 #include "client/shellmain/ClientDeployment.h"
@@ -183,6 +185,8 @@ void frmMain::MakeControls() {
     for (int i = 0; i < 3; ++i) {
         imgRoom[i] = ImageLabel(this, false);
         imgRoom[i]->resize(177, 54);
+        imgRoom[i]->setMouseTracking(true);
+        imgRoom[i]->installEventFilter(this);
     }
     imgChooseRoomInfo = ImageLabel(this, false);
     imgChooseRoomInfo->resize(241, 393);
@@ -466,7 +470,38 @@ void frmMain::mouseReleaseEvent(QMouseEvent* event) {
     logic_.AfterDrag();
 }
 
+void frmMain::imgRoom_MouseMove(int index) {
+    for (int i = 0; i < 3; ++i) {
+        const bool highlighted = imgRoom[i]->property("Tag").toString() == QLatin1String("2");
+        if (highlighted == (i == index)) continue;
+        const QString look = i == index ? QStringLiteral("2") : QStringLiteral("1");
+        imgRoom[i]->setProperty("Tag", look);
+        SetPicture(imgRoom[i], Skin(QStringLiteral("frmmain\\imgRoom_%1_%2.gif").arg(i).arg(look)), false);
+    }
+    if (imgChooseRoomInfo->property("Tag").toString() != QString::number(index)) {
+        imgChooseRoomInfo->setProperty("Tag", QString::number(index));
+        SetPicture(imgChooseRoomInfo, Skin(QStringLiteral("frmmain\\roomInfo%1.gif").arg(index)), false);
+    }
+}
+
+bool frmMain::QuickRoomEvent(QObject* watched, QEvent* event) {
+    for (int i = 0; i < 3; ++i) {
+        if (watched != imgRoom[i]) continue;
+        switch (event->type()) {
+            case QEvent::MouseMove: imgRoom_MouseMove(i); break;
+            case QEvent::MouseButtonPress: But_MouseDown(imgRoom[i]); return true;
+            case QEvent::MouseButtonRelease:
+                But_MouseUp(imgRoom[i]);
+                QuickRoomClick(static_cast<int16_t>(i), logic_.VideoRoomId, logic_.PrizeRoomId);
+                return true;
+            default: break;
+        }
+    }
+    return false;
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (QuickRoomEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 3; ++i) {
             if (watched == lblRoomTitle[i]) {

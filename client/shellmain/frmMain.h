@@ -140,6 +140,9 @@ protected:
 private:
     void MakeControls();
     void InstallCalls();
+    // The quick room buttons: hover highlight and description, press look, click.
+    void imgRoom_MouseMove(int index);
+    bool QuickRoomEvent(QObject* watched, QEvent* event);
     static Picture Skin(const QString& path);
 
     MainWindowLogic logic_;
