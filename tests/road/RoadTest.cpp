@@ -9,6 +9,11 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/ImageControl.h"
 #include "client/shellmain/frmLogin.h"
+#include "client/catalog/GameTable.h"
+#include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/frmMain.h"
+#include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/accounts/SampleAccounts.h"
@@ -180,6 +185,53 @@ TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
     EXPECT_EQ(boxes_, QStringList{"与服务器断开连接！"});
     EXPECT_TRUE(login->imgLogin->isEnabled());
     EXPECT_TRUE(login->lbltip->isHidden());
+}
+
+}  // namespace
+}  // namespace korvath
+
+namespace korvath {
+namespace {
+
+// The room: from the state a login leaves, room 1 "新手区" of War3 is chosen
+// as the room list chooses it; the stand-in room server lets the user in and
+// the back button's question leaves again.
+TEST_F(Road, EnteringAndLeavingARoom) {
+    Deployment().roomPort = links_->Room().Port();
+    Main({QStringLiteral("launch")});
+    ASSERT_NE(LoginWindow(), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
+    // What the login reply leaves: the user and the main window.
+    UserInfo& me = ShellMain().MyInfo;
+    me.account = tester_.account;
+    me.userId = 1001;
+    me.nickName = QStringLiteral("tester_1");
+    LoginWindow()->hide();
+    frmMain& main = frmMain::Loaded();
+    mainwindow::Display(0, 0);
+    ASSERT_EQ(Catalog().War3GameId, 1);
+
+    StartRoomEntry(1, 1);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Received().size() >= 1; }, 5000));
+    EXPECT_EQ(links_->Room().Received().front().cmdType, 2);
+    EXPECT_EQ(links_->Room().Received().front().fields,
+              (QStringList{"tester_1", "1001", "1", "1", "0"}));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
+    EXPECT_EQ(me.playerinfo.seat, 7);
+    EXPECT_TRUE(main.lblRoomTitle[2]->isVisible());
+    EXPECT_EQ(main.lblRoomTitle[2]->text(), QStringLiteral(" 新手区 "));
+
+    // The back button asks; its OK leaves: type 4, the room list, tab 2 hidden.
+    MsgBoxAnswer ok;
+    ok.Tag = QStringLiteral("exitMatchRoom");
+    RunMsgBoxAction(ok);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return !links_->Room().Received().isEmpty() && links_->Room().Received().last().cmdType == 4; }, 5000));
+    EXPECT_EQ(links_->Room().Received().last().fields, (QStringList{"1001", "1", "1"}));
+    EXPECT_FALSE(InRoom());
+    EXPECT_FALSE(main.lblRoomTitle[2]->isVisible());
+    EXPECT_EQ(ShellMain().CurPage.data(), ShellMain().Forms.value(QStringLiteral("frmroomlist")).data());
 }
 
 }  // namespace
