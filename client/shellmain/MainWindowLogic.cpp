@@ -200,6 +200,7 @@ void MainWindowLogic::Form_Unload() {
     do {
         view_.PumpEvents();
     } while (waited.elapsed() < kFinalWaitMs);
+    CloseLog();
     EndProgram();
 }
 

@@ -23,9 +23,11 @@ std::optional<double> WholeNumber(const QString& text);
 // A number rounded to an integer (halves to even); absent when it does not fit T.
 template <typename T>
 std::optional<T> RoundToFit(double value) {
+    // The upper bound is the first value past the type, 2^digits, which a
+    // double holds exactly; double(max) of a 64-bit type rounds up to it.
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          rounded <= static_cast<double>(std::numeric_limits<T>::max()))) {
+    const double pastMax = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) && rounded < pastMax)) {
         return std::nullopt;
     }
     return static_cast<T>(rounded);

@@ -24,7 +24,7 @@ public:
 
 signals:
     void DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray& dData);
-    void DataArriveLength(const QString& url, const QString& Tag, qint32 length);
+    void DataArriveLength(const QString& url, const QString& Tag, qint64 length);
 
 private:
     korvath::fileDownload pool_;

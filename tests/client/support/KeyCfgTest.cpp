@@ -103,6 +103,12 @@ TEST(NumberText, LeadingNumberRules) {
     EXPECT_EQ(korvath::ReadNumber<int16_t>(QStringLiteral("32767.5")), std::nullopt);
     EXPECT_EQ(korvath::ReadNumber<int16_t>(QStringLiteral("1e999")), std::nullopt);
     EXPECT_EQ(korvath::ReadNumber<int32_t>(QStringLiteral("-2147483648")), INT32_MIN);
+    // 64-bit bounds: 2^63 does not fit although double(INT64_MAX) equals it.
+    EXPECT_EQ(korvath::ReadNumber<int64_t>(QStringLiteral("9223372036854775808")), std::nullopt);
+    EXPECT_EQ(korvath::ReadNumber<int64_t>(QStringLiteral("9223372036854774784")), INT64_C(9223372036854774784));
+    EXPECT_EQ(korvath::ReadNumber<int64_t>(QStringLiteral("-9223372036854775808")), INT64_MIN);
+    EXPECT_EQ(korvath::ReadNumber<uint64_t>(QStringLiteral("18446744073709551616")), std::nullopt);
+    EXPECT_EQ(korvath::ReadNumber<uint32_t>(QStringLiteral("-1")), std::nullopt);
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST_F(DownloadPool, AFileBodyLandsInItsFileAndAnErrorStatusLeavesItAlone) {
     const QByteArray body = QByteArray("<game id=\"1\"/>").repeated(2000);
     service_.PutFile(QStringLiteral("g1/1.xml"), body);
     Write(QStringLiteral("g1/1.xml"), "old");
-    QList<qint32> lengths;
+    QList<qint64> lengths;
     QObject::connect(&pool_, &clsfileDownload::DataArriveLength,
-                     [&](const QString&, const QString&, qint32 length) { lengths << length; });
+                     [&](const QString&, const QString&, qint64 length) { lengths << length; });
     pool_.Execute(Url(QStringLiteral("g1/1.xml")), 4, QStringLiteral("GameXml_1_0"), {Path(QStringLiteral("g1")), QStringLiteral("1.xml")});
     WaitFor(1);
     ASSERT_EQ(arrivals_.size(), 1);
