@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -130,13 +131,18 @@ private:
         const unsigned r = static_cast<unsigned>(produced_) & kRingMask;
         const std::size_t distance = ((r - p - 1) & kRingMask) + 1;
         uint8_t* to = out + pos;
+        // Signed, so that reading `back` bytes behind position k never forms an
+        // index that wraps around the address space.
+        const std::ptrdiff_t back = static_cast<std::ptrdiff_t>(distance);
         if (produced_ < distance) {
             // The ring's first pass: what was not written yet is zero.
-            for (unsigned k = 0; k < n; ++k) to[k] = produced_ + k < distance ? 0 : to[k - distance];
+            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(n); ++k) {
+                to[k] = static_cast<std::ptrdiff_t>(produced_) + k < back ? 0 : to[k - back];
+            }
         } else if (distance >= n) {
             std::memcpy(to, to - distance, n);
         } else {
-            for (unsigned k = 0; k < n; ++k) to[k] = to[k - distance];
+            for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(n); ++k) to[k] = to[k - back];
         }
         Advance(pos, n);
     }
