@@ -42,6 +42,7 @@ public:
     static frmMain& Loaded();
 
     MainWindowLogic& Logic() { return logic_; }
+    MainTimerWork& TimerWork() { return timerWork_; }
     MainPageTabs& Tabs() { return tabs_; }
 
     // The window's load: the first use after the first login.

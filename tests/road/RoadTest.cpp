@@ -3,6 +3,7 @@
 // it, the login window, the login the game server receives.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
+#include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/Main.h"
 #include "client/shellmain/ProgramEnd.h"
@@ -15,6 +16,7 @@
 #include "client/shellmain/frmMain.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/clock/FakeClock.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/net/EventWait.h"
@@ -221,6 +223,38 @@ TEST_F(Road, EnteringAndLeavingARoom) {
     EXPECT_EQ(me.playerinfo.seat, 7);
     EXPECT_TRUE(main.lblRoomTitle[2]->isVisible());
     EXPECT_EQ(main.lblRoomTitle[2]->text(), QStringLiteral(" 新手区 "));
+
+    // Five minutes on the fake clock: a keep-alive whenever the link idled
+    // over 15 s, each answered, and no reconnect.
+    platform::FakeClock clock(5000000);
+    const auto keepAlives = [&] {
+        int n = 0;
+        for (const testkit::ServerMessage& m : links_->Room().Received()) n += m.cmdType == 29;
+        return n;
+    };
+    int sent = 0;
+    for (int second = 0; second < 300; ++second) {
+        clock.Advance(1000);
+        main.TimerWork().KeepAliveWork().TimerKeepAlive_Timer();
+        if (Net().GameNet->GetLastSendTime() == clock.TickMs()) {
+            ++sent;
+            ASSERT_TRUE(testkit::WaitUntil([&] { return ShellMain().RoomLink.time == clock.TickMs(); }, 5000));
+        }
+    }
+    EXPECT_GE(sent, 18);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return keepAlives() == sent; }, 5000));
+    EXPECT_EQ(links_->Room().Peers().size(), 1u);
+    // The stand-in falls silent: the link is made again 120 s after the last answer.
+    links_->Answers().roomKeepAlive = false;
+    const uint32_t lastAnswer = ShellMain().RoomLink.time;
+    while (links_->Room().Peers().size() == 1 && clock.TickMs() - lastAnswer < 200000) {
+        clock.Advance(1000);
+        main.TimerWork().KeepAliveWork().TimerKeepAlive_Timer();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Peers().size() == 2; }, 5000));
+    EXPECT_EQ(clock.TickMs() - lastAnswer, 121000u);
+    EXPECT_EQ(ShellMain().RoomLink.state, 1);
 
     // The back button asks; its OK leaves: type 4, the room list, tab 2 hidden.
     MsgBoxAnswer ok;
