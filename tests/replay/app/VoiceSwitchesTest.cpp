@@ -124,8 +124,10 @@ TEST_F(VoiceSwitchesTest, PlaybackSwitchesExcludeEachOther)
 TEST_F(VoiceSwitchesTest, RoomVoiceArrivesOnlyWhilePlaybackIsOn)
 {
     auto pack = PackBytes(10, {SoundPackContainer::kAudio, 1, 2});
+    // Parsed packs, not stored ones: the room worker may already have played
+    // and trimmed a pack that arrived.
     KSW_AppendSoundData_Room(pack.data(), static_cast<int32_t>(pack.size()), 0);
-    EXPECT_EQ(Library().roomApp->Incoming()->StoredCount(), 0u);
+    EXPECT_EQ(Library().roomApp->Incoming()->ParsedCount(), 0u);
     auto messages = Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[messages.size() - 2].rfind("AppendSoundData_Room interface buf=", 0), 0u);
@@ -133,7 +135,7 @@ TEST_F(VoiceSwitchesTest, RoomVoiceArrivesOnlyWhilePlaybackIsOn)
 
     KSW_StartSoundPlay(1);
     KSW_AppendSoundData_Room(pack.data(), static_cast<int32_t>(pack.size()), 0);
-    EXPECT_EQ(Library().roomApp->Incoming()->StoredCount(), 1u);
+    EXPECT_EQ(Library().roomApp->Incoming()->ParsedCount(), 1u);
 }
 
 TEST_F(VoiceSwitchesTest, RoomRecordingHandsOutPacksByKind)
