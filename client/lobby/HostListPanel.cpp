@@ -1,0 +1,274 @@
+#include "client/lobby/HostListPanel.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/cls_room.h"
+#include "client/game/GameFileChecks.h"
+#include "client/lobby/HostRowLookups.h"
+#include "client/lobby/HostTable.h"
+#include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/cls_Item.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/ucList.h"
+#include "client/video/VideoInfos.h"
+#include "platform/clock/Clock.h"
+
+#include <cmath>
+
+namespace korvath {
+namespace {
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
+constexpr uint32_t kCellText = Rgb(0, 255, 255);
+constexpr int32_t kText = 1;
+constexpr int32_t kPicture = 2;
+constexpr int32_t kCentred = 2;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kDelaySeconds = 300;
+const QString kLockPicture = QStringLiteral("reuse\\hostlock.ico");
+
+int16_t Seat() { return ShellMain().MyInfo.playerinfo.seat; }
+int16_t CurRoomIdOrZero() {
+    const RoomRef& room = Catalog().CurRoom;
+    return room ? static_cast<int16_t>(room->roomid) : 0;
+}
+
+void SetUpList(ucList& list) {
+    list.Init(nullptr, 460, 282, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 26);
+    list.SetBackColor(Rgb(0, 11, 36));
+}
+
+// The server clock in whole seconds, the tick's seconds truncated.
+int32_t ServerSecondsNow() {
+    const UserInfo& me = ShellMain().MyInfo;
+    return static_cast<int32_t>(platform::TimeGetTime() / 1000 - me.tickBase + me.serverTime);
+}
+
+}  // namespace
+
+const std::array<const char*, 9> HostListPanel::kTabPictures = {
+    "hostlist\\currHost3.gif",  "hostlist\\currHost1.gif",  "hostlist\\currHost2.gif",
+    "hostlist\\hostList1.gif",  "hostlist\\hostList2.gif",  "hostlist\\liveBList1.gif",
+    "hostlist\\liveBList2.gif", "hostlist\\videoList1.gif", "hostlist\\videoList2.gif"};
+
+HostListPanel::HostListPanel(ucList& hostList, ucList& liveList, ucList& recordedList)
+    : hostList_(hostList), live_(liveList), recorded_(recordedList) {}
+
+void HostListPanel::initFrame() {
+    tipVisible.fill(false);
+    tabTag.fill(QString());
+    tabEnabled = {false, true, true, true};
+    tabPicture = {0, 3, 5, 7};
+    SetUpList(hostList_);
+    const std::array<std::pair<int32_t, int32_t>, 7> hostColumns = {{{1, kText}, {135, kText}, {60, kText},
+                                                                    {135, kText}, {35, kText}, {45, kPicture},
+                                                                    {15, kPicture}}};
+    for (size_t c = 0; c < hostColumns.size(); ++c) {
+        hostList_.AddHeadItem(hostColumns[c].first, hostColumns[c].second, c == 1 ? kLeft : kCentred, 10, kCellText);
+    }
+    for (ucList* list : {&live_, &recorded_}) {
+        SetUpList(*list);
+        for (int32_t width : {70, 150, 60, 70, 100}) list->AddHeadItem(width, kText, kCentred, 10, kCellText);
+    }
+    hostListVisible = true;
+    hostinfoVisible = {false, false};
+    refVisible = false;
+}
+
+void HostListPanel::EnableHostTeamTab(bool enabled) {
+    tabEnabled[0] = enabled;
+    tabPicture[0] = enabled ? 1 : 0;
+}
+
+void HostListPanel::iBtnTab_Click(int16_t Index) {
+    if (Index < 0 || Index >= kTabs) return;
+    if (tabTag[Index].isEmpty()) {
+        for (int t = 0; t < kTabs; ++t) {
+            if (tabTag[t].isEmpty() || !tabEnabled[t]) continue;
+            tabPicture[t] = 2 * t + 1;
+            tabTag[t].clear();
+        }
+        tabPicture[Index] = 2 * Index + 2;
+        tabTag[Index] = QString::number(Index);
+    }
+    switch (Index) {
+    case 0:
+        if (showHostTeamSlot) showHostTeamSlot();
+        break;
+    case 1:
+        ShowHostList(false);
+        break;
+    default:
+        SendMsg_57(Seat(), CurRoomIdOrZero(), 2);
+        ShowVideoList(Index - 2);
+        break;
+    }
+}
+
+void HostListPanel::ShowHostList(bool reShow) {
+    hostinfoVisible = {false, false};
+    refVisible = false;
+    for (int i = 5; i < kHeaders; ++i) tipVisible[i] = false;
+    HostTable& table = Hosts();
+    if (shownRoomId != table.HostListRoomId || reShow) {
+        shownRoomId = table.HostListRoomId;
+        hostList_.Clear();
+        const int16_t mine = IsExistMyhost();
+        if (mine != -1) AddHostToList(mine);
+        for (int16_t i = 0; i < table.HostNum; ++i) {
+            const HostRecord* host = table.Slot(i);
+            if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
+            hostList_.Add(QString::number(host->hostId));
+            WriteHostCells(hostList_.ListCount() - 1, i);
+        }
+    }
+    hostList_.Refresh();
+    for (int i = 0; i < 5; ++i) tipVisible[i] = true;
+    hostListVisible = true;
+}
+
+void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name) {
+    cell->Tag = name;
+    cell->Picture = !name.isEmpty() && pictures ? pictures(name) : Picture();
+}
+
+void HostListPanel::WriteHostCells(int32_t row, int16_t hindex) {
+    const HostRecord* host = Hosts().Slot(hindex);
+    const ucList::Row item = hostList_.ListItem(row);
+    if (!host || !item || item->Count() < 7) return;
+    item->SubItem(0)->text = QString::number(host->hostId);
+    item->SubItem(1)->text = host->hostName;
+    item->SubItem(2)->text = GetMapName(host->mapId, 1);
+    item->SubItem(3)->text = host->hostCmd;
+    item->SubItem(4)->text = QStringLiteral("%1/%2").arg(host->players).arg(host->maxPlayers);
+    SetPicture(item->SubItem(5), host->Locked() ? kLockPicture : QString());
+    SetPicture(item->SubItem(6), GetPingPicFromIP(host->hostIp));
+}
+
+void HostListPanel::AddHostToList(int16_t hindex) {
+    const HostRecord* host = Hosts().Slot(hindex);
+    if (host && host->hostState != HostRecord::kNotListed) {
+        hostList_.Add(QString::number(host->hostId));
+        WriteHostCells(hostList_.ListCount() - 1, hindex);
+    } else if (!host) {
+        WriteLog(QStringLiteral("AddHostToList: slot %1 is outside the host table").arg(hindex));
+    }
+    hostList_.Refresh();
+}
+
+void HostListPanel::UpdateHostToList(int16_t hid, int16_t hindex) {
+    int32_t found = -1;
+    for (int32_t r = 0; r < hostList_.ListCount(); ++r) {
+        if (hostList_.ListItem(r)->Key.toInt() == hid) {
+            found = r;
+            break;
+        }
+    }
+    if (found < 0) {
+        AddHostToList(hindex);
+        return;
+    }
+    const HostRecord* host = Hosts().Slot(hindex);
+    if (host && host->hostState == HostRecord::kNotListed) {
+        hostList_.DeleteFormKey(QString::number(hid));
+        return;
+    }
+    WriteHostCells(found, hindex);
+    hostList_.Refresh();
+}
+
+void HostListPanel::DeletHostToList(int16_t hid) { hostList_.DeleteFormKey(QString::number(hid)); }
+
+void HostListPanel::ShowVideoList(int index) {
+    const int firstHeader = index == 0 ? 5 : 9;
+    for (int i = 0; i < kHeaders; ++i) tipVisible[i] = false;
+    hostListVisible = false;
+    hostinfoVisible = {false, false};
+    refVisible = false;
+    ucList& list = Hostinfo(index);
+    list.Clear();
+    const VideoInfoState& videos = VideoInfos();
+    for (int16_t k = 1; k <= videos.VideoInfoCount(); ++k) {
+        const VideoInfo& video = *videos.VideoInfoList.at(k);
+        if (video.videoKind != index) continue;
+        list.Add(QString::number(k));
+        const ucList::Row row = list.ListItem(list.ListCount() - 1);
+        if (!row || row->Count() < 5) continue;
+        row->SubItem(0)->text = QString::number(video.videoId);
+        row->SubItem(1)->text = video.videoTitle;
+        row->SubItem(2)->text = QString::number(video.videoPlayers);
+        row->SubItem(3)->text = GetTotletime(video.videoEnd - video.videoStart);
+        row->SubItem(4)->text = QStringLiteral("双击观看");
+    }
+    list.Refresh();
+    hostinfoVisible[index] = true;
+    for (int i = firstHeader; i < firstHeader + 4; ++i) tipVisible[i] = true;
+    refVisible = true;
+}
+
+void HostListPanel::hostList_ItemDblClick() {
+    if (hostList_.ListCount() == 0) return;
+    const CatalogState& catalog = Catalog();
+    if (!CheckGamePath(catalog.CurGameId)) return;
+    if (!CheckGameMap(catalog.CurGameId, catalog.CurRoomId)) return;
+    const ucList::Row selected = hostList_.SelectItem();
+    if (!selected) return;
+    const auto hostId = static_cast<int16_t>(selected->Key.toInt());
+    const int16_t slot = GetHostIndex(hostId, 0);
+    const HostRecord* host = Hosts().Slot(slot);
+    const QString hostName = host ? host->hostName : QString();
+    const HostTable& table = Hosts();
+    if (table.MyHostId != 0) {
+        if (table.MyHostId == hostId) {
+            if (showHostTeamSlot) showHostTeamSlot();
+        } else {
+            MessageBox(QStringLiteral("你已存在主机，若想更换主机，请先离开原主机！"), 101, 2, QString());
+        }
+        return;
+    }
+    if (!host) {
+        SendMsg_63(Seat(), CurRoomIdOrZero(), 0);
+        return;
+    }
+    if (host->Locked()) {
+        MessageBox(QStringLiteral("请输入密码:  (1～9999)"), 101, 2, QStringLiteral("inputPsw"),
+                   QStringLiteral("%1;%2").arg(hostId).arg(hostName), 0, nullptr, std::nullopt, QString(), QString(),
+                   0, true);
+        return;
+    }
+    SendMsg_67(Seat(), hostId, hostName, 1, 0);
+}
+
+QString VideoDelayText(int32_t elapsed) {
+    const int32_t remaining = kDelaySeconds - elapsed;
+    return QStringLiteral("为了保证游戏公平，比赛直播延时5分钟才能观看，还剩余") + QString::number(remaining / 60) +
+           QStringLiteral("分钟") + QString::number(remaining % 60) + QStringLiteral(" 秒");
+}
+
+void HostListPanel::Hostinfo_ItemDblClick(int16_t Index) {
+    if (Index != 0 && Index != 1) return;
+    const ucList::Row selected = Hostinfo(Index).SelectItem();
+    if (!selected) return;
+    const double key = selected->Key.toDouble();
+    const auto k = static_cast<int32_t>(std::nearbyint(key));
+    const VideoInfoState& videos = VideoInfos();
+    if (k < 1 || k > videos.VideoInfoCount()) return;
+    const VideoInfo& video = *videos.VideoInfoList.at(k);
+    if (!CheckGameMapById(Catalog().CurGameId, video.videoMapId)) return;
+    const int32_t elapsed = ServerSecondsNow() - video.videoStart;
+    if (elapsed > kDelaySeconds) {
+        StartGameVideo(1, static_cast<int16_t>(k));
+        return;
+    }
+    MessageBox(VideoDelayText(elapsed), 101, 2, QString());
+}
+
+void HostListPanel::iBtnRef_Click() {
+    VideoInfoState& videos = VideoInfos();
+    videos.VideoListRoomId = CurRoomIdOrZero();
+    videos.VideoListKind = 2;
+    SendMsg_57(Seat(), videos.VideoListRoomId, 2);
+}
+
+}  // namespace korvath

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "client/ui/Picture.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace korvath {
+
+class ucList;
+struct cls_Item;
+
+// What the host list panel shows and does, without its window: the host
+// rows, the live and recorded games, the four tabs, the header labels and
+// the refresh button's visibility, and the double-click decisions. The
+// window hands in its three lists and mirrors the visibility flags.
+class HostListPanel {
+public:
+    static constexpr int kTabs = 4;
+    static constexpr int kHeaders = 13;
+
+    HostListPanel(ucList& hostList, ucList& liveList, ucList& recordedList);
+
+    // Sets the lists' rows, columns and colours up and the tabs to their first state.
+    void initFrame();
+
+    void frmClear() { shownRoomId = 0; }
+    void iBtnTab_Click(int16_t Index);
+    void ShowHostList(bool reShow);
+    void ShowZhiboList() { ShowVideoList(0); }
+    void ShowLuxiangList() { ShowVideoList(1); }
+    void AddHostToList(int16_t hindex);
+    void UpdateHostToList(int16_t hid, int16_t hindex);
+    void DeletHostToList(int16_t hid);
+    void hostList_ItemDblClick();
+    void Hostinfo_ItemDblClick(int16_t Index);
+    void iBtnRef_Click();
+    // Tab 0 enabled with its normal picture, or disabled with its disabled one.
+    void EnableHostTeamTab(bool enabled);
+
+    // The room page shows its host-team slot in place of the list and information slots.
+    std::function<void()> showHostTeamSlot;
+    // Makes a skin picture of a name; the window installs the skin cache.
+    std::function<Picture(const QString& name)> pictures;
+
+    int16_t shownRoomId = 0;
+    std::array<QString, kTabs> tabTag{};
+    std::array<bool, kTabs> tabEnabled{};
+    std::array<int, kTabs> tabPicture{};  // index of imgTab the tab shows
+    std::array<bool, kHeaders> tipVisible{};
+    bool hostListVisible = true;
+    std::array<bool, 2> hostinfoVisible{};
+    bool refVisible = false;
+
+    ucList& hostList() { return hostList_; }
+    ucList& Hostinfo(int index) { return index == 0 ? live_ : recorded_; }
+
+    // The tab pictures imgTab(0) … (8), as "hostlist\" files.
+    static const std::array<const char*, 9> kTabPictures;
+
+private:
+    void WriteHostCells(int32_t row, int16_t hindex);
+    void ShowVideoList(int index);
+    void SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name);
+
+    ucList& hostList_;
+    ucList& live_;
+    ucList& recorded_;
+};
+
+// The five-minute wait before a game can be watched, as the box says it.
+QString VideoDelayText(int32_t elapsed);
+
+}  // namespace korvath

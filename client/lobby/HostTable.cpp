@@ -1,0 +1,52 @@
+#include "client/lobby/HostTable.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/cls_room.h"
+#include "client/social/MyWarTeam.h"
+
+#include <limits>
+
+namespace korvath {
+
+HostTable& Hosts() {
+    static HostTable table;
+    return table;
+}
+
+HostRecord* HostTable::Slot(int32_t index) {
+    if (index < 0 || index >= HostNum || index >= RoomHosts.size()) return nullptr;
+    return &RoomHosts[index];
+}
+
+int16_t GetHostIndex(int16_t hostId, uint8_t mode) {
+    HostTable& table = Hosts();
+    if (mode == 0) {
+        for (int16_t i = 0; i < table.HostNum; ++i)
+            if (table.RoomHosts.value(i).hostId == hostId) return i;
+        return -1;
+    }
+    if (mode != 1) return -1;
+    for (int16_t i = 0; i < table.HostNum; ++i)
+        if (table.RoomHosts.value(i).inUse == 0) return i;
+    // The count is 16-bit: a full table takes no further slot.
+    if (table.HostNum == std::numeric_limits<int16_t>::max()) return -1;
+    table.RoomHosts.resize(table.HostNum + 1);
+    table.RoomHosts[table.HostNum] = HostRecord{};
+    return table.HostNum++;
+}
+
+int16_t IsExistMyhost() {
+    const RoomRef& room = Catalog().CurRoom;
+    if (!room || room->roomType != 1) return -1;
+    const QString& team = MyWarTeam().TeamName;
+    // Without a war team no host is the user's; a deleted slot never is.
+    if (team.isEmpty()) return -1;
+    const HostTable& table = Hosts();
+    for (int16_t i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
+        const HostRecord& host = table.RoomHosts[i];
+        if (host.inUse != 0 && (host.teamName1 == team || host.teamName2 == team)) return i;
+    }
+    return -1;
+}
+
+}  // namespace korvath

@@ -1,0 +1,10 @@
+#include "client/social/MyWarTeam.h"
+
+namespace korvath {
+
+MyWarTeamRecord& MyWarTeam() {
+    static MyWarTeamRecord team;
+    return team;
+}
+
+}  // namespace korvath

@@ -1,0 +1,92 @@
+#include "LobbyFixture.h"
+#include "client/catalog/GetPingPicByPingValue.h"
+#include "client/lobby/HostRowLookups.h"
+
+namespace {
+
+using korvath::GetHostIndex;
+using korvath::Hosts;
+using lobbytest::Address;
+
+class HostTableTest : public lobbytest::LobbyTest {};
+
+TEST_F(HostTableTest, SlotsAreFoundAllocatedAndReused) {
+    EXPECT_EQ(GetHostIndex(5, 1), 0);
+    EXPECT_EQ(Hosts().HostNum, 1);
+    EXPECT_EQ(Hosts().RoomHosts.size(), 1);
+
+    PutHost(0, 12, "a");
+    PutHost(1, 13, "b");
+    EXPECT_EQ(GetHostIndex(0, 1), 2) << "all slots used: the old HostNum";
+    EXPECT_EQ(Hosts().HostNum, 3);
+
+    Hosts().RoomHosts[1].inUse = 0;
+    EXPECT_EQ(GetHostIndex(13, 0), 1) << "a deleted slot is found by its old id";
+    EXPECT_EQ(GetHostIndex(99, 0), -1);
+    EXPECT_EQ(GetHostIndex(0, 1), 1) << "the first free slot is reused";
+    EXPECT_EQ(GetHostIndex(12, 2), -1);
+    EXPECT_EQ(Hosts().HostNum, 3);
+}
+
+TEST_F(HostTableTest, AFullSixteenBitTableTakesNoFurtherSlot) {
+    Hosts().HostNum = 32767;
+    Hosts().RoomHosts.resize(32767);
+    for (korvath::HostRecord& host : Hosts().RoomHosts) host.inUse = 1;
+    EXPECT_EQ(GetHostIndex(0, 1), -1);
+    EXPECT_EQ(Hosts().HostNum, 32767);
+}
+
+TEST_F(HostTableTest, TheWarTeamsHostIsTheFirstSlotInUseWithItsName) {
+    for (int16_t i = 0; i < 6; ++i) PutHost(i, static_cast<int16_t>(20 + i), "h");
+    Hosts().RoomHosts[3].teamName2 = QStringLiteral("龙队");
+    Hosts().RoomHosts[5].teamName1 = QStringLiteral("龙队");
+    korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
+
+    EXPECT_EQ(korvath::IsExistMyhost(), -1) << "not a war-team room";
+    room_->roomType = 1;
+    EXPECT_EQ(korvath::IsExistMyhost(), 3);
+    Hosts().RoomHosts[3].inUse = 0;
+    EXPECT_EQ(korvath::IsExistMyhost(), 5) << "a deleted host is never the user's";
+    korvath::MyWarTeam().TeamName.clear();
+    EXPECT_EQ(korvath::IsExistMyhost(), -1) << "without a war team even hosts without side names are not the user's";
+}
+
+TEST_F(HostTableTest, MapCaptionsComeFromTheCurrentGamesFirstMatchingMap) {
+    struct Case {
+        int16_t mapId;
+        uint8_t kind;
+        const char* caption;
+    } cases[] = {
+        {1001, 1, "Allstars 6.83d"}, {1001, 0, "DotA_Allstars_6.83d.w3x"}, {1002, 1, "dota x"},
+        {1003, 1, ""},               {2001, 1, "Other"},                   {4242, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapId);
+        EXPECT_EQ(korvath::GetMapName(c.mapId, c.kind), QString::fromUtf8(c.caption));
+    }
+    korvath::Catalog().CurGameId = 0;
+    EXPECT_EQ(korvath::GetMapName(1001, 1), QString());
+    EXPECT_EQ(korvath::GetPingPicFromIP(Address(10, 0, 0, 1)), QString());
+}
+
+TEST_F(HostTableTest, RoomMapsAreSearchedInTheRoomsGroupOnlyAndExactly) {
+    EXPECT_EQ(korvath::FindRoomMapIndex(1, *room_, QStringLiteral("dota_x.w3x")), 1002);
+    EXPECT_EQ(korvath::FindRoomMapIndex(1, *room_, QStringLiteral("DOTA_X.w3x")), 0);
+    EXPECT_EQ(korvath::FindRoomMapIndex(1, *room_, QStringLiteral("Other.w3x")), 0) << "another group's map";
+    EXPECT_EQ(korvath::FindRoomMapIndex(0, *room_, QStringLiteral("dota_x.w3x")), 0);
+}
+
+TEST_F(HostTableTest, PingPicturesByTimeAndByServerAddress) {
+    const std::pair<int16_t, int> times[] = {{-5, 1}, {0, 1},   {44, 1},  {45, 2},  {89, 2},
+                                             {90, 3}, {149, 3}, {150, 4}, {219, 4}, {220, 5}, {300, 5}};
+    for (const auto& [time, level] : times) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(korvath::GetPingPicByPingValue(time), QStringLiteral("reuse\\ping%1.ico").arg(level));
+    }
+    EXPECT_EQ(korvath::GetPingPicFromIP(Address(10, 0, 0, 1)), QStringLiteral("reuse\\ping2.ico"));
+    EXPECT_EQ(korvath::GetPingPicFromIP(Address(10, 0, 0, 2)), QStringLiteral("reuse\\ping1.ico"))
+        << "of two servers with one address, the first";
+    EXPECT_EQ(korvath::GetPingPicFromIP(Address(10, 9, 9, 9)), QString());
+}
+
+}  // namespace
