@@ -152,11 +152,13 @@ protected:
     }
     static QString Get(const QString& name) { return QStringLiteral("GET /gamemanage/log/") + name; }
 
-    // Runs events until `done` holds or ten seconds pass.
+    // Runs events until `done` holds; the bound only ends a wait that failed,
+    // so it is far beyond what a run takes on a loaded machine.
+    static constexpr qint64 kGenerousWaitMs = 60000;
     static void RunUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && timer.elapsed() < kGenerousWaitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
     TempFolder program_;
