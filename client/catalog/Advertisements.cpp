@@ -1,5 +1,6 @@
 #include "client/catalog/Advertisements.h"
 
+#include "client/shellmain/PopupPlace.h"
 #include "client/support/NumberText.h"
 #include "client/support/clsOperXML.h"
 #include "platform/paths/ProgramPaths.h"
@@ -13,6 +14,10 @@ AdInfo* AdTable::First(int32_t t) {
         if (entry.t == t) return &entry;
     }
     return nullptr;
+}
+
+QPoint AdPagePlace(const AdInfo& entry, int32_t mainWidth, int32_t mainHeight) {
+    return PopupPlace(mainWidth, mainHeight, entry.w, entry.h);
 }
 
 AdTable& AdList() {
@@ -32,12 +37,17 @@ void Init_Ads() {
     if (count < 1) return;
     AdTable& table = AdList();
     table.entries = OneBasedArray<AdInfo>(count);
-    for (int16_t i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         const clsOperXML::Element ad = xml.GetNode_byName(QStringLiteral("ad%1").arg(i));
         if (!ad) continue;
         AdInfo& entry = *table.entries.at(i);
-        AssignNumber(entry.t, xml.GetNodeValue_byNode(ad, QStringLiteral("t")));
-        entry.hr = xml.GetNodeValue_byNode(ad, QStringLiteral("hr"));
+        const auto text = [&](const char* name) { return xml.GetNodeValue_byNode(ad, QLatin1String(name)); };
+        AssignNumber(entry.t, text("t"));
+        AssignNumber(entry.act, text("act"));
+        AssignNumber(entry.pos, text("pos"));
+        AssignNumber(entry.h, text("h"));
+        AssignNumber(entry.w, text("w"));
+        entry.hr = text("hr");
     }
 }
 

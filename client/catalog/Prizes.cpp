@@ -7,6 +7,28 @@
 #include <QFileInfo>
 
 namespace korvath {
+namespace {
+
+// The section's count "n" when the section is there and counts 1 or more.
+int16_t SectionCount(clsOperXML& xml, const clsOperXML::Element& section) {
+    int16_t count = 0;
+    if (section) AssignNumber(count, xml.GetNodeValue_byNode(section, QStringLiteral("n")));
+    return count;
+}
+
+// Calls `read` with each child `prefix` + i (1 … count) of `section` that is there.
+template <typename Entry, typename Read>
+void ReadSection(clsOperXML& xml, const clsOperXML::Element& section, const char* prefix, int16_t count,
+                 OneBasedArray<Entry>& entries, Read read) {
+    entries = OneBasedArray<Entry>(count);
+    for (int i = 1; i <= count; ++i) {
+        const clsOperXML::Element child = xml.Get_subNode_byNode(section, QLatin1String(prefix) + QString::number(i));
+        if (!child) continue;
+        read(*entries.at(i), [&](const char* name) { return xml.GetNodeValue_byNode(child, QLatin1String(name)); });
+    }
+}
+
+}  // namespace
 
 PrizeTable& prizeList() {
     static PrizeTable table;
@@ -18,26 +40,35 @@ void Init_Prize() {
     if (!QFileInfo(file).isFile()) return;
     clsOperXML xml;
     xml.LoadFiles(file);
-    const clsOperXML::Element prize = xml.GetNode_byName(QStringLiteral("Prize"));
-    if (!prize) return;
-    int16_t count = 0;
-    AssignNumber(count, xml.GetNodeValue_byNode(prize, QStringLiteral("n")));
-    if (count < 1) return;
     PrizeTable& table = prizeList();
-    table.prizes = OneBasedArray<PrizeInfo>(count);
-    for (int16_t i = 1; i <= count; ++i) {
-        const clsOperXML::Element p = xml.Get_subNode_byNode(prize, QStringLiteral("p%1").arg(i));
-        if (!p) continue;
-        PrizeInfo& entry = *table.prizes.at(i);
-        const auto text = [&](const char* name) { return xml.GetNodeValue_byNode(p, QLatin1String(name)); };
+
+    const clsOperXML::Element prize = xml.GetNode_byName(QStringLiteral("Prize"));
+    if (const int16_t count = SectionCount(xml, prize); count >= 1) {
+        ReadSection(xml, prize, "p", count, table.prizes, [](PrizeInfo& entry, const auto& text) {
+            AssignNumber(entry.id, text("id"));
+            AssignNumber(entry.idx, text("idx"));
+            entry.name = text("name");
+            entry.des = text("des");
+            AssignNumber(entry.minlv, text("minlv"));
+            AssignNumber(entry.maxlv, text("maxlv"));
+            entry.pic = text("pic");
+        });
+    }
+
+    const clsOperXML::Element url = xml.GetNode_byName(QStringLiteral("URL"));
+    if (const int16_t count = SectionCount(xml, url); count >= 1) {
+        ReadSection(xml, url, "u", count, table.urls, [](QString& entry, const auto& text) { entry = text("url"); });
+    }
+
+    const clsOperXML::Element goods = xml.GetNode_byName(QStringLiteral("Goods"));
+    const int16_t count = SectionCount(xml, goods);
+    if (count < 1) return;
+    ReadSection(xml, goods, "g", count, table.goods, [](GoodsInfo& entry, const auto& text) {
         AssignNumber(entry.id, text("id"));
-        AssignNumber(entry.idx, text("idx"));
+        entry.pic = text("pic");
         entry.name = text("name");
         entry.des = text("des");
-        AssignNumber(entry.minlv, text("minlv"));
-        AssignNumber(entry.maxlv, text("maxlv"));
-        entry.pic = text("pic");
-    }
+    });
 }
 
 }  // namespace korvath

@@ -19,10 +19,10 @@ public:
 
     // Shows page `index` in the page area; when it was hidden, the main
     // window's back button shows too, to close it again.
-    void Display(int16_t index);
+    Q_INVOKABLE void Display(int16_t index);
     void Display() override { Display(1); }
     // Hides the page, and the page area when the main page or no page is current.
-    void ShutDown() override;
+    Q_INVOKABLE void ShutDown() override;
     int16_t PageIndex() const { return index_; }
 
 protected:

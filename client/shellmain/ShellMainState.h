@@ -14,6 +14,7 @@ namespace korvath {
 struct PlayerInfo {
     int16_t seat = 0;  // seat on the room server, first field of every room message
     int32_t number = 0;  // public player number
+    uint8_t vip = 0;     // not 0: VIP
 };
 
 // The logged-in user.

@@ -9,6 +9,9 @@
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/WebLinkToken.h"
+#include "client/shell/WebPopup.h"
+#include "client/shell/frmpicHelp0.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/Colours.h"
@@ -94,8 +97,11 @@ void SetButtonPictures(iButton* button, const Picture& out, const Picture& in) {
 }  // namespace
 
 frmMain::frmMain(MainLibraries libraries, QString webHost)
-    : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), std::move(webHost)),
-      tabs_(*this, this) {
+    : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
+      tabs_(*this, this),
+      panel_(*this, std::move(webHost),
+             PanelWebLinks{[] { return getWebLinkpwd(ShellMain().MyInfo.account, ShellMain().MyInfo.webPwd); },
+                           [](const QString& text) { return returnd1(text); }}) {
     setObjectName(QLatin1String(kFormName));
     setWindowTitle(QString::fromUtf8(MainWindowLogic::kDesignCaption));
     if (const Picture icon = Skin(QStringLiteral("icon\\frmmain.ico"))) setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
@@ -106,6 +112,10 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     InstallCalls();
     InstallRoomEntryWindows();
     RegisterRoomActions();
+    ConnectPanel();
+    // The popup web window and the help page live inside the main window.
+    new WebPopup(this);
+    LoadedPage<frmpicHelp0>();
 }
 
 frmMain::~frmMain() {
@@ -334,12 +344,16 @@ int32_t frmMain::LeftTwips() const { return x() * kTwipsPerPixel; }
 int32_t frmMain::TopTwips() const { return y() * kTwipsPerPixel; }
 
 bool frmMain::AddTrayIcon(const QString& tip, QString* why) {
-    if (Icon_Add(this, tip, windowIcon(), 0)) return true;
+    trayShown_ = Icon_Add(this, tip, windowIcon(), 0) != 0;
+    if (trayShown_) return true;
     if (why) *why = QStringLiteral("Icon_Add: the desktop has no notification area");
     return false;
 }
 
-void frmMain::RemoveTrayIcon() { Icon_Del(this, 0); }
+void frmMain::RemoveTrayIcon() {
+    Icon_Del(this, 0);
+    trayShown_ = false;
+}
 
 void frmMain::SubClass() { SubFormClass(QLatin1String(kFormName), this); }
 
@@ -502,6 +516,7 @@ bool frmMain::QuickRoomEvent(QObject* watched, QEvent* event) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (QuickRoomEvent(watched, event)) return true;
+    if (LabelEvent(watched, event)) return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 3; ++i) {
             if (watched == lblRoomTitle[i]) {
@@ -516,5 +531,99 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace korvath
+
+namespace korvath {
+
+void frmMain::ConnectPanel() {
+    for (int i = 0; i < 5; ++i) {
+        connect(iButTitle[i], &iButton::Click, this, [this, i] { panel_.iButTitle_Click(static_cast<int16_t>(i)); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        connect(iButWarTeam[i], &iButton::Click, this, [this, i] { panel_.iButWarTeam_Click(static_cast<int16_t>(i)); });
+    }
+    connect(iButLead, &iButton::Click, this, [this] { panel_.iButLead_Click(); });
+    connect(iBuPlayerInfo, &iButton::Click, this, [this] { panel_.iBuPlayerInfo_Click(); });
+    connect(iButImp, &iButton::Click, this, [this] { panel_.iButImp_Click(); });
+    connect(iButMin, &iButton::Click, this, [this] { panel_.iButMin_Click(); });
+    connect(iButClose, &iButton::Click, this, [this] { panel_.iButClose_Click(); });
+    for (QLabel* label : {imglogoplay, imgHead, imgTakeHead, lbskip[0], lbskip[1]}) {
+        label->installEventFilter(this);
+        label->setMouseTracking(true);
+    }
+    imglogoplay->setCursor(Qt::PointingHandCursor);
+    imgHead->setCursor(Qt::PointingHandCursor);
+    imgTakeHead->setCursor(Qt::PointingHandCursor);
+}
+
+bool frmMain::LabelEvent(QObject* watched, QEvent* event) {
+    const bool head = watched == imgHead;
+    const bool strip = watched == imgTakeHead;
+    if (!head && !strip && watched != imglogoplay && watched != lbskip[0] && watched != lbskip[1]) return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // Moves over the head and its strip stay off the background, which hides the strip.
+        if (head) panel_.imgHead_MouseMove();
+        if (strip) panel_.imgTakeHead_MouseMove();
+        return true;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        pressed_ = watched;
+        if (strip) panel_.imgTakeHead_MouseDown();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        const bool click = pressed_ == watched &&
+                           static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressed_ = nullptr;
+        if (strip) panel_.imgTakeHead_MouseUp();
+        if (!click) return true;
+        if (head) panel_.imgHead_Click();
+        if (strip) panel_.imgTakeHead_Click();
+        if (watched == imglogoplay) panel_.imglogoplay_Click();
+        if (watched == lbskip[0]) panel_.lbskip_Click(0);
+        if (watched == lbskip[1]) panel_.lbskip_Click(1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool frmMain::WarTeamPanelShown() const { return picWarTeam->isVisibleTo(this); }
+
+bool frmMain::StatisticsPanelShown() const { return picPlayInfo->isVisibleTo(this); }
+
+void frmMain::HideStatisticsPanel() { picPlayInfo->hide(); }
+
+bool frmMain::HeadStripShown() const { return imgTakeHead->isVisibleTo(this); }
+
+void frmMain::SetWarTeamPanelShown(bool shown) {
+    picWarTeam->setVisible(shown);
+    if (shown) picWarTeam->raise();
+}
+
+void frmMain::ShowStatisticsPanelAt(int left, int top) {
+    picPlayInfo->move(left, top);
+    picPlayInfo->show();
+    picPlayInfo->raise();
+}
+
+void frmMain::ShowHeadStrip() {
+    imgTakeHead->show();
+    imgTakeHead->raise();
+}
+
+QString frmMain::HeadStripTag() const { return imgTakeHead->property("Tag").toString(); }
+
+void frmMain::SetHeadStrip(const QString& tag, const QString& skinPath) {
+    imgTakeHead->setProperty("Tag", tag);
+    SetPicture(imgTakeHead, Skin(skinPath), true);
+}
+
+void frmMain::PressHeadStrip() { But_MouseDown(imgTakeHead); }
+
+void frmMain::ReleaseHeadStrip() { But_MouseUp(imgTakeHead); }
 
 }  // namespace korvath

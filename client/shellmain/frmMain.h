@@ -2,6 +2,8 @@
 
 #include "client/shellmain/MainFrameView.h"
 #include "client/shellmain/MainLibraries.h"
+#include "client/shellmain/MainPanelActions.h"
+#include "client/shellmain/MainPanelView.h"
 #include "client/shellmain/MainPageTabs.h"
 #include "client/shellmain/MainTimerWork.h"
 #include "client/shellmain/MainWindowLogic.h"
@@ -27,7 +29,11 @@ class iButton;
 // program-wide timers. The window is thin: loading, set-up, shutdown and the
 // page switching are MainWindowLogic and MainPageTabs; this class carries
 // out what they ask of the window.
-class frmMain final : public QWidget, public MainFrameView, public TabStripView, public PageWindow {
+class frmMain final : public QWidget,
+                      public MainFrameView,
+                      public TabStripView,
+                      public PageWindow,
+                      public MainPanelView {
     Q_OBJECT
 
 public:
@@ -44,6 +50,7 @@ public:
     MainWindowLogic& Logic() { return logic_; }
     MainTimerWork& TimerWork() { return timerWork_; }
     MainPageTabs& Tabs() { return tabs_; }
+    MainPanelActions& Panel() { return panel_; }
 
     // The window's load: the first use after the first login.
     void Form_Load() { logic_.Form_Load(); }
@@ -99,6 +106,22 @@ public:
     bool WindowShown() const override { return isVisible(); }
     void ShowWindow() override { show(); }
 
+    // MainPanelView
+    bool WarTeamPanelShown() const override;
+    void SetWarTeamPanelShown(bool shown) override;
+    bool StatisticsPanelShown() const override;
+    void ShowStatisticsPanelAt(int left, int top) override;
+    void HideStatisticsPanel() override;
+    bool HeadStripShown() const override;
+    void ShowHeadStrip() override;
+    QString HeadStripTag() const override;
+    void SetHeadStrip(const QString& tag, const QString& skinPath) override;
+    void PressHeadStrip() override;
+    void ReleaseHeadStrip() override;
+    bool HasTrayIcon() const override { return trayShown_; }
+    void HideWindow() override { hide(); }
+    void MinimiseWindow() override { showMinimized(); }
+
     // The controls that other parts of the client place, show and fill.
     QWidget* picbg = nullptr;
     QWidget* picTitle[2] = {};
@@ -144,11 +167,17 @@ private:
     // The quick room buttons: hover highlight and description, press look, click.
     void imgRoom_MouseMove(int index);
     bool QuickRoomEvent(QObject* watched, QEvent* event);
+    void ConnectPanel();
+    // The panel action of a press, move or release on a label; true when handled.
+    bool LabelEvent(QObject* watched, QEvent* event);
     static Picture Skin(const QString& path);
 
     MainWindowLogic logic_;
     MainPageTabs tabs_;
     MainTimerWork timerWork_{logic_.Timers()};
+    MainPanelActions panel_;
+    bool trayShown_ = false;
+    QObject* pressed_ = nullptr;  // the label the left button went down on
     Picture background_;
     Zr_cDIBSectionRegion MainRegion;
     Zr_cDIBSectionRegion PlayInfoRegion;

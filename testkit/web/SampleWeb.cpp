@@ -1,5 +1,6 @@
 #include "testkit/web/SampleWeb.h"
 
+#include "testkit/web/SampleAds.h"
 #include "testkit/web/WebHost.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ bool ServeSampleWeb(WebHost& host, const QString& folder) {
                      file.readAll().replace("{webhost}", self));
         any = true;
     }
+    if (any) ServeSampleAds(host);
     return any;
 }
 

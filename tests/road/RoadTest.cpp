@@ -4,10 +4,16 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/NetState.h"
+#include "client/catalog/Advertisements.h"
+#include "client/shell/WebPopup.h"
+#include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/Main.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/shellmain/WebLinkToken.h"
+#include "client/ui/widgets/iButton.h"
 #include "client/shellmain/ImageControl.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/catalog/GameTable.h"
@@ -32,6 +38,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -187,6 +195,76 @@ TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
     EXPECT_EQ(boxes_, QStringList{"与服务器断开连接！"});
     EXPECT_TRUE(login->imgLogin->isEnabled());
     EXPECT_TRUE(login->lbltip->isHidden());
+}
+
+// Clicks as the user does: the left button pressed and released on the control.
+void Click(QWidget* control) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+}
+
+// Where the login reply leaves the client: the login window hidden, the main
+// window loaded and showing its main page, the first type-1 advertisement
+// opened in the popup with the web-link token.
+frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
+    UserInfo& me = ShellMain().MyInfo;
+    me.account = account;
+    me.webPwd = QStringLiteral("0123456789abcdef0123456789abcdef");
+    login.hide();
+    frmMain& main = frmMain::Loaded();
+    main.Display();
+    if (const AdInfo* ad = AdList().First(1)) {
+        const QPoint place = AdPagePlace(*ad, ShellMain().MainWidth, ShellMain().MainHeight);
+        frmWeb::Display(place.x(), place.y(), ad->w, ad->h,
+                        ad->hr + QStringLiteral("?k=") + getWebLinkpwd(me.account, me.webPwd), ad->hr, QString());
+    }
+    return main;
+}
+
+TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
+    QStringList opened;
+    SetUrlOpenerHook([&](const QString& address) {
+        opened << address;
+        return true;
+    });
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    frmMain& main = ArriveLoggedIn(*login, tester_.account);
+    const QString self = QStringLiteral("http://") + web_.WebHostName();
+
+    // The advertisement: its picture in the popup at (1305, 1680) twips,
+    // fetched with the token.
+    auto* popup = main.findChild<WebPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
+    EXPECT_TRUE(popup->ShowsPicture());
+    EXPECT_EQ(popup->pos() * 15, QPoint(1305, 1680));
+    const QRegularExpression withToken(QStringLiteral("^GET /battle/2010/ad/welcome\\.html\\?k=\\d+-\\d+-\\d+&t=\\d+$"));
+    EXPECT_TRUE(web_.Host().Requests().filter(withToken).size() == 1) << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
+
+    // "我的赛事" opens its page in the popup, then closes it.
+    Click(main.iButLead);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return popup->isVisible() && frmWeb::Tag() == QStringLiteral("/battle/team_c/mymatch.php?k="); }, 10000));
+    EXPECT_TRUE(web_.Host().Requests().last().startsWith(QStringLiteral("GET /battle/team_c/mymatch.php?k=")));
+    Click(main.iButLead);
+    EXPECT_FALSE(popup->isVisible());
+
+    // The logo goes to the system's browser; quitting opens the type-100 page.
+    Click(main.imglogoplay);
+    EXPECT_EQ(opened, QStringList{self + QStringLiteral("/battle")});
+    main.close();
+    EXPECT_EQ(opened.last(), self + QStringLiteral("/battle/2010/ad/bye.html"));
+    EXPECT_EQ(ends_, 1);
+    SetUrlOpenerHook(nullptr);
+    delete &main;
 }
 
 }  // namespace

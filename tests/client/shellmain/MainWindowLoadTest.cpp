@@ -10,6 +10,7 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/web/SampleAds.h"
 #include "testkit/web/SampleWeb.h"
 #include "testkit/web/WebHost.h"
 
@@ -176,10 +177,7 @@ TEST_F(MainWindowLoadTest, TheSampleWebAnswersTheFirstRequestsAndGivesTheNotices
             if (state == 12) bodies << tag + QLatin1Char(' ') + dstr;
         });
     }
-    QFile sampleAds(qEnvironmentVariable("KORVATH_TEST_DATA") + QStringLiteral("/web/battle/2010/xml/advertise.xml"));
-    ASSERT_TRUE(sampleAds.open(QIODevice::ReadOnly));
-    folder.AddFile(QStringLiteral("files/ad.xml"),
-                   sampleAds.readAll().replace("{webhost}", QStringLiteral("127.0.0.1:%1").arg(web.Port()).toLatin1()));
+    folder.AddFile(QStringLiteral("files/ad.xml"), testkit::SampleAdList(web.Port()));
     Init_Game_Info();
     auto logic = MakeLogic();
     logic->Form_Load();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvath {
+
+// The two tabs of the game settings as other windows call them: each reaches
+// the window loaded under its name; one not loaded yet gives a log line.
+
+namespace frmSetPath {
+// Hides the game-path window.
+void ShutDown();
+bool Visible();
+}  // namespace frmSetPath
+
+namespace frmWar3Key {
+// x or y of this many twips or more asks for the window's default place.
+constexpr int32_t kDefaultPlace = 100000;
+// Shows the hotkey window at (x, y) twips and fills it; nothing when shown.
+void Display(int32_t x, int32_t y);
+// Hides it.
+void ShutDown();
+bool Visible();
+}  // namespace frmWar3Key
+
+}  // namespace korvath

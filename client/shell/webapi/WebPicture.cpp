@@ -1,0 +1,69 @@
+#include "client/shell/webapi/WebPicture.h"
+
+#include "platform/picture/PictureLimits.h"
+#include "platform/picture/PictureLoader.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace korvath {
+namespace {
+
+bool SidesWithinLimits(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= platform::kMaxOutsidePictureSide &&
+           height <= platform::kMaxOutsidePictureSide;
+}
+
+std::optional<QImage> Refuse(QString* why, const QString& reason) {
+    if (why) *why = reason;
+    return std::nullopt;
+}
+
+QString SizeText(int64_t width, int64_t height) { return QStringLiteral("%1 x %2 pixels").arg(width).arg(height); }
+
+std::optional<QImage> DecodeGif(const QByteArray& bytes, QString* why) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const auto screen = platform::GifScreenSize(data, static_cast<size_t>(bytes.size()));
+    if (!screen || !SidesWithinLimits(screen->first, screen->second)) {
+        return Refuse(why, QStringLiteral("a GIF of %1 is larger than the picture limit")
+                               .arg(screen ? SizeText(screen->first, screen->second) : QStringLiteral("no size")));
+    }
+    const auto picture = platform::LoadPictureFromBytes(data, static_cast<size_t>(bytes.size()));
+    if (!picture) return Refuse(why, QStringLiteral("the GIF holds no picture"));
+    if (!SidesWithinLimits(picture->width, picture->height)) {
+        return Refuse(why, QStringLiteral("a GIF image of %1 is larger than the picture limit")
+                               .arg(SizeText(picture->width, picture->height)));
+    }
+    QImage image(picture->width, picture->height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < picture->height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < picture->width; ++x) row[x] = 0xFF000000u | picture->Colour(x, y);
+    }
+    return image;
+}
+
+}  // namespace
+
+std::optional<QImage> DecodeWebPicture(const QByteArray& bytes, QString* why) {
+    if (static_cast<size_t>(bytes.size()) > platform::kMaxOutsidePictureBytes) {
+        return Refuse(why, QStringLiteral("a reply of %1 bytes is larger than the picture limit").arg(bytes.size()));
+    }
+    if (bytes.startsWith("GIF")) return DecodeGif(bytes, why);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "jpg") {
+        return Refuse(why, QStringLiteral("the reply is not a GIF, PNG or JPEG picture"));
+    }
+    const QSize size = reader.size();
+    if (!SidesWithinLimits(size.width(), size.height())) {
+        return Refuse(why, QStringLiteral("a picture of %1 is larger than the picture limit")
+                               .arg(SizeText(size.width(), size.height())));
+    }
+    QImage image;
+    if (!reader.read(&image)) return Refuse(why, QStringLiteral("the picture does not decode: ") + reader.errorString());
+    return image;
+}
+
+}  // namespace korvath

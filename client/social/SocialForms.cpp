@@ -1,0 +1,17 @@
+#include "client/social/SocialForms.h"
+
+#include "client/shellmain/FormCalls.h"
+
+namespace korvath {
+
+void frmFriend::Display() { CallForm("frmfriend", "Display"); }
+void frmFriend::ShutDown() { CallForm("frmfriend", "ShutDown"); }
+bool frmFriend::Visible() { return FormVisible("frmfriend"); }
+
+void frmWarTeam::Display() { CallForm("frmwarteam", "Display"); }
+
+void frmWarChat::Display() { CallForm("frmwarchat", "Display"); }
+
+void frmCreateWarTeam::Display() { CallForm("frmcreatewarteam", "Display"); }
+
+}  // namespace korvath

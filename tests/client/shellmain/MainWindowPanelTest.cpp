@@ -1,0 +1,204 @@
+#include "MainWindowFixture.h"
+#include "Screenshot.h"
+#include "client/catalog/Advertisements.h"
+#include "client/shell/WebPopup.h"
+#include "client/shell/webapi/WebPicture.h"
+#include "client/shell/webapi/frmWeb.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "GifWriter.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/web/SampleAds.h"
+#include "testkit/web/WebHost.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace korvath::test {
+namespace {
+
+// A GIF whose header announces `width` x `height` and holds a one-pixel image.
+QByteArray GifAnnouncing(int width, int height) {
+    GifWriterImage image;
+    image.width = 1;
+    image.height = 1;
+    image.globalColours = {0x000000, 0xffffff};
+    GifWriterFrame frame;
+    frame.width = 1;
+    frame.height = 1;
+    frame.indices = {1};
+    image.frames.push_back(frame);
+    const std::vector<uint8_t> bytes = WriteGif(image);
+    QByteArray gif(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    gif[6] = static_cast<char>(width & 0xff);
+    gif[7] = static_cast<char>(width >> 8);
+    gif[8] = static_cast<char>(height & 0xff);
+    gif[9] = static_cast<char>(height >> 8);
+    return gif;
+}
+
+// The real main window on a stand-in web host that serves the sample
+// advertisements and pages, with a logged-in user's panel filled in.
+class MainWindowPanelTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(web.Listen());
+        testkit::ServeSampleAds(web);
+        frm.reset();
+        frm = std::make_unique<frmMain>(fakes.Libraries(), QStringLiteral("127.0.0.1:%1").arg(web.Port()));
+        frm->SetScreenPixels(QSize(1920, 1080));
+        UserInfo& me = ShellMain().MyInfo;
+        me.account = QStringLiteral("tester_1");
+        me.webPwd = QStringLiteral("0123456789abcdef0123456789abcdef");
+        me.playerinfo.number = 1000001;
+        SetLogSink([this](const QString& line) { log << line; });
+        SetUrlOpenerHook([this](const QString& address) {
+            opened << address;
+            return true;
+        });
+        LoadAndShow();
+        frm->lblTeamName->setText(QStringLiteral("【龙之谷】暗夜精灵战队"));
+        frm->lblTeamName->adjustSize();
+        const QStringList stats = {QStringLiteral("Lv.23"), QStringLiteral("128"), QStringLiteral("97"), QStringLiteral("56.9%"),
+                                   QStringLiteral("64"),    QStringLiteral("51"),  QStringLiteral("55.7%"), QStringLiteral("192"),
+                                   QStringLiteral("148"),   QStringLiteral("56.5%"), QStringLiteral("3"),   QStringLiteral("12")};
+        for (int i = 0; i < stats.size(); ++i) {
+            frm->lblplayerinfo[i]->setText(stats[i]);
+            frm->lblplayerinfo[i]->adjustSize();
+        }
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        MainWindowFixture::TearDown();
+    }
+    void Save(QWidget& widget, const char* name) {
+        EXPECT_FALSE(SaveScreenshot(widget, QLatin1String(name)).isEmpty()) << name;
+    }
+    WebPopup* Popup() { return frm->findChild<WebPopup*>(); }
+    frmMsgBox* ShownBox() {
+        for (frmMsgBox* box : frm->findChildren<frmMsgBox*>()) {
+            if (box->isVisible()) return box;
+        }
+        return nullptr;
+    }
+    void Move(QWidget& widget) {
+        SendMouse(widget, QEvent::MouseMove, QPointF(3, 3), widget.mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton);
+    }
+
+    testkit::WebHost web;
+    QStringList log;
+    QStringList opened;
+};
+
+TEST_F(MainWindowPanelTest, WarTeamAndStatisticsPanels) {
+    Click(*frm->iButTitle[0]);
+    ASSERT_TRUE(frm->picWarTeam->isVisible());
+    Save(*frm, "main_window_war_team_panel");
+    Click(*frm->iButWarTeam[2]);
+    EXPECT_FALSE(frm->picWarTeam->isVisible()) << "every panel button closes the panel";
+
+    frm->picPlayInfo->move(10, 10);
+    Click(*frm->iBuPlayerInfo);
+    ASSERT_TRUE(frm->picPlayInfo->isVisible());
+    EXPECT_EQ(frm->picPlayInfo->pos(), QPoint(690, 145));
+    Save(*frm, "main_window_statistics_panel");
+    Click(*frm->iBuPlayerInfo);
+    EXPECT_FALSE(frm->picPlayInfo->isVisible());
+}
+
+TEST_F(MainWindowPanelTest, HeadStripLooksAndTheVipBox) {
+    Move(*frm->imgHead);
+    ASSERT_TRUE(frm->imgTakeHead->isVisible());
+    EXPECT_EQ(frm->imgTakeHead->property("Tag").toString(), QStringLiteral("1"));
+    Save(*frm, "main_window_head_strip_normal");
+    Move(*frm->imgTakeHead);
+    EXPECT_EQ(frm->imgTakeHead->property("Tag").toString(), QStringLiteral("2"));
+    Save(*frm, "main_window_head_strip_hover");
+
+    const QPoint rest = frm->imgTakeHead->pos();
+    SendMouse(*frm->imgTakeHead, QEvent::MouseButtonPress, QPointF(2, 2), QPointF(), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(frm->imgTakeHead->pos(), rest + QPoint(1, 1));
+    SendMouse(*frm->imgTakeHead, QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(frm->imgTakeHead->pos(), rest);
+    frmMsgBox* box = ShownBox();
+    ASSERT_NE(box, nullptr) << "the strip's click is the head's: the VIP box";
+    EXPECT_EQ(box->lblNote->text(), QStringLiteral("对不起,只有VIP才能上传头像"));
+    Save(*box, "main_window_vip_box");
+    box->ShutDown();
+
+    SendMouse(*frm, QEvent::MouseMove, QPointF(400, 400), frm->mapToGlobal(QPointF(400, 400)), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(frm->imgTakeHead->isVisible());
+    Move(*frm->imgHead);
+    EXPECT_EQ(frm->imgTakeHead->property("Tag").toString(), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowPanelTest, PopupShowsTheAdvertisementPicture) {
+    AdInfo ad;
+    ad.w = 850;
+    ad.h = 500;
+    const QPoint place = AdPagePlace(ad, ShellMain().MainWidth, ShellMain().MainHeight);
+    EXPECT_EQ(place, QPoint(1305, 1680));
+    frmWeb::Display(place.x(), place.y(), ad.w, ad.h,
+                    QStringLiteral("http://127.0.0.1:%1/battle/2010/ad/welcome.html").arg(web.Port()),
+                    QStringLiteral("welcome"), QString());
+    WebPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
+    EXPECT_TRUE(popup->ShowsPicture());
+    EXPECT_EQ(popup->geometry(), QRect(87, 112, 870, 540));
+    EXPECT_TRUE(web.Requests().last().startsWith(QStringLiteral("GET /battle/2010/ad/welcome.html?t=")));
+    Save(*frm, "main_window_advertisement_popup");
+
+    Click(*frm->iButTitle[1]);
+    EXPECT_FALSE(popup->isVisible()) << "the friends button hides the popup";
+}
+
+TEST_F(MainWindowPanelTest, PagesWithTheTokenAreFetchedButNeverShownOrLogged) {
+    ShellMain().MyInfo.playerinfo.vip = 1;
+    Click(*frm->imgHead);
+    WebPopup* popup = Popup();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
+    EXPECT_FALSE(popup->ShowsPicture());
+    const QString request = web.Requests().last();
+    EXPECT_TRUE(request.startsWith(QStringLiteral("GET /battle/user/myhead.php?k="))) << request.toStdString();
+    EXPECT_TRUE(request.contains(QStringLiteral("&t=")));
+    for (QLabel* label : popup->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("?k="))) << label->text().toStdString();
+    }
+    EXPECT_TRUE(popup->findChildren<QLabel*>().first()->text() == QStringLiteral("头像上传"));
+    Click(*frm->iButLead);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
+    EXPECT_TRUE(web.Requests().last().startsWith(QStringLiteral("GET /battle/team_c/mymatch.php?k=")));
+    Click(*frm->iButLead);
+    EXPECT_FALSE(popup->isVisible());
+    for (const QString& line : log) EXPECT_FALSE(line.contains(QStringLiteral("?k="))) << line.toStdString();
+
+    Click(*frm->imglogoplay);
+    Click(*frm->lbskip[1]);
+    EXPECT_EQ(opened, QStringList({QStringLiteral("http://127.0.0.1:%1/battle").arg(web.Port()),
+                                   QStringLiteral("http://127.0.0.1:%1/battle/guid/guid2.php").arg(web.Port())}));
+}
+
+TEST_F(MainWindowPanelTest, OutsidePicturesWithinLimits) {
+    QString why;
+    EXPECT_TRUE(DecodeWebPicture(testkit::SampleAdPicture(), &why)) << why.toStdString();
+    EXPECT_FALSE(DecodeWebPicture(GifAnnouncing(20000, 20000), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("20000 x 20000"))) << why.toStdString();
+    EXPECT_FALSE(DecodeWebPicture(testkit::SampleAdPicture() + QByteArray(5 * 1024 * 1024, '\0'), &why));
+    EXPECT_FALSE(DecodeWebPicture(QByteArray("<html>not a picture"), &why));
+    EXPECT_FALSE(DecodeWebPicture(QByteArray("BM\x36\x00\x00\x00", 6), &why)) << "other formats are refused";
+}
+
+TEST_F(MainWindowPanelTest, MinimiseWithoutATrayIcon) {
+    frm->RemoveTrayIcon();
+    Click(*frm->iButMin);
+    EXPECT_TRUE(frm->isMinimized() || frm->windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_TRUE(frm->isVisible());
+}
+
+}  // namespace
+}  // namespace korvath::test
