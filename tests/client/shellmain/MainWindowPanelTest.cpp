@@ -65,7 +65,8 @@ protected:
         frm->lblTeamName->adjustSize();
         const QStringList stats = {QStringLiteral("Lv.23"), QStringLiteral("128"), QStringLiteral("97"), QStringLiteral("56.9%"),
                                    QStringLiteral("64"),    QStringLiteral("51"),  QStringLiteral("55.7%"), QStringLiteral("192"),
-                                   QStringLiteral("148"),   QStringLiteral("56.5%"), QStringLiteral("3"),   QStringLiteral("12")};
+                                   QStringLiteral("148"),   QStringLiteral("56.5%"), QStringLiteral("3"),   QStringLiteral("12"),
+                                   QStringLiteral("2350")};
         for (int i = 0; i < stats.size(); ++i) {
             frm->lblplayerinfo[i]->setText(stats[i]);
             frm->lblplayerinfo[i]->adjustSize();
@@ -97,7 +98,6 @@ protected:
 TEST_F(MainWindowPanelTest, WarTeamAndStatisticsPanels) {
     Click(*frm->iButTitle[0]);
     ASSERT_TRUE(frm->picWarTeam->isVisible());
-    Save(*frm, "main_window_war_team_panel");
     Click(*frm->iButWarTeam[2]);
     EXPECT_FALSE(frm->picWarTeam->isVisible()) << "every panel button closes the panel";
 
