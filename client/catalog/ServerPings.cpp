@@ -23,7 +23,7 @@ void PingGameIp() {
     WriteLog(QStringLiteral("***************begin ping game ip****************"));
     pass.LastPingTime = now;
     for (const GameInfo& game : Catalog().GameList) {
-        for (int16_t k = 1; k <= game.ipCount; ++k) {
+        for (int k = 1; k <= game.ipCount; ++k) {
             const QString* ip = game.ipText.at(k);
             if (!ip) continue;
             pass.replay->KSW_PingHost(platform::ToGbk(*ip), 0, pass.callback, pass.context, true, 0);

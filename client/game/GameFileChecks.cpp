@@ -67,7 +67,7 @@ bool CheckGameMapById(int32_t gameId, int16_t mapId) {
     const GameInfo* game = GameOf(gameId);
     if (!game) return true;
     for (const MapGroup& group : game->mapGroups) {
-        for (int16_t k = 1; k <= group.num; ++k) {
+        for (int k = 1; k <= group.num; ++k) {
             const int16_t* mid = group.mid.at(k);
             if (!mid || *mid != mapId) continue;
             const QString* name = group.mna.at(k);

@@ -116,7 +116,7 @@ void HostListPanel::ShowHostList(bool reShow) {
         hostList_.Clear();
         const int16_t mine = IsExistMyhost();
         if (mine != -1) AddHostToList(mine);
-        for (int16_t i = 0; i < table.HostNum; ++i) {
+        for (int i = 0; i < table.HostNum; ++i) {
             const HostRecord* host = table.Slot(i);
             if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
             hostList_.Add(QString::number(host->hostId));
@@ -189,7 +189,7 @@ void HostListPanel::ShowVideoList(int index) {
     ucList& list = Hostinfo(index);
     list.Clear();
     const VideoInfoState& videos = VideoInfos();
-    for (int16_t k = 1; k <= videos.VideoInfoCount(); ++k) {
+    for (int k = 1; k <= videos.VideoInfoCount(); ++k) {
         const VideoInfo& video = *videos.VideoInfoList.at(k);
         if (video.videoKind != index) continue;
         list.Add(QString::number(k));

@@ -15,10 +15,10 @@ const GameInfo* CurrentGame() { return Catalog().GameList.at(FindGameIdx(Catalog
 QString GetMapName(int16_t mapId, uint8_t captionKind) {
     const GameInfo* game = CurrentGame();
     if (!game) return QString();
-    for (int16_t g = 1; g <= game->mapGroupCount; ++g) {
+    for (int g = 1; g <= game->mapGroupCount; ++g) {
         const MapGroup* group = game->mapGroups.at(g);
         if (!group) break;
-        for (int16_t k = 1; k <= group->num; ++k) {
+        for (int k = 1; k <= group->num; ++k) {
             const int16_t* mid = group->mid.at(k);
             if (!mid || *mid != mapId) continue;
             const QString* caption = captionKind == 0 ? group->mna.at(k) : group->caption.at(k);
@@ -32,7 +32,7 @@ int16_t FindRoomMapIndex(int16_t gamePosition, const cls_room& room, const QStri
     const GameInfo* game = Catalog().GameList.at(gamePosition);
     const MapGroup* group = game ? game->mapGroups.at(room.MapsIndex) : nullptr;
     if (!group) return 0;
-    for (int16_t k = 1; k <= room.mapNum; ++k) {
+    for (int k = 1; k <= room.mapNum; ++k) {
         const QString* name = group->mna.at(k);
         const int16_t* mid = group->mid.at(k);
         if (name && mid && *name == mapFile) return *mid;
@@ -43,7 +43,7 @@ int16_t FindRoomMapIndex(int16_t gamePosition, const cls_room& room, const QStri
 QString GetPingPicFromIP(int32_t address) {
     const GameInfo* game = CurrentGame();
     if (!game) return QString();
-    for (int16_t k = 1; k <= game->ipCount; ++k) {
+    for (int k = 1; k <= game->ipCount; ++k) {
         const int32_t* value = game->ipValue.at(k);
         if (!value || *value != address) continue;
         return GetPingPicByPingValue(static_cast<int16_t>(game->ping.value(k)));

@@ -21,12 +21,12 @@ HostRecord* HostTable::Slot(int32_t index) {
 int16_t GetHostIndex(int16_t hostId, uint8_t mode) {
     HostTable& table = Hosts();
     if (mode == 0) {
-        for (int16_t i = 0; i < table.HostNum; ++i)
+        for (int i = 0; i < table.HostNum; ++i)
             if (table.RoomHosts.value(i).hostId == hostId) return i;
         return -1;
     }
     if (mode != 1) return -1;
-    for (int16_t i = 0; i < table.HostNum; ++i)
+    for (int i = 0; i < table.HostNum; ++i)
         if (table.RoomHosts.value(i).inUse == 0) return i;
     // The count is 16-bit: a full table takes no further slot.
     if (table.HostNum == std::numeric_limits<int16_t>::max()) return -1;
@@ -42,7 +42,7 @@ int16_t IsExistMyhost() {
     // Without a war team no host is the user's; a deleted slot never is.
     if (team.isEmpty()) return -1;
     const HostTable& table = Hosts();
-    for (int16_t i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
+    for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
         const HostRecord& host = table.RoomHosts[i];
         if (host.inUse != 0 && (host.teamName1 == team || host.teamName2 == team)) return i;
     }

@@ -107,7 +107,7 @@ void RoomPlayerPanel::RoomPlayerLeave(const QString& tmpname) { Remove(List(0), 
 void RoomPlayerPanel::ShowRoomP() {
     List(0).Clear();
     const int16_t count = PlayerLists().RoomPlayerList.RoomPlayerNum();
-    for (int16_t i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         // Freed slots keep their place in the list but are nobody.
         const PlayerRecord* player = PlayerLists().RoomPlayerList.RoomPlayers(i);
         if (player && !player->name.isEmpty()) AddPlayerIntoRoom(i);
@@ -146,7 +146,7 @@ void RoomPlayerPanel::DelFrienducList(const QString& tmpname) { Remove(List(1), 
 void RoomPlayerPanel::ShowMyFriends() {
     List(1).Clear();
     const FriendRosterState& roster = FriendRoster();
-    for (int16_t i = 1; i <= roster.FriendCount(); ++i) {
+    for (int i = 1; i <= roster.FriendCount(); ++i) {
         // A deleted friend keeps his slot but is no friend any more.
         if (roster.FriendList.at(i)->State != 0) AddFrienducList(i);
     }

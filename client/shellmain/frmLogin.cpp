@@ -228,7 +228,7 @@ bool frmLogin::Start() {
                 SetSavePwdTag(kNormalTag);
             }
         }
-        for (int16_t i = 1; i <= count; ++i) {
+        for (int i = 1; i <= count; ++i) {
             const int16_t* slot = config.UserCfgOrder.at(i);
             const UserCfg* user = slot ? config.UserCfgList.at(*slot) : nullptr;
             if (user && !user->name.isEmpty()) AddUserToList(user->name);

@@ -20,7 +20,7 @@ void SetChatFormCreator(ChatFormCreator creator) { Creator() = std::move(creator
 
 int16_t FindChatForm(const QString& nickName) {
     ChatFormsState& forms = ChatWindows();
-    for (int16_t i = 1; i <= forms.ChatFormCount(); ++i) {
+    for (int i = 1; i <= forms.ChatFormCount(); ++i) {
         QObject* form = forms.ChatForms.at(i)->data();
         if (form && form->property("nickName").toString() == nickName) return i;
     }

@@ -41,7 +41,7 @@ int16_t FindMsgBox(int32_t mmType, const QString& text) {
         return 0;
     }
     if (mmType >= 1 && mmType <= kFixedKinds) return static_cast<int16_t>(mmType);
-    for (int16_t i = 1; i <= UiKit().MsgBoxCount; ++i) {
+    for (int i = 1; i <= UiKit().MsgBoxCount; ++i) {
         const frmMsgBox* box = MsgBoxAt(i);
         if (!box || box->mmType != mmType) continue;
         if (box->isVisible() ? box->lblNote->text() == text : !box->mbLocked) return i;
