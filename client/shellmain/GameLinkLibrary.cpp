@@ -40,6 +40,12 @@ int32_t TessinLibrary::Tessin_CreateMsgProThread(TessinMsgCallback callback) {
     return call ? call(callback) : kUnavailable;
 }
 
+int32_t TessinLibrary::Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) {
+    using WriteData = int32_t (*)(int32_t, int32_t, int32_t, const char*, int32_t);
+    auto* call = reinterpret_cast<WriteData>(Function("Tessin_WriteData"));
+    return call ? call(type, a, b, text.constData(), c) : kUnavailable;
+}
+
 TessinLibrary& Tessin() {
     static TessinLibrary library;
     return library;

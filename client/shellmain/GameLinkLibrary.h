@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -18,6 +19,8 @@ public:
     // kUnavailable, with LastError, when the library or the function is missing.
     virtual int32_t Tessin_SetProType(int32_t proType) = 0;
     virtual int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) = 0;
+    // Hands one message to the game module; `text` goes as ANSI text.
+    virtual int32_t Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) = 0;
     virtual QString LastError() const = 0;
 };
 
@@ -34,6 +37,7 @@ public:
 
     int32_t Tessin_SetProType(int32_t proType) override;
     int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) override;
+    int32_t Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) override;
     QString LastError() const override { return lastError_; }
 
 private:

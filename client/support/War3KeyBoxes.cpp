@@ -20,6 +20,10 @@ void ShowSwitch(KeySwitch& image, int value) {
 
 void InitUserKey(const KeyCfg& rec, int showhp, int bwin, War3KeyBoxes& boxes) {
     if (Catalog().CurGameId < 1) return;
+    ShowUserKey(rec, showhp, bwin, boxes);
+}
+
+void ShowUserKey(const KeyCfg& rec, int showhp, int bwin, War3KeyBoxes& boxes) {
     Show(boxes.txtHero, rec.hero);
     Show(boxes.txtSkill, rec.skill);
     Show(boxes.txtPack, rec.pack);

@@ -40,5 +40,7 @@ struct War3KeyBoxes {
 // current; the fixed "Def" keys are not shown. A switch value other than 0 or
 // 1 leaves that switch as it was.
 void InitUserKey(const KeyCfg& rec, int showhp, int bwin, War3KeyBoxes& boxes);
+// The same without the room test, for an editor that chose its game itself.
+void ShowUserKey(const KeyCfg& rec, int showhp, int bwin, War3KeyBoxes& boxes);
 
 }  // namespace korvath

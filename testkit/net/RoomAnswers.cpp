@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kEnterRoom = 2;
 constexpr int kRoomKeepAlive = 29;
+constexpr int kGameKeyUpload = 51;
 constexpr int kChatKeepAlive = 102;
 const QString kLoopback = QStringLiteral("127.0.0.1");
 
@@ -14,6 +15,8 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 
 void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
     if (message.cmdType == kRoomKeepAlive && roomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
+    // A user's key layout is taken with result 1.
+    if (message.cmdType == kGameKeyUpload) peer.Send(kGameKeyUpload, {QStringLiteral("1")});
     if (message.cmdType != kEnterRoom) return;
     // The port goes out in network order, read as a little-endian number.
     const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));

@@ -22,7 +22,7 @@ struct RoomAnswers {
     bool roomKeepAlive = true;  // answers 29 with 29
     ChatAlive chatAlive = ChatAlive::kAlive;
 
-    // Answers one message of the room server (type 2 and 29).
+    // Answers one message of the room server (type 2, 29 and 51).
     void Room(LinkPeer& peer, const ServerMessage& message) const;
     // Answers one message of the chat server (type 102).
     void Chat(LinkPeer& peer, const ServerMessage& message) const;

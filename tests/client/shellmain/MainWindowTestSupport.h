@@ -64,6 +64,7 @@ public:
     explicit FakeGameLink(CallLog& log) : log_(log) {}
     int32_t Tessin_SetProType(int32_t proType) override;
     int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) override;
+    int32_t Tessin_WriteData(int32_t, int32_t, int32_t, const QByteArray&, int32_t) override { return kUnavailable; }
     QString LastError() const override { return missing ? QStringLiteral("libTessin.so is not in the program folder") : QString(); }
 
     bool missing = false;

@@ -53,6 +53,22 @@ TEST_F(LinkServerTest, TheStandInPlatformAnswersTheRoomKeepAlive) {
     EXPECT_TRUE(report.contains(QStringLiteral("room server (TCP): message 29 #1 [5]")));
 }
 
+TEST_F(LinkServerTest, TheRoomServerRecordsAKeyLayoutAndAnswersOne) {
+    QString report;
+    QTextStream out(&report);
+    testkit::PlatformLinks links(tables_);
+    ASSERT_TRUE(links.Start({0, 0, 0, 0}, out));
+    QList<QStringList> replies;
+    auto room = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    room->SetReceiveMessage([&](int cmdType, int, const QStringList& Msg) { if (cmdType == 51) replies << Msg; });
+    room->Connect(QStringLiteral("127.0.0.1"), links.Room().Port());
+    room->SendMessage(51, QStringLiteral("1_2_112,81_End"));
+    ASSERT_TRUE(WaitUntil([&] { return replies.size() == 1; }));
+    EXPECT_EQ(replies.first(), QStringList{QStringLiteral("1")});
+    ASSERT_EQ(links.Room().Received().size(), 1);
+    EXPECT_EQ(links.Room().Received().first().cmdType, 51);
+}
+
 TEST_F(LinkServerTest, EachUdpSenderIsAPeerOfItsOwn) {
     LinkServer server(LinkServer::kUdp, tables_);
     ASSERT_TRUE(server.Listen());
