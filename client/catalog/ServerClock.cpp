@@ -6,13 +6,32 @@
 #include <cmath>
 
 namespace korvath {
+namespace {
 
-int64_t ServerNow() {
-    const UserInfo& me = ShellMain().MyInfo;
-    const double now = platform::TimeGetTime() / 1000.0 - static_cast<double>(me.tickBase) +
-                       static_cast<double>(me.serverTime);
-    return static_cast<int64_t>(std::nearbyint(now));
+// Milliseconds since the tick of `tickBase`, signed: a read just after the
+// store may lie up to half a second before it.
+int64_t ElapsedMs(const UserInfo& me) {
+    const uint32_t baseMs = me.tickBase * 1000U;  // wraps with the tick count
+    return static_cast<int32_t>(platform::TimeGetTime() - baseMs);
 }
+
+}  // namespace
+
+double ServerNowReal() {
+    const UserInfo& me = ShellMain().MyInfo;
+    return static_cast<double>(ElapsedMs(me)) / 1000.0 + static_cast<double>(me.serverTime);
+}
+
+int64_t ServerNow() { return static_cast<int64_t>(std::nearbyint(ServerNowReal())); }
+
+int64_t ServerNowQuotient() {
+    const UserInfo& me = ShellMain().MyInfo;
+    const int64_t elapsed = ElapsedMs(me);
+    const int64_t seconds = elapsed >= 0 ? elapsed / 1000 : -((-elapsed + 999) / 1000);
+    return seconds + static_cast<int64_t>(me.serverTime);
+}
+
+uint32_t TickBaseAt(uint32_t tickMs) { return static_cast<uint32_t>(std::nearbyint(tickMs / 1000.0)); }
 
 int64_t ServerDay(int64_t serverTime) {
     // The platform counts its days in China's time zone, whatever the machine's.

@@ -1,6 +1,7 @@
 #include "client/shellmain/DataInit.h"
 
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/lobby/PlayerLists.h"
 #include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -11,6 +12,7 @@ namespace korvath {
 
 void DataInit() {
     ClearOtherWarTeam();
+    PlayerLists().PlayerCache.Reset();
     GameStart().flgKeyChanged = false;
     SkinImageList().SetPath(platform::ProgramFolder() + QStringLiteral("\\skin\\"));
     InitKeyWords();

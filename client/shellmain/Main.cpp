@@ -9,6 +9,7 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UserPanelShow.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/social/ChatKeepAliveReply.h"
@@ -88,6 +89,7 @@ void Main(const QStringList& arguments) {
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;
+    InstallLoginReplyWindows(*Made().login);
     if (!Made().login->Start()) return;
     if (Is_File_Exist(folder + QStringLiteral("\\") + platform::DunmereLibrary::FileName(),
                       platform::DunmereLibrary::FileName()))

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "client/lobby/PlayerRecord.h"
 #include "client/shellmain/ServerLine.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,10 +13,18 @@
 
 namespace korvath {
 
-struct PlayerInfo {
-    int16_t seat = 0;  // seat on the room server, first field of every room message
-    int32_t number = 0;  // public player number
-    uint8_t vip = 0;     // not 0: VIP
+// The user's right in one activity.
+struct ActRight {
+    int32_t actId = 0;
+    uint8_t rightFlag = 0;  // 0 or any other value
+};
+
+// Game statistics of one kind. The counts keep the 32 bits they arrive with.
+struct PlayStat {
+    uint32_t wins = 0;
+    uint32_t losses = 0;
+    uint32_t drops = 0;
+    float winRate = 0;  // wins / games to four places; 0 without games
 };
 
 // The logged-in user.
@@ -24,14 +34,28 @@ struct UserInfo {
     QString account;
     QString pwd;  // password hash (32 lower-case hex digits); never logged
     QString webPwd;  // hash of the password hash for the web pages; never logged
-    int32_t userId = 0;
     QString nickName;
+    int32_t userId = 0;
+    QString roomIp2;  // the second address of the last room entry
     QString roomIp;
     int32_t roomPort = 0;  // the room server's port as the entry reply gives it (network order)
-    QString roomIp2;
-    PlayerInfo playerinfo;
+    PlayerRecord playerinfo;  // its name stays empty: the nickname is above
     uint32_t serverTime = 0;  // server time at log-in, 0 before
-    uint32_t tickBase = 0;    // tick taken at the same moment, 0 before
+    uint32_t tickBase = 0;    // tick in whole seconds taken at the same moment, 0 before
+    int16_t actNum = 0;
+    // Indexes 1 to actNum; one unread element at index 0 when the login
+    // brought no entitlement; empty before the first login.
+    QList<ActRight> actRight;
+    std::array<PlayStat, 2> stat;  // kinds 1 and 2, read through Stat(1) and Stat(2)
+    PlayStat statTotal;
+    bool voiceRight = false;  // a deployment value: no message sets it
+
+    PlayStat& Stat(int kind) { return stat.at(static_cast<size_t>(kind - 1)); }
+    const PlayStat& Stat(int kind) const { return stat.at(static_cast<size_t>(kind - 1)); }
+    // The entitlement at index `index` (1 to actNum), null elsewhere.
+    const ActRight* Act(int index) const {
+        return index >= 1 && index <= actNum && index < actRight.size() ? &actRight[index] : nullptr;
+    }
 };
 
 // Drives the reconnect of the game link to the room server and its rejoin.

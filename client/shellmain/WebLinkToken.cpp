@@ -1,9 +1,9 @@
 #include "client/shellmain/WebLinkToken.h"
 
-#include "client/shellmain/ShellMainState.h"
-#include "platform/clock/Clock.h"
+#include "client/catalog/ServerClock.h"
 
 #include <QRandomGenerator>
+#include <cstdio>
 
 namespace korvath {
 namespace {
@@ -15,39 +15,42 @@ std::function<int()>& KeySource() {
 
 int DrawKey() {
     if (KeySource()) return KeySource()();
-    return static_cast<int>(QRandomGenerator::global()->bounded(9)) + 1;
+    return static_cast<int>(9.0 * QRandomGenerator::global()->generateDouble() + 1.0);
 }
 
-// The character's table code (1 to 63), or 0 when it is not coded.
-int CharacterCode(QChar c) {
+// The table code of a character, 0 for one the token cannot carry.
+int CodeOf(QChar c, const WebLinkTables& tables) {
     const char16_t u = c.unicode();
-    if (u >= u'a' && u <= u'z') return u - u'a' + 1;
-    if (u >= u'A' && u <= u'Z') return u - u'A' + 27;
-    if (u >= u'0' && u <= u'9') return u - u'0' + 53;
-    if (u == u'_') return 63;
+    if (u >= u'a' && u <= u'z') return static_cast<int>(tables.lower.indexOf(c)) + 1;
+    if (u >= u'A' && u <= u'Z') return static_cast<int>(tables.upper.indexOf(c)) + 27;
+    if ((u >= u'0' && u <= u'9') || u == u'_') return static_cast<int>(tables.digits.indexOf(c)) + 53;
     return 0;
 }
 
+QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
 }  // namespace
 
-QString returnd1(const QString& text) {
-    const int key = DrawKey();
-    QString out = QStringLiteral("%1").arg(key, 2, 10, QLatin1Char('0'));
+QString ScrambleText(const QString& text, int key, const WebLinkTables& tables) {
+    QString result = TwoDigits(key);
     int i = 0;
     for (const QChar c : text) {
-        const int code = CharacterCode(c);
-        if (code == 0) continue;
+        const int code = CodeOf(c, tables);
+        if (code <= 0) continue;
         ++i;
-        const int offset = i % key == 0 ? key : i % key;
-        out += QStringLiteral("%1").arg(code + offset, 2, 10, QLatin1Char('0'));
+        const int offset = i % key != 0 ? i % key : key;
+        result += TwoDigits(code + offset);
     }
-    return out;
+    return result;
 }
 
+QString returnd1(const QString& text) { return ScrambleText(text, DrawKey()); }
+
 QString getWebLinkpwd(const QString& account, const QString& webPwd) {
-    const UserInfo& me = ShellMain().MyInfo;
-    const double now = platform::TimeGetTime() / 1000.0 - static_cast<double>(me.tickBase) + me.serverTime;
-    return returnd1(account) + QLatin1Char('-') + returnd1(webPwd) + QLatin1Char('-') + returnd1(QString::number(now, 'g', 15));
+    char now[64];
+    std::snprintf(now, sizeof now, "%.15g", ServerNowReal());
+    return returnd1(account) + QLatin1Char('-') + returnd1(webPwd) + QLatin1Char('-') +
+           returnd1(QString::fromLatin1(now));
 }
 
 void SetWebLinkKeySource(std::function<int()> source) { KeySource() = std::move(source); }

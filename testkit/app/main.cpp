@@ -2,6 +2,7 @@
 // the programs can be run and tested without the real platform.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
+#include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/ping/PingEcho.h"
 #include "testkit/accounts/SampleAccounts.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         out << "Not every server could start; is another platform already running?" << Qt::endl;
         return 1;
     }
+    const testkit::LoginAnswers logins(links, testkit::LoadSampleAccounts());
 
     testkit::UpdateService update;
     const QString catalogFolder = parser.isSet(catalog) ? parser.value(catalog) : QStringLiteral(KORVATH_SAMPLE_CATALOG);

@@ -29,6 +29,8 @@ LinkPeer::LinkPeer(LinkServer& server, QTcpSocket* socket, const QHostAddress& a
 
 LinkPeer::~LinkPeer() = default;
 
+bool LinkPeer::Connected() const { return !socket_ || socket_->state() == QAbstractSocket::ConnectedState; }
+
 bool LinkPeer::Send(int cmdType, const QStringList& fields) {
     const PlatformBody body = server_.codec_.Encode(cmdType, fields);
     if (!body.ok()) return false;
@@ -106,6 +108,14 @@ void LinkServer::OnDatagrams() {
 void LinkServer::OnMessage(LinkPeer& peer, const ServerMessage& message) {
     received_.append(message);
     if (handler_) handler_(peer, message);
+    if (const auto answer = answers_.find(message.cmdType); answer != answers_.end()) answer->second(peer, message);
+}
+
+void LinkServer::SetAnswer(int cmdType, Handler answer) {
+    if (answer)
+        answers_[cmdType] = std::move(answer);
+    else
+        answers_.erase(cmdType);
 }
 
 void LinkServer::Write(LinkPeer& peer, const QByteArray& bytes) {

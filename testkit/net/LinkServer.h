@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QTcpServer;
@@ -51,6 +52,8 @@ public:
     void SendBytes(const QByteArray& bytes);
     // Ends a TCP connection.
     void Disconnect();
+    // A TCP peer while its connection is open; a UDP sender always.
+    bool Connected() const;
 
     // Every byte this peer has sent the server, in order.
     const QByteArray& BytesReceived() const { return bytesReceived_; }
@@ -89,6 +92,9 @@ public:
 
     // Called for every message a client sends, after it was recorded.
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
+    // Called after the handler for every message of one type (the platform's
+    // answer to it); an empty answer removes it.
+    void SetAnswer(int cmdType, Handler answer);
 
     const QList<ServerMessage>& Received() const { return received_; }
     const std::vector<std::unique_ptr<LinkPeer>>& Peers() const { return peers_; }
@@ -108,6 +114,7 @@ private:
     std::vector<std::unique_ptr<LinkPeer>> peers_;
     QList<ServerMessage> received_;
     Handler handler_;
+    std::map<int, Handler> answers_;
 };
 
 }  // namespace testkit

@@ -23,8 +23,11 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/clock/FakeClock.h"
+#include "client/ui/widgets/PlainMessageBox.h"
 #include "platform/paths/ProgramPaths.h"
+#include "Screenshot.h"
 #include "testkit/accounts/SampleAccounts.h"
+#include "testkit/login/LoginAnswers.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/update/UpdateService.h"
@@ -36,10 +39,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -97,6 +103,8 @@ protected:
         tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
     }
     void TearDown() override {
+        delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+        logins_.reset();
         ReleaseStartup();
         SetSystemMessageBoxHandler(nullptr);
         SetProgramEndHook(nullptr);
@@ -146,6 +154,7 @@ protected:
     testkit::SampleAccount tester_;
     int ends_ = 0;
     QStringList boxes_;
+    std::unique_ptr<testkit::LoginAnswers> logins_;
 };
 
 TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
@@ -265,6 +274,99 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
     EXPECT_EQ(ends_, 1);
     SetUrlOpenerHook(nullptr);
     delete &main;
+}
+
+// ---- The login reply: the main window with the user's panel ----
+
+class RoadLogin : public Road {
+protected:
+    void SetUp() override {
+        Road::SetUp();
+        logins_ = std::make_unique<testkit::LoginAnswers>(*links_, testkit::LoadSampleAccounts());
+    }
+    // Starts the client and logs in as the user types it.
+    frmLogin* StartAndLogIn(const QString& account, const QString& password) {
+        Main({QStringLiteral("launch")});
+        frmLogin* login = LoginWindow();
+        if (!login) return nullptr;
+        if (!testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000)) return nullptr;
+        // The last user's name may be remembered: the user types over it.
+        login->txtUserName->clear();
+        login->txtPwd->clear();
+        Type(login->txtUserName, account);
+        Type(login->txtPwd, password);
+        Enter(login->txtPwd);
+        return login;
+    }
+    static frmMain* MainWindow() {
+        return qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+    }
+};
+
+TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
+    frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    EXPECT_TRUE(login->isHidden());
+    frmMain* main = MainWindow();
+    EXPECT_EQ(main->lblUerInfo[0]->text(), QStringLiteral("昵    称：") + tester_.nickName);
+    EXPECT_EQ(main->lblUerInfo[1]->text(), QStringLiteral("Korvath代号：880001"));
+    EXPECT_EQ(main->lblUerInfo[2]->text(), QStringLiteral("等    级：1"));
+    EXPECT_EQ(main->lblplayerinfo[0]->text(), QStringLiteral("350/1200"));
+    EXPECT_EQ(main->lblplayerinfo[10]->text(), QStringLiteral("70.00%"));
+    EXPECT_TRUE(main->imgVip->isHidden());
+
+    // The chat login: user id, account, nickname.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Chat().Received().isEmpty(); }, 5000));
+    const QByteArray frame = links_->Chat().Peers().front()->BytesReceived();
+    ASSERT_GE(frame.size(), 19 + 36);
+    EXPECT_EQ(frame.mid(2, 2).toHex(), QByteArray("3700"));  // 19 + 36 bytes
+    QByteArray expected(4, '\0');
+    qToLittleEndian<quint32>(tester_.userId, expected.data());
+    expected += FixedText("tester_1", 16);
+    EXPECT_EQ(frame.mid(19, 20).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(links_->Chat().Received().front().cmdType, 101);
+    EXPECT_EQ(links_->Chat().Received().front().fields,
+              (QStringList{QString::number(tester_.userId), tester_.account, tester_.nickName}));
+    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+
+    // The head picture is fetched once from the web host and shown.
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile::exists(program_.filePath(QStringLiteral("UserHeadPhoto/9999.gif"))); }, 5000));
+    EXPECT_EQ(web_.Requests().filter(QStringLiteral("/battle/user/head/9999.gif")).size(), 1);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !main->imgHead->pixmap().isNull(); }, 5000));
+    EXPECT_TRUE(boxes_.isEmpty());
+    main->picPlayInfo->show();
+    EXPECT_FALSE(test::SaveScreenshot(*main, QStringLiteral("main_window_user_panel")).isEmpty());
+}
+
+TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
+    frmLogin* login = StartAndLogIn(tester_.account, QStringLiteral("wrong-one"));
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(test::SaveScreenshot(*login, QStringLiteral("login_waiting")).isEmpty());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !boxes_.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes_, QStringList{"密码错误！"});
+    EXPECT_TRUE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(login->lbltip->isHidden());
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->txtPwd->selectionStart(), 0);
+    EXPECT_GT(login->txtPwd->selectionLength(), 0);
+    EXPECT_EQ(login->txtPwd->selectionLength(), login->txtPwd->text().size());  // ready to type over
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_TRUE(links_->Chat().Received().isEmpty());
+
+    // The box as the user sees it.
+    SystemBox box;
+    box.text = boxes_.front();
+    ShowPlainMessageBox(box);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* shown = qobject_cast<QMessageBox*>(top);
+        if (!shown || !shown->isVisible()) continue;
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Korvath对战平台"));
+        EXPECT_FALSE(test::SaveScreenshot(*shown, QStringLiteral("system_box_wrong_password")).isEmpty());
+        shown->button(QMessageBox::Ok)->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The user panel's texts and the head-picture cache.
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/HeadPictures.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UserPanelTexts.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+TEST(UserPanelTexts, LinesAndStatisticsAsThePanelsShowThem) {
+    UserInfo me;
+    me.nickName = QStringLiteral("测试玩家一");
+    me.playerinfo.number = 880001;
+    me.playerinfo.level = 1;
+    me.playerinfo.gold = 1500;
+    me.playerinfo.giftMoney = 200;
+    me.playerinfo.exp = 350;
+    EXPECT_EQ(UserPanelLines(me), (std::array<QString, 5>{QStringLiteral("昵    称：测试玩家一"),
+                                                          QStringLiteral("Korvath代号：880001"),
+                                                          QStringLiteral("等    级：1"), QStringLiteral("金    币：1500"),
+                                                          QStringLiteral("礼    金：200")}));
+    PlayInfoTexts texts = PlayInfoOf(me);
+    EXPECT_EQ(texts.labels[0], QStringLiteral("350/1200"));
+    for (int i : {1, 4, 7}) EXPECT_EQ(texts.labels[i], QStringLiteral("胜0场"));
+    for (int i : {2, 5, 8}) EXPECT_EQ(texts.labels[i], QStringLiteral("败0场"));
+    for (int i : {3, 6, 9}) EXPECT_EQ(texts.labels[i], QStringLiteral("掉线0场"));
+    for (int i : {10, 11, 12}) EXPECT_EQ(texts.labels[i], QStringLiteral("0.00%"));
+
+    me.playerinfo.exp = 1800;
+    me.statTotal = {7, 2, 1, 0.7f};
+    me.Stat(1) = {1, 2, 0, 0.3333f};
+    texts = PlayInfoOf(me);
+    EXPECT_FLOAT_EQ(texts.progressWidth, 114.0f);
+    EXPECT_EQ(texts.labels[1], QStringLiteral("胜7场"));
+    EXPECT_EQ(texts.labels[2], QStringLiteral("败2场"));
+    EXPECT_EQ(texts.labels[3], QStringLiteral("掉线1场"));
+    EXPECT_EQ(texts.labels[10], QStringLiteral("70.00%"));
+    EXPECT_EQ(texts.labels[11], QStringLiteral("33.33%"));
+}
+
+class HeadPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "head_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+        ASSERT_TRUE(dir_.isValid());
+        platform::SetProgramFolder(dir_.path());
+        Deployment() = {};
+        Deployment().webHost = QStringLiteral("127.0.0.1:8080");
+        SetHeadFetcher([this](const QString& url, const QString& key, const QString& folder, const QString& file) {
+            fetches_ << url + QLatin1Char(' ') + key + QLatin1Char(' ') + QDir(folder).filePath(file);
+        });
+        for (const char* kind : {"Main", "frmPlayer", "Score", "frmEmptyWeb"}) {
+            HeadTarget target;
+            const QString k = QString::fromLatin1(kind);
+            target.count = [k] { return k == QLatin1String("Score") ? 3 : 5; };
+            target.shown = [this, k] { return k != QLatin1String("frmPlayer") || playerShown_; };
+            target.show = [this, k](int index, const Picture& picture) {
+                shown_ << k + QString::number(index) + (picture ? QString() : QStringLiteral("-none"));
+            };
+            RegisterHeadTarget(k, std::move(target));
+        }
+    }
+    void TearDown() override {
+        SetHeadFetcher(nullptr);
+        for (const char* kind : {"Main", "frmPlayer", "Score", "frmEmptyWeb"})
+            RegisterHeadTarget(QString::fromLatin1(kind), {});
+        Deployment() = {};
+        platform::SetProgramFolder({});
+    }
+    void PutHead(const QString& name) {
+        QDir().mkpath(dir_.filePath(QStringLiteral("UserHeadPhoto")));
+        QFile::copy(QStringLiteral(KORVATH_HEAD_PLACEHOLDER), dir_.filePath(QStringLiteral("UserHeadPhoto/") + name));
+    }
+
+    QTemporaryDir dir_;
+    QStringList fetches_;
+    QStringList shown_;
+    bool playerShown_ = true;
+};
+
+TEST_F(HeadPictures, AMissingPictureShowsThePlaceholderAndIsFetchedByItsId) {
+    const struct {
+        int32_t id;
+        const char* url;
+    } cases[] = {{9999, "/battle/user/head/9999.gif"}, {10000, "/battle/2010/head/10000.gif"}, {-5, "/battle/user/head/-5.gif"}};
+    EXPECT_EQ(LoadHeadPic(9999, QStringLiteral("Main_0_0")), nullptr);  // no placeholder yet
+    PutHead(QStringLiteral("0.gif"));
+    fetches_.clear();
+    for (const auto& c : cases) {
+        const Picture picture = LoadHeadPic(c.id, QStringLiteral("Main_0_0"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->size(), QSize(90, 90));
+    }
+    EXPECT_EQ(fetches_, (QStringList{
+                            "http://127.0.0.1:8080/battle/user/head/9999.gif Main_0_0_9999 " + dir_.filePath("UserHeadPhoto/9999.gif"),
+                            "http://127.0.0.1:8080/battle/2010/head/10000.gif Main_0_0_10000 " + dir_.filePath("UserHeadPhoto/10000.gif"),
+                            "http://127.0.0.1:8080/battle/user/head/-5.gif Main_0_0_-5 " + dir_.filePath("UserHeadPhoto/-5.gif"),
+                        }));
+    fetches_.clear();
+    PutHead(QStringLiteral("9999.GIF"));  // the lookup ignores letter case
+    EXPECT_NE(LoadHeadPic(9999, QStringLiteral("Main_0_0")), nullptr);
+    EXPECT_TRUE(fetches_.isEmpty());
+
+    // A cached file that does not decode counts as missing.
+    QFile bad(dir_.filePath(QStringLiteral("UserHeadPhoto/7.gif")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_NE(LoadHeadPic(7, QStringLiteral("Main_0_0")), nullptr);
+    EXPECT_EQ(fetches_.size(), 1);
+}
+
+TEST_F(HeadPictures, AFinishedDownloadGoesToItsTargetOrIsDropped) {
+    PutHead(QStringLiteral("12.gif"));
+    const struct {
+        const char* key;
+        const char* shown;  // empty: dropped
+    } cases[] = {
+        {"Main_0_0_12", "Main0"},
+        {"frmEmptyWeb_0_4_12", "frmEmptyWeb4"},
+        {"frmEmptyWeb_0_5_12", ""},
+        {"Score_0_2_12", "Score2"},
+        {"Score_0_3_12", ""},
+        {"Score_1_0_12", ""},
+        {"Main_0_12", ""},
+        {"Main_0_0_../12", ""},
+        {"Main_0_0_13", ""},  // no such file
+        {"Match_0_0_12", ""},
+        {"Other_0_0_12", ""},
+    };
+    for (const auto& c : cases) {
+        shown_.clear();
+        ShowDownloadedHeadPic(QString::fromLatin1(c.key));
+        EXPECT_EQ(shown_.join(QLatin1Char(',')), QString::fromLatin1(c.shown)) << c.key;
+    }
+    playerShown_ = false;
+    shown_.clear();
+    ShowDownloadedHeadPic(QStringLiteral("frmPlayer_0_0_12"));
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("UserHeadPhoto/12.gif"))));
+}
+
+}  // namespace
+}  // namespace korvath
