@@ -21,7 +21,10 @@ protected:
     }
 
     int16_t Player(const QString& name, int16_t level) {
-        return static_cast<int16_t>(korvath::PlayerLists().RoomPlayerList.Put({0, 0, level, name}));
+        korvath::PlayerRecord record;
+        record.level = level;
+        record.name = name;
+        return static_cast<int16_t>(korvath::PlayerLists().RoomPlayerList.Put(record));
     }
     int16_t Friend(const QString& name, int32_t number, uint8_t state) {
         korvath::FriendRoster().FriendList.append({state, name, number});
