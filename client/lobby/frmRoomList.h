@@ -1,16 +1,33 @@
 #pragma once
 
+#include "client/catalog/cls_room.h"
 #include "client/shellmain/PageFrame.h"
+
+#include <cstdint>
 
 namespace korvath {
 
-// The room list page, behind page tab 1 " 比赛场 ".
+class ucListWidget;
+
+// The room list page, behind page tab 1 " 比赛场 ": one row per shown room of
+// the War3 game, kept current by the web files and the ping answers.
 class frmRoomList final : public PageFrame {
     Q_OBJECT
 
 public:
     static constexpr const char* kFormName = "frmroomlist";
     frmRoomList();
+    ~frmRoomList() override;
+
+    ucListWidget* lvRoom = nullptr;
+
+    // Adds one row for a room of the game (the game's id, not its position).
+    void AddRoom2List(int32_t gameId, const cls_room& room);
+    // Fills the list with the War3 game's shown match rooms (those with
+    // sub-rooms as their direct sub-rooms), gold rooms and common rooms.
+    void ShowRoomList();
+    // The rows' refresh: players, captions, pings.
+    void RefreshRows();
 
 protected:
     QString TabCaption() const override { return QStringLiteral(" 比赛场 "); }

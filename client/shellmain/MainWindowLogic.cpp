@@ -1,5 +1,6 @@
 #include "client/shellmain/MainWindowLogic.h"
 
+#include "client/catalog/WebFileRequests.h"
 #include "client/catalog/Advertisements.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/Prizes.h"
@@ -50,11 +51,14 @@ MainWindowLogic::MainWindowLogic(MainFrameView& view, MainLibraries libraries, Q
     : view_(view), libraries_(std::move(libraries)), webHost_(std::move(webHost)),
       httpDown_(std::make_unique<fileDownload>()) {
     QObject::connect(httpDown_.get(), &fileDownload::DataArrive, httpDown_.get(), &httpDown_DataArrive);
+    SetWebFileSender([this](const QString& path, int32_t ltype, const QString& tag) {
+        httpDown_->Execute(WebUrl(path), ltype, tag);
+    });
     // The only timer that runs from the window's design on.
     timers_.Timer(MainTimer::timerRoomVoice).start();
 }
 
-MainWindowLogic::~MainWindowLogic() = default;
+MainWindowLogic::~MainWindowLogic() { SetWebFileSender({}); }
 
 void MainWindowLogic::Step(const char* where, int number, const std::function<std::optional<QString>()>& step) {
     if (const std::optional<QString> failure = step()) LogError(QLatin1String(where), number, *failure);

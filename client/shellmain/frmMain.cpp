@@ -1,5 +1,6 @@
 #include "client/shellmain/frmMain.h"
 
+#include "client/shellmain/NoticeTypewriter.h"
 #include "client/shellmain/RoomActions.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
@@ -116,6 +117,22 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     // The popup web window and the help page live inside the main window.
     new WebPopup(this);
     LoadedPage<frmpicHelp0>();
+    QObject::connect(&logic_.Timers().Timer(MainTimer::TimerDochar), &QTimer::timeout, this,
+                     &frmMain::DoCharOneAndOneEx);
+}
+
+void frmMain::DoCharOneAndOneEx() {
+    NoticeLabels labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labels[i] = {lblCharInfo[i]->property("Tag").toString(), lblCharInfo[i]->text(), !lblCharInfo[i]->isHidden()};
+    }
+    const bool typed = korvath::DoCharOneAndOneEx(logic_.NoticeLines, labels);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        lblCharInfo[i]->setProperty("Tag", labels[i].tag);
+        lblCharInfo[i]->setText(labels[i].caption);
+        if (labels[i].visible && lblCharInfo[i]->isHidden()) lblCharInfo[i]->show();
+    }
+    if (!typed) logic_.Timers().SetOn(MainTimer::TimerDochar, false);
 }
 
 frmMain::~frmMain() {

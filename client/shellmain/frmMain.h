@@ -163,6 +163,8 @@ protected:
 
 private:
     void MakeControls();
+    // One notice typewriter step, the tick of TimerDochar.
+    void DoCharOneAndOneEx();
     void InstallCalls();
     // The quick room buttons: hover highlight and description, press look, click.
     void imgRoom_MouseMove(int index);

@@ -1,6 +1,7 @@
 #include "client/catalog/pingapi/PingService.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/support/ErrorLog.h"
 
 namespace korvath {
 namespace {
@@ -14,18 +15,29 @@ std::function<void()>& RoomInfoRefresh() {
 
 void SetRoomInfoRefresh(std::function<void()> refresh) { RoomInfoRefresh() = std::move(refresh); }
 
+void UpdateRoomInfo() {
+    if (RoomInfoRefresh()) RoomInfoRefresh()();
+}
+
 void UpdatePing(uint32_t ip, int32_t ms) {
+    WriteLog(QStringLiteral("*********updateping*********"));
     CatalogState& catalog = Catalog();
+    if (catalog.GameNum() <= 0) return;
     for (GameInfo& game : catalog.GameList) {
         for (int32_t k = 1; k <= game.ipCount; ++k) {
             const int32_t* address = game.ipValue.at(k);
             if (!address || static_cast<uint32_t>(*address) != ip) continue;
             // Position 0 of the ping list belongs to no server.
-            while (game.ping.size() <= k) game.ping.append(0);
+            while (game.ping.size() <= k) game.ping.append(300);
             game.ping[k] = ms;
+            const QString* text = game.ipText.at(k);
+            WriteLog(QStringLiteral("updateping    iplng= %1   ip = %2 = %3")
+                         .arg(*address)
+                         .arg(text ? *text : QString())
+                         .arg(ms));
         }
     }
-    if (catalog.GameNum() > 0 && RoomInfoRefresh()) RoomInfoRefresh()();
+    UpdateRoomInfo();
 }
 
 }  // namespace korvath

@@ -12,6 +12,9 @@ namespace korvath {
 // that address.
 void UpdatePing(uint32_t ip, int32_t ms);
 
+// Refreshes the rows of the room list through the installed refresh.
+void UpdateRoomInfo();
+
 // The window that shows room information installs its refresh here.
 void SetRoomInfoRefresh(std::function<void()> refresh);
 

@@ -1,0 +1,47 @@
+#include "client/catalog/ActivityRights.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/shellmain/ShellMainState.h"
+
+namespace korvath {
+namespace {
+
+constexpr int32_t kMatchRoom = 3;
+
+bool MayEnter(const cls_room& room) {
+    if (room.rtype != kMatchRoom) return true;
+    if (CheckActivityRight(room.actIdx) != 3) return false;
+    return room.frontActIdx == 0 || CheckActivityRight(room.frontActIdx) == 1;
+}
+
+}  // namespace
+
+uint8_t CheckActivityRight(int32_t actId) {
+    const UserInfo& me = ShellMain().MyInfo;
+    for (int i = 1; i <= me.actNum; ++i) {
+        const ActRight* right = me.Act(i);
+        if (right && right->actId == actId) return right->rightFlag != 0 ? 1 : 2;
+    }
+    return 3;
+}
+
+void FilterActivityRooms(RoomBucket& rooms) {
+    OneBasedArray<RoomRef> kept;
+    for (const RoomRef& room : rooms.rooms) {
+        if (room && MayEnter(*room)) kept.append(room);
+    }
+    rooms.rooms = kept;
+}
+
+void SetRoomFrontNextActId(cls_room* room) {
+    if (!room || room->actIdx <= 0) return;
+    for (const ActIdList& chain : Catalog().ActIdLists) {
+        for (int16_t j = 1; j <= chain.count(); ++j) {
+            if (*chain.ids.at(j) != room->actIdx) continue;
+            room->frontActIdx = j == 1 ? 0 : *chain.ids.at(j - 1);
+            break;
+        }
+    }
+}
+
+}  // namespace korvath

@@ -1,0 +1,45 @@
+#include "client/catalog/OnlineCounts.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/MatchRooms.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/catalog/WebFileReply.h"
+#include "client/support/NumberText.h"
+
+namespace korvath {
+namespace {
+
+RoomRef FirstWithId(const GameInfo& game, int32_t roomId) {
+    for (const RoomBucket& bucket : game.all) {
+        for (const RoomRef& room : bucket.rooms) {
+            if (room && room->roomid == roomId) return room;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
+    const WebFileReply reply(xmlstring);
+    if (reply.GameId() != gameId) return false;
+    const int16_t idx = FindGameIdx(gameId);
+    GameInfo* game = Catalog().GameList.at(idx);
+    const platform::XmlElement g = reply.G();
+    if (!game || !g) return false;
+    for (const RoomBucket& bucket : game->all) {
+        for (const RoomRef& room : bucket.rooms) {
+            if (room) room->playerNum = 0;
+        }
+    }
+    for (const platform::XmlElement& entry : WebFileReply::Children(g)) {
+        const std::optional<int32_t> roomId = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("id")));
+        const std::optional<int32_t> n = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("n")));
+        if (!roomId || !n) continue;
+        if (const RoomRef room = FirstWithId(*game, *roomId)) room->playerNum = *n;
+    }
+    UpdateEspecialMatchRoomInfo(idx);
+    return true;
+}
+
+}  // namespace korvath

@@ -1,0 +1,99 @@
+#include "client/catalog/RoomRows.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/catalog/RoomTimes.h"
+#include "client/support/NumberText.h"
+#include "client/ui/cls_ListItem.h"
+#include "client/ui/ucList.h"
+
+namespace korvath {
+namespace {
+
+enum Cell { kPlayers = 2, kSignUp = 3, kCondition = 4, kTime = 5, kPingPicture = 6, kPingText = 7, kPrize = 8 };
+
+void SetText(cls_ListItem& row, int cell, const QString& text) {
+    if (const auto item = row.SubItem(cell)) item->text = text;
+}
+
+int32_t Ping(const GameInfo& game, int32_t position) {
+    return position >= 0 && position < game.ping.size() ? game.ping[position] : kNoPing;
+}
+
+// The leading number of a key piece or list entry ("x" reads 0); absent when
+// it leaves T.
+template <typename T>
+std::optional<T> Piece(const QString& text) {
+    return ReadNumber<T>(text);
+}
+
+}  // namespace
+
+int16_t RoomRowPing(const GameInfo& game, const cls_room& room) {
+    if (game.ipCount < 1) return kNoPing;
+    const int32_t n = game.ipCount;
+    int32_t best = 0;
+    if (!room.ip.isEmpty()) {
+        const QStringList entries = room.ip.split(QLatin1Char(','));
+        const int32_t first = Piece<int32_t>(entries.first()).value_or(-1);
+        // A first entry outside 0 … n is no candidate.
+        bool haveCandidate = first >= 0 && first <= n;
+        best = haveCandidate ? first : 0;
+        for (const QString& entry : entries) {
+            const int32_t v = Piece<int32_t>(entry).value_or(-1);
+            if (v < 1 || v > n) continue;
+            if (!haveCandidate || Ping(game, v) < Ping(game, best)) best = v;
+            haveCandidate = true;
+        }
+    }
+    return static_cast<int16_t>(Ping(game, best));
+}
+
+void FillRoomRowCells(cls_ListItem& row, const cls_room& room) {
+    SetText(row, kPlayers, QString::number(room.playerNum) + QLatin1Char('/') + QString::number(room.MaxNum));
+    row.SetForeColor(kRoomRowColour);
+    if (const auto signUp = row.SubItem(kSignUp)) {
+        if (!room.signWeb.isEmpty()) {
+            signUp->Link = true;
+            signUp->FontUnderLine = true;
+            signUp->text = QStringLiteral("报名");
+            signUp->ForeColor = kSignUpColour;
+        } else {
+            signUp->text.clear();
+        }
+    }
+    SetText(row, kCondition, room.Condition);
+    SetText(row, kPrize, room.prize);
+    bool ended = false;
+    SetText(row, kTime, GetLimitTime(room.btime, room.etime, ended));
+    if (ended) row.SetForeColor(kRoomEndedColour);
+}
+
+void UpdateRoomInfo(ucList& lvRoom, const SkinPictureLookup& picture) {
+    const int16_t count = lvRoom.ListCount();
+    for (int16_t r = 0; r < count; ++r) {
+        const ucList::Row row = lvRoom.ListItem(r);
+        if (!row) continue;
+        const QStringList parts = row->Key.split(QLatin1Char('_'));
+        if (parts.size() != 2) continue;
+        const std::optional<int32_t> gameId = Piece<int32_t>(parts[0].mid(4));
+        // A room id that leaves 16 bits matches no room rather than a wrapped one.
+        const std::optional<int16_t> roomId = Piece<int16_t>(parts[1].mid(1));
+        if (!gameId || !roomId) continue;
+        const GameInfo* game = Catalog().GameList.at(FindGameIdx(*gameId));
+        const RoomRef room = game ? FindGameRoom(*gameId, *roomId) : RoomRef();
+        if (!room) continue;
+        FillRoomRowCells(*row, *room);
+        const int16_t p = RoomRowPing(*game, *room);
+        const auto pingText = row->SubItem(kPingText);
+        if (!pingText || Piece<int32_t>(pingText->Tag).value_or(kNoPing) == p) continue;
+        if (const auto pingPicture = row->SubItem(kPingPicture); pingPicture && picture) {
+            pingPicture->Picture = picture(GetPingPicByPingValue(p));
+        }
+        pingText->text = p == kNoPing ? QStringLiteral("N/A") : QString::number(p) + QStringLiteral("ms");
+        pingText->Tag = QString::number(p);
+    }
+    lvRoom.Refresh(false);
+}
+
+}  // namespace korvath

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/catalog/GetPingPicByPingValue.h"
+#include "client/ui/Picture.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+class cls_ListItem;
+class cls_room;
+class ucList;
+struct GameInfo;
+
+// Packed colours of the room-list rows (red in the lowest byte).
+constexpr uint32_t kRoomRowColour = 16776960;  // RGB(0, 255, 255)
+constexpr uint32_t kRoomEndedColour = 9013641;  // RGB(137, 137, 137)
+constexpr uint32_t kSignUpColour = 15919109;    // RGB(5, 232, 242)
+constexpr int16_t kNoPing = 300;
+
+// A skin picture by its path relative to the skin folder.
+using SkinPictureLookup = std::function<Picture(const QString& path)>;
+
+// The ping a room's row shows: the lowest among the room's servers, the
+// first listed server being the first candidate (position 0 counting as no
+// answer); 300 when the game has no servers.
+int16_t RoomRowPing(const GameInfo& game, const cls_room& room);
+
+// Writes the cells every refresh rewrites: players, sign-up link, condition,
+// time caption, prize and the row colour (grey once the activity ended).
+void FillRoomRowCells(cls_ListItem& row, const cls_room& room);
+
+// Refreshes every row of the room list from the room records and the ping
+// tables. A row whose key is not "Game<id>_R<room>" with both parts known is
+// left as it was; the ping cells change only when the shown ping does.
+void UpdateRoomInfo(ucList& lvRoom, const SkinPictureLookup& picture);
+
+}  // namespace korvath

@@ -1,0 +1,168 @@
+#include "RoomDataFixture.h"
+#include "client/catalog/ActivityRights.h"
+#include "client/catalog/LeadLists.h"
+#include "client/catalog/LeadRooms.h"
+#include "client/shellmain/ShellMainState.h"
+
+namespace catalogtest {
+namespace {
+
+using korvath::RoomRef;
+
+// 2010-05-01 00:00 in UTC+8.
+constexpr int64_t kMidnight = 1272643200;
+
+class LeadLists : public RoomDataTest {
+protected:
+    void SetUp() override {
+        RoomDataTest::SetUp();
+        AddGames(1);
+        korvath::Catalog().CurGameId = 1;
+    }
+    static std::vector<int32_t> Ids(const korvath::RoomBucket& list) {
+        std::vector<int32_t> ids;
+        for (const RoomRef& room : list.rooms) ids.push_back(room->roomid);
+        return ids;
+    }
+    void Rights(std::initializer_list<std::pair<int32_t, uint8_t>> rights) {
+        korvath::UserInfo& me = korvath::ShellMain().MyInfo;
+        me.actRight = {korvath::ActRight{}};
+        for (const auto& [id, flag] : rights) me.actRight.append(korvath::ActRight{id, flag});
+        me.actNum = static_cast<int16_t>(rights.size());
+    }
+};
+
+TEST_F(LeadLists, RecommendedMatchRoomsOfTodayOnly) {
+    SetNow(kMidnight + 23 * 3600 + 1800);  // 23:30
+    const auto today = AddRoom(1, 3, 1);
+    today->btime = static_cast<int32_t>(kMidnight + 23 * 3600 + 3000);  // 23:50
+    const auto tomorrow = AddRoom(1, 3, 2);
+    tomorrow->btime = static_cast<int32_t>(kMidnight + 86400 + 600);  // 00:10 next day
+    for (const auto& room : {today, tomorrow}) {
+        room->etime = static_cast<int32_t>(kMidnight + 2 * 86400);
+        room->tuijian = true;
+        korvath::SetRoomLeadState(*room);
+    }
+    korvath::UpdateLead(1);
+    EXPECT_EQ(Ids(*korvath::LeadList(Game(1), 1)), std::vector<int32_t>{1});
+}
+
+TEST_F(LeadLists, SubRoomsStandForTheirParent) {
+    SetNow(1000);
+    const auto parent = AddRoom(1, 3, 1);
+    parent->PrizeType = 3;
+    korvath::SetRoomLeadState(*parent);
+    const auto subs = AddSubRooms(parent, {11, 12, 13});
+    subs[0]->PrizeType = 3;
+    subs[2]->PrizeType = 3;
+    for (const auto& sub : subs) korvath::SetRoomLeadState(*sub);
+    korvath::UpdateLead(1);
+    EXPECT_EQ(Ids(*korvath::LeadList(Game(1), 4)), (std::vector<int32_t>{11, 13}));
+}
+
+TEST_F(LeadLists, SortsByLevelOrTimeAndGroupsByTime) {
+    korvath::RoomBucket list;
+    for (auto [level, begin] : {std::pair{3, 300}, {5, 200}, {3, 100}}) {
+        auto room = std::make_shared<korvath::cls_room>();
+        room->Tuijiandu = static_cast<uint8_t>(level);
+        room->btime = begin;
+        room->roomid = begin;
+        list.Append(room);
+    }
+    korvath::SortLeadRooms(list, 1);
+    EXPECT_EQ(Ids(list), (std::vector<int32_t>{200, 100, 300}));
+    korvath::SortLeadRooms(list, 2);
+    EXPECT_EQ(Ids(list), (std::vector<int32_t>{100, 200, 300}));
+
+    SetNow(1000);
+    korvath::RoomBucket mixed;
+    const auto other = AddRoom(1, 1, 9);
+    const auto ended = AddRoom(1, 3, 1);
+    ended->btime = 10;
+    ended->etime = 1000;
+    const auto later = AddRoom(1, 3, 2);
+    later->btime = 2000;
+    later->etime = 3000;
+    const auto gold = AddRoom(1, 2, 3);
+    for (const auto& room : {other, ended, later, gold}) mixed.Append(room);
+    korvath::SortLeadByTime(mixed);
+    EXPECT_EQ(Ids(mixed), (std::vector<int32_t>{3, 2, 1, 9}));  // still every room
+}
+
+TEST_F(LeadLists, CaptionsAndFindingRooms) {
+    SetNow(1272717005 - 60);
+    korvath::cls_room room;
+    room.rtype = 3;
+    room.btime = 1;
+    room.etime = 1272717005;  // 2010-05-01 20:30:05 UTC+8
+    uint32_t colour = 0;
+    QString caption;
+    korvath::CapitionColByTime(room, colour, caption);
+    EXPECT_EQ(caption, QStringLiteral("2010-05-01 20:30结束"));
+    EXPECT_EQ(colour, korvath::kLeadWhite);
+    room.btime = room.etime - 1;
+    korvath::CapitionColByTime(room, colour, caption);
+    EXPECT_EQ(colour, korvath::kLeadRed);
+    room.etime = 5;
+    korvath::CapitionColByTime(room, colour, caption);
+    EXPECT_EQ(caption, QStringLiteral("已结束"));
+    EXPECT_EQ(colour, korvath::kLeadGrey);
+    EXPECT_EQ(korvath::GetPingPicTuijiandu(0), QString());
+    EXPECT_EQ(korvath::GetPingPicTuijiandu(5), QStringLiteral("reuse\\ping5.ico"));
+
+    const auto gold = AddRoom(1, 2, 7);
+    gold->tuijian = true;
+    korvath::SetRoomLeadState(*gold);
+    korvath::UpdateLead(1);
+    EXPECT_EQ(korvath::FindLeadRoom(7, 1), gold);
+    EXPECT_EQ(korvath::FindLeadRoom(7, 3), nullptr);
+    korvath::Catalog().CurGameId = 0;
+    EXPECT_EQ(korvath::FindLeadRoom(7, 1), nullptr);
+}
+
+TEST_F(LeadLists, ChainsLinkStagesAndRightsFilterTheRecommendedList) {
+    auto chain = [](std::initializer_list<int16_t> ids) {
+        korvath::ActIdList list;
+        for (int16_t id : ids) list.ids.append(id);
+        return list;
+    };
+    korvath::Catalog().ActIdLists.append(chain({101, 102, 103}));
+    std::vector<RoomRef> stages;
+    for (int32_t act : {101, 102, 103, 0}) {
+        stages.push_back(AddRoom(1, 3, act));
+        stages.back()->actIdx = act;
+        stages.back()->frontActIdx = -1;
+        korvath::SetRoomFrontNextActId(stages.back().get());
+    }
+    EXPECT_EQ(stages[0]->frontActIdx, 0);
+    EXPECT_EQ(stages[1]->frontActIdx, 101);
+    EXPECT_EQ(stages[2]->frontActIdx, 102);
+    EXPECT_EQ(stages[3]->frontActIdx, -1);
+    korvath::Catalog().ActIdLists.append(chain({102, 205}));
+    korvath::SetRoomFrontNextActId(stages[1].get());
+    EXPECT_EQ(stages[1]->frontActIdx, 0);
+
+    auto filtered = [&] {
+        korvath::RoomBucket list;
+        list.Append(stages[0]);
+        list.Append(stages[2]);
+        list.Append(AddRoom(1, 2, 50));
+        stages[2]->frontActIdx = 102;
+        auto room102 = stages[1];
+        room102->frontActIdx = 101;
+        list.Append(room102);
+        korvath::FilterActivityRooms(list);
+        return Ids(list);
+    };
+    EXPECT_EQ(filtered(), (std::vector<int32_t>{101, 50}));
+    Rights({{101, 1}});
+    EXPECT_EQ(filtered(), (std::vector<int32_t>{50, 102}));
+    Rights({{101, 0}});
+    EXPECT_EQ(filtered(), (std::vector<int32_t>{50}));
+    Rights({{7, 0}, {7, 1}});
+    EXPECT_EQ(korvath::CheckActivityRight(7), 2);
+    EXPECT_EQ(korvath::CheckActivityRight(8), 3);
+}
+
+}  // namespace
+}  // namespace catalogtest
