@@ -70,17 +70,8 @@ void frmRoomList::ShowRoomList() {
     const int32_t gameId = Catalog().War3GameId;
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) return;
-    for (const RoomRef& room : game->shown.at(3)->rooms) {
-        if (!room) continue;
-        if (room->subnum < 1) {
-            AddRoom2List(gameId, *room);
-            continue;
-        }
-        for (int32_t k = 1; k <= room->subnum; ++k) {
-            if (const RoomRef sub = room->Get_subRoom(k)) AddRoom2List(gameId, *sub);
-        }
-    }
-    for (int rtype : {2, 1}) {
+    // The shown buckets hold the shown sub-rooms of match rooms themselves.
+    for (int rtype : {3, 2, 1}) {
         for (const RoomRef& room : game->shown.at(rtype)->rooms) {
             if (room) AddRoom2List(gameId, *room);
         }

@@ -23,8 +23,9 @@ public:
 
     // Adds one row for a room of the game (the game's id, not its position).
     void AddRoom2List(int32_t gameId, const cls_room& room);
-    // Fills the list with the War3 game's shown match rooms (those with
-    // sub-rooms as their direct sub-rooms), gold rooms and common rooms.
+    // Fills the list with the War3 game's shown match rooms (their shown
+    // sub-rooms included), gold rooms and common rooms; called once, when
+    // the page loads.
     void ShowRoomList();
     // The rows' refresh: players, captions, pings.
     void RefreshRows();

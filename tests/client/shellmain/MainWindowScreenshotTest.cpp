@@ -1,6 +1,15 @@
 #include "MainWindowFixture.h"
 #include "Screenshot.h"
+#include "client/catalog/CatalogLoader.h"
+#include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/MatchRooms.h"
+#include "client/catalog/OnlineCounts.h"
+#include "client/catalog/pingapi/PingService.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/cls_ListItem.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "platform/clock/Clock.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmRoomList.h"
 #include "client/shell/frmpicHelp0.h"
@@ -50,6 +59,47 @@ TEST_F(MainWindowScreenshotTest, EveryPage) {
     Save("main_window_video_page");
     LoadedPage<frmpicHelp0>().Display(1);
     Save("main_window_help_page");
+}
+
+}  // namespace
+}  // namespace korvath::test
+
+namespace korvath::test {
+namespace {
+
+// The room list after the first web files and a ping pass: counts, sign-up
+// links, captions of running, coming and ended matches, pings per server.
+TEST_F(MainWindowScreenshotTest, RoomListWithCountsCaptionsAndPings) {
+    Init_Game_Info();
+    UserInfo& me = ShellMain().MyInfo;
+    me.serverTime = 1780000000;  // 2026-05-29
+    me.tickBase = platform::TimeGetTime() / 1000;
+    const QString online = QStringLiteral(
+        "<online><g id=\"1\"><r id=\"1\" n=\"236\"/><r id=\"11\" n=\"128\"/><r id=\"12\" n=\"108\"/>"
+        "<r id=\"2\" n=\"95\"/><r id=\"3\" n=\"61\"/><r id=\"4\" n=\"17\"/><r id=\"51\" n=\"64\"/>"
+        "<r id=\"521\" n=\"32\"/><r id=\"522\" n=\"29\"/><r id=\"53\" n=\"16\"/><r id=\"6\" n=\"12\"/></g></online>");
+    const QString act = QStringLiteral(
+        "<act><g id=\"1\"><r id=\"51\"><a st=\"1767225600\" et=\"1780003600\" p=\"晋级复赛\" id=\"102\"/></r>"
+        "<r id=\"52\"><a st=\"1780005400\" et=\"1780090000\" p=\"晋级决赛\" id=\"103\"/></r>"
+        "<r id=\"53\"><a st=\"1735689600\" et=\"1735776000\" p=\"冠军 500 金币\" id=\"104\" final=\"1\"/></r>"
+        "</g></act>");
+    ASSERT_TRUE(UpdateOnlinePlayerNum(1, online));
+    ASSERT_TRUE(UpdateMatchRoom(1, act));
+    auto& list = LoadedPage<frmRoomList>();  // filled as it loads
+    list.Display();
+    UpdatePing(IPToLong(QStringLiteral("127.0.0.1")), 38);
+    UpdatePing(IPToLong(QStringLiteral("127.0.0.2")), 104);
+    UpdatePing(IPToLong(QStringLiteral("127.0.0.3")), 300);
+    ucList& rows = list.lvRoom->List();
+    ASSERT_GT(rows.ListCount(), 5);
+    QStringList captions;
+    for (int r = 0; r < rows.ListCount(); ++r) captions << rows.ListItem(r)->SubItem(5)->text;
+    EXPECT_TRUE(captions.contains(QStringLiteral("已结束")));
+    EXPECT_EQ(rows.ListItem(0)->SubItem(7)->text, QStringLiteral("38ms"));
+    QStringList keys;
+    for (int r = 0; r < rows.ListCount(); ++r) keys << rows.ListItem(r)->Key;
+    EXPECT_EQ(keys.removeDuplicates(), 0);
+    Save("room_list_counts_captions_pings");
 }
 
 }  // namespace

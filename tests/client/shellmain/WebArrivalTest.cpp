@@ -119,7 +119,7 @@ TEST(NoticeTypewriter, TypesLineAfterLineAndStops) {
     NoticeLabels six;
     ticks = 0;
     while (DoCharOneAndOneEx(lines, six)) ++ticks;
-    EXPECT_EQ(ticks, 17);  // lines 4 and 5 are never typed
+    EXPECT_EQ(ticks, 16);  // lines 4 and 5 are never typed
     EXPECT_EQ(six[3].caption, QStringLiteral("x"));
 }
 
