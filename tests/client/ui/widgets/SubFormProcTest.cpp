@@ -157,7 +157,8 @@ TEST_F(SubFormProcTest, PingResultsArriveOnTheWindowThreadInOrderWithNoReplyAs30
     EXPECT_EQ(stored.ping.value(1), 300);
     EXPECT_EQ(stored.ping.value(2), 17);
     EXPECT_EQ(refreshes, 3);
-    EXPECT_EQ(log, (QStringList{"pingval come ip = 16777343  val = 300", "pingval come ip = 33554559  val = 42",
+    // UpdatePing logs its own lines between them.
+    EXPECT_EQ(log.filter(QStringLiteral("pingval come")), (QStringList{"pingval come ip = 16777343  val = 300", "pingval come ip = 33554559  val = 42",
                                 "pingval come ip = 33554559  val = 17"}));
     SetRoomInfoRefresh(nullptr);
 }
