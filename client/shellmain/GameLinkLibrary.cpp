@@ -1,5 +1,6 @@
 #include "client/shellmain/GameLinkLibrary.h"
 
+#include "client/shellmain/LibrarySymbol.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFileInfo>
@@ -21,13 +22,7 @@ void* TessinLibrary::Function(const char* name) {
             return nullptr;
         }
     }
-    void* function = dlsym(handle_, name);
-    if (function) {
-        lastError_.clear();
-    } else {
-        lastError_ = QStringLiteral("%1: not in %2").arg(QLatin1String(name), FileName());
-    }
-    return function;
+    return LibrarySymbol(handle_, name, FileName(), lastError_);
 }
 
 int32_t TessinLibrary::Tessin_SetProType(int32_t proType) {

@@ -1,5 +1,6 @@
 #include "client/shellmain/ReplayLibrary.h"
 
+#include "client/shellmain/LibrarySymbol.h"
 #include "replay/ping/PingTarget.h"
 
 #include <algorithm>
@@ -27,13 +28,7 @@ void* QuillbayLibrary::Function(const char* name) {
         lastError_ = QStringLiteral("%1: %2 is not loaded").arg(QLatin1String(name), FileName());
         return nullptr;
     }
-    void* function = dlsym(handle_, name);
-    if (function) {
-        lastError_.clear();
-    } else {
-        lastError_ = QStringLiteral("%1: not in %2").arg(QLatin1String(name), FileName());
-    }
-    return function;
+    return LibrarySymbol(handle_, name, FileName(), lastError_);
 }
 
 void* QuillbayLibrary::KSW_Initialize() {
