@@ -1,0 +1,190 @@
+// The start routine as `launch` starts it, the login window, the login the
+// game server receives, and the main window a login reply opens.
+#include "RoadFixture.h"
+
+#include "client/shell/WebPopup.h"
+#include "client/shell/webapi/frmWeb.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/ImageControl.h"
+#include "client/shellmain/Main.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/PlainMessageBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "Screenshot.h"
+#include "testkit/net/EventWait.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace korvath::road {
+namespace {
+
+TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(login->isVisible());
+    EXPECT_EQ(login->windowTitle(), QStringLiteral(" Korvath对战平台 "));
+    // Both links reach the stand-in; the advertisement list arrives.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    QFile ads(program_.filePath(QStringLiteral("files/ad.xml")));
+    ASSERT_TRUE(ads.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ads.readAll().contains("http://" + web_.WebHostName().toLatin1() + "/battle/2010/ad/welcome.html"));
+
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtPwd);
+
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Received().size() == 1; }, 5000));
+    const QByteArray hash = "b670eab762c7013782d240ea562305e8";
+    const QByteArray expected = QByteArray::fromHex("FFFF7300010100") + QByteArray(12, '\0') + FixedText("tester_1", 16) +
+                                hash + FixedText("000.001", 16) + hash;
+    EXPECT_EQ(links_->Game().Peers().front()->BytesReceived().toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(links_->Game().Received().front().fields,
+              (QStringList{"tester_1", QString::fromLatin1(hash), "000.001", QString::fromLatin1(hash)}));
+    EXPECT_TRUE(login->lbltip->isVisible());
+    EXPECT_EQ(login->lbltip->text(), QStringLiteral("正在验证账号及密码..."));
+    EXPECT_FALSE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_FALSE(reportText_.contains(QString::fromLatin1(hash)));  // the stand-in shows no hash
+    EXPECT_EQ(ends_, 0);
+}
+
+TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
+    // The game server's port stays, with nothing listening on it.
+    const quint16 gamePort = links_->Game().Port();
+    links_ = std::make_unique<testkit::PlatformLinks>(tables_);
+    Deployment().gamePort = gamePort;
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtUserName);
+    EXPECT_EQ(boxes_, QStringList{"与服务器断开连接！"});
+    EXPECT_TRUE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(login->lbltip->isHidden());
+}
+
+TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
+    QStringList opened;
+    SetUrlOpenerHook([&](const QString& address) {
+        opened << address;
+        return true;
+    });
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    frmMain& main = ArriveLoggedIn(*login, tester_.account);
+    const QString self = QStringLiteral("http://") + web_.WebHostName();
+
+    // The advertisement: its picture in the popup at (1305, 1680) twips,
+    // fetched with the token.
+    auto* popup = main.findChild<WebPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
+    EXPECT_TRUE(popup->ShowsPicture());
+    EXPECT_EQ(popup->pos() * 15, QPoint(1305, 1680));
+    const QRegularExpression withToken(QStringLiteral("^GET /battle/2010/ad/welcome\\.html\\?k=\\d+-\\d+-\\d+&t=\\d+$"));
+    EXPECT_TRUE(web_.Host().Requests().filter(withToken).size() == 1) << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
+
+    // "我的赛事" opens its page in the popup, then closes it.
+    Click(main.iButLead);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return popup->isVisible() && frmWeb::Tag() == QStringLiteral("/battle/team_c/mymatch.php?k="); }, 10000));
+    EXPECT_TRUE(web_.Host().Requests().last().startsWith(QStringLiteral("GET /battle/team_c/mymatch.php?k=")));
+    Click(main.iButLead);
+    EXPECT_FALSE(popup->isVisible());
+
+    // The logo goes to the system's browser; quitting opens the type-100 page.
+    Click(main.imglogoplay);
+    EXPECT_EQ(opened, QStringList{self + QStringLiteral("/battle")});
+    main.close();
+    EXPECT_EQ(opened.last(), self + QStringLiteral("/battle/2010/ad/bye.html"));
+    EXPECT_EQ(ends_, 1);
+    SetUrlOpenerHook(nullptr);
+    delete &main;
+}
+
+// ---- The login reply: the main window with the user's panel ----
+
+TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
+    frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    EXPECT_TRUE(login->isHidden());
+    frmMain* main = MainWindow();
+    EXPECT_EQ(main->lblUerInfo[0]->text(), QStringLiteral("昵    称：") + tester_.nickName);
+    EXPECT_EQ(main->lblUerInfo[1]->text(), QStringLiteral("Korvath代号：880001"));
+    EXPECT_EQ(main->lblUerInfo[2]->text(), QStringLiteral("等    级：1"));
+    EXPECT_EQ(main->lblplayerinfo[0]->text(), QStringLiteral("350/1200"));
+    EXPECT_EQ(main->lblplayerinfo[10]->text(), QStringLiteral("70.00%"));
+    EXPECT_TRUE(main->imgVip->isHidden());
+
+    // The chat login: user id, account, nickname.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Chat().Received().isEmpty(); }, 5000));
+    const QByteArray frame = links_->Chat().Peers().front()->BytesReceived();
+    ASSERT_GE(frame.size(), 19 + 36);
+    EXPECT_EQ(frame.mid(2, 2).toHex(), QByteArray("3700"));  // 19 + 36 bytes
+    QByteArray expected(4, '\0');
+    qToLittleEndian<quint32>(tester_.userId, expected.data());
+    expected += FixedText("tester_1", 16);
+    EXPECT_EQ(frame.mid(19, 20).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(links_->Chat().Received().front().cmdType, 101);
+    EXPECT_EQ(links_->Chat().Received().front().fields,
+              (QStringList{QString::number(tester_.userId), tester_.account, tester_.nickName}));
+    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+
+    // The head picture is fetched once from the web host and shown.
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return QFile::exists(program_.filePath(QStringLiteral("UserHeadPhoto/9999.gif"))); }, 5000));
+    EXPECT_EQ(web_.Requests().filter(QStringLiteral("/battle/user/head/9999.gif")).size(), 1);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !main->imgHead->pixmap().isNull(); }, 5000));
+    EXPECT_TRUE(boxes_.isEmpty());
+    main->picPlayInfo->show();
+    EXPECT_FALSE(test::SaveScreenshot(*main, QStringLiteral("main_window_user_panel")).isEmpty());
+}
+
+TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
+    frmLogin* login = StartAndLogIn(tester_.account, QStringLiteral("wrong-one"));
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(test::SaveScreenshot(*login, QStringLiteral("login_waiting")).isEmpty());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !boxes_.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes_, QStringList{"密码错误！"});
+    EXPECT_TRUE(login->imgLogin->isEnabled());
+    EXPECT_TRUE(login->lbltip->isHidden());
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->txtPwd->selectionStart(), 0);
+    EXPECT_GT(login->txtPwd->selectionLength(), 0);
+    EXPECT_EQ(login->txtPwd->selectionLength(), login->txtPwd->text().size());  // ready to type over
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_TRUE(links_->Chat().Received().isEmpty());
+
+    // The box as the user sees it.
+    SystemBox box;
+    box.text = boxes_.front();
+    ShowPlainMessageBox(box);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* shown = qobject_cast<QMessageBox*>(top);
+        if (!shown || !shown->isVisible()) continue;
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Korvath对战平台"));
+        EXPECT_FALSE(test::SaveScreenshot(*shown, QStringLiteral("system_box_wrong_password")).isEmpty());
+        shown->button(QMessageBox::Ok)->click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace korvath::road

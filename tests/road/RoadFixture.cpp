@@ -1,0 +1,184 @@
+#include "RoadFixture.h"
+
+#include "client/catalog/Advertisements.h"
+#include "client/net/MessageCatalog.h"
+#include "client/shell/webapi/frmWeb.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/Main.h"
+#include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/WebLinkToken.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/ProgramPaths.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/web/SampleWeb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace korvath::road {
+namespace {
+
+std::unique_ptr<QApplication>& App() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
+
+class AppEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "road_tests";
+        static char* argv[] = {name, nullptr};
+        App() = std::make_unique<QApplication>(argc, argv);
+        App()->setQuitOnLastWindowClosed(false);
+    }
+    void TearDown() override { App().reset(); }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+}  // namespace
+
+QByteArray FixedText(const QByteArray& text, int width) {
+    QByteArray bytes = text;
+    if (bytes.size() < width) bytes += '\0';
+    return bytes + QByteArray(width - bytes.size(), ' ');
+}
+
+void Type(QWidget* box, const QString& text) {
+    box->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+void Enter(QWidget* box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &press);
+}
+
+// The left button pressed and released on the control.
+void Click(QWidget* control) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+}
+
+frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
+    UserInfo& me = ShellMain().MyInfo;
+    me.account = account;
+    me.webPwd = QStringLiteral("0123456789abcdef0123456789abcdef");
+    login.hide();
+    frmMain& main = frmMain::Loaded();
+    main.Display();
+    if (const AdInfo* ad = AdList().First(1)) {
+        const QPoint place = AdPagePlace(*ad, ShellMain().MainWidth, ShellMain().MainHeight);
+        frmWeb::Display(place.x(), place.y(), ad->w, ad->h,
+                        ad->hr + QStringLiteral("?k=") + getWebLinkpwd(me.account, me.webPwd), ad->hr, QString());
+    }
+    return main;
+}
+
+void Road::SetUp() {
+    ASSERT_TRUE(program_.isValid());
+    MakeProgramFolder();
+    platform::SetProgramFolder(program_.path());
+    platform::SetUserDataFolder(program_.filePath(QStringLiteral("user")));
+
+    RegisterMessageTables(tables_);
+    links_ = std::make_unique<testkit::PlatformLinks>(tables_);
+    ASSERT_TRUE(links_->Start(testkit::LinkPorts{0, 0, 0, 0}, report_));
+    ASSERT_TRUE(web_.Listen());
+    ASSERT_TRUE(testkit::ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web")));
+
+    // What `launch` hands on and the stand-in's lines: deployment values.
+    Deployment() = {};
+    Deployment().webHost = web_.WebHostName();
+    Deployment().gamePort = links_->Game().Port();
+    Deployment().chatPort = links_->Chat().Port();
+
+    SetProgramEndHook([this] { ++ends_; });
+    SetSystemMessageBoxHandler([this](const SystemBox& box) { boxes_ << box.text; });
+    tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
+}
+
+void Road::TearDown() {
+    delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    logins_.reset();
+    ReleaseStartup();
+    SetSystemMessageBoxHandler(nullptr);
+    SetProgramEndHook(nullptr);
+    Deployment() = {};
+    ShellMain() = {};
+    platform::SetUserDataFolder({});
+    platform::SetProgramFolder({});
+}
+
+void Road::MakeProgramFolder() {
+    const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+    QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = QDir(staged).relativeFilePath(file);
+        // Programs, and what a run in place may have left: a user configuration
+        // and downloaded files.
+        if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so")) ||
+            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")))
+            continue;
+        const QString target = program_.filePath(relative);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+frmMain& Road::StartLoggedInWithRoomLine() {
+    Deployment().roomPort = links_->Room().Port();
+    Main({QStringLiteral("launch")});
+    EXPECT_NE(LoginWindow(), nullptr);
+    EXPECT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
+    UserInfo& me = ShellMain().MyInfo;
+    me.account = tester_.account;
+    me.userId = 1001;
+    me.nickName = QStringLiteral("tester_1");
+    if (frmLogin* login = LoginWindow()) login->hide();
+    frmMain& main = frmMain::Loaded();
+    mainwindow::Display(0, 0);
+    return main;
+}
+
+void RoadLogin::SetUp() {
+    Road::SetUp();
+    logins_ = std::make_unique<testkit::LoginAnswers>(*links_, testkit::LoadSampleAccounts());
+}
+
+frmLogin* RoadLogin::StartAndLogIn(const QString& account, const QString& password) {
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    if (!login) return nullptr;
+    if (!testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000)) return nullptr;
+    // The last user's name may be remembered: the user types over it.
+    login->txtUserName->clear();
+    login->txtPwd->clear();
+    Type(login->txtUserName, account);
+    Type(login->txtPwd, password);
+    Enter(login->txtPwd);
+    return login;
+}
+
+frmMain* RoadLogin::MainWindow() {
+    return qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+}
+
+}  // namespace korvath::road

@@ -1,0 +1,71 @@
+// The road a new user takes through the client, against the stand-in
+// platform on ephemeral loopback ports. Each file of this folder drives one
+// stretch of it; this fixture is where every stretch starts.
+#pragma once
+
+#include "client/net/MessageTables.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/shellmain/frmMain.h"
+#include "testkit/accounts/SampleAccounts.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/net/PlatformLinks.h"
+#include "testkit/update/UpdateService.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QWidget;
+
+namespace korvath::road {
+
+// A text field as the servers' fixed-width frames carry it.
+QByteArray FixedText(const QByteArray& text, int width);
+
+// Typing, pressing Enter and clicking as the user does.
+void Type(QWidget* box, const QString& text);
+void Enter(QWidget* box);
+void Click(QWidget* control);
+
+// Where the login reply leaves the client: the login window hidden, the main
+// window loaded and showing its main page, the first type-1 advertisement
+// opened in the popup with the web-link token.
+frmMain& ArriveLoggedIn(frmLogin& login, const QString& account);
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A program folder made from the staged one, as `launch` leaves it.
+    void MakeProgramFolder();
+
+    // Started as `launch` starts it, with the room server's line, and the state
+    // a login leaves for `tester_1` (user id 1001): the main window on its page.
+    frmMain& StartLoggedInWithRoomLine();
+
+    QTemporaryDir program_;
+    MessageTables tables_;
+    QString reportText_;
+    QTextStream report_{&reportText_};
+    std::unique_ptr<testkit::PlatformLinks> links_;
+    testkit::UpdateService web_;
+    testkit::SampleAccount tester_;
+    int ends_ = 0;
+    QStringList boxes_;
+    std::unique_ptr<testkit::LoginAnswers> logins_;
+};
+
+// The road with the stand-in answering logins from the sample accounts.
+class RoadLogin : public Road {
+protected:
+    void SetUp() override;
+    // Starts the client and logs in as the user types it.
+    frmLogin* StartAndLogIn(const QString& account, const QString& password);
+    static frmMain* MainWindow();
+};
+
+}  // namespace korvath::road
