@@ -68,7 +68,7 @@ void WebPopup::ShowPage(const WebPopupRequest& request) {
     const QChar joint = request.url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
     fetched_ = request.url + joint + QStringLiteral("t=") + QString::number(platform::TimeGetTime());
     ++request_;
-    http_->Execute(fetched_, 2, QStringLiteral("page_%1").arg(request_));
+    http_->Execute(fetched_, 2, QStringLiteral("page_%1").arg(request_), {}, ReplyKind::Picture);
     move(request.x / kTwipsPerPixel, request.y / kTwipsPerPixel);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/events/DoEvents.h"
 #include "platform/http/InetTransfer.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/text/Gbk.h"
 
 #include <QPointer>
@@ -18,9 +19,19 @@ constexpr qint64 kMemoryChunk = 1024;
 constexpr qint64 kFirstFileChunk = 10240;
 constexpr qint64 kFileChunk = 4096;
 
+constexpr qint64 kWebFileLimit = qint64{1} << 20;
+
 bool IsSuccess(int status) { return status >= 200 && status <= 299; }
 
 }  // namespace
+
+qint64 MemoryReplyLimit(ReplyKind kind) {
+    switch (kind) {
+        case ReplyKind::WebFile: return kWebFileLimit;
+        case ReplyKind::Picture: return static_cast<qint64>(platform::kMaxOutsidePictureBytes);
+    }
+    return kWebFileLimit;
+}
 
 fileDownload::fileDownload(QObject* parent) : QObject(parent) { AddSlot(); }
 
@@ -30,6 +41,7 @@ int fileDownload::AddSlot() {
     const int index = static_cast<int>(slots_.size());
     slots_.append(DownloadSlot{});
     requests_.push_back(++nextRequest_);
+    limits_.push_back(-1);
     auto transfer = std::make_unique<InetTransfer>(&manager_);
     connect(transfer.get(), &InetTransfer::StateChanged, this,
             [this, index](int state) { InetDownload_StateChanged(index, state); });
@@ -37,7 +49,8 @@ int fileDownload::AddSlot() {
     return index;
 }
 
-void fileDownload::Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target) {
+void fileDownload::Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target,
+                           ReplyKind kind) {
     for (const DownloadSlot& slot : slots_) {
         if (slot.busy && slot.URL == URL && slot.Tag == Tag && slot.ltype == ltype) return;
     }
@@ -53,6 +66,7 @@ void fileDownload::Execute(const QString& URL, qint32 ltype, const QString& Tag,
     slot.filepath = target.name.isEmpty() ? QString()
                                           : platform::ConfinedPath(target.folder, target.name).value_or(QString());
     requests_[static_cast<size_t>(index)] = ++nextRequest_;
+    limits_[static_cast<size_t>(index)] = ltype == kDownloadToMemory ? MemoryReplyLimit(kind) : -1;
     Start(index);
 }
 
@@ -66,7 +80,8 @@ void fileDownload::Start(int index) {
         return;
     }
     InetDownload_[static_cast<size_t>(index)]->Execute(
-        slot.URL, slot.ltype == kDownloadHeadersOnly ? QStringLiteral("HEAD") : QStringLiteral("GET"));
+        slot.URL, slot.ltype == kDownloadHeadersOnly ? QStringLiteral("HEAD") : QStringLiteral("GET"),
+        limits_[static_cast<size_t>(index)]);
 }
 
 void fileDownload::Cancel() {

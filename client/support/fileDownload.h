@@ -22,6 +22,17 @@ struct DownloadTarget {
     QString name;
 };
 
+// What a type-2 reply is for. Replies are held whole in memory while they
+// arrive, so each kind has its own most bytes; a longer reply fails (State
+// 11) as soon as its announced or received length shows it.
+enum class ReplyKind {
+    WebFile,  // the platform's XML files and pages: 1 MiB
+    Picture,  // an outside picture: the picture loader's byte limit
+};
+
+// The most bytes a type-2 reply of `kind` may have.
+qint64 MemoryReplyLimit(ReplyKind kind);
+
 // Any number of HTTP requests at once, one pool slot each; the pool grows to
 // the most requests that ran together and never shrinks. Results come back
 // through DataArrive: State 12 completed, 11 failed. A response with a status
@@ -37,8 +48,10 @@ public:
 
     // Starts a request unless one with the same URL, Tag and ltype is
     // running. ltype 2 reads the body into memory, 4 into `target`, 8 asks
-    // for the headers only (HEAD); other values GET and read nothing.
-    void Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target = {});
+    // for the headers only (HEAD); other values GET and read nothing. A
+    // type-2 body is limited by `kind`.
+    void Execute(const QString& URL, qint32 ltype, const QString& Tag, const DownloadTarget& target = {},
+                 ReplyKind kind = ReplyKind::WebFile);
     // Stops every request and frees every slot; raises nothing.
     void Cancel();
 
@@ -69,6 +82,8 @@ private:
     std::vector<std::unique_ptr<platform::InetTransfer>> InetDownload_;
     // Per slot, a number that changes with every request and reset.
     std::vector<quint64> requests_;
+    // Per slot, the body limit of its request (-1: none).
+    std::vector<qint64> limits_;
     quint64 nextRequest_ = 0;
 };
 

@@ -21,9 +21,10 @@ InetTransfer::InetTransfer(QNetworkAccessManager* manager, QObject* parent) : QO
 
 InetTransfer::~InetTransfer() { Cancel(); }
 
-void InetTransfer::Execute(const QString& url, const QString& operation) {
+void InetTransfer::Execute(const QString& url, const QString& operation, qint64 maxBody) {
     Cancel();
     errorText_.clear();
+    maxBody_ = maxBody;
     const QUrl target(url);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -40,6 +41,14 @@ void InetTransfer::Execute(const QString& url, const QString& operation) {
         return;
     }
     connect(reply_, &QNetworkReply::finished, this, &InetTransfer::Finished);
+    if (maxBody_ >= 0) connect(reply_, &QNetworkReply::downloadProgress, this, &InetTransfer::Progress);
+}
+
+void InetTransfer::Progress(qint64 received, qint64 total) {
+    if (received <= maxBody_ && total <= maxBody_) return;
+    const QString reason = QStringLiteral("the reply is over %1 bytes").arg(maxBody_);
+    Cancel();
+    Fail(reason);
 }
 
 void InetTransfer::Cancel() {

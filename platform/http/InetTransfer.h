@@ -27,7 +27,10 @@ public:
 
     // Starts a "GET" or "HEAD" request, dropping any request still running.
     // A URL that is not http(s) or an unknown operation fails with State 11.
-    void Execute(const QString& url, const QString& operation);
+    // The body is held in memory until it is read; with `maxBody` of 0 or
+    // more, a body announced or arriving longer than that fails (State 11)
+    // as soon as it shows.
+    void Execute(const QString& url, const QString& operation, qint64 maxBody = -1);
     // Stops the request; no StateChanged follows for it.
     void Cancel();
 
@@ -45,11 +48,13 @@ signals:
 
 private:
     void Finished();
+    void Progress(qint64 received, qint64 total);
     void Fail(const QString& reason);
 
     QNetworkAccessManager* manager_;
     QPointer<QNetworkReply> reply_;
     QString errorText_;
+    qint64 maxBody_ = -1;
     quint64 serial_ = 0;  // counts requests and cancels, so a stale failure is dropped
 };
 

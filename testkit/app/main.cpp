@@ -8,10 +8,12 @@
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/web/SampleWeb.h"
+#include "testkit/web/WebLogFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +68,17 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     testkit::ServeSampleWeb(update.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"));
+    // Players come and go in a few rooms, so the room list has counts to follow.
+    testkit::WebLogFiles webLog(update.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"));
+    QTimer comings;
+    QObject::connect(&comings, &QTimer::timeout, [&webLog, step = 0]() mutable {
+        ++step;
+        for (const int room : {1, 11, 12, 51}) {
+            const int swing = (step * (room % 7 + 3)) % 11 - 5;
+            webLog.SetCount(1, room, qMax(0, webLog.Count(1, room) + swing));
+        }
+    });
+    comings.start(10000);
     out << "web host and update service (HTTP) on " << update.BaseUrl() << Qt::endl;
     out << "  (run launch against it with KORVATH_WEB_HOST=" << update.WebHostName() << ")" << Qt::endl;
 

@@ -2,6 +2,7 @@
 
 #include "testkit/web/SampleAds.h"
 #include "testkit/web/WebHost.h"
+#include "testkit/web/WebLogFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +21,10 @@ bool ServeSampleWeb(WebHost& host, const QString& folder) {
                      file.readAll().replace("{webhost}", self));
         any = true;
     }
-    if (any) ServeSampleAds(host);
+    if (any) {
+        ServeSampleAds(host);
+        WebLogFiles(host, folder);
+    }
     return any;
 }
 

@@ -11,7 +11,8 @@ class WebHost;
 // "/battle/user/register.php"); "{webhost}" in a file becomes the host's own
 // "127.0.0.1:<port>", so the pages they name are the stand-in's. Call after
 // the host listens. The advertisement list and its pages come with them
-// (SampleAds). False when the folder has no file.
+// (SampleAds), and the online and activity files are made at each request
+// (WebLogFiles). False when the folder has no file.
 bool ServeSampleWeb(WebHost& host, const QString& folder);
 
 }  // namespace testkit

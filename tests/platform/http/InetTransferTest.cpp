@@ -90,6 +90,28 @@ TEST_F(Transfer, FailuresReportStateEleven) {
     EXPECT_EQ(states_, QList<int>{11});
 }
 
+TEST_F(Transfer, ABodyOverItsLimitFails) {
+    host_.AddFile(QStringLiteral("/a.bin"), QByteArray(2500, 'x'));
+    const struct {
+        QString url;
+        qint64 maxBody;
+        int state;
+    } cases[] = {
+        {host_.Url(QStringLiteral("/a.bin")).toString(), 2500, 12},
+        {host_.Url(QStringLiteral("/a.bin")).toString(), 2499, 11},
+        {host_.Url(QStringLiteral("/a.bin")).toString(), 0, 11},
+        // Announced longer, sent slowly: refused before the body is all there.
+        {faulty_.SlowUrl(4000, 100, 20).toString(), 1000, 11},
+    };
+    for (const auto& c : cases) {
+        states_.clear();
+        transfer_.Execute(c.url, QStringLiteral("GET"), c.maxBody);
+        WaitForState();
+        EXPECT_EQ(states_, QList<int>{c.state}) << c.url.toStdString() << " " << c.maxBody;
+        if (c.state == 11) EXPECT_EQ(transfer_.ErrorText(), QStringLiteral("the reply is over %1 bytes").arg(c.maxBody));
+    }
+}
+
 TEST_F(Transfer, CancelReportsNothing) {
     transfer_.Execute(faulty_.SlowUrl(4000, 100, 20).toString(), QStringLiteral("GET"));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

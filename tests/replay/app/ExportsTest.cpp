@@ -267,3 +267,25 @@ TEST_F(ExportsTest, PicturesOfTheBoundVideosCurrentSoundContainer)
 
 }  // namespace
 }  // namespace quillbay::test
+
+namespace quillbay::test {
+namespace {
+
+TEST(LibraryConfigTest, ThePingPortComesFromTheEnvironmentWhenItIsAPort)
+{
+    const struct {
+        const char* text;
+        uint16_t port;
+    } cases[] = {{"4321", 4321}, {"65535", 65535}, {"0", 1512}, {"65536", 1512}, {"12x", 1512}, {"", 1512}};
+    for (const auto& c : cases) {
+        setenv("KORVATH_PING_PORT", c.text, 1);
+        ResetConfig();
+        EXPECT_EQ(Config().settings.pingPort, c.port) << c.text;
+    }
+    unsetenv("KORVATH_PING_PORT");
+    ResetConfig();
+    EXPECT_EQ(Config().settings.pingPort, 1512);
+}
+
+}  // namespace
+}  // namespace quillbay::test

@@ -131,6 +131,41 @@ TEST_F(Download, MemoryBodiesArriveAsGbkTextAndBytes) {
     EXPECT_EQ(arrivals_[0].dstr, QString::fromUtf8("<r n=\"对战平台\"/>").repeated(200));
 }
 
+TEST_F(Download, MemoryRepliesAreLimitedByTheirKind) {
+    const qint64 mib = qint64{1} << 20;
+    host_.AddFile(QStringLiteral("/whole.xml"), QByteArray(mib, 'x'));
+    host_.AddFile(QStringLiteral("/over.xml"), QByteArray(mib + 1, 'x'));
+    host_.AddFile(QStringLiteral("/big.gif"), QByteArray(3 * mib, 'x'));
+    host_.AddFile(QStringLiteral("/huge.gif"), QByteArray(4 * mib + 1, 'x'));
+    const struct {
+        const char* path;
+        korvath::ReplyKind kind;
+        qint16 state;
+        qint64 bytes;
+    } cases[] = {
+        {"/whole.xml", korvath::ReplyKind::WebFile, 12, mib},
+        {"/over.xml", korvath::ReplyKind::WebFile, 11, 0},
+        {"/big.gif", korvath::ReplyKind::WebFile, 11, 0},
+        {"/big.gif", korvath::ReplyKind::Picture, 12, 3 * mib},
+        {"/huge.gif", korvath::ReplyKind::Picture, 11, 0},
+    };
+    for (const auto& c : cases) {
+        arrivals_.clear();
+        down_.Execute(Url(c.path), 2, QStringLiteral("online_1"), {}, c.kind);
+        WaitFor(1);
+        ASSERT_EQ(arrivals_.size(), 1) << c.path;
+        EXPECT_EQ(arrivals_[0].state, c.state) << c.path;
+        EXPECT_EQ(arrivals_[0].dData.size(), c.bytes) << c.path;
+    }
+    // A file download is not held back by the memory limits.
+    arrivals_.clear();
+    down_.Execute(Url("/over.xml"), 4, QStringLiteral("ADS"), Target("over.xml"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 12);
+    EXPECT_EQ(ReadFile("over.xml").size(), mib + 1);
+}
+
 TEST_F(Download, FileDownloadReportsEveryChunkAndReplacesTheTarget) {
     const QByteArray body = testkit::FaultyHttpHost::Body(20000);
     host_.AddFile(QStringLiteral("/map.w3x"), body);

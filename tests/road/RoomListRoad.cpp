@@ -1,0 +1,140 @@
+// The room list after the login: counts, captions and pings from the
+// platform's web files and the ping echo, kept current while it shows.
+#include "RoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomRows.h"
+#include "client/catalog/WebFileRequests.h"
+#include "client/lobby/frmRoomList.h"
+#include "client/shellmain/MainWindowLogic.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/fileDownload.h"
+#include "client/ui/cls_ListItem.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "platform/clock/FakeClock.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/ping/PingEcho.h"
+#include "testkit/web/WebLogFiles.h"
+
+#include <QFile>
+#include <cstdlib>
+
+namespace korvath::road {
+namespace {
+
+using testkit::WebLogFault;
+using Kind = testkit::WebLogFiles::Kind;
+
+class RoomListRoad : public RoadLogin {
+protected:
+    void SetUp() override {
+        RoadLogin::SetUp();
+        // The ping echo answers each probe 100 ms late; the replay library,
+        // which the program folder holds as `launch` leaves it, pings there.
+        echo_ = std::make_unique<testkit::PingEcho>(
+            testkit::PingEcho::Options{0, {std::chrono::milliseconds(100)}, false});
+        ASSERT_TRUE(echo_->Start());
+        setenv("KORVATH_PING_PORT", std::to_string(echo_->Port()).c_str(), 1);
+        const QString library = QStringLiteral("libQuillbay.so");
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QLatin1Char('/') + library,
+                                program_.filePath(library)));
+        files_ = std::make_unique<testkit::WebLogFiles>(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"));
+    }
+    void TearDown() override {
+        RoadLogin::TearDown();
+        unsetenv("KORVATH_PING_PORT");
+    }
+
+    // The row of room `room` of War3, or none.
+    static ucList::Row Row(frmRoomList& list, int room) {
+        ucList& rows = list.lvRoom->List();
+        for (int r = 0; r < rows.ListCount(); ++r) {
+            if (rows.ListItem(r)->Key == QStringLiteral("Game1_R%1").arg(room)) return rows.ListItem(r);
+        }
+        return {};
+    }
+    // Whether the main window's download control has a request running.
+    static bool Downloading() {
+        const fileDownload& down = MainWindow()->Logic().httpDown();
+        for (int i = 0; i < down.SlotCount(); ++i) {
+            if (down.Slot(i).busy) return true;
+        }
+        return false;
+    }
+    static QString Cell(frmRoomList& list, int room, int column) {
+        const ucList::Row row = Row(list, room);
+        return row ? row->SubItem(column)->text : QStringLiteral("<no row>");
+    }
+
+    std::unique_ptr<testkit::PingEcho> echo_;
+    std::unique_ptr<testkit::WebLogFiles> files_;
+};
+
+TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCounts) {
+    platform::FakeClock clock(5000000);
+    files_->SetCount(1, 11, 77);
+    ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    frmRoomList& list = LoadedPage<frmRoomList>();
+    list.Display();
+
+    // The first requests of the main window: counts and captions.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("77/100"); }, 5000))
+        << Cell(list, 11, 2).toStdString();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 53, 5) == QStringLiteral("已结束"); }, 5000));
+    EXPECT_EQ(Cell(list, 2, 2), QStringLiteral("95/100"));
+    EXPECT_EQ(Row(list, 53)->SubItem(1)->ForeColor, kRoomEndedColour);
+    EXPECT_EQ(Row(list, 51)->SubItem(1)->ForeColor, kRoomRowColour);
+    EXPECT_TRUE(Cell(list, 51, 5).endsWith(QStringLiteral("分钟后结束"))) << Cell(list, 51, 5).toStdString();
+    EXPECT_TRUE(Cell(list, 52, 5).endsWith(QStringLiteral("开始"))) << Cell(list, 52, 5).toStdString();
+    EXPECT_EQ(Cell(list, 51, 8), QStringLiteral("晋级复赛"));
+
+    // The ping pass of the load: servers on 127.0.0.1 answer through the
+    // echo, the others not at all.
+    const Picture ping3 = SkinImageList().Picture(QStringLiteral("reuse\\ping3.ico"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Row(list, 11)->SubItem(6)->Picture == ping3; }, 10000))
+        << Cell(list, 11, 7).toStdString();
+    EXPECT_TRUE(Cell(list, 11, 7).endsWith(QStringLiteral("ms")));
+    EXPECT_EQ(Row(list, 1)->SubItem(6)->Picture, ping3);  // "1,2": the better server
+    ASSERT_TRUE(testkit::WaitUntil([&] { return echo_->ProbesReceived() > 0; }, 5000));
+    EXPECT_EQ(Cell(list, 2, 7), QStringLiteral("N/A"));
+    EXPECT_EQ(Cell(list, 4, 7), QStringLiteral("N/A"));
+    EXPECT_EQ(Row(list, 4)->SubItem(6)->Picture, SkinImageList().Picture(QStringLiteral("reuse\\ping5.ico")));
+
+    // A count changed on the stand-in shows once ten seconds have passed:
+    // the state timer asks at every tick, the limit lets one request through.
+    const QString online = QStringLiteral("/battle/dotamanage/weblog/online/g1.xml");
+    const int asked = web_.Host().Hits(online);
+    files_->SetCount(1, 11, 78);
+    const auto tick = [&] {
+        clock.Advance(500);
+        DownLoadOnlineFile(Catalog().War3GameId);
+        DownLoadActFile(Catalog().War3GameId);
+    };
+    ASSERT_TRUE(testkit::WaitUntil([] { return !Downloading(); }, 5000));
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(clock.TickMs() - 5000000, 10000u);
+    EXPECT_FALSE(Downloading());
+    tick();
+    EXPECT_TRUE(Downloading());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("78/100"); }, 5000));
+    EXPECT_EQ(web_.Host().Hits(online), asked + 1);
+
+    // A missing file and a cut one change nothing; the next good one does.
+    files_->SetCount(1, 11, 79);
+    for (const WebLogFault fault : {WebLogFault::NotFound, WebLogFault::Cut}) {
+        files_->SetFault(Kind::Online, fault);
+        const int before = web_.Host().Hits(online);
+        for (int i = 0; i < 21; ++i) tick();
+        ASSERT_TRUE(testkit::WaitUntil([] { return !Downloading(); }, 5000));
+        EXPECT_EQ(web_.Host().Hits(online), before + 1);
+        EXPECT_EQ(Cell(list, 11, 2), QStringLiteral("78/100")) << static_cast<int>(fault);
+    }
+    files_->SetFault(Kind::Online, WebLogFault::None);
+    for (int i = 0; i < 21; ++i) tick();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("79/100"); }, 5000));
+}
+
+}  // namespace
+}  // namespace korvath::road
