@@ -13,6 +13,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/SampleWeb.h"
+#include "WindowTestApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,28 +25,6 @@
 #include <QMouseEvent>
 
 namespace korvath::road {
-namespace {
-
-std::unique_ptr<QApplication>& App() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
-
-class AppEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "road_tests";
-        static char* argv[] = {name, nullptr};
-        App() = std::make_unique<QApplication>(argc, argv);
-        App()->setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { App().reset(); }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-}  // namespace
 
 QByteArray FixedText(const QByteArray& text, int width) {
     QByteArray bytes = text;
@@ -92,6 +71,7 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
 }
 
 void Road::SetUp() {
+    test::WindowTestApp();
     ASSERT_TRUE(program_.isValid());
     MakeProgramFolder();
     platform::SetProgramFolder(program_.path());

@@ -17,8 +17,8 @@
 #include "client/video/videostateapi/VideoState.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
+#include "WindowTestApp.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,19 +27,6 @@
 
 namespace korvath::test {
 namespace {
-
-std::unique_ptr<QApplication>& App() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
-
-class AppEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override { ShellTestApp(); }
-    void TearDown() override { App().reset(); }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 void CopyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
@@ -65,19 +52,8 @@ void ResetState() {
 
 }  // namespace
 
-QApplication& ShellTestApp() {
-    static int argc = 1;
-    static char name[] = "client_shellmain_tests";
-    static char* argv[] = {name, nullptr};
-    if (!App()) {
-        App() = std::make_unique<QApplication>(argc, argv);
-        App()->setQuitOnLastWindowClosed(false);
-    }
-    return *App();
-}
-
 void StartupFixture::SetUp() {
-    ShellTestApp();
+    WindowTestApp();
     ASSERT_TRUE(dir_.isValid());
     const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
     for (const char* file : {"ver.ini", "gamelist.xml"}) QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), Path(QLatin1String(file)));

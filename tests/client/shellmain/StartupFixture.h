@@ -9,12 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class QApplication;
-
 namespace korvath::test {
-
-// The window tests' one application object, on the offscreen platform.
-QApplication& ShellTestApp();
 
 // A client start in a temporary program folder made from the staged one
 // (version file, catalogue and skin), with every outside effect recorded:

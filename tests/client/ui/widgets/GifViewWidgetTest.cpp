@@ -11,7 +11,7 @@ namespace {
 // The default skin's animated GIF, as the build staged it, played in a view
 // on a window.
 TEST(GifViewWidgetTest, TheSkinsAnimationPlaysInAViewOnItsWindow) {
-    test::TestApp();
+    test::WindowTestApp();
     QWidget window;
     window.resize(80, 60);
     window.setStyleSheet(QStringLiteral("background: #fff"));

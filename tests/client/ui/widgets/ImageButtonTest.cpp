@@ -12,7 +12,7 @@ using test::SendMouse;
 class ImageButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApp();
+        test::WindowTestApp();
         button.resize(20, 10);
         button.move(30, 40);
         button.SetMouseOutPic(outPic);

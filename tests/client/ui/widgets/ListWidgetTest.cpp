@@ -44,7 +44,7 @@ void FillPlayers(ucListWidget& widget, int rows) {
 class ListWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApp();
+        test::WindowTestApp();
         UiKit() = {};
     }
 };

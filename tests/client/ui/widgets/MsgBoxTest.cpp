@@ -24,7 +24,7 @@ const QString kStartWar3 = QStringLiteral("正在启动您的War3，请稍候...
 class MsgBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApp();
+        test::WindowTestApp();
         UiKit() = {};
         ShellMain() = {};
         Catalog() = {};

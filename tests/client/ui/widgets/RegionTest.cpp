@@ -63,7 +63,7 @@ TEST(Region, TheBufferIsBottomUpWithPaddedRows) {
 }
 
 TEST(Region, AppliedListsEachWindowOnceAndDestroyGivesTheRectanglesBack) {
-    test::TestApp();
+    test::WindowTestApp();
     QWidget a, b, c;
     for (QWidget* w : {&a, &b, &c}) w->resize(3, 2);
     Zr_cDIBSectionRegion region;

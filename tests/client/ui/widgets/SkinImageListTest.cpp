@@ -17,7 +17,7 @@ const QByteArray kGif = QByteArray::fromHex("47494638396101000100800000ffffff000
 class SkinImageListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApp();
+        test::WindowTestApp();
         ASSERT_TRUE(dir.isValid());
         UiKit() = {};
         SkinImageList().SetPath(dir.path() + QStringLiteral("\\skin\\"));

@@ -29,7 +29,7 @@ namespace {
 class SubFormProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::TestApp();
+        test::WindowTestApp();
         UiKit() = {};
         ShellMain() = {};
         Foreground() = {};
