@@ -108,7 +108,9 @@ TEST_F(Transfer, ABodyOverItsLimitFails) {
         transfer_.Execute(c.url, QStringLiteral("GET"), c.maxBody);
         WaitForState();
         EXPECT_EQ(states_, QList<int>{c.state}) << c.url.toStdString() << " " << c.maxBody;
-        if (c.state == 11) EXPECT_EQ(transfer_.ErrorText(), QStringLiteral("the reply is over %1 bytes").arg(c.maxBody));
+        if (c.state == 11) {
+            EXPECT_EQ(transfer_.ErrorText(), QStringLiteral("the reply is over %1 bytes").arg(c.maxBody));
+        }
     }
 }
 
