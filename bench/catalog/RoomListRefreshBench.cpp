@@ -63,7 +63,7 @@ void BM_ShowRoomListIntoAnEmptyList(benchmark::State& state) {
         state.PauseTiming();
         list.lvRoom->List().Clear();
         state.ResumeTiming();
-        list.ShowRoomList();
+        list.ShowRoomList(GeneratedCatalogue::kGames);
     }
     PerRow(state);
 }

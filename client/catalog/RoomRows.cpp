@@ -29,6 +29,19 @@ std::optional<T> Piece(const QString& text) {
 
 }  // namespace
 
+std::optional<RoomRowKey> ReadRoomRowKey(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('_'));
+    if (parts.size() < 2) return std::nullopt;
+    const std::optional<int32_t> gameId = Piece<int32_t>(parts.first().mid(4));
+    const std::optional<int16_t> roomId = Piece<int16_t>(parts.last().mid(1));
+    if (!gameId || !roomId) return std::nullopt;
+    return RoomRowKey{*gameId, *roomId};
+}
+
+QString RoomRowKeyText(int32_t gameId, int32_t roomId) {
+    return QStringLiteral("Game%1_R%2").arg(gameId).arg(roomId);
+}
+
 int16_t RoomRowPing(const GameInfo& game, const cls_room& room) {
     if (game.ipCount < 1) return kNoPing;
     const int32_t n = game.ipCount;
@@ -74,14 +87,10 @@ void UpdateRoomInfo(ucList& lvRoom, const SkinPictureLookup& picture) {
     for (int16_t r = 0; r < count; ++r) {
         const ucList::Row row = lvRoom.ListItem(r);
         if (!row) continue;
-        const QStringList parts = row->Key.split(QLatin1Char('_'));
-        if (parts.size() != 2) continue;
-        const std::optional<int32_t> gameId = Piece<int32_t>(parts[0].mid(4));
-        // A room id that leaves 16 bits matches no room rather than a wrapped one.
-        const std::optional<int16_t> roomId = Piece<int16_t>(parts[1].mid(1));
-        if (!gameId || !roomId) continue;
-        const GameInfo* game = Catalog().GameList.at(FindGameIdx(*gameId));
-        const RoomRef room = game ? FindGameRoom(*gameId, *roomId) : RoomRef();
+        const std::optional<RoomRowKey> key = ReadRoomRowKey(row->Key);
+        if (!key) continue;
+        const GameInfo* game = Catalog().GameList.at(FindGameIdx(key->gameId));
+        const RoomRef room = game ? FindGameRoom(key->gameId, key->roomId) : RoomRef();
         if (!room) continue;
         FillRoomRowCells(*row, *room);
         const int16_t p = RoomRowPing(*game, *room);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace korvath {
 
@@ -22,6 +23,19 @@ constexpr int16_t kNoPing = 300;
 
 // A skin picture by its path relative to the skin folder.
 using SkinPictureLookup = std::function<Picture(const QString& path)>;
+
+// A row key "Game<id>_R<room>" taken apart as every reader of the room list
+// reads it: split at "_", the game id after "Game" in the first piece, the
+// room id after "R" in the last, each the leading number of its text (none
+// reads 0). Absent when there is only one piece or a number leaves its width:
+// a room id past 16 bits would otherwise name a wrapped, other room.
+struct RoomRowKey {
+    int32_t gameId = 0;
+    int16_t roomId = 0;
+};
+std::optional<RoomRowKey> ReadRoomRowKey(const QString& key);
+// The key of a room's row in a list built for game `gameId`.
+QString RoomRowKeyText(int32_t gameId, int32_t roomId);
 
 // The ping a room's row shows: the lowest among the room's servers, the
 // first listed server being the first candidate (position 0 counting as no

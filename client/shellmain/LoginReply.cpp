@@ -17,7 +17,6 @@
 
 #include <QSize>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
 
 namespace korvath {
@@ -68,14 +67,8 @@ void ShowBox(const QString& text) { ShowSystemMessageBox(text); }
 // A page of the platform's own web host gets the token; any other page opens
 // without it, so the token never leaves for a foreign host.
 QString PopupAddress(const QString& hr) {
-    const QUrl url(hr);
-    const QUrl own(QStringLiteral("http://") + Deployment().webHost);
-    const bool ownHost = (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-                         !url.host().isEmpty() && url.host().compare(own.host(), Qt::CaseInsensitive) == 0 &&
-                         url.port(80) == own.port(80);
-    if (!ownHost) return hr;
     const UserInfo& me = ShellMain().MyInfo;
-    return hr + QStringLiteral("?k=") + getWebLinkpwd(me.account, me.webPwd);
+    return WebLinkAddress(hr, Deployment().webHost, me.account, me.webPwd);
 }
 
 void OpenFirstPage() {

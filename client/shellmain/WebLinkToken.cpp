@@ -3,6 +3,7 @@
 #include "client/catalog/ServerClock.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
 #include <cstdio>
 
 namespace korvath {
@@ -54,5 +55,14 @@ QString getWebLinkpwd(const QString& account, const QString& webPwd) {
 }
 
 void SetWebLinkKeySource(std::function<int()> source) { KeySource() = std::move(source); }
+
+QString WebLinkAddress(const QString& url, const QString& webHost, const QString& account, const QString& webPwd) {
+    const QUrl page(url);
+    const QUrl own(QStringLiteral("http://") + webHost);
+    const bool ownHost = (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https")) &&
+                         !page.host().isEmpty() && page.host().compare(own.host(), Qt::CaseInsensitive) == 0 &&
+                         page.port(80) == own.port(80);
+    return ownHost ? url + QStringLiteral("?k=") + getWebLinkpwd(account, webPwd) : url;
+}
 
 }  // namespace korvath

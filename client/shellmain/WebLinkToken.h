@@ -21,6 +21,12 @@ QString returnd1(const QString& text);
 // It identifies the user to the platform's pages: never log or show it.
 QString getWebLinkpwd(const QString& account, const QString& webPwd);
 
+// `url` as a page of the platform is opened: with "?k=" and the web-link
+// token of `account` when it is an http(s) address on `webHost` ("host" or
+// "host:port", port 80 when absent), else unchanged, so the token never
+// leaves for another host.
+QString WebLinkAddress(const QString& url, const QString& webHost, const QString& account, const QString& webPwd);
+
 // Replaces the source of keys (tests); an empty function restores the
 // program's random source.
 void SetWebLinkKeySource(std::function<int()> source);

@@ -6,18 +6,26 @@
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/lobby/frmRoomList.h"
+#include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainWindowLogic.h"
+#include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/fileDownload.h"
 #include "client/ui/cls_ListItem.h"
+#include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/clock/FakeClock.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/ping/PingEcho.h"
 #include "testkit/web/WebLogFiles.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <cstdlib>
 
 namespace korvath::road {
@@ -134,6 +142,47 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
     files_->SetFault(Kind::Online, WebLogFault::None);
     for (int i = 0; i < 21; ++i) tick();
     ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("79/100"); }, 5000));
+}
+
+// The quick room button opens the room list; a double click on "新手区",
+// whose server answers 100 ms late, warns first, and OK enters the room.
+TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
+    Deployment().roomPort = links_->Room().Port();
+    ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    Click(MainWindow()->imgRoom[0]);
+    auto* list = qobject_cast<frmRoomList*>(ShellMain().CurPage.data());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(*list, 1, 7).endsWith(QStringLiteral("ms")); }, 10000));
+
+    // The row of "新手区", double-clicked where it is drawn.
+    ucList& rows = list->lvRoom->List();
+    int index = 0;
+    while (index < rows.ListCount() && rows.ListItem(index)->Key != QStringLiteral("Game1_R1")) ++index;
+    ASSERT_LT(index, rows.ListCount());
+    ASSERT_LT(index, 19);  // on the first screen
+    const QPointF at(100, index * 25 + 12);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, list->lvRoom->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->lvRoom, &event);
+    }
+    frmMsgBox* warning = nullptr;
+    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+        frmMsgBox* box = MsgBoxAt(slot);
+        if (box && box->isVisible() && box->lblNote->text() == QStringLiteral("该房间延迟严重，您确定进入吗？")) warning = box;
+    }
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(links_->Room().Received().isEmpty());
+    Click(warning->ibtnOK);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Room().Received().isEmpty(); }, 5000));
+    EXPECT_EQ(links_->Room().Received().front().cmdType, 2);
+    EXPECT_EQ(links_->Room().Received().front().fields.mid(0, 1), QStringList{"tester_1"});
+    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
 }
 
 }  // namespace
