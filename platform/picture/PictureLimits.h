@@ -11,6 +11,10 @@ namespace platform {
 // read, and the most pixels a side, checked before anything is decoded.
 constexpr size_t kMaxOutsidePictureBytes = size_t{4} * 1024 * 1024;
 constexpr int32_t kMaxOutsidePictureSide = 4096;
+// Chat face files: the most bytes read of one, and the most pixels a side of
+// its picture (faces sit in a line of text).
+constexpr size_t kMaxFaceFileBytes = size_t{64} * 1024;
+constexpr int32_t kMaxFacePictureSide = 64;
 
 // The width and height a GIF stream announces in its header (its logical
 // screen), or none when the bytes do not start a GIF.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace korvath {
+
+// A piece of a chat line: text, or face `face` (1 to 79).
+struct ChatPiece {
+    QString text;
+    int face = 0;
+    bool operator==(const ChatPiece& other) const = default;
+};
+
+// A chat line cut at its face codes: a backslash and two ASCII digits "01" to
+// "79" stand for that face, at most `maxFaces` of them from the left; every
+// other backslash, and the codes past the last face shown, stay text.
+QList<ChatPiece> SplitFaceCodes(const QString& line, int maxFaces = 3);
+
+// The code that face image `index` (0 to 78) of the picker inserts: "\01"
+// for index 0 ... "\79".
+QString FaceCode(int index);
+
+}  // namespace korvath
