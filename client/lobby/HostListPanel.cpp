@@ -34,8 +34,10 @@ int16_t CurRoomIdOrZero() {
     return room ? static_cast<int16_t>(room->roomid) : 0;
 }
 
-void SetUpList(ucList& list) {
-    list.Init(nullptr, 460, 282, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 26);
+void SetUpList(ucList& list, const std::function<Picture(const QString&)>& pictures) {
+    const auto bar = [&](const char* name) { return pictures ? pictures(QLatin1String(name)) : Picture(); };
+    list.Init(nullptr, 460, 282, nullptr, nullptr, nullptr, nullptr, bar("reuse\\listBar1.gif"),
+              bar("reuse\\listBar2.gif"), bar("reuse\\listBar3.gif"), 26);
     list.SetBackColor(Rgb(0, 11, 36));
 }
 
@@ -60,7 +62,7 @@ void HostListPanel::initFrame() {
     tabTag.fill(QString());
     tabEnabled = {false, true, true, true};
     tabPicture = {0, 3, 5, 7};
-    SetUpList(hostList_);
+    SetUpList(hostList_, pictures);
     const std::array<std::pair<int32_t, int32_t>, 7> hostColumns = {{{1, kText}, {135, kText}, {60, kText},
                                                                     {135, kText}, {35, kText}, {45, kPicture},
                                                                     {15, kPicture}}};
@@ -68,7 +70,7 @@ void HostListPanel::initFrame() {
         hostList_.AddHeadItem(hostColumns[c].first, hostColumns[c].second, c == 1 ? kLeft : kCentred, 10, kCellText);
     }
     for (ucList* list : {&live_, &recorded_}) {
-        SetUpList(*list);
+        SetUpList(*list, pictures);
         for (int32_t width : {70, 150, 60, 70, 100}) list->AddHeadItem(width, kText, kCentred, 10, kCellText);
     }
     hostListVisible = true;

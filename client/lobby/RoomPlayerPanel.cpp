@@ -49,8 +49,10 @@ void RoomPlayerPanel::initFrame() {
     tabTag = {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1")};
     for (int t = 0; t < kTabs; ++t) tabPicture[t] = QLatin1String(t == 0 ? kTabPictures[t].second : kTabPictures[t].first);
     headings = {QStringLiteral("呢称"), QStringLiteral("等级"), QStringLiteral("称号")};
+    const auto bar = [this](const char* name) { return pictures ? pictures(QLatin1String(name)) : Picture(); };
     for (ucList* list : lists_) {
-        list->Init(nullptr, 204, 456, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 19);
+        list->Init(nullptr, 204, 456, nullptr, nullptr, nullptr, nullptr, bar("reuse\\listBar1.gif"),
+                   bar("reuse\\listBar2.gif"), bar("reuse\\listBar3.gif"), 19);
         list->SetBackColor(0 | (11 << 8) | (36 << 16));
         for (int c = 0; c < 3; ++c) list->AddHeadItem(68, kText, c == 0 ? 0 : 2, 10, kWhite);
     }

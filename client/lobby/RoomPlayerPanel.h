@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/ui/Picture.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -40,6 +42,9 @@ public:
     std::optional<PanelMenu> uLPlayerList_ItemMouseDown(int16_t Index, int16_t Button);
 
     ucList& List(int index) { return *lists_[index]; }
+
+    // Makes a skin picture of a name (the list rows'); the window installs the skin cache.
+    std::function<Picture(const QString& name)> pictures;
 
     std::array<QString, kTabs> tabTag{};      // "2" active, "1" inactive
     std::array<QString, kTabs> tabPicture{};  // "friend\" file the tab shows

@@ -1,0 +1,74 @@
+#include "client/shell/frmMenu.h"
+
+#include "client/shellmain/PageFrame.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMetaMethod>
+
+namespace korvath {
+namespace {
+
+QMenu* MakeMenu(frmMenu* owner, const QString& name, const std::array<const char*, frmMenu::kItems>& items) {
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(name);
+    for (int i = 0; i < frmMenu::kItems; ++i) {
+        const QString text = QString::fromUtf8(items[i]);
+        QAction* action = text == QLatin1String("-") ? menu->addSeparator() : menu->addAction(text);
+        if (text == QLatin1String("-")) continue;
+        QObject::connect(action, &QAction::triggered, owner, [owner, name, i] { owner->Chosen(name, i); });
+    }
+    return menu;
+}
+
+}  // namespace
+
+frmMenu::frmMenu() {
+    hide();
+    RoomPlayerMenu2 = MakeMenu(this, QStringLiteral("RoomPlayerMenu2"),
+                               {"复制昵称", "私人聊天", "-", "邀请组队", "加为好友", "详细信息", "-", "黑名单", "投诉举报"});
+    Friend2Menu = MakeMenu(this, QStringLiteral("Friend2Menu"),
+                           {"复制昵称", "私人聊天", "-", "邀请组队", "拉进房间", "好友追踪", "详细信息", "-", "删除好友"});
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QLatin1String(kFormName), this);
+    shell.FormOpen.insert(QLatin1String(kFormName), true);
+}
+
+frmMenu::~frmMenu() {
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+}
+
+void frmMenu::Chosen(const QString& menu, int index) {
+    // What each item does comes with the windows it acts on; until then a choice is logged.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&frmMenu::ItemClick)))
+        WriteLog(QStringLiteral("frmMenu: %1 item %2 has no action yet").arg(menu).arg(index));
+    emit ItemClick(menu, index);
+}
+
+QMenu* frmMenu::Menu(const QString& name) const {
+    if (name == RoomPlayerMenu2->objectName()) return RoomPlayerMenu2;
+    if (name == Friend2Menu->objectName()) return Friend2Menu;
+    return nullptr;
+}
+
+bool frmMenu::PopupMenu(const QString& name, const std::array<bool, kItems>& visible, const QPoint& at) {
+    QMenu* menu = Menu(name);
+    if (!menu) {
+        WriteLog(QStringLiteral("frmMenu: no menu \"%1\"").arg(name));
+        return false;
+    }
+    const QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < kItems && i < actions.size(); ++i) actions[i]->setVisible(visible[i]);
+    menu->popup(at);
+    return true;
+}
+
+frmMenu& LoadedMenu() {
+    if (auto* menu = qobject_cast<frmMenu*>(PageInstance(frmMenu::kFormName))) return *menu;
+    return *new frmMenu();
+}
+
+}  // namespace korvath

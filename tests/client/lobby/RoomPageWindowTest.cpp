@@ -1,0 +1,232 @@
+// The room page in the real main window: its panels in their slots, the
+// host list and room player windows over their logic, the menus, and
+// screenshots with the sample room.
+#include "MainWindowFixture.h"
+#include "SampleRoomState.h"
+#include "Screenshot.h"
+#include "client/catalog/CatalogLoader.h"
+#include "client/catalog/CatalogText.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/catalog/pingapi/PingService.h"
+#include "client/game/TeamSlots.h"
+#include "client/lobby/HostTable.h"
+#include "client/lobby/PlayerLists.h"
+#include "client/lobby/frmCommon.h"
+#include "client/lobby/frmEmptyWeb.h"
+#include "client/lobby/frmEnterWar.h"
+#include "client/lobby/frmHostList.h"
+#include "client/lobby/frmHostTeam.h"
+#include "client/lobby/frmNowChat.h"
+#include "client/lobby/frmRoomList.h"
+#include "client/lobby/frmRoomPlayer.h"
+#include "client/shell/frmMenu.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendRoster.h"
+#include "client/ui/cls_ListItem.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "client/video/VideoInfos.h"
+#include "platform/clock/Clock.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace korvath::test {
+namespace {
+
+class RoomPageWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        LoadAndShow();
+        Init_Game_Info();
+        CatalogState& catalog = Catalog();
+        catalog.CurGameId = 1;
+        catalog.CurRoomId = 11;
+        catalog.CurRoom = FindGameRoom(1, 11);
+        ASSERT_TRUE(catalog.CurRoom);
+        UserInfo& me = ShellMain().MyInfo;
+        me.nickName = QStringLiteral("测试玩家一");
+        me.playerinfo.seat = 7;
+        me.serverTime = 1780000000;
+        me.tickBase = platform::TimeGetTime() / 1000;
+        UpdatePing(IPToLong(QStringLiteral("127.0.0.1")), 38);
+        UpdatePing(IPToLong(QStringLiteral("127.0.0.2")), 104);
+        UpdatePing(IPToLong(QStringLiteral("127.0.0.3")), 180);
+        lobbytest::ApplySampleRoom(testkit::SampleRoom(me.serverTime));
+    }
+    void TearDown() override {
+        delete qobject_cast<frmMenu*>(PageInstance(frmMenu::kFormName));
+        Team() = {};
+        Hosts() = {};
+        PlayerLists() = {};
+        FriendRoster() = {};
+        VideoInfos() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    // The room page current, its lists filled as the room's lists leave them.
+    frmCommon& ShowFilledPage() {
+        frmCommon& page = LoadedPage<frmCommon>();
+        page.Display();
+        LoadedPanel<frmHostList>().iBtnTab_Click(1);
+        frmRoomPlayer& players = LoadedPanel<frmRoomPlayer>();
+        players.ShowRoomP();
+        players.ShowMyFriends();
+        return page;
+    }
+
+    void Save(const char* name) { EXPECT_FALSE(SaveScreenshot(*frm, QLatin1String(name)).isEmpty()) << name; }
+
+    static void Press(QWidget& widget, QPoint at, Qt::MouseButton button) {
+        SendMouse(widget, QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button);
+        SendMouse(widget, QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), button, Qt::NoButton);
+    }
+};
+
+TEST_F(RoomPageWindowTest, EachPanelStandsInItsSlot) {
+    frmCommon& page = ShowFilledPage();
+    const struct {
+        QWidget* slot;
+        QWidget* panel;
+        QPoint place;
+    } places[] = {
+        {page.picHostListBg, &LoadedPanel<frmHostList>(), {3, 4}},
+        {page.picFriendBg, &LoadedPanel<frmRoomPlayer>(), {750, 4}},
+        {page.picChatBg, &LoadedPanel<frmNowChat>(), {3, 340}},
+        {page.PicReady, &LoadedPanel<frmEnterWar>(), {515, 340}},
+        {page.picEmptyWeb, &LoadedPanel<frmEmptyWeb>(), {515, 4}},
+    };
+    for (const auto& s : places) {
+        SCOPED_TRACE(s.panel->metaObject()->className());
+        EXPECT_EQ(s.panel->parentWidget(), s.slot);
+        EXPECT_EQ(s.panel->pos(), QPoint(0, 0));
+        EXPECT_EQ(s.slot->pos(), s.place);
+        EXPECT_TRUE(s.slot->isVisible());
+    }
+    EXPECT_EQ(LoadedPanel<frmHostTeam>().parentWidget(), page.picHostTeamBg);
+    EXPECT_EQ(page.picHostTeamBg->pos(), QPoint(3, 4));
+    EXPECT_FALSE(page.picHostTeamBg->isVisible());
+    EXPECT_EQ(frm->lblRoomTitle[2]->text(), QStringLiteral(" 新手区一 "));
+    EXPECT_EQ(ShellMain().CurPage.data(), &page);
+
+    // Tab 0 is disabled until the user has a host team: a click does nothing.
+    frmHostList& hosts = LoadedPanel<frmHostList>();
+    EXPECT_FALSE(hosts.iBtnTab[0]->isEnabled());
+    Click(*hosts.iBtnTab[0]);
+    EXPECT_FALSE(page.picHostTeamBg->isVisible());
+}
+
+TEST_F(RoomPageWindowTest, TheHostTeamArrangementSurvivesHidingTheRoomPage) {
+    frmCommon& page = ShowFilledPage();
+    page.ShowHostTeam();
+    page.picEmptyWeb->hide();
+    LoadedPage<frmRoomList>().Display();
+    EXPECT_FALSE(page.isVisible());
+    page.Display();
+    EXPECT_EQ(page.flgFrm, 1);
+    EXPECT_TRUE(page.picHostTeamBg->isVisible());
+    EXPECT_FALSE(page.picHostListBg->isVisible());
+    EXPECT_FALSE(page.picEmptyWeb->isVisible());
+    EXPECT_TRUE(page.picFriendBg->isVisible() && page.picChatBg->isVisible() && page.PicReady->isVisible());
+
+    // Display while current changes nothing.
+    page.picHostTeamBg->hide();
+    page.Display();
+    EXPECT_FALSE(page.picHostTeamBg->isVisible());
+}
+
+TEST_F(RoomPageWindowTest, HostListTabsShowOneListWithItsHeadersAndTheHostRows) {
+    ShowFilledPage();
+    frmHostList& hosts = LoadedPanel<frmHostList>();
+    ucList& rows = hosts.hostList->List();
+    // 24 hosts, one of them not listed (state 3).
+    ASSERT_EQ(rows.ListCount(), 23);
+    EXPECT_TRUE(hosts.hostList->isVisible());
+    EXPECT_TRUE(hosts.tipInfo[0]->isVisible() && hosts.tipInfo[4]->isVisible());
+    EXPECT_FALSE(hosts.iBtnRef->isVisible());
+
+    Click(*hosts.iBtnTab[2]);
+    EXPECT_FALSE(hosts.hostList->isVisible());
+    EXPECT_TRUE(hosts.Hostinfo[0]->isVisible());
+    EXPECT_FALSE(hosts.Hostinfo[1]->isVisible());
+    for (int i = 0; i < HostListPanel::kHeaders; ++i) EXPECT_EQ(hosts.tipInfo[i]->isVisible(), i >= 5 && i <= 8) << i;
+    EXPECT_TRUE(hosts.iBtnRef->isVisible());
+    EXPECT_EQ(hosts.Hostinfo[0]->List().ListCount(), 4);
+
+    Click(*hosts.iBtnTab[3]);
+    EXPECT_TRUE(hosts.Hostinfo[1]->isVisible());
+    EXPECT_FALSE(hosts.Hostinfo[0]->isVisible());
+    EXPECT_EQ(hosts.Hostinfo[1]->List().ListCount(), 3);
+
+    Click(*hosts.iBtnTab[1]);
+    EXPECT_TRUE(hosts.hostList->isVisible());
+    EXPECT_FALSE(hosts.iBtnRef->isVisible());
+    EXPECT_EQ(rows.ListCount(), 23);
+}
+
+TEST_F(RoomPageWindowTest, ARightPressOnAPlayerPopsItsMenuAtThePointer) {
+    ShowFilledPage();
+    frmRoomPlayer& panel = LoadedPanel<frmRoomPlayer>();
+    ucListWidget& list = *panel.uLPlayerList[0];
+    frmMenu& menus = LoadedMenu();
+    const int rowHeight = list.List().RowHeight();
+
+    // The user's own row (the first) has no menu.
+    Press(list, QPoint(20, rowHeight / 2), Qt::RightButton);
+    EXPECT_FALSE(menus.RoomPlayerMenu2->isVisible());
+
+    Press(list, QPoint(20, rowHeight + rowHeight / 2), Qt::RightButton);
+    ASSERT_TRUE(menus.RoomPlayerMenu2->isVisible());
+    QList<bool> shown;
+    for (QAction* action : menus.RoomPlayerMenu2->actions()) shown << action->isVisible();
+    EXPECT_EQ(shown, (QList<bool>{true, true, true, false, true, false, true, false, false}));
+    menus.RoomPlayerMenu2->hide();
+
+    // A party leader may invite: the item shows.
+    Team().TeamKind = 3;
+    Team().TeamSlots[0].inUse = true;
+    Team().TeamSlots[0].number = ShellMain().MyInfo.playerinfo.number;
+    Press(list, QPoint(20, rowHeight + rowHeight / 2), Qt::RightButton);
+    ASSERT_TRUE(menus.RoomPlayerMenu2->isVisible());
+    EXPECT_TRUE(menus.RoomPlayerMenu2->actions()[3]->isVisible());
+    menus.RoomPlayerMenu2->hide();
+
+    // A left press shows none.
+    Press(list, QPoint(20, rowHeight + rowHeight / 2), Qt::LeftButton);
+    EXPECT_FALSE(menus.RoomPlayerMenu2->isVisible());
+
+    // The friend tab: its own menu.
+    panel.FriendImg_Click(1);
+    EXPECT_TRUE(panel.uLPlayerList[1]->isVisible());
+    EXPECT_EQ(panel.LbNote[1]->text(), QStringLiteral("Korvath代号"));
+    Press(*panel.uLPlayerList[1], QPoint(20, rowHeight / 2), Qt::RightButton);
+    ASSERT_TRUE(menus.Friend2Menu->isVisible());
+    EXPECT_FALSE(menus.Friend2Menu->actions()[6]->isVisible());
+    menus.Friend2Menu->hide();
+}
+
+// The room page with the sample room: every host state that is listed,
+// locks, pings, " vs " and long names, and more players than fit.
+TEST_F(RoomPageWindowTest, Screenshots) {
+    frmCommon& page = ShowFilledPage();
+    frmHostList& hosts = LoadedPanel<frmHostList>();
+    frmRoomPlayer& players = LoadedPanel<frmRoomPlayer>();
+    EXPECT_GT(players.uLPlayerList[0]->List().ListCount(), players.uLPlayerList[0]->List().PageRows());
+    Save("room_page_hosts_and_players");
+    hosts.iBtnTab_Click(2);
+    Save("room_page_live_games");
+    hosts.iBtnTab_Click(3);
+    players.FriendImg_Click(1);
+    Save("room_page_recorded_games_and_friends");
+    players.FriendImg_Click(2);
+    Save("room_page_match_team_tab");
+    page.ShowHostTeam();
+    page.picEmptyWeb->hide();
+    Save("room_page_host_team");
+}
+
+}  // namespace
+}  // namespace korvath::test
