@@ -341,12 +341,20 @@ QImage Tab(const SkinPicture& p, bool active) {
     image.fill(Colour(palette::Night));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A tab taller than wide stands in a vertical strip and opens to the right.
+    const bool upright = p.height > p.width;
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 2, p.width, p.height + 8), 7, 7);
-    QLinearGradient face(0, 0, 0, p.height);
+    shape.addRoundedRect(upright ? QRectF(2, 0, p.width + 8, p.height) : QRectF(0, 2, p.width, p.height + 8), 7, 7);
+    QLinearGradient face(0, 0, upright ? p.width : 0, upright ? 0 : p.height);
     face.setColorAt(0, Colour(active ? palette::Accent : palette::SlateHover));
     face.setColorAt(1, Colour(active ? palette::SlateActive : palette::Slate));
     painter.fillPath(shape, face);
+    if (!p.label.isEmpty()) {
+        // The "web" tone marks a tab that cannot be chosen: its label is dimmed.
+        const uint32_t ink = p.tone == QLatin1String("web") ? palette::TextDim : palette::Text;
+        const QRectF box = upright ? QRectF(2, 0, p.width - 2, p.height) : QRectF(0, 2, p.width, p.height - 2);
+        Text(painter, box, LabelText(p.label), 12, active, ink, Qt::AlignCenter);
+    }
     return image;
 }
 

@@ -39,6 +39,10 @@ frmRoomPlayer::frmRoomPlayer()
         label->setGeometry(kHeadingLefts[i], 35, 67, 16);
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
+        // "Korvath代号" fills the 67 pixels at this size.
+        QFont font = label->font();
+        font.setPixelSize(11);
+        label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background: rgb(49, 122, 171);"));
         LbNote[i] = label;
     }
