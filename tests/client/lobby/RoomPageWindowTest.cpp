@@ -9,6 +9,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/pingapi/PingService.h"
+#include "client/game/GameFileChecks.h"
 #include "client/game/TeamSlots.h"
 #include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
@@ -24,6 +25,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
 #include "client/ui/cls_ListItem.h"
+#include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
@@ -119,6 +121,31 @@ TEST_F(RoomPageWindowTest, EachPanelStandsInItsSlot) {
     EXPECT_FALSE(page.picHostTeamBg->isVisible());
 }
 
+// A panel keeps its slot: a second Display there only shows it again at
+// (0, 0) and moves the slot; ShutDown hides the panel alone.
+TEST_F(RoomPageWindowTest, APanelPlacesItselfIntoItsSlot) {
+    frmCommon& page = ShowFilledPage();
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    QWidget* slot = page.picChatBg;
+    chat.move(9, 9);
+    chat.hide();
+    chat.Display(slot, 7, 8);
+    EXPECT_EQ(chat.parentWidget(), slot);
+    EXPECT_EQ(chat.pos(), QPoint(0, 0));
+    EXPECT_TRUE(chat.isVisible());
+    EXPECT_EQ(slot->pos(), QPoint(7, 8));
+
+    chat.ShutDown();
+    EXPECT_FALSE(chat.isVisible());
+    EXPECT_EQ(chat.Container(), nullptr);
+    EXPECT_TRUE(slot->isVisible());
+
+    // Into another slot it moves with its window.
+    chat.Display(page.PicReady, 515, 340);
+    EXPECT_EQ(chat.parentWidget(), page.PicReady);
+    EXPECT_TRUE(chat.isVisible());
+}
+
 TEST_F(RoomPageWindowTest, TheHostTeamArrangementSurvivesHidingTheRoomPage) {
     frmCommon& page = ShowFilledPage();
     page.ShowHostTeam();
@@ -165,6 +192,38 @@ TEST_F(RoomPageWindowTest, HostListTabsShowOneListWithItsHeadersAndTheHostRows) 
     EXPECT_TRUE(hosts.hostList->isVisible());
     EXPECT_FALSE(hosts.iBtnRef->isVisible());
     EXPECT_EQ(rows.ListCount(), 23);
+}
+
+// A double click on the user's own host row shows the host team in place of
+// the host list and the room information; on another host while in one, the box.
+TEST_F(RoomPageWindowTest, ADoubleClickOnAHostRow) {
+    frmCommon& page = ShowFilledPage();
+    GameFileChecks().checkGamePath = [](int32_t) { return true; };
+    GameFileChecks().checkGameMap = [](int32_t, int16_t) { return true; };
+    std::vector<QString> boxes;
+    SetMessageBoxPool([&](const MsgBoxRequest& box) { boxes.push_back(box.text); });
+    frmHostList& hosts = LoadedPanel<frmHostList>();
+    ucListWidget& list = *hosts.hostList;
+    const int rowHeight = list.List().RowHeight();
+    const QPoint firstRow(40, rowHeight / 2);
+    ASSERT_EQ(list.List().ListItem(0)->Key, QStringLiteral("101"));
+
+    Hosts().MyHostId = 102;
+    Press(list, firstRow, Qt::LeftButton);
+    SendMouse(list, QEvent::MouseButtonDblClick, firstRow, list.mapToGlobal(firstRow), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QStringLiteral("你已存在主机，若想更换主机，请先离开原主机！"));
+    EXPECT_TRUE(page.picHostListBg->isVisible());
+
+    Hosts().MyHostId = 101;
+    SendMouse(list, QEvent::MouseButtonDblClick, firstRow, list.mapToGlobal(firstRow), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(page.picHostTeamBg->isVisible());
+    EXPECT_FALSE(page.picHostListBg->isVisible());
+    EXPECT_FALSE(page.picEmptyWeb->isVisible());
+    EXPECT_EQ(page.flgFrm, 0);
+    EXPECT_EQ(boxes.size(), 1u);
+    SetMessageBoxPool(nullptr);
+    GameFileChecks() = {};
 }
 
 TEST_F(RoomPageWindowTest, ARightPressOnAPlayerPopsItsMenuAtThePointer) {
