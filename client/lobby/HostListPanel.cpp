@@ -81,6 +81,7 @@ void HostListPanel::initFrame() {
 void HostListPanel::EnableHostTeamTab(bool enabled) {
     tabEnabled[0] = enabled;
     tabPicture[0] = enabled ? 1 : 0;
+    if (shown) shown();
 }
 
 void HostListPanel::iBtnTab_Click(int16_t Index) {
@@ -93,6 +94,7 @@ void HostListPanel::iBtnTab_Click(int16_t Index) {
         }
         tabPicture[Index] = 2 * Index + 2;
         tabTag[Index] = QString::number(Index);
+        if (shown) shown();
     }
     switch (Index) {
     case 0:
@@ -128,6 +130,7 @@ void HostListPanel::ShowHostList(bool reShow) {
     hostList_.Refresh();
     for (int i = 0; i < 5; ++i) tipVisible[i] = true;
     hostListVisible = true;
+    if (shown) shown();
 }
 
 void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name) {
@@ -207,6 +210,7 @@ void HostListPanel::ShowVideoList(int index) {
     hostinfoVisible[index] = true;
     for (int i = firstHeader; i < firstHeader + 4; ++i) tipVisible[i] = true;
     refVisible = true;
+    if (shown) shown();
 }
 
 void HostListPanel::hostList_ItemDblClick() {

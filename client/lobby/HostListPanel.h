@@ -43,6 +43,9 @@ public:
 
     // The room page shows its host-team slot in place of the list and information slots.
     std::function<void()> showHostTeamSlot;
+    // Told after the tabs, the header labels or the visible list changed, by
+    // whichever caller; the window mirrors them.
+    std::function<void()> shown;
     // Makes a skin picture of a name; the window installs the skin cache.
     std::function<Picture(const QString& name)> pictures;
 

@@ -76,6 +76,7 @@ void RoomPlayerPanel::FriendImg_Click(int16_t Index) {
         headings[1] = QStringLiteral("Korvath代号");
         headings[2] = QStringLiteral("状态");
     }
+    if (shown) shown();
 }
 
 void RoomPlayerPanel::AddPlayerIntoRoom(int16_t tmpIndex) {

@@ -43,6 +43,9 @@ public:
 
     ucList& List(int index) { return *lists_[index]; }
 
+    // Told after the active tab or the headings changed, by whichever caller;
+    // the window mirrors them.
+    std::function<void()> shown;
     // Makes a skin picture of a name (the list rows'); the window installs the skin cache.
     std::function<Picture(const QString& name)> pictures;
 

@@ -41,6 +41,7 @@ frmHostList::frmHostList()
       iBtnRef(new iButton(this)),
       panel_(hostList->List(), Hostinfo[0]->List(), Hostinfo[1]->List()) {
     panel_.pictures = &Skin;
+    panel_.shown = [this] { Mirror(); };
     for (int i = 0; i < HostListPanel::kHeaders; ++i) {
         auto* label = new QLabel(QString::fromUtf8(kHeaders[i].text), this);
         label->setTextFormat(Qt::PlainText);
@@ -86,37 +87,6 @@ void frmHostList::Mirror() {
     for (int i = 0; i < 2; ++i) Hostinfo[i]->setVisible(panel_.hostinfoVisible[i]);
     iBtnRef->setVisible(panel_.refVisible);
     if (panel_.refVisible) iBtnRef->raise();
-}
-
-void frmHostList::iBtnTab_Click(int16_t Index) {
-    panel_.iBtnTab_Click(Index);
-    Mirror();
-}
-
-void frmHostList::ShowHostList(bool reShow) {
-    panel_.ShowHostList(reShow);
-    Mirror();
-}
-
-void frmHostList::ShowZhiboList() {
-    panel_.ShowZhiboList();
-    Mirror();
-}
-
-void frmHostList::ShowLuxiangList() {
-    panel_.ShowLuxiangList();
-    Mirror();
-}
-
-void frmHostList::AddHostToList(int16_t hindex) { panel_.AddHostToList(hindex); }
-
-void frmHostList::UpdateHostToList(int16_t hid, int16_t hindex) { panel_.UpdateHostToList(hid, hindex); }
-
-void frmHostList::DeletHostToList(int16_t hid) { panel_.DeletHostToList(hid); }
-
-void frmHostList::EnableHostTeamTab(bool enabled) {
-    panel_.EnableHostTeamTab(enabled);
-    Mirror();
 }
 
 }  // namespace korvath

@@ -16,7 +16,7 @@ class ucListWidget;
 // The host list panel of the room page: the room's hosts, live games and
 // recorded games behind four vertical tabs. What it shows and decides is
 // HostListPanel's; the window lays the controls out, forwards their events
-// and mirrors the panel's tabs, headers and visibility after each.
+// and mirrors the panel's tabs, headers and visibility whenever they change.
 class frmHostList final : public SlotPanel {
     Q_OBJECT
 
@@ -26,16 +26,16 @@ public:
 
     HostListPanel& Panel() { return panel_; }
 
-    // The panel's operations, each followed by a mirror of its state.
+    // The panel's operations; the window mirrors what they change, whoever calls them.
     void frmClear() { panel_.frmClear(); }
-    void iBtnTab_Click(int16_t Index);
-    void ShowHostList(bool reShow);
-    void ShowZhiboList();
-    void ShowLuxiangList();
-    void AddHostToList(int16_t hindex);
-    void UpdateHostToList(int16_t hid, int16_t hindex);
-    void DeletHostToList(int16_t hid);
-    void EnableHostTeamTab(bool enabled);
+    void iBtnTab_Click(int16_t Index) { panel_.iBtnTab_Click(Index); }
+    void ShowHostList(bool reShow) { panel_.ShowHostList(reShow); }
+    void ShowZhiboList() { panel_.ShowZhiboList(); }
+    void ShowLuxiangList() { panel_.ShowLuxiangList(); }
+    void AddHostToList(int16_t hindex) { panel_.AddHostToList(hindex); }
+    void UpdateHostToList(int16_t hid, int16_t hindex) { panel_.UpdateHostToList(hid, hindex); }
+    void DeletHostToList(int16_t hid) { panel_.DeletHostToList(hid); }
+    void EnableHostTeamTab(bool enabled) { panel_.EnableHostTeamTab(enabled); }
 
     // The room page's host-team arrangement, which tab 0 and a double click
     // on the user's own host ask for; the room page installs it.

@@ -25,6 +25,7 @@ frmRoomPlayer::frmRoomPlayer()
       uLPlayerList{new ucListWidget(this), new ucListWidget(this), new ucListWidget(this)},
       panel_({&uLPlayerList[0]->List(), &uLPlayerList[1]->List(), &uLPlayerList[2]->List()}) {
     panel_.pictures = &Skin;
+    panel_.shown = [this] { Mirror(); };
     for (int t = 0; t < RoomPlayerPanel::kTabs; ++t) {
         auto* tab = new iButton(this);
         tab->move(kTabPlaces[t]);
@@ -67,11 +68,6 @@ void frmRoomPlayer::Mirror() {
         uLPlayerList[t]->setVisible(panel_.listVisible[t]);
     }
     for (int i = 0; i < 3; ++i) LbNote[i]->setText(panel_.headings[i]);
-}
-
-void frmRoomPlayer::FriendImg_Click(int16_t Index) {
-    panel_.FriendImg_Click(Index);
-    Mirror();
 }
 
 void frmRoomPlayer::ItemMouseDown(int16_t Index, int16_t Button) {

@@ -15,8 +15,8 @@ class ucListWidget;
 // The room player panel of the room page: the room's players, the user's
 // friends and the match team behind three tabs. What it shows and decides
 // is RoomPlayerPanel's; the window lays the controls out, forwards their
-// events, mirrors tabs and headings, and pops the chosen menu up at the
-// pointer.
+// events, mirrors tabs and headings whenever they change, and pops the
+// chosen menu up at the pointer.
 class frmRoomPlayer final : public SlotPanel {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ public:
 
     RoomPlayerPanel& Panel() { return panel_; }
 
-    void FriendImg_Click(int16_t Index);
+    void FriendImg_Click(int16_t Index) { panel_.FriendImg_Click(Index); }
     void AddPlayerIntoRoom(int16_t tmpIndex) { panel_.AddPlayerIntoRoom(tmpIndex); }
     void RoomPlayerLeave(const QString& tmpname) { panel_.RoomPlayerLeave(tmpname); }
     void ShowRoomP() { panel_.ShowRoomP(); }

@@ -192,6 +192,12 @@ TEST_F(RoomPageWindowTest, HostListTabsShowOneListWithItsHeadersAndTheHostRows) 
     EXPECT_TRUE(hosts.hostList->isVisible());
     EXPECT_FALSE(hosts.iBtnRef->isVisible());
     EXPECT_EQ(rows.ListCount(), 23);
+
+    // A video list arriving rebuilds through the panel's logic; the window follows.
+    hosts.Panel().ShowZhiboList();
+    EXPECT_TRUE(hosts.Hostinfo[0]->isVisible());
+    EXPECT_FALSE(hosts.hostList->isVisible());
+    EXPECT_TRUE(hosts.tipInfo[5]->isVisible());
 }
 
 // A double click on the user's own host row shows the host team in place of
