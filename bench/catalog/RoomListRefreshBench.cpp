@@ -3,6 +3,9 @@
 // applied, then every row rewritten) and the answers of one ping pass (one
 // answer per server, each refreshing every row), next to the room list's own
 // build of the same rows into an empty list. Times are reported per row.
+// Goals: a refresh costs no more than building the rows, a ping pass (three
+// refreshes) no more than three builds; the rows find their rooms through one
+// index per refresh, not one search of the game per row.
 #include "bench/BenchRatio.h"
 #include "bench/catalog/GeneratedCatalogue.h"
 #include "client/catalog/CatalogLoader.h"
@@ -12,11 +15,11 @@
 #include "client/catalog/pingapi/PingService.h"
 #include "client/lobby/frmRoomList.h"
 #include "client/ui/ucList.h"
+#include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -32,9 +35,9 @@ struct RoomListSetUp {
     QString onlineFile;
 
     RoomListSetUp() {
-        // The skin of the built program: the rows' pictures come from its cache.
-        QFile::link(QStringLiteral(KORVATH_PROGRAM_DIR "/skin"), catalogue.dir.filePath(QStringLiteral("skin")));
         platform::SetProgramFolder(catalogue.dir.path());
+        // The skin of the built program: the rows' pictures come from its cache.
+        korvath::SkinImageList().SetPath(QStringLiteral(KORVATH_PROGRAM_DIR "\\skin\\"));
         korvath::Init_Game_Info();
         if (korvath::Catalog().War3GameId != GeneratedCatalogue::kGames) std::abort();
         list = std::make_unique<korvath::frmRoomList>();

@@ -3,9 +3,12 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomTimes.h"
+#include "client/catalog/RoomTree.h"
 #include "client/support/NumberText.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/ucList.h"
+
+#include <QHash>
 
 namespace korvath {
 namespace {
@@ -26,6 +29,44 @@ template <typename T>
 std::optional<T> Piece(const QString& text) {
     return ReadNumber<T>(text);
 }
+
+// The rooms of the games a refresh meets, by id, each game indexed once: the
+// room FindGameRoom would find (the first in its search order) without
+// searching the game again for every row.
+class RoomIndex {
+public:
+    struct Game {
+        const GameInfo* info = nullptr;
+        QHash<int32_t, RoomRef> rooms;
+    };
+
+    const Game& For(int32_t gameId) {
+        auto it = games_.find(gameId);
+        if (it != games_.end()) return *it;
+        Game game;
+        game.info = Catalog().GameList.at(FindGameIdx(gameId));
+        if (game.info) {
+            const auto note = [&game](const RoomRef& room) {
+                if (!game.rooms.contains(room->roomid)) game.rooms.insert(room->roomid, room);
+            };
+            for (int32_t j = 1; j <= game.info->roomCount; ++j) {
+                const RoomRef top = game.info->Room(j);
+                if (!top) continue;
+                note(top);
+                if (top->subnum >= 1) {
+                    WalkSubRooms(*top, [&note](const RoomRef& sub) {
+                        note(sub);
+                        return false;
+                    });
+                }
+            }
+        }
+        return *games_.insert(gameId, std::move(game));
+    }
+
+private:
+    QHash<int32_t, Game> games_;
+};
 
 }  // namespace
 
@@ -84,14 +125,16 @@ void FillRoomRowCells(cls_ListItem& row, const cls_room& room) {
 
 void UpdateRoomInfo(ucList& lvRoom, const SkinPictureLookup& picture) {
     const int16_t count = lvRoom.ListCount();
+    RoomIndex index;
     for (int16_t r = 0; r < count; ++r) {
         const ucList::Row row = lvRoom.ListItem(r);
         if (!row) continue;
         const std::optional<RoomRowKey> key = ReadRoomRowKey(row->Key);
         if (!key) continue;
-        const GameInfo* game = Catalog().GameList.at(FindGameIdx(key->gameId));
-        const RoomRef room = game ? FindGameRoom(key->gameId, key->roomId) : RoomRef();
-        if (!room) continue;
+        const RoomIndex::Game& found = index.For(key->gameId);
+        const GameInfo* game = found.info;
+        const RoomRef room = found.rooms.value(key->roomId);
+        if (!game || !room) continue;
         FillRoomRowCells(*row, *room);
         const int16_t p = RoomRowPing(*game, *room);
         const auto pingText = row->SubItem(kPingText);

@@ -1,4 +1,5 @@
 #include "RoomDataFixture.h"
+#include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/pingapi/PingService.h"
 #include "client/ui/cls_ListItem.h"
@@ -104,6 +105,20 @@ TEST_F(RoomRows, RefreshWritesCellsAndPingsFollowAnswers) {
     EXPECT_EQ(Cell(1, 7), QString());  // 300 equals the row's tag: the cells stay
     EXPECT_EQ(list_.ListItem(1)->SubItem(1)->ForeColor, korvath::kRoomEndedColour);
     for (int row = 2; row < 5; ++row) EXPECT_EQ(Cell(row, 2), QString()) << row;
+}
+
+TEST_F(RoomRows, ARowShowsTheRoomTheLookUpFindsFirst) {
+    // Id 7 twice: a sub-room of the first top room, then a top room.
+    const auto parent = AddRoom(1, 1, 1);
+    const auto subs = AddSubRooms(parent, {7});
+    subs[0]->playerNum = 11;
+    subs[0]->MaxNum = 100;
+    const auto top = AddRoom(1, 1, 7);
+    top->playerNum = 22;
+    ASSERT_EQ(korvath::FindGameRoom(1, 7), subs[0]);
+    AddRow(QStringLiteral("Game1_R7"));
+    korvath::UpdateRoomInfo(list_, Lookup());
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("11/100"));
 }
 
 }  // namespace
