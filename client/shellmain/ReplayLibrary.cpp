@@ -78,4 +78,13 @@ QuillbayLibrary& Quillbay() {
     return library;
 }
 
+void QuillbayLibrary::CallWithRoom(const char* name, uint8_t room) {
+    if (auto* call = reinterpret_cast<void (*)(uint8_t)>(Function(name))) call(room);
+}
+
+void QuillbayLibrary::KSW_StartSoundRecord(uint8_t room) { CallWithRoom("KSW_StartSoundRecord", room); }
+void QuillbayLibrary::KSW_StopSoundRecord(uint8_t room) { CallWithRoom("KSW_StopSoundRecord", room); }
+void QuillbayLibrary::KSW_StartSoundPlay(uint8_t room) { CallWithRoom("KSW_StartSoundPlay", room); }
+void QuillbayLibrary::KSW_StopSoundPlay(uint8_t room) { CallWithRoom("KSW_StopSoundPlay", room); }
+
 }  // namespace korvath

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/catalog/pingapi/ReplayPingApi.h"
+#include "client/lobby/RoomVoice.h"
 
 #include <QString>
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
 // and returns 0, as the library itself does before KSW_Initialize. The file
 // is never unloaded: calls made while the program ends still find it, and
 // what the library keeps stays reachable.
-class QuillbayLibrary final : public ReplayLibraryApi {
+class QuillbayLibrary final : public ReplayLibraryApi, public RoomVoiceApi {
 public:
     static QString FileName() { return QStringLiteral("libQuillbay.so"); }
 
@@ -51,8 +52,13 @@ public:
                              int32_t* length) override;
     int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
                          bool block, int32_t timeOut) override;
+    void KSW_StartSoundRecord(uint8_t room) override;
+    void KSW_StopSoundRecord(uint8_t room) override;
+    void KSW_StartSoundPlay(uint8_t room) override;
+    void KSW_StopSoundPlay(uint8_t room) override;
 
 private:
+    void CallWithRoom(const char* name, uint8_t room);
     struct Target {
         PingResultCallback onResult;
         void* context;

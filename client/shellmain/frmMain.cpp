@@ -6,9 +6,11 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/shellmain/RoomEntryWindowBinding.h"
 
+#include "client/lobby/RoomVoice.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/ReplayLibrary.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/shell/WebPopup.h"
@@ -22,10 +24,12 @@
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
+#include "platform/paths/ProgramPaths.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -163,6 +167,14 @@ void frmMain::InstallCalls() {
         if (picWarTeam->isVisible()) picWarTeam->hide();
     };
     mainwindow::Install(std::move(calls));
+    // The room chat panel's voice buttons: the loaded library and the send timer.
+    SetRoomVoiceServices({[] {
+                              const QString file = platform::ProgramFolder() + QLatin1Char('/') + QuillbayLibrary::FileName();
+                              return QFileInfo::exists(file) && Quillbay().IsLoaded()
+                                         ? static_cast<RoomVoiceApi*>(&Quillbay())
+                                         : nullptr;
+                          },
+                          [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); }});
 }
 
 void frmMain::MakeControls() {

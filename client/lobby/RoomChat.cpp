@@ -1,0 +1,78 @@
+#include "client/lobby/RoomChat.h"
+
+#include "client/net/senders/ChatLinkSenders.h"
+#include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FaceCodes.h"
+#include "client/support/ErrorLog.h"
+#include "platform/clock/Clock.h"
+
+#include <Qt>
+
+namespace korvath {
+namespace {
+
+constexpr uint32_t kLineGapMs = 1000;
+constexpr qsizetype kMaxLine = 200;
+constexpr int kRoomLineKind = 3;
+
+RoomChatServices& Services() {
+    static RoomChatServices services;
+    return services;
+}
+
+}  // namespace
+
+RoomChatState& RoomChat() {
+    static RoomChatState state;
+    return state;
+}
+
+void SetRoomChatServices(RoomChatServices services) { Services() = std::move(services); }
+
+RoomChatSent SendRoomChatLine(const QString& input) {
+    QString text = input.trimmed();
+    const UserInfo& me = ShellMain().MyInfo;
+    if (!text.isEmpty() && text.section(QLatin1Char(':'), 0, 0) == QLatin1String("GM")) {
+        // The marker and its colon go; "GM" alone has no colon to lose.
+        if (text != QLatin1String("GM")) text = text.mid(3);
+        SendMsg_124(me.chatId, me.account, text);
+        return RoomChatSent::GmLine;
+    }
+    if (Services().filterKeyWords) Services().filterKeyWords(text);
+    if (text.isEmpty()) return RoomChatSent::Nothing;
+    RoomChatState& state = RoomChat();
+    const uint32_t now = platform::TimeGetTime();
+    if (state.lineSent && platform::TicksBetween(state.LastRoomChatTime, now) < kLineGapMs) {
+        const QStringList notice{QStringLiteral("7"), QString(), QStringLiteral("您说话的速度太快")};
+        if (Services().systemLine) {
+            Services().systemLine(notice);
+        } else {
+            WriteLog(QStringLiteral("SendTalkMsg  frmNowChat:  no room chat to show \"%1\"").arg(notice[2]));
+        }
+        return RoomChatSent::TooFast;
+    }
+    if (text.size() > kMaxLine) text.truncate(kMaxLine);
+    if (text.contains(QLatin1Char('\\'))) text += QLatin1Char(' ');
+    SendMsg_6(me.userId, kRoomLineKind, text);
+    state.LastRoomChatTime = platform::TimeGetTime();
+    state.lineSent = true;
+    return RoomChatSent::RoomLine;
+}
+
+bool IsRoomChatSendKey(int key, bool shift, bool control, bool alt) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    return key == Qt::Key_S && alt && !shift && !control;
+}
+
+std::optional<QString> InsertFaceCode(const QString& text, int start, int length, int index, int maxLength,
+                                      int* caret) {
+    const QString code = FaceCode(index);
+    if (text.size() + code.size() > maxLength) return std::nullopt;
+    start = std::clamp(start, 0, static_cast<int>(text.size()));
+    length = std::clamp(length, 0, static_cast<int>(text.size()) - start);
+    if (caret) *caret = start + static_cast<int>(code.size());
+    return text.left(start) + code + text.mid(start + length);
+}
+
+}  // namespace korvath
