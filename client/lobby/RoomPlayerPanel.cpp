@@ -1,6 +1,6 @@
 #include "client/lobby/RoomPlayerPanel.h"
 
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatFormFinder.h"

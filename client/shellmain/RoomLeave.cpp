@@ -38,8 +38,8 @@ void LeaveRoom() {
     g.MatchQueueState = 0;
     CallRoomWindow(w.clearRoomChat, "clearRoomChat");
     CallRoomWindow(w.clearRoomPlayers, "clearRoomPlayers");
-    g.TeamKind = 0;
-    g.MyPartyRole = 0;
+    g.team.TeamKind = 0;
+    g.team.MyPartyRole = 0;
     mainwindow::SetRoomTitle(2, QString(), nullptr);
     CallRoomWindow(w.setFlgFrm, "setFlgFrm", 0);
     g.flgBeginGame = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/game/team/TeamRecord.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -8,10 +10,9 @@ namespace korvath {
 // State of the host team, match team and game start.
 struct GameStartState {
     uint8_t MatchQueueState = 0;  // 0 none, 1 queued, 2 team formed
-    int32_t LastMatchQueueTime = 0;  // millisecond clock of the last match-queue request; 0 none
+    uint32_t LastMatchQueueTime = 0;  // millisecond clock of the last join-queue request; 0 none yet
     bool flgKeyChanged = false;      // the War3 key layout changed during this run
-    uint8_t TeamKind = 0;            // 0 no team in the room
-    uint8_t MyPartyRole = 0;         // 0 no party
+    TeamRecord team;                 // the user's team, read through `Team()`
     bool flgBeginGame = false;       // the host team's game has begun
     // Replaces the foreground check; tests install one.
     std::function<bool()> war3Foreground;

@@ -4,7 +4,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameFileChecks.h"
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/net/MsgFrame.h"

@@ -10,7 +10,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/pingapi/PingService.h"
 #include "client/game/GameFileChecks.h"
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/lobby/frmCommon.h"

@@ -23,8 +23,8 @@ MsgBoxAnswer Ok(const QString& tag, QStringList msg = {}, int16_t pingval = 0) {
 TEST_F(RoomLeaveTest, LeavingAListRoomTellsTheServerAndResetsEverything) {
     EnterDirectly(1);
     ShellMain().RoomLink = {1234, 2};
-    GameStart().TeamKind = 2;
-    GameStart().MyPartyRole = 1;
+    GameStart().team.TeamKind = 2;
+    GameStart().team.MyPartyRole = 1;
     GameStart().flgBeginGame = true;
     GameStart().MatchQueueState = 1;
     Catalog().EnterRoomIP = QStringLiteral("127.0.0.2");
@@ -40,8 +40,8 @@ TEST_F(RoomLeaveTest, LeavingAListRoomTellsTheServerAndResetsEverything) {
     EXPECT_TRUE(Catalog().EnterRoomIP.isEmpty());
     EXPECT_EQ(ShellMain().RoomLink.time, 0u);
     EXPECT_EQ(ShellMain().RoomLink.state, 0);
-    EXPECT_EQ(GameStart().TeamKind, 0);
-    EXPECT_EQ(GameStart().MyPartyRole, 0);
+    EXPECT_EQ(GameStart().team.TeamKind, 0);
+    EXPECT_EQ(GameStart().team.MyPartyRole, 0);
     EXPECT_FALSE(GameStart().flgBeginGame);
     EXPECT_EQ(GameStart().MatchQueueState, 0);
 
