@@ -46,7 +46,10 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     } servers[] = {
         {*game_, ports.game, "game server (TCP)", KeepAliveOnly},
         {*room_, ports.room, "room server (TCP)",
-         [this](LinkPeer& peer, const ServerMessage& message) { answers_.Room(peer, message); }},
+         [this](LinkPeer& peer, const ServerMessage& message) {
+             answers_.Room(peer, message);
+             chatRelay_.Room(*room_, peer, message, answers_.nickName);
+         }},
         {*chat_, ports.chat, "chat server (UDP)",
          [this](LinkPeer& peer, const ServerMessage& message) { answers_.Chat(peer, message); }},
         {*video_, ports.video, "video server (UDP)", KeepAliveOnly},

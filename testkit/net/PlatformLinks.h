@@ -2,6 +2,7 @@
 
 #include "testkit/net/LinkServer.h"
 #include "testkit/net/RoomAnswers.h"
+#include "testkit/net/RoomChatRelay.h"
 
 #include <QString>
 #include <QTextStream>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<LinkServer> chat_;
     std::unique_ptr<LinkServer> video_;
     RoomAnswers answers_;
+    RoomChatRelay chatRelay_;
 };
 
 }  // namespace testkit

@@ -21,7 +21,9 @@ enum class AdFault {
 // GIF), a type-3 notice of two Chinese lines, a type-100 page, an entry of
 // type 7, an entry whose element is missing and a second type-1 entry. The
 // pages it names, and the platform pages the main window opens ("/battle",
-// the shop, guides, my matches, report, head upload), are served too. The
+// the shop, guides, my matches, report, head upload), a sign-up page and the
+// room information panel's pages (winners, qualified players, match list)
+// are served too, every request recorded by the host. The
 // answer follows the returned switch.
 std::shared_ptr<AdFault> ServeSampleAds(WebHost& host);
 

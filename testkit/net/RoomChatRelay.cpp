@@ -1,0 +1,36 @@
+#include "testkit/net/RoomChatRelay.h"
+
+#include "testkit/net/LinkServer.h"
+
+namespace testkit {
+namespace {
+
+constexpr int kEnterRoom = 2;
+constexpr int kLeaveRoom = 4;
+constexpr int kRoomChat = 6;
+const QString kPlayerLine = QStringLiteral("3");
+
+}  // namespace
+
+void RoomChatRelay::Room(LinkServer& server, LinkPeer& peer, const ServerMessage& message, const QString& nickName) {
+    // Entry: account, user id, 1, room id, 0.
+    if (message.cmdType == kEnterRoom && message.fields.size() >= 4) {
+        members_.insert(&peer, {nickName, message.fields[3]});
+        return;
+    }
+    if (message.cmdType == kLeaveRoom) {
+        members_.remove(&peer);
+        return;
+    }
+    // A line: user id, kind, text.
+    if (message.cmdType != kRoomChat || message.fields.size() < 3) return;
+    const auto sender = members_.constFind(&peer);
+    if (sender == members_.constEnd()) return;
+    for (const auto& other : server.Peers()) {
+        const auto member = members_.constFind(other.get());
+        if (member == members_.constEnd() || member->roomId != sender->roomId || !other->Connected()) continue;
+        other->Send(kRoomChat, {kPlayerLine, sender->nickName, message.fields[2]});
+    }
+}
+
+}  // namespace testkit
