@@ -1,17 +1,61 @@
 #pragma once
 
+#include "client/lobby/RoomVoice.h"
 #include "client/lobby/SlotPanel.h"
+
+#include <QColor>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
 
 namespace korvath {
 
-// The room chat panel of the room page. Until the room chat is built it is an
-// empty panel that places itself into its slot.
-class frmNowChat final : public SlotPanel {
+class iButton;
+
+// The room chat and room voice panel of the room page: the room chat view,
+// the input line with its Send, Clear and smiley buttons, and the four
+// room-voice buttons. Lines reach the view through ShowChatLine; what a typed
+// line sends, and when, is RoomChat's.
+class frmNowChat final : public SlotPanel, private RoomVoiceButtons {
     Q_OBJECT
 
 public:
     static constexpr const char* kFormName = "frmnowchat";
-    frmNowChat() : SlotPanel(QLatin1String(kFormName), QSize(499, 177)) {}
+    static constexpr int kMaxInput = 100;
+    frmNowChat();
+    ~frmNowChat() override;
+
+    // Shows the panel in the room page's slot and switches listening on.
+    void Display(QWidget* obj, int x_parent, int y_parent);
+
+    // Writes a line at the end of the view: the heading in its colour, then
+    // the text with its face codes as pictures (at most three); plain text
+    // throughout, never markup. Scrolls to the end.
+    void ShowChatLine(const QString& heading, const QString& text, const QColor& colour);
+    // Empties the view and the input line.
+    void ClearChat();
+
+    void imgChatBut_Click(int16_t Index);
+    void ImageFace_Click();
+    void PictureFace_Click(int16_t Index);
+    void ibtnRoomVoice_Click(int16_t Index);
+
+    QTextBrowser* RichTextBoxTalk = nullptr;
+    QLineEdit* txtSpeak = nullptr;
+    std::array<QLabel*, 2> imgChatBut{};
+    QLabel* ImageFace = nullptr;
+    QWidget* PictureFrame = nullptr;
+    std::array<iButton*, 4> ibtnRoomVoice{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowVoiceButton(int16_t index, bool shown) override;
+    void SetButtonPicture(int index, bool hover);
 };
 
 }  // namespace korvath
