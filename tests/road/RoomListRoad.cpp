@@ -5,7 +5,10 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/WebFileRequests.h"
+#include "client/lobby/frmFace.h"
+#include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomList.h"
+#include "client/net/NW_clsNetWork.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainWindowLogic.h"
 #include "client/shellmain/RoomEntry.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <cstdlib>
 
@@ -145,7 +149,8 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
 }
 
 // The quick room button opens the room list; a double click on "新手区",
-// whose server answers 100 ms late, warns first, and OK enters the room.
+// whose server answers 100 ms late, warns first, and OK enters the room; a
+// line typed there with a face reaches another player in the room.
 TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
@@ -183,6 +188,32 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     EXPECT_EQ(links_->Room().Received().front().fields.mid(0, 1), QStringList{"tester_1"});
     ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
+
+    // A second player in the room hears what the user types there: "你好",
+    // face image 4 from the picker, Enter.
+    auto second = std::make_shared<NW_clsNetWork>(tables_);
+    QStringList heard;
+    second->SetReceiveMessage([&heard](int cmdType, int, const QStringList& Msg) {
+        if (cmdType == 6) heard << Msg.join(QLatin1Char('|'));
+    });
+    second->Connect(QStringLiteral("127.0.0.1"), links_->Room().Port());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return second->GetConnectState() == 7; }, 5000));
+    second->SendMessage(2, QStringList{"vip_2", "1002", "1", "1", "0"}.join(QChar(0)));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Received().size() >= 2; }, 5000));
+
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    ASSERT_TRUE(chat.isVisible());
+    Type(chat.txtSpeak, QStringLiteral("你好"));
+    chat.ImageFace_Click();
+    ASSERT_TRUE(chat.PictureFrame->isVisible());
+    frmFace::Loaded().imgs_Click(4);
+    EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("你好\\05"));
+    Enter(chat.txtSpeak);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !heard.isEmpty(); }, 5000));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("3|tester_1|你好\\05 ")});
+    const testkit::ServerMessage& line = links_->Room().Received().last();
+    EXPECT_EQ(line.cmdType, 6);
+    EXPECT_EQ(line.fields, (QStringList{QString::number(tester_.userId), "3", QStringLiteral("你好\\05 ")}));
 }
 
 }  // namespace
