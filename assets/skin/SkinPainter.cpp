@@ -20,6 +20,7 @@ QColor ToneColour(const QString& tone) {
     if (tone == QLatin1String("danger")) return Colour(palette::Danger);
     if (tone == QLatin1String("chat")) return Colour(palette::Confirm);
     if (tone == QLatin1String("web")) return Colour(palette::Text);
+    if (tone == QLatin1String("muted")) return Colour(palette::Frame);  // disabled buttons
     return Colour(palette::Accent);
 }
 

@@ -1,10 +1,11 @@
 #include "client/lobby/frmCommon.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/game/hostteam/HostTeamPanel.h"
+#include "client/game/hostteam/frmHostTeam.h"
 #include "client/lobby/frmEmptyWeb.h"
-#include "client/lobby/frmEnterWar.h"
 #include "client/lobby/frmHostList.h"
-#include "client/lobby/frmHostTeam.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/MainWindowCalls.h"
@@ -47,6 +48,7 @@ void frmCommon::PlacePanels() {
     hostList.SetShowHostTeamSlot([this] { ShowHostTeamSlot(); });
     hostList.Display(picHostListBg, 3, 4);
     LoadedPanel<frmHostTeam>().Display(picHostTeamBg, 3, 4);
+    HostTeam().showHostList = [this](int index) { ShowHostListFromTeam(index); };
     LoadedPanel<frmRoomPlayer>().Display(picFriendBg, 750, 4);
     LoadedPanel<frmNowChat>().Display(picChatBg, 3, 340);
     LoadedPanel<frmEnterWar>().Display(PicReady, 515, 340);
@@ -76,6 +78,15 @@ void frmCommon::ShowHostTeam() {
     picHostTeamBg->show();
     picHostListBg->hide();
     flgFrm = 1;
+}
+
+void frmCommon::ShowHostListFromTeam(int index) {
+    picHostTeamBg->hide();
+    picHostListBg->show();
+    frmHostList& hostList = LoadedPanel<frmHostList>();
+    hostList.EnableHostTeamTab(true);
+    hostList.iBtnTab_Click(static_cast<int16_t>(index));
+    picEmptyWeb->show();
 }
 
 void frmCommon::ShowHostTeamSlot() {

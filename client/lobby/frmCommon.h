@@ -24,6 +24,9 @@ public:
     // The host team alone in the upper-left area, as the host list's tab 0
     // and a double click on the user's own host show it; flgFrm unchanged.
     void ShowHostTeamSlot();
+    // A host-team tab other than the first: the host list back in the
+    // upper-left area on that tab, beside the room information.
+    void ShowHostListFromTeam(int index);
 
     // 0: the host list in the page's upper slot, 1: the host team.
     uint8_t flgFrm = 0;

@@ -3,11 +3,11 @@
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/game/hostteam/frmHostTeam.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmEmptyWeb.h"
-#include "client/lobby/frmEnterWar.h"
 #include "client/lobby/frmHostList.h"
-#include "client/lobby/frmHostTeam.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/RoomEntry.h"

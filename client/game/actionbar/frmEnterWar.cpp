@@ -1,0 +1,142 @@
+#include "client/game/actionbar/frmEnterWar.h"
+
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace korvath {
+namespace {
+
+struct ButtonLook {
+    BarButton button;
+    int top, width, height;
+    const char* picture;  // "enterwar\" + picture + 1, 2, 3 ".gif"
+};
+
+constexpr int kLeft = 6;
+
+constexpr std::array<ButtonLook, kBarButtonCount> kLooks{{
+    {BarButton::Enter0, 48, 41, 17, "fastEnter"},
+    {BarButton::Enter1, 104, 41, 17, "createH"},
+    {BarButton::Start0, 48, 49, 33, "begGame"},
+    {BarButton::Start1, 104, 49, 33, "leave"},
+    {BarButton::Ready0, 48, 41, 25, "ready"},
+    {BarButton::Ready1, 104, 41, 25, "leave"},
+    {BarButton::Ready2, 48, 41, 25, "cancelReady"},
+    {BarButton::Team0, 104, 57, 41, "createT"},
+    {BarButton::Team1, 104, 57, 41, "levTeam"},
+    {BarButton::Team2, 48, 57, 41, "begTeam"},
+    {BarButton::Team3, 48, 57, 41, "cancelTeam"},
+    {BarButton::Team4, 104, 57, 41, "begGame"},
+    {BarButton::Go, 48, 81, 41, "begGame"},
+    {BarButton::QuickStart, 48, 49, 25, "quickstartgame0"},
+}};
+
+struct SideLook {
+    int left, width;
+    const char* picture;
+};
+constexpr std::array<SideLook, 3> kSide{{{6, 72, "FightNews"}, {79, 68, "ChangeKey"}, {148, 72, "SheZhi"}}};
+
+Picture Skin(const QString& name) { return SkinImageList().Picture(QStringLiteral("enterwar\\") + name); }
+
+}  // namespace
+
+frmEnterWar::frmEnterWar() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())) {
+    hide();
+    initFrame();
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QString::fromLatin1(kFormName), this);
+    shell.FormOpen.insert(QString::fromLatin1(kFormName), true);
+    EnterWar().changed = [this] { Mirror(); };
+    Mirror();
+}
+
+frmEnterWar::~frmEnterWar() {
+    if (EnterWar().changed) EnterWar().changed = nullptr;
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QString::fromLatin1(kFormName)) == this) shell.Forms.remove(QString::fromLatin1(kFormName));
+}
+
+void frmEnterWar::initFrame() {
+    resize(226, 177);
+    for (const ButtonLook& look : kLooks) {
+        auto* button = new iButton(this);
+        const QString name = QLatin1String(look.picture);
+        button->SetMouseInPic(Skin(name + QStringLiteral("2.gif")));
+        button->SetMouseOutPic(Skin(name + QStringLiteral("1.gif")));
+        button->SetNoUsePic(Skin(name + QStringLiteral("3.gif")));
+        button->SetKeyColor(0xFFFFFF);
+        button->setGeometry(kLeft, look.top, look.width, look.height);
+        buttons_[static_cast<size_t>(look.button)] = button;
+    }
+    for (size_t i = 0; i < kSide.size(); ++i) {
+        auto* button = new iButton(this);
+        const QString name = QLatin1String(kSide[i].picture);
+        button->SetMouseInPic(Skin(name + QStringLiteral("2.gif")));
+        button->SetMouseOutPic(Skin(name + QStringLiteral("1.gif")));
+        button->SetKeyColor(0xFFFFFF);
+        button->setGeometry(kSide[i].left, 10, kSide[i].width, 36);
+        side_[i] = button;
+    }
+    auto click = [this](BarButton b, auto handler) { connect(&Button(b), &iButton::Click, this, handler); };
+    click(BarButton::Enter0, [] { EnterWar().iBtEnter_Click(0); });
+    click(BarButton::Enter1, [] { EnterWar().iBtEnter_Click(1); });
+    click(BarButton::Start0, [] { EnterWar().iBtStart_Click(0); });
+    click(BarButton::Start1, [] { EnterWar().iBtStart_Click(1); });
+    click(BarButton::Ready0, [] { EnterWar().iBtReady_Click(0); });
+    click(BarButton::Ready1, [] { EnterWar().iBtReady_Click(1); });
+    click(BarButton::Ready2, [] { EnterWar().iBtReady_Click(2); });
+    click(BarButton::Team0, [] { EnterWar().iBtTeam_Click(0); });
+    click(BarButton::Team1, [] { EnterWar().iBtTeam_Click(1); });
+    click(BarButton::Team2, [] { EnterWar().iBtTeam_Click(2); });
+    click(BarButton::Team3, [] { EnterWar().iBtTeam_Click(3); });
+    click(BarButton::Team4, [] { EnterWar().iBtTeam_Click(4); });
+    click(BarButton::Go, [] { EnterWar().iBtGo_Click(); });
+    click(BarButton::QuickStart, [] { EnterWar().QuickStartBut_Click(); });
+    connect(side_[0], &iButton::Click, this, [] { EnterWar().FightNewsBut_Click(); });
+    connect(side_[1], &iButton::Click, this, [] { EnterWar().ChangeKeyBut_Click(); });
+    connect(side_[2], &iButton::Click, this, [] { EnterWar().SheZhiBut_Click(); });
+}
+
+void frmEnterWar::Mirror() {
+    const BarView& view = EnterWar().view;
+    for (int b = 0; b < kBarButtonCount; ++b) {
+        iButton* button = buttons_[static_cast<size_t>(b)];
+        button->SetEnabled(view.enabled[static_cast<size_t>(b)]);
+        button->setVisible(view.visible[static_cast<size_t>(b)]);
+    }
+}
+
+void frmEnterWar::Display(QWidget* obj, int x_parent, int y_parent) {
+    if (!obj) return;
+    if (container_ != obj) {
+        container_ = obj;
+        setParent(obj);
+    }
+    if (isHidden()) show();
+    move(0, 0);
+    obj->move(x_parent, y_parent);
+    if (obj->isHidden()) obj->show();
+}
+
+void frmEnterWar::ShutDown() {
+    QWidget* main = window();
+    if (main && main != this && main->isVisible() && main->windowState() == Qt::WindowNoState && !IsWar3Foreground())
+        main->setFocus();
+    hide();
+}
+
+void frmEnterWar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Picture ground = SkinImageList().Picture(QStringLiteral("enterwar\\eBackGround.gif"));
+    if (ground && !ground->isNull()) painter.drawImage(0, 0, *ground);
+}
+
+}  // namespace korvath
