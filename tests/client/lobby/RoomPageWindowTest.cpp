@@ -150,9 +150,12 @@ TEST_F(RoomPageWindowTest, TheHostTeamArrangementSurvivesHidingTheRoomPage) {
     frmCommon& page = ShowFilledPage();
     page.ShowHostTeam();
     page.picEmptyWeb->hide();
-    LoadedPage<frmRoomList>().Display();
+    frmRoomList& roomList = LoadedPage<frmRoomList>();
+    roomList.Display();
     EXPECT_FALSE(page.isVisible());
     page.Display();
+    EXPECT_FALSE(roomList.isVisible()) << "the former page leaves first";
+    EXPECT_EQ(ShellMain().CurPage.data(), &page);
     EXPECT_EQ(page.flgFrm, 1);
     EXPECT_TRUE(page.picHostTeamBg->isVisible());
     EXPECT_FALSE(page.picHostListBg->isVisible());
