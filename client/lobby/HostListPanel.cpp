@@ -28,7 +28,7 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kDelaySeconds = 300;
 const QString kLockPicture = QStringLiteral("reuse\\hostlock.ico");
 
-int16_t Seat() { return ShellMain().MyInfo.playerinfo.seat; }
+uint16_t Seat() { return ShellMain().MyInfo.playerinfo.seat; }
 int16_t CurRoomIdOrZero() {
     const RoomRef& room = Catalog().CurRoom;
     return room ? static_cast<int16_t>(room->roomid) : 0;
@@ -162,10 +162,10 @@ void HostListPanel::AddHostToList(int16_t hindex) {
     hostList_.Refresh();
 }
 
-void HostListPanel::UpdateHostToList(int16_t hid, int16_t hindex) {
+void HostListPanel::UpdateHostToList(uint16_t hid, int16_t hindex) {
     int32_t found = -1;
     for (int32_t r = 0; r < hostList_.ListCount(); ++r) {
-        if (hostList_.ListItem(r)->Key.toInt() == hid) {
+        if (hostList_.ListItem(r)->Key.toInt() == int{hid}) {
             found = r;
             break;
         }
@@ -183,7 +183,7 @@ void HostListPanel::UpdateHostToList(int16_t hid, int16_t hindex) {
     hostList_.Refresh();
 }
 
-void HostListPanel::DeletHostToList(int16_t hid) { hostList_.DeleteFormKey(QString::number(hid)); }
+void HostListPanel::DeletHostToList(uint16_t hid) { hostList_.DeleteFormKey(QString::number(hid)); }
 
 void HostListPanel::ShowVideoList(int index) {
     const int firstHeader = index == 0 ? 5 : 9;
@@ -220,7 +220,7 @@ void HostListPanel::hostList_ItemDblClick() {
     if (!CheckGameMap(catalog.CurGameId, catalog.CurRoomId)) return;
     const ucList::Row selected = hostList_.SelectItem();
     if (!selected) return;
-    const auto hostId = static_cast<int16_t>(selected->Key.toInt());
+    const auto hostId = static_cast<uint16_t>(selected->Key.toUInt());
     const int16_t slot = GetHostIndex(hostId, 0);
     const HostRecord* host = Hosts().Slot(slot);
     const QString hostName = host ? host->hostName : QString();

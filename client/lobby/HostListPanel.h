@@ -33,8 +33,8 @@ public:
     void ShowZhiboList() { ShowVideoList(0); }
     void ShowLuxiangList() { ShowVideoList(1); }
     void AddHostToList(int16_t hindex);
-    void UpdateHostToList(int16_t hid, int16_t hindex);
-    void DeletHostToList(int16_t hid);
+    void UpdateHostToList(uint16_t hid, int16_t hindex);
+    void DeletHostToList(uint16_t hid);
     void hostList_ItemDblClick();
     void Hostinfo_ItemDblClick(int16_t Index);
     void iBtnRef_Click();
@@ -49,7 +49,7 @@ public:
     // Makes a skin picture of a name; the window installs the skin cache.
     std::function<Picture(const QString& name)> pictures;
 
-    int16_t shownRoomId = 0;
+    uint16_t shownRoomId = 0;
     std::array<QString, kTabs> tabTag{};
     std::array<bool, kTabs> tabEnabled{};
     std::array<int, kTabs> tabPicture{};  // index of imgTab the tab shows

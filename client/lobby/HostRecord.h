@@ -8,7 +8,7 @@ namespace korvath {
 // One host of the room: a pre-game lobby that players join before the game starts.
 struct HostRecord {
     uint8_t inUse = 0;  // 1 while the slot holds a host
-    int16_t hostId = 0;
+    uint16_t hostId = 0;  // as received, sent back unchanged
     QString hostName;
     int32_t hostIp = 0;  // the game server's address, in the form of the catalogue's server list
     int32_t hostValue = 0;

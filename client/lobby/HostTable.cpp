@@ -18,7 +18,7 @@ HostRecord* HostTable::Slot(int32_t index) {
     return &RoomHosts[index];
 }
 
-int16_t GetHostIndex(int16_t hostId, uint8_t mode) {
+int16_t GetHostIndex(uint16_t hostId, uint8_t mode) {
     HostTable& table = Hosts();
     if (mode == 0) {
         for (int i = 0; i < table.HostNum; ++i)

@@ -9,10 +9,10 @@ namespace korvath {
 
 // The hosts of the room the user is in, and the user's own host.
 struct HostTable {
-    int16_t HostListRoomId = 0;  // room of the list held; 0 after a reset
+    uint16_t HostListRoomId = 0;  // room of the list held; 0 after a reset
     int16_t HostNum = 0;         // slots 0 … HostNum - 1, used and free
     QList<HostRecord> RoomHosts;
-    int16_t MyHostId = 0;   // 0: in no host
+    uint16_t MyHostId = 0;  // 0: in no host
     uint8_t MyHostRole = 0;  // 1 owner, 2 leader of team 1, 3 leader of team 2, 0 member or none
 
     // The slot at `index`, none outside 0 … HostNum - 1.
@@ -25,7 +25,7 @@ HostTable& Hosts();
 // Mode 0: the first slot carrying `hostId`, deleted or not. Mode 1: the first
 // free slot, the table growing by one when none is free (-1 once it holds
 // 32767 slots). Any other mode, or nothing found: -1.
-int16_t GetHostIndex(int16_t hostId, uint8_t mode);
+int16_t GetHostIndex(uint16_t hostId, uint8_t mode);
 
 // In a war-team room, the first slot in use whose side name equals the
 // user's war-team name; -1 elsewhere, without a war team, or when none does.

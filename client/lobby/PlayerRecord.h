@@ -11,7 +11,7 @@ namespace korvath {
 struct PlayerRecord {
     int32_t number = 0;  // public player number
     int32_t headId = 0;  // key of the head picture
-    int16_t seat = 0;    // seat on the current room server
+    uint16_t seat = 0;   // seat on the current room server, sent back as received
     int16_t level = 0;
     QString name;  // key of both lists; empty marks a free room slot
     int16_t roomByte1 = 0;

@@ -5,6 +5,7 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/shellmain/RoomEntryWindowBinding.h"
+#include "client/shellmain/RoomPageWindowBinding.h"
 
 #include "client/lobby/RoomVoice.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -116,6 +117,7 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     ShellMain().Forms.insert(QLatin1String(kFormName), this);
     InstallCalls();
     InstallRoomEntryWindows();
+    InstallRoomPageWindows(logic_.Timers());
     RegisterRoomActions();
     ConnectPanel();
     // The popup web window and the help page live inside the main window.

@@ -13,12 +13,15 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "platform/paths/ProgramPaths.h"
 
 
 namespace korvath::test {
 
 void RoomEntryFixture::SetUp() {
     ResetSharedState();
+    // An entry writes the room configuration file into the user's data folder.
+    platform::SetUserDataFolder(folder_.Path() + QStringLiteral("/user"));
     GameStart() = {};
     Net() = {};
     Deployment() = {};
@@ -78,6 +81,7 @@ void RoomEntryFixture::SetUp() {
 }
 
 void RoomEntryFixture::TearDown() {
+    platform::SetUserDataFolder(QString());
     InstallRoomEntryCalls({});
     mainwindow::Install({});
     SetMessageBoxPool(nullptr);

@@ -106,7 +106,8 @@ TEST_F(RoomEntryTest, RepliesToTheEntryRequest) {
     EXPECT_FALSE(box_.visible);
     EXPECT_EQ(ShellMain().MyInfo.roomIp, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(ShellMain().MyInfo.playerinfo.seat, 9);
-    EXPECT_EQ(calls_, QStringList{QStringLiteral("room page 1")});
+    // The room page itself opens through the room page's calls, not installed here.
+    EXPECT_EQ(calls_, QStringList{QStringLiteral("voice 2")});
 }
 
 TEST_F(RoomEntryTest, RefusalsShutTheBoxAndShowTheServersText) {
@@ -140,7 +141,7 @@ TEST_F(RoomEntryTest, ALateEntryReplyAfterCancelStillMakesTheRoomCurrent) {
               QStringLiteral("127.0.0.1"), QStringLiteral("3")});
     EXPECT_TRUE(InRoom());
     EXPECT_EQ(Catalog().CurRoomId, 7);
-    EXPECT_EQ(calls_, QStringList{QStringLiteral("room page 4")});
+    EXPECT_EQ(calls_, (QStringList{QStringLiteral("room page 4"), QStringLiteral("voice 2")}));
 }
 
 TEST_F(RoomEntryTest, AnUnknownRoomStartsNothing) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+// What the room's handlers ask of the host-team window (frmHostTeam), the
+// action bar (frmEnterWar), the game start and the main window. The windows
+// install them when they load; a test installs recorders. A call nobody
+// installed is logged and does nothing.
+struct GameStartCalls {
+    // frmHostTeam.ShowPlayer: repaints slot 0 … 10.
+    std::function<void(int slot)> showPlayer;
+    // frmHostTeam.ShowActivityInfo: the match countdown, shown or hidden.
+    std::function<void(bool show, int32_t remaining)> showActivityInfo;
+    // frmHostTeam.ShowHostTeamfrm: the host's map and command, and the owner's controls.
+    std::function<void()> showHostTeamfrm;
+    // Hides frmHostTeam.picSelect, the slot menu.
+    std::function<void()> hideSlotMenu;
+    // frmEnterWar.ShowEnterOrStart: the action bar's buttons for the current state.
+    std::function<void()> showEnterOrStart;
+    // StartGame(gameId, kind): starts War3 or brings the running one to the front.
+    std::function<void(int32_t gameId, int32_t kind)> startGame;
+    // Shows the main window, restored when minimised, and gives it the focus.
+    std::function<void()> raiseMainWindow;
+};
+
+void InstallGameStartCalls(GameStartCalls calls);
+const GameStartCalls& GameStartWindows();
+
+// The forward calls, each logged when nobody installed it.
+void frmHostTeam_ShowPlayer(int slot);
+void frmHostTeam_ShowActivityInfo(bool show, int32_t remaining);
+void frmHostTeam_ShowHostTeamfrm();
+void frmHostTeam_HideSlotMenu();
+void frmEnterWar_ShowEnterOrStart();
+void StartGame(int32_t gameId, int32_t kind);
+
+}  // namespace korvath

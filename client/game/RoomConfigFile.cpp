@@ -1,0 +1,25 @@
+#include "client/game/RoomConfigFile.h"
+
+#include "client/shellmain/SysDir.h"
+#include "client/support/ErrorLog.h"
+#include "platform/text/Gbk.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace korvath {
+
+QString ConfigFileName() { return GetSysDir() + QStringLiteral("/RoomConfig.dat"); }
+
+bool SetConfigInfo(const QString& roomIp, uint16_t port, const QString& roomIp2, int32_t userId) {
+    QByteArray bytes;
+    for (const QString& line : {roomIp, QString::number(port), roomIp2, QString::number(userId)})
+        bytes += platform::ToGbk(line) + "\r\n";
+    QSaveFile file(ConfigFileName());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        WriteLog(QStringLiteral("SetConfigInfo: \"%1\" not written: %2").arg(QDir::toNativeSeparators(file.fileName()),
+                                                                            file.errorString()));
+    return true;
+}
+
+}  // namespace korvath

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+namespace korvath {
+
+class HostListPanel;
+class RoomPlayerPanel;
+
+// The room page as the room's receive handlers reach it: the logic of its
+// host list and room player panels, and the page's and the room-information
+// panel's (frmEmptyWeb) calls. The windows install these when they load;
+// tests install their own. A call nobody installed is logged and does nothing.
+struct RoomPageCalls {
+    HostListPanel* hostList = nullptr;      // frmHostList's logic
+    RoomPlayerPanel* roomPlayer = nullptr;  // frmRoomPlayer's logic
+    // frmCommon.Display: the room page with its panels.
+    std::function<void()> showRoomPage;
+    // frmCommon.ShowHostTeam: the host team in the upper slot (flgFrm 1), the room information hidden.
+    std::function<void()> showHostTeam;
+    // The host list back in the upper slot and the room information shown; flgFrm kept.
+    std::function<void()> showHostList;
+    // frmEmptyWeb's party view.
+    std::function<void(bool show)> showRoomInfo;
+    std::function<void(bool show)> showTeam;
+    std::function<void(int slot)> addFriend;
+    std::function<void(int slot)> deletFriend;
+};
+
+void InstallRoomPageCalls(RoomPageCalls calls);
+RoomPageCalls& RoomPage();
+
+}  // namespace korvath

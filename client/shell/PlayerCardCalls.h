@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+// The player card (frmPlayerInfo) as the room lobby's player cache reaches
+// it. The card installs these when it loads; a test installs recorders. A call
+// nobody installed is logged and does nothing (a card not loaded is hidden).
+struct PlayerCardCalls {
+    std::function<bool()> visible;
+    std::function<QString()> caption;  // the name the card shows
+    std::function<int32_t()> left;     // screen position in pixels
+    std::function<int32_t()> top;
+    // Shows the cached player `index` (1 …) at (x, y).
+    std::function<void(int index, int32_t x, int32_t y)> showPlayerInfo;
+    // Shows only a name at (x, y), while the details are asked for.
+    std::function<void(const QString& name, int32_t x, int32_t y)> showBaseInfo;
+    std::function<void()> hide;
+};
+
+void InstallPlayerCardCalls(PlayerCardCalls calls);
+const PlayerCardCalls& PlayerCard();
+
+}  // namespace korvath

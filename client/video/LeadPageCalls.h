@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace korvath {
+
+// The activity-room page (frmLead) as the room entry reaches it: whether it
+// is shown, and its ShutDown. The page installs these when it loads; a call
+// nobody installed is logged (a page not loaded counts as hidden).
+struct LeadPageCalls {
+    std::function<bool()> visible;
+    std::function<void()> shutDown;
+};
+
+void InstallLeadPageCalls(LeadPageCalls calls);
+const LeadPageCalls& LeadPage();
+
+}  // namespace korvath

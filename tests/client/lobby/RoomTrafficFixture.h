@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LobbyFixture.h"
+#include "client/game/GameStartCalls.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/lobby/HostListPanel.h"
+#include "client/lobby/RoomPageCalls.h"
+#include "client/lobby/RoomPlayerPanel.h"
+#include "client/shell/PlayerCardCalls.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/ucList.h"
+
+#include <QStringList>
+#include <array>
+
+namespace lobbytest {
+
+// The lobby fixture with the room page's two panels on real lists and every
+// window call the room's handlers make recorded in order, and the log kept.
+class RoomTrafficTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        korvath::GameStart() = {};
+        hostPanel_.initFrame();
+        playerPanel_.initFrame();
+        korvath::RoomPageCalls page;
+        page.hostList = &hostPanel_;
+        page.roomPlayer = &playerPanel_;
+        page.showRoomPage = [this] { calls_ << QStringLiteral("room page"); };
+        page.showHostTeam = [this] { calls_ << QStringLiteral("host team slot"); };
+        page.showHostList = [this] { calls_ << QStringLiteral("host list slot"); };
+        page.showRoomInfo = [this](bool show) { calls_ << QStringLiteral("room info %1").arg(show); };
+        page.showTeam = [this](bool show) { calls_ << QStringLiteral("party view %1").arg(show); };
+        page.addFriend = [this](int slot) { calls_ << QStringLiteral("party add %1").arg(slot); };
+        page.deletFriend = [this](int slot) { calls_ << QStringLiteral("party drop %1").arg(slot); };
+        korvath::InstallRoomPageCalls(std::move(page));
+        korvath::GameStartCalls game;
+        game.showPlayer = [this](int slot) { calls_ << QStringLiteral("paint %1").arg(slot); };
+        game.showActivityInfo = [this](bool show, int32_t remaining) {
+            calls_ << QStringLiteral("countdown %1 %2").arg(show).arg(remaining);
+        };
+        game.showHostTeamfrm = [this] { calls_ << QStringLiteral("host team form"); };
+        game.hideSlotMenu = [this] { calls_ << QStringLiteral("slot menu hidden"); };
+        game.showEnterOrStart = [this] { calls_ << QStringLiteral("action bar"); };
+        game.startGame = [this](int32_t gameId, int32_t kind) {
+            calls_ << QStringLiteral("start %1 %2").arg(gameId).arg(kind);
+        };
+        korvath::InstallGameStartCalls(std::move(game));
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+    }
+    void TearDown() override {
+        korvath::SetLogSink(nullptr);
+        korvath::InstallRoomPageCalls({});
+        korvath::InstallGameStartCalls({});
+        korvath::InstallPlayerCardCalls({});
+        korvath::GameStart() = {};
+        LobbyTest::TearDown();
+    }
+
+    // The 13 fields of a host entry.
+    static QStringList Host(int id, const QString& name, const QString& ip = QStringLiteral("16777226"),
+                            int state = 1, const QString& side1 = {}, const QString& side2 = {}) {
+        return {QString::number(id), name, ip, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("3"),
+                QStringLiteral("10"), QStringLiteral("0"), QString::number(state), QStringLiteral("1001"),
+                QStringLiteral("-ap"), side1, side2};
+    }
+    // A host message's head (room, a byte or kind, the count) and its entries.
+    static QStringList Page(int room, int second, const QList<QStringList>& hosts) {
+        QStringList fields{QString::number(room), QString::number(second), QString::number(hosts.size())};
+        for (const QStringList& host : hosts) fields << host;
+        return fields;
+    }
+    QStringList Rows(korvath::ucList& list) const {
+        QStringList keys;
+        for (int r = 0; r < list.ListCount(); ++r) keys << list.ListItem(r)->Key;
+        return keys;
+    }
+
+    korvath::ucList hostList_, live_, recorded_;
+    korvath::HostListPanel hostPanel_{hostList_, live_, recorded_};
+    std::array<korvath::ucList, 3> playerLists_;
+    korvath::RoomPlayerPanel playerPanel_{{&playerLists_[0], &playerLists_[1], &playerLists_[2]}};
+    QStringList calls_;
+    QStringList log_;
+};
+
+}  // namespace lobbytest
