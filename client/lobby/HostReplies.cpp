@@ -39,11 +39,7 @@ std::optional<T> Number(const QStringList& Msg, qsizetype i, int type) {
     return value;
 }
 
-HostListPanel* Panel(const char* what) {
-    HostListPanel* panel = RoomPage().hostList;
-    if (!panel) WriteLog(QStringLiteral("no window answers \"frmHostList.%1\"").arg(QLatin1String(what)));
-    return panel;
-}
+HostListPanel* Panel(const char* what) { return HostListLogic(what); }
 
 // The server's text in the room lobby's box.
 void ShowServerText(const QString& text, const QString& tag = QString()) { MessageBox(text, 101, 2, tag); }

@@ -66,11 +66,7 @@ void SetTeamerState(const TeamSlot& slot, int32_t kind) {
     if (slot.state == 1 && slot.index == Team().MySlot) {
         CallInstalled(RoomPage().showHostList, "frmCommon.picHostListBg");
         frmHostTeam_HideSlotMenu();
-        if (HostListPanel* panel = RoomPage().hostList) {
-            panel->EnableHostTeamTab(false);
-        } else {
-            WriteLog(QStringLiteral("no window answers \"frmHostList.iBtnTab\""));
-        }
+        if (HostListPanel* panel = HostListLogic("iBtnTab")) panel->EnableHostTeamTab(false);
         Hosts().MyHostId = 0;
         Hosts().MyHostRole = 0;
         frmEnterWar_ShowEnterOrStart();

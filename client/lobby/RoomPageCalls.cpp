@@ -1,6 +1,19 @@
 #include "client/lobby/RoomPageCalls.h"
 
+#include "client/support/ErrorLog.h"
+
 namespace korvath {
+namespace {
+
+template <typename Panel>
+Panel* Logic(const std::function<Panel*()>& get, const char* window, const char* what) {
+    Panel* panel = get ? get() : nullptr;
+    if (!panel)
+        WriteLog(QStringLiteral("no window answers \"%1.%2\"").arg(QLatin1String(window), QLatin1String(what)));
+    return panel;
+}
+
+}  // namespace
 
 RoomPageCalls& RoomPage() {
     static RoomPageCalls calls;
@@ -8,5 +21,9 @@ RoomPageCalls& RoomPage() {
 }
 
 void InstallRoomPageCalls(RoomPageCalls calls) { RoomPage() = std::move(calls); }
+
+HostListPanel* HostListLogic(const char* what) { return Logic(RoomPage().hostList, "frmHostList", what); }
+
+RoomPlayerPanel* RoomPlayerLogic(const char* what) { return Logic(RoomPage().roomPlayer, "frmRoomPlayer", what); }
 
 }  // namespace korvath

@@ -12,8 +12,8 @@ class RoomPlayerPanel;
 // panel's (frmEmptyWeb) calls. The windows install these when they load;
 // tests install their own. A call nobody installed is logged and does nothing.
 struct RoomPageCalls {
-    HostListPanel* hostList = nullptr;      // frmHostList's logic
-    RoomPlayerPanel* roomPlayer = nullptr;  // frmRoomPlayer's logic
+    std::function<HostListPanel*()> hostList;      // frmHostList's logic
+    std::function<RoomPlayerPanel*()> roomPlayer;  // frmRoomPlayer's logic
     // frmCommon.Display: the room page with its panels.
     std::function<void()> showRoomPage;
     // frmCommon.ShowHostTeam: the host team in the upper slot (flgFrm 1), the room information hidden.
@@ -29,5 +29,9 @@ struct RoomPageCalls {
 
 void InstallRoomPageCalls(RoomPageCalls calls);
 RoomPageCalls& RoomPage();
+
+// The panels' logic, none (logged, naming `what`) while no window gives it.
+HostListPanel* HostListLogic(const char* what);
+RoomPlayerPanel* RoomPlayerLogic(const char* what);
 
 }  // namespace korvath

@@ -13,11 +13,7 @@ namespace korvath {
 namespace {
 
 void ShowInPanel(int slot) {
-    if (RoomPlayerPanel* panel = RoomPage().roomPlayer) {
-        panel->AddPlayerIntoRoom(static_cast<int16_t>(slot));
-    } else {
-        WriteLog(QStringLiteral("no window answers \"frmRoomPlayer.AddPlayerIntoRoom\""));
-    }
+    if (RoomPlayerPanel* panel = RoomPlayerLogic("AddPlayerIntoRoom")) panel->AddPlayerIntoRoom(static_cast<int16_t>(slot));
 }
 
 }  // namespace
@@ -35,11 +31,7 @@ int16_t AddPlayer2pList(const PlayerRecord& p) {
 
 void ClearRoomPlayers() {
     PlayerLists().RoomPlayerList.Clear();
-    if (RoomPlayerPanel* panel = RoomPage().roomPlayer) {
-        panel->ShowRoomP();
-    } else {
-        WriteLog(QStringLiteral("no window answers \"frmRoomPlayer.ShowRoomP\""));
-    }
+    if (RoomPlayerPanel* panel = RoomPlayerLogic("ShowRoomP")) panel->ShowRoomP();
 }
 
 void AddPlayer2XRoom(const PlayerRecord& p) {

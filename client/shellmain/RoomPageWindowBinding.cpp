@@ -2,7 +2,10 @@
 
 #include "client/lobby/RoomPageCalls.h"
 #include "client/lobby/RoomPlayers.h"
+#include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
+#include "client/lobby/frmHostList.h"
+#include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/social/RoomChatRing.h"
@@ -11,7 +14,21 @@ namespace korvath {
 
 void InstallRoomPageWindows(MainTimers& timers) {
     RoomPageCalls page = RoomPage();
+    // A panel loads on first use and stays; its lists fill while it is hidden.
+    page.hostList = [] { return &LoadedPanel<frmHostList>().Panel(); };
+    page.roomPlayer = [] { return &LoadedPanel<frmRoomPlayer>().Panel(); };
     page.showRoomPage = [] { LoadedPage<frmCommon>().Display(); };
+    page.showHostTeam = [] {
+        frmCommon& common = LoadedPage<frmCommon>();
+        common.ShowHostTeam();
+        common.picEmptyWeb->hide();
+    };
+    page.showHostList = [] {
+        frmCommon& common = LoadedPage<frmCommon>();
+        common.picHostListBg->show();
+        common.picHostTeamBg->hide();
+        common.picEmptyWeb->show();
+    };
     InstallRoomPageCalls(std::move(page));
     RoomChat().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
     RoomEntryCalls entry = RoomEntryWindows();

@@ -89,11 +89,7 @@ void RecMsg_7(const QStringList& Msg) {
             return;
         }
         const QString name = list.RoomPlayers(slot)->name;
-        if (RoomPlayerPanel* panel = RoomPage().roomPlayer) {
-            panel->RoomPlayerLeave(name);
-        } else {
-            WriteLog(QStringLiteral("no window answers \"frmRoomPlayer.RoomPlayerLeave\""));
-        }
+        if (RoomPlayerPanel* panel = RoomPlayerLogic("RoomPlayerLeave")) panel->RoomPlayerLeave(name);
         line = name + QStringLiteral(" 离开了房间！");
         list.Free(slot);
     }

@@ -25,8 +25,8 @@ protected:
         hostPanel_.initFrame();
         playerPanel_.initFrame();
         korvath::RoomPageCalls page;
-        page.hostList = &hostPanel_;
-        page.roomPlayer = &playerPanel_;
+        page.hostList = [this] { return &hostPanel_; };
+        page.roomPlayer = [this] { return &playerPanel_; };
         page.showRoomPage = [this] { calls_ << QStringLiteral("room page"); };
         page.showHostTeam = [this] { calls_ << QStringLiteral("host team slot"); };
         page.showHostList = [this] { calls_ << QStringLiteral("host list slot"); };

@@ -41,8 +41,8 @@ protected:
         hostPanel_.initFrame();
         playerPanel_.initFrame();
         RoomPageCalls page;
-        page.hostList = &hostPanel_;
-        page.roomPlayer = &playerPanel_;
+        page.hostList = [this] { return &hostPanel_; };
+        page.roomPlayer = [this] { return &playerPanel_; };
         page.showRoomPage = [this] { calls_ << QStringLiteral("room page"); };
         InstallRoomPageCalls(std::move(page));
         GameStartCalls game;
