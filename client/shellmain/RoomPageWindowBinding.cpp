@@ -30,10 +30,10 @@ void InstallRoomPageWindows(MainTimers& timers) {
         common.picEmptyWeb->show();
     };
     InstallRoomPageCalls(std::move(page));
-    RoomChat().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
+    RoomChatLines().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
     RoomEntryCalls entry = RoomEntryWindows();
     entry.clearRoomPlayers = [] { ClearRoomPlayers(); };
-    entry.clearRoomChat = [] { RoomChat().Clear(); };
+    entry.clearRoomChat = [] { RoomChatLines().Clear(); };
     InstallRoomEntryCalls(std::move(entry));
 }
 

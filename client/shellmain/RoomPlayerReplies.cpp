@@ -62,7 +62,7 @@ void RecMsg_6(const QStringList& Msg) {
         return;
     }
     if (kind == QLatin1String("5")) SysMsgList().Append(Msg.value(2));
-    RoomChat().Write(Msg);
+    RoomChatLines().Write(Msg);
 }
 
 void RecMsg_7(const QStringList& Msg) {

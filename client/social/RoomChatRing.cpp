@@ -26,7 +26,7 @@ void RoomChatRingState::Clear() {
     RoomChatRead = 0;
 }
 
-RoomChatRingState& RoomChat() {
+RoomChatRingState& RoomChatLines() {
     static RoomChatRingState ring;
     return ring;
 }

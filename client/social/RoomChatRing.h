@@ -28,7 +28,7 @@ struct RoomChatRingState {
     void Clear();
 };
 
-// The one instance; tests reset it with `RoomChat() = {}`.
-RoomChatRingState& RoomChat();
+// The one instance; tests reset it with `RoomChatLines() = {}`.
+RoomChatRingState& RoomChatLines();
 
 }  // namespace korvath

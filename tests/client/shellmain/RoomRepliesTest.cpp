@@ -33,7 +33,7 @@ protected:
         RoomEntryFixture::SetUp();
         platform::SetUserDataFolder(userData_.path());
         PlayerLists() = {};
-        RoomChat() = {};
+        RoomChatLines() = {};
         SysMsgList() = {};
         PendingInvite() = {};
         UserConfig().UserCfgList.append(UserCfg{});
@@ -50,7 +50,7 @@ protected:
         game.raiseMainWindow = [this] { calls_ << QStringLiteral("main window up"); };
         InstallGameStartCalls(std::move(game));
         GameStart().war3Foreground = [this] { return war3InFront_; };
-        RoomChat().startChatBuffer = [this] { calls_ << QStringLiteral("chat timer"); };
+        RoomChatLines().startChatBuffer = [this] { calls_ << QStringLiteral("chat timer"); };
         SetLogSink([this](const QString& line) { log_ << line; });
     }
     void TearDown() override {
@@ -58,7 +58,7 @@ protected:
         InstallRoomPageCalls({});
         InstallGameStartCalls({});
         PlayerLists() = {};
-        RoomChat() = {};
+        RoomChatLines() = {};
         SysMsgList() = {};
         PendingInvite() = {};
         UserConfig() = {};
@@ -167,7 +167,7 @@ TEST_F(RoomRepliesTest, PlayerPagesArrivalsAndLeaves) {
     RecMsg_5(Players(3, {{"一号", 1}, {"二号", 2}}));
     RecMsg_5(Players(3, {{"三号", 3}}));
     EXPECT_EQ(Rows(playerLists_[0]), (QStringList{"一号", "二号", "三号"}));
-    EXPECT_TRUE(RoomChat().Empty()) << "a listing makes no chat line";
+    EXPECT_TRUE(RoomChatLines().Empty()) << "a listing makes no chat line";
 
     RecMsg_5(Players(2, {{"四号", 4}}));
     EXPECT_EQ(Rows(playerLists_[0]), QStringList{"四号"}) << "a new total starts afresh";
@@ -181,9 +181,9 @@ TEST_F(RoomRepliesTest, PlayerPagesArrivalsAndLeaves) {
     EXPECT_EQ(Rows(playerLists_[0]), QStringList{"五号"});
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayers(1)->name, "");
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerCount, 1);
-    EXPECT_EQ(RoomChat().Read(), (QStringList{"7", "", "五号 进入了房间！"}));
-    EXPECT_EQ(RoomChat().Read(), (QStringList{"7", "", "四号 离开了房间！"}));
-    EXPECT_TRUE(RoomChat().Empty());
+    EXPECT_EQ(RoomChatLines().Read(), (QStringList{"7", "", "五号 进入了房间！"}));
+    EXPECT_EQ(RoomChatLines().Read(), (QStringList{"7", "", "四号 离开了房间！"}));
+    EXPECT_TRUE(RoomChatLines().Empty());
     EXPECT_EQ(log_.filter("no player holds").size(), 2);
 }
 
@@ -199,7 +199,7 @@ TEST_F(RoomRepliesTest, PagesThatAnnounceMorePlayersThanTheyHoldAreDropped) {
 
 TEST_F(RoomRepliesTest, ChatKindsAndTheRing) {
     RecMsg_6({"6", "", "游戏开始了"});
-    EXPECT_TRUE(RoomChat().Empty());
+    EXPECT_TRUE(RoomChatLines().Empty());
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].mmType, 100);
     EXPECT_EQ(calls_, QStringList{"main window up"});
@@ -214,13 +214,13 @@ TEST_F(RoomRepliesTest, ChatKindsAndTheRing) {
     EXPECT_EQ(SysMsgList().count, 1);
     EXPECT_EQ(SysMsgList().Entry(1)->text, "系统维护");
 
-    RoomChat() = {};
+    RoomChatLines() = {};
     for (int i = 1; i <= 500; ++i) RecMsg_6({"3", "n", QString::number(i)});
-    EXPECT_EQ(RoomChat().RoomChatRing[499].value(2), "500");
+    EXPECT_EQ(RoomChatLines().RoomChatRing[499].value(2), "500");
     RecMsg_6({"3", "n", "501"});
-    EXPECT_EQ(RoomChat().RoomChatRing[0].value(2), "501");
+    EXPECT_EQ(RoomChatLines().RoomChatRing[0].value(2), "501");
     for (int i = 502; i <= 2000; ++i) RecMsg_6({"5", "n", QString::number(i)});
-    EXPECT_EQ(RoomChat().Read().value(2), "1502") << "the oldest are dropped; 499 wait";
+    EXPECT_EQ(RoomChatLines().Read().value(2), "1502") << "the oldest are dropped; 499 wait";
     EXPECT_EQ(SysMsgList().count, 1 + 1499);
 }
 
