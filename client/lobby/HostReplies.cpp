@@ -3,7 +3,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/HostEntry.h"
 #include "client/lobby/HostListPanel.h"
@@ -27,8 +27,6 @@
 namespace korvath {
 namespace {
 
-constexpr int kTeamSlots = 11;
-
 QString Field(const QStringList& Msg, qsizetype i) { return i < Msg.size() ? Msg.at(i) : QString(); }
 
 // A number field that fits T, or none (logged with the message type).
@@ -45,13 +43,6 @@ HostListPanel* Panel(const char* what) { return HostListLogic(what); }
 void ShowServerText(const QString& text, const QString& tag = QString()) { MessageBox(text, 101, 2, tag); }
 
 uint16_t MySeat() { return ShellMain().MyInfo.playerinfo.seat; }
-
-// The user's slot, none while it is not one of the eleven.
-TeamSlot* MyTeamSlot() {
-    TeamRecord& team = Team();
-    const int slot = team.MySlot;
-    return slot >= 0 && slot < kTeamSlots ? &team.TeamSlots[static_cast<size_t>(slot)] : nullptr;
-}
 
 bool ItemsHeld(const QStringList& Msg, qsizetype count, qsizetype width, int type) {
     if (HoldsItems(Msg, 3, count, width)) return true;
@@ -243,7 +234,7 @@ void RecMsg_68(const QStringList& Msg) {
     const std::optional<uint8_t> from = Number<uint8_t>(Msg, 2, 68);
     const std::optional<uint8_t> to = Number<uint8_t>(Msg, 3, 68);
     if (!from || !to) return;
-    if (*from >= kTeamSlots || *to >= kTeamSlots) {
+    if (*from >= kTeamSlotCount || *to >= kTeamSlotCount) {
         WriteLog(QStringLiteral("RecMsg_68: slot %1 to %2 lies outside 0 … 10; nothing moved").arg(*from).arg(*to));
         return;
     }
@@ -277,7 +268,7 @@ void RecMsg_69(const QStringList& Msg) {
     if (!slotIndex || !state) return;
     const int16_t own = GetHostIndex(Hosts().MyHostId, 0);
     bool decided = false;
-    if (*slotIndex < kTeamSlots) {
+    if (*slotIndex < kTeamSlotCount) {
         TeamSlot& slot = Team().TeamSlots[*slotIndex];
         slot.state = *state;
         ShowTeamPlayer(*slotIndex);

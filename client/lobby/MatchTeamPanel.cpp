@@ -4,7 +4,7 @@
 #include "client/catalog/ServerClock.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/HostListPanel.h"
 #include "client/lobby/HostTable.h"
@@ -47,7 +47,7 @@ void MatchTeamShow() {
     case kParty:
         CallInstalled(RoomPage().showRoomInfo, "frmEmptyWeb.ShowRoomInfo", false);
         CallInstalled(RoomPage().showTeam, "frmEmptyWeb.ShowTeam", true);
-        GameStart().MyPartyRole = CheckTeamLeader() ? 1 : 2;
+        Team().MyPartyRole = CheckTeamLeader() ? 1 : 2;
         frmEnterWar_ShowEnterOrStart();
         break;
     case kHostTeam:

@@ -72,10 +72,10 @@ TEST_F(MatchTeamPanelTest, KindsDecideWhatShows) {
     Team().TeamSlots[0].inUse = true;
     Team().TeamSlots[0].number = 56;
     korvath::MatchTeamShow();
-    EXPECT_EQ(GameStart().MyPartyRole, 2);
+    EXPECT_EQ(Team().MyPartyRole, 2);
     Team().TeamSlots[0].number = 55;
     korvath::MatchTeamShow();
-    EXPECT_EQ(GameStart().MyPartyRole, 1);
+    EXPECT_EQ(Team().MyPartyRole, 1);
     EXPECT_EQ(calls_.mid(0, 3), (QStringList{"room info 0", "party view 1", "action bar"}));
 
     calls_.clear();
