@@ -4,6 +4,7 @@
 #include "client/lobby/RoomPlayers.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
+#include "client/lobby/frmEmptyWeb.h"
 #include "client/lobby/frmHostList.h"
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/MainTimers.h"
@@ -29,6 +30,10 @@ void InstallRoomPageWindows(MainTimers& timers) {
         common.picHostTeamBg->hide();
         common.picEmptyWeb->show();
     };
+    page.showRoomInfo = [](bool show) { LoadedPanel<frmEmptyWeb>().ShowRoomInfo(show); };
+    page.showTeam = [](bool show) { LoadedPanel<frmEmptyWeb>().ShowTeam(show); };
+    page.addFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().AddFriend(slot); };
+    page.deletFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().DeletFriend(slot); };
     InstallRoomPageCalls(std::move(page));
     RoomChatLines().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
     RoomEntryCalls entry = RoomEntryWindows();
