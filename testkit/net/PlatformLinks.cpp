@@ -35,7 +35,8 @@ PlatformLinks::PlatformLinks(const korvath::MessageTables& clientTables)
     : game_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
       room_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
       chat_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
-      video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)) {}
+      video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
+      scenario_(std::make_unique<RoomScenarioPlayer>(*room_)) {}
 
 bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     const struct {
@@ -49,6 +50,7 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
          [this](LinkPeer& peer, const ServerMessage& message) {
              answers_.Room(peer, message);
              chatRelay_.Room(*room_, peer, message, answers_.nickName);
+             scenario_->OnMessage(peer, message);
          }},
         {*chat_, ports.chat, "chat server (UDP)",
          [this](LinkPeer& peer, const ServerMessage& message) { answers_.Chat(peer, message); }},

@@ -3,6 +3,7 @@
 #include "testkit/net/LinkServer.h"
 #include "testkit/net/RoomAnswers.h"
 #include "testkit/net/RoomChatRelay.h"
+#include "testkit/net/RoomScenarioPlayer.h"
 
 #include <QString>
 #include <QTextStream>
@@ -39,6 +40,8 @@ public:
     LinkServer& Chat() { return *chat_; }
     LinkServer& Video() { return *video_; }
     RoomAnswers& Answers() { return answers_; }
+    // The room server's scenario, played after its answers; none until a test or the run plays one.
+    RoomScenarioPlayer& Scenario() { return *scenario_; }
 
 private:
     std::unique_ptr<LinkServer> game_;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<LinkServer> video_;
     RoomAnswers answers_;
     RoomChatRelay chatRelay_;
+    std::unique_ptr<RoomScenarioPlayer> scenario_;
 };
 
 }  // namespace testkit
