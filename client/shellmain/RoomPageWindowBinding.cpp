@@ -1,5 +1,8 @@
 #include "client/shellmain/RoomPageWindowBinding.h"
 
+#include "client/game/GameStartCalls.h"
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/hostteam/HostTeamPanel.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/lobby/RoomPlayers.h"
 #include "client/lobby/SlotPanel.h"
@@ -9,7 +12,10 @@
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRing.h"
+
+#include <QWidget>
 
 namespace korvath {
 
@@ -35,6 +41,22 @@ void InstallRoomPageWindows(MainTimers& timers) {
     page.addFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().AddFriend(slot); };
     page.deletFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().DeletFriend(slot); };
     InstallRoomPageCalls(std::move(page));
+    // The host team repaints its slots; whether a complete match team starts
+    // is the room's own check after each repaint (ShowTeamPlayer).
+    GameStartCalls game = GameStartWindows();
+    game.showPlayer = [](int slot) { HostTeam().ShowPlayer(slot); };
+    game.showActivityInfo = [](bool show, int32_t remaining) { HostTeam().ShowActivityInfo(show, remaining); };
+    game.showHostTeamfrm = [] { HostTeam().ShowHostTeamfrm(); };
+    game.hideSlotMenu = [] { HostTeam().ShowSlotMenu(false); };
+    game.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
+    game.raiseMainWindow = [] {
+        auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+        if (!main) return;
+        if (main->isMinimized()) main->showNormal();
+        main->show();
+        main->activateWindow();
+    };
+    InstallGameStartCalls(std::move(game));
     RoomChatLines().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
     RoomEntryCalls entry = RoomEntryWindows();
     entry.clearRoomPlayers = [] { ClearRoomPlayers(); };
