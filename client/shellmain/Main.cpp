@@ -1,5 +1,10 @@
 #include "client/shellmain/Main.h"
 
+#include "client/game/GameStartCalls.h"
+#include "client/game/actionbar/ActionBarCalls.h"
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/hostteam/HostTeamPanel.h"
+#include "client/lobby/MatchTeamPanel.h"
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -7,6 +12,8 @@
 #include "client/shellmain/DataInit.h"
 #include "client/shellmain/LaunchStart.h"
 #include "client/shellmain/ProgramEnd.h"
+#include "client/settings/SettingsForms.h"
+#include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserPanelShow.h"
@@ -27,6 +34,29 @@
 
 namespace korvath {
 namespace {
+
+// What the action bar's buttons and the host-team panel reach in other
+// subsystems, and what the room's handlers ask of them. The game-path tab's
+// Display is not built yet: the bar logs it.
+void InstallTeamCalls() {
+    ActionBarCalls& calls = BarCalls();
+    calls.startGame = [](int32_t gameId, int16_t inWindow) { StartGame(gameId, inWindow); };
+    calls.checkLeaveRoomMsg = CheckLeaveRoomMsg;
+    calls.checkLeaveRoom = CheckLeaveRoom;
+    calls.leaveRoom = LeaveRoom;
+    calls.war3Key = {frmWar3Key::Visible, nullptr, frmWar3Key::Display, frmWar3Key::ShutDown};
+    calls.setPath = {frmSetPath::Visible, nullptr, nullptr, frmSetPath::ShutDown};
+    calls.webHost = Deployment().webHost;
+    HostTeam().isTeamGameBegin = IsTeamGameBegin;
+
+    GameStartCalls windows = GameStartWindows();
+    windows.showPlayer = [](int slot) { HostTeam().ShowPlayer(slot); };
+    windows.showActivityInfo = [](bool show, int32_t remaining) { HostTeam().ShowActivityInfo(show, remaining); };
+    windows.showHostTeamfrm = [] { HostTeam().ShowHostTeamfrm(); };
+    windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
+    windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
+    InstallGameStartCalls(std::move(windows));
+}
 
 const QString kLaunchProgram = QStringLiteral("launch");
 
@@ -85,6 +115,7 @@ void Main(const QStringList& arguments) {
     WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
+    InstallTeamCalls();
     Net().dispatch.RegisterChatHandler(102, RecMsg_102);
     DataInit();
     ShellMain().IsQuit = false;

@@ -49,6 +49,7 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
         {*room_, ports.room, "room server (TCP)",
          [this](LinkPeer& peer, const ServerMessage& message) {
              answers_.Room(peer, message);
+             hostAnswers_.Room(peer, message);
              chatRelay_.Room(*room_, peer, message, answers_.nickName);
              scenario_->OnMessage(peer, message);
          }},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testkit/net/HostAnswers.h"
 #include "testkit/net/LinkServer.h"
 #include "testkit/net/RoomAnswers.h"
 #include "testkit/net/RoomChatRelay.h"
@@ -42,6 +43,8 @@ public:
     RoomAnswers& Answers() { return answers_; }
     // The room server's scenario, played after its answers; none until a test or the run plays one.
     RoomScenarioPlayer& Scenario() { return *scenario_; }
+    // The host messages and the members of the user's host.
+    HostAnswers& HostScenario() { return hostAnswers_; }
 
 private:
     std::unique_ptr<LinkServer> game_;
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<LinkServer> chat_;
     std::unique_ptr<LinkServer> video_;
     RoomAnswers answers_;
+    HostAnswers hostAnswers_;
     RoomChatRelay chatRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;
 };

@@ -98,6 +98,11 @@ void HostTeamPanel::ShowSlotMenu(bool show) {
     Changed();
 }
 
+void HostTeamPanel::HideSlotMenu() {
+    menuVisible = false;
+    Changed();
+}
+
 void HostTeamPanel::btnChose_Click(int index) {
     if (!MayOpenSlotMenu(index, Team().MySlot, Hosts().MyHostRole, GameStart().flgBeginGame)) return;
     const QString tag = QString::number(index);
@@ -160,8 +165,7 @@ void HostTeamPanel::lbTeam_Click(int index) {
 
 void HostTeamPanel::iBtnTab_Click(int index) {
     if (index <= 0 || index > 3) return;
-    menuVisible = false;
-    Changed();
+    HideSlotMenu();
     if (showHostList) {
         showHostList(index);
     } else {

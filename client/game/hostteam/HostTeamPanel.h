@@ -47,6 +47,8 @@ public:
     void ShowActivityInfo(bool flg, int32_t& lnum);
     void update();
     void ShowSlotMenu(bool show);
+    // Hides the slot menu and keeps the slot it was opened for (the host-list return).
+    void HideSlotMenu();
 
     void btnChose_Click(int index);
     void lbName_Click(int index);

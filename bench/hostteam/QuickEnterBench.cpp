@@ -1,0 +1,136 @@
+// Quick enter in a room of 100, 1,000 and 10,000 open hosts whose map is
+// missing: every candidate runs the game checks, and the map check walks a
+// "Maps" tree of 1,000 files each time, then the checks run once more before
+// creating. Beside it, in the same run, one bare scan of the hosts and one
+// walk of the tree, the two costs quick enter multiplies.
+#include "client/catalog/GameTable.h"
+#include "client/game/GameFileChecks.h"
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/lobby/HostTable.h"
+#include "client/support/ErrorLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kMapFiles = 1000;
+constexpr int kFolders = 10;
+
+// A War3 folder whose "Maps" holds 1,000 files in ten folders, none of them
+// the room's map; game 1 with room 1 naming that map.
+struct QuickEnterSetUp {
+    QTemporaryDir dir;
+
+    QuickEnterSetUp() {
+        korvath::SetLogSink([](const QString&) {});
+        const QString war3 = dir.filePath(QStringLiteral("War3"));
+        for (int f = 0; f < kFolders; ++f) {
+            const QString folder = war3 + QStringLiteral("/Maps/Folder%1").arg(f);
+            QDir().mkpath(folder);
+            for (int k = 0; k < kMapFiles / kFolders; ++k) {
+                QFile file(folder + QStringLiteral("/Map%1.w3x").arg(k));
+                if (!file.open(QIODevice::WriteOnly)) std::abort();
+                file.write("w3x");
+            }
+        }
+        QFile program(war3 + QStringLiteral("/War3.exe"));
+        if (!program.open(QIODevice::WriteOnly)) std::abort();
+        korvath::GameFileChecks().gamePaths.insert(1, program.fileName());
+
+        korvath::GameInfo game;
+        game.id = 1;
+        auto room = std::make_shared<korvath::cls_room>();
+        room->roomid = 1;
+        room->bAutoHost = 1;
+        room->mapname = QStringLiteral("Missing.w3x");
+        room->maplen = 1234;
+        room->mapid = QStringLiteral("1001");
+        game.roomCount = 1;
+        game.rooms.append(room);
+        korvath::Catalog().GameList.append(std::move(game));
+        korvath::Catalog().CurGameId = 1;
+        korvath::Catalog().CurRoomId = 1;
+        korvath::Catalog().CurRoom = room;
+    }
+
+    void Hosts(int count) {
+        korvath::HostTable& table = korvath::Hosts();
+        table = {};
+        for (int i = 0; i < count; ++i) {
+            korvath::HostRecord host;
+            host.inUse = 1;
+            host.hostId = static_cast<int16_t>(i + 1);
+            host.hostName = QStringLiteral("主机%1").arg(i);
+            host.players = 1;
+            host.maxPlayers = 10;
+            host.hostState = 1;
+            table.RoomHosts.append(host);
+        }
+        table.HostNum = static_cast<int16_t>(count);
+    }
+};
+
+QuickEnterSetUp& SetUp() {
+    static QuickEnterSetUp setUp;
+    return setUp;
+}
+
+void BM_QuickEnterWithAMissingMap(benchmark::State& state) {
+    SetUp().Hosts(static_cast<int>(state.range(0)));
+    int mapChecks = 0;
+    for (auto _ : state) {
+        korvath::EnterWar().iBtEnter_Click(0);
+        ++mapChecks;
+    }
+    state.counters["hosts"] = static_cast<double>(state.range(0));
+    state.counters["per_host"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(mapChecks);
+}
+BENCHMARK(BM_QuickEnterWithAMissingMap)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The scan alone: the candidate test over every host, no checks.
+void BM_BareHostScan(benchmark::State& state) {
+    SetUp().Hosts(10000);
+    for (auto _ : state) {
+        int candidates = 0;
+        const korvath::HostTable& table = korvath::Hosts();
+        for (const korvath::HostRecord& host : table.RoomHosts) {
+            candidates += host.players < host.maxPlayers && host.inUse != 0 && host.hostState == 1 && !host.Locked() &&
+                          table.MyHostId == 0;
+        }
+        benchmark::DoNotOptimize(candidates);
+    }
+}
+BENCHMARK(BM_BareHostScan)->Unit(benchmark::kMicrosecond);
+
+// One walk of the 1,000-file tree, as one map check makes it.
+void BM_MapsTreeWalk(benchmark::State& state) {
+    const QString maps = SetUp().dir.filePath(QStringLiteral("War3/Maps"));
+    for (auto _ : state) {
+        int files = 0;
+        QDirIterator it(maps, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++files;
+        }
+        if (files != kMapFiles) std::abort();
+    }
+}
+BENCHMARK(BM_MapsTreeWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

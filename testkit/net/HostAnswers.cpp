@@ -1,0 +1,158 @@
+#include "testkit/net/HostAnswers.h"
+
+#include "testkit/net/LinkServer.h"
+
+namespace testkit {
+namespace {
+
+constexpr int kTeamData = 40;
+constexpr int kTeamMember = 41;
+constexpr int kCreateHost = 65;
+constexpr int kEditHost = 66;
+constexpr int kJoinHost = 67;
+constexpr int kSeat = 68;
+constexpr int kReady = 69;
+constexpr int kHostTeam = 4;
+constexpr int kHostList = 63;
+
+QString N(qint64 value) { return QString::number(value); }
+
+int Field(const ServerMessage& message, int index) { return message.fields.value(index).toInt(); }
+
+}  // namespace
+
+const QString HostAnswers::kNotInGroup = QStringLiteral("该地图不属于本房间，请选择其他地图！");
+const QString HostAnswers::kSeatTaken = QStringLiteral("该位置已经有人了！");
+const QString HostAnswers::kCannotJoin = QStringLiteral("无法加入该主机！");
+
+SampleHost* HostAnswers::Find(quint16 id) {
+    for (SampleHost& host : hosts) {
+        if (host.hostId == id) return &host;
+    }
+    return nullptr;
+}
+
+void HostAnswers::SendTeam(LinkPeer& peer) const {
+    QStringList fields{N(kHostTeam), N(10)};
+    QStringList groups;
+    int count = 0;
+    for (int s = 0; s < static_cast<int>(members.size()); ++s) {
+        const Member& m = members[static_cast<size_t>(s)];
+        if (m.seat == 0 && m.state == 0) continue;
+        ++count;
+        groups << N(s) << N(m.state) << N(m.seat) << N(m.number) << m.name << N(0) << N(m.level) << N(0) << N(m.role)
+               << N(0);
+    }
+    peer.Send(kTeamData, fields << N(count) << groups);
+}
+
+void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
+    if (!enabled) return;
+    const auto seat = static_cast<quint16>(Field(message, 0));
+    switch (message.cmdType) {
+    case kHostList: {
+        QStringList fields{message.fields.value(1), N(0), N(hosts.size())};
+        for (const SampleHost& host : hosts) fields << host.Fields();
+        peer.Send(kHostList, fields);
+        break;
+    }
+    case kCreateHost: {
+        SampleHost host;
+        host.hostId = nextHostId++;
+        host.hostName = message.fields.value(1);
+        host.address = SampleAddress(QStringLiteral("127.0.0.1"));
+        host.players = 1;
+        host.maxPlayers = 10;
+        host.state = 1;
+        host.mapId = static_cast<quint16>(Field(message, 2));
+        host.command = message.fields.value(3);
+        hosts << host;
+        mine = host;
+        members = {};
+        members[0] = {seat, userNumber, host.hostName, 0, 1, 1};
+        peer.Send(kCreateHost, QStringList{N(1)} << host.Fields());
+        SendTeam(peer);
+        break;
+    }
+    case kEditHost: {
+        const auto mapId = static_cast<quint16>(Field(message, 3));
+        SampleHost* host = mine ? Find(mine->hostId) : nullptr;
+        if (!host || !roomMaps.contains(mapId)) {
+            peer.Send(kEditHost, {N(2), kNotInGroup});
+            break;
+        }
+        host->mapId = mapId;
+        host->command = message.fields.value(4);
+        mine = *host;
+        peer.Send(kEditHost, QStringList{N(1)} << host->Fields());
+        break;
+    }
+    case kJoinHost: {
+        const auto id = static_cast<quint16>(Field(message, 1));
+        const int action = Field(message, 3);
+        SampleHost* host = Find(id);
+        if (action == 2) {
+            mine.reset();
+            members = {};
+            peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
+            break;
+        }
+        if (!host || host->players >= host->maxPlayers || (host->flags & 4) || host->state != 1) {
+            peer.Send(kJoinHost, {N(2), N(action), kCannotJoin});
+            break;
+        }
+        ++host->players;
+        mine = *host;
+        members = {};
+        members[0] = {900, 90001, host->hostName, 0, 20, 1};
+        members[1] = {seat, userNumber, userName, 2, 1, 0};
+        peer.Send(kJoinHost, {N(1), N(1), N(id), host->hostName});
+        SendTeam(peer);
+        break;
+    }
+    case kSeat: {
+        const int from = Field(message, 2);
+        const int to = Field(message, 3);
+        if (from < 0 || from > 10 || to < 0 || to > 10 || members[static_cast<size_t>(to)].seat != 0) {
+            peer.Send(kSeat, {N(2), kSeatTaken});
+            break;
+        }
+        Move(peer, from, to);
+        break;
+    }
+    case kReady:
+        SetState(peer, Field(message, 2), static_cast<quint8>(Field(message, 3)));
+        break;
+    default: break;
+    }
+}
+
+void HostAnswers::Join(LinkPeer& peer, int slot, const Member& member) {
+    if (slot < 0 || slot > 10) return;
+    members[static_cast<size_t>(slot)] = member;
+    peer.Send(kTeamMember, {N(kHostTeam), N(0), N(slot), N(member.seat), N(member.number), member.name, N(0),
+                            N(member.level), N(0), N(member.role), N(0)});
+}
+
+void HostAnswers::SetState(LinkPeer& peer, int slot, quint8 state) {
+    if (slot >= 0 && slot <= 10) members[static_cast<size_t>(slot)].state = state;
+    peer.Send(kReady, {N(1), N(slot), N(state)});
+}
+
+void HostAnswers::Move(LinkPeer& peer, int from, int to) {
+    if (from < 0 || from > 10 || to < 0 || to > 10) return;
+    Member& source = members[static_cast<size_t>(from)];
+    members[static_cast<size_t>(to)] = source;
+    const quint16 seat = source.seat;
+    source = {};
+    peer.Send(kSeat, {N(1), N(seat), N(from), N(to)});
+}
+
+void HostAnswers::Leave(LinkPeer& peer, int slot) {
+    if (slot < 0 || slot > 10) return;
+    const quint16 seat = members[static_cast<size_t>(slot)].seat;
+    members[static_cast<size_t>(slot)] = {};
+    peer.Send(kTeamMember, {N(kHostTeam), N(1), N(slot), N(seat)});
+}
+
+}  // namespace testkit

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "testkit/room/SampleRoom.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace testkit {
+
+class LinkPeer;
+struct ServerMessage;
+
+// How the stand-in room server answers the host messages: the room's host
+// list (63), creating (65), editing (66), joining and leaving (67), changing
+// seat (68) and slot states (69), with the whole team (40, kind 4) after a
+// create or a join; and scripted members who join, ready, move and leave.
+// Off until a test or a run switches it on, so that it never answers beside
+// a room scenario. Tests change the script between steps.
+struct HostAnswers {
+    // One member of the user's host: a slot of message 40 and 41.
+    struct Member {
+        quint16 seat = 0;  // 0: the slot is empty
+        quint32 number = 0;
+        QString name;
+        quint8 state = 0;  // 0 open or present, 1 closed, 2 not ready, 3 ready
+        quint8 level = 1;
+        quint8 role = 0;   // 1 host, 2 team leader
+    };
+
+    bool enabled = false;
+    // The room's hosts: the sample room's, open, full, locked, begun and with
+    // war-team sides.
+    QList<SampleHost> hosts = SampleRoom(0).hosts;
+    // Map ids of the room's map group; an edit naming another map is refused.
+    QList<quint16> roomMaps{1001, 1002, 1003};
+    quint16 nextHostId = 201;
+    quint32 userNumber = 10001;  // the user's public number in the team data
+    QString userName = QStringLiteral("tester_1");  // the user's nickname in a joined host's team
+    // The user's host and its eleven slots, once created or joined.
+    std::optional<SampleHost> mine;
+    std::array<Member, 11> members{};
+
+    static const QString kNotInGroup;
+    static const QString kSeatTaken;
+    static const QString kCannotJoin;
+
+    // Answers one message of the room server (types 63 and 65 to 69).
+    void Room(LinkPeer& peer, const ServerMessage& message);
+
+    // Scripted members of the user's host, each told to the client as the
+    // server would: a join and a leave (41), a state (69), a seat change (68).
+    void Join(LinkPeer& peer, int slot, const Member& member);
+    void SetState(LinkPeer& peer, int slot, quint8 state);
+    void Move(LinkPeer& peer, int from, int to);
+    void Leave(LinkPeer& peer, int slot);
+
+private:
+    void SendTeam(LinkPeer& peer) const;
+    SampleHost* Find(quint16 id);
+};
+
+}  // namespace testkit

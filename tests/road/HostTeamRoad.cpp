@@ -1,0 +1,73 @@
+// The room's action bar in the room of hosts, with the game's path and map in
+// place: creating a host, leaving it, and quick enter, against the stand-in
+// room server's host scenario.
+#include "RoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/GameFileChecks.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/game/team/Team.h"
+#include "client/lobby/HostTable.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/iButton.h"
+#include "testkit/net/EventWait.h"
+
+namespace korvath::road {
+namespace {
+
+TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
+    StartLoggedInWithRoomLine();
+    GameFileChecks().checkGamePath = [](int32_t) { return true; };
+    GameFileChecks().checkGameMap = [](int32_t, int16_t) { return true; };
+    // The sample room's first host is open; without it the list begins with
+    // full, locked and begun hosts before the first that can be joined (106).
+    links_->HostScenario().enabled = true;
+    links_->HostScenario().hosts.removeFirst();
+    StartRoomEntry(1, 10);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_EQ(Catalog().CurRoom->bAutoHost, 1);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Hosts().HostNum == 23; }, 5000));
+
+    frmEnterWar& bar = LoadedPanel<frmEnterWar>();
+    const auto shows = [&bar](BarButton upper, BarButton lower) {
+        return bar.isVisible() && bar.Button(upper).isVisible() && bar.Button(lower).isVisible();
+    };
+    ASSERT_TRUE(shows(BarButton::Enter0, BarButton::Enter1));
+    const auto sent = [&](int type) {
+        QList<QStringList> asked;
+        for (const testkit::ServerMessage& m : links_->Room().Received())
+            if (m.cmdType == type) asked << m.fields;
+        return asked;
+    };
+
+    // Create: 65 with the room's first command; the answer makes the user the owner.
+    const cls_room& room = *Catalog().CurRoom;
+    Click(&bar.Button(BarButton::Enter1));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(65).size() == 1; }, 5000));
+    EXPECT_EQ(sent(65).last(), (QStringList{"7", ShellMain().MyInfo.nickName, room.mapid,
+                                            room.mapCmd.section(QLatin1Char('|'), 0, 0), "0"}));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Start0, BarButton::Start1); }, 5000));
+    const int16_t created = Hosts().MyHostId;
+    EXPECT_EQ(created, 201);
+
+    // Leave: 67 action 2; the answer brings the first pair back.
+    Click(&bar.Button(BarButton::Start1));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(67).size() == 1; }, 5000));
+    EXPECT_EQ(sent(67).last(), (QStringList{"7", "201", ShellMain().MyInfo.nickName, "2", "0"}));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Enter0, BarButton::Enter1); }, 5000));
+
+    // Quick enter: past the full, locked and begun hosts to the first open one.
+    const HostRecord* first = Hosts().Slot(GetHostIndex(106, 0));
+    ASSERT_TRUE(first);
+    Click(&bar.Button(BarButton::Enter0));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(67).size() == 2; }, 5000));
+    EXPECT_EQ(sent(67).last(), (QStringList{"7", "106", first->hostName, "1", "0"}));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Hosts().MyHostId == 106; }, 5000));
+    EXPECT_EQ(sent(65).size(), 1);
+    GameFileChecks() = {};
+}
+
+}  // namespace
+}  // namespace korvath::road
