@@ -4,6 +4,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -54,6 +55,7 @@ frmEnterWar::frmEnterWar() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QString::fromLatin1(kFormName), this);
     shell.FormOpen.insert(QString::fromLatin1(kFormName), true);
+    SubFormClass(QStringLiteral("frmEnterWar"), this);
     EnterWar().changed = [this] { Mirror(); };
     Mirror();
 }

@@ -6,6 +6,7 @@
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -83,6 +84,7 @@ frmHostTeam::frmHostTeam() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QString::fromLatin1(kFormName), this);
     shell.FormOpen.insert(QString::fromLatin1(kFormName), true);
+    SubFormClass(QStringLiteral("frmHostTeam"), this);
     HostTeam().changed = [this] { Mirror(); };
     Mirror();
 }

@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "WindowTestApp.h"
 #include "client/game/hostteam/ClickLabel.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -77,6 +78,7 @@ TEST_F(HostTeamWindowTest, RowsButtonsAndSpotsLieWhereTheLayoutPutsThem) {
     EXPECT_FALSE(panel_->ibtnOK().Enabled());
     EXPECT_EQ(panel_->ibtnOK().NoUsePic(), SkinImageList().Picture(QStringLiteral("btn\\use3.gif")));
     EXPECT_FALSE(GameStart().flgBeginGame);
+    EXPECT_TRUE(IsSubFormClassed(panel_.get()));
 }
 
 TEST_F(HostTeamWindowTest, DisplayReparentsOnceAndShutDownForgetsTheContainer) {
