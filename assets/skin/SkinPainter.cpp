@@ -465,6 +465,10 @@ bool PaintPlacements(QImage& picture, const QList<SkinPlacement>& placements) {
             painter.setFont(LabelFont(place.pixelSize, false));
             painter.setPen(Colour(palette::Text));
             flags |= Qt::AlignRight;
+        } else if (place.kind == QLatin1String("heading")) {
+            painter.setFont(LabelFont(place.pixelSize, false));
+            painter.setPen(Colour(palette::Text));
+            flags |= Qt::AlignHCenter;
         } else if (place.kind == QLatin1String("note")) {
             painter.setFont(LabelFont(place.pixelSize, false));
             painter.setPen(Colour(palette::TextDim));

@@ -19,7 +19,8 @@
 #include "client/shellmain/UserPanelShow.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
-#include "client/social/ChatKeepAliveReply.h"
+#include "client/social/FriendReplies.h"
+#include "client/social/widgets/SocialWindows.h"
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
@@ -116,7 +117,8 @@ void Main(const QStringList& arguments) {
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
     InstallTeamCalls();
-    Net().dispatch.RegisterChatHandler(102, RecMsg_102);
+    RegisterFriendReplies();
+    InstallSocialWindows();
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;

@@ -9,6 +9,8 @@
 namespace korvath {
 namespace {
 
+constexpr int16_t kMaxChatForms = 32767;
+
 ChatFormCreator& Creator() {
     static ChatFormCreator creator;
     return creator;
@@ -23,6 +25,11 @@ int16_t FindChatForm(const QString& nickName) {
     for (int i = 1; i <= forms.ChatFormCount(); ++i) {
         QObject* form = forms.ChatForms.at(i)->data();
         if (form && form->property("nickName").toString() == nickName) return i;
+    }
+    // ChatFormCount is a 16-bit count.
+    if (forms.ChatFormCount() >= kMaxChatForms) {
+        WriteLog(QStringLiteral("FindChatForm: %1 chat windows already; none for %2").arg(kMaxChatForms).arg(nickName));
+        return 0;
     }
     if (!Creator()) {
         WriteLog(QStringLiteral("FindChatForm: no chat window can be made for %1").arg(nickName));

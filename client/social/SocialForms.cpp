@@ -1,10 +1,13 @@
 #include "client/social/SocialForms.h"
 
 #include "client/shellmain/FormCalls.h"
+#include "client/social/FormLoading.h"
 
 namespace korvath {
 
-void frmFriend::Display() { CallForm("frmfriend", "Display"); }
+void frmFriend::Display() {
+    if (LoadForm(QStringLiteral("frmfriend"))) CallForm("frmfriend", "Display");
+}
 void frmFriend::ShutDown() { CallForm("frmfriend", "ShutDown"); }
 bool frmFriend::Visible() { return FormVisible("frmfriend"); }
 

@@ -6,7 +6,7 @@ namespace korvath {
 // the window loaded under its name; one not loaded yet gives a log line.
 
 namespace frmFriend {
-// Shows the friend window beside the main window.
+// Shows the friend window beside the main window, loading it on first use.
 void Display();
 // Hides it.
 void ShutDown();

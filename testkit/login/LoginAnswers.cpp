@@ -11,7 +11,6 @@ namespace {
 constexpr int kLogin = 1;
 constexpr int kUserInfo = 11;
 constexpr int kGameStats = 12;
-constexpr int kChatLogin = 101;
 const QString kVersion = QStringLiteral("000.001");
 const QString kRetryAccount = QStringLiteral("retry_9");
 const QString kOddAccount = QStringLiteral("odd_7");
@@ -59,12 +58,10 @@ QStringList LoginAnswers::SuccessFields(const SampleAccount& account, uint32_t s
 LoginAnswers::LoginAnswers(PlatformLinks& links, QList<SampleAccount> accounts)
     : links_(links), accounts_(std::move(accounts)) {
     links_.Game().SetAnswer(kLogin, [this](LinkPeer& peer, const ServerMessage& m) { AnswerLogin(peer, m); });
-    links_.Chat().SetAnswer(kChatLogin, [this](LinkPeer& peer, const ServerMessage& m) { AnswerChatLogin(peer, m); });
 }
 
 LoginAnswers::~LoginAnswers() {
     links_.Game().SetAnswer(kLogin, nullptr);
-    links_.Chat().SetAnswer(kChatLogin, nullptr);
 }
 
 void LoginAnswers::AnswerLogin(LinkPeer& peer, const ServerMessage& message) {
@@ -106,15 +103,10 @@ void LoginAnswers::AnswerLogin(LinkPeer& peer, const ServerMessage& message) {
     peer.Send(kLogin, SuccessFields(known, ServerTime()));
 }
 
-void LoginAnswers::AnswerChatLogin(LinkPeer& peer, const ServerMessage& message) {
-    const QStringList& f = message.fields;
-    const auto sample = f.size() >= 2 ? FindSampleAccount(accounts_, f[1]) : std::nullopt;
-    const bool loggedIn = sample && live_.contains(sample->account) && QString::number(sample->userId) == f[0];
-    if (!loggedIn) {
-        peer.Send(kChatLogin, {N(0)});
-        return;
-    }
-    peer.Send(kChatLogin, {N(1), N(sample->userId + 500000), N(0)});
+bool LoginAnswers::LoggedIn(const QString& account, uint32_t userId) const {
+    const auto sample = FindSampleAccount(accounts_, account);
+    const LinkPeer* peer = live_.value(account);
+    return sample && sample->userId == userId && peer && peer->Connected();
 }
 
 bool LoginAnswers::PushUserInfo(const QString& account, uint32_t seat) {

@@ -37,15 +37,13 @@ struct LoginProfile {
 // table does not name).
 LoginProfile ProfileOf(const QString& account);
 
-// The game server's answer to a login (message 1) and the chat server's to a
-// chat login (message 101):
+// The game server's answer to a login (message 1):
 //   right hash and version "000.001" -> 1 with the account's record;
 //   wrong hash -> 2; another version -> 3; unknown account -> 4
 //   "账号不存在！"; the account live on another connection -> 5;
 //   "retry_9" -> 9 the first time, then 1; "odd_7" -> 7.
 // The hash is the MD5 hex of the MD5 hex of the password, in both fields 1
-// and 3. The chat login gets 1, a chat id and no friends when its user id and
-// account belong to an account logged in on the game server, else 0.
+// and 3. The chat server asks LoggedIn before it lets a user in.
 class LoginAnswers {
 public:
     LoginAnswers(PlatformLinks& links, QList<SampleAccount> accounts);
@@ -57,6 +55,9 @@ public:
     // connection it is logged in on; false when it is not.
     bool PushUserInfo(const QString& account, uint32_t seat);
     bool PushStats(const QString& account);
+    // Whether the account, with this user id, is logged in on a connection
+    // that is still open.
+    bool LoggedIn(const QString& account, uint32_t userId) const;
 
     // The login answer fields for a sample account (tests).
     static QStringList SuccessFields(const SampleAccount& account, uint32_t serverTime);
@@ -64,7 +65,6 @@ public:
 
 private:
     void AnswerLogin(LinkPeer& peer, const ServerMessage& message);
-    void AnswerChatLogin(LinkPeer& peer, const ServerMessage& message);
 
     PlatformLinks& links_;
     QList<SampleAccount> accounts_;

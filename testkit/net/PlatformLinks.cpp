@@ -32,7 +32,8 @@ void KeepAliveOnly(LinkPeer& peer, const ServerMessage& message) {
 }  // namespace
 
 PlatformLinks::PlatformLinks(const korvath::MessageTables& clientTables)
-    : game_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
+    : tables_(clientTables),
+      game_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
       room_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
       chat_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
       video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),

@@ -45,8 +45,11 @@ public:
     RoomScenarioPlayer& Scenario() { return *scenario_; }
     // The host messages and the members of the user's host.
     HostAnswers& HostScenario() { return hostAnswers_; }
+    // The client's tables the servers read and write with.
+    const korvath::MessageTables& Tables() const { return tables_; }
 
 private:
+    const korvath::MessageTables& tables_;
     std::unique_ptr<LinkServer> game_;
     std::unique_ptr<LinkServer> room_;
     std::unique_ptr<LinkServer> chat_;

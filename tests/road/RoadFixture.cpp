@@ -96,6 +96,7 @@ void Road::SetUp() {
 
 void Road::TearDown() {
     delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    chat_.reset();
     logins_.reset();
     ReleaseStartup();
     SetSystemMessageBoxHandler(nullptr);
@@ -141,6 +142,8 @@ frmMain& Road::StartLoggedInWithRoomLine() {
 void RoadLogin::SetUp() {
     Road::SetUp();
     logins_ = std::make_unique<testkit::LoginAnswers>(*links_, testkit::LoadSampleAccounts());
+    chat_ = std::make_unique<testkit::ChatServer>(*links_, testkit::LoadSampleAccounts(), testkit::LoadFriendLists());
+    chat_->gameLogin = [this](const QString& account, uint32_t userId) { return logins_->LoggedIn(account, userId); };
 }
 
 frmLogin* RoadLogin::StartAndLogIn(const QString& account, const QString& password) {

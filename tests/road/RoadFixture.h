@@ -7,6 +7,7 @@
 #include "client/shellmain/frmLogin.h"
 #include "client/shellmain/frmMain.h"
 #include "testkit/accounts/SampleAccounts.h"
+#include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/update/UpdateService.h"
@@ -57,6 +58,7 @@ protected:
     int ends_ = 0;
     QStringList boxes_;
     std::unique_ptr<testkit::LoginAnswers> logins_;
+    std::unique_ptr<testkit::ChatServer> chat_;
 };
 
 // The road with the stand-in answering logins from the sample accounts.

@@ -26,4 +26,12 @@ void InitKeyWords() {
     state.KeyWordCount = static_cast<int16_t>(state.KeyWordList.size());
 }
 
+void FilterKeyWords(QString& text) {
+    const KeyWordState& state = KeyWords();
+    for (int i = 0; i < state.KeyWordCount && i < state.KeyWordList.size(); ++i) {
+        const QString& word = state.KeyWordList[i];
+        if (!word.isEmpty()) text.replace(word, state.KeyWordMasks.value(i), Qt::CaseSensitive);
+    }
+}
+
 }  // namespace korvath

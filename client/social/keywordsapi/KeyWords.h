@@ -21,4 +21,9 @@ KeyWordState& KeyWords();
 // leaves the list empty.
 void InitKeyWords();
 
+// Masks every word of the list in `text`, word by word in list order, each
+// left to right without overlaps, letter case counting. An empty word
+// masks nothing.
+void FilterKeyWords(QString& text);
+
 }  // namespace korvath

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace korvath {
+
+class FriendPanel;
+
+// The friend window's rows as the receive handlers change them. The window
+// hands its panel over when it loads and takes it back when it goes.
+void SetFriendPanel(FriendPanel* panel);
+// The loaded window's panel, loading the window on first use; none (logged)
+// when it cannot be loaded.
+FriendPanel* FriendRows();
+
+// The row procedures of slot `index`; an index outside 1 … FriendCount does nothing.
+void AddFriendList(int16_t index);
+void DelFriendList(int16_t index);
+void UpdateFriendList(int16_t index);
+
+namespace frmFriend {
+void AddFriendToList();
+void ShowFriendNum();
+// The log-out clean-up: a loaded friend window loses its rows and its
+// counter text and hides; one never loaded stays unloaded.
+void CleanUp();
+}  // namespace frmFriend
+
+// The room page's friend tab (frmRoomPlayer), reached by its window's name.
+namespace frmRoomPlayer {
+void ShowMyFriends();
+void AddFrienducList(int16_t index);
+void DelFrienducList(const QString& name);
+}  // namespace frmRoomPlayer
+
+// The search wizard (frmSearch), loaded on first use.
+namespace frmSearch {
+// Shows the wizard at step `btype`; `flg` true invites to the war team,
+// false adds a friend.
+void Display(int16_t btype, bool flg);
+// lblInfo(index), 0 … 3: nickname, number, one-byte number, online text.
+void SetInfo(int16_t index, const QString& text);
+}  // namespace frmSearch
+
+}  // namespace korvath

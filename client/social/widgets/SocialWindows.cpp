@@ -1,0 +1,32 @@
+#include "client/social/widgets/SocialWindows.h"
+
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatFormFinder.h"
+#include "client/social/FormLoading.h"
+#include "client/social/widgets/frmChat.h"
+#include "client/social/widgets/frmFriend.h"
+#include "client/social/widgets/frmSearch.h"
+
+#include <QWidget>
+
+namespace korvath {
+namespace {
+
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+
+}  // namespace
+
+void InstallSocialWindows() {
+    SetFormLoad(QLatin1String(social::frmFriend::kFormName), [] {
+        if (QWidget* main = MainWindow()) new social::frmFriend(main);
+    });
+    SetFormLoad(QLatin1String(social::frmSearch::kFormName), [] {
+        if (QWidget* main = MainWindow()) new social::frmSearch(main);
+    });
+    SetChatFormCreator([](const QString& nickName) -> QObject* {
+        QWidget* main = MainWindow();
+        return main ? new frmChat(nickName, main) : nullptr;
+    });
+}
+
+}  // namespace korvath

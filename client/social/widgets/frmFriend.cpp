@@ -1,0 +1,172 @@
+#include "client/social/widgets/frmFriend.h"
+
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/FormCalls.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendRoster.h"
+#include "client/social/FriendRows.h"
+#include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvath::social {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(5190 / kTwipsPerPixel, 5895 / kTwipsPerPixel);
+constexpr QPoint kHome(405 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kCounterColour = 119 | (186 << 8) | (253 << 16);
+constexpr uint32_t kSearchGround = 3 | (47 << 8) | (94 << 16);
+
+Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+
+QFont Song(qreal points) {
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(points);
+    return font;
+}
+
+}  // namespace
+
+frmFriend::frmFriend(QWidget* mainWindow)
+    : QWidget(mainWindow), UcLvFriend(new ucListWidget(this)), panel_(UcLvFriend->List()) {
+    setObjectName(QLatin1String(kFormName));
+    initFrame();
+    hide();
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QLatin1String(kFormName), this);
+    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SetFriendPanel(&panel_);
+    SubFormClass(QStringLiteral("frmFriend"), this);
+    // A chat login that came before the window could load left its friends
+    // in the list only.
+    if (FriendRoster().FriendCount() > 0) {
+        panel_.AddFriendToList();
+        panel_.ShowFriendNum();
+    }
+}
+
+frmFriend::~frmFriend() {
+    SetFriendPanel(nullptr);
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
+        shell.Forms.remove(QLatin1String(kFormName));
+        shell.FormOpen.remove(QLatin1String(kFormName));
+    }
+    region_.Destroy();
+}
+
+void frmFriend::initFrame() {
+    resize(kSize);
+    background_ = Skin(QStringLiteral("frmFriend\\frmFriend.GIF"));
+    if (background_) {
+        region_.CreateFromPicture(background_);
+        region_.CreateInDibRg(kWhite);
+        region_.SetApplied(this, true);
+    }
+
+    btnClose = new iButton(this);
+    btnClose->move(303, 0);
+    btnClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\xx1.gif")));
+    btnClose->SetMouseInPic(Skin(QStringLiteral("btn\\xx2.gif")));
+    connect(btnClose, &iButton::Click, this, [this] { imgFriendBut_Click(0); });
+
+    UcLvFriend->setGeometry(6, 49, 334, 286);
+    panel_.initFrame(Skin(QStringLiteral("reuse\\listBar1.gif")), Skin(QStringLiteral("reuse\\listBar2.gif")),
+                     Skin(QStringLiteral("reuse\\listBar3.gif")));
+    connect(UcLvFriend, &ucListWidget::ItemDblClick, this, [this] { panel_.ItemDblClick(); });
+    connect(UcLvFriend, &ucListWidget::ItemMouseDown, this,
+            [this](short& Button, short&, float&, float&) { UcLvFriend_ItemMouseDown(Button); });
+
+    lbNum = new QLabel(this);
+    lbNum->setTextFormat(Qt::PlainText);
+    lbNum->setAttribute(Qt::WA_TranslucentBackground);
+    lbNum->setFont(Song(9));
+    QPalette counter = lbNum->palette();
+    counter.setColor(QPalette::WindowText, FromColorRef(kCounterColour));
+    lbNum->setPalette(counter);
+    lbNum->move(209, 5);
+    const auto showCounter = [this](const QString& text) {
+        lbNum->setText(text);
+        lbNum->adjustSize();
+    };
+    showCounter(panel_.lbNum());
+    panel_.counterChanged = showCounter;
+
+    txtSearchName = new QLineEdit(this);
+    txtSearchName->setGeometry(10, 363, 291, 17);
+    txtSearchName->setFont(Song(10));
+    txtSearchName->setFrame(false);
+    QPalette search = txtSearchName->palette();
+    search.setColor(QPalette::Base, FromColorRef(kSearchGround));
+    search.setColor(QPalette::Text, Qt::white);
+    txtSearchName->setPalette(search);
+
+    iBsearch = new iButton(this);
+    iBsearch->move(311, 362);
+    const Picture searchPicture = Skin(QStringLiteral("frmfriend\\search.gif"));
+    iBsearch->SetMouseOutPicSized(searchPicture);
+    iBsearch->SetMouseInPic(searchPicture);
+    connect(iBsearch, &iButton::Click, this, [this] { imgFriendBut_Click(1); });
+}
+
+void frmFriend::imgFriendBut_Click(int Index) {
+    if (Index == 0) ShutDown();
+    if (Index == 1) panel_.SearchName(txtSearchName->text());
+}
+
+void frmFriend::UcLvFriend_ItemMouseDown(short Button) {
+    const std::optional<bool> invite = panel_.ItemMouseDown(Button);
+    if (invite) CallForm("frmmenu", "PopupFriendMenu", Q_ARG(bool, *invite));
+}
+
+bool frmFriend::CheckOnLine(const QString& name) const { return korvath::CheckOnLine(name); }
+
+void frmFriend::Display() {
+    if (isHidden()) {
+        move(kHome);
+        show();
+    }
+    // A window dragged out of the main window comes back to its place.
+    if (parentWidget() && !parentWidget()->rect().contains(geometry())) move(kHome);
+    raise();
+}
+
+void frmFriend::ShutDown() {
+    QWidget* main = parentWidget();
+    if (main && main->isVisible() && !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+        !IsWar3Foreground())
+        main->activateWindow();
+    hide();
+}
+
+void frmFriend::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_) painter.drawImage(0, 0, *background_);
+    else painter.fillRect(rect(), FromColorRef(FriendPanel::kBackColor));
+}
+
+// The window lives inside the main window, so a drag moves it there rather
+// than handing the main window to the window system.
+void frmFriend::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+}
+
+void frmFriend::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
+}
+
+void frmFriend::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+
+}  // namespace korvath::social

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/social/FriendPanel.h"
+#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace korvath {
+class iButton;
+class ucListWidget;
+}  // namespace korvath
+
+namespace korvath::social {
+
+// The friend window inside the main window: the skinned, shaped panel with
+// the friend rows, the counter and the nickname search. What it shows and
+// decides is FriendPanel's; the window lays it out and passes input on.
+class frmFriend final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kFormName = "frmfriend";
+
+    explicit frmFriend(QWidget* mainWindow);
+    ~frmFriend() override;
+
+    Q_INVOKABLE void AddFriendToList() { panel_.AddFriendToList(); }
+    Q_INVOKABLE void Display();
+    Q_INVOKABLE void ShutDown();
+    Q_INVOKABLE void ShowFriendNum() { panel_.ShowFriendNum(); }
+    Q_INVOKABLE bool CheckOnLine(const QString& name) const;
+
+    FriendPanel& Panel() { return panel_; }
+
+    iButton* btnClose = nullptr;
+    ucListWidget* UcLvFriend = nullptr;
+    QLabel* lbNum = nullptr;
+    QLineEdit* txtSearchName = nullptr;
+    iButton* iBsearch = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void initFrame();
+    void imgFriendBut_Click(int Index);
+    void UcLvFriend_ItemMouseDown(short Button);
+
+    FriendPanel panel_;
+    Zr_cDIBSectionRegion region_;
+    Picture background_;
+    std::optional<QPoint> dragFrom_;
+};
+
+}  // namespace korvath::social

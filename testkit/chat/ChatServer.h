@@ -1,0 +1,116 @@
+#pragma once
+
+#include "testkit/accounts/SampleAccounts.h"
+#include "testkit/chat/FriendLists.h"
+#include "testkit/codec/MirrorCodec.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace testkit {
+
+class LinkPeer;
+class PlatformLinks;
+struct ServerMessage;
+
+// Where the stand-in room server has a user: the game, the number of its
+// room server among the game's servers (from 1) and the room.
+struct RoomPlace {
+    uint32_t gameId = 0;
+    uint32_t server = 0;
+    uint32_t roomId = 0;
+};
+
+// The stand-in chat server: chat login with the friend list, friends going
+// online and offline, add-friend requests and answers, deletions, private
+// chat lines, following a friend and the user search.
+//   101 -> 1, a chat id (user id + 500000) and the friend list (at most 204,
+//          each with the friend's chat id while online, else 0) when the
+//          user id and account are logged in on the game server, else 0;
+//          friends online get 107 (1, id, nickname)
+//   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
+//   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
+//          asker gets 104 (4, 0, name)
+//   104 answer 1 -> both are friends: the asker gets 104 (1, id, name,
+//          second name, number), the answerer 104 (5, asker id, asker);
+//          answer 2 -> the asker gets 104 (2, id, name)
+//   105 -> 105 (1, name), the friend leaves the list
+//   106 -> to the recipient and echoed to the sender; with the recipient
+//          out only the sender gets it, field 0 = 0
+//   108 -> (0, name, 0, 0, 0) for a friend out, else (1, name, game,
+//          server, room) as the room server has him (room 0: in none)
+//   109 mode 2 -> 1 (found) or 2 (text); mode 3 -> 3 or 4
+// Every answer can be scripted to arrive malformed, twice, not at all or
+// after the next one.
+class ChatServer {
+public:
+    enum class Fault { kNone, kMalformed, kDuplicate, kDrop, kLate };
+
+    ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, FriendLists friends);
+    ~ChatServer();
+    ChatServer(const ChatServer&) = delete;
+    ChatServer& operator=(const ChatServer&) = delete;
+
+    // Whether a user id and account are logged in on the game server; the
+    // chat login is refused without it. Unset: every sample account is.
+    std::function<bool(const QString& account, uint32_t userId)> gameLogin;
+
+    // The next answers of `cmdType` arrive with `fault` until another is set.
+    void SetFault(int cmdType, Fault fault);
+
+    // A user logged in on the chat link: his chat id, 0 when he is not.
+    uint32_t ChatIdOf(const QString& nickName) const;
+    const FriendLists& Friends() const { return friends_; }
+    // The lists as a test changes them before a login.
+    FriendLists& Friends() { return friends_; }
+
+    static constexpr int kMostFriends = 204;
+
+private:
+    struct Online {
+        LinkPeer* peer = nullptr;
+        uint32_t chatId = 0;
+        QString account;
+        QString nickName;
+    };
+
+    void Login(LinkPeer& peer, const ServerMessage& m);
+    void State(const ServerMessage& m);
+    void AddFriend(LinkPeer& peer, const ServerMessage& m);
+    void AnswerFriend(const ServerMessage& m);
+    void DelFriend(LinkPeer& peer, const ServerMessage& m);
+    void Chat(LinkPeer& peer, const ServerMessage& m);
+    void Follow(LinkPeer& peer, const ServerMessage& m);
+    void Search(LinkPeer& peer, const ServerMessage& m);
+
+    void Deliver(LinkPeer& peer, int cmdType, const QStringList& fields);
+    // The online user whose chat id is field 0 of `m`.
+    const Online* Sender(const ServerMessage& m) const;
+    // The online users that have `nickName` in their list.
+    QList<const Online*> FollowersOf(const QString& nickName) const;
+    void TellFriends(const Online& user, int state);
+    std::optional<SampleAccount> AccountByNick(const QString& nickName) const;
+    std::optional<RoomPlace> WhereIs(const QString& account) const;
+    bool HasFriend(const QString& account, const QString& nickName) const;
+    void Befriend(const QString& account, const SampleAccount& other);
+
+    PlatformLinks& links_;
+    QList<SampleAccount> accounts_;
+    FriendLists friends_;
+    MirrorCodec codec_;
+    QHash<QString, Online> online_;  // by nickname
+    std::map<int, Fault> faults_;
+    struct Late {
+        LinkPeer* peer;
+        QByteArray body;
+        int cmdType;
+    };
+    QList<Late> late_;
+};
+
+}  // namespace testkit

@@ -1,0 +1,104 @@
+#include "testkit/chat/ScriptedPeer.h"
+
+#include "client/net/NW_clsNetWork.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/PlatformLinks.h"
+
+namespace testkit {
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+const QString kVersion = QStringLiteral("000.001");
+constexpr int kLogin = 1;
+constexpr int kEnterRoom = 2;
+constexpr int kChatLogin = 101;
+constexpr int kFriendChat = 106;
+
+QString N(int64_t value) { return QString::number(value); }
+
+}  // namespace
+
+ScriptedPeer::ScriptedPeer(const korvath::MessageTables& tables, SampleAccount account)
+    : tables_(tables), account_(std::move(account)) {}
+
+ScriptedPeer::~ScriptedPeer() {
+    for (const auto& link : {game_, chat_, room_})
+        if (link) link->Disconnect();
+}
+
+QList<QStringList> ScriptedPeer::ChatArrivals(int cmdType) const {
+    QList<QStringList> found;
+    for (const PeerArrival& a : arrivals_)
+        if (a.link == QLatin1String("chat") && a.cmdType == cmdType) found << a.fields;
+    return found;
+}
+
+void ScriptedPeer::Arrive(const QString& link, int cmdType, const QStringList& fields) {
+    arrivals_.append({link, cmdType, fields});
+    if (link != QLatin1String("chat")) return;
+    if (cmdType == kChatLogin && fields.value(0) == QLatin1String("1")) chatId_ = fields.value(1).toUInt();
+    if (cmdType == kFriendChat && !autoAnswer.isEmpty() && fields.value(2) == account_.nickName &&
+        fields.value(3) != account_.nickName && fields.value(0) != QLatin1String("0"))
+        Say(fields.value(3), autoAnswer);
+}
+
+void ScriptedPeer::SendChat(int cmdType, const QStringList& fields) {
+    if (chat_) chat_->SendMessage(cmdType, fields.join(QChar(0)));
+}
+
+bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
+    game_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    game_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("game"), t, f); });
+    game_->Connect(kLoopback, ports.game);
+    const QString hash = LoginAnswers::PasswordHash(account_.password);
+    game_->SendMessage(kLogin, QStringList{account_.account, hash, kVersion, hash}.join(QChar(0)));
+    const auto loggedIn = [this] {
+        for (const PeerArrival& a : arrivals_)
+            if (a.link == QLatin1String("game") && a.cmdType == kLogin) return a.fields.value(0) == QLatin1String("1");
+        return false;
+    };
+    if (!WaitUntil(loggedIn, timeoutMs)) return false;
+
+    chat_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    chat_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("chat"), t, f); });
+    chat_->Connect(kLoopback, ports.chat, platform::SocketControl::kUdp);
+    SendChat(kChatLogin, {N(account_.userId), account_.account, account_.nickName});
+    return WaitUntil([this] { return chatId_ > 0; }, timeoutMs);
+}
+
+bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) {
+    room_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
+    room_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("room"), t, f); });
+    room_->Connect(kLoopback, ports.room);
+    room_->SendMessage(kEnterRoom, QStringList{account_.account, N(account_.userId), N(1), N(roomId), N(0)}.join(QChar(0)));
+    return WaitUntil(
+        [this] {
+            for (const PeerArrival& a : arrivals_)
+                if (a.link == QLatin1String("room") && a.cmdType == kEnterRoom) return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+void ScriptedPeer::AddFriend(const QString& nickName, const QString& note) {
+    SendChat(103, {N(chatId_), nickName, note});
+}
+
+void ScriptedPeer::AnswerFriend(uint32_t askerId, const QString& askerName, int answer) {
+    SendChat(104, {N(chatId_), N(static_cast<int32_t>(askerId)), askerName, N(answer)});
+}
+
+void ScriptedPeer::Say(const QString& toName, const QString& text) {
+    SendChat(kFriendChat, {N(chatId_), N(0), toName, account_.nickName, text});
+}
+
+void ScriptedPeer::LeaveChat() { SendChat(107, {N(chatId_), N(2)}); }
+
+void ScriptedPeer::Follow(uint32_t friendId, const QString& friendName) {
+    SendChat(108, {N(chatId_), N(static_cast<int32_t>(friendId)), friendName});
+}
+
+void ScriptedPeer::Search(int mode, const QString& nickName) { SendChat(109, {N(chatId_), N(mode), nickName}); }
+
+}  // namespace testkit

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "testkit/accounts/SampleAccounts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace korvath {
+class MessageTables;
+class NW_clsNetWork;
+}  // namespace korvath
+
+namespace testkit {
+
+struct LinkPorts;
+
+// A message that reached the scripted peer.
+struct PeerArrival {
+    QString link;  // "game", "chat" or "room"
+    int cmdType = 0;
+    QStringList fields;
+};
+
+// The stand-in's one scripted peer: a second user (vip_2 in every social
+// test) on the client's own link code and tables, with sockets of its own.
+// It logs in on the game, chat and room links, sends what a test tells it,
+// answers private lines when told to, and records every arrival.
+class ScriptedPeer {
+public:
+    ScriptedPeer(const korvath::MessageTables& tables, SampleAccount account);
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    // Logs in on the game server, then on the chat server; true once the
+    // chat login reply gave a chat id (waits at most `timeoutMs`).
+    bool LogIn(const LinkPorts& ports, int timeoutMs = 5000);
+    // Enters room `roomId` of the room server; true once it answered.
+    bool EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs = 5000);
+
+    void AddFriend(const QString& nickName, const QString& note);                   // 103
+    void AnswerFriend(uint32_t askerId, const QString& askerName, int answer);      // 104
+    void Say(const QString& toName, const QString& text);                          // 106
+    void LeaveChat();                                                             // 107 state 2
+    void Follow(uint32_t friendId, const QString& friendName);                    // 108
+    void Search(int mode, const QString& nickName);                               // 109
+
+    // Every private line that reaches the peer from someone else is
+    // answered with this text when it is not empty.
+    QString autoAnswer;
+
+    const SampleAccount& Account() const { return account_; }
+    uint32_t ChatId() const { return chatId_; }
+    const QList<PeerArrival>& Arrivals() const { return arrivals_; }
+    // The arrivals of one type on the chat link.
+    QList<QStringList> ChatArrivals(int cmdType) const;
+
+private:
+    void Arrive(const QString& link, int cmdType, const QStringList& fields);
+    void SendChat(int cmdType, const QStringList& fields);
+
+    const korvath::MessageTables& tables_;
+    SampleAccount account_;
+    std::shared_ptr<korvath::NW_clsNetWork> game_;
+    std::shared_ptr<korvath::NW_clsNetWork> chat_;
+    std::shared_ptr<korvath::NW_clsNetWork> room_;
+    uint32_t chatId_ = 0;
+    QList<PeerArrival> arrivals_;
+};
+
+}  // namespace testkit

@@ -1,0 +1,172 @@
+// Friends and private chat: the friend window after the login, vip_2 coming
+// online, his line waiting behind the tray icon, and the answer.
+#include "RoadFixture.h"
+
+#include "Screenshot.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatFormFinder.h"
+#include "client/social/ChatForms.h"
+#include "client/social/ChatRouting.h"
+#include "client/social/FriendRoster.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/social/widgets/frmChat.h"
+#include "client/social/widgets/frmFriend.h"
+#include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "client/ui/widgets/iButton.h"
+#include "testkit/chat/ScriptedPeer.h"
+#include "testkit/net/EventWait.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace korvath::road {
+namespace {
+
+const QString kVip = QStringLiteral("贵宾玩家二");
+
+class FriendsRoad : public RoadLogin {
+protected:
+    void SetUp() override {
+        RoadLogin::SetUp();
+        SetGameChatLine([this](const QByteArray& line) { gameLines_ << line; });
+    }
+    void TearDown() override {
+        vip_.reset();
+        SetGameChatLine(nullptr);
+        TalkQueue() = {};
+        ChatWindows() = {};
+        FriendRoster() = {};
+        RoadLogin::TearDown();
+    }
+
+    // Logs `account` in as the user does and opens the friend window with
+    // the main window's title button.
+    social::frmFriend* LogInAndOpenFriends(const QString& account, const QString& password) {
+        if (!StartAndLogIn(account, password)) return nullptr;
+        if (!testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000)) return nullptr;
+        if (!testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000)) return nullptr;
+        Click(MainWindow()->iButTitle[1]);
+        auto* friends = MainWindow()->findChild<social::frmFriend*>();
+        return friends && friends->isVisible() ? friends : nullptr;
+    }
+    static QList<QStringList> Rows(const social::frmFriend& window) {
+        QList<QStringList> rows;
+        const ucList& list = window.UcLvFriend->List();
+        for (int r = 0; r < list.ListCount(); ++r) {
+            const ucList::Row row = list.ListItem(r);
+            rows.append({row->SubItem(0)->text, row->SubItem(1)->text, row->SubItem(2)->text});
+        }
+        return rows;
+    }
+    testkit::LinkPorts Ports() const {
+        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
+    }
+    void StartVip() {
+        vip_ = std::make_unique<testkit::ScriptedPeer>(tables_,
+                                                       *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
+    }
+
+    std::unique_ptr<testkit::ScriptedPeer> vip_;
+    QList<QByteArray> gameLines_;
+};
+
+TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) {
+    social::frmFriend* friends = LogInAndOpenFriends(tester_.account, tester_.password);
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Rows(*friends).size() == 4; }, 5000));
+    EXPECT_EQ(Rows(*friends).first(), (QStringList{kVip, "880002", "离线"}));
+    EXPECT_EQ(friends->lbNum->text(), QStringLiteral("(0/4)"));
+
+    // vip_2 logs in: his row turns online and moves up, the counter moves.
+    StartVip();
+    ASSERT_TRUE(vip_->LogIn(Ports()));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 5000));
+    EXPECT_EQ(Rows(*friends).first(), (QStringList{kVip, "880002", "在线"}));
+    EXPECT_EQ(FriendRoster().FriendList.at(FindFriendIdx(kVip))->ChatId, 510002);
+    EXPECT_FALSE(test::SaveScreenshot(*friends, QStringLiteral("friend_window_online")).isEmpty());
+
+    // His two lines come while no chat window of his shows: one queue entry,
+    // both lines in the game.
+    vip_->Say(tester_.nickName, QStringLiteral("你好"));
+    vip_->Say(tester_.nickName, QStringLiteral("在吗？"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return gameLines_.size() == 2; }, 5000));
+    EXPECT_EQ(TalkQueue().TalkWaitCount, 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^b9f3b1f6cde6bcd2b6fe5b\\w{16}5d3ac4e3bac3$"))
+                    .match(QString::fromLatin1(gameLines_[0].toHex()))
+                    .hasMatch())
+        << gameLines_[0].toHex().toStdString();
+    auto* chat = dynamic_cast<frmChat*>(ChatWindows().ChatForms.at(FindChatForm(kVip))->data());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->isVisible());
+
+    // A click on the tray icon shows the waiting window.
+    SendWindowMessage(MainWindow(), WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
+    EXPECT_EQ(chat->pos() * 15, QPoint(1500, 3750));
+    EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral(" 你好\n")));
+
+    // The answer: lost on its way back, it shows nothing and stays typed;
+    // echoed, it shows under my name and empties the input.
+    chat_->SetFault(106, testkit::ChatServer::Fault::kDrop);
+    chat->RichTextBoxSpeak->setPlainText(QStringLiteral("  收到了 "));
+    const qsizetype before = links_->Chat().Received().size();
+    Click(chat->btnSend);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Chat().Received().size() > before; }, 5000));
+    EXPECT_EQ(links_->Chat().Received().last().cmdType, 106);
+    testkit::RunEventsFor(100);
+    EXPECT_FALSE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("收到了")));
+    EXPECT_EQ(chat->RichTextBoxSpeak->toPlainText(), QStringLiteral("  收到了 "));
+
+    chat_->SetFault(106, testkit::ChatServer::Fault::kNone);
+    Click(chat->btnSend);
+    // His own two lines came back to him as echoes; mine is the third.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return vip_->ChatArrivals(106).size() == 3; }, 5000));
+    EXPECT_EQ(vip_->ChatArrivals(106).last(), (QStringList{"510001", "0", kVip, tester_.nickName, "收到了"}));
+    const QByteArray frame = links_->Chat().Peers().front()->BytesReceived().right(19 + 4 + 4 + 16 + 16 + 6);
+    EXPECT_EQ(frame.mid(19).toHex(' '), (QByteArray::fromHex("31c80700 00000000") +
+                                         FixedText(QByteArray::fromHex("b9f3b1f6cde6bcd2b6fe"), 16) +
+                                         FixedText(QByteArray::fromHex("b2e2cad4cde6bcd2d2bb"), 16) +
+                                         QByteArray::fromHex("cad5b5bdc1cb"))
+                                            .toHex(' '));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return chat->RichTextBoxSpeak->toPlainText().isEmpty(); }, 5000));
+    EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().contains(tester_.nickName + QLatin1Char(' ')));
+    EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral(" 收到了\n")));
+
+    // vip_2 leaves: the row goes offline, and a line to him comes back undelivered.
+    vip_->LeaveChat();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(0/4)"); }, 5000));
+    chat->RichTextBoxSpeak->setPlainText(QStringLiteral("下次见"));
+    Click(chat->btnSend);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("发送失败")); }, 5000));
+    EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().endsWith(
+        QStringLiteral("  给好友 贵宾玩家二 发送失败！可能用户已下线,或网络原因。")));
+    EXPECT_FALSE(test::SaveScreenshot(*chat, QStringLiteral("chat_window_from_tray")).isEmpty());
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(FriendsRoad, TheFullestListScrollsAndAnEmptyOneCountsNothing) {
+    social::frmFriend* friends = LogInAndOpenFriends(QStringLiteral("tester_3"), QStringLiteral("test3456"));
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Rows(*friends).size() == 204; }, 5000));
+    EXPECT_EQ(friends->lbNum->text(), QStringLiteral("(0/204)"));
+    EXPECT_GT(Rows(*friends).size(), friends->UcLvFriend->List().PageRows());
+    EXPECT_FALSE(test::SaveScreenshot(*friends, QStringLiteral("friend_window_full")).isEmpty());
+}
+
+TEST_F(FriendsRoad, AUserWithoutFriendsSeesAnEmptyList) {
+    chat_->Friends()["tester_1"].clear();
+    social::frmFriend* friends = LogInAndOpenFriends(tester_.account, tester_.password);
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(0/0)"); }, 5000));
+    EXPECT_TRUE(Rows(*friends).isEmpty());
+    EXPECT_FALSE(test::SaveScreenshot(*friends, QStringLiteral("friend_window_empty")).isEmpty());
+}
+
+}  // namespace
+}  // namespace korvath::road

@@ -1,0 +1,182 @@
+// The stand-in chat server between two scripted peers on loopback: the chat
+// login with its friend list, online changes, add-friend requests, private
+// lines, following, searching, and answers scripted to go wrong.
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "testkit/chat/ChatServer.h"
+#include "testkit/chat/ScriptedPeer.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/PlatformLinks.h"
+
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace testkit {
+namespace {
+
+const QString kTester = QStringLiteral("测试玩家一");
+const QString kVip = QStringLiteral("贵宾玩家二");
+
+class ChatServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        korvath::RegisterMessageTables(tables_);
+        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
+        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
+        chat_.gameLogin = [this](const QString& account, uint32_t userId) { return logins_.LoggedIn(account, userId); };
+    }
+    std::unique_ptr<ScriptedPeer> Peer(const QString& account) {
+        return std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
+    }
+    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count = 1) {
+        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
+    }
+
+    korvath::MessageTables tables_;
+    QString reportText_;
+    QTextStream report_{&reportText_};
+    PlatformLinks links_{tables_};
+    QList<SampleAccount> accounts_ = LoadSampleAccounts();
+    LoginAnswers logins_{links_, accounts_};
+    ChatServer chat_{links_, accounts_, LoadFriendLists()};
+    LinkPorts ports_;
+};
+
+TEST_F(ChatServerTest, TheSampleListsHoldTheFriendsTheTestsNeed) {
+    const FriendLists lists = LoadFriendLists();
+    ASSERT_TRUE(lists.contains("tester_1"));
+    EXPECT_EQ(lists["tester_1"].first().nickName, kVip);
+    EXPECT_EQ(lists["vip_2"].first().nickName, kTester);
+    EXPECT_EQ(lists["tester_3"].size(), ChatServer::kMostFriends);
+}
+
+TEST_F(ChatServerTest, AChatLoginListsFriendsWithTheirIdsAndTellsThoseOnline) {
+    auto vip = Peer("vip_2");
+    ASSERT_TRUE(vip->LogIn(ports_));
+    EXPECT_EQ(vip->ChatId(), 510002u);
+    const QStringList first = vip->ChatArrivals(101).first();
+    EXPECT_EQ(first.mid(0, 7), (QStringList{"1", "510002", "2", "0", kTester, "tester_1", "880001"}));
+
+    auto tester = Peer("tester_1");
+    ASSERT_TRUE(tester->LogIn(ports_));
+    const QStringList login = tester->ChatArrivals(101).first();
+    EXPECT_EQ(login.mid(0, 7), (QStringList{"1", "510001", "4", "510002", kVip, "vip_2", "880002"}));
+    EXPECT_EQ(login.mid(7, 4), (QStringList{"0", "离线好友甲", "friend_a", "880101"}));
+    ASSERT_TRUE(Waits(*vip, 107));
+    EXPECT_EQ(vip->ChatArrivals(107).first(), (QStringList{"1", "510001", kTester}));
+
+    tester->LeaveChat();
+    ASSERT_TRUE(Waits(*vip, 107, 2));
+    EXPECT_EQ(vip->ChatArrivals(107).last(), (QStringList{"2", "510001", kTester}));
+    EXPECT_EQ(chat_.ChatIdOf(kTester), 0u);
+}
+
+TEST_F(ChatServerTest, AChatLoginWithoutTheGameLoginIsRefusedAndTheFullestListIs204) {
+    auto third = Peer("tester_3");
+    ASSERT_TRUE(third->LogIn(ports_));
+    EXPECT_EQ(third->ChatArrivals(101).first().size(), 3 + 4 * ChatServer::kMostFriends);
+    chat_.gameLogin = [](const QString&, uint32_t) { return false; };
+    auto vip = Peer("vip_2");
+    EXPECT_FALSE(vip->LogIn(ports_, 1500));
+    EXPECT_EQ(vip->ChatArrivals(101).first(), QStringList{"0"});
+}
+
+TEST_F(ChatServerTest, LinesGoToTheRecipientAndBackOrReportTheRecipientOut) {
+    auto tester = Peer("tester_1");
+    auto vip = Peer("vip_2");
+    ASSERT_TRUE(tester->LogIn(ports_));
+    ASSERT_TRUE(vip->LogIn(ports_));
+    vip->autoAnswer = QStringLiteral("收到");
+    tester->Say(kVip, QStringLiteral("你好"));
+    ASSERT_TRUE(Waits(*tester, 106, 2));
+    EXPECT_EQ(tester->ChatArrivals(106)[0], (QStringList{"510001", "0", kVip, kTester, "你好"}));
+    EXPECT_EQ(tester->ChatArrivals(106)[1], (QStringList{"510002", "0", kTester, kVip, "收到"}));
+    EXPECT_EQ(vip->ChatArrivals(106).first(), (QStringList{"510001", "0", kVip, kTester, "你好"}));
+
+    vip->LeaveChat();
+    ASSERT_TRUE(WaitUntil([&] { return chat_.ChatIdOf(kVip) == 0; }, 5000));
+    tester->Say(kVip, QStringLiteral("在吗"));
+    ASSERT_TRUE(Waits(*tester, 106, 3));
+    EXPECT_EQ(tester->ChatArrivals(106).last(), (QStringList{"0", "0", kVip, kTester, "在吗"}));
+}
+
+TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
+    auto tester = Peer("tester_1");
+    auto third = Peer("tester_3");
+    ASSERT_TRUE(tester->LogIn(ports_));
+    third->AddFriend(kTester, "hi");  // not logged in yet: nothing
+    ASSERT_TRUE(third->LogIn(ports_));
+    third->AddFriend(QStringLiteral("nobody"), QString());
+    ASSERT_TRUE(Waits(*third, 104));
+    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"4", "0", "nobody"}));
+
+    third->AddFriend(kTester, QStringLiteral("加我"));
+    ASSERT_TRUE(Waits(*tester, 103));
+    EXPECT_EQ(tester->ChatArrivals(103).first(), (QStringList{"1", "510003", "测试玩家三", "加我"}));
+    tester->AnswerFriend(510003, QStringLiteral("测试玩家三"), 2);
+    ASSERT_TRUE(Waits(*third, 104, 2));
+    EXPECT_EQ(third->ChatArrivals(104)[1], (QStringList{"2", "510001", kTester}));
+
+    tester->AnswerFriend(510003, QStringLiteral("测试玩家三"), 1);
+    ASSERT_TRUE(Waits(*third, 104, 3));
+    EXPECT_EQ(third->ChatArrivals(104)[2], (QStringList{"1", "510001", kTester, "tester_1", "880001"}));
+    ASSERT_TRUE(Waits(*tester, 104));
+    EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"5", "510003", "测试玩家三"}));
+    EXPECT_EQ(chat_.Friends()["tester_1"].last().nickName, QStringLiteral("测试玩家三"));
+}
+
+TEST_F(ChatServerTest, FollowingAndSearchingAnswerFromWhereTheFriendIs) {
+    auto tester = Peer("tester_1");
+    auto vip = Peer("vip_2");
+    ASSERT_TRUE(tester->LogIn(ports_));
+    ASSERT_TRUE(vip->LogIn(ports_));
+    ASSERT_TRUE(vip->EnterRoom(ports_, 11));
+    struct Ask {
+        QString name;
+        QStringList answer;
+    };
+    const Ask asks[] = {
+        {kVip, {"1", kVip, "1", "1", "11"}},
+        {QStringLiteral("离线好友甲"), {"0", "离线好友甲", "0", "0", "0"}},
+    };
+    int n = 0;
+    for (const Ask& ask : asks) {
+        tester->Follow(510002, ask.name);
+        ASSERT_TRUE(Waits(*tester, 108, ++n));
+        EXPECT_EQ(tester->ChatArrivals(108).last(), ask.answer);
+    }
+    tester->Search(2, kVip);
+    tester->Search(3, QStringLiteral("无此人"));
+    ASSERT_TRUE(Waits(*tester, 109, 2));
+    EXPECT_EQ(tester->ChatArrivals(109)[0], (QStringList{"1", "vip_2", kVip, "880002", "1", "8"}));
+    EXPECT_EQ(tester->ChatArrivals(109)[1], (QStringList{"4", "没有找到昵称为无此人的玩家！"}));
+}
+
+TEST_F(ChatServerTest, AnswersCanArriveTwiceLateMalformedOrNotAtAll) {
+    auto tester = Peer("tester_1");
+    auto vip = Peer("vip_2");
+    ASSERT_TRUE(tester->LogIn(ports_));
+    ASSERT_TRUE(vip->LogIn(ports_));
+    const auto say = [&](ChatServer::Fault fault, const char* text) {
+        chat_.SetFault(106, fault);
+        const qsizetype before = links_.Chat().Received().size();
+        vip->Say(kTester, QString::fromLatin1(text));
+        ASSERT_TRUE(WaitUntil([&] { return links_.Chat().Received().size() > before; }, 5000));
+    };
+    say(ChatServer::Fault::kDuplicate, "a");
+    say(ChatServer::Fault::kDrop, "b");
+    say(ChatServer::Fault::kLate, "c");
+    say(ChatServer::Fault::kNone, "d");
+    ASSERT_TRUE(Waits(*tester, 106, 4));
+    QStringList texts;
+    for (const QStringList& line : tester->ChatArrivals(106)) texts << line.value(4);
+    EXPECT_EQ(texts, (QStringList{"a", "a", "d", "c"}));
+    say(ChatServer::Fault::kMalformed, "e");
+    RunEventsFor(200);
+    EXPECT_EQ(tester->ChatArrivals(106).size(), 4);
+}
+
+}  // namespace
+}  // namespace testkit
