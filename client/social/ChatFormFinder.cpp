@@ -3,6 +3,7 @@
 #include "client/social/ChatForms.h"
 #include "client/support/ErrorLog.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -16,15 +17,33 @@ ChatFormCreator& Creator() {
     return creator;
 }
 
+// Where each nickname's window was last found, so that a line among many
+// windows does not scan them all; an entry is trusted only while its slot
+// still holds a window of that name.
+QHash<QString, int16_t>& Found() {
+    static QHash<QString, int16_t> found;
+    return found;
+}
+
+bool Holds(int16_t index, const QString& nickName) {
+    QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
+    return slot && *slot && (*slot)->property("nickName").toString() == nickName;
+}
+
 }  // namespace
 
 void SetChatFormCreator(ChatFormCreator creator) { Creator() = std::move(creator); }
 
 int16_t FindChatForm(const QString& nickName) {
     ChatFormsState& forms = ChatWindows();
+    const auto known = Found().constFind(nickName);
+    if (known != Found().cend() && Holds(*known, nickName)) return *known;
     for (int i = 1; i <= forms.ChatFormCount(); ++i) {
-        QObject* form = forms.ChatForms.at(i)->data();
-        if (form && form->property("nickName").toString() == nickName) return i;
+        const auto index = static_cast<int16_t>(i);
+        if (Holds(index, nickName)) {
+            Found().insert(nickName, index);
+            return index;
+        }
     }
     // ChatFormCount is a 16-bit count.
     if (forms.ChatFormCount() >= kMaxChatForms) {
@@ -39,6 +58,7 @@ int16_t FindChatForm(const QString& nickName) {
     if (!form) return 0;
     form->setProperty("nickName", nickName);
     forms.ChatForms.append(form);
+    Found().insert(nickName, forms.ChatFormCount());
     return forms.ChatFormCount();
 }
 

@@ -93,7 +93,7 @@ void FriendPanel::UpdateFriendList(int16_t index) {
 void FriendPanel::AddFriendToList() {
     list_.Clear();
     const FriendRosterState& roster = FriendRoster();
-    for (int16_t i = 1; i <= roster.FriendCount(); ++i) {
+    for (int i = 1; i <= roster.FriendCount(); ++i) {
         const FriendInfo* slot = roster.FriendList.at(i);
         if (slot->State == 0) continue;
         list_.Add(slot->NickName);

@@ -70,7 +70,7 @@ void RecMsg_104(const QStringList& Msg) {
             frmFriend::ShowFriendNum();
             if (!wasDeleted) return;
             AddFriendList(found);
-            frmRoomPlayer::AddFrienducList(found);
+            friendTab::AddFrienducList(found);
             Box(QStringLiteral("您已成功加") + name + QStringLiteral("为好友!"));
             return;
         }
@@ -89,7 +89,7 @@ void RecMsg_104(const QStringList& Msg) {
         roster.FriendList.append(added);
         const int16_t slot = roster.FriendCount();
         AddFriendList(slot);
-        frmRoomPlayer::AddFrienducList(slot);
+        friendTab::AddFrienducList(slot);
         Box(QStringLiteral("您已成功加") + name + QStringLiteral("为好友!"));
         frmFriend::ShowFriendNum();
         return;
@@ -108,7 +108,7 @@ void RecMsg_105(const QStringList& Msg) {
     slot.State = 0;
     DelFriendList(found);
     frmFriend::ShowFriendNum();
-    frmRoomPlayer::DelFrienducList(slot.NickName);
+    friendTab::DelFrienducList(slot.NickName);
     Box(QStringLiteral("删除好友成功"));
 }
 
@@ -121,7 +121,7 @@ void RecMsg_107(const QStringList& Msg) {
     slot->State = Result(Msg, 1) ? 2 : 1;
     UpdateFriendList(found);
     frmFriend::ShowFriendNum();
-    frmRoomPlayer::AddFrienducList(found);
+    friendTab::AddFrienducList(found);
 }
 
 void RecMsg_108(const QStringList& Msg) {

@@ -9,7 +9,7 @@ FriendRosterState& FriendRoster() {
 
 int16_t FindFriendIdx(const QString& name) {
     const FriendRosterState& roster = FriendRoster();
-    for (int16_t i = 1; i <= roster.FriendCount(); ++i) {
+    for (int i = 1; i <= roster.FriendCount(); ++i) {
         const FriendInfo* slot = roster.FriendList.at(i);
         if (slot->State != 0 && slot->NickName == name) return i;
     }
@@ -18,7 +18,7 @@ int16_t FindFriendIdx(const QString& name) {
 
 int16_t FindFriendSlot(const QString& name) {
     const FriendRosterState& roster = FriendRoster();
-    for (int16_t i = 1; i <= roster.FriendCount(); ++i)
+    for (int i = 1; i <= roster.FriendCount(); ++i)
         if (roster.FriendList.at(i)->NickName == name) return i;
     return 0;
 }

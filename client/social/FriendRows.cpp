@@ -15,7 +15,16 @@ FriendPanel*& Panel() {
     return panel;
 }
 
+FriendTabCalls& TabCalls() {
+    static FriendTabCalls calls;
+    return calls;
+}
+
+void NoTab(const char* call) { WriteLog(QStringLiteral("frmRoomPlayer.%1: no friend tab").arg(QLatin1String(call))); }
+
 }  // namespace
+
+void SetFriendTabCalls(FriendTabCalls calls) { TabCalls() = std::move(calls); }
 
 void SetFriendPanel(FriendPanel* panel) { Panel() = panel; }
 
@@ -51,14 +60,19 @@ void frmFriend::CleanUp() {
     CallForm("frmfriend", "ShutDown");
 }
 
-void frmRoomPlayer::ShowMyFriends() { CallForm("frmroomplayer", "ShowMyFriends"); }
-
-void frmRoomPlayer::AddFrienducList(int16_t index) {
-    CallForm("frmroomplayer", "AddFrienducList", Q_ARG(qint16, index));
+void friendTab::ShowMyFriends() {
+    if (TabCalls().ShowMyFriends) TabCalls().ShowMyFriends();
+    else NoTab("ShowMyFriends");
 }
 
-void frmRoomPlayer::DelFrienducList(const QString& name) {
-    CallForm("frmroomplayer", "DelFrienducList", Q_ARG(QString, name));
+void friendTab::AddFrienducList(int16_t index) {
+    if (TabCalls().AddFrienducList) TabCalls().AddFrienducList(index);
+    else NoTab("AddFrienducList");
+}
+
+void friendTab::DelFrienducList(const QString& name) {
+    if (TabCalls().DelFrienducList) TabCalls().DelFrienducList(name);
+    else NoTab("DelFrienducList");
 }
 
 void frmSearch::Display(int16_t btype, bool flg) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace korvath {
 
@@ -27,12 +28,20 @@ void ShowFriendNum();
 void CleanUp();
 }  // namespace frmFriend
 
-// The room page's friend tab (frmRoomPlayer), reached by its window's name.
-namespace frmRoomPlayer {
+// The room page's friend tab (frmRoomPlayer) as the window target reaches
+// it; without these each call is logged.
+struct FriendTabCalls {
+    std::function<void()> ShowMyFriends;
+    std::function<void(int16_t index)> AddFrienducList;
+    std::function<void(const QString& name)> DelFrienducList;
+};
+void SetFriendTabCalls(FriendTabCalls calls);
+
+namespace friendTab {
 void ShowMyFriends();
 void AddFrienducList(int16_t index);
 void DelFrienducList(const QString& name);
-}  // namespace frmRoomPlayer
+}  // namespace friendTab
 
 // The search wizard (frmSearch), loaded on first use.
 namespace frmSearch {

@@ -31,7 +31,7 @@ void RecMsg_101(const QStringList& Msg) {
     me.chatId = *chatId;
     FriendRosterState& roster = FriendRoster();
     roster.FriendList = OneBasedArray<FriendInfo>(count);
-    for (int16_t k = 1; k <= count; ++k) {
+    for (int k = 1; k <= count; ++k) {
         const int at = kFirstFriend + kFieldsPerFriend * (k - 1);
         FriendInfo& slot = *roster.FriendList.at(k);
         slot.ChatId = ReadChatId(Msg[at]).value_or(0);
@@ -41,7 +41,7 @@ void RecMsg_101(const QStringList& Msg) {
         slot.State = slot.ChatId == 0 ? 1 : 2;
     }
     frmFriend::AddFriendToList();
-    frmRoomPlayer::ShowMyFriends();
+    friendTab::ShowMyFriends();
     frmFriend::ShowFriendNum();
     SendMsg_111(me);
     SendMsg_120(me);

@@ -1,6 +1,9 @@
 #include "client/social/widgets/SocialWindows.h"
 
+#include "client/lobby/frmRoomPlayer.h"
+#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendRows.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/FormLoading.h"
 #include "client/social/widgets/frmChat.h"
@@ -11,6 +14,8 @@
 
 namespace korvath {
 namespace {
+
+frmRoomPlayer* FriendTab() { return qobject_cast<frmRoomPlayer*>(LoadedForm("frmroomplayer")); }
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
@@ -23,6 +28,16 @@ void InstallSocialWindows() {
     SetFormLoad(QLatin1String(social::frmSearch::kFormName), [] {
         if (QWidget* main = MainWindow()) new social::frmSearch(main);
     });
+    // The room page's friend tab follows the list once the page has loaded it.
+    SetFriendTabCalls({[] {
+                           if (frmRoomPlayer* tab = FriendTab()) tab->ShowMyFriends();
+                       },
+                       [](int16_t index) {
+                           if (frmRoomPlayer* tab = FriendTab()) tab->AddFrienducList(index);
+                       },
+                       [](const QString& name) {
+                           if (frmRoomPlayer* tab = FriendTab()) tab->DelFrienducList(name);
+                       }});
     SetChatFormCreator([](const QString& nickName) -> QObject* {
         QWidget* main = MainWindow();
         return main ? new frmChat(nickName, main) : nullptr;

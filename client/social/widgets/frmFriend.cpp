@@ -1,7 +1,7 @@
 #include "client/social/widgets/frmFriend.h"
 
 #include "client/game/gamestateapi/GameStartState.h"
-#include "client/shellmain/FormCalls.h"
+#include "client/shell/frmMenu.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/FriendRows.h"
@@ -11,6 +11,7 @@
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +128,11 @@ void frmFriend::imgFriendBut_Click(int Index) {
 
 void frmFriend::UcLvFriend_ItemMouseDown(short Button) {
     const std::optional<bool> invite = panel_.ItemMouseDown(Button);
-    if (invite) CallForm("frmmenu", "PopupFriendMenu", Q_ARG(bool, *invite));
+    if (!invite) return;
+    std::array<bool, frmMenu::kItems> visible{};
+    visible.fill(true);
+    visible[3] = *invite;
+    LoadedMenu().PopupMenu(QStringLiteral("FriendMenu"), visible, QCursor::pos());
 }
 
 bool frmFriend::CheckOnLine(const QString& name) const { return korvath::CheckOnLine(name); }
