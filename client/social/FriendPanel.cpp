@@ -1,6 +1,6 @@
 #include "client/social/FriendPanel.h"
 
-#include "client/game/TeamSlots.h"
+#include "client/game/team/Team.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatFormFinder.h"
