@@ -200,6 +200,36 @@ QList<QImage> Spinner(const SkinPicture& p) {
     return frames;
 }
 
+// One frame of the main window's turning logo: a dark badge with a ring of
+// 36 marks, the mark of the frame (its label) lit with a fading tail.
+QImage Logo(const SkinPicture& p) {
+    constexpr int kMarks = 36;
+    const int frame = p.label.toInt();
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::SlateActive));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Colour(palette::Night));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, p.width - 1, p.height - 1), 8, 8);
+    const QPointF centre(p.width / 2.0, p.height / 2.0);
+    const qreal outer = std::min(p.width, p.height) * 0.44;
+    const qreal inner = outer * 0.72;
+    for (int m = 0; m < kMarks; ++m) {
+        const int age = (frame - m + kMarks) % kMarks;
+        QColor colour = ToneColour(p.tone);
+        colour = age == 0 ? colour.lighter(160) : age < 8 ? colour.darker(100 + age * 20) : Colour(palette::Slate);
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        const qreal angle = m * 2 * M_PI / kMarks;
+        const QPointF dir(std::sin(angle), -std::cos(angle));
+        painter.drawLine(centre + dir * inner, centre + dir * outer);
+    }
+    painter.setPen(Colour(palette::Text));
+    painter.setFont(LabelFont(std::max(8, p.height / 3), true));
+    painter.drawText(QRectF(0, 0, p.width, p.height), Qt::AlignCenter, QStringLiteral("K"));
+    return image;
+}
+
 // A label of the list: "_" stands for a blank and "|" starts a new line.
 QString LabelText(const QString& label) {
     return QString(label).replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char('\n'));
@@ -246,8 +276,9 @@ QImage MainWindow(const SkinPicture& p) {
     painter.fillRect(QRect(300, 0, 480, 157), glow);
     painter.fillRect(QRect(0, 0, p.width, 24), Colour(palette::Night));
     Text(painter, QRectF(12, 3, 400, 20), LabelText(p.label), 13, true, palette::Text);
-    Text(painter, QRectF(440, 36, 220, 50), QStringLiteral("Korvath"), 40, true, palette::Text, Qt::AlignCenter);
-    Text(painter, QRectF(440, 86, 220, 24), QStringLiteral("魔兽争霸 III 对战平台"), 14, false, palette::TextDim,
+    // The brand sits right of the turning logo's place (465, 48, 40 x 40).
+    Text(painter, QRectF(512, 36, 200, 50), QStringLiteral("Korvath"), 40, true, palette::Text, Qt::AlignCenter);
+    Text(painter, QRectF(512, 86, 200, 24), QStringLiteral("魔兽争霸 III 对战平台"), 14, false, palette::TextDim,
          Qt::AlignCenter);
     // War-team line, head frame and user panel.
     Panel(painter, QRectF(28, 36, 180, 36), palette::Night, 160);
@@ -415,6 +446,7 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (p.width <= 0 || p.height <= 0) return QImage();
     const QString& s = p.style;
     if (s == QLatin1String("window")) return Window(p, true);
+    if (s == QLatin1String("logo")) return Logo(p);
     if (s == QLatin1String("panel")) return Window(p, false);
     if (s == QLatin1String("backdrop")) return Backdrop(p);
     if (s == QLatin1String("check")) return Check(p, false);

@@ -5,6 +5,7 @@
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/UserConfig.h"
@@ -18,6 +19,7 @@ constexpr uint32_t kChatKeepAliveMs = 10000;
 constexpr uint32_t kChatLostMs = 40000;
 constexpr uint32_t kRoomReconnectMs = 120000;
 constexpr uint32_t kRoomIdleMs = 15000;
+constexpr const char* kHostTeamForm = "frmhostteam";
 
 }  // namespace
 
@@ -50,6 +52,16 @@ void KeepAlive::RoomLink(uint32_t now) {
         link.time = 0;
         link.state = 1;
     }
+}
+
+void KeepAlive::HostTeamCountdown() {
+    // Loaded is enough: a hidden host-team window still counts down.
+    if (ShellMain().FormOpen.value(QLatin1String(kHostTeamForm))) CallForm(kHostTeamForm, "update");
+}
+
+void KeepAlive::RoomKeepAlive(uint32_t now) {
+    if (!Catalog().CurRoom) return;
+    NW_clsNetWork* game = Net().GameNet.get();
     if (game && platform::TicksBetween(game->GetLastSendTime(), now) > kRoomIdleMs)
         SendMsg_29(ShellMain().MyInfo.playerinfo.seat);
 }
@@ -59,6 +71,8 @@ void KeepAlive::TimerKeepAlive_Timer() {
     ++ChatLoginTicks;
     ChatLink(platform::TimeGetTime());
     RoomLink(platform::TimeGetTime());
+    HostTeamCountdown();
+    RoomKeepAlive(platform::TimeGetTime());
     timers_.SetOn(MainTimer::TimerKeepAlive, true);
 }
 

@@ -44,6 +44,7 @@ public:
     void AfterDrag();
 
     MainTimers& Timers() { return timers_; }
+    ReplayLibraryApi* Replay() const { return libraries_.replay; }
     fileDownload& httpDown() { return *httpDown_; }
 
     QStringList NoticeLines;

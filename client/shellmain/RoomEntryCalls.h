@@ -20,6 +20,8 @@ struct RoomEntryCalls {
     std::function<bool()> teamBoxVisible;  // pool slot 2, the team-up box
     std::function<QString()> teamBoxCounter;
     std::function<void(const QString&)> setTeamBoxCounter;
+    std::function<bool()> startBoxVisible;  // pool slot 3, the game-start box
+    std::function<void()> hideStartBox;
     std::function<void()> showRoomList;
     // The page of a room just entered: 1-3 the room page, 4 the video page.
     std::function<void(int32_t rtype)> showRoomPage;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int16_t kEnteringSlot = 1;
 constexpr int16_t kTeamUpSlot = 2;
+constexpr int16_t kGameStartSlot = 3;
 
 bool BoxShown(int16_t slot) {
     const frmMsgBox* box = MsgBoxAt(slot);
@@ -47,6 +48,10 @@ void InstallRoomEntryWindows() {
     calls.teamBoxVisible = [] { return BoxShown(kTeamUpSlot); };
     calls.teamBoxCounter = [] { return Counter(kTeamUpSlot); };
     calls.setTeamBoxCounter = [](const QString& text) { SetCounter(kTeamUpSlot, text); };
+    calls.startBoxVisible = [] { return BoxShown(kGameStartSlot); };
+    calls.hideStartBox = [] {
+        if (frmMsgBox* box = MsgBoxAt(kGameStartSlot)) box->hide();
+    };
     calls.showRoomList = [] { LoadedPage<frmRoomList>().Display(); };
     calls.showRoomPage = [](int32_t rtype) {
         if (rtype == 4) {

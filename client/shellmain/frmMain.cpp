@@ -6,6 +6,10 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/shellmain/RoomEntryWindowBinding.h"
 #include "client/shellmain/RoomPageWindowBinding.h"
+#include "client/shellmain/MainTickWindowBinding.h"
+#include "client/shellmain/BoxActions.h"
+#include "client/shellmain/LogOut.h"
+#include "client/shellmain/LogOutWindowBinding.h"
 
 #include "client/lobby/RoomVoice.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -118,6 +122,11 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     InstallCalls();
     InstallRoomEntryWindows();
     InstallRoomPageWindows(logic_.Timers());
+    InstallMainTickWindows(*this);
+    InstallLogOutWindows(*this);
+    RegisterChangeUserAction(logic_.Timers());
+    RegisterBoxActions();
+    timerWork_.SetReplay(logic_.Replay());
     RegisterRoomActions();
     ConnectPanel();
     // The popup web window and the help page live inside the main window.
@@ -143,6 +152,8 @@ void frmMain::DoCharOneAndOneEx() {
 
 frmMain::~frmMain() {
     mainwindow::Install({});
+    RemoveMainTickWindows();
+    RemoveLogOutWindows();
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
 }

@@ -7,4 +7,9 @@ MyWarTeamRecord& MyWarTeam() {
     return team;
 }
 
+bool& WarTeamInfoAssembling() {
+    static bool assembling = false;
+    return assembling;
+}
+
 }  // namespace korvath

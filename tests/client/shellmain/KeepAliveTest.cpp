@@ -10,6 +10,14 @@
 namespace korvath::test {
 namespace {
 
+// Stands in for the host-team window: counts its countdown steps.
+class HostTeamForm : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void update() { ++updates; }
+    int updates = 0;
+};
+
 class KeepAliveTest : public RoomEntryFixture {
 protected:
     void Tick(uint32_t ms) {
@@ -154,5 +162,20 @@ TEST_F(KeepAliveTest, SelfDisablingTimersAreOnAfterTheirTickAndTheTeamBoxCountsR
     EXPECT_EQ(timers_.Timer(MainTimer::TimerKeepAlive).interval(), 1000);
 }
 
+TEST_F(KeepAliveTest, TheHostTeamWindowCountsDownEverySecondOnceLoadedShownOrNot) {
+    HostTeamForm form;
+    Tick(1000);
+    EXPECT_EQ(form.updates, 0);
+    ShellMain().Forms.insert(QStringLiteral("frmhostteam"), &form);
+    Tick(1000);
+    EXPECT_EQ(form.updates, 0);  // made but not loaded
+    ShellMain().FormOpen.insert(QStringLiteral("frmhostteam"), true);
+    for (int i = 0; i < 3; ++i) Tick(1000);
+    EXPECT_EQ(form.updates, 3);
+    EXPECT_TRUE(timers_.IsOn(MainTimer::TimerKeepAlive));
+}
+
 }  // namespace
 }  // namespace korvath::test
+
+#include "KeepAliveTest.moc"

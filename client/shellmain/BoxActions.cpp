@@ -1,0 +1,95 @@
+#include "client/shellmain/BoxActions.h"
+
+#include "client/game/team/Team.h"
+#include "client/lobby/HostTable.h"
+#include "client/net/senders/ChatLinkSenders.h"
+#include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/MyWarTeam.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/NumberText.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+
+namespace korvath {
+namespace {
+
+constexpr int kAccept = 1;
+constexpr int kRefuse = 2;
+constexpr int kRemoveMember = 2;
+constexpr int kLeaveTeam = 1;
+constexpr int kHostReady = 3;
+
+int32_t ChatId() { return ShellMain().MyInfo.chatId; }
+int Seat() { return ShellMain().MyInfo.playerinfo.seat; }
+int32_t Number(const QString& text) { return ReadNumber<int32_t>(text).value_or(0); }
+
+// The answer to an add-friend request: (asker id, asker name).
+MsgBoxAction AllowAddFriend(int answer) {
+    return [answer](const MsgBoxAnswer& a) {
+        if (a.Msg.size() != 2) return;
+        SendMsg_104(ChatId(), Number(a.Msg.at(0)), a.Msg.at(1), answer);
+    };
+}
+
+// The answer to an application to my war team: (applicant id, name).
+MsgBoxAction AllowInTeam(int answer) {
+    return [answer](const MsgBoxAnswer& a) {
+        if (a.Msg.size() != 2) return;
+        SendMsg_115(ChatId(), Number(a.Msg.at(0)), MyWarTeam().TeamId, a.Msg.at(1), answer);
+    };
+}
+
+// The answer to a war-team invitation: its fields, at least five.
+MsgBoxAction EnterWarTeam(int answer) {
+    return [answer](const MsgBoxAnswer& a) {
+        if (a.Msg.size() < 5) return;
+        SendMsg_126(ChatId(), answer, a.Msg.at(2), Number(a.Msg.at(3)), a.Msg.at(4));
+    };
+}
+
+void KickMember(const MsgBoxAnswer& a) {
+    if (a.Msg.size() != 2) return;
+    SendMsg_117(ChatId(), MyWarTeam().ServerTeamId, Number(a.Msg.at(0)), a.Msg.at(1), kRemoveMember);
+}
+
+void LeaveTeam(const MsgBoxAnswer&) { SendMsg_117(ChatId(), MyWarTeam().ServerTeamId, 0, QString(), kLeaveTeam); }
+
+void AddFriend(const MsgBoxAnswer& a) { SendMsg_103(ChatId(), a.amsg, QStringLiteral("你好!")); }
+
+void DelFriend(const MsgBoxAnswer& a) { SendMsg_105(ChatId(), a.amsg); }
+
+void Regroup(const MsgBoxAnswer&) { SendMsg_53(Seat(), 1); }
+
+void HostTeamReady(const MsgBoxAnswer&) {
+    // A slot not known yet would go out as a wrong byte.
+    if (!IsSlotIndex(Team().MySlot)) {
+        WriteLog(QStringLiteral("frmHostTeam: the user's slot is not known, nothing sent"));
+        return;
+    }
+    SendMsg_69(Seat(), Hosts().MyHostId, Team().MySlot, kHostReady);
+}
+
+// A locked host: "host id;host name" and the password typed in the box.
+void InputPassword(const MsgBoxAnswer& a) {
+    const QStringList parts = a.amsg.split(QLatin1Char(';'));
+    if (parts.size() < 2) return;
+    const int16_t hostId = ReadNumber<int16_t>(parts.at(0)).value_or(0);
+    SendMsg_67(Seat(), hostId, parts.at(1), 1, Number(a.password));
+}
+
+}  // namespace
+
+void RegisterBoxActions() {
+    SetMsgBoxAction(QStringLiteral("allowaddfriend"), AllowAddFriend(kAccept), AllowAddFriend(kRefuse));
+    SetMsgBoxAction(QStringLiteral("AllowInTeam"), AllowInTeam(kAccept), AllowInTeam(kRefuse));
+    SetMsgBoxAction(QStringLiteral("enterwarteam"), EnterWarTeam(kAccept), EnterWarTeam(kRefuse));
+    SetMsgBoxAction(QStringLiteral("kickmember"), KickMember, nullptr);
+    SetMsgBoxAction(QStringLiteral("LeaveTeam"), LeaveTeam, nullptr);
+    SetMsgBoxAction(QStringLiteral("addfriend"), AddFriend, nullptr);
+    SetMsgBoxAction(QStringLiteral("DelFriend"), DelFriend, nullptr);
+    SetMsgBoxAction(QStringLiteral("regroup"), Regroup, nullptr);
+    SetMsgBoxAction(QStringLiteral("frmHostTeam"), HostTeamReady, nullptr);
+    SetMsgBoxAction(QStringLiteral("inputPsw"), InputPassword, nullptr);
+}
+
+}  // namespace korvath

@@ -1,0 +1,163 @@
+#include "client/shellmain/LogOut.h"
+
+#include "client/game/ScoreList.h"
+#include "client/game/team/Team.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/lobby/PlayerLists.h"
+#include "client/net/senders/ChatLinkSenders.h"
+#include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/MainTimers.h"
+#include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/RoomLeave.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatForms.h"
+#include "client/social/FriendRoster.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/social/warteamapi/WarTeamDirectory.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/video/videostateapi/VideoState.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QTimer>
+
+namespace korvath {
+namespace {
+
+constexpr int kWaitMs = 20;
+constexpr int kStateGone = 2;
+
+bool& Running() {
+    static bool running = false;
+    return running;
+}
+
+void Call(const std::function<void()>& call, const char* what) {
+    if (call) {
+        call();
+        return;
+    }
+    WriteLog(QStringLiteral("log-out: nothing answers \"%1\"").arg(QLatin1String(what)));
+}
+
+// A window of the given name, only when it was loaded: one never loaded is
+// not made just to be hidden.
+QObject* Loaded(const char* name) {
+    const ShellMainState& shell = ShellMain();
+    const QString key = QLatin1String(name);
+    return shell.FormOpen.value(key) ? shell.Forms.value(key).data() : nullptr;
+}
+
+void Invoke(QObject* window, const char* name, const char* method) {
+    if (!window) return;
+    if (!QMetaObject::invokeMethod(window, method, Qt::DirectConnection))
+        WriteLog(QStringLiteral("%1  %2:  the window has no such call").arg(QLatin1String(method), QLatin1String(name)));
+}
+
+void ShutDown(const char* name) { Invoke(Loaded(name), name, "ShutDown"); }
+
+void HideWindows() {
+    if (QObject* friends = Loaded("frmfriend")) {
+        Invoke(friends, "frmfriend", "ClearFriends");
+        Invoke(friends, "frmfriend", "ShutDown");
+    }
+    ShutDown("frmscore");
+    ShutDown("frmlead");
+    Call(LogOutWindows().shutVisibleBoxes, "shutVisibleBoxes");
+    ShutDown("frmchat");
+    // Every private chat window too: none of the old account stays open.
+    for (int i = 1; i <= ChatWindows().ChatFormCount(); ++i) {
+        if (QObject* chat = ChatWindows().ChatForms.at(i) ? ChatWindows().ChatForms.at(i)->data() : nullptr)
+            Invoke(chat, "chat window", "ShutDown");
+    }
+    for (const char* name : {"frmcreatewarteam", "frmmapdown", "frmpichelp0", "frmwar3key", "frmsearch", "frmsetpath"})
+        ShutDown(name);
+    if (QObject* warChat = Loaded("frmwarchat")) {
+        Invoke(warChat, "frmwarchat", "iBtnClean_Click");
+        Invoke(warChat, "frmwarchat", "ShutDown");
+    }
+    for (const char* name : {"frmwarteam", "frmweb", "frmtips"}) ShutDown(name);
+}
+
+void AfterWait(const std::function<void()>& then) {
+    FriendRoster() = {};
+    Video().VoiceHeadState = 0;
+    Video().RoomVoiceOn = false;
+    GameStart().LastMatchQueueTime = 0;
+    ShellMain().RoomLink = {};
+    HideWindows();
+    Scores() = {};
+    Running() = false;
+    if (then) then();
+}
+
+}  // namespace
+
+LogOutCalls& LogOutWindows() {
+    static LogOutCalls calls;
+    return calls;
+}
+
+void InstallLogOutCalls(LogOutCalls calls) { LogOutWindows() = std::move(calls); }
+
+bool CleanUpRunning() { return Running(); }
+
+void CleanUp(MainTimers& timers, std::function<void()> then) {
+    if (Running()) return;
+    Running() = true;
+    ShellMainState& shell = ShellMain();
+    ClearOtherWarTeam();
+    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo, kStateGone);
+    MyWarTeam() = {};
+    const int32_t userId = shell.MyInfo.userId;
+    shell.MyInfo = {};
+    PlayerLists().RoomPlayerList = {};
+    // The next user sees no player the previous one looked up.
+    PlayerLists().PlayerCache.Reset();
+    // Tabs 0 and 1 of the room player panel go with the list they show.
+    Invoke(Loaded("frmroomplayer"), "frmroomplayer", "ClearPlayerTabs");
+    // The old account's unread chats: the tray stops blinking for them.
+    TalkQueue().TalkList.clear();
+    TalkQueue().TalkWaitCount = 0;
+    // The whole record, its kind and party role with it; the match queue stays.
+    Team() = {};
+    FriendRoster() = {};
+    WarTeamInfoAssembling() = false;
+    for (MainTimer timer : {MainTimer::TimerKeepAlive, MainTimer::TimerEnterRoom, MainTimer::TimerChatBuffer,
+                            MainTimer::TimerUpdateState, MainTimer::timerRoomVoice}) {
+        timers.SetOn(timer, false);
+    }
+    shell.IsClosing = true;
+    SendMsg_4(userId, 0, 0);
+    Call(LogOutWindows().unhookMainWindow, "unhookMainWindow");
+    Call(LogOutWindows().removeTrayIcon, "removeTrayIcon");
+    auto rest = [then = std::move(then)] { AfterWait(then); };
+    if (LogOutWindows().wait) {
+        LogOutWindows().wait(std::move(rest));
+    } else {
+        QTimer::singleShot(kWaitMs, std::move(rest));
+    }
+}
+
+void RegisterChangeUserAction(MainTimers& timers) {
+    SetMsgBoxAction(
+        QStringLiteral("changeuser"),
+        [&timers](const MsgBoxAnswer&) {
+            if (!CheckLeaveRoom()) return;
+            LeaveRoom();
+            CleanUp(timers, [] {
+                LogOutCalls& w = LogOutWindows();
+                mainwindow::SetRoomTitle(1, QString(), nullptr);
+                Call(w.showMainPage, "showMainPage");
+                Call(w.hideMainWindow, "hideMainWindow");
+                Call(w.showLoginWindow, "showLoginWindow");
+                Call(w.loginInitFrame, "loginInitFrame");
+                Call(w.selectListServer, "selectListServer");
+            });
+        },
+        nullptr);
+}
+
+}  // namespace korvath

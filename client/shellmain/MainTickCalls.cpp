@@ -1,0 +1,25 @@
+#include "client/shellmain/MainTickCalls.h"
+
+#include "client/support/ErrorLog.h"
+
+#include <QSet>
+
+namespace korvath {
+
+MainTickCalls& MainTickWindows() {
+    static MainTickCalls calls;
+    return calls;
+}
+
+void InstallMainTickCalls(MainTickCalls calls) { MainTickWindows() = std::move(calls); }
+
+void LogMissingTickCall(const char* what) {
+    // Once a name: the ticks ask many times a second.
+    static QSet<QString> logged;
+    const QString name = QLatin1String(what);
+    if (logged.contains(name)) return;
+    logged.insert(name);
+    WriteLog(QStringLiteral("main window timers: nothing answers \"%1\"").arg(QLatin1String(what)));
+}
+
+}  // namespace korvath

@@ -1,0 +1,112 @@
+#include "client/game/team/Team.h"
+#include "client/net/MsgFrame.h"
+#include "client/lobby/HostTable.h"
+#include "client/net/senders/ChatLinkSenders.h"
+#include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/BoxActions.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/MyWarTeam.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "tests/client/shellmain/RoomEntryFixture.h"
+
+#include <functional>
+
+namespace korvath::test {
+namespace {
+
+// What went out on both links, as (type, body) lines, game link first.
+class BoxActionsTest : public RoomEntryFixture {
+protected:
+    void SetUp() override {
+        RoomEntryFixture::SetUp();
+        RegisterBoxActions();
+        ShellMain().MyInfo.chatId = 5001;
+        ShellMain().MyInfo.playerinfo.seat = 7;
+        MyWarTeam().TeamId = 31;
+        MyWarTeam().ServerTeamId = 4077;
+        Hosts().MyHostId = 12;
+        Team().MySlot = 3;
+        GameSocket().SetState(7);
+        ChatSocket().SetState(7);
+    }
+    void TearDown() override {
+        MyWarTeam() = {};
+        Hosts() = {};
+        Team() = {};
+        RoomEntryFixture::TearDown();
+    }
+    QStringList Sent(const std::function<void()>& act) {
+        GameSocket().sent.clear();
+        ChatSocket().sent.clear();
+        act();
+        QStringList lines;
+        for (auto* socket : {&GameSocket(), &ChatSocket()}) {
+            for (const QByteArray& frame : socket->sent)
+                lines << QStringLiteral("%1 %2").arg(static_cast<uint8_t>(frame[4])).arg(QString::fromLatin1(frame.mid(kFrameHeaderSize).toHex(' ')));
+        }
+        return lines;
+    }
+};
+
+TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
+    struct Case {
+        const char* tag;
+        QStringList msg;
+        QString amsg;
+        QString password;
+        std::function<void()> ok;      // the sends OK must make
+        std::function<void()> cancel;  // and Cancel (nothing when empty)
+    };
+    const QString name = QStringLiteral("玩家乙");
+    const QStringList invite{"a", "b", "老虎队", "66", "好队伍"};
+    const Case cases[] = {
+        {"allowaddfriend", {"888", name}, {}, {}, [&] { SendMsg_104(5001, 888, name, 1); },
+         [&] { SendMsg_104(5001, 888, name, 2); }},
+        {"AllowInTeam", {"889", name}, {}, {}, [&] { SendMsg_115(5001, 889, 31, name, 1); },
+         [&] { SendMsg_115(5001, 889, 31, name, 2); }},
+        {"enterwarteam", invite, {}, {}, [&] { SendMsg_126(5001, 1, invite[2], 66, invite[4]); },
+         [&] { SendMsg_126(5001, 2, invite[2], 66, invite[4]); }},
+        {"kickmember", {"890", name}, {}, {}, [&] { SendMsg_117(5001, 4077, 890, name, 2); }, {}},
+        {"LeaveTeam", {}, {}, {}, [] { SendMsg_117(5001, 4077, 0, QString(), 1); }, {}},
+        {"addfriend", {}, name, {}, [&] { SendMsg_103(5001, name, QStringLiteral("你好!")); }, {}},
+        {"DelFriend", {}, name, {}, [&] { SendMsg_105(5001, name); }, {}},
+        {"regroup", {}, {}, {}, [] { SendMsg_53(7, 1); }, {}},
+        {"frmHostTeam", {}, {}, {}, [] { SendMsg_69(7, 12, 3, 3); }, {}},
+        {"inputPsw", {}, "12;abc", "345", [] { SendMsg_67(7, 12, QStringLiteral("abc"), 1, 345); }, {}},
+        {"inputPsw", {}, "12;abc", "", [] { SendMsg_67(7, 12, QStringLiteral("abc"), 1, 0); }, {}},
+        {"inputPsw", {}, "12abc", "345", [] {}, {}},
+    };
+    for (const Case& c : cases) {
+        const QString tag = QLatin1String(c.tag);
+        const QStringList expected = Sent(c.ok);
+        for (int16_t result : {0, 1, 2}) {
+            MsgBoxAnswer a;
+            a.result = result;
+            a.Tag = tag;
+            a.amsg = c.amsg;
+            a.Msg = c.msg;
+            a.password = c.password;
+            const QStringList want = result == 0 ? expected : c.cancel ? Sent(c.cancel) : QStringList();
+            EXPECT_EQ(Sent([&] { RunMsgBoxAction(a); }), want) << c.tag << " result " << result;
+        }
+    }
+    EXPECT_EQ(Sent([] { SendMsg_69(7, 12, 3, 3); }), QStringList{QStringLiteral("69 07 00 0c 00 03 03")});
+}
+
+TEST_F(BoxActionsTest, APayloadOfTheWrongShapeSendsNothing) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"allowaddfriend", {"888"}}, {"allowaddfriend", {"888", "a", "b"}}, {"AllowInTeam", {}},
+        {"enterwarteam", {"a", "b", "c", "d"}}, {"kickmember", {"1"}}};
+    for (const auto& [tag, msg] : cases) {
+        for (int16_t result : {0, 1}) {
+            MsgBoxAnswer a;
+            a.result = result;
+            a.Tag = QLatin1String(tag);
+            a.Msg = msg;
+            EXPECT_TRUE(Sent([&] { RunMsgBoxAction(a); }).isEmpty()) << tag;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvath::test

@@ -1,0 +1,48 @@
+#include "MainWindowFixture.h"
+#include "Screenshot.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/SysMsgList.h"
+
+#include <QLabel>
+
+namespace korvath::test {
+namespace {
+
+// The main window's system-message line as the 70 ms tick runs it, with the
+// turning logo beside the brand.
+class SysMsgLineScreenshotTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        SysMsgList() = {};
+        LoadAndShow();
+    }
+    void TearDown() override {
+        SysMsgList() = {};
+        MainWindowFixture::TearDown();
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) frm->TimerWork().TimerTessin_Timer();
+    }
+};
+
+TEST_F(SysMsgLineScreenshotTest, OneAndThreeMessagesRunning) {
+    SysMsgList().Append(QStringLiteral("【系统】周末联赛今晚八点开赛，请参赛选手提前进入比赛场。"));
+    Ticks(80);
+    for (QLabel* label : frm->lblSysMsg) EXPECT_EQ(label->property("Tag").toString(), QStringLiteral("1"));
+    EXPECT_LT(frm->lblSysMsg[0]->x(), 800);
+    EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_one")).isEmpty());
+
+    SysMsgList().Append(QStringLiteral("【公告】新版本已发布，修复了录像回放的问题。"));
+    SysMsgList().Append(QStringLiteral("【提示】请勿使用外挂，一经发现永久封号。"));
+    Ticks(400);
+    QStringList shown;
+    for (QLabel* label : frm->lblSysMsg) {
+        if (label->isVisible()) shown << label->property("Tag").toString();
+    }
+    EXPECT_GE(shown.size(), 2);
+    EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_three")).isEmpty());
+}
+
+}  // namespace
+}  // namespace korvath::test
