@@ -70,6 +70,12 @@ void frmRoomPlayer::Mirror() {
     for (int i = 0; i < 3; ++i) LbNote[i]->setText(panel_.headings[i]);
 }
 
+void frmRoomPlayer::ClearPlayerTabs() {
+    panel_.List(0).Clear();
+    panel_.List(1).Clear();
+    for (int t = 0; t < 2; ++t) uLPlayerList[t]->update();
+}
+
 void frmRoomPlayer::ItemMouseDown(int16_t Index, int16_t Button) {
     const std::optional<PanelMenu> menu = panel_.uLPlayerList_ItemMouseDown(Index, Button);
     if (menu) LoadedMenu().PopupMenu(menu->name, menu->visible, QCursor::pos());

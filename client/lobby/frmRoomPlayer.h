@@ -33,6 +33,8 @@ public:
     void AddFrienducList(int16_t tmpIndex) { panel_.AddFrienducList(tmpIndex); }
     void DelFrienducList(const QString& tmpname) { panel_.DelFrienducList(tmpname); }
     void ShowMyFriends() { panel_.ShowMyFriends(); }
+    // The log-out: the players' and friends' tabs emptied with their lists.
+    Q_INVOKABLE void ClearPlayerTabs();
 
     std::array<iButton*, RoomPlayerPanel::kTabs> FriendImg{};
     std::array<QLabel*, 3> LbNote{};

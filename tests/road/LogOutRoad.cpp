@@ -4,6 +4,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
@@ -37,6 +38,7 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     const std::optional<testkit::SampleAccount> third =
         testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_3"));
     ASSERT_TRUE(third.has_value());
+    Deployment().roomPort = links_->Room().Port();
     frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));

@@ -26,21 +26,35 @@ protected:
     }
 };
 
-TEST_F(SysMsgLineScreenshotTest, OneAndThreeMessagesRunning) {
+TEST_F(SysMsgLineScreenshotTest, OneMessageRunning) {
     SysMsgList().Append(QStringLiteral("【系统】周末联赛今晚八点开赛，请参赛选手提前进入比赛场。"));
     Ticks(80);
     for (QLabel* label : frm->lblSysMsg) EXPECT_EQ(label->property("Tag").toString(), QStringLiteral("1"));
     EXPECT_LT(frm->lblSysMsg[0]->x(), 800);
     EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_one")).isEmpty());
+}
 
-    SysMsgList().Append(QStringLiteral("【公告】新版本已发布，修复了录像回放的问题。"));
-    SysMsgList().Append(QStringLiteral("【提示】请勿使用外挂，一经发现永久封号。"));
-    Ticks(400);
-    QStringList shown;
-    for (QLabel* label : frm->lblSysMsg) {
-        if (label->isVisible()) shown << label->property("Tag").toString();
+TEST_F(SysMsgLineScreenshotTest, ThreeMessagesRunning) {
+    SysMsgList().Append(QStringLiteral("【系统】周末联赛今晚八点开赛"));
+    SysMsgList().Append(QStringLiteral("【公告】新版本已发布"));
+    SysMsgList().Append(QStringLiteral("【提示】请勿使用外挂"));
+    // Until two different messages are on screen together, 400 pixels apart.
+    const auto onScreen = [this] {
+        QStringList tags;
+        for (QLabel* label : frm->lblSysMsg) {
+            if (label->isVisible() && label->x() < frm->width()) tags << label->property("Tag").toString();
+        }
+        return tags;
+    };
+    int ticks = 0;
+    while (onScreen().size() < 2 && ticks < 1000) {
+        Ticks(1);
+        ++ticks;
     }
-    EXPECT_GE(shown.size(), 2);
+    Ticks(60);
+    const QStringList shown = onScreen();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_NE(shown[0], shown[1]);
     EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_three")).isEmpty());
 }
 
