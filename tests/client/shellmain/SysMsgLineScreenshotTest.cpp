@@ -42,7 +42,8 @@ TEST_F(SysMsgLineScreenshotTest, ThreeMessagesRunning) {
     const auto onScreen = [this] {
         QStringList tags;
         for (QLabel* label : frm->lblSysMsg) {
-            if (label->isVisible() && label->x() < frm->width()) tags << label->property("Tag").toString();
+            const QString tag = label->property("Tag").toString();
+            if (tag != QLatin1String("0") && label->isVisible() && label->x() < frm->width()) tags << tag;
         }
         return tags;
     };
