@@ -1,11 +1,11 @@
 #include "client/shellmain/KeepAlive.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/hostteam/HostTeamPanel.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/UserConfig.h"
@@ -56,7 +56,7 @@ void KeepAlive::RoomLink(uint32_t now) {
 
 void KeepAlive::HostTeamCountdown() {
     // Loaded is enough: a hidden host-team window still counts down.
-    if (ShellMain().FormOpen.value(QLatin1String(kHostTeamForm))) CallForm(kHostTeamForm, "update");
+    if (ShellMain().FormOpen.value(QLatin1String(kHostTeamForm))) HostTeam().update();
 }
 
 void KeepAlive::RoomKeepAlive(uint32_t now) {

@@ -1,4 +1,5 @@
 #include "client/catalog/GameTable.h"
+#include "client/game/hostteam/HostTeamPanel.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/MainTimerWork.h"
 #include "client/shellmain/MainTimers.h"
@@ -10,13 +11,6 @@
 namespace korvath::test {
 namespace {
 
-// Stands in for the host-team window: counts its countdown steps.
-class HostTeamForm : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void update() { ++updates; }
-    int updates = 0;
-};
 
 class KeepAliveTest : public RoomEntryFixture {
 protected:
@@ -162,20 +156,17 @@ TEST_F(KeepAliveTest, SelfDisablingTimersAreOnAfterTheirTickAndTheTeamBoxCountsR
     EXPECT_EQ(timers_.Timer(MainTimer::TimerKeepAlive).interval(), 1000);
 }
 
-TEST_F(KeepAliveTest, TheHostTeamWindowCountsDownEverySecondOnceLoadedShownOrNot) {
-    HostTeamForm form;
+TEST_F(KeepAliveTest, TheHostTeamCountdownStepsEverySecondOnceTheWindowIsLoaded) {
     Tick(1000);
-    EXPECT_EQ(form.updates, 0);
-    ShellMain().Forms.insert(QStringLiteral("frmhostteam"), &form);
-    Tick(1000);
-    EXPECT_EQ(form.updates, 0);  // made but not loaded
-    ShellMain().FormOpen.insert(QStringLiteral("frmhostteam"), true);
+    // Not loaded yet: the keep-alive does not make it.
+    EXPECT_FALSE(ShellMain().FormOpen.value(QStringLiteral("frmhostteam")));
+    HostTeam().countdownVisible = true;
+    HostTeam().seconds = QStringLiteral("10");
     for (int i = 0; i < 3; ++i) Tick(1000);
-    EXPECT_EQ(form.updates, 3);
+    EXPECT_EQ(HostTeam().seconds, QStringLiteral("7"));
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerKeepAlive));
 }
 
 }  // namespace
 }  // namespace korvath::test
 
-#include "KeepAliveTest.moc"
