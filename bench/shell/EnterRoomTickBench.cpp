@@ -1,6 +1,7 @@
 // The 200 ms enter-room tick with 4 and with 200 games in the table, none
-// running, so that the game watch looks each one up in /proc, beside one
-// listing of /proc alone, in the same run. Every game's files were put back
+// running, so that the game watch looks each one up among the processes
+// (one /proc listing a tick, shared by all games), beside one listing of
+// /proc alone, in the same run. Every game's files were put back
 // before the timed ticks (the first look of the run), as in a running client.
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileRestore.h"

@@ -24,11 +24,20 @@ void HideStartBox() { CallRoomWindow(RoomEntryWindows().hideStartBox, "hideStart
 
 }  // namespace
 
+bool GameWatch::Runs(const QString& exeName) {
+    // One listing of the processes a tick, however many games look.
+    if (!listed_) {
+        running_ = RunningProgramNames();
+        listed_ = true;
+    }
+    return !exeName.isEmpty() && running_.contains(exeName, Qt::CaseInsensitive);
+}
+
 void GameWatch::Look(int index) {
     GameInfo* game = Catalog().GameList.at(index);
     if (!game) return;
     if (game->runState == kNotRunning) {
-        if (LoadObjectByName(game->ex)) game->runState = kFoundRunning;
+        if (Runs(game->ex)) game->runState = kFoundRunning;
         const QString piece = QStringLiteral("_%1_").arg(game->id);
         if (!Restored.contains(piece)) {
             Restored += piece;
@@ -39,7 +48,7 @@ void GameWatch::Look(int index) {
     if (game->runState == kNotRunning) return;
     if (++game->checkTicks < kTicksPerCheck) return;
     game->checkTicks = 0;
-    if (LoadObjectByName(game->ex)) return;
+    if (Runs(game->ex)) return;
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
     VideoList().curIdx = 0;
@@ -47,6 +56,8 @@ void GameWatch::Look(int index) {
 }
 
 void GameWatch::Step() {
+    listed_ = false;
+    running_.clear();
     const int count = Catalog().GameNum();
     for (int i = 1; i <= count; ++i) Look(i);
 }

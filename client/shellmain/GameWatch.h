@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace korvath {
 
 // The game watch of the 200 ms enter-room tick: notices a game's program
 // running and ending, puts each game's own files back once per run and
 // when its program ends, and hides the game-start box once War3 is in front
-// or has ended. A running game's process is looked up every 10 ticks.
+// or has ended. A running game's process is looked up every 10 ticks; all
+// games of a tick share one listing of the processes.
 class GameWatch {
 public:
     void Step();
@@ -18,6 +20,10 @@ public:
 
 private:
     void Look(int index);
+    bool Runs(const QString& exeName);
+
+    bool listed_ = false;
+    QStringList running_;  // the program names of this tick's one listing
 };
 
 }  // namespace korvath

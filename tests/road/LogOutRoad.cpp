@@ -49,7 +49,11 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
 
     RunMsgBoxAction(Answer(0));
     // The room left, then the log-out itself; the chat server hears the user go.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 5000)) << [&] {
+        QStringList types;
+        for (const testkit::ServerMessage& m : links_->Room().Received()) types << QString::number(m.cmdType);
+        return (types.join(' ') + " | " + reportText_).toStdString();
+    }();
     EXPECT_EQ(Fields(links_->Room(), 4), (QList<QStringList>{{oldId, "1", "1"}, {oldId, "0", "0"}}));
     ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 5000));
     EXPECT_EQ(Fields(links_->Chat(), 107).front().at(1), QStringLiteral("2"));
