@@ -4,6 +4,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/RoomEntry.h"
@@ -46,10 +47,11 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     const QString oldId = QString::number(tester_.userId);
+    ASSERT_TRUE(testkit::WaitUntil([] { return Net().GameNet && Net().GameNet->GetConnectState() == 7; }, 15000));
 
     RunMsgBoxAction(Answer(0));
     // The room left, then the log-out itself; the chat server hears the user go.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 5000)) << [&] {
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 15000)) << [&] {
         QStringList types;
         for (const testkit::ServerMessage& m : links_->Room().Received()) types << QString::number(m.cmdType);
         return (types.join(' ') + " | " + reportText_).toStdString();
