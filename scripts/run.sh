@@ -47,6 +47,8 @@ cat "$log"
 # The platform's web host and the three server lines of the client.
 export KORVATH_WEB_HOST=127.0.0.1:8080
 export KORVATH_SERVER_LINES=127.0.0.1,127.0.0.1,127.0.0.1
+# The sample user may speak in a room (no message grants the voice right).
+export KORVATH_VOICE_RIGHT=1
 echo "Starting launch; it starts Korvath. Log in as tester_1 / test1234."
 "$program/launch"
 # launch has started the client on its own; the platform stays up until the client ends.

@@ -19,6 +19,8 @@ ClientDeployment ClientDeployment::FromEnvironment() {
     }
     const QString log = qEnvironmentVariable(kLogVariable).trimmed();
     deployment.logToFile = !log.isEmpty() && log != QStringLiteral("0");
+    const QString voice = qEnvironmentVariable(kVoiceRightVariable).trimmed();
+    deployment.voiceRight = !voice.isEmpty() && voice != QStringLiteral("0");
     return deployment;
 }
 

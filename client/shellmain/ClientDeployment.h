@@ -21,6 +21,9 @@ struct ClientDeployment {
     // Any value but "" or "0" writes the error log to a file in the user
     // data folder; off by default.
     static constexpr const char* kLogVariable = "KORVATH_LOG";
+    // Any value but "" or "0" gives the logged-in user the room-voice right
+    // (speaking in a room); no message grants it, so it is off by default.
+    static constexpr const char* kVoiceRightVariable = "KORVATH_VOICE_RIGHT";
 
     QString webHost = QString::fromLatin1(kDefaultWebHost);
     std::array<QString, kServerLineCount> lineAddresses{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),
@@ -29,6 +32,7 @@ struct ClientDeployment {
     int32_t chatPort = 7000;  // the chat server of every line (UDP)
     int32_t roomPort = 8888;  // every room server (TCP)
     bool logToFile = false;
+    bool voiceRight = false;
 
     // The address of `path` ("/battle/...") on the web host.
     QString WebUrl(const QString& path) const;

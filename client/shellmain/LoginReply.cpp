@@ -85,6 +85,7 @@ void Success(const Fields& f) {
     UserInfo& me = ShellMain().MyInfo;
     PlayerRecord& p = me.playerinfo;
     me.nickName = f.Text(1);
+    me.voiceRight = Deployment().voiceRight;
     f.Assign(me.userId, 2);
     f.Assign(p.headId, 3);
     f.Assign(p.number, 4);

@@ -106,9 +106,11 @@ protected:
 };
 
 TEST_F(LoginReply, ResultOneFillsTheRecordEntitlementsAndStatistics) {
+    Deployment().voiceRight = true;
     RecMsg_1(Reply({{"3001", "1"}, {"3002", "0"}}, kThreeKinds, "4294967295", "0"));
     const UserInfo& me = ShellMain().MyInfo;
     EXPECT_EQ(me.nickName, QStringLiteral("测试玩家一"));
+    EXPECT_TRUE(me.voiceRight);  // the deployment's, as no message carries it
     EXPECT_EQ(me.userId, 10001);
     EXPECT_EQ(me.playerinfo.headId, 9999);
     EXPECT_EQ(me.playerinfo.number, 880001);

@@ -148,6 +148,12 @@ TEST(ServerLineTable, DeploymentValuesFillTheThreeLines) {
     qputenv(ClientDeployment::kLogVariable, "0");
     EXPECT_FALSE(ClientDeployment::FromEnvironment().logToFile);
     qunsetenv(ClientDeployment::kLogVariable);
+    EXPECT_FALSE(read.voiceRight);
+    qputenv(ClientDeployment::kVoiceRightVariable, "1");
+    EXPECT_TRUE(ClientDeployment::FromEnvironment().voiceRight);
+    qputenv(ClientDeployment::kVoiceRightVariable, "0");
+    EXPECT_FALSE(ClientDeployment::FromEnvironment().voiceRight);
+    qunsetenv(ClientDeployment::kVoiceRightVariable);
 
     Deployment() = read;
     InitServerLines();
