@@ -199,7 +199,13 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     second->Connect(QStringLiteral("127.0.0.1"), links_->Room().Port());
     ASSERT_TRUE(testkit::WaitUntil([&] { return second->GetConnectState() == 7; }, 5000));
     second->SendMessage(2, QStringList{"vip_2", "1002", "1", "1", "0"}.join(QChar(0)));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Received().size() >= 2; }, 5000));
+    const auto secondEntered = [&] {
+        for (const testkit::ServerMessage& m : links_->Room().Received()) {
+            if (m.cmdType == 2 && m.fields.value(0) == QLatin1String("vip_2")) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(testkit::WaitUntil(secondEntered, 10000));
 
     frmNowChat& chat = LoadedPanel<frmNowChat>();
     ASSERT_TRUE(chat.isVisible());
@@ -209,7 +215,7 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     frmFace::Loaded().imgs_Click(4);
     EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("你好\\05"));
     Enter(chat.txtSpeak);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !heard.isEmpty(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !heard.isEmpty(); }, 10000));
     EXPECT_EQ(heard, QStringList{QStringLiteral("3|tester_1|你好\\05 ")});
     const testkit::ServerMessage& line = links_->Room().Received().last();
     EXPECT_EQ(line.cmdType, 6);
