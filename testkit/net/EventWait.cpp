@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace testkit {
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+namespace {
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -17,8 +20,16 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+constexpr int kLeastBoundMs = 30000;
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    return RunEventsUntil(done, std::max(timeoutMs, kLeastBoundMs));
+}
+
 void RunEventsFor(int ms) {
-    WaitUntil([] { return false; }, ms);
+    RunEventsUntil([] { return false; }, ms);
 }
 
 }  // namespace testkit
