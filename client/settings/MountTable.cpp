@@ -55,4 +55,17 @@ QString ReadProcessMountTable() {
     return QString::fromUtf8(file.readAll());
 }
 
+namespace {
+
+std::function<QString()>& MountTableSource() {
+    static std::function<QString()> source;
+    return source;
+}
+
+}  // namespace
+
+void SetMountTableSource(std::function<QString()> source) { MountTableSource() = std::move(source); }
+
+QString ReadMountTable() { return MountTableSource() ? MountTableSource()() : ReadProcessMountTable(); }
+
 }  // namespace korvath

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace korvath {
 
@@ -13,5 +14,10 @@ QStringList LocalDiskRoots(const QString& mountTable);
 
 // The text of /proc/self/mounts; "" when it cannot be read.
 QString ReadProcessMountTable();
+
+// Where the drive search reads its mount table: the process's own, unless a
+// test or a stand-in run installs another source (an empty one restores it).
+void SetMountTableSource(std::function<QString()> source);
+QString ReadMountTable();
 
 }  // namespace korvath

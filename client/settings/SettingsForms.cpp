@@ -1,14 +1,50 @@
 #include "client/settings/SettingsForms.h"
 
+#include "client/settings/SetPathWindow.h"
+#include "client/settings/War3KeyWindow.h"
 #include "client/shellmain/FormCalls.h"
 
 namespace korvath {
+namespace {
 
-void frmSetPath::ShutDown() { CallForm("frmsetpath", "ShutDown"); }
-bool frmSetPath::Visible() { return FormVisible("frmsetpath"); }
+void LoadSetPath() {
+    if (!LoadedForm(SetPathWindow::kFormName)) SetPathWindow::Loaded();
+}
 
-void frmWar3Key::Display(int32_t x, int32_t y) { CallForm("frmwar3key", "Display", Q_ARG(int, x), Q_ARG(int, y)); }
-void frmWar3Key::ShutDown() { CallForm("frmwar3key", "ShutDown"); }
-bool frmWar3Key::Visible() { return FormVisible("frmwar3key"); }
+void LoadWar3Key() {
+    if (!LoadedForm(War3KeyWindow::kFormName)) War3KeyWindow::Loaded();
+}
+
+}  // namespace
+
+void frmSetPath::Display(int32_t x, int32_t y) {
+    LoadSetPath();
+    CallForm(SetPathWindow::kFormName, "Display", Q_ARG(int, x), Q_ARG(int, y));
+}
+
+void frmSetPath::ShutDown() {
+    LoadSetPath();
+    CallForm(SetPathWindow::kFormName, "ShutDown");
+}
+
+bool frmSetPath::Visible() {
+    LoadSetPath();
+    return FormVisible(SetPathWindow::kFormName);
+}
+
+void frmWar3Key::Display(int32_t x, int32_t y) {
+    LoadWar3Key();
+    CallForm(War3KeyWindow::kFormName, "Display", Q_ARG(int, x), Q_ARG(int, y));
+}
+
+void frmWar3Key::ShutDown() {
+    LoadWar3Key();
+    CallForm(War3KeyWindow::kFormName, "ShutDown");
+}
+
+bool frmWar3Key::Visible() {
+    LoadWar3Key();
+    return FormVisible(War3KeyWindow::kFormName);
+}
 
 }  // namespace korvath

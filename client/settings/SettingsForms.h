@@ -4,11 +4,15 @@
 
 namespace korvath {
 
-// The two tabs of the game settings as other windows call them: each reaches
-// the window loaded under its name; one not loaded yet gives a log line.
+// The two tabs of the game settings as other windows call them. Each call
+// reaches the window loaded under its name, loading the tab on its first use.
 
 namespace frmSetPath {
-// Hides the game-path window.
+// x or y of this many twips or more asks for the window's default place.
+constexpr int32_t kDefaultPlace = 100000;
+// Shows the game-path tab at (x, y) twips and fills it; nothing when shown.
+void Display(int32_t x, int32_t y);
+// Hides it.
 void ShutDown();
 bool Visible();
 }  // namespace frmSetPath
