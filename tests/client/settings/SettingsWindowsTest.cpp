@@ -16,6 +16,7 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "Screenshot.h"
+#include "WindowTestApp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <memory>
 
 namespace {
 
@@ -33,22 +33,6 @@ using korvath::KeyBox;
 using korvath::KeyBoxEdit;
 using korvath::SetPathWindow;
 using korvath::War3KeyWindow;
-
-class AppEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "client_settings_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 void Key(QWidget* box, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -69,6 +53,7 @@ class SettingsWindows : public settingstest::SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
+        korvath::test::WindowTestApp();
         korvath::SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         korvath::SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
         disk_ = Folder(QStringLiteral("disk"));
