@@ -32,6 +32,9 @@ struct ServerMessage {
     // Raw types (60, 61, 110) and bodies the send table cannot read: the body
     // and its appended zero.
     QByteArray body;
+    // The body as it arrived, whatever the table made of it, for checks byte
+    // for byte.
+    QByteArray raw;
 };
 
 // One client of a server: a TCP connection, or a UDP sender (address and
