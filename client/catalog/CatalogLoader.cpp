@@ -85,6 +85,7 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
     group.dl1 = OneBasedArray<QString>(group.num);
     group.mid = OneBasedArray<int16_t>(group.num);
     group.cmd = OneBasedArray<QString>(group.num);
+    group.md5 = OneBasedArray<QString>(group.num);
     for (int32_t m = 1; m <= group.num; ++m) {
         const Element map = xml.Get_subNode_byNode(element, Numbered("map", m - 1));
         if (!map) continue;
@@ -94,6 +95,7 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
         *group.caption.at(m) = MapCaption(*group.mna.at(m));
         ReadWholeAttr(xml, map, QStringLiteral("mid"), *group.mid.at(m));
         *group.cmd.at(m) = ReadTextAttr(xml, map, QStringLiteral("cmd"));
+        *group.md5.at(m) = ReadTextAttr(xml, map, QStringLiteral("md5"));
     }
 }
 

@@ -21,6 +21,7 @@ struct MapGroup {
     OneBasedArray<QString> dl1;      // download URLs
     OneBasedArray<int16_t> mid;
     OneBasedArray<QString> cmd;  // command lists, "|" between entries
+    OneBasedArray<QString> md5;  // MD5 of each map file, which a map download is checked against
 };
 
 // One activity chain: the activity ids of its stages, in stage order.
