@@ -41,6 +41,21 @@ int32_t TessinLibrary::Tessin_WriteData(int32_t type, int32_t a, int32_t b, cons
     return call ? call(type, a, b, text.constData(), c) : kUnavailable;
 }
 
+int32_t TessinLibrary::Tessin_ClearWriteBuf() {
+    auto* call = reinterpret_cast<int32_t (*)()>(Function("Tessin_ClearWriteBuf"));
+    return call ? call() : kUnavailable;
+}
+
+int32_t TessinLibrary::Tessin_ReadData(TessinMsgHead& head, QByteArray& text) {
+    using ReadData = int32_t (*)(TessinMsgHead*, char*, int32_t);
+    auto* call = reinterpret_cast<ReadData>(Function("Tessin_ReadData"));
+    if (!call) return kUnavailable;
+    char buffer[256] = {};
+    const int32_t result = call(&head, buffer, 0);
+    if (result > 0) text = QByteArray(buffer, static_cast<qsizetype>(qstrnlen(buffer, sizeof(buffer))));
+    return result;
+}
+
 TessinLibrary& Tessin() {
     static TessinLibrary library;
     return library;

@@ -10,6 +10,12 @@ namespace korvath {
 // every message that arrives from the game module.
 using TessinMsgCallback = int32_t (*)();
 
+// The head of a message from the game module.
+struct TessinMsgHead {
+    int32_t type = 0;
+    int32_t value = 0;
+};
+
 // What the client calls of the game-link library libTessin.so.
 class GameLinkLibraryApi {
 public:
@@ -21,6 +27,15 @@ public:
     virtual int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) = 0;
     // Hands one message to the game module; `text` goes as ANSI text.
     virtual int32_t Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) = 0;
+    // Drops the messages the game module has not taken yet.
+    virtual int32_t Tessin_ClearWriteBuf() { return kUnavailable; }
+    // Takes one message of the game module: above 0 with `head` and `text`
+    // (the bytes before the first zero of the 256-byte buffer) filled.
+    virtual int32_t Tessin_ReadData(TessinMsgHead& head, QByteArray& text) {
+        (void)head;
+        (void)text;
+        return kUnavailable;
+    }
     virtual QString LastError() const = 0;
 };
 
@@ -38,6 +53,8 @@ public:
     int32_t Tessin_SetProType(int32_t proType) override;
     int32_t Tessin_CreateMsgProThread(TessinMsgCallback callback) override;
     int32_t Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) override;
+    int32_t Tessin_ClearWriteBuf() override;
+    int32_t Tessin_ReadData(TessinMsgHead& head, QByteArray& text) override;
     QString LastError() const override { return lastError_; }
 
 private:

@@ -43,6 +43,7 @@ void SetProgramFolder(const QString& folder) { gProgramFolder = folder; }
 
 QString UserDataFolder() {
     QString folder = gUserDataFolder;
+    if (folder.isEmpty()) folder = qEnvironmentVariable("KORVATH_USER_DATA");
     if (folder.isEmpty()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/korvath");
     }

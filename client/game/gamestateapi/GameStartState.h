@@ -21,8 +21,8 @@ struct GameStartState {
 // The one instance; tests reset it with `GameStart() = {}`.
 GameStartState& GameStart();
 
-// True when War3 is the window in front: no window of the client is active
-// while War3, started by the client, is marked running.
+// True when the window in front belongs to a living War3 process ("War3.exe"
+// in any letter case); false with no window in front or no window service.
 bool IsWar3Foreground();
 
 }  // namespace korvath

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <StormLib.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -57,6 +58,54 @@ TEST(MpqLibraryTest, ReportsArchivesItCannotOpenOrDoesNotHold) {
     int unrelated = 0;
     EXPECT_FALSE(mpq.CloseArchive(&unrelated));
     EXPECT_EQ(mpq.OpenCount(), 0);
+}
+
+TEST(MpqLibraryTest, UpdatesAnExistingArchiveFromAnotherAndNeverMakesOne) {
+    QTemporaryDir dir;
+    const QString source = MakeArchive(dir);
+    const QString target = dir.filePath(QStringLiteral("War3Patch.mpq"));
+    HANDLE made = nullptr;
+    ASSERT_TRUE(SFileCreateArchive(target.toLocal8Bit().constData(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, 4, &made));
+    ASSERT_TRUE(SFileCloseArchive(made));
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    EXPECT_EQ(mpq.MpqOpenArchiveForUpdate(dir.filePath(QStringLiteral("none.mpq")), 6, 1024), nullptr);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.mpq"))));
+
+    MpqLibrary::Archive from = mpq.SFileOpenArchive(source);
+    ASSERT_NE(from, nullptr);
+    std::vector<MpqListEntry> list(mpq.SFileHashTableSize(from));
+    ASSERT_GE(list.size(), 2u);
+    ASSERT_TRUE(mpq.SFileListFiles(from, list));
+    const auto found = std::find_if(list.begin(), list.end(), [](const MpqListEntry& e) { return e.name == "war3map.j"; });
+    ASSERT_NE(found, list.end());
+    EXPECT_EQ(found->exists, 1u);
+    MpqLibrary::File file = mpq.SFileOpenFileEx(from, found->name);
+    ASSERT_NE(file, nullptr);
+    QByteArray data(static_cast<qsizetype>(found->fullSize), '\0');
+    ASSERT_TRUE(mpq.SFileReadFile(file, data));
+    EXPECT_TRUE(data.startsWith("function main"));
+    EXPECT_NE(mpq.SFileFileFlags(file) & MPQ_FILE_COMPRESS, 0u);
+    EXPECT_TRUE(mpq.SFileCloseFile(file));
+
+    MpqLibrary::Archive to = mpq.MpqOpenArchiveForUpdate(target, 6, 1024);
+    ASSERT_NE(to, nullptr) << mpq.LastError().toStdString();
+    EXPECT_TRUE(mpq.MpqAddFileFromBufferEx(to, data, "war3map.j", MPQ_FILE_COMPRESS | 1, 2, -1));
+    EXPECT_TRUE(mpq.MpqAddFileFromBufferEx(to, "new", "war3map.j", 1, 0, 0)) << "replaces";
+    EXPECT_FALSE(mpq.MpqAddFileFromBufferEx(to, "again", "war3map.j", 0, 0, 0)) << "no replace without bit 0";
+    EXPECT_TRUE(mpq.MpqCloseUpdatedArchive(to));
+    EXPECT_TRUE(mpq.SFileCloseArchive(from));
+
+    HANDLE check = nullptr;
+    ASSERT_TRUE(SFileOpenArchive(target.toLocal8Bit().constData(), 0, STREAM_FLAG_READ_ONLY, &check));
+    HANDLE read = nullptr;
+    ASSERT_TRUE(SFileOpenFileEx(check, "war3map.j", 0, &read));
+    char bytes[8] = {};
+    DWORD got = 0;
+    SFileReadFile(read, bytes, sizeof(bytes), &got, nullptr);
+    EXPECT_EQ(QByteArray(bytes, static_cast<qsizetype>(got)), QByteArray("new"));
+    SFileCloseFile(read);
+    SFileCloseArchive(check);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include "client/game/start/GameStart.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/link/GameLinkMessages.h"
+#include "client/game/start/LaunchLibrary.h"
+#include "client/game/start/PatchArchive.h"
+#include "client/game/start/ProcessHelpers.h"
+#include "client/game/start/RegistryValues.h"
+#include "client/game/start/War3Folder.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/NetState.h"
+#include "client/shellmain/GameLinkLibrary.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/KeyCfg.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/mpq/MpqLibrary.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/text/Gbk.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace korvath {
+namespace {
+
+constexpr uint8_t kStartedByClient = 2;
+constexpr int kConnected = 7;
+
+LaunchLibraryApi& Launcher() {
+    GameStartServices& links = GameStartLinks();
+    return links.launcher ? *links.launcher : static_cast<LaunchLibraryApi&>(Brevane());
+}
+
+GameLinkLibraryApi& Link() {
+    GameStartServices& links = GameStartLinks();
+    return links.gameLink ? *links.gameLink : static_cast<GameLinkLibraryApi&>(Tessin());
+}
+
+int GameLinkState() {
+    const GameStartServices& links = GameStartLinks();
+    if (links.gameLinkState) return links.gameLinkState();
+    const auto& net = Net().GameNet;
+    return net ? net->GetConnectState() : 0;
+}
+
+void WriteLink(int32_t type, int32_t a, int32_t b, const QString& text) {
+    GameLinkLibraryApi& link = Link();
+    if (link.Tessin_WriteData(type, a, b, platform::ToGbk(text), 0) == GameLinkLibraryApi::kUnavailable) {
+        WriteLog(QStringLiteral("StartWar3: game-link message %1 not written: %2").arg(type).arg(link.LastError()));
+    }
+}
+
+// Step 5: War3's stored user name becomes the nickname unless it is already.
+void WriteUserName(const QString& nickName) {
+    QByteArray stored = GetRegValue(HKEY_CURRENT_USER, kWar3StringKey, QStringLiteral("userlocal"));
+    stored.append('\0');
+    QString decoded = UTF8ToUnicode(stored);
+    while (decoded.endsWith(QChar(0))) decoded.chop(1);
+    if (nickName.isEmpty() || nickName == decoded) return;
+    const QByteArray name = GetUseName(nickName);
+    SaveRegString(HKEY_CURRENT_USER, kWar3StringKey, QStringLiteral("userlocal"), name);
+    SetRegValue(HKEY_CURRENT_USER, kWar3StringKey, QStringLiteral("userlocal"), name);
+}
+
+void FirstMessages(const QString& launched) {
+    const int32_t gameId = Catalog().CurGameId;
+    WriteLink(TessinOutUserName, 0, 0, ShellMain().MyInfo.nickName);
+    WriteLink(TessinOutGameFolder, 0, 0, War3Folder::GameFolder(launched));
+    if (gameId > 0) {
+        UserCfg* user = UserConfig().CurrentUser();
+        const KeyCfg* keys = user ? user->keycode.at(gameId) : nullptr;
+        const int16_t* showhp = user ? user->showhp.at(gameId) : nullptr;
+        WriteLink(TessinOutKeyLayout, 1, 68, keys ? GetKeyStr(*keys) : GetKeyStr(KeyCfg{}));
+        WriteLink(TessinOutShowHp, showhp ? *showhp : 0, 0, QString());
+    }
+    if (GameStart().flgKeyChanged) WriteLink(TessinOutKeysChanged, 0, 0, QString());
+    const auto& tag = GameStartLinks().bwinSwitchTag;
+    if (tag && tag() == QLatin1String("1")) WriteLink(TessinOutBwin, 0, 0, QString());
+}
+
+}  // namespace
+
+GameStartServices& GameStartLinks() {
+    static GameStartServices services;
+    return services;
+}
+
+void StartGame(int32_t gameId, bool inWindow) {
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    if (game && game->ex == kWar3ProgramName) StartWar3(gameId, inWindow);
+}
+
+void StartWar3(int32_t gameId, bool inWindow) {
+    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    if (!game) return;
+    if (game->runState == kStartedByClient) {
+        SetFlatWindowState(1);
+        SetWar3WindowState(0);
+        return;
+    }
+    if (LoadObjectByName(kWar3ProgramName)) {
+        ShowSystemMessageBox(QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。"));
+        return;
+    }
+    if (GameLinkState() != kConnected) {
+        ShowSystemMessageBox(QStringLiteral("与服务器断开连接，请重新登陆平台"));
+        return;
+    }
+    WriteUserName(ShellMain().MyInfo.nickName);
+    SaveRegString(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
+    SetRegValue(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
+
+    const ConfiguredProgram program = FindConfiguredProgram(gameId);
+    if (program.path.isEmpty()) {
+        const auto& open = GameStartLinks().openPathSettings;
+        if (open) open();
+        else WriteLog(QStringLiteral("StartWar3: no game-path window to open"));
+        return;
+    }
+    if (!QFileInfo(platform::ResolvePath(program.path)).isFile()) {
+        ShowSystemMessageBox(QStringLiteral("游戏路径无效，请重新设置！"));
+        return;
+    }
+    const QString war3Files = platform::ProgramFolder() + QStringLiteral("/war3files/");
+    War3Folder(program.path, war3Files).Swap([] { ShowSystemMessageBox(QStringLiteral("文件丢失，无法启动游戏")); });
+    platform::MpqUpdateCalls& mpq = GameStartLinks().mpq ? *GameStartLinks().mpq : platform::Mpq();
+    War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq);
+    // No short names here: the path as it is on disk (the client's "War3.exe"
+    // stands for a configured "war3.exe").
+    const QString launched = platform::ResolvePath(program.path);
+    QDir::setCurrent(platform::ProgramFolder());
+    game->runState = kStartedByClient;
+    MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
+    Run_Game(launched, program.args, inWindow);
+    if (Link().Tessin_ClearWriteBuf() == GameLinkLibraryApi::kUnavailable) {
+        WriteLog(QStringLiteral("StartWar3: Tessin_ClearWriteBuf: %1").arg(Link().LastError()));
+    }
+    FirstMessages(launched);
+}
+
+void Run_Game(const QString& programPath, const QString& args, bool inWindow) {
+    if (inWindow) {
+        const auto& show = GameStartLinks().showWar3;
+        if (show) show(programPath, args);
+        else WriteLog(QStringLiteral("Run_Game: no in-window view"));
+        return;
+    }
+    LaunchLibraryApi& launcher = Launcher();
+    const QString module = platform::ProgramFolder() + QStringLiteral("/libMorlith.so");
+    if (launcher.ShellProcessWithDll(module, programPath, args) <= 0) {
+        WriteLog(QStringLiteral("Run_Game: \"%1\" not started: %2").arg(programPath, launcher.LastError()));
+    }
+}
+
+}  // namespace korvath

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+class MpqUpdateCalls;
+}
+
+namespace korvath {
+
+class GameLinkLibraryApi;
+class LaunchLibraryApi;
+
+// The outside services of the game start; each left empty is the process's
+// own (libBrevane.so, libTessin.so, the MPQ library, the game link's state).
+struct GameStartServices {
+    LaunchLibraryApi* launcher = nullptr;
+    GameLinkLibraryApi* gameLink = nullptr;
+    platform::MpqUpdateCalls* mpq = nullptr;
+    std::function<int()> gameLinkState;
+    // The game-path settings window, centred (frmSetPath.Display(999999, 999999)).
+    std::function<void()> openPathSettings;
+    // The Tag of the hotkey window's second switch ("1" while it shows on).
+    std::function<QString()> bwinSwitchTag;
+    // The in-window view of a launch (frmWar3.ShowWar3); no caller asks it.
+    std::function<void(const QString& program, const QString& args)> showWar3;
+};
+
+// The one instance; tests reset it with `GameStartLinks() = {}`.
+GameStartServices& GameStartLinks();
+
+// Starts the game of `gameId` when its program is "War3.exe"; other games
+// are not started through the platform.
+void StartGame(int32_t gameId, bool inWindow);
+// The War3 start: refusals, registry values, folder swap, patch archive,
+// launch with the game module and the first game-link messages.
+void StartWar3(int32_t gameId, bool inWindow);
+// Launches the program through the launch library with the game module
+// "libMorlith.so" of the program folder.
+void Run_Game(const QString& programPath, const QString& args, bool inWindow);
+
+}  // namespace korvath

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class MpqUpdateCalls;
+}
+
+namespace korvath {
+
+// Brings War3's "War3Patch.mpq" (beside the configured program) to the
+// content of the client's archive `sourcePath`: every file but "(listfile)"
+// is added, replacing one of the same name. War3's own archive is first kept
+// as "War3Patch.mpq.bak" (once, made under a temporary name); without that
+// backup nothing is patched, so the restore can always give War3 its own.
+void War3VerChange(const QString& programPath, const QString& sourcePath, platform::MpqUpdateCalls& mpq);
+
+}  // namespace korvath

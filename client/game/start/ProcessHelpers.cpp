@@ -1,0 +1,83 @@
+#include "client/game/start/ProcessHelpers.h"
+
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "platform/process/ProcessList.h"
+#include "platform/window/WindowService.h"
+
+#include <QMetaObject>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace korvath {
+namespace {
+
+std::vector<int32_t> LivingPids(const QString& name) {
+    std::vector<int32_t> pids;
+    for (const platform::ProcessEntry& entry : platform::RunningProcesses()) {
+        if (!entry.zombie && entry.name.compare(name, Qt::CaseInsensitive) == 0) pids.push_back(entry.pid);
+    }
+    return pids;
+}
+
+QObject* MainWindow() { return ShellMain().Forms.value(QStringLiteral("frmmain")).data(); }
+
+void Send(uint64_t window, platform::WindowCommand command) {
+    if (window != 0) platform::Windows().SendCommand(window, command);
+}
+
+void ApplyState(int32_t state, void (*restore)(uint64_t), void (*minimise)(uint64_t), void (*maximise)(uint64_t),
+                uint64_t window) {
+    if (state == 0) restore(window);
+    if (state == 1) minimise(window);
+    if (state == 2) maximise(window);
+}
+
+}  // namespace
+
+bool GetProcessIdsByName(const QString& name, int16_t& count, std::vector<int32_t>& ids) {
+    const std::vector<int32_t> found = LivingPids(name);
+    count = static_cast<int16_t>(std::min<size_t>(found.size(), INT16_MAX));
+    if (found.empty()) return false;
+    ids.assign(found.begin(), found.begin() + count);
+    return true;
+}
+
+bool LoadObjectByName(const QString& name) { return !LivingPids(name).empty(); }
+
+void SetFlatWindowState(int32_t state) {
+    QObject* main = MainWindow();
+    if (!main) return;
+    static const char* const kSlots[] = {"showNormal", "showMinimized", "showMaximized"};
+    if (state >= 0 && state <= 2) QMetaObject::invokeMethod(main, kSlots[state]);
+}
+
+void SetWar3WindowState(int32_t state) {
+    platform::WindowService& windows = platform::Windows();
+    uint64_t window = windows.FindTopLevelWindow(kWar3WindowTitle);
+    // Only War3's own window; another program's of the same title is left alone.
+    if (window != 0) {
+        const std::vector<int32_t> war3 = LivingPids(kWar3ProgramName);
+        if (std::find(war3.begin(), war3.end(), windows.WindowProcessId(window)) == war3.end()) window = 0;
+    }
+    ApplyState(state, RestoreWindow, MinWindow, MaxWindow, window);
+}
+
+void RestoreWindow(uint64_t window) { Send(window, platform::WindowCommand::Restore); }
+void MaxWindow(uint64_t window) { Send(window, platform::WindowCommand::Maximize); }
+void MinWindow(uint64_t window) { Send(window, platform::WindowCommand::Minimize); }
+
+void ShowGameBeginMsg(const QString& text) {
+    if (IsWar3Foreground()) return;
+    if (QObject* main = MainWindow()) {
+        QMetaObject::invokeMethod(main, "show");
+        if (main->property("minimized").toBool()) QMetaObject::invokeMethod(main, "showNormal");
+        QMetaObject::invokeMethod(main, "raise");
+        QMetaObject::invokeMethod(main, "setFocus");
+    }
+    MessageBox(text, 100, 0, QString(), QString(), 0, ShellMain().CurPage.data());
+}
+
+}  // namespace korvath

@@ -1,0 +1,239 @@
+#include "platform/tessin/TessinEndpoint.h"
+
+#include "platform/tessin/TessinSocketFolder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::tessin {
+namespace {
+
+constexpr int kPollMs = 100;
+
+sockaddr_un Address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+TessinEndpoint::~TessinEndpoint() { Stop(); }
+
+void TessinEndpoint::SetRole(Role role) {
+    if (!thread_.joinable()) role_ = role;
+}
+
+void TessinEndpoint::Start(Callback callback) {
+    if (callback) callback_ = callback;
+    std::call_once(started_, [this] {
+        reader_ = TessinFrameReader(role_ == kClient ? kMaxToClient : kMaxToModule);
+        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            Log(std::string("no wake-up pipe: ") + std::strerror(errno));
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+    });
+}
+
+void TessinEndpoint::Stop() {
+    stop_ = true;
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    CloseFd(peer_);
+    if (listen_ >= 0) {
+        CloseFd(listen_);
+        unlink(socketPath_.c_str());
+    }
+    CloseFd(wake_[0]);
+    CloseFd(wake_[1]);
+    connected_ = false;
+}
+
+void TessinEndpoint::Write(int32_t type, int32_t a, int32_t b, const std::string& text) {
+    const size_t limit = role_ == kClient ? kMaxToModule : kMaxToClient;
+    {
+        const std::lock_guard lock(lock_);
+        if (outgoing_.size() >= kMaxWaiting) {
+            Log("a waiting message of type " + std::to_string(outgoing_.front().type) + " was dropped: " +
+                std::to_string(kMaxWaiting) + " wait already");
+            outgoing_.pop_front();
+        }
+        outgoing_.push_back(TessinFrame{type, a, b, text.substr(0, limit)});
+    }
+    Wake();
+}
+
+void TessinEndpoint::ClearWrites() {
+    const std::lock_guard lock(lock_);
+    outgoing_.clear();
+}
+
+bool TessinEndpoint::Read(TessinFrame& frame) {
+    const std::lock_guard lock(lock_);
+    if (incoming_.empty()) return false;
+    frame = std::move(incoming_.front());
+    incoming_.pop_front();
+    return true;
+}
+
+size_t TessinEndpoint::Waiting() const {
+    const std::lock_guard lock(lock_);
+    return outgoing_.size();
+}
+
+void TessinEndpoint::Wake() {
+    if (wake_[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(wake_[1], &byte, 1);
+    }
+}
+
+void TessinEndpoint::Log(const std::string& line) const {
+    std::fprintf(stderr, "Tessin (%s): %s\n", role_ == kClient ? "client" : "module", line.c_str());
+}
+
+bool TessinEndpoint::Listen() {
+    std::string error;
+    const auto path = TessinSocketPath(error);
+    if (!path) {
+        Log(error);
+        return false;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    const sockaddr_un address = Address(*path);
+    // A socket left by an earlier run that ended without its clean-up.
+    unlink(path->c_str());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 4) != 0) {
+        Log("\"" + *path + "\" cannot be listened on: " + std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    listen_ = fd;
+    socketPath_ = *path;
+    return true;
+}
+
+bool TessinEndpoint::ConnectToClient() {
+    std::string error;
+    const auto path = TessinSocketPath(error);
+    if (!path) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const sockaddr_un address = Address(*path);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || !PeerIsThisUser(fd)) {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    peer_ = fd;
+    connected_ = true;
+    return true;
+}
+
+bool TessinEndpoint::PeerIsThisUser(int fd) const {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
+}
+
+void TessinEndpoint::AcceptPeer() {
+    const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    if (!PeerIsThisUser(fd)) {
+        Log("a game module of another user was turned away");
+        close(fd);
+        return;
+    }
+    // The newest module is the one War3 runs now.
+    DropPeer(nullptr);
+    peer_ = fd;
+    connected_ = true;
+}
+
+void TessinEndpoint::DropPeer(const char* why) {
+    if (why) Log(std::string("the link dropped: ") + why);
+    CloseFd(peer_);
+    connected_ = false;
+    reader_.Clear();
+    sending_.clear();
+}
+
+bool TessinEndpoint::ReceiveFromPeer() {
+    uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t got = recv(peer_, buffer, sizeof(buffer), 0);
+        if (got == 0) return false;
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        reader_.Append(buffer, static_cast<size_t>(got));
+        TessinFrame frame;
+        for (;;) {
+            const TessinFrameReader::Result result = reader_.Next(frame);
+            if (result == TessinFrameReader::Result::kNeedMore) break;
+            if (result == TessinFrameReader::Result::kOversized) {
+                Log("a message longer than the link takes arrived");
+                return false;
+            }
+            {
+                const std::lock_guard lock(lock_);
+                if (incoming_.size() >= kMaxWaiting) {
+                    Log("an unread message of type " + std::to_string(incoming_.front().type) + " was dropped");
+                    incoming_.pop_front();
+                }
+                incoming_.push_back(std::move(frame));
+            }
+            if (const Callback callback = callback_.load()) callback();
+        }
+    }
+}
+
+bool TessinEndpoint::SendToPeer() {
+    for (;;) {
+        if (sending_.empty()) {
+            const std::lock_guard lock(lock_);
+            if (outgoing_.empty()) return true;
+            sending_ = outgoing_.front().Encode();
+            outgoing_.pop_front();
+        }
+        const ssize_t sent = send(peer_, sending_.data(), sending_.size(), MSG_NOSIGNAL);
+        if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        sending_.erase(sending_.begin(), sending_.begin() + sent);
+    }
+}
+
+void TessinEndpoint::Run() {
+    while (!stop_) {
+        if (role_ == kClient && listen_ < 0) Listen();
+        if (role_ == kModule && peer_ < 0) ConnectToClient();
+        if (peer_ >= 0 && !SendToPeer()) DropPeer("the peer went away");
+
+        pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}, {peer_, POLLIN, 0}};
+        if (peer_ >= 0 && !sending_.empty()) fds[2].events |= POLLOUT;
+        if (poll(fds, 3, kPollMs) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) {
+            char drain[64];
+            while (read(wake_[0], drain, sizeof(drain)) > 0) {
+            }
+        }
+        if (peer_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !ReceiveFromPeer()) {
+            DropPeer("the peer closed the link or sent too much");
+        }
+        if (listen_ >= 0 && (fds[1].revents & POLLIN)) AcceptPeer();
+    }
+}
+
+}  // namespace platform::tessin

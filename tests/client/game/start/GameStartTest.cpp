@@ -1,0 +1,271 @@
+#include "client/game/start/GameStart.h"
+
+#include "FakeDesktop.h"
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/LaunchLibrary.h"
+#include "client/game/start/RegistryValues.h"
+#include "client/game/start/War3Folder.h"
+#include "client/shellmain/GameLinkLibrary.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/support/KeyCfg.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/mpq/MpqLibrary.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/registry/RegistryKeys.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+using platform::RegistryValue;
+
+struct Launch {
+    QString module, program, args, folder;
+};
+
+class FakeLauncher final : public LaunchLibraryApi {
+public:
+    int32_t ShellProcessWithDll(const QString& module, const QString& program, const QString& args) override {
+        launches.push_back({module, program, args, QDir::currentPath()});
+        return 4242;
+    }
+    QString LastError() const override { return QString(); }
+    std::vector<Launch> launches;
+};
+
+struct Written {
+    int32_t type, a, b;
+    QByteArray text;
+    bool operator==(const Written&) const = default;
+};
+
+// The game link as the game module would see it: cleared messages go.
+class FakeLink final : public GameLinkLibraryApi {
+public:
+    int32_t Tessin_SetProType(int32_t) override { return 0; }
+    int32_t Tessin_CreateMsgProThread(TessinMsgCallback) override { return 0; }
+    int32_t Tessin_WriteData(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t) override {
+        queue.push_back({type, a, b, text});
+        return 0;
+    }
+    int32_t Tessin_ClearWriteBuf() override {
+        queue.clear();
+        ++clears;
+        return 0;
+    }
+    QString LastError() const override { return QString(); }
+    std::vector<Written> queue;
+    int clears = 0;
+};
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly);
+        files.insert(it.fileName(), file.readAll());
+    }
+    return files;
+}
+
+class GameStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Catalog() = {};
+        GameInfo war3;
+        war3.id = 1;
+        war3.ex = QStringLiteral("War3.exe");
+        Catalog().GameList.append(war3);
+        Catalog().CurGameId = 1;
+        UserConfig() = {};
+        UserConfig().GameCfgList.append(GameCfg{1, QStringLiteral("War3.exe"), war3_ + QStringLiteral("War3.exe"),
+                                                QStringLiteral("-window \"a b\"")});
+        UserCfg user;
+        KeyCfg keys;
+        keys.hero = {112, 113, 114, 115};
+        user.keycode.append(keys);
+        user.showhp.append(1);
+        UserConfig().UserCfgList.append(user);
+        UserConfig().CurUserCfgIdx = 1;
+        ShellMain() = {};
+        ShellMain().MyInfo.nickName = QStringLiteral("中");
+        GameStart() = {};
+        GameStartLinks() = {};
+        GameStartLinks().launcher = &launcher_;
+        GameStartLinks().gameLink = &link_;
+        GameStartLinks().mpq = &mpq_;
+        GameStartLinks().gameLinkState = [this] { return linkState_; };
+        GameStartLinks().openPathSettings = [this] { ++settingsOpened_; };
+        mpq_.MpqInitialize();
+        platform::SetUserRegistry(&registry_);
+        platform::SetProgramFolder(program_);
+        SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
+        SetMessageBoxPool([this](const MsgBoxRequest& box) { pooled_.push_back(box); });
+        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) Write(war3_ + name, QByteArray("own ") + name);
+        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "msvcr80.dll"}) {
+            Write(program_ + QStringLiteral("/war3files/") + name, QByteArray("client ") + name);
+        }
+        before_ = Snapshot(war3_);
+    }
+    void TearDown() override {
+        QDir::setCurrent(QDir::tempPath());
+        platform::SetUserRegistry(nullptr);
+        platform::SetProgramFolder(QString());
+        SetSystemMessageBoxHandler(nullptr);
+        SetMessageBoxPool(nullptr);
+        GameStartLinks() = {};
+    }
+
+public:  // the refusal cases arrange these
+    QTemporaryDir dir_;
+    QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
+    QString program_ = dir_.filePath(QStringLiteral("program"));
+    test::FakeDesktop desktop_;
+    FakeLauncher launcher_;
+    FakeLink link_;
+    platform::MpqLibrary mpq_;
+    platform::MemoryRegistry registry_;
+    int linkState_ = 7;
+    int settingsOpened_ = 0;
+    QStringList boxes_;
+    std::vector<MsgBoxRequest> pooled_;
+    QMap<QString, QByteArray> before_;
+};
+
+TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessages) {
+    GameStart().flgKeyChanged = true;
+    GameStartLinks().bwinSwitchTag = [] { return QStringLiteral("1"); };
+    link_.Tessin_WriteData(2, 0, 0, "stale", 0);
+    StartGame(1, false);
+
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 2);
+    EXPECT_TRUE(boxes_.isEmpty());
+    ASSERT_EQ(pooled_.size(), 1u);
+    EXPECT_EQ(pooled_[0].text, QStringLiteral("正在启动您的War3，请稍候..."));
+    EXPECT_EQ(pooled_[0].mmType, 3);
+    EXPECT_EQ(pooled_[0].sType, 3);
+    EXPECT_EQ(pooled_[0].Tag, QStringLiteral("startwar3tip"));
+    EXPECT_EQ(pooled_[0].lTime, 5);
+
+    ASSERT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_EQ(launcher_.launches[0].module, program_ + QStringLiteral("/libMorlith.so"));
+    EXPECT_EQ(launcher_.launches[0].program, war3_ + QStringLiteral("War3.exe"));
+    EXPECT_EQ(launcher_.launches[0].args, QStringLiteral("-window \"a b\""));
+    EXPECT_EQ(QDir(launcher_.launches[0].folder).canonicalPath(), QDir(program_).canonicalPath());
+
+    EXPECT_EQ(link_.clears, 1);
+    const std::vector<Written> expected{
+        {4, 0, 0, "\xd6\xd0"},
+        {5, 0, 0, war3_.toUtf8()},
+        {3, 1, 68, GetKeyStr(*UserConfig().UserCfgList.at(1)->keycode.at(1)).toLatin1()},
+        {6, 1, 0, ""},
+        {9, 0, 0, ""},
+        {11, 0, 0, ""}};
+    ASSERT_EQ(link_.queue.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(link_.queue[i].type, expected[i].type) << i;
+        EXPECT_EQ(link_.queue[i].a, expected[i].a) << i;
+        EXPECT_EQ(link_.queue[i].b, expected[i].b) << i;
+        EXPECT_EQ(link_.queue[i].text, expected[i].text) << i;
+    }
+    EXPECT_EQ(link_.queue[2].text.count(','), 67);
+
+    EXPECT_EQ(registry_.QueryValue(kWar3StringKey, QStringLiteral("userlocal")),
+              (RegistryValue{RegistryValue::kString, QByteArray::fromHex("E4B8AD9600")}));
+    EXPECT_EQ(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")),
+              (RegistryValue{RegistryValue::kString, QByteArray("1\0", 2)}));
+    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe");
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe.bak")), "own War3.exe");
+    EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq.bak")), "own War3Patch.mpq");
+
+    // The start again while War3 runs: the client steps aside for War3's window.
+    desktop_.processes = {{4242, QStringLiteral("War3.exe"), false}};
+    desktop_.windows[9] = {QStringLiteral("Warcraft III"), 4242};
+    StartGame(1, false);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    ASSERT_EQ(desktop_.commands.size(), 1u);
+    EXPECT_EQ(desktop_.commands[0].second, platform::WindowCommand::Restore);
+    EXPECT_TRUE(boxes_.isEmpty());
+
+    GetBackGameFile(1);
+    EXPECT_EQ(Snapshot(war3_).value(QStringLiteral("War3.exe")), "own War3.exe");
+}
+
+TEST_F(GameStartTest, WithoutAGameOrWithTheKeysUnchangedOnlyTheirMessagesGo) {
+    Catalog().CurGameId = 0;
+    ShellMain().MyInfo.nickName.clear();
+    registry_.CreateKey(kWar3StringKey);
+    registry_.SetValue(kWar3StringKey, QStringLiteral("userlocal"), {RegistryValue::kString, "kept\0"});
+    StartGame(1, false);
+    ASSERT_EQ(link_.queue.size(), 2u);
+    EXPECT_EQ(link_.queue[0], (Written{4, 0, 0, ""}));
+    EXPECT_EQ(link_.queue[1].type, 5);
+    EXPECT_EQ(registry_.QueryValue(kWar3StringKey, QStringLiteral("userlocal"))->data, QByteArray("kept\0"));
+}
+
+TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
+    registry_.CreateKey(kWar3StringKey);
+    const RegistryValue stored{RegistryValue::kString, QByteArray::fromHex("E4B8AD")};
+    registry_.SetValue(kWar3StringKey, QStringLiteral("userlocal"), stored);
+    StartGame(1, false);
+    EXPECT_EQ(registry_.QueryValue(kWar3StringKey, QStringLiteral("userlocal")), stored);
+    EXPECT_TRUE(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")));
+}
+
+TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
+    const QString running = QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。");
+    const struct {
+        const char* name;
+        std::function<void(GameStartTest&)> arrange;
+        QStringList boxes;
+        int settings;
+        bool registryWritten;
+    } cases[] = {
+        {"War3 runs", [](GameStartTest& t) { t.desktop_.processes = {{5, QStringLiteral("war3.exe"), false}}; }, {running}, 0, false},
+        {"link down", [](GameStartTest& t) { t.linkState_ = 6; }, {QStringLiteral("与服务器断开连接，请重新登陆平台")}, 0, false},
+        {"no record", [](GameStartTest&) { UserConfig().GameCfgList.clear(); }, {}, 1, true},
+        {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath.clear(); }, {}, 1, true},
+        {"path missing",
+         [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath += QStringLiteral(".gone"); },
+         {QStringLiteral("游戏路径无效，请重新设置！")}, 0, true},
+        {"other letter case in the catalogue", [](GameStartTest&) { Catalog().GameList.at(1)->ex = QStringLiteral("war3.exe"); }, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        boxes_.clear();
+        desktop_.processes.clear();
+        linkState_ = 7;
+        settingsOpened_ = 0;
+        registry_ = platform::MemoryRegistry();
+        SetUp();
+        c.arrange(*this);
+        StartGame(1, false);
+        EXPECT_EQ(boxes_, c.boxes) << c.name;
+        EXPECT_EQ(settingsOpened_, c.settings) << c.name;
+        EXPECT_EQ(registry_.KeyExists(kWar3MiscKey), c.registryWritten) << c.name;
+        EXPECT_TRUE(launcher_.launches.empty()) << c.name;
+        EXPECT_TRUE(link_.queue.empty()) << c.name;
+        EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << c.name;
+        EXPECT_EQ(Snapshot(war3_), before_) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace korvath

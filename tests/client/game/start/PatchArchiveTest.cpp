@@ -1,0 +1,140 @@
+#include "client/game/start/PatchArchive.h"
+
+#include "platform/mpq/MpqLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <StormLib.h>
+#include <gtest/gtest.h>
+
+namespace korvath {
+namespace {
+
+// The real library, with the adds written down.
+class RecordingMpq final : public platform::MpqUpdateCalls {
+public:
+    struct Add {
+        QByteArray name;
+        uint32_t compression;
+        int32_t level;
+        bool operator==(const Add&) const = default;
+    };
+
+    RecordingMpq() { mpq_.MpqInitialize(); }
+    Archive MpqOpenArchiveForUpdate(const QString& p, uint32_t f, uint32_t m) override { return mpq_.MpqOpenArchiveForUpdate(p, f, m); }
+    Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
+    uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
+    bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
+    File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
+    bool SFileReadFile(File f, QByteArray& b) override { return mpq_.SFileReadFile(f, b); }
+    uint32_t SFileFileFlags(File f) override { return mpq_.SFileFileFlags(f); }
+    bool MpqAddFileFromBufferEx(Archive a, const QByteArray& d, const QByteArray& n, uint32_t f, uint32_t c, int32_t l) override {
+        adds.push_back({n, c, l});
+        return mpq_.MpqAddFileFromBufferEx(a, d, n, f, c, l);
+    }
+    bool SFileCloseFile(File f) override { return mpq_.SFileCloseFile(f); }
+    bool MpqCloseUpdatedArchive(Archive a) override { return mpq_.MpqCloseUpdatedArchive(a); }
+    bool SFileCloseArchive(Archive a) override { return mpq_.SFileCloseArchive(a); }
+
+    int OpenCount() const { return mpq_.OpenCount(); }
+    std::vector<Add> adds;
+
+private:
+    platform::MpqLibrary mpq_;
+};
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An archive made by StormLib with these files, and a list of their names.
+void MakeArchive(const QString& path, const QMap<QByteArray, QByteArray>& files) {
+    HANDLE archive = nullptr;
+    ASSERT_TRUE(SFileCreateArchive(QFile::encodeName(path).constData(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, 64, &archive));
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        HANDLE file = nullptr;
+        ASSERT_TRUE(SFileCreateFile(archive, it.key().constData(), 0, static_cast<DWORD>(it->size()), 0,
+                                    MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING, &file));
+        ASSERT_TRUE(SFileWriteFile(file, it->constData(), static_cast<DWORD>(it->size()), MPQ_COMPRESSION_ZLIB));
+        ASSERT_TRUE(SFileFinishFile(file));
+    }
+    ASSERT_TRUE(SFileCloseArchive(archive));
+}
+
+QByteArray FileIn(const QString& archivePath, const char* name) {
+    HANDLE archive = nullptr;
+    if (!SFileOpenArchive(QFile::encodeName(archivePath).constData(), 0, STREAM_FLAG_READ_ONLY, &archive)) return "<no archive>";
+    HANDLE file = nullptr;
+    QByteArray bytes("<none>");
+    if (SFileOpenFileEx(archive, name, 0, &file)) {
+        bytes = QByteArray(static_cast<qsizetype>(SFileGetFileSize(file, nullptr)), '\0');
+        DWORD read = 0;
+        SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        SFileCloseFile(file);
+    }
+    SFileCloseArchive(archive);
+    return bytes;
+}
+
+class PatchArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(war3_);
+        QByteArray wave(4096, '\0');
+        for (int i = 0; i < wave.size(); ++i) wave[i] = static_cast<char>((i * 37) % 251);
+        source_ = {{"a.wav", wave}, {"m.w3x", "map bytes"}, {"B.WAV", "upper-case wave"}, {"Scripts\\common.j", "new j"}};
+        MakeArchive(sourcePath_, source_);
+        MakeArchive(target_, {{"Scripts\\common.j", "old j"}, {"keep.txt", "kept"}});
+    }
+
+    QTemporaryDir dir_;
+    QString war3_ = dir_.filePath(QStringLiteral("w3/"));
+    QString program_ = war3_ + QStringLiteral("War3.exe");
+    QString target_ = war3_ + QStringLiteral("War3Patch.mpq");
+    QString sourcePath_ = dir_.filePath(QStringLiteral("124e.mpq"));
+    QMap<QByteArray, QByteArray> source_;
+    RecordingMpq mpq_;
+};
+
+TEST_F(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sArchiveUpOnce) {
+    const QByteArray original = Read(target_);
+    War3VerChange(program_, sourcePath_, mpq_);
+    EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.bak")), original);
+    for (const char* name : {"m.w3x", "B.WAV", "Scripts\\common.j"}) EXPECT_EQ(FileIn(target_, name), source_.value(name)) << name;
+    EXPECT_EQ(FileIn(target_, "a.wav").size(), source_.value("a.wav").size()) << "lossy, same length";
+    EXPECT_EQ(FileIn(target_, "keep.txt"), "kept");
+    std::vector<RecordingMpq::Add> adds = mpq_.adds;
+    std::sort(adds.begin(), adds.end(), [](const auto& x, const auto& y) { return x.name < y.name; });
+    const std::vector<RecordingMpq::Add> expected{
+        {"B.WAV", 2, -1}, {"Scripts\\common.j", 2, -1}, {"a.wav", 0x81, -1}, {"m.w3x", 0, 0}};
+    EXPECT_EQ(adds, expected) << "no (listfile)";
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+
+    War3VerChange(program_, sourcePath_, mpq_);
+    EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.bak")), original) << "the backup is made once";
+    EXPECT_EQ(FileIn(target_, "m.w3x"), "map bytes");
+}
+
+TEST_F(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
+    const QByteArray original = Read(target_);
+    War3VerChange(program_, dir_.filePath(QStringLiteral("none.mpq")), mpq_);
+    EXPECT_EQ(Read(target_), original);
+    EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+
+    QFile::remove(war3_ + QStringLiteral("War3Patch.mpq.bak"));
+    QDir().mkpath(war3_ + QStringLiteral("War3Patch.mpq.bak"));  // a backup that cannot be made
+    War3VerChange(program_, sourcePath_, mpq_);
+    EXPECT_EQ(Read(target_), original);
+    EXPECT_TRUE(mpq_.adds.empty());
+
+    QFile::remove(target_);
+    War3VerChange(program_, sourcePath_, mpq_);
+    EXPECT_FALSE(QFile::exists(target_));
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+}  // namespace
+}  // namespace korvath

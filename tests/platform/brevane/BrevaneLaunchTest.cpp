@@ -1,0 +1,82 @@
+#include "platform/brevane/LaunchArguments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace platform::brevane {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(LaunchArgumentsTest, BlanksSeparateQuotesGroupAndNothingElseIsSpecial) {
+    const struct {
+        std::string text;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"-window \"a b\" ;x $(y)", {"-window", "a b", ";x", "$(y)"}},
+        {"", {}},
+        {"  -a \t -b  ", {"-a", "-b"}},
+        {"-opengl \"\"", {"-opengl", ""}},
+        {"pre\"fix x\"post", {"prefix xpost"}},
+        {"`id` | rm", {"`id`", "|", "rm"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitArguments(c.text), c.arguments) << c.text;
+}
+
+// A program that writes what it was given; no shell ever sees the arguments.
+TEST(BrevaneLaunchTest, StartsTheProgramWithItsArgumentListModuleAndFolderAndReapsIt) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("seen.txt"));
+    const QString program = dir.filePath(QStringLiteral("War3.exe"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n{ printf '%s\\n' \"$KORVATH_GAME_MODULE\" \"$(pwd -P)\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; "
+                 "done; } > \"$BREVANE_TEST_OUT.part\"\nmv \"$BREVANE_TEST_OUT.part\" \"$BREVANE_TEST_OUT\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    setenv("BREVANE_TEST_OUT", out.toLocal8Bit().constData(), 1);
+    setenv("KORVATH_GAME_MODULE", "inherited", 1);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+
+    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
+    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto* shell = reinterpret_cast<int32_t (*)(const char*, const char*, const char*)>(dlsym(library, "ShellProcessWithDll"));
+    ASSERT_NE(shell, nullptr);
+    const int32_t pid = shell("/opt/k/libMorlith.so", program.toUtf8().constData(), "-window \"a b\" ;x $(y)");
+    QDir::setCurrent(before);
+    unsetenv("KORVATH_GAME_MODULE");
+    ASSERT_GT(pid, 0);
+
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(out); }));
+    QFile seen(out);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(seen.readAll(), QByteArray("/opt/k/libMorlith.so\n") + QFileInfo(dir.path()).canonicalFilePath().toUtf8() +
+                                  "\n[-window]\n[a b]\n[;x]\n[$(y)]\n");
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }))
+        << "the ended child stays a zombie";
+
+    EXPECT_EQ(shell("/m.so", dir.filePath(QStringLiteral("missing")).toUtf8().constData(), ""), 0);
+    EXPECT_EQ(shell("/m.so", "", ""), 0);
+}
+
+}  // namespace
+}  // namespace platform::brevane

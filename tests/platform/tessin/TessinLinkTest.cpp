@@ -1,0 +1,195 @@
+#include "platform/tessin/TessinEndpoint.h"
+#include "platform/tessin/TessinExports.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace platform::tessin {
+namespace {
+
+bool WaitFor(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Every test meets in its own user data folder.
+class TessinLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        setenv("KORVATH_USER_DATA", folder_.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override { unsetenv("KORVATH_USER_DATA"); }
+
+    QString SocketPath() const { return folder_.filePath(QStringLiteral("tessin/link")); }
+
+    QTemporaryDir folder_;
+};
+
+TEST(TessinFrameTest, RoundTripsAndRefusesFramesAboveTheLimit) {
+    const TessinFrame sent{3, 1, 68, "27,81,87"};
+    const std::vector<uint8_t> bytes = sent.Encode();
+    const std::vector<uint8_t> head{3, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0, 8, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16), head);
+
+    TessinFrameReader reader(8);
+    TessinFrame frame;
+    reader.Append(bytes.data(), 10);
+    EXPECT_EQ(reader.Next(frame), TessinFrameReader::Result::kNeedMore);
+    reader.Append(bytes.data() + 10, bytes.size() - 10);
+    ASSERT_EQ(reader.Next(frame), TessinFrameReader::Result::kFrame);
+    EXPECT_EQ(frame.type, 3);
+    EXPECT_EQ(frame.b, 68);
+    EXPECT_EQ(frame.text, "27,81,87");
+
+    const std::vector<uint8_t> tooLong = TessinFrame{2, 0, 0, "123456789"}.Encode();
+    reader.Append(tooLong.data(), TessinFrame::kHeadSize);
+    EXPECT_EQ(reader.Next(frame), TessinFrameReader::Result::kOversized);
+}
+
+TEST_F(TessinLinkTest, MessagesWrittenBeforeTheModuleConnectsWaitInOrderAndClearedOnesNeverArrive) {
+    TessinEndpoint client;
+    client.SetRole(TessinEndpoint::kClient);
+    client.Start(nullptr);
+    client.Write(7, 0, 0, "dropped");
+    client.ClearWrites();
+    client.Write(4, 0, 0, "\xe4\xb8\xad" "name");
+    client.Write(5, 0, 0, "/games/war3/");
+    client.Write(3, 1, 68, std::string(5000, '1'));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(SocketPath()); }));
+    struct stat info {};
+    ASSERT_EQ(stat(folder_.filePath(QStringLiteral("tessin")).toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    TessinEndpoint module;
+    module.SetRole(TessinEndpoint::kModule);
+    module.Start(nullptr);
+    std::vector<TessinFrame> got;
+    ASSERT_TRUE(WaitFor([&] {
+        TessinFrame frame;
+        while (module.Read(frame)) got.push_back(frame);
+        return got.size() >= 3;
+    }));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].type, 4);
+    EXPECT_EQ(got[0].text, "\xe4\xb8\xad" "name");
+    EXPECT_EQ(got[1].type, 5);
+    EXPECT_EQ(got[2].type, 3);
+    EXPECT_EQ(got[2].a, 1);
+    EXPECT_EQ(got[2].b, 68);
+    EXPECT_EQ(got[2].text.size(), TessinEndpoint::kMaxToModule);
+    EXPECT_EQ(client.Waiting(), 0u);
+}
+
+TEST_F(TessinLinkTest, AtMostTheLimitWaitsAndTheOldestGoes) {
+    TessinEndpoint client;
+    client.Start(nullptr);
+    for (int i = 0; i < static_cast<int>(TessinEndpoint::kMaxWaiting) + 5; ++i) client.Write(2, i, 0, "");
+    EXPECT_EQ(client.Waiting(), TessinEndpoint::kMaxWaiting);
+    TessinEndpoint module;
+    module.SetRole(TessinEndpoint::kModule);
+    module.Start(nullptr);
+    TessinFrame first;
+    ASSERT_TRUE(WaitFor([&] { return module.Read(first); }));
+    EXPECT_EQ(first.a, 5);
+}
+
+TEST_F(TessinLinkTest, AnOversizedFrameDropsTheLinkAndTheNextModuleIsServed) {
+    std::atomic<int> arrived = 0;
+    static std::atomic<int>* counter = nullptr;
+    counter = &arrived;
+    TessinEndpoint client;
+    client.Start([]() -> int32_t {
+        ++*counter;
+        return 0;
+    });
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(SocketPath()); }));
+
+    const int raw = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = SocketPath().toLocal8Bit();
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(WaitFor([&] { return client.PeerConnected(); }));
+    const std::vector<uint8_t> oversized = TessinFrame{2, 0, 0, std::string(256, 'x')}.Encode();
+    ASSERT_EQ(send(raw, oversized.data(), oversized.size(), MSG_NOSIGNAL), static_cast<ssize_t>(oversized.size()));
+    EXPECT_TRUE(WaitFor([&] { return !client.PeerConnected(); }));
+    close(raw);
+
+    TessinEndpoint module;
+    module.SetRole(TessinEndpoint::kModule);
+    module.Start(nullptr);
+    module.Write(2, 0, 0, std::string(300, 'y'));
+    ASSERT_TRUE(WaitFor([&] { return arrived.load() == 1; }));
+    TessinFrame frame;
+    ASSERT_TRUE(client.Read(frame));
+    EXPECT_EQ(frame.text, std::string(255, 'y'));
+}
+
+// The library as the client loads it: by its absolute path in the program
+// folder, role 0, a callback per message, reads into a 256-byte buffer.
+TEST_F(TessinLinkTest, TheLibraryCarriesMessagesBothWays) {
+    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libTessin.so"));
+    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto* setProType = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(library, "Tessin_SetProType"));
+    auto* create = reinterpret_cast<int32_t (*)(int32_t (*)())>(dlsym(library, "Tessin_CreateMsgProThread"));
+    auto* writeData = reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t, const char*, int32_t)>(
+        dlsym(library, "Tessin_WriteData"));
+    auto* readData = reinterpret_cast<int32_t (*)(TessinMsgHead*, char*, int32_t)>(dlsym(library, "Tessin_ReadData"));
+    auto* clear = reinterpret_cast<int32_t (*)()>(dlsym(library, "Tessin_ClearWriteBuf"));
+    ASSERT_TRUE(setProType && create && writeData && readData && clear);
+    EXPECT_EQ(dlsym(library, "TessinEndpoint"), nullptr);
+
+    static std::atomic<int> arrived = 0;
+    setProType(0);
+    create([]() -> int32_t {
+        ++arrived;
+        return 0;
+    });
+    writeData(9, 0, 0, "cleared", 0);
+    clear();
+    writeData(6, 1, 0, nullptr, 0);
+
+    TessinEndpoint module;
+    module.SetRole(TessinEndpoint::kModule);
+    module.Start(nullptr);
+    TessinFrame frame;
+    ASSERT_TRUE(WaitFor([&] { return module.Read(frame); }));
+    EXPECT_EQ(frame.type, 6);
+    EXPECT_EQ(frame.a, 1);
+    EXPECT_EQ(frame.text, "");
+
+    module.Write(7, 1, 0, " leave ");
+    ASSERT_TRUE(WaitFor([&] { return arrived.load() == 1; }));
+    TessinMsgHead head{};
+    char text[256];
+    std::memset(text, 'z', sizeof(text));
+    ASSERT_EQ(readData(&head, text, 0), 1);
+    EXPECT_EQ(head.type, 7);
+    EXPECT_EQ(head.value, 1);
+    EXPECT_STREQ(text, " leave ");
+    EXPECT_EQ(readData(&head, text, 0), 0);
+}
+
+}  // namespace
+}  // namespace platform::tessin
