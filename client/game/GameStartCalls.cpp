@@ -1,5 +1,6 @@
 #include "client/game/GameStartCalls.h"
 
+#include "client/game/start/GameStart.h"
 #include "client/support/InstalledCall.h"
 
 namespace korvath {
@@ -28,6 +29,13 @@ void frmHostTeam_HideSlotMenu() { CallInstalled(Installed().hideSlotMenu, "frmHo
 
 void frmEnterWar_ShowEnterOrStart() { CallInstalled(Installed().showEnterOrStart, "frmEnterWar.ShowEnterOrStart"); }
 
-void StartGame(int32_t gameId, int32_t kind) { CallInstalled(Installed().startGame, "StartGame", gameId, kind); }
+void StartGame(int32_t gameId, int32_t kind) {
+    if (Installed().startGame) {
+        Installed().startGame(gameId, kind);
+        return;
+    }
+    // The game start itself, unless a test put a recorder in its place.
+    StartGame(gameId, kind != 0);
+}
 
 }  // namespace korvath

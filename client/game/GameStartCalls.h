@@ -20,7 +20,7 @@ struct GameStartCalls {
     std::function<void()> hideSlotMenu;
     // frmEnterWar.ShowEnterOrStart: the action bar's buttons for the current state.
     std::function<void()> showEnterOrStart;
-    // StartGame(gameId, kind): starts War3 or brings the running one to the front.
+    // Replaces StartGame(gameId, kind) for a test; empty: the game start.
     std::function<void(int32_t gameId, int32_t kind)> startGame;
     // Shows the main window, restored when minimised, and gives it the focus.
     std::function<void()> raiseMainWindow;
@@ -35,6 +35,7 @@ void frmHostTeam_ShowActivityInfo(bool show, int32_t remaining);
 void frmHostTeam_ShowHostTeamfrm();
 void frmHostTeam_HideSlotMenu();
 void frmEnterWar_ShowEnterOrStart();
+// The installed start, else the game start's StartGame(gameId, kind != 0).
 void StartGame(int32_t gameId, int32_t kind);
 
 }  // namespace korvath

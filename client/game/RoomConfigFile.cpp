@@ -16,9 +16,11 @@ bool SetConfigInfo(const QString& roomIp, uint16_t port, const QString& roomIp2,
     for (const QString& line : {roomIp, QString::number(port), roomIp2, QString::number(userId)})
         bytes += platform::ToGbk(line) + "\r\n";
     QSaveFile file(ConfigFileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         WriteLog(QStringLiteral("SetConfigInfo: \"%1\" not written: %2").arg(QDir::toNativeSeparators(file.fileName()),
                                                                             file.errorString()));
+        return false;
+    }
     return true;
 }
 

@@ -13,7 +13,7 @@ QString ConfigFileName();
 
 // Writes the four lines (room server address, port, second address, user id),
 // each in the code page and ended by CR LF, replacing the file whole. A
-// failed write leaves the old file and is logged; the answer is always true.
+// failed write leaves the old file, is logged and answers false.
 bool SetConfigInfo(const QString& roomIp, uint16_t port, const QString& roomIp2, int32_t userId);
 
 }  // namespace korvath

@@ -11,6 +11,7 @@
 #include "client/game/start/War3Folder.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
+#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
@@ -120,8 +121,12 @@ void StartWar3(int32_t gameId, bool inWindow) {
     const ConfiguredProgram program = FindConfiguredProgram(gameId);
     if (program.path.isEmpty()) {
         const auto& open = GameStartLinks().openPathSettings;
-        if (open) open();
-        else WriteLog(QStringLiteral("StartWar3: no game-path window to open"));
+        if (open) {
+            open();
+        } else {
+            // Centred: the window takes so large a place as its default one.
+            CallForm("frmsetpath", "Display", Q_ARG(int, 999999), Q_ARG(int, 999999));
+        }
         return;
     }
     if (!QFileInfo(platform::ResolvePath(program.path)).isFile()) {

@@ -1,13 +1,10 @@
 #include "client/game/start/ProcessHelpers.h"
 
-#include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/process/ProcessList.h"
 #include "platform/window/WindowService.h"
 
 #include <QMetaObject>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -68,16 +65,5 @@ void SetWar3WindowState(int32_t state) {
 void RestoreWindow(uint64_t window) { Send(window, platform::WindowCommand::Restore); }
 void MaxWindow(uint64_t window) { Send(window, platform::WindowCommand::Maximize); }
 void MinWindow(uint64_t window) { Send(window, platform::WindowCommand::Minimize); }
-
-void ShowGameBeginMsg(const QString& text) {
-    if (IsWar3Foreground()) return;
-    if (QObject* main = MainWindow()) {
-        QMetaObject::invokeMethod(main, "show");
-        if (main->property("minimized").toBool()) QMetaObject::invokeMethod(main, "showNormal");
-        QMetaObject::invokeMethod(main, "raise");
-        QMetaObject::invokeMethod(main, "setFocus");
-    }
-    MessageBox(text, 100, 0, QString(), QString(), 0, ShellMain().CurPage.data());
-}
 
 }  // namespace korvath

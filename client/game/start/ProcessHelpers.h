@@ -25,8 +25,4 @@ void RestoreWindow(uint64_t window);
 void MaxWindow(uint64_t window);
 void MinWindow(uint64_t window);
 
-// Shows the server's game-begin notice in the main window, unless War3 is
-// in front (then it is dropped).
-void ShowGameBeginMsg(const QString& text);
-
 }  // namespace korvath

@@ -4,7 +4,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
-#include "client/game/start/RoomConfigFile.h"
+#include "client/game/RoomConfigFile.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/UserConfig.h"

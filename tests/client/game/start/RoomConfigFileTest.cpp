@@ -1,4 +1,4 @@
-#include "client/game/start/RoomConfigFile.h"
+#include "client/game/RoomConfigFile.h"
 
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"

@@ -1,0 +1,100 @@
+// Starting War3: in a room, the game starts the stand-in War3 from the
+// client's "war3files" in place of a sample War3's own files; the stand-in
+// records its start and the first game-link messages; when it ends, War3's
+// own files come back.
+#include "RoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/GameStart.h"
+#include "client/game/start/War3Folder.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/support/UserConfig.h"
+#include "platform/paths/ProgramPaths.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/War3StartRecord.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <signal.h>
+
+namespace korvath::road {
+namespace {
+
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly);
+        files.insert(it.fileName(), file.readAll());
+    }
+    return files;
+}
+
+TEST_F(Road, StartingWar3) {
+    // The release's libraries and stand-in War3 beside the client, and one
+    // user data folder for the client, its libraries and the stand-in.
+    const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+    for (const char* file : {"libTessin.so", "libBrevane.so", "war3files/War3.exe"}) {
+        QFile::remove(program_.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QString::fromLatin1(file)))) << file;
+    }
+    const QString user = program_.filePath(QStringLiteral("user"));
+    qputenv("KORVATH_USER_DATA", QFile::encodeName(user));
+
+    StartLoggedInWithRoomLine();
+    StartRoomEntry(1, 1);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    const QString folder = War3Folder::GameFolder(exe);
+    const QMap<QString, QByteArray> before = Snapshot(folder);
+    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    ASSERT_NE(war3, nullptr);
+    war3->gamepath = exe;
+    war3->args = QStringLiteral("-window \"a b\"");
+    GameStart().flgKeyChanged = true;
+
+    StartGame(Catalog().CurGameId, false);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 2);
+
+    QJsonObject record;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+            const auto records = testkit::ReadWar3StartRecords();
+            if (!records.empty()) record = records.back();
+            return record.value(QStringLiteral("messages")).toArray().size() >= 5;
+        },
+        20000))
+        << QJsonDocument(record).toJson().constData();
+    EXPECT_EQ(record.value(QStringLiteral("arguments")).toArray(), (QJsonArray{QStringLiteral("-window"), QStringLiteral("a b")}));
+    EXPECT_EQ(QDir(record.value(QStringLiteral("folder")).toString()).canonicalPath(), QDir(program_.path()).canonicalPath());
+    EXPECT_EQ(record.value(QStringLiteral("module")).toString(), platform::ProgramFolder() + QStringLiteral("/libMorlith.so"));
+    EXPECT_EQ(record.value(QStringLiteral("userlocal")).toString(), QString::fromLatin1(QByteArray("tester_1\0", 9).toHex()));
+    QList<int> types;
+    for (const auto& message : record.value(QStringLiteral("messages")).toArray()) {
+        types << message.toObject().value(QStringLiteral("type")).toInt();
+    }
+    EXPECT_EQ(types, (QList<int>{4, 5, 3, 6, 9})) << "no 11 while the second switch is off";
+
+    const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    GetBackGameFile(1);
+    QMap<QString, QByteArray> after = Snapshot(folder);
+    for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
+        after.remove(QString::fromLatin1(runTime));
+    }
+    EXPECT_EQ(after, before) << "War3's own files are back";
+    qunsetenv("KORVATH_USER_DATA");
+}
+
+}  // namespace
+}  // namespace korvath::road
