@@ -36,14 +36,14 @@ TEST_F(RoomConfigFileTest, EachEntryReplacesTheFourLinesWhole) {
     EXPECT_EQ(File(), QByteArray("1.2.3.4\r\n8888\r\n\r\n0\r\n"));
 }
 
-TEST_F(RoomConfigFileTest, AnUnwritableFolderIsLoggedAndTheAnswerStaysTrue) {
+TEST_F(RoomConfigFileTest, AnUnwritableFolderIsLoggedAndAnswersFalse) {
     platform::SetUserDataFolder(dir_.filePath(QStringLiteral("plain-file")));
     QFile blocker(dir_.filePath(QStringLiteral("plain-file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QStringList log;
     korvath::SetLogSink([&log](const QString& line) { log << line; });
-    EXPECT_TRUE(korvath::SetConfigInfo(QStringLiteral("1.2.3.4"), 8888, QString(), 0));
+    EXPECT_FALSE(korvath::SetConfigInfo(QStringLiteral("1.2.3.4"), 8888, QString(), 0));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("SetConfigInfo: "))) << log[0].toStdString();
 }
