@@ -21,6 +21,8 @@
 #include "client/support/ErrorLog.h"
 #include "client/social/FriendReplies.h"
 #include "client/social/widgets/SocialWindows.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/start/War3Folder.h"
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
@@ -117,6 +119,7 @@ void Main(const QStringList& arguments) {
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
     InstallTeamCalls();
+    SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();
     InstallSocialWindows();
     DataInit();

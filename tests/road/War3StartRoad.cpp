@@ -7,6 +7,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
+#include "client/game/GameFileRestore.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/support/UserConfig.h"

@@ -6,6 +6,7 @@
 #include "client/game/link/GameLinkMessages.h"
 #include "client/game/start/LaunchLibrary.h"
 #include "client/game/start/PatchArchive.h"
+#include "client/game/ProcessLookup.h"
 #include "client/game/start/ProcessHelpers.h"
 #include "client/game/start/RegistryValues.h"
 #include "client/game/start/War3Folder.h"

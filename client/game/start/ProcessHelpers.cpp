@@ -42,8 +42,6 @@ bool GetProcessIdsByName(const QString& name, int16_t& count, std::vector<int32_
     return true;
 }
 
-bool LoadObjectByName(const QString& name) { return !LivingPids(name).empty(); }
-
 void SetFlatWindowState(int32_t state) {
     QObject* main = MainWindow();
     if (!main) return;

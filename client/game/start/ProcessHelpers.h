@@ -13,8 +13,6 @@ inline const QString kWar3WindowTitle = QStringLiteral("Warcraft III");
 // The living processes named `name` (any letter case), in /proc order.
 // True when there is at least one; `ids` is only replaced then.
 bool GetProcessIdsByName(const QString& name, int16_t& count, std::vector<int32_t>& ids);
-// True while a living process of that name (any letter case) runs.
-bool LoadObjectByName(const QString& name);
 
 // 0 restore, 1 minimise, 2 maximise the client's main window; others nothing.
 void SetFlatWindowState(int32_t state);

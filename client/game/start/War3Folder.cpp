@@ -139,7 +139,7 @@ ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
     return {};
 }
 
-void GetBackGameFile(int32_t gameId) {
+void RestoreGameFiles(int32_t gameId) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) return;
     const ConfiguredProgram program = FindConfiguredProgram(gameId);

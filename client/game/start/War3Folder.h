@@ -50,8 +50,8 @@ private:
 };
 
 // The restore for one game of the catalogue: its configured program path,
-// when the game's program is "War3.exe".
-void GetBackGameFile(int32_t gameId);
+// when the game's program is "War3.exe". Installed behind GetBackGameFile.
+void RestoreGameFiles(int32_t gameId);
 void GetBackWar3File(const QString& programPath);
 
 // The configured program path and arguments of a game: the first entry of

@@ -112,7 +112,7 @@ TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAnd
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "ended and reaped";
-    GetBackGameFile(1);
+    RestoreGameFiles(1);
     QMap<QString, QByteArray> after = Snapshot(folder);
     for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
         EXPECT_TRUE(after.remove(QString::fromLatin1(runTime))) << "run-time files stay: " << runTime;

@@ -1,5 +1,7 @@
 #include "client/game/start/GameStart.h"
 
+#include "client/game/ProcessLookup.h"
+
 #include "FakeDesktop.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -130,6 +132,7 @@ protected:
         SetSystemMessageBoxHandler(nullptr);
         SetMessageBoxPool(nullptr);
         GameStartLinks() = {};
+        SetProcessFolder(QString());
     }
 
 public:  // the refusal cases arrange these
@@ -204,7 +207,7 @@ TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessag
     EXPECT_EQ(desktop_.commands[0].second, platform::WindowCommand::Restore);
     EXPECT_TRUE(boxes_.isEmpty());
 
-    GetBackGameFile(1);
+    RestoreGameFiles(1);
     EXPECT_EQ(Snapshot(war3_).value(QStringLiteral("War3.exe")), "own War3.exe");
 }
 
@@ -238,7 +241,15 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
         int settings;
         bool registryWritten;
     } cases[] = {
-        {"War3 runs", [](GameStartTest& t) { t.desktop_.processes = {{5, QStringLiteral("war3.exe"), false}}; }, {running}, 0, false},
+        {"War3 runs",
+         [](GameStartTest& t) {
+             const QString proc = t.dir_.filePath(QStringLiteral("proc/5"));
+             QDir().mkpath(proc);
+             Write(proc + QStringLiteral("/stat"), "5 (war3.exe) S 1");
+             Write(proc + QStringLiteral("/cmdline"), QByteArray("war3.exe\0", 9));
+             SetProcessFolder(t.dir_.filePath(QStringLiteral("proc")));
+         },
+         {running}, 0, false},
         {"link down", [](GameStartTest& t) { t.linkState_ = 6; }, {QStringLiteral("与服务器断开连接，请重新登陆平台")}, 0, false},
         {"no record", [](GameStartTest&) { UserConfig().GameCfgList.clear(); }, {}, 1, true},
         {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath.clear(); }, {}, 1, true},

@@ -22,13 +22,9 @@ TEST(ProcessHelpersTest, FindsLivingProcessesInAnyLetterCaseInListOrder) {
     ASSERT_TRUE(GetProcessIdsByName(QStringLiteral("War3.exe"), count, ids));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(ids, (std::vector<int32_t>{7, 12, 15}));
-    EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
     EXPECT_FALSE(GetProcessIdsByName(QStringLiteral("launch"), count, ids));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ids.size(), 3u) << "left as it was";
-
-    desktop.processes = {{9, QStringLiteral("War3.exe"), true}};
-    EXPECT_FALSE(LoadObjectByName(QStringLiteral("War3.exe"))) << "a zombie never counts";
 }
 
 TEST(ProcessHelpersTest, War3sWindowStateOnlyActsOnAWindowOfAWar3Process) {
