@@ -131,7 +131,10 @@ TEST_F(TessinLinkTest, AnOversizedFrameDropsTheLinkAndTheNextModuleIsServed) {
     ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_TRUE(WaitFor([&] { return client.PeerConnected(); }));
     const std::vector<uint8_t> oversized = TessinFrame{2, 0, 0, std::string(256, 'x')}.Encode();
-    ASSERT_EQ(send(raw, oversized.data(), oversized.size(), MSG_NOSIGNAL), static_cast<ssize_t>(oversized.size()));
+    // The endpoint may judge the frame by its header and drop the link before
+    // the rest is written: then the send fails, which is as good.
+    const ssize_t sent = send(raw, oversized.data(), oversized.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(sent == static_cast<ssize_t>(oversized.size()) || sent == -1);
     EXPECT_TRUE(WaitFor([&] { return !client.PeerConnected(); }));
     close(raw);
 

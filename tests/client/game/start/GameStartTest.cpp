@@ -117,6 +117,8 @@ protected:
         mpq_.MpqInitialize();
         platform::SetUserRegistry(&registry_);
         platform::SetProgramFolder(program_);
+        // The room configuration file goes to the user's folder: this test's own.
+        platform::SetUserDataFolder(dir_.filePath(QStringLiteral("user")));
         SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
         SetMessageBoxPool([this](const MsgBoxRequest& box) { pooled_.push_back(box); });
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) Write(war3_ + name, QByteArray("own ") + name);
@@ -129,6 +131,7 @@ protected:
         QDir::setCurrent(QDir::tempPath());
         platform::SetUserRegistry(nullptr);
         platform::SetProgramFolder(QString());
+        platform::SetUserDataFolder(QString());
         SetSystemMessageBoxHandler(nullptr);
         SetMessageBoxPool(nullptr);
         GameStartLinks() = {};
