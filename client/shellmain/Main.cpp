@@ -5,6 +5,7 @@
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/lobby/MatchTeamPanel.h"
+#include "client/lobby/RoomChat.h"
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -14,12 +15,14 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/settings/SettingsForms.h"
 #include "client/shellmain/RoomLeave.h"
+#include "client/shellmain/RoomPlayerReplies.h"
 #include "client/shellmain/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserPanelShow.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/social/FriendReplies.h"
+#include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/widgets/SocialWindows.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/start/War3Folder.h"
@@ -59,6 +62,15 @@ void InstallTeamCalls() {
     windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
     windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
     InstallGameStartCalls(std::move(windows));
+}
+
+// The room chat's typed lines get the key-word mask, and its notices arrive
+// as a room line of the server would.
+void InstallRoomChatServices() {
+    RoomChatServices services;
+    services.filterKeyWords = FilterKeyWords;
+    services.systemLine = RecMsg_6;
+    SetRoomChatServices(std::move(services));
 }
 
 const QString kLaunchProgram = QStringLiteral("launch");
@@ -119,6 +131,7 @@ void Main(const QStringList& arguments) {
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
     InstallTeamCalls();
+    InstallRoomChatServices();
     SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();
     InstallSocialWindows();
