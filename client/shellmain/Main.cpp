@@ -22,8 +22,10 @@
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/social/FriendReplies.h"
+#include "client/social/WarTeamReplies.h"
 #include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/widgets/SocialWindows.h"
+#include "client/social/widgets/WarTeamWindows.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/FileHelpers.h"
@@ -134,7 +136,9 @@ void Main(const QStringList& arguments) {
     InstallRoomChatServices();
     SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();
+    RegisterWarTeamReplies();
     InstallSocialWindows();
+    InstallWarTeamWindows();
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;

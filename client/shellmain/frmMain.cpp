@@ -10,6 +10,7 @@
 #include "client/shellmain/BoxActions.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/LogOutWindowBinding.h"
+#include "client/social/WarTeamLine.h"
 
 #include "client/lobby/RoomVoice.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -41,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 namespace korvath {
@@ -118,6 +120,11 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     setMouseTracking(true);
     resize(kFixedPixels);
     MakeControls();
+    SetWarTeamLineView([label = QPointer<QLabel>(lblTeamName)](const QString& text) {
+        if (!label) return;
+        label->setText(text);
+        label->adjustSize();
+    });
     ShellMain().Forms.insert(QLatin1String(kFormName), this);
     InstallCalls();
     InstallRoomEntryWindows();
@@ -151,6 +158,7 @@ void frmMain::DoCharOneAndOneEx() {
 }
 
 frmMain::~frmMain() {
+    SetWarTeamLineView(nullptr);
     mainwindow::Install({});
     RemoveMainTickWindows();
     RemoveLogOutWindows();

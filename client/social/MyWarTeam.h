@@ -1,22 +1,22 @@
 #pragma once
 
+#include "client/social/warteamapi/WarTeamInfo.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace korvath {
 
-// The user's own war team; an empty name: the user has none.
-struct MyWarTeamRecord {
-    QString TeamName;
-    int32_t TeamId = 0;  // web number of the team; below 1: no war team
-    int32_t ServerTeamId = 0;  // the server's key of the team in the later team messages
-};
+// The user's own war team; TeamId below 1: he has none. The log-out resets
+// it with `MyWarTeam() = {}`.
+WarTeamInfo& MyWarTeam();
 
-// The one instance; the log-out resets it with `MyWarTeam() = {}`.
-MyWarTeamRecord& MyWarTeam();
-
-// True while the parts of a war-team record are still arriving; the
+// True while the packets of the user's war team are still arriving; the
 // log-out sets it back.
 bool& WarTeamInfoAssembling();
+
+// The index (1 … MemberCount) of the first member named exactly `name`; 0
+// when there is none.
+int16_t ReturnIndexInWarTeamByName(const QString& name);
 
 }  // namespace korvath

@@ -11,10 +11,16 @@ void frmFriend::Display() {
 void frmFriend::ShutDown() { CallForm("frmfriend", "ShutDown"); }
 bool frmFriend::Visible() { return FormVisible("frmfriend"); }
 
-void frmWarTeam::Display() { CallForm("frmwarteam", "Display"); }
+void frmWarTeam::Display() {
+    if (LoadForm(QStringLiteral("frmwarteam"))) CallForm("frmwarteam", "Display");
+}
 
-void frmWarChat::Display() { CallForm("frmwarchat", "Display"); }
+void frmWarChat::Display() {
+    if (LoadForm(QStringLiteral("frmwarchat"))) CallForm("frmwarchat", "Display");
+}
 
-void frmCreateWarTeam::Display() { CallForm("frmcreatewarteam", "Display"); }
+void frmCreateWarTeam::Display() {
+    if (LoadForm(QStringLiteral("frmcreatewarteam"))) CallForm("frmcreatewarteam", "Display");
+}
 
 }  // namespace korvath

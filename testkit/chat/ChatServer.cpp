@@ -33,9 +33,11 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     chat.SetAnswer(kFriendChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
     chat.SetAnswer(kFollowFriend, [this](LinkPeer& p, const ServerMessage& m) { Follow(p, m); });
     chat.SetAnswer(kSearchUser, [this](LinkPeer& p, const ServerMessage& m) { Search(p, m); });
+    warTeams_ = std::make_unique<WarTeamServer>(*this, chat, LoadWarTeams());
 }
 
 ChatServer::~ChatServer() {
+    warTeams_.reset();
     for (const int type : {kChatLogin, kFriendState, kAddFriend, kAddFriendReply, kDelFriend, kFriendChat,
                            kFollowFriend, kSearchUser})
         links_.Chat().SetAnswer(type, nullptr);
@@ -73,6 +75,11 @@ const ChatServer::Online* ChatServer::Sender(const ServerMessage& m) const {
     for (const Online& user : online_)
         if (user.chatId == chatId) return &user;
     return nullptr;
+}
+
+const ChatServer::Online* ChatServer::Named(const QString& nickName) const {
+    const auto it = online_.constFind(nickName);
+    return it == online_.cend() ? nullptr : &*it;
 }
 
 std::optional<SampleAccount> ChatServer::AccountByNick(const QString& nickName) const {

@@ -2,6 +2,7 @@
 
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/FriendLists.h"
+#include "testkit/chat/WarTeamServer.h"
 #include "testkit/codec/MirrorCodec.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace testkit {
@@ -71,13 +73,23 @@ public:
 
     static constexpr int kMostFriends = 204;
 
-private:
+    // A user logged in on the chat link.
     struct Online {
         LinkPeer* peer = nullptr;
         uint32_t chatId = 0;
         QString account;
         QString nickName;
     };
+    // The online user whose chat id is field 0 of `m`, the one a nickname
+    // names; none when he is not online.
+    const Online* Sender(const ServerMessage& m) const;
+    const Online* Named(const QString& nickName) const;
+    // Sends an answer, with the fault set for its type.
+    void Deliver(LinkPeer& peer, int cmdType, const QStringList& fields);
+    // The war teams (111 to 119 and the invitation's answer).
+    WarTeamServer& WarTeams() { return *warTeams_; }
+
+private:
 
     void Login(LinkPeer& peer, const ServerMessage& m);
     void State(const ServerMessage& m);
@@ -88,9 +100,6 @@ private:
     void Follow(LinkPeer& peer, const ServerMessage& m);
     void Search(LinkPeer& peer, const ServerMessage& m);
 
-    void Deliver(LinkPeer& peer, int cmdType, const QStringList& fields);
-    // The online user whose chat id is field 0 of `m`.
-    const Online* Sender(const ServerMessage& m) const;
     // The online users that have `nickName` in their list.
     QList<const Online*> FollowersOf(const QString& nickName) const;
     void TellFriends(const Online& user, int state);
@@ -111,6 +120,7 @@ private:
         int cmdType;
     };
     QList<Late> late_;
+    std::unique_ptr<WarTeamServer> warTeams_;
 };
 
 }  // namespace testkit

@@ -101,4 +101,10 @@ void ScriptedPeer::Follow(uint32_t friendId, const QString& friendName) {
 
 void ScriptedPeer::Search(int mode, const QString& nickName) { SendChat(109, {N(chatId_), N(mode), nickName}); }
 
+void ScriptedPeer::LeaveWarTeam(uint32_t serverKey) { SendChat(117, {N(chatId_), N(serverKey), N(0), QString(), N(1)}); }
+
+void ScriptedPeer::WarChat(uint32_t serverKey, uint32_t teamId, const QString& teamName, const QString& text) {
+    SendChat(118, {N(chatId_), N(serverKey), N(teamId), teamName, account_.nickName, text});
+}
+
 }  // namespace testkit

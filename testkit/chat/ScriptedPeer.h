@@ -47,6 +47,10 @@ public:
     void LeaveChat();                                                             // 107 state 2
     void Follow(uint32_t friendId, const QString& friendName);                    // 108
     void Search(int mode, const QString& nickName);                               // 109
+    // Any chat message, its fields as the client's send table takes them.
+    void Send(int cmdType, const QStringList& fields) { SendChat(cmdType, fields); }
+    void LeaveWarTeam(uint32_t serverKey);                                        // 117 action 1
+    void WarChat(uint32_t serverKey, uint32_t teamId, const QString& teamName, const QString& text);  // 118
 
     // Every private line that reaches the peer from someone else is
     // answered with this text when it is not empty.

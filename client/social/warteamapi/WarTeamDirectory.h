@@ -1,23 +1,14 @@
 #pragma once
 
+#include "client/social/warteamapi/WarTeamInfo.h"
+
 #include <QList>
-#include <QString>
-#include <cstdint>
 
 namespace korvath {
 
-// One war team as the directory lists it.
-struct WarTeamInfo {
-    int32_t TeamId = 0;
-    int32_t ServerTeamId = 0;
-    QString TeamName;
-    QString TeamInfo;
-    uint8_t ListValue = 0;
-    QString LeaderName;
-};
-
 // The directory of other war teams, counted from 1: index 0 is a blank
-// entry that the directory never shows.
+// entry that the directory never shows. Page p holds the entries
+// (p - 1) x 8 + 1 to (p - 1) x 8 + 8.
 struct WarTeamDirectoryState {
     QList<WarTeamInfo> OtherWarTeam{WarTeamInfo{}};
 };

@@ -94,7 +94,10 @@ TEST_F(StartupTest, WithoutTheVersionFileTheBoxEndsTheProgramAndNothingLoads) {
 
 TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
     WriteFile(QStringLiteral("files/a.ini"), platform::ToGbk(QStringLiteral("[keyWords]\r\nkw=坏话|x|\r\n")));
-    WarTeamDirectory().OtherWarTeam << WarTeamInfo{7, 8, QStringLiteral("t"), {}, 0, {}};
+    WarTeamInfo directoryEntry;
+    directoryEntry.TeamId = 7;
+    directoryEntry.TeamName = QStringLiteral("t");
+    WarTeamDirectory().OtherWarTeam << directoryEntry;
     Video().RoomVoiceOn = true;
     Video().VoiceHeadState = 255;
     GameStart().flgKeyChanged = true;

@@ -1,0 +1,108 @@
+// The user's war team arriving, beside its baseline in the same run: the
+// team of 10, 100 and 1,000 members in packets of at most 286 members (the
+// most one chat datagram holds) and one member-state message with a state
+// per member, decoded and taken through RecMsg_111 and RecMsg_116 into the
+// war-team window's member list (offscreen), beside decoding the same
+// bodies alone; goal: at most 20x the decoding.
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "client/net/MsgFrame.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/NetState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/WarTeamReplies.h"
+#include "client/social/widgets/frmWarChat.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "platform/net/FakeSocketControl.h"
+#include "testkit/codec/MirrorCodec.h"
+
+#include "bench/BenchRatio.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace korvath;
+
+constexpr int kMembersPerPacket = 286;
+
+QString Name(int i) { return QStringLiteral("队员%1号").arg(i, 4, 10, QLatin1Char('0')); }
+
+// The bodies of the team's packets and of one 116 with every member online.
+std::vector<std::pair<int, QByteArray>> Bodies(int members) {
+    const testkit::MirrorCodec codec(Net().tables);
+    std::vector<std::pair<int, QByteArray>> bodies;
+    const int packets = (members + kMembersPerPacket - 1) / kMembersPerPacket;
+    for (int p = 0; p < packets; ++p) {
+        const int first = p * kMembersPerPacket;
+        const int n = std::min(kMembersPerPacket, members - first);
+        QStringList f{"1", QString::number(packets), QString::number(p + 1), "4077", "77", Name(0), QStringLiteral("龙之队"),
+                      "3", QStringLiteral("每晚八点集合训练"), QString::number(n), "1", "2", "3", "4"};
+        for (int i = first; i < first + n; ++i) f << Name(i) << "0" << QString::number(20000 + i) << QString::number(i % 5 ? 1 : 0);
+        bodies.emplace_back(111, codec.Encode(111, f).body);
+    }
+    QStringList states{"4077", QString::number(members)};
+    for (int i = 0; i < members; ++i) states << "1" << Name(i) << "1";
+    bodies.emplace_back(116, codec.Encode(116, states).body);
+    return bodies;
+}
+
+QStringList Decode(int type, const QByteArray& body) {
+    const MsgInfo info{static_cast<int32_t>(body.size()) + kFrameHeaderSize, type, 1};
+    QStringList fields;
+    Net().tables.DecodeRecMsg(info, body, fields);
+    return fields;
+}
+
+void DecodeTeam(benchmark::State& state, int members) {
+    const auto bodies = Bodies(members);
+    for (auto _ : state)
+        for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
+}
+
+void ReceiveTeam(benchmark::State& state, int members) {
+    const auto bodies = Bodies(members);
+    social::frmWarChat window(nullptr);
+    for (auto _ : state) {
+        for (const auto& [type, body] : bodies) {
+            const QStringList fields = Decode(type, body);
+            if (type == 111) RecMsg_111(fields);
+            else RecMsg_116(fields);
+        }
+        if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
+    }
+    MyWarTeam() = {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegisterMessageTables(Net().tables);
+    // A complete team asks for the member states on a link that goes nowhere.
+    Net().ChatNet = std::make_shared<NW_clsNetWork>(
+        Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
+    Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
+    SetLogSink([](const QString&) {});
+    ShellMain().MyInfo.nickName = Name(1);
+    ShellMain().MyInfo.chatId = 5001;
+    std::vector<benchratio::Comparison> comparisons;
+    for (int members : {10, 100, 1000}) {
+        const std::string n = std::to_string(members);
+        benchmark::RegisterBenchmark(("BM_ReceiveTeam/" + n).c_str(), ReceiveTeam, members);
+        benchmark::RegisterBenchmark(("BM_DecodeTeam/" + n).c_str(), DecodeTeam, members);
+        comparisons.push_back({"team and states / decoding, members: " + n, "BM_ReceiveTeam/" + n, "BM_DecodeTeam/" + n,
+                               false, 20});
+    }
+    const int result = benchratio::RunAndCompare(argc, argv, comparisons);
+    SetLogSink(nullptr);
+    Net() = {};
+    return result;
+}

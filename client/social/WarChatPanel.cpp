@@ -1,0 +1,198 @@
+#include "client/social/WarChatPanel.h"
+
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatRouting.h"
+#include "client/social/FaceCodes.h"
+#include "client/social/FacePictures.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/WarChatView.h"
+#include "client/ui/ucList.h"
+
+#include <QImage>
+
+namespace korvath {
+namespace {
+
+constexpr int32_t kText = 1;
+constexpr int32_t kPicture = 2;
+constexpr int32_t kLeft = 0;
+constexpr int32_t kCentre = 2;
+constexpr int32_t kWidth = 440;
+constexpr int32_t kHeight = 300;
+constexpr int32_t kRowHeight = 22;
+constexpr int kMostFaces = 3;
+const QString kLineEnd = QStringLiteral("\r\n");
+
+void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
+    if (row && row->SubItem(column)) row->SubItem(column)->text = text;
+}
+
+QString CellText(const ucList::Row& row, int32_t column) {
+    return row && row->SubItem(column) ? row->SubItem(column)->text : QString();
+}
+
+bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
+
+QString StateText(const WarTeamMember& member) {
+    if (IsCaptain(member)) return QStringLiteral("『队长』");
+    return member.Online != 0 ? QStringLiteral("在线") : QStringLiteral("离线");
+}
+
+uint32_t RowColour(const WarTeamMember& member) {
+    if (IsCaptain(member)) return WarChatPanel::kCaptain;
+    if (member.Online == 0) return WarChatPanel::kOffline;
+    return member.Name == ShellMain().MyInfo.nickName ? WarChatPanel::kMe : WarChatPanel::kWhite;
+}
+
+}  // namespace
+
+WarChatPanel::WarChatPanel(ucList& list, WarChatView& chat)
+    : list_(list), chat_(chat), faces_([](int n) { return ChatFaces().Face(n); }) {}
+
+void WarChatPanel::initFrame(const Picture& bar1, const Picture& bar2, const Picture& bar3, const Picture& check1,
+                             const Picture& check2) {
+    list_.Init(nullptr, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr, bar1, bar2, bar3, kRowHeight);
+    list_.SetBackColor(kBackColor);
+    list_.AddHeadItem(112, kText, kLeft, 10);
+    list_.AddHeadItem(64, kText, kCentre, 10);
+    list_.AddHeadItem(40, kText, kCentre, 10);
+    list_.AddHeadItem(60, kText, kCentre, 10);
+    list_.AddHeadItem(60, kText, kCentre, 10);
+    list_.AddHeadItem(62, kText, kCentre, 10);
+    list_.AddHeadItem(24, kPicture, kCentre, 10);
+    check1_ = check1;
+    check2_ = check2;
+}
+
+int32_t WarChatPanel::RowOf(const QString& name) const {
+    for (int32_t r = 0; r < list_.ListCount(); ++r)
+        if (CellText(list_.ListItem(r), 0) == name) return r;
+    return -1;
+}
+
+bool WarChatPanel::HasRow(const QString& name) const {
+    for (int32_t r = 0; r < list_.ListCount(); ++r)
+        if (list_.ListItem(r)->Key == name) return true;
+    return false;
+}
+
+void WarChatPanel::FillRow(int32_t row, const WarTeamMember& member) {
+    const ucList::Row item = list_.ListItem(row);
+    if (!item) return;
+    SetCell(item, 0, member.Name);
+    SetCell(item, 1, QString::number(member.UserNo));
+    SetCell(item, 2, QString::number(member.Level));
+    SetCell(item, 3, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
+    SetCell(item, 4, QString::number(member.Exp));
+    SetCell(item, kStateColumn, StateText(member));
+    if (const auto check = item->SubItem(kCheckColumn))
+        check->Picture = IsCaptain(member) ? nullptr : member.BattleAllowed == 1 ? check2_ : check1_;
+    item->SetForeColor(RowColour(member));
+}
+
+void WarChatPanel::AddWarChatToList() {
+    list_.Clear();
+    const WarTeamInfo& team = MyWarTeam();
+    for (int i = 1; i <= team.MemberCount; ++i) {
+        const WarTeamMember* member = team.Member(i);
+        if (!member) continue;
+        list_.Add(member->Name);
+        FillRow(list_.ListCount() - 1, *member);
+    }
+    list_.SortList(kStateColumn, true);
+}
+
+void WarChatPanel::AddWarChatList(const QString& name) {
+    const WarTeamInfo& team = MyWarTeam();
+    const WarTeamMember* member = team.Member(ReturnIndexInWarTeamByName(name));
+    if (!member) return;
+    list_.Add(member->Name);
+    const ucList::Row item = list_.ListItem(list_.ListCount() - 1);
+    if (!item || item->Key != member->Name) return;
+    // A newcomer's details are not known yet; his state comes with the
+    // member states the join asks for.
+    SetCell(item, 0, member->Name);
+    SetCell(item, 1, QString::number(member->UserNo));
+    SetCell(item, 2, QStringLiteral("0"));
+    SetCell(item, 3, QStringLiteral("0/0"));
+    SetCell(item, 4, QStringLiteral("0"));
+    SetCell(item, kStateColumn, member->Online != 0 ? QStringLiteral("在线") : QStringLiteral("离线"));
+    if (const auto check = item->SubItem(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
+    item->SetForeColor(IsCaptain(*member) ? kCaptain : member->Online != 0 ? kWhite : kOffline);
+}
+
+void WarChatPanel::DelWarChatList(const QString& name) {
+    for (int32_t r = 0; r < list_.ListCount(); ++r) {
+        if (list_.ListItem(r)->Key == name) {
+            list_.Delete(static_cast<int16_t>(r));
+            return;
+        }
+    }
+}
+
+void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) {
+    if (MyWarTeam().MemberCount < 1) return;
+    int32_t row = RowOf(member.Name);
+    if (row < 0) {
+        list_.Add(member.Name);
+        row = list_.ListCount() - 1;
+    }
+    FillRow(row, member);
+    if (bSort) list_.SortList(kStateColumn, true);
+    else list_.Refresh(false);
+}
+
+void WarChatPanel::ClearRows() { list_.Clear(); }
+
+void WarChatPanel::AppendWithFaces(const QString& text) {
+    // Unlike the room chat, a code that ends the line is a face too: the
+    // split sees one more character after it, taken off again below.
+    QList<ChatPiece> pieces = SplitFaceCodes(text + QLatin1Char(' '), kMostFaces);
+    if (!pieces.isEmpty() && pieces.last().face == 0) {
+        pieces.last().text.chop(1);
+        if (pieces.last().text.isEmpty()) pieces.removeLast();
+    }
+    for (const ChatPiece& piece : pieces) {
+        if (piece.face == 0) {
+            chat_.AppendText(piece.text, kWhite);
+            continue;
+        }
+        // A face that cannot be shown stays as its code.
+        if (const std::optional<QImage> picture = faces_ ? faces_(piece.face) : std::nullopt)
+            chat_.AppendPicture(*picture);
+        else
+            chat_.AppendText(FaceCode(piece.face - 1), kWhite);
+    }
+    chat_.AppendText(kLineEnd, kWhite);
+}
+
+void WarChatPanel::NoticeLine(const QString& text) { chat_.AppendText(kLineEnd + text + kLineEnd, kNotice); }
+
+void WarChatPanel::DoWarChatMsg(int16_t memberIndex, const QString& text, bool isMine, bool isDelivered,
+                                bool isNotice) {
+    const WarTeamInfo& team = MyWarTeam();
+    const QString& myName = ShellMain().MyInfo.nickName;
+    const WarTeamMember* member = team.Member(memberIndex);
+    if (member || (memberIndex == 0 && isMine && isDelivered)) {
+        const QString name = member ? member->Name : myName;
+        const bool captain = name == team.LeaderName;
+        const uint32_t headingColour = captain ? kCaptain : name == myName ? kMe : kWhite;
+        const QString sender = isMine ? myName : name;
+        chat_.AppendText(sender + QStringLiteral(" [") + ChatTimeText() +
+                             (captain ? QStringLiteral("]（队长）: ") : QStringLiteral("]: ")),
+                         headingColour);
+        AppendWithFaces(text);
+        if (isMine) chat_.ClearSend();
+        return;
+    }
+    if (isMine && !isDelivered)
+        NoticeLine(QStringLiteral("  给战队 ") + team.TeamName + QStringLiteral(" 发送失败！可能网络原因。"));
+    if (isNotice) NoticeLine(text);
+}
+
+void WarChatPanel::TooFastNotice() {
+    DoWarChatMsg(0, QStringLiteral("您说话的速度太快"), false, true, true);
+    chat_.ClearSend();
+}
+
+}  // namespace korvath

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "client/ui/Picture.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QImage;
+
+namespace korvath {
+
+class ucList;
+class WarChatView;
+struct WarTeamMember;
+
+// The member list (ucLvChat) and the chat of the user's war team, without
+// their window: one row per member keyed by his name, and the lines,
+// notices and failures written into the receive box.
+class WarChatPanel {
+public:
+    static constexpr uint32_t kCaptain = 255 | (255 << 8) | (128 << 16);  // light yellow
+    static constexpr uint32_t kMe = 0 | (255 << 8) | (255 << 16);         // cyan
+    static constexpr uint32_t kWhite = 0xFFFFFF;
+    static constexpr uint32_t kOffline = 100 | (100 << 8) | (100 << 16);
+    static constexpr uint32_t kNotice = 92 | (155 << 8) | (163 << 16);
+    static constexpr uint32_t kBackColor = 0x240B00;
+    static constexpr int32_t kStateColumn = 5;  // cell 6: the captain, "在线", "离线"
+    static constexpr int32_t kCheckColumn = 6;  // cell 7: the battle check
+
+    // The face picture of face n (1 … 79), none when it cannot be shown.
+    using FaceSource = std::function<std::optional<QImage>(int n)>;
+
+    WarChatPanel(ucList& list, WarChatView& chat);
+
+    // The list's columns (name, number, level, pair, experience, state,
+    // check) on the row pictures, and the two check pictures: "check2" for
+    // a member allowed to battle, "check1" for one who is not.
+    void initFrame(const Picture& bar1, const Picture& bar2, const Picture& bar3, const Picture& check1,
+                   const Picture& check2);
+    // Where face pictures come from; the program's face files unless set.
+    void SetFaceSource(FaceSource faces) { faces_ = std::move(faces); }
+
+    // Rebuilds the rows from MyWarTeam, all as UpdataWarChatToList fills
+    // them, and sorts them.
+    void AddWarChatToList();
+    // Appends the row of a member who has just joined (not repainted).
+    void AddWarChatList(const QString& name);
+    // Removes the first row keyed `name`.
+    void DelWarChatList(const QString& name);
+    // Refreshes (or appends) the member's row; `bSort` re-sorts on the state.
+    void UpdataWarChatToList(const WarTeamMember& member, bool bSort);
+    // Whether a row is keyed `name`.
+    bool HasRow(const QString& name) const;
+    // Removes every row.
+    void ClearRows();
+
+    // One chat line: a member's line (index 1 … MemberCount), my failure
+    // line (index 0, mine, not delivered) or a notice; anything else writes
+    // nothing. A notice keeps the user's draft in the send box.
+    void DoWarChatMsg(int16_t memberIndex, const QString& text, bool isMine, bool isDelivered, bool isNotice);
+    // The send rate limit's notice "您说话的速度太快": the one notice that
+    // also empties the send box, discarding the draft.
+    void TooFastNotice();
+
+    ucList& List() { return list_; }
+
+private:
+    int32_t RowOf(const QString& name) const;
+    void FillRow(int32_t row, const WarTeamMember& member);
+    void AppendWithFaces(const QString& text);
+    void NoticeLine(const QString& text);
+
+    ucList& list_;
+    WarChatView& chat_;
+    Picture check1_;
+    Picture check2_;
+    FaceSource faces_;
+};
+
+}  // namespace korvath

@@ -1,0 +1,239 @@
+#include "testkit/chat/WarTeamServer.h"
+
+#include "testkit/chat/ChatServer.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/net/LinkServer.h"
+
+#include <algorithm>
+
+namespace testkit {
+namespace {
+
+constexpr int kWarTeamInfo = 111;
+constexpr int kWarTeamList = 113;
+constexpr int kWarTeamMembers = 116;
+constexpr int kMemberChange = 117;
+constexpr int kWarChat = 118;
+constexpr int kMemberInfo = 119;
+constexpr int kWarTeamInvite = 125;
+constexpr int kInviteReply = 126;
+constexpr int kOnline = 1;
+constexpr int kJoined = 1;
+constexpr int kLeft = 2;
+constexpr int kLeftByHimself = 1;
+constexpr int kRemoved = 2;
+
+QString N(int64_t value) { return QString::number(value); }
+
+QStringList MemberFields(const WarTeamSampleMember& m) { return {N(m.value), N(m.number), N(m.stateBits)}; }
+
+}  // namespace
+
+WarTeamServer::WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSample> teams)
+    : chat_(chat), link_(link), teams_(std::move(teams)) {
+    link_.SetAnswer(kWarTeamInfo, [this](LinkPeer& p, const ServerMessage& m) { Info(p, m); });
+    link_.SetAnswer(kWarTeamList, [this](LinkPeer& p, const ServerMessage& m) { Page(p, m); });
+    link_.SetAnswer(kWarTeamMembers, [this](LinkPeer& p, const ServerMessage& m) { States(p, m); });
+    link_.SetAnswer(kMemberChange, [this](LinkPeer&, const ServerMessage& m) { Change(m); });
+    link_.SetAnswer(kWarChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
+    link_.SetAnswer(kMemberInfo, [this](LinkPeer& p, const ServerMessage& m) { Details(p, m); });
+    link_.SetAnswer(kInviteReply, [this](LinkPeer&, const ServerMessage& m) { InviteAnswer(m); });
+}
+
+WarTeamServer::~WarTeamServer() {
+    for (const int type : {kWarTeamInfo, kWarTeamList, kWarTeamMembers, kMemberChange, kWarChat, kMemberInfo,
+                           kInviteReply})
+        link_.SetAnswer(type, nullptr);
+}
+
+WarTeamSample* WarTeamServer::MutableTeamOf(const QString& nickName) {
+    for (WarTeamSample& team : teams_)
+        for (const WarTeamSampleMember& m : team.members)
+            if (m.nickName == nickName) return &team;
+    return nullptr;
+}
+
+const WarTeamSample* WarTeamServer::TeamOf(const QString& nickName) const {
+    return const_cast<WarTeamServer*>(this)->MutableTeamOf(nickName);
+}
+
+LinkPeer* WarTeamServer::PeerOf(const QString& nickName) const {
+    const ChatServer::Online* user = chat_.Named(nickName);
+    return user ? user->peer : nullptr;
+}
+
+void WarTeamServer::SendTeam(LinkPeer& peer, const WarTeamSample& team) {
+    const int count = std::max<int>(1, (team.members.size() + kMembersPerPacket - 1) / kMembersPerPacket);
+    QList<int> order = std::exchange(packetOrder_, {});
+    if (order.isEmpty())
+        for (int index = 1; index <= count; ++index) order << index;
+    const uint32_t number = std::exchange(numberZero_, false) ? 0 : team.teamId;
+    for (const int index : order) {
+        const QList<WarTeamSampleMember> part = team.members.mid((index - 1) * kMembersPerPacket, kMembersPerPacket);
+        QStringList f{N(1), N(count), N(index), N(team.serverKey), N(number), team.captain, team.name,
+                      N(team.listValue), team.notice, N(part.size()), N(team.members.size()), N(0), N(0), N(0)};
+        for (const WarTeamSampleMember& m : part) f << m.nickName << MemberFields(m);
+        chat_.Deliver(peer, kWarTeamInfo, f);
+    }
+}
+
+void WarTeamServer::Info(LinkPeer& peer, const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    if (!user) return;
+    const WarTeamSample* team = TeamOf(user->nickName);
+    if (team) SendTeam(peer, *team);
+    else chat_.Deliver(peer, kWarTeamInfo, {N(0)});
+}
+
+QStringList WarTeamServer::PageFields(const QList<const WarTeamSample*>& teams, int page, int total) const {
+    const QList<const WarTeamSample*> shown = teams.mid((page - 1) * kTeamsPerPage, kTeamsPerPage);
+    QStringList f{N(1), N(page), N(total), N(shown.size())};
+    for (const WarTeamSample* t : shown) f << N(t->teamId) << t->name << N(t->listValue) << N(t->MemberCount()) << t->notice;
+    return f;
+}
+
+void WarTeamServer::Page(LinkPeer& peer, const ServerMessage& m) {
+    if (!chat_.Sender(m)) return;
+    const uint32_t number = m.fields.value(1).toUInt();
+    const QString name = m.fields.value(2);
+    const int page = m.fields.value(3).toInt();
+    QList<const WarTeamSample*> found;
+    for (const WarTeamSample& team : teams_)
+        if ((number == 0 || team.teamId == number) && (name.isEmpty() || team.name.contains(name))) found << &team;
+    const int total = (found.size() + kTeamsPerPage - 1) / kTeamsPerPage;
+    if (page < 1 || page > total) {
+        chat_.Deliver(peer, kWarTeamList, {N(0), QStringLiteral("没有找到相关战队！")});
+        return;
+    }
+    chat_.Deliver(peer, kWarTeamList, PageFields(found, page, total));
+}
+
+void WarTeamServer::States(LinkPeer& peer, const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    const WarTeamSample* team = user ? TeamOf(user->nickName) : nullptr;
+    if (!team || N(team->serverKey) != m.fields.value(1)) return;
+    QStringList f{N(team->serverKey), N(team->members.size())};
+    for (const WarTeamSampleMember& member : team->members)
+        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0);
+    chat_.Deliver(peer, kWarTeamMembers, f);
+}
+
+void WarTeamServer::TellMembers(const WarTeamSample& team, int cmdType, const QStringList& fields, const QString& also) {
+    for (const WarTeamSampleMember& member : team.members)
+        if (LinkPeer* peer = PeerOf(member.nickName)) chat_.Deliver(*peer, cmdType, fields);
+    if (LinkPeer* peer = also.isEmpty() ? nullptr : PeerOf(also)) chat_.Deliver(*peer, cmdType, fields);
+}
+
+void WarTeamServer::Leave(WarTeamSample& team, const QString& nickName, int reason) {
+    const auto at = std::find_if(team.members.begin(), team.members.end(),
+                                 [&](const WarTeamSampleMember& m) { return m.nickName == nickName; });
+    if (at == team.members.end()) return;
+    const WarTeamSampleMember gone = *at;
+    team.members.erase(at);
+    TellMembers(team, kMemberChange, QStringList{N(1), N(team.teamId), N(kLeft), N(reason), gone.nickName} + MemberFields(gone),
+                gone.nickName);
+}
+
+void WarTeamServer::Change(const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    WarTeamSample* team = user ? MutableTeamOf(user->nickName) : nullptr;
+    if (!team || N(team->serverKey) != m.fields.value(1)) return;
+    const int action = m.fields.value(4).toInt();
+    if (action == kLeftByHimself) Leave(*team, user->nickName, kLeftByHimself);
+    else if (action == kRemoved && user->nickName == team->captain) Leave(*team, m.fields.value(3), kRemoved);
+}
+
+void WarTeamServer::Chat(LinkPeer& peer, const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    if (!user || m.fields.size() < 6) return;
+    const WarTeamSample* team = TeamOf(user->nickName);
+    if (!team || N(team->teamId) != m.fields[2]) {
+        chat_.Deliver(peer, kWarChat, {N(0), m.fields[1], m.fields[2], m.fields[3], user->nickName, m.fields[5]});
+        return;
+    }
+    TellMembers(*team, kWarChat, {N(user->chatId), N(team->serverKey), N(team->teamId), team->name, user->nickName, m.fields[5]});
+}
+
+void WarTeamServer::Details(LinkPeer& peer, const ServerMessage& m) {
+    if (!chat_.Sender(m)) return;
+    const QString name = m.fields.value(1);
+    for (const WarTeamSample& team : teams_) {
+        for (const WarTeamSampleMember& member : team.members) {
+            if (member.nickName != name) continue;
+            chat_.Deliver(peer, kMemberInfo,
+                          {name, N(member.number % 40 + 1), N(member.number), N(member.experience), N(member.pairLeft),
+                           N(member.pairRight), N(member.level), N(0), N(0), N(0), N(0)});
+            return;
+        }
+    }
+}
+
+void WarTeamServer::InviteAnswer(const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    if (!user || m.fields.value(1) != QLatin1String("1") || TeamOf(user->nickName)) return;
+    const uint32_t number = m.fields.value(3).toUInt();
+    for (WarTeamSample& team : teams_) {
+        if (team.teamId != number) continue;
+        const LoginProfile profile = ProfileOf(user->account);
+        const WarTeamSampleMember joined{user->nickName, profile.number, 1, 0, static_cast<uint8_t>(profile.level), 0, 0, 0};
+        TellMembers(team, kMemberChange, QStringList{N(1), N(team.teamId), N(kJoined), N(0), joined.nickName} + MemberFields(joined));
+        team.members.append(joined);
+        SendTeam(*user->peer, team);
+        return;
+    }
+}
+
+bool WarTeamServer::Invite(uint32_t teamId, const QString& nickName) {
+    LinkPeer* peer = PeerOf(nickName);
+    for (const WarTeamSample& team : teams_) {
+        if (team.teamId != teamId || !peer) continue;
+        chat_.Deliver(*peer, kWarTeamInvite, {N(0), team.captain, nickName, N(team.teamId), team.name});
+        return true;
+    }
+    return false;
+}
+
+bool WarTeamServer::RemoveMember(const QString& nickName) {
+    WarTeamSample* team = MutableTeamOf(nickName);
+    if (!team) return false;
+    Leave(*team, nickName, kRemoved);
+    return true;
+}
+
+bool WarTeamServer::SendOtherTeamsStates(const QString& nickName) {
+    LinkPeer* peer = PeerOf(nickName);
+    const WarTeamSample* team = TeamOf(nickName);
+    if (!peer || !team) return false;
+    chat_.Deliver(*peer, kWarTeamMembers, {N(team->serverKey + 1), N(1), N(kOnline), team->members.first().nickName, N(1)});
+    return true;
+}
+
+bool WarTeamServer::SendOtherTeamsLine(const QString& nickName) {
+    LinkPeer* peer = PeerOf(nickName);
+    const WarTeamSample* team = TeamOf(nickName);
+    if (!peer || !team) return false;
+    chat_.Deliver(*peer, kWarChat, {N(1), N(team->serverKey + 1), N(team->teamId + 1), QStringLiteral("别的战队"),
+                                     team->members.first().nickName, QStringLiteral("别的战队的话")});
+    return true;
+}
+
+bool WarTeamServer::SendLine(const QString& nickName, const QString& sender, const QString& text) {
+    LinkPeer* peer = PeerOf(nickName);
+    const WarTeamSample* team = TeamOf(nickName);
+    if (!peer || !team) return false;
+    chat_.Deliver(*peer, kWarChat, {N(1), N(team->serverKey), N(team->teamId), team->name, sender, text});
+    return true;
+}
+
+bool WarTeamServer::SendPage(const QString& nickName, int page, int total) {
+    LinkPeer* peer = PeerOf(nickName);
+    if (!peer) return false;
+    QList<const WarTeamSample*> all;
+    for (const WarTeamSample& team : teams_) all << &team;
+    QStringList f = PageFields(all, 1, total);
+    f[1] = N(page);
+    chat_.Deliver(*peer, kWarTeamList, f);
+    return true;
+}
+
+}  // namespace testkit

@@ -1,0 +1,153 @@
+// The stand-in's war teams between scripted peers on loopback: the sample
+// teams, the team in packets, directory pages, states and details, war-team
+// lines, and joining, leaving and removal.
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "testkit/chat/ChatServer.h"
+#include "testkit/chat/ScriptedPeer.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/PlatformLinks.h"
+
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace testkit {
+namespace {
+
+const QString kTester = QStringLiteral("测试玩家一");
+const QString kVip = QStringLiteral("贵宾玩家二");
+const QString kCaptain = QStringLiteral("测试玩家三");
+const QString kTeam = QStringLiteral("龙之队");
+
+class WarTeamServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        korvath::RegisterMessageTables(tables_);
+        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
+        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
+    }
+    std::unique_ptr<ScriptedPeer> LoggedIn(const QString& account) {
+        auto peer = std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
+        EXPECT_TRUE(peer->LogIn(ports_));
+        return peer;
+    }
+    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count = 1) {
+        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
+    }
+    // Packet index, member count and first member of each 111 that arrived.
+    static QList<QStringList> Packets(const ScriptedPeer& peer) {
+        QList<QStringList> packets;
+        for (const QStringList& f : peer.ChatArrivals(111)) packets << QStringList{f.value(2), f.value(9), f.value(14)};
+        return packets;
+    }
+    QStringList Ask(ScriptedPeer& peer, int cmdType, const QStringList& rest) {
+        const qsizetype before = peer.ChatArrivals(cmdType).size();
+        peer.Send(cmdType, QStringList{QString::number(peer.ChatId())} + rest);
+        return Waits(peer, cmdType, before + 1) ? peer.ChatArrivals(cmdType).last() : QStringList();
+    }
+
+    korvath::MessageTables tables_;
+    QString reportText_;
+    QTextStream report_{&reportText_};
+    PlatformLinks links_{tables_};
+    QList<SampleAccount> accounts_ = LoadSampleAccounts();
+    LoginAnswers logins_{links_, accounts_};
+    ChatServer chat_{links_, accounts_, LoadFriendLists()};
+    LinkPorts ports_;
+};
+
+TEST_F(WarTeamServerTest, TheSampleTeamsHoldWhatTheTestsNeed) {
+    const QList<WarTeamSample> teams = LoadWarTeams();
+    ASSERT_EQ(teams.size(), 21);
+    const WarTeamSample& dragons = teams.first();
+    EXPECT_EQ(dragons.name, kTeam);
+    EXPECT_EQ(dragons.members.size(), 40);
+    EXPECT_EQ(dragons.captain, kCaptain);
+    EXPECT_EQ(chat_.WarTeams().TeamOf(kCaptain), &chat_.WarTeams().Teams().first());
+    EXPECT_NE(chat_.WarTeams().TeamOf(kVip), nullptr);
+    EXPECT_EQ(chat_.WarTeams().TeamOf(kTester), nullptr);
+    int notAllowed = 0;
+    for (const WarTeamSampleMember& m : dragons.members) notAllowed += (m.stateBits & 1) == 0;
+    EXPECT_GE(notAllowed, 2);
+}
+
+TEST_F(WarTeamServerTest, TheTeamComesInPacketsInTheOrderSet) {
+    auto tester = LoggedIn("tester_1");
+    EXPECT_EQ(Ask(*tester, 111, {}), QStringList{"0"});
+
+    auto vip = LoggedIn("vip_2");
+    vip->Send(111, {QString::number(vip->ChatId())});
+    ASSERT_TRUE(Waits(*vip, 111, 3));
+    EXPECT_EQ(Packets(*vip), (QList<QStringList>{{"1", "16", kCaptain}, {"2", "16", "月之女祭司12"}, {"3", "8", "石像鬼28"}}));
+    const QStringList header = vip->ChatArrivals(111).first().mid(0, 9);
+    EXPECT_EQ(header, (QStringList{"1", "3", "1", "4077", "77", kCaptain, kTeam, "3", "每晚八点集合训练，周末联赛全员到齐"}));
+
+    chat_.WarTeams().SetPacketOrder({2, 3, 1, 2, 2});
+    chat_.WarTeams().SetTeamNumberZero(true);
+    vip->Send(111, {QString::number(vip->ChatId())});
+    ASSERT_TRUE(Waits(*vip, 111, 8));
+    QStringList indexes, numbers;
+    for (const QStringList& f : vip->ChatArrivals(111).mid(3)) {
+        indexes << f[2];
+        numbers << f[4];
+    }
+    EXPECT_EQ(indexes, (QStringList{"2", "3", "1", "2", "2"}));
+    EXPECT_EQ(numbers, QStringList(5, "0"));
+}
+
+TEST_F(WarTeamServerTest, PagesStatesAndDetails) {
+    auto vip = LoggedIn("vip_2");
+    const QStringList first = Ask(*vip, 113, {"0", "", "1"});
+    ASSERT_EQ(first.size(), 4 + 5 * 8);
+    EXPECT_EQ(first.mid(0, 9), (QStringList{"1", "1", "3", "8", "77", kTeam, "3", "40", "每晚八点集合训练，周末联赛全员到齐"}));
+    const QStringList last = Ask(*vip, 113, {"0", "", "3"});
+    EXPECT_EQ(last.mid(0, 4), (QStringList{"1", "3", "3", "5"}));
+    EXPECT_EQ(Ask(*vip, 113, {"0", "", "5000"}).value(0), "0");
+    EXPECT_EQ(Ask(*vip, 113, {"0", QStringLiteral("冰封"), "1"}).mid(0, 6),
+              (QStringList{"1", "1", "1", "1", "82", QStringLiteral("冰封王座")}));
+
+    const QStringList states = Ask(*vip, 116, {"4077"});
+    ASSERT_EQ(states.size(), 2 + 3 * 40);
+    EXPECT_EQ(states.mid(0, 5), (QStringList{"4077", "40", "1", kCaptain, "0"}));
+    EXPECT_EQ(states.mid(5, 3), (QStringList{"1", kVip, "1"}));
+
+    EXPECT_EQ(Ask(*vip, 119, {kCaptain}), (QStringList{kCaptain, "4", "880003", "98000", "120", "45", "35", "0", "0", "0", "0"}));
+}
+
+TEST_F(WarTeamServerTest, LinesJoiningLeavingAndRemoval) {
+    auto vip = LoggedIn("vip_2");
+    auto tester = LoggedIn("tester_1");
+
+    vip->WarChat(4077, 77, kTeam, QStringLiteral("大家好\\05"));
+    ASSERT_TRUE(Waits(*vip, 118));
+    EXPECT_EQ(vip->ChatArrivals(118).first(), (QStringList{"510002", "4077", "77", kTeam, kVip, QStringLiteral("大家好\\05")}));
+    tester->WarChat(4077, 77, kTeam, QStringLiteral("我不是队员"));
+    ASSERT_TRUE(Waits(*tester, 118));
+    EXPECT_EQ(tester->ChatArrivals(118).first().value(0), "0");
+
+    // Invited, tester_1 agrees: he gets the team of 41, vip_2 the join.
+    ASSERT_TRUE(chat_.WarTeams().Invite(77, kTester));
+    ASSERT_TRUE(Waits(*tester, 125));
+    EXPECT_EQ(tester->ChatArrivals(125).first(), (QStringList{"0", kCaptain, kTester, "77", kTeam}));
+    tester->Send(126, {QString::number(tester->ChatId()), "1", kCaptain, "77", kTeam});
+    ASSERT_TRUE(Waits(*tester, 111, 3));
+    EXPECT_EQ(Packets(*tester).last(), (QStringList{"3", "9", "石像鬼28"}));
+    ASSERT_TRUE(Waits(*vip, 117));
+    EXPECT_EQ(vip->ChatArrivals(117).first(), (QStringList{"1", "77", "1", "0", kTester, "0", "880001", "1"}));
+
+    // vip_2 leaves: both hear it; the captain removes tester_1: he hears it.
+    vip->LeaveWarTeam(4077);
+    ASSERT_TRUE(Waits(*tester, 117));
+    EXPECT_EQ(tester->ChatArrivals(117).first().mid(0, 5), (QStringList{"1", "77", "2", "1", kVip}));
+    ASSERT_TRUE(Waits(*vip, 117, 2));
+    ASSERT_TRUE(chat_.WarTeams().RemoveMember(kTester));
+    ASSERT_TRUE(Waits(*tester, 117, 2));
+    EXPECT_EQ(tester->ChatArrivals(117).last().mid(0, 5), (QStringList{"1", "77", "2", "2", kTester}));
+    EXPECT_EQ(chat_.WarTeams().TeamOf(kTester), nullptr);
+    EXPECT_EQ(chat_.WarTeams().Teams().first().members.size(), 39);
+}
+
+}  // namespace
+}  // namespace testkit
