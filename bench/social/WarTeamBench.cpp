@@ -1,8 +1,9 @@
 // The user's war team arriving, beside its baseline in the same run: the
-// team of 10, 100 and 1,000 members in packets of at most 286 members (the
-// most one chat datagram holds) and one member-state message with a state
-// per member, decoded and taken through RecMsg_111 and RecMsg_116 into the
-// war-team window's member list (offscreen), beside decoding the same
+// team of 10, 100 and 1,000 members in packets of at most 286 members and
+// its member states, a state per member, in messages of at most 429 states
+// (the most one 8,192-byte frame holds of either: one message for 10 and
+// 100 members), decoded and taken through RecMsg_111 and RecMsg_116 into
+// the war-team window's member list (offscreen), beside decoding the same
 // bodies alone; goal: at most 20x the decoding.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
@@ -31,6 +32,7 @@ namespace {
 using namespace korvath;
 
 constexpr int kMembersPerPacket = 286;
+constexpr int kStatesPerMessage = 429;
 
 QString Name(int i) { return QStringLiteral("队员%1号").arg(i, 4, 10, QLatin1Char('0')); }
 
@@ -47,9 +49,12 @@ std::vector<std::pair<int, QByteArray>> Bodies(int members) {
         for (int i = first; i < first + n; ++i) f << Name(i) << "0" << QString::number(20000 + i) << QString::number(i % 5 ? 1 : 0);
         bodies.emplace_back(111, codec.Encode(111, f).body);
     }
-    QStringList states{"4077", QString::number(members)};
-    for (int i = 0; i < members; ++i) states << "1" << Name(i) << "1";
-    bodies.emplace_back(116, codec.Encode(116, states).body);
+    for (int first = 0; first < members; first += kStatesPerMessage) {
+        const int n = std::min(kStatesPerMessage, members - first);
+        QStringList states{"4077", QString::number(n)};
+        for (int i = first; i < first + n; ++i) states << "1" << Name(i) << "1";
+        bodies.emplace_back(116, codec.Encode(116, states).body);
+    }
     return bodies;
 }
 
@@ -60,14 +65,27 @@ QStringList Decode(int type, const QByteArray& body) {
     return fields;
 }
 
+// Every body is there and decodes whole, or the run says so.
+bool Whole(benchmark::State& state, const std::vector<std::pair<int, QByteArray>>& bodies) {
+    for (const auto& [type, body] : bodies) {
+        if (body.isEmpty() || Decode(type, body).isEmpty()) {
+            state.SkipWithError("a message does not fit its frame");
+            return false;
+        }
+    }
+    return true;
+}
+
 void DecodeTeam(benchmark::State& state, int members) {
     const auto bodies = Bodies(members);
+    if (!Whole(state, bodies)) return;
     for (auto _ : state)
         for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
 }
 
 void ReceiveTeam(benchmark::State& state, int members) {
     const auto bodies = Bodies(members);
+    if (!Whole(state, bodies)) return;
     social::frmWarChat window(nullptr);
     for (auto _ : state) {
         for (const auto& [type, body] : bodies) {

@@ -138,8 +138,26 @@ void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) 
         row = list_.ListCount() - 1;
     }
     FillRow(row, member);
-    if (bSort) list_.SortList(kStateColumn, true);
-    else list_.Refresh(false);
+    if (batches_ > 0) {
+        sortHeld_ = sortHeld_ || bSort;
+        repaintHeld_ = true;
+    } else if (bSort) {
+        list_.SortList(kStateColumn, true);
+    } else {
+        list_.Refresh(false);
+    }
+}
+
+WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
+    if (panel_) ++panel_->batches_;
+}
+
+WarChatPanel::Batch::~Batch() {
+    if (!panel_ || --panel_->batches_ > 0) return;
+    if (panel_->sortHeld_) panel_->list_.SortList(kStateColumn, true);
+    else if (panel_->repaintHeld_) panel_->list_.Refresh(false);
+    panel_->sortHeld_ = false;
+    panel_->repaintHeld_ = false;
 }
 
 void WarChatPanel::ClearRows() { list_.Clear(); }

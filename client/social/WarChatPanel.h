@@ -51,6 +51,20 @@ public:
     void DelWarChatList(const QString& name);
     // Refreshes (or appends) the member's row; `bSort` re-sorts on the state.
     void UpdataWarChatToList(const WarTeamMember& member, bool bSort);
+    // Holds the sorts and repaints of the row refreshes made while it lives
+    // and does the last one asked for when it goes: a message of many
+    // member states sorts and paints the list once, not once per member.
+    class Batch {
+    public:
+        explicit Batch(WarChatPanel* panel);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        WarChatPanel* panel_;
+    };
+
     // Whether a row is keyed `name`.
     bool HasRow(const QString& name) const;
     // Removes every row.
@@ -74,6 +88,9 @@ private:
 
     ucList& list_;
     WarChatView& chat_;
+    int batches_ = 0;
+    bool sortHeld_ = false;
+    bool repaintHeld_ = false;
     Picture check1_;
     Picture check2_;
     FaceSource faces_;

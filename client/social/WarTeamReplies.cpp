@@ -248,6 +248,7 @@ void RecMsg_116(const QStringList& Msg) {
     WarTeamInfo& team = MyWarTeam();
     if (ReadChatId(Msg.value(0)) != team.ServerTeamId) return;
     const int count = static_cast<int>(std::max<int64_t>(Number(Msg, 1).value_or(0), 0));
+    const WarChatPanel::Batch batch(LoadedWarChatRows());
     for (int i = 1; i <= count && 3 * i + 1 < Msg.size(); ++i) {
         const int at = 3 * i - 1;
         const int16_t found = ReturnIndexInWarTeamByName(Msg[at + 1]);
