@@ -107,6 +107,7 @@ void ShowDownloadedHeadPic(const QString& key) {
         index = 0;
     }
     if (target.shown && !target.shown()) return;
+    if (target.takes && !target.takes(index, id)) return;
     target.show(index, picture);
 }
 

@@ -13,6 +13,9 @@ struct HeadTarget {
     std::function<int()> count;    // how many images the window has (index range)
     std::function<bool()> shown;   // whether the window takes a picture now
     std::function<void(int index, const Picture& picture)> show;
+    // Optional: whether image `index` still waits for head `headId` (a window
+    // that pages may show another player there by the time a download ends).
+    std::function<bool(int index, int32_t headId)> takes;
 };
 
 // The head-picture cache: "UserHeadPhoto\<id>.gif" in the program folder,

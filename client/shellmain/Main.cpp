@@ -31,6 +31,7 @@
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
+#include "client/video/ResultWindows.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
@@ -139,6 +140,7 @@ void Main(const QStringList& arguments) {
     RegisterWarTeamReplies();
     InstallSocialWindows();
     InstallWarTeamWindows();
+    InstallResultWindows();
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;

@@ -1,77 +1,180 @@
 #include "client/video/frmLead.h"
 
-#include "client/catalog/GameTable.h"
-#include "client/catalog/LeadLists.h"
-#include "client/catalog/RoomLookup.h"
-#include "client/shellmain/WebDataArrival.h"
-#include "client/support/NumberText.h"
-#include "client/ui/cls_ListItem.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
 
 namespace korvath {
 namespace {
 
-constexpr int kCells = 7;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWidthTwips = 13500;
+constexpr int kHeightTwips = 10500;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kListBackColour = 0x00240B00;  // RGB(0, 11, 36)
+constexpr uint32_t kCyan = 0xFFFF00;              // RGB(0, 255, 255)
+constexpr int32_t kRowHeight = 30;
+constexpr std::array<QPoint, LeadPage::kCategories> kCategoryPlaces = {
+    {{24, 0}, {144, 0}, {0, 32}, {0, 144}, {0, 240}, {0, 336}}};
 
-void WriteRoom(cls_ListItem& row, const cls_room& room) {
-    uint32_t colour = 0;
-    QString caption;
-    CapitionColByTime(room, colour, caption);
-    row.SubItem(0)->text = caption;
-    row.SubItem(1)->text = room.roomName;
-    row.SubItem(2)->Tag = GetPingPicTuijiandu(room.Tuijiandu);
-    row.SubItem(5)->text = room.prize;
-    row.SetForeColor(colour);
-}
+struct TitlePlace {
+    int x;
+    const char* picture;
+};
+constexpr std::array<TitlePlace, 4> kTitles = {{{248, "activity\\name.gif"},
+                                                {520, "activity\\delay.gif"},
+                                                {672, "activity\\price.gif"},
+                                                {803, "activity\\addedactivity.gif"}}};
+
+Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 }  // namespace
 
-frmLead::frmLead() {
-    for (int c = 0; c < kCells; ++c) uclInfo.AddHeadItem(80, c == 2 || c == 3 ? 2 : 1);
-    ArrivalPages& pages = WebArrivalPages();
-    pages.leadLoaded = [] { return true; };
-    pages.leadVisible = [this] { return visible; };
-    pages.refreshLeadList = [this] { RefreshLeadList(); };
+frmLead::frmLead(QWidget* mainWindow) : QWidget(mainWindow), uclInfo(new ucListWidget(this)) {
+    setObjectName(QLatin1String(kFormName));
+    page_ = std::make_unique<LeadPage>(uclInfo->List(), &Skin,
+                                       LeadPage::Window{[this] { return isVisible(); }, [this] { ShowCentred(); },
+                                                        [this] { Hide(); }});
+    initFrame();
+    hide();
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QLatin1String(kFormName), this);
+    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QLatin1String(kFormName), this);
 }
 
 frmLead::~frmLead() {
-    ArrivalPages& pages = WebArrivalPages();
-    pages.leadLoaded = nullptr;
-    pages.leadVisible = nullptr;
-    pages.refreshLeadList = nullptr;
-}
-
-void frmLead::ShowLead(int32_t gameId, int32_t category) {
-    Tag = QString::number(category);
-    uclInfo.Clear();
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
-    const RoomBucket* list = game ? LeadList(*game, category) : nullptr;
-    if (!list) return;
-    for (const RoomRef& room : list->rooms) {
-        if (!room) continue;
-        uclInfo.Add(QStringLiteral("%1_%2").arg(gameId).arg(room->roomid));
-        const ucList::Row row = uclInfo.ListItem(uclInfo.ListCount() - 1);
-        if (!row || row->Count() < kCells) continue;
-        WriteRoom(*row, *room);
-        row->SubItem(6)->text = QStringLiteral("双击进入");
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
+        shell.Forms.remove(QLatin1String(kFormName));
+        shell.FormOpen.remove(QLatin1String(kFormName));
     }
 }
 
-void frmLead::RefreshLeadList() {
-    if (!visible) return;
-    const int32_t category = ReadNumber<int32_t>(Tag).value_or(0);
-    for (int16_t r = 0; r < uclInfo.ListCount(); ++r) {
-        const ucList::Row row = uclInfo.ListItem(r);
-        if (!row || !row->Key.contains(QLatin1Char('_')) || row->Count() < kCells) continue;
-        // A room id that leaves 16 bits finds no room rather than a wrapped one.
-        const std::optional<int16_t> roomId = ReadNumber<int16_t>(row->Key.section(QLatin1Char('_'), 1, 1));
-        if (!roomId) continue;
-        const RoomRef room = FindLeadRoom(*roomId, category);
-        if (!room) {
-            ShowLead(Catalog().War3GameId, category);
-            return;
+void frmLead::initFrame() {
+    resize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
+    background_ = Skin(QStringLiteral("activity\\g_ImgList.gif"));
+
+    for (int k = 0; k < LeadPage::kCategories; ++k) {
+        ibtnFun[k] = new iButton(this);
+        ibtnFun[k]->SetKeyColor(kWhite);
+        ibtnFun[k]->move(kCategoryPlaces[static_cast<size_t>(k)]);
+        connect(ibtnFun[k], &iButton::Click, this, [this, k] {
+            page_->ibtnFun_Click(k);
+            ShowControls();
+        });
+    }
+
+    uclInfo->move(32, 97);
+    ucList& list = uclInfo->List();
+    list.Init({}, 865, 400, {}, {}, {}, {}, Skin(QStringLiteral("reuse\\listBar1.gif")),
+              Skin(QStringLiteral("reuse\\listBar2.gif")), Skin(QStringLiteral("reuse\\listBar3.gif")), kRowHeight);
+    list.SetBackColor(kListBackColour);
+    LeadPage::AddColumns(list);
+    connect(uclInfo, &ucListWidget::ItemClick, this, [this] {
+        page_->uclInfo_ItemClick();
+        ShowControls();
+    });
+    connect(uclInfo, &ucListWidget::ItemDblClick, this, [this] { page_->uclInfo_ItemDblClick(); });
+
+    const std::array<std::pair<QPoint, QString>, 2> sorts = {
+        {{{88, 64}, QStringLiteral("time")}, {{392, 64}, QStringLiteral("tuijian")}}};
+    for (int k = 0; k < 2; ++k) {
+        iBtnSort[k] = new iButton(this);
+        iBtnSort[k]->move(sorts[static_cast<size_t>(k)].first);
+        const QString& name = sorts[static_cast<size_t>(k)].second;
+        iBtnSort[k]->SetMouseOutPicSized(Skin(QStringLiteral("activity\\") + name + QStringLiteral("03.gif")));
+        iBtnSort[k]->SetMouseInPic(Skin(QStringLiteral("activity\\") + name + QStringLiteral("02.gif")));
+        connect(iBtnSort[k], &iButton::Click, this, [this, k] { page_->iBtnSort_Click(k); });
+    }
+
+    for (size_t t = 0; t < kTitles.size(); ++t) {
+        LblTitle[t] = new QLabel(this);
+        if (const Picture picture = Skin(QLatin1String(kTitles[t].picture))) {
+            LblTitle[t]->setPixmap(QPixmap::fromImage(*picture));
         }
-        WriteRoom(*row, *room);
+        LblTitle[t]->move(kTitles[t].x, 64);
+        LblTitle[t]->adjustSize();
     }
+
+    ibtClose = new iButton(this);
+    ibtClose->move(880, 10);
+    ibtClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\closeXX1.gif")));
+    ibtClose->SetMouseInPic(Skin(QStringLiteral("btn\\closeXX2.gif")));
+    connect(ibtClose, &iButton::Click, this, [this] { page_->ShutDown(); });
+
+    LblName = new QLabel(this);
+    LblName->setTextFormat(Qt::PlainText);
+    LblName->setAlignment(Qt::AlignCenter);
+    LblName->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font = LblName->font();
+    font.setPointSize(10);
+    LblName->setFont(font);
+    QPalette palette = LblName->palette();
+    palette.setColor(QPalette::WindowText, FromColorRef(kCyan));
+    LblName->setPalette(palette);
+    LblName->setGeometry(45, 510, 120, 20);
+    ShowControls();
 }
+
+void frmLead::ShowControls() {
+    for (int k = 0; k < LeadPage::kCategories; ++k) {
+        ibtnFun[k]->SetMouseOutPicSized(Skin(page_->CategoryPicture(k)));
+        ibtnFun[k]->SetMouseInPic(Skin(LeadPage::CategoryHoverPicture(k)));
+    }
+    LblName->setText(page_->LblName);
+}
+
+void frmLead::Display() {
+    page_->Display();
+    ShowControls();
+}
+
+void frmLead::ShowLead(int gameId, int ttype) { page_->ShowLead(gameId, ttype); }
+
+void frmLead::ShutDown() { page_->ShutDown(); }
+
+void frmLead::ShowCentred() {
+    const ShellMainState& shell = ShellMain();
+    const auto pixels = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
+    move(pixels((shell.MainWidth - kWidthTwips) / 2.0), pixels((shell.MainHeight - kHeightTwips) / 2.0));
+    show();
+    raise();
+}
+
+void frmLead::Hide() {
+    QWidget* main = parentWidget();
+    if (main && main->isVisible() && !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+        !IsWar3Foreground())
+        main->activateWindow();
+    hide();
+}
+
+void frmLead::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_) painter.drawImage(0, 0, *background_);
+    else painter.fillRect(rect(), FromColorRef(kListBackColour));
+}
+
+// The page lives inside the main window, so a drag moves it there rather
+// than handing the main window to the window system.
+void frmLead::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+}
+
+void frmLead::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
+}
+
+void frmLead::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

@@ -1,32 +1,63 @@
 #pragma once
 
-#include "client/ui/ucList.h"
+#include "client/ui/Picture.h"
+#include "client/video/LeadPage.h"
 
-#include <QString>
-#include <cstdint>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QLabel;
 
 namespace korvath {
 
-// The lead page as the catalogue and the web arrival see it: whether it is
-// loaded and shown, the category it shows (its tag) and its list of lead
-// rooms. Loading it installs its part of the web arrival.
-class frmLead {
+class iButton;
+class ucListWidget;
+
+// The activity room page inside the main window: the skinned ground, six
+// category buttons, the two sort buttons, the column titles, the room list
+// and the clicked room's name. What it shows and does is LeadPage's; the
+// window lays it out and passes input on.
+class frmLead final : public QWidget {
+    Q_OBJECT
+
 public:
-    frmLead();
-    ~frmLead();
-    frmLead(const frmLead&) = delete;
-    frmLead& operator=(const frmLead&) = delete;
+    static constexpr const char* kFormName = "frmlead";
 
-    bool visible = false;
-    QString Tag;  // the category shown, in decimal
-    ucList uclInfo;
+    explicit frmLead(QWidget* mainWindow);
+    ~frmLead() override;
 
-    // Rebuilds the list from the game's lead list of `category`: one row per
-    // room, keyed game id "_" room id, seven cells in the caption colour.
-    void ShowLead(int32_t gameId, int32_t category);
-    // Rewrites caption, name, prize, recommendation icon and colour of every
-    // row in place; a row whose room left the list rebuilds the page.
-    void RefreshLeadList();
+    Q_INVOKABLE void Display();
+    Q_INVOKABLE void ShowLead(int gameId, int ttype);
+    Q_INVOKABLE void ShutDown();
+
+    LeadPage& Page() { return *page_; }
+
+    std::array<iButton*, LeadPage::kCategories> ibtnFun{};
+    std::array<iButton*, 2> iBtnSort{};
+    std::array<QLabel*, 4> LblTitle{};
+    iButton* ibtClose = nullptr;
+    ucListWidget* uclInfo = nullptr;
+    QLabel* LblName = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void initFrame();
+    void ShowCentred();
+    void Hide();
+    // The category pictures and the room name after the page changed them.
+    void ShowControls();
+
+    std::unique_ptr<LeadPage> page_;
+    Picture background_;
+    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

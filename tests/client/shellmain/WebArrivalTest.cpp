@@ -2,7 +2,8 @@
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/LeadRooms.h"
 #include "client/ui/cls_ListItem.h"
-#include "client/video/frmLead.h"
+#include "client/ui/ucList.h"
+#include "client/video/LeadPage.h"
 #include "client/catalog/pingapi/PingService.h"
 #include "client/shellmain/NoticeTypewriter.h"
 #include "client/shellmain/ShellMainState.h"
@@ -130,8 +131,9 @@ namespace korvath::test {
 namespace {
 
 TEST_F(WebArrival, TheLeadPageRowsFollowTheLeadList) {
-    frmLead lead;
-    lead.visible = true;
+    ucList rows;
+    LeadPage::AddColumns(rows);
+    LeadPage lead(rows, {}, {[] { return true; }, {}, {}});
     Catalog().War3GameId = 1;
     Catalog().CurGameId = 1;
     ShellMain().MyInfo.serverTime = 1000;
