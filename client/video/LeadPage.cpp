@@ -3,6 +3,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/catalog/RoomTree.h"
 #include "client/catalog/ServerPings.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/shellmain/RoomEntry.h"
@@ -12,6 +13,7 @@
 #include "client/ui/ucList.h"
 #include "client/video/LeadPageCalls.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace korvath {
@@ -62,6 +64,24 @@ std::optional<RowKey> ReadKey(const QString& key) {
     const std::optional<int16_t> roomId = ReadNumber<int16_t>(parts[1]);
     if (!gameId || !roomId) return std::nullopt;
     return RowKey{*gameId, *roomId};
+}
+
+// The rooms of a game by id, each id naming the room FindGameRoom finds (the
+// first in its search order): one walk of the game per ping pass instead of
+// one search per row.
+QHash<int32_t, RoomRef> RoomsById(const GameInfo& game) {
+    QHash<int32_t, RoomRef> rooms;
+    const auto note = [&rooms](const RoomRef& room) {
+        if (!rooms.contains(room->roomid)) rooms.insert(room->roomid, room);
+        return false;
+    };
+    for (int32_t j = 1; j <= game.roomCount; ++j) {
+        const RoomRef top = game.Room(j);
+        if (!top) continue;
+        note(top);
+        if (top->subnum >= 1) WalkSubRooms(*top, note);
+    }
+    return rooms;
 }
 
 }  // namespace
@@ -149,13 +169,16 @@ void LeadPage::ShowLead(int32_t gameId, int32_t ttype) {
 
 void LeadPage::ShowLeadPing() {
     PingGameIp();
+    QHash<int32_t, QHash<int32_t, RoomRef>> games;
     for (int32_t r = 0; r < uclInfo.ListCount(); ++r) {
         const ucList::Row row = uclInfo.ListItem(r);
         const std::optional<RowKey> key = row ? ReadKey(row->Key) : std::nullopt;
         if (!key || row->Count() < kCells) continue;
         const GameInfo* game = Catalog().GameList.at(FindGameIdx(key->gameId));
         if (!game) continue;
-        const RoomRef room = FindGameRoom(key->gameId, key->roomId);
+        auto rooms = games.find(key->gameId);
+        if (rooms == games.end()) rooms = games.insert(key->gameId, RoomsById(*game));
+        const RoomRef room = rooms->value(key->roomId);
         if (!room) continue;
         room->fastIP = FastestServer(*game, *room);
         const int32_t ping = StoredPing(*game, room->fastIP);

@@ -42,8 +42,8 @@ public:
     // Rebuilds the rows from the game's lead list of bit `ttype`, then the
     // ping cells. Another bit empties the list and keeps the page tag.
     void ShowLead(int32_t gameId, int32_t ttype);
-    // Starts a ping pass and shows the stored pings: each row's room takes
-    // its fastest server as `fastIP`.
+    // Starts a ping pass and shows the stored pings: each row's room (the one
+    // FindGameRoom finds for its key) takes its fastest server as `fastIP`.
     void ShowLeadPing();
     // Rebuilds game 1's lead lists and shows the selected category.
     void UpDataLeadinfo();

@@ -185,6 +185,15 @@ TEST_F(LeadPageTest, TheFastestListedServerGivesThePingCells) {
     }
 }
 
+TEST_F(LeadPageTest, ARowsRoomIsTheFirstOfItsIdInTheGame) {
+    const RoomRef duplicate = AddRoom(37, 3, kNow - 50, kNow + 3600, 1, QStringLiteral("3"));
+    UpdateLead(1);
+    page_->ShowLead(1, 1);
+    EXPECT_EQ(Keys().count(QStringLiteral("1_37")), 2);
+    EXPECT_EQ(running_->fastIP, 2);
+    EXPECT_EQ(duplicate->fastIP, 0) << "both rows name the first room 37";
+}
+
 TEST_F(LeadPageTest, OnlyLeadBitsFillTheListAndSetTheTag) {
     page_->ShowLead(1, 1);
     page_->ShowLead(1, 3);
