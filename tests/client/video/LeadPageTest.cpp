@@ -229,6 +229,20 @@ TEST_F(LeadPageTest, CategoryButtonsMoveTheSelectionAndShowTheirList) {
     EXPECT_EQ(page_->ibtnFunTag[3], QStringLiteral("1"));
 }
 
+TEST_F(LeadPageTest, TheLeadInfoRefreshShowsTheSelectedCategoryOfGame1) {
+    running_->PrizeType = 3;
+    SetRoomLeadState(*running_);
+    page_->ibtnFun_Click(3);
+    EXPECT_EQ(list_.ListCount(), 0) << "the lists are not rebuilt yet";
+    page_->UpDataLeadinfo();
+    EXPECT_EQ(page_->Tag, QStringLiteral("4"));
+    EXPECT_EQ(Keys(), QStringList{"1_37"});
+    page_->ibtnFun_Click(1);
+    page_->UpDataLeadinfo();
+    EXPECT_EQ(page_->Tag, QStringLiteral("4")) << "button 1 shows no list";
+    EXPECT_EQ(Keys(), QStringList{"1_37"});
+}
+
 TEST_F(LeadPageTest, SortsBreakTiesTheirOwnWayAndTheOrderStays) {
     // Three current rooms: 37 and 40 begin together, 40 and 41 share a level.
     const RoomRef equalBegin = AddRoom(40, 3, kNow - 100, kNow + 3600, 5, QStringLiteral("1"));
