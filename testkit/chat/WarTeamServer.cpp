@@ -187,7 +187,7 @@ bool WarTeamServer::Invite(uint32_t teamId, const QString& nickName) {
     LinkPeer* peer = PeerOf(nickName);
     for (const WarTeamSample& team : teams_) {
         if (team.teamId != teamId || !peer) continue;
-        chat_.Deliver(*peer, kWarTeamInvite, {N(0), team.captain, nickName, N(team.teamId), team.name});
+        chat_.Deliver(*peer, kWarTeamInvite, {N(0), nickName, team.captain, N(team.teamId), team.name});
         return true;
     }
     return false;

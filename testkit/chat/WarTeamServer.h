@@ -50,7 +50,8 @@ public:
     void SetPacketOrder(QList<int> order) { packetOrder_ = std::move(order); }
     // The next series carries team number 0 in its header.
     void SetTeamNumberZero(bool zero) { numberZero_ = zero; }
-    // The team of `team` invites the logged-in `nickName` (125).
+    // Team `teamId` invites the logged-in `nickName` (125: 0, the invited,
+    // the captain as the inviter, number, name).
     bool Invite(uint32_t teamId, const QString& nickName);
     // The captain removes `nickName` from his team.
     bool RemoveMember(const QString& nickName);

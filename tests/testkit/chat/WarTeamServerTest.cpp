@@ -130,7 +130,7 @@ TEST_F(WarTeamServerTest, LinesJoiningLeavingAndRemoval) {
     // Invited, tester_1 agrees: he gets the team of 41, vip_2 the join.
     ASSERT_TRUE(chat_.WarTeams().Invite(77, kTester));
     ASSERT_TRUE(Waits(*tester, 125));
-    EXPECT_EQ(tester->ChatArrivals(125).first(), (QStringList{"0", kCaptain, kTester, "77", kTeam}));
+    EXPECT_EQ(tester->ChatArrivals(125).first(), (QStringList{"0", kTester, kCaptain, "77", kTeam}));
     tester->Send(126, {QString::number(tester->ChatId()), "1", kCaptain, "77", kTeam});
     ASSERT_TRUE(Waits(*tester, 111, 3));
     EXPECT_EQ(Packets(*tester).last(), (QStringList{"3", "9", "石像鬼28"}));
