@@ -77,6 +77,9 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
     lbtips[2]->setFont(small);
     lbtips[2]->setWordWrap(true);
     for (int i : {3, 4}) lbtips[i]->setCursor(Qt::PointingHandCursor);
+    webRoominfo = new QWidget(this);
+    webRoominfo->setGeometry(12, 85, 200, 230);
+    webRoominfo->hide();
 
     RegisterHeadTarget(QStringLiteral("frmEmptyWeb"),
                        {[] { return kPlaces; }, [this] { return isVisible(); },
@@ -84,7 +87,8 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
                             if (index >= 0 && index < kPlaces && picture) {
                                 imgHead[index]->setPixmap(QPixmap::fromImage(*picture));
                             }
-                        }});
+                        },
+                        nullptr});
     ArrivalPages& pages = WebArrivalPages();
     pages.roomInfoShown = [this] {
         const QObject* page = ShellMain().Forms.value(QStringLiteral("frmcommon")).data();
@@ -109,8 +113,10 @@ void frmEmptyWeb::ShowRoomInfo(bool show) {
     if (!show) {
         for (int i : {0, 1, 2}) lbtips[i]->hide();
         for (int i : {0, 1}) lbValue[i]->hide();
+        webRoominfo->hide();
         return;
     }
+    webRoominfo->setProperty("Tag", QStringLiteral("1"));
     const CatalogState& catalog = Catalog();
     if (catalog.CurRoomId < 1 || catalog.CurGameId < 1 || !catalog.CurRoom) return;
     const RoomInfoContent c = RoomInfoFor(*catalog.CurRoom);
@@ -128,6 +134,18 @@ void frmEmptyWeb::ShowRoomInfo(bool show) {
     lbValue[1]->setText(c.mapDes);
     lbValue[0]->show();
     lbValue[1]->show();
+}
+
+void frmEmptyWeb::webRoominfo_NavigateComplete2() {
+    if (webRoominfo->property("Tag").toString() == QLatin1String("3")) return;
+    webRoominfo->setProperty("Tag", QStringLiteral("2"));
+    webRoominfo->show();
+}
+
+void frmEmptyWeb::webRoominfo_NavigateError() {
+    if (webRoominfo->property("Tag").toString() == QLatin1String("3")) return;
+    webRoominfo->setProperty("Tag", QStringLiteral("3"));
+    webRoominfo->hide();
 }
 
 void frmEmptyWeb::ClearTexts(int place) {

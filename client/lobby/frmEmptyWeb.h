@@ -28,6 +28,10 @@ public:
     void AddFriend(int place);
     void DeletFriend(int place);
     void lbtips_Click(int16_t index);
+    // The room web page area's browser events: shown once a page arrived,
+    // hidden when it failed; a failure stays until the next ShowRoomInfo(true).
+    void webRoominfo_NavigateComplete2();
+    void webRoominfo_NavigateError();
 
     QLabel* lbCaption = nullptr;
     std::array<QLabel*, kPlaces> imgBG{};
@@ -36,6 +40,10 @@ public:
     std::array<QLabel*, kPlaces> lblv{};
     std::array<QLabel*, kPlaces> lbtips{};
     std::array<QLabel*, kPlaces> lbValue{};
+    // The room web page area. No operation loads a page into it, so it stays
+    // hidden; its tag keeps the popup web window's protocol: "1" page asked
+    // for, "2" shown, "3" failed.
+    QWidget* webRoominfo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

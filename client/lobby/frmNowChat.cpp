@@ -2,8 +2,9 @@
 
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/frmFace.h"
-#include "client/social/FaceCodes.h"
-#include "client/social/FacePictures.h"
+#include "client/lobby/frmHostList.h"
+#include "client/social/RoomChatRender.h"
+#include "client/ui/widgets/ucListWidget.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -12,9 +13,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextImageFormat>
 
 namespace korvath {
 namespace {
@@ -125,12 +123,7 @@ bool frmNowChat::eventFilter(QObject* watched, QEvent* event) {
 
 void frmNowChat::imgChatBut_Click(int16_t Index) {
     if (Index == 0) SendRoomChatLine(txtSpeak->text());
-    if (Index == 1) ClearChat();
-}
-
-void frmNowChat::ClearChat() {
-    RichTextBoxTalk->clear();
-    txtSpeak->clear();
+    if (Index == 1) ClearRoomChatMsg();
 }
 
 void frmNowChat::ImageFace_Click() {
@@ -161,27 +154,19 @@ void frmNowChat::ShowVoiceButton(int16_t index, bool shown) {
     if (index >= 0 && index < 4) ibtnRoomVoice[static_cast<size_t>(index)]->setVisible(shown);
 }
 
-void frmNowChat::ShowChatLine(const QString& heading, const QString& text, const QColor& colour) {
-    QTextCursor cursor(RichTextBoxTalk->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!RichTextBoxTalk->document()->isEmpty()) cursor.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(colour);
-    cursor.insertText(heading, format);
-    for (const ChatPiece& piece : SplitFaceCodes(text)) {
-        const std::optional<QImage> face = piece.face ? ChatFaces().Face(piece.face) : std::nullopt;
-        if (face) {
-            const QString name = QStringLiteral("face:%1").arg(piece.face);
-            RichTextBoxTalk->document()->addResource(QTextDocument::ImageResource, QUrl(name), *face);
-            QTextImageFormat image;
-            image.setName(name);
-            cursor.insertImage(image);
-        } else {
-            // A face that does not load stays its code.
-            cursor.insertText(piece.face ? FaceCode(piece.face - 1) : piece.text, format);
-        }
-    }
-    RichTextBoxTalk->verticalScrollBar()->setValue(RichTextBoxTalk->verticalScrollBar()->maximum());
+void frmNowChat::InstallRoomChatPanel() {
+    RoomChatPanelCalls calls = RoomChatPanel();
+    calls.talk = [] { return LoadedPanel<frmNowChat>().RichTextBoxTalk->document(); };
+    calls.scrollToBottom = [] {
+        QScrollBar* bar = LoadedPanel<frmNowChat>().RichTextBoxTalk->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    };
+    calls.clearInput = [] { LoadedPanel<frmNowChat>().txtSpeak->clear(); };
+    calls.liveListShown = [] {
+        const auto* hosts = qobject_cast<frmHostList*>(PageInstance(frmHostList::kFormName));
+        return hosts && hosts->isVisible() && hosts->Hostinfo[0]->isVisible();
+    };
+    InstallRoomChatPanelCalls(std::move(calls));
 }
 
 }  // namespace korvath

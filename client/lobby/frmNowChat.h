@@ -3,7 +3,6 @@
 #include "client/lobby/RoomVoice.h"
 #include "client/lobby/SlotPanel.h"
 
-#include <QColor>
 #include <array>
 #include <cstdint>
 
@@ -17,7 +16,8 @@ class iButton;
 
 // The room chat and room voice panel of the room page: the room chat view,
 // the input line with its Send, Clear and smiley buttons, and the four
-// room-voice buttons. Lines reach the view through ShowChatLine; what a typed
+// room-voice buttons. Lines reach the view through the room chat rendering
+// (DoChatMsg), which InstallRoomChatPanel points at the panel; what a typed
 // line sends, and when, is RoomChat's.
 class frmNowChat final : public SlotPanel, private RoomVoiceButtons {
     Q_OBJECT
@@ -31,12 +31,9 @@ public:
     // Shows the panel in the room page's slot and switches listening on.
     void Display(QWidget* obj, int x_parent, int y_parent);
 
-    // Writes a line at the end of the view: the heading in its colour, then
-    // the text with its face codes as pictures (at most three); plain text
-    // throughout, never markup. Scrolls to the end.
-    void ShowChatLine(const QString& heading, const QString& text, const QColor& colour);
-    // Empties the view and the input line.
-    void ClearChat();
+    // Points the room chat rendering at the panel, loaded on first use, and
+    // at the host list's live-game list.
+    static void InstallRoomChatPanel();
 
     void imgChatBut_Click(int16_t Index);
     void ImageFace_Click();

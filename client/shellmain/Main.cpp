@@ -21,6 +21,7 @@
 #include "client/shellmain/UserPanelShow.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
+#include "client/social/ChatLinkNotices.h"
 #include "client/social/FriendReplies.h"
 #include "client/social/WarTeamReplies.h"
 #include "client/social/keywordsapi/KeyWords.h"
@@ -138,6 +139,7 @@ void Main(const QStringList& arguments) {
     SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();
     RegisterWarTeamReplies();
+    RegisterChatLinkNotices();
     InstallSocialWindows();
     InstallWarTeamWindows();
     InstallResultWindows();

@@ -9,10 +9,13 @@
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmEmptyWeb.h"
 #include "client/lobby/frmHostList.h"
+#include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomPlayer.h"
+#include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
 
 #include <QWidget>
@@ -58,9 +61,14 @@ void InstallRoomPageWindows(MainTimers& timers) {
     };
     InstallGameStartCalls(std::move(game));
     RoomChatLines().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
+    frmNowChat::InstallRoomChatPanel();
+    MainTickCalls ticks = MainTickWindows();
+    ticks.roomChatQueued = [] { return !RoomChatLines().Empty(); };
+    ticks.popChatBuffer = PopChatBuffer;
+    InstallMainTickCalls(std::move(ticks));
     RoomEntryCalls entry = RoomEntryWindows();
     entry.clearRoomPlayers = [] { ClearRoomPlayers(); };
-    entry.clearRoomChat = [] { RoomChatLines().Clear(); };
+    entry.clearRoomChat = ClearRoomChatMsg;
     InstallRoomEntryCalls(std::move(entry));
 }
 

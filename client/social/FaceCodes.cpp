@@ -12,7 +12,7 @@ QList<ChatPiece> SplitFaceCodes(const QString& line, int maxFaces) {
     QString text;
     int faces = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == QLatin1Char('\\') && faces < maxFaces && i + 2 < line.size() && IsAsciiDigit(line[i + 1]) &&
+        if (line[i] == QLatin1Char('\\') && faces < maxFaces && i + 3 < line.size() && IsAsciiDigit(line[i + 1]) &&
             IsAsciiDigit(line[i + 2])) {
             const int n = line[i + 1].digitValue() * 10 + line[i + 2].digitValue();
             if (n >= 1 && n <= 79) {

@@ -13,8 +13,11 @@ struct ChatPiece {
 };
 
 // A chat line cut at its face codes: a backslash and two ASCII digits "01" to
-// "79" stand for that face, at most `maxFaces` of them from the left; every
-// other backslash, and the codes past the last face shown, stay text.
+// "79" with at least one more character after them stand for that face, at
+// most `maxFaces` of them from the left; every other backslash, a code that
+// ends the line and the codes past the last face shown stay text. (The room
+// chat send appends a blank to a line with a backslash, so a code typed last
+// still shows.)
 QList<ChatPiece> SplitFaceCodes(const QString& line, int maxFaces = 3);
 
 // The code that face image `index` (0 to 78) of the picker inserts: "\01"

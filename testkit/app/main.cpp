@@ -2,6 +2,7 @@
 // the programs can be run and tested without the real platform.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
+#include "testkit/chat/ChatNotices.h"
 #include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
     const testkit::LoginAnswers logins(links, testkit::LoadSampleAccounts());
     testkit::ChatServer chat(links, testkit::LoadSampleAccounts(), testkit::LoadFriendLists());
     chat.gameLogin = [&logins](const QString& account, uint32_t userId) { return logins.LoggedIn(account, userId); };
+    const testkit::ChatNotices notices(links, chat);
 
     testkit::UpdateService update;
     const QString catalogFolder = parser.isSet(catalog) ? parser.value(catalog) : QStringLiteral(KORVATH_SAMPLE_CATALOG);

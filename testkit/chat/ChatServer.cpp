@@ -82,6 +82,18 @@ const ChatServer::Online* ChatServer::Named(const QString& nickName) const {
     return it == online_.cend() ? nullptr : &*it;
 }
 
+const ChatServer::Online* ChatServer::OfAccount(const QString& account) const {
+    for (const Online& user : online_)
+        if (user.account == account) return &user;
+    return nullptr;
+}
+
+const ChatServer::Online* ChatServer::From(const LinkPeer& peer) const {
+    for (const Online& user : online_)
+        if (user.peer == &peer) return &user;
+    return nullptr;
+}
+
 std::optional<SampleAccount> ChatServer::AccountByNick(const QString& nickName) const {
     for (const SampleAccount& a : accounts_)
         if (a.nickName == nickName) return a;
@@ -147,6 +159,7 @@ void ChatServer::AddFriend(LinkPeer& peer, const ServerMessage& m) {
         Deliver(peer, kAddFriendReply, {N(4), N(0), target});
         return;
     }
+    if (refuses && refuses(found->account, asker->nickName)) return;
     Deliver(*found->peer, kAddFriend, {N(1), N(asker->chatId), asker->nickName, m.fields.value(2)});
 }
 
@@ -186,7 +199,7 @@ void ChatServer::Chat(LinkPeer& peer, const ServerMessage& m) {
     const QString& to = m.fields[2];
     const QString& text = m.fields[4];
     const auto recipient = online_.constFind(to);
-    if (recipient == online_.cend()) {
+    if (recipient == online_.cend() || (refuses && refuses(recipient->account, sender->nickName))) {
         Deliver(peer, kFriendChat, {N(0), N(0), to, sender->nickName, text});
         return;
     }

@@ -81,11 +81,18 @@ public:
         QString nickName;
     };
     // The online user whose chat id is field 0 of `m`, the one a nickname
-    // names; none when he is not online.
+    // names, the one of an account, the one logged in from `peer`; none when
+    // he is not online.
     const Online* Sender(const ServerMessage& m) const;
     const Online* Named(const QString& nickName) const;
+    const Online* OfAccount(const QString& account) const;
+    const Online* From(const LinkPeer& peer) const;
     // Sends an answer, with the fault set for its type.
     void Deliver(LinkPeer& peer, int cmdType, const QStringList& fields);
+    // Whether the recipient's account keeps lines from a sender's nickname
+    // away (his blacklist): friend requests, private lines and invitations
+    // are then not delivered. Unset: nothing is kept away.
+    std::function<bool(const QString& recipientAccount, const QString& senderNickName)> refuses;
     // The war teams (111 to 119 and the invitation's answer).
     WarTeamServer& WarTeams() { return *warTeams_; }
 

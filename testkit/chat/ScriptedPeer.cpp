@@ -107,4 +107,11 @@ void ScriptedPeer::WarChat(uint32_t serverKey, uint32_t teamId, const QString& t
     SendChat(118, {N(chatId_), N(serverKey), N(teamId), teamName, account_.nickName, text});
 }
 
+void ScriptedPeer::InviteToParty(const QString& nickName, uint32_t roomId, const QString& roomIp, uint32_t code,
+                                 uint32_t gameId) {
+    SendChat(123, {N(chatId_), account_.nickName, nickName, N(1), N(roomId), roomIp, N(code), N(gameId)});
+}
+
+void ScriptedPeer::GmLine(const QString& text) { SendChat(124, {N(chatId_), account_.account, text}); }
+
 }  // namespace testkit

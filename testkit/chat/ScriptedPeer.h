@@ -51,6 +51,9 @@ public:
     void Send(int cmdType, const QStringList& fields) { SendChat(cmdType, fields); }
     void LeaveWarTeam(uint32_t serverKey);                                        // 117 action 1
     void WarChat(uint32_t serverKey, uint32_t teamId, const QString& teamName, const QString& text);  // 118
+    // A party invitation into the peer's room (123 kind 1).
+    void InviteToParty(const QString& nickName, uint32_t roomId, const QString& roomIp, uint32_t code, uint32_t gameId);
+    void GmLine(const QString& text);                                             // 124
 
     // Every private line that reaches the peer from someone else is
     // answered with this text when it is not empty.

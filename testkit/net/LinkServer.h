@@ -98,6 +98,11 @@ public:
     // Called after the handler for every message of one type (the platform's
     // answer to it); an empty answer removes it.
     void SetAnswer(int cmdType, Handler answer);
+    // The answer set for a type, so that another can run beside it; empty when none.
+    Handler Answer(int cmdType) const {
+        const auto it = answers_.find(cmdType);
+        return it == answers_.end() ? Handler() : it->second;
+    }
 
     const QList<ServerMessage>& Received() const { return received_; }
     const std::vector<std::unique_ptr<LinkPeer>>& Peers() const { return peers_; }

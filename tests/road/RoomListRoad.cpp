@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBrowser>
 #include <cstdlib>
 
 namespace korvath::road {
@@ -220,6 +222,13 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     const testkit::ServerMessage& line = links_->Room().Received().last();
     EXPECT_EQ(line.cmdType, 6);
     EXPECT_EQ(line.fields, (QStringList{QString::number(tester_.userId), "3", QStringLiteral("你好\\05 ")}));
+
+    // The room's copy comes back to the user too: his line shows with its
+    // face under his name, and only now does the input empty.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 10000));
+    const QString view = chat.RichTextBoxTalk->toPlainText();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("tester_1\\[\\d\\d:\\d\\d:\\d\\d\\]:你好\\x{FFFC} \\n")).match(view).hasMatch())
+        << view.toStdString();
 }
 
 }  // namespace

@@ -278,6 +278,27 @@ TEST_F(RoomPageWindowTest, ARightPressOnAPlayerPopsItsMenuAtThePointer) {
 
 // The room page with the sample room: every host state that is listed,
 // locks, pings, " vs " and long names, and more players than fit.
+// Nothing loads a page into the room web area: it stays hidden, and its tag
+// follows the browser events as the popup web window's does.
+TEST_F(RoomPageWindowTest, TheRoomWebAreaStaysHiddenAndItsTagFollowsTheBrowser) {
+    ShowFilledPage();
+    frmEmptyWeb& info = LoadedPanel<frmEmptyWeb>();
+    QWidget* web = info.webRoominfo;
+    info.ShowRoomInfo(true);
+    EXPECT_EQ(web->property("Tag").toString(), QStringLiteral("1"));
+    EXPECT_FALSE(web->isVisibleTo(&info));
+    info.webRoominfo_NavigateError();
+    info.webRoominfo_NavigateComplete2();
+    EXPECT_EQ(web->property("Tag").toString(), QStringLiteral("3")) << "a failure stays";
+    EXPECT_FALSE(web->isVisibleTo(&info));
+    info.ShowRoomInfo(true);
+    info.webRoominfo_NavigateComplete2();
+    EXPECT_EQ(web->property("Tag").toString(), QStringLiteral("2"));
+    EXPECT_TRUE(web->isVisibleTo(&info));
+    info.ShowRoomInfo(false);
+    EXPECT_FALSE(web->isVisibleTo(&info));
+}
+
 TEST_F(RoomPageWindowTest, Screenshots) {
     frmCommon& page = ShowFilledPage();
     frmHostList& hosts = LoadedPanel<frmHostList>();

@@ -32,8 +32,11 @@ TEST(FaceCodes, CodesBecomeFacesAndEverythingElseStaysText) {
         {"hi\\05 there", Pieces({Text("hi"), Face(5), Text(" there")})},
         {"\\00 \\80 \\5a \\7", Pieces({Text("\\00 \\80 \\5a \\7")})},
         {"\\01\\02\\03\\04", Pieces({Face(1), Face(2), Face(3), Text("\\04")})},
-        {"<b>x</b>\\79", Pieces({Text("<b>x</b>"), Face(79)})},
-        {"你好\\05", Pieces({Text("你好"), Face(5)})},
+        {"<b>x</b>\\79 ", Pieces({Text("<b>x</b>"), Face(79), Text(" ")})},
+        {"你好\\05 ", Pieces({Text("你好"), Face(5), Text(" ")})},
+        // A code needs one more character after it.
+        {"a\\05", Pieces({Text("a\\05")})},
+        {"\\\\05 ", Pieces({Text("\\"), Face(5), Text(" ")})},
         // Full-width digits are no code.
         {"\\０５", Pieces({Text("\\０５")})},
         {"", Pieces({})},

@@ -64,6 +64,7 @@ public:
     Q_INVOKABLE void SetInfo(qint16 index, const QString& text) {
         if (index >= 0 && index < 4) lblInfo[index] = text;
     }
+    Q_INVOKABLE void ShutDown() { setProperty("visible", false); }
     QList<std::pair<int, bool>> shown;
     QString lblInfo[4];
 };

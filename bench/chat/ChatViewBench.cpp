@@ -1,0 +1,105 @@
+// One room chat line with three faces appended by DealChatMsg to a view that
+// already holds 1,000, 10,000 and 50,000 lines (the room chat box grows until
+// it is cleared), beside appending the same text plainly (one insertion and
+// a line break) to the same view. Goal: at most 5x the plain insertion.
+#include "client/social/RoomChatRender.h"
+#include "client/support/ErrorLog.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include "bench/BenchRatio.h"
+
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace korvath;
+
+const QString kFaces = QStringLiteral("三个表情\\05 和\\12 还有\\31 一起");
+
+// The views by size; they go before the application does.
+std::map<int, std::unique_ptr<QTextDocument>> views;
+
+// A view of `lines` lines, made once per size.
+QTextDocument& ViewOf(int lines) {
+    std::unique_ptr<QTextDocument>& view = views[lines];
+    if (!view) {
+        view = std::make_unique<QTextDocument>();
+        QTextCursor cursor(view.get());
+        for (int i = 0; i < lines; ++i) {
+            cursor.insertText(QStringLiteral("玩家%1[21:05:09]:第%1行的聊天内容").arg(i));
+            cursor.insertBlock();
+        }
+    }
+    return *view;
+}
+
+QTextDocument* current = nullptr;
+
+// Each iteration adds one line and takes it away again, so the view keeps
+// its size.
+void RemoveLastLine(QTextDocument& view) {
+    QTextCursor cursor(&view);
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.deletePreviousChar();
+}
+
+void ThreeFaces(benchmark::State& state, int lines) {
+    current = &ViewOf(lines);
+    for (auto _ : state) {
+        DealChatMsg(kFaces, kRoomChatWhite);
+        state.PauseTiming();
+        RemoveLastLine(*current);
+        state.ResumeTiming();
+    }
+}
+
+void PlainText(benchmark::State& state, int lines) {
+    QTextDocument& view = ViewOf(lines);
+    QTextCharFormat white;
+    white.setForeground(Qt::white);
+    for (auto _ : state) {
+        QTextCursor cursor(&view);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(kFaces, white);
+        cursor.insertBlock();
+        state.PauseTiming();
+        RemoveLastLine(view);
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
+    SetLogSink([](const QString&) {});
+    RoomChatPanelCalls calls;
+    calls.talk = [] { return current; };
+    calls.scrollToBottom = [] {};
+    InstallRoomChatPanelCalls(std::move(calls));
+
+    std::vector<benchratio::Comparison> comparisons;
+    for (const int lines : {1000, 10000, 50000}) {
+        const std::string n = std::to_string(lines);
+        benchmark::RegisterBenchmark(("BM_DealChatMsgThreeFaces/" + n).c_str(), ThreeFaces, lines);
+        benchmark::RegisterBenchmark(("BM_PlainTextLine/" + n).c_str(), PlainText, lines);
+        comparisons.push_back({"three-face line / plain line, view lines: " + n, "BM_DealChatMsgThreeFaces/" + n,
+                               "BM_PlainTextLine/" + n, false, 5});
+    }
+    const int result = benchratio::RunAndCompare(argc, argv, comparisons);
+    views.clear();
+    InstallRoomChatPanelCalls({});
+    SetLogSink(nullptr);
+    return result;
+}
