@@ -61,14 +61,18 @@ void MatchTeamShow() {
     }
 }
 
+void HostListReturn() {
+    CallInstalled(RoomPage().showHostList, "frmCommon.picHostListBg");
+    frmHostTeam_HideSlotMenu();
+    if (HostListPanel* panel = HostListLogic("iBtnTab")) panel->EnableHostTeamTab(false);
+    Hosts().MyHostId = 0;
+    Hosts().MyHostRole = 0;
+}
+
 void SetTeamerState(const TeamSlot& slot, int32_t kind) {
     if (kind != kMatchHostTeam) return;
     if (slot.state == 1 && slot.index == Team().MySlot) {
-        CallInstalled(RoomPage().showHostList, "frmCommon.picHostListBg");
-        frmHostTeam_HideSlotMenu();
-        if (HostListPanel* panel = HostListLogic("iBtnTab")) panel->EnableHostTeamTab(false);
-        Hosts().MyHostId = 0;
-        Hosts().MyHostRole = 0;
+        HostListReturn();
         frmEnterWar_ShowEnterOrStart();
         return;
     }

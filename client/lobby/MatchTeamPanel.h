@@ -14,6 +14,11 @@ struct TeamSlot;
 // shows the party's places in the room information and sets MyPartyRole.
 void MatchTeamShow();
 
+// The user left a host or a match host team: the host list and the room
+// information come back in the room page, the host-team panel, its slot menu
+// and tab go, and the user is in no host (MyHostId, MyHostRole 0).
+void HostListReturn();
+
 // A slot's state changed (kind 2 only): the user's own slot dropping out
 // (state 1) brings the host list back and leaves the host; any other slot is
 // repainted.

@@ -16,9 +16,9 @@ QObject* LoadedForm(const char* name) {
     return shell.Forms.value(key).data();
 }
 
-bool CallForm(const char* name, const char* method, QGenericArgument a1, QGenericArgument a2) {
+bool CallForm(const char* name, const char* method, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3) {
     QObject* form = LoadedForm(name);
-    if (form && QMetaObject::invokeMethod(form, method, Qt::DirectConnection, a1, a2)) return true;
+    if (form && QMetaObject::invokeMethod(form, method, Qt::DirectConnection, a1, a2, a3)) return true;
     WriteLog(QStringLiteral("%1  %2:  %3")
                  .arg(QLatin1String(method), QLatin1String(name),
                       form ? QStringLiteral("the window has no such call") : QStringLiteral("the window is not loaded")));

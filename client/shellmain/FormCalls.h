@@ -14,7 +14,7 @@ QObject* LoadedForm(const char* name);
 // program reaches windows of other subsystems by name. A window that is not
 // loaded yet, or lacks the method, gives one log line naming both and false.
 bool CallForm(const char* name, const char* method, QGenericArgument a1 = QGenericArgument(),
-              QGenericArgument a2 = QGenericArgument());
+              QGenericArgument a2 = QGenericArgument(), QGenericArgument a3 = QGenericArgument());
 
 // Whether the window loaded under `name` is shown; a window not loaded is not.
 bool FormVisible(const char* name);

@@ -3,6 +3,8 @@
 #include "client/game/GameStartCalls.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/link/TessinMessagePump.h"
+#include "client/game/team/TeamTrafficReplies.h"
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/lobby/MatchTeamPanel.h"
 #include "client/lobby/RoomChat.h"
@@ -12,7 +14,9 @@
 #include "client/shellmain/ClientTitles.h"
 #include "client/shellmain/DataInit.h"
 #include "client/shellmain/LaunchStart.h"
+#include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/ReplayLibrary.h"
 #include "client/settings/SettingsForms.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/RoomPlayerReplies.h"
@@ -33,6 +37,7 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
 #include "client/video/ResultWindows.h"
+#include "client/video/StartRecord.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
@@ -66,6 +71,24 @@ void InstallTeamCalls() {
     windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
     windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
     InstallGameStartCalls(std::move(windows));
+}
+
+// What the game module's messages do in the client, one per game-link tick.
+void InstallGameLinkPump() {
+    TessinPumpCalls calls;
+    calls.showNotice = [](const QString& text) {
+        SystemBox box;
+        box.text = text;
+        box.title = QStringLiteral("Korvath");
+        box.icon = SystemBoxIcon::None;
+        ShowSystemMessageBox(box);
+    };
+    calls.teamClick = [](int index) { EnterWar().iBtTeam_Click(index); };
+    calls.speedDefault = [] { Quillbay().KSW_SpeedDefault(1, 0); };
+    calls.speedUp = [] { Quillbay().KSW_SpeedUp(1, 0); };
+    calls.speedDown = [] { Quillbay().KSW_SpeedDown(1, 0); };
+    calls.startRecord = StartRecord;
+    InstallTessinPump(Tessin(), std::move(calls));
 }
 
 // The room chat's typed lines get the key-word mask, and its notices arrive
@@ -134,7 +157,9 @@ void Main(const QStringList& arguments) {
     WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
+    RegisterTeamTrafficReplies(Net().dispatch);
     InstallTeamCalls();
+    InstallGameLinkPump();
     InstallRoomChatServices();
     SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();

@@ -87,4 +87,12 @@ void QuillbayLibrary::KSW_StopSoundRecord(uint8_t room) { CallWithRoom("KSW_Stop
 void QuillbayLibrary::KSW_StartSoundPlay(uint8_t room) { CallWithRoom("KSW_StartSoundPlay", room); }
 void QuillbayLibrary::KSW_StopSoundPlay(uint8_t room) { CallWithRoom("KSW_StopSoundPlay", room); }
 
+void QuillbayLibrary::CallWithSpeed(const char* name, int32_t gameType, int16_t flag) {
+    if (auto* call = reinterpret_cast<void (*)(int32_t, int16_t)>(Function(name))) call(gameType, flag);
+}
+
+void QuillbayLibrary::KSW_SpeedDefault(int32_t gameType, int16_t flag) { CallWithSpeed("KSW_SpeedDefault", gameType, flag); }
+void QuillbayLibrary::KSW_SpeedUp(int32_t gameType, int16_t flag) { CallWithSpeed("KSW_SpeedUp", gameType, flag); }
+void QuillbayLibrary::KSW_SpeedDown(int32_t gameType, int16_t flag) { CallWithSpeed("KSW_SpeedDown", gameType, flag); }
+
 }  // namespace korvath

@@ -56,9 +56,15 @@ public:
     void KSW_StopSoundRecord(uint8_t room) override;
     void KSW_StartSoundPlay(uint8_t room) override;
     void KSW_StopSoundPlay(uint8_t room) override;
+    // The replay speed of the video being watched: normal, one step faster,
+    // one step slower.
+    void KSW_SpeedDefault(int32_t gameType, int16_t flag);
+    void KSW_SpeedUp(int32_t gameType, int16_t flag);
+    void KSW_SpeedDown(int32_t gameType, int16_t flag);
 
 private:
     void CallWithRoom(const char* name, uint8_t room);
+    void CallWithSpeed(const char* name, int32_t gameType, int16_t flag);
     struct Target {
         PingResultCallback onResult;
         void* context;

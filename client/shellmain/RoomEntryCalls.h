@@ -20,6 +20,7 @@ struct RoomEntryCalls {
     std::function<bool()> teamBoxVisible;  // pool slot 2, the team-up box
     std::function<QString()> teamBoxCounter;
     std::function<void(const QString&)> setTeamBoxCounter;
+    std::function<void()> shutTeamBox;  // the team-up box's ShutDown
     std::function<bool()> startBoxVisible;  // pool slot 3, the game-start box
     std::function<void()> hideStartBox;
     std::function<void()> showRoomList;

@@ -48,6 +48,9 @@ void InstallRoomEntryWindows() {
     calls.teamBoxVisible = [] { return BoxShown(kTeamUpSlot); };
     calls.teamBoxCounter = [] { return Counter(kTeamUpSlot); };
     calls.setTeamBoxCounter = [](const QString& text) { SetCounter(kTeamUpSlot, text); };
+    calls.shutTeamBox = [] {
+        if (frmMsgBox* box = MsgBoxAt(kTeamUpSlot)) box->ShutDown();
+    };
     calls.startBoxVisible = [] { return BoxShown(kGameStartSlot); };
     calls.hideStartBox = [] {
         if (frmMsgBox* box = MsgBoxAt(kGameStartSlot)) box->hide();

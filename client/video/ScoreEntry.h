@@ -29,7 +29,7 @@ struct ScoreEntry {
 };
 
 // Entry `index` (1 … ScoreCount) of the run's result history; none outside
-// that range. A player group cut short by the message is not read.
+// that range.
 std::optional<ScoreEntry> ScoreEntryAt(int16_t index);
 
 }  // namespace korvath

@@ -10,6 +10,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/tessin/TessinExports.h"
+#include "platform/text/Gbk.h"
 #include "testkit/war3/StandInWar3.h"
 #include "testkit/war3/War3StartRecord.h"
 
@@ -97,7 +98,8 @@ int main(int argc, char* argv[]) {
         for (const QString& entry : qEnvironmentVariable("KORVATH_WAR3_SEND").split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
             const QStringList parts = entry.split(QLatin1Char(','));
             if (parts.size() < 2) continue;
-            const QByteArray text = parts.mid(2).join(QLatin1Char(',')).toLocal8Bit();
+            // The game link carries the ANSI code page's text, as the game module writes it.
+            const QByteArray text = platform::ToGbk(parts.mid(2).join(QLatin1Char(',')));
             tessin.write(parts[0].toInt(), parts[1].toInt(), 0, text.constData(), 0);
         }
         QObject::connect(&pump, &QTimer::timeout, [&] {

@@ -7,6 +7,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/game/ScoreList.h"
+#include "client/game/team/ResultReplies.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/RoomEntry.h"
@@ -35,13 +36,11 @@ namespace korvath::road {
 namespace {
 
 // A game result as the game link delivers it (notice kind, result, player
-// count, nine fields per player), appended as the result handler does.
+// count, nine fields per player), through the result handler.
 void ArriveResult(int result, const QList<QStringList>& players) {
     QStringList fields{QStringLiteral("1"), QString::number(result), QString::number(players.size())};
     for (const QStringList& p : players) fields << p;
-    Scores().ScoreList.append(ScoreRecord{fields});
-    ++Scores().ScoreCount;
-    CallForm("frmscore", "Display", Q_ARG(int, Scores().ScoreCount));
+    RecMsg_49(fields);
 }
 
 QStringList Player(const QString& nick, int number, int head, int vip, int side) {

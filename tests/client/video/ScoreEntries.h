@@ -18,17 +18,22 @@ struct SamplePlayer {
     int side;
 };
 
-// Appends a result to the history as the game link delivers it: notice kind,
-// result, player count, then nine fields per player.
-inline void PushScore(int result, std::initializer_list<SamplePlayer> players) {
-    QStringList fields{QStringLiteral("1"), QString::number(result), QString::number(players.size())};
+// A result as the result handler keeps it, the players in the order given.
+inline ScoreRecord Record(int result, const QList<SamplePlayer>& players) {
+    ScoreRecord record;
+    record.result = static_cast<uint8_t>(result);
+    record.playerCount = static_cast<int16_t>(players.size());
     for (const SamplePlayer& p : players) {
-        fields << QStringLiteral("0") << QString::number(p.number) << p.nick << QString::number(p.head)
-               << QString::number(p.level) << QString::number(p.vip) << QStringLiteral("0") << QStringLiteral("0")
-               << QString::number(p.side);
+        record.players << ScorePlayer{0, p.nick, p.number, p.head, static_cast<uint8_t>(p.level),
+                                      static_cast<uint8_t>(p.vip), 0, 0, static_cast<uint8_t>(p.side)};
     }
+    return record;
+}
+
+// Appends a result to the history.
+inline void PushScore(int result, std::initializer_list<SamplePlayer> players) {
     ScoreListState& scores = Scores();
-    scores.ScoreList.append(ScoreRecord{fields});
+    scores.ScoreList.append(Record(result, QList<SamplePlayer>(players)));
     ++scores.ScoreCount;
 }
 

@@ -51,12 +51,10 @@ TEST_F(ScorePageTest, PlayersGoToTheirSidesColumnUnderTheResultPictures) {
         SCOPED_TRACE(c.name);
         Scores() = {};
         ScorePage page({});
-        QStringList fields{QStringLiteral("1"), QString::number(c.result), QString::number(c.sides.size())};
+        QList<test::SamplePlayer> players;
         for (size_t i = 0; i < c.sides.size(); ++i)
-            fields << QStringLiteral("0") << QString::number(100 + i) << QStringLiteral("玩家%1").arg(i)
-                   << QStringLiteral("1") << QStringLiteral("3") << QStringLiteral("0") << QStringLiteral("0")
-                   << QStringLiteral("0") << QString::number(c.sides[i]);
-        Scores().ScoreList.append(ScoreRecord{fields});
+            players.append({QStringLiteral("玩家%1").arg(i), static_cast<int32_t>(100 + i), 1, 3, 0, c.sides[i]});
+        Scores().ScoreList.append(test::Record(c.result, players));
         Scores().ScoreCount = 1;
         page.Display(1);
         std::vector<int> shown;

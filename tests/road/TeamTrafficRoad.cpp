@@ -1,0 +1,267 @@
+// Team and match traffic: a host team filled by the room server, its owner's
+// start launching the stand-in War3, whose game module's notice shows in the
+// client and whose end is followed by the game's result; a match room's
+// team-up queue forming a match team with its countdown; and the room
+// server's whole team traffic, well-formed and malformed.
+#include "RoadFixture.h"
+#include "Screenshot.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/ServerClock.h"
+#include "client/catalog/cls_room.h"
+#include "client/game/GameFileChecks.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/ScoreList.h"
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/hostteam/HostTeamPanel.h"
+#include "client/game/start/War3Folder.h"
+#include "client/game/team/Team.h"
+#include "client/lobby/HostTable.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/FormCalls.h"
+#include "client/shellmain/RoomEntryCalls.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FormLoading.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/video/frmScore.h"
+#include "platform/clock/FakeClock.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/LinkServer.h"
+#include "testkit/net/RoomScenarioSample.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/War3StartRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <signal.h>
+
+namespace korvath::road {
+namespace {
+
+class TeamTrafficRoad : public Road {
+protected:
+    void SetUp() override {
+        Road::SetUp();
+        GameFileChecks().checkGamePath = [](int32_t) { return true; };
+        GameFileChecks().checkGameMap = [](int32_t, int16_t) { return true; };
+    }
+    void TearDown() override {
+        GameFileChecks() = {};
+        Road::TearDown();
+    }
+
+    // Logged in as "tester_1" (number 10001) and in the room of hosts (10);
+    // `scenario` plays from the entry on.
+    frmMain& EnterRoomOfHosts(const char* scenario = nullptr) {
+        frmMain& main = StartLoggedInWithRoomLine();
+        ShellMain().MyInfo.playerinfo.number = 10001;
+        if (scenario) PlayFile(links_->Scenario(), scenario);
+        StartRoomEntry(1, 10);
+        EXPECT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+        return main;
+    }
+    testkit::LinkPeer& RoomPeer() { return *links_->Room().Peers().back(); }
+    QList<QStringList> Sent(int type) const {
+        QList<QStringList> asked;
+        for (const testkit::ServerMessage& m : links_->Room().Received())
+            if (m.cmdType == type) asked << m.fields;
+        return asked;
+    }
+    static void PlayFile(testkit::RoomScenarioPlayer& player, const char* name) {
+        QString error;
+        const std::optional<testkit::RoomScenario> scenario = testkit::SampleScenarioFile(QLatin1String(name), &error);
+        ASSERT_TRUE(scenario) << error.toStdString();
+        player.Play(*scenario);
+    }
+    static bool TeamBoxShown() {
+        const frmMsgBox* box = MsgBoxAt(2);
+        return box && box->isVisible();
+    }
+
+    // The result viewer, once a result opened it; its page line.
+    static QString ViewerPage() {
+        auto* viewer = qobject_cast<frmScore*>(LoadedForm("frmscore"));
+        return viewer && viewer->isVisible() ? viewer->lbpagenum->text() : QString();
+    }
+};
+
+TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
+    const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+    for (const char* file : {"libTessin.so", "libBrevane.so", "war3files/War3.exe"}) {
+        QFile::remove(program_.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QString::fromLatin1(file))))
+            << file;
+    }
+    qputenv("KORVATH_USER_DATA", QFile::encodeName(program_.filePath(QStringLiteral("user"))));
+    // The game module's notice, with the blanks it carries.
+    qputenv("KORVATH_WAR3_SEND", QStringLiteral("2,0,  比赛开始  ").toUtf8());
+    QList<SystemBox> notices;
+    SetSystemMessageBoxHandler([&](const SystemBox& box) { notices << box; });
+
+    testkit::HostAnswers& host = links_->HostScenario();
+    host.enabled = true;
+    host.userName = QStringLiteral("tester_1");
+    frmMain& main = EnterRoomOfHosts();
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    UserConfig().GameCfgList.at(1)->gamepath = exe;
+
+    // Create a host: the server's team (40) makes the user its owner in slot 0.
+    frmEnterWar& bar = LoadedPanel<frmEnterWar>();
+    Click(&bar.Button(BarButton::Enter1));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000));
+    EXPECT_EQ(Team().TeamCount, 1);
+
+    // Two players join and get ready; a third joins and leaves again.
+    host.Join(RoomPeer(), 1, {31, 10031, QStringLiteral("队友阿强"), 0, 9, 0});
+    host.Join(RoomPeer(), 5, {41, 10041, QStringLiteral("十六个字节的名字"), 0, 15, 2});
+    host.Join(RoomPeer(), 6, {42, 10042, QStringLiteral("路过的人"), 0, 3, 0});
+    host.Leave(RoomPeer(), 6);
+    host.SetState(RoomPeer(), 1, 3);
+    host.SetState(RoomPeer(), 5, 3);
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamSlots[5].state == 3 && Team().TeamCount == 3; }, 5000));
+    EXPECT_FALSE(Team().TeamSlots[6].inUse);
+    EXPECT_TRUE(HostTeam().rows[5].name.startsWith(QStringLiteral("十六个字节的名字")));
+    EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("teamtraffic_host_team")).isEmpty());
+
+    // The owner's start (69, state 3) and its confirmation start War3.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 5000));
+    Click(&bar.Button(BarButton::Start0));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !Sent(69).isEmpty(); }, 5000));
+    EXPECT_EQ(Sent(69).last(), (QStringList{"7", QString::number(Hosts().MyHostId), "0", "3"}));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 2; }, 10000));
+
+    // Its game module's notice shows in a plain box titled "Korvath".
+    const auto notice = [&notices]() -> const SystemBox* {
+        for (const SystemBox& box : notices)
+            if (box.text.contains(QStringLiteral("比赛开始"))) return &box;
+        return nullptr;
+    };
+    ASSERT_TRUE(testkit::WaitUntil([&] { return notice() != nullptr; }, 20000));
+    EXPECT_EQ(notice()->text, QStringLiteral("比赛开始"));
+    EXPECT_EQ(notice()->title, QStringLiteral("Korvath"));
+    EXPECT_EQ(notice()->icon, SystemBoxIcon::None);
+
+    // War3 ends; the game's result arrives and opens the viewer on it.
+    QJsonObject record;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+            const auto records = testkit::ReadWar3StartRecords();
+            if (!records.empty()) record = records.back();
+            return record.value(QStringLiteral("pid")).toInteger() > 0;
+        },
+        10000));
+    const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    GetBackGameFile(1);
+    RoomPeer().Send(49, {"1", "1", "3",
+                         "1", "10001", "tester_1", "3", "12", "2", "0", "0", "1",
+                         "1", "10031", "队友阿强", "5", "9", "0", "0", "0", "1",
+                         "1", "10041", "十六个字节的名字", "6", "15", "1", "0", "0", "2"});
+    ASSERT_TRUE(testkit::WaitUntil([] { return !ViewerPage().isEmpty(); }, 5000));
+    EXPECT_EQ(ViewerPage(), QStringLiteral("1/1"));
+    EXPECT_FALSE(test::SaveScreenshot(*qobject_cast<QWidget*>(LoadedForm("frmscore")), QStringLiteral("teamtraffic_result_viewer"))
+                     .isEmpty());
+    EXPECT_EQ(Scores().At(1)->players.at(2).nickName, QStringLiteral("十六个字节的名字"));
+    qunsetenv("KORVATH_WAR3_SEND");
+    qunsetenv("KORVATH_USER_DATA");
+}
+
+TEST_F(TeamTrafficRoad, TheMatchQueueFormsAMatchTeamWhoseCountdownRuns) {
+    platform::FakeClock clock(5000000);
+    frmMain& main = EnterRoomOfHosts();
+    // The room forms match teams and its activity (900 seconds) began 300 seconds ago.
+    cls_room& room = *Catalog().CurRoom;
+    room.bAutoTeam = 1;
+    room.autoWinTime = 900;
+    room.btime = static_cast<int32_t>(ServerNowQuotient() - 300);
+    frmEnterWar& bar = LoadedPanel<frmEnterWar>();
+    EnterWar().ShowEnterOrStart();
+    ASSERT_TRUE(bar.Button(BarButton::Team2).isVisible());
+
+    PlayFile(links_->Scenario(), "queue.txt");
+    Click(&bar.Button(BarButton::Team2));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Sent(42).size() == 1; }, 5000));
+    EXPECT_EQ(Sent(42).last(), (QStringList{"7", "1"}));
+    ASSERT_TRUE(testkit::WaitUntil([] { return TeamBoxShown(); }, 5000));
+    EXPECT_EQ(GameStart().MatchQueueState, 1);
+    EXPECT_EQ(MsgBoxAt(2)->lblNote->text(), QStringLiteral("正在进行配队,请稍候..."));
+
+    PlayFile(links_->Scenario(), "matchteam.txt");
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    EXPECT_FALSE(TeamBoxShown());
+    EXPECT_EQ(GameStart().MatchQueueState, 2);
+    EXPECT_EQ(Team().MySlot, 0);
+    EXPECT_EQ(Team().TeamSlots[1].state, 3) << "present members of a match team count as ready";
+    EXPECT_EQ(Team().TeamSlots[6].state, 1) << "a waiting member";
+    EXPECT_EQ(HostTeam().seconds, QStringLiteral("600"));
+    for (int tick = 0; tick < 3; ++tick) {
+        clock.Advance(1000);
+        main.TimerWork().KeepAliveWork().TimerKeepAlive_Timer();
+    }
+    EXPECT_EQ(HostTeam().seconds, QStringLiteral("597"));
+    EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("teamtraffic_match_team")).isEmpty());
+}
+
+TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
+    EnterRoomOfHosts();
+    PlayFile(links_->Scenario(), "matchteam.txt");
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    PlayFile(links_->Scenario(), "team.txt");
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
+    frmMsgBox* regroup = nullptr;
+    const auto regroupShown = [&regroup] {
+        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+            frmMsgBox* box = MsgBoxAt(slot);
+            if (box && box->isVisible() && box->lblNote->text().startsWith(QStringLiteral("由于您的对手没来"))) regroup = box;
+        }
+        return regroup != nullptr;
+    };
+    ASSERT_TRUE(testkit::WaitUntil(regroupShown, 5000));
+    EXPECT_GT(regroup->lblConter->text().toInt(), 50) << "its countdown starts at 60 seconds";
+    EXPECT_EQ(Team().TeamSlots[6].state, 3) << "the waiting member got ready";
+    EXPECT_FALSE(Team().TeamSlots[7].inUse) << "a member joined and left";
+    EXPECT_EQ(Team().TeamCount, 4);
+    EXPECT_EQ(Scores().ScoreCount, 1);
+    EXPECT_EQ(Scores().At(1)->players.size(), 4);
+    EXPECT_EQ(ViewerPage(), QStringLiteral("1/1"));
+    EXPECT_EQ(GameStart().MatchQueueState, 0) << "the match ended with its result";
+    EXPECT_TRUE(GameStart().flgKeyChanged);
+    EXPECT_FALSE(test::SaveScreenshot(*regroup, QStringLiteral("teamtraffic_regroup_box")).isEmpty());
+    EXPECT_TRUE(links_->Scenario().Log().isEmpty()) << links_->Scenario().Log().join('\n').toStdString();
+}
+
+TEST_F(TeamTrafficRoad, MalformedTeamTrafficIsDroppedAndTheClientRunsOn) {
+    QStringList log;
+    SetLogSink([&](const QString& line) { log << line; });
+    EnterRoomOfHosts("teambad.txt");
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return log.filter(QStringLiteral("RecMsg_52")).size() == 1; }, 5000));
+    SetLogSink(nullptr);
+    // Only the user's host team came through, without its out-of-range members.
+    EXPECT_EQ(Team().TeamKind, 4);
+    EXPECT_EQ(Team().MySlot, 0);
+    for (int slot = 1; slot < kTeamSlotCount; ++slot) EXPECT_FALSE(Team().TeamSlots[static_cast<size_t>(slot)].inUse) << slot;
+    EXPECT_EQ(Team().TeamSlots[3].state, 0);
+    EXPECT_EQ(Scores().ScoreCount, 0);
+    const std::pair<const char*, int> lines[] = {{"RecMsg_40", 3}, {"RecMsg_41", 4}, {"RecMsg_44", 3},
+                                                 {"RecMsg_49", 1}, {"RecMsg_52", 1}};
+    for (const auto& [handler, count] : lines)
+        EXPECT_EQ(log.filter(QLatin1String(handler)).size(), count) << handler << "\n" << log.join('\n').toStdString();
+    EXPECT_TRUE(InRoom());
+}
+
+}  // namespace
+}  // namespace korvath::road
+
