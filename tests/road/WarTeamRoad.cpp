@@ -1,0 +1,130 @@
+// The user's war team: none after the login; he agrees to join the
+// stand-in's team; the team arrives in three packets and shows in the
+// war-team window; vip_2 talks and leaves; the captain removes the user.
+#include "RoadFixture.h"
+
+#include "Screenshot.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/WarTeamLine.h"
+#include "client/social/widgets/frmWarChat.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "testkit/chat/ScriptedPeer.h"
+#include "testkit/net/EventWait.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace korvath::road {
+namespace {
+
+const QString kTester = QStringLiteral("测试玩家一");
+const QString kVip = QStringLiteral("贵宾玩家二");
+const QString kTeam = QStringLiteral("龙之队");
+constexpr uint32_t kServerKey = 4077;
+constexpr uint32_t kTeamNumber = 77;
+
+class WarTeamRoad : public RoadLogin {
+protected:
+    void TearDown() override {
+        vip_.reset();
+        RoadLogin::TearDown();
+    }
+    testkit::LinkPorts Ports() const {
+        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
+    }
+    // The shown pooled box whose note reads `text`, if any.
+    static frmMsgBox* ShownBox(const QString& text) {
+        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+            frmMsgBox* box = MsgBoxAt(slot);
+            if (box && box->isVisible() && box->lblNote->text() == text) return box;
+        }
+        return nullptr;
+    }
+    QList<testkit::ServerMessage> ChatReceived(int cmdType) const {
+        QList<testkit::ServerMessage> found;
+        for (const testkit::ServerMessage& m : links_->Chat().Received())
+            if (m.cmdType == cmdType) found << m;
+        return found;
+    }
+    static QStringList RowNames(const social::frmWarChat& window) {
+        QStringList names;
+        const ucList& list = window.ucLvChat->List();
+        for (int r = 0; r < list.ListCount(); ++r) names << list.ListItem(r)->SubItem(0)->text;
+        return names;
+    }
+
+    std::unique_ptr<testkit::ScriptedPeer> vip_;
+};
+
+TEST_F(WarTeamRoad, InvitedJoinedTalkedToLeftByVipAndRemovedByTheCaptain) {
+    ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("您还没有加入战队!"); }, 5000));
+    EXPECT_EQ(MainWindow()->lblTeamName->text(), QStringLiteral("您还没有加入战队!"));
+    vip_ = std::make_unique<testkit::ScriptedPeer>(tables_,
+                                                   *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
+    ASSERT_TRUE(vip_->LogIn(Ports()));
+
+    // The user agrees to the team's invitation (the box's OK).
+    chat_->WarTeams().SetPacketOrder({1, 3, 2});
+    MsgBoxAnswer ok;
+    ok.Tag = QStringLiteral("enterwarteam");
+    ok.Msg = QStringList{"0", kTester, QStringLiteral("测试玩家三"), QString::number(kTeamNumber), kTeam};
+    RunMsgBoxAction(ok);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(126).isEmpty(); }, 5000));
+    EXPECT_EQ(ChatReceived(126).first().fields.mid(1),
+              (QStringList{"1", QStringLiteral("测试玩家三"), QString::number(kTeamNumber), kTeam}));
+
+    // The team of 41 arrives as packets 1, 3, 2: one request for the states.
+    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("战队名：龙之队"); }, 5000));
+    EXPECT_EQ(MainWindow()->lblTeamName->text(), QStringLiteral("战队名：龙之队"));
+    EXPECT_EQ(MyWarTeam().MemberCount, 41);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(116).size() == 1; }, 5000));
+    const QByteArray chatId = QByteArray::fromHex("31c80700");  // 510001
+    // The frame receiver hands the body on with a terminator of its own.
+    EXPECT_EQ(ChatReceived(116).first().raw.chopped(1), chatId + QByteArray::fromHex("ed0f0000"));
+
+    // The war-team button shows the window; it asks for the states again and
+    // for every member's details.
+    Click(MainWindow()->iButWarTeam[3]);
+    auto* window = MainWindow()->findChild<social::frmWarChat*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(119).size() == 41; }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return window->ucLvChat->List().ListItem(0) && window->ucLvChat->List().ListItem(0)->SubItem(2)->text == "35"; },
+        10000));
+    EXPECT_EQ(RowNames(*window).size(), 41);
+    EXPECT_EQ(RowNames(*window).first(), QStringLiteral("测试玩家三"));
+    EXPECT_FALSE(test::SaveScreenshot(*window, QStringLiteral("war_team_window_road")).isEmpty());
+
+    // vip_2's line shows under his nickname.
+    vip_->WarChat(kServerKey, kTeamNumber, kTeam, QStringLiteral("欢迎新队友！"));
+    const QRegularExpression heading(QStringLiteral("贵宾玩家二 \\[\\d\\d:\\d\\d:\\d\\d\\]: 欢迎新队友！"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return heading.match(window->RichTextBoxRec->toPlainText()).hasMatch(); }, 5000))
+        << window->RichTextBoxRec->toPlainText().toStdString();
+
+    // He leaves: a notice, and his row goes.
+    vip_->LeaveWarTeam(kServerKey);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return window->RichTextBoxRec->toPlainText().contains(QStringLiteral("贵宾玩家二离开战队！")); }, 5000));
+    EXPECT_FALSE(RowNames(*window).contains(kVip));
+    EXPECT_EQ(MyWarTeam().MemberCount, 40);
+
+    // The captain removes the user.
+    ASSERT_TRUE(chat_->WarTeams().RemoveMember(kTester));
+    ASSERT_TRUE(testkit::WaitUntil([] { return ShownBox(QStringLiteral("被队长请出战队！")) != nullptr; }, 5000));
+    EXPECT_EQ(MainWindow()->lblTeamName->text(), QStringLiteral("您还没有加入战队!"));
+    EXPECT_EQ(MyWarTeam().TeamId, 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace korvath::road
