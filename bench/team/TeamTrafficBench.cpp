@@ -43,14 +43,14 @@ QStringList TeamFields(int members) {
     QStringList fields{"4", "10", QString::number(members)};
     for (int i = 0; i < members; ++i)
         fields << QString::number(i) << "0" << QString::number(100 + i) << QString::number(10000 + i)
-               << QStringLiteral("十六个字节的名字%1").arg(i % 10) << "3" << "12" << "0" << "0" << "501";
+               << QStringLiteral("名字十五字节的%1").arg(i % 10) << "3" << "12" << "0" << "0" << "501";
     return fields;
 }
 
 QStringList ResultFields(int players) {
     QStringList fields{"1", "1", QString::number(players)};
     for (int i = 0; i < players; ++i)
-        fields << "1" << QString::number(10000 + i) << QStringLiteral("十六个字节的名字%1").arg(i % 10) << "3" << "12"
+        fields << "1" << QString::number(10000 + i) << QStringLiteral("名字十五字节的%1").arg(i % 10) << "3" << "12"
                << "1" << "0" << "0" << QString::number(1 + i % 2);
     return fields;
 }
@@ -75,7 +75,7 @@ struct Setting {
         entry.teamBoxVisible = [] { return false; };
         korvath::InstallRoomEntryCalls(std::move(entry));
         korvath::SetFormLoad(QStringLiteral("frmscore"), [] {});
-        korvath::ShellMain().MyInfo.nickName = QStringLiteral("十六个字节的名字7");
+        korvath::ShellMain().MyInfo.nickName = QStringLiteral("名字十五字节的7");
     }
     korvath::MessageTables tables;
 };
