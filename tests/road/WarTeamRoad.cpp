@@ -1,5 +1,5 @@
-// The user's war team: none after the login; he agrees to join the
-// stand-in's team; the team arrives in three packets and shows in the
+// The user's war team: none after the login; the stand-in's team invites
+// him and he agrees; the team arrives in three packets and shows in the
 // war-team window; vip_2 talks and leaves; the captain removes the user.
 #include "RoadFixture.h"
 
@@ -8,7 +8,6 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarTeamLine.h"
 #include "client/social/widgets/frmWarChat.h"
-#include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -72,12 +71,13 @@ TEST_F(WarTeamRoad, InvitedJoinedTalkedToLeftByVipAndRemovedByTheCaptain) {
                                                    *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
     ASSERT_TRUE(vip_->LogIn(Ports()));
 
-    // The user agrees to the team's invitation (the box's OK).
+    // The team invites the user; he agrees.
     chat_->WarTeams().SetPacketOrder({1, 3, 2});
-    MsgBoxAnswer ok;
-    ok.Tag = QStringLiteral("enterwarteam");
-    ok.Msg = QStringList{"0", kTester, QStringLiteral("测试玩家三"), QString::number(kTeamNumber), kTeam};
-    RunMsgBoxAction(ok);
+    ASSERT_TRUE(chat_->WarTeams().Invite(kTeamNumber, kTester));
+    frmMsgBox* invitation = nullptr;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return (invitation = ShownBox(QStringLiteral("战队【龙之队】邀请你加入,是否同意？"))) != nullptr; }, 5000));
+    Click(invitation->ibtnOK);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(126).isEmpty(); }, 5000));
     EXPECT_EQ(ChatReceived(126).first().fields.mid(1),
               (QStringList{"1", QStringLiteral("测试玩家三"), QString::number(kTeamNumber), kTeam}));
