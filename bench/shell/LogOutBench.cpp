@@ -1,25 +1,38 @@
 // The log-out's CleanUp with 10, 100 and 1,000 friends, room players, cached
-// players and private chat windows, beside resetting the same records alone,
-// in one run. The links are absent (their sends log and return), the 20 ms
-// wait is skipped, and no window is loaded: what is timed is the records and
-// the calls by name that find nothing.
+// players and private chat windows, and every box of a pool of 20 shown,
+// beside resetting the same records alone, in one run. The links are absent
+// (their sends log and return) and the 20 ms wait is skipped: what is timed
+// is the records, the calls by name and the shutting of the shown boxes.
 #include "client/lobby/PlayerLists.h"
 #include "client/shellmain/LogOut.h"
+#include "client/shellmain/LogOutWindowBinding.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "platform/paths/ProgramPaths.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QObject>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
+constexpr int kNoticeBoxes = 16;  // beside the four boxes of their own kinds
+
 std::vector<std::unique_ptr<QObject>> chatWindows;
+
+void ShowEveryBox() {
+    for (int16_t slot = 1; slot <= korvath::MsgBoxCount(); ++slot) korvath::MsgBoxAt(slot)->show();
+}
 
 void Fill(int n) {
     korvath::FriendRosterState& roster = korvath::FriendRoster();
@@ -44,6 +57,7 @@ void BM_CleanUp(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Fill(n);
+        ShowEveryBox();
         state.ResumeTiming();
         korvath::CleanUp(timers);
     }
@@ -68,17 +82,33 @@ BENCHMARK(BM_ResetRecordsAlone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::k
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
+    korvath::SkinImageList().SetPath(QStringLiteral(KORVATH_PROGRAM_DIR "\\skin\\"));
     korvath::SetLogSink([](const QString&) {});
     for (int i = 0; i < 1000; ++i) chatWindows.push_back(std::make_unique<QObject>());
+
+    // The pool as a session leaves it: the four boxes of their own kinds and
+    // one box for each notice that was on screen at once.
+    QWidget main;
+    main.resize(1000, 680);
+    main.show();
+    korvath::ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
+    korvath::CreateSpecialMB();
+    for (int i = 0; i < kNoticeBoxes; ++i)
+        korvath::MessageBox(QStringLiteral("通知%1").arg(i), 101, 2, QString());
+
     korvath::LogOutCalls calls;
     calls.unhookMainWindow = [] {};
     calls.removeTrayIcon = [] {};
-    calls.shutVisibleBoxes = [] {};
+    calls.shutVisibleBoxes = korvath::ShutVisibleMsgBoxes;
     calls.wait = [](std::function<void()> rest) { rest(); };
     korvath::InstallLogOutCalls(std::move(calls));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    korvath::ReleaseMsgBoxes();
+    korvath::ShellMain().Forms.remove(QStringLiteral("frmmain"));
     return 0;
 }

@@ -4,11 +4,13 @@
 #include "client/lobby/HostTable.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
+#include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/PendingInvite.h"
 
 namespace korvath {
 namespace {
@@ -18,6 +20,10 @@ constexpr int kRefuse = 2;
 constexpr int kRemoveMember = 2;
 constexpr int kLeaveTeam = 1;
 constexpr int kHostReady = 3;
+constexpr int kInviteFields = 8;
+constexpr int kInviteAgreed = 3;
+constexpr int kJoinByInviteCode = 2;
+constexpr int kLeaveParty = 3;
 
 int32_t ChatId() { return ShellMain().MyInfo.chatId; }
 int Seat() { return ShellMain().MyInfo.playerinfo.seat; }
@@ -77,6 +83,31 @@ void InputPassword(const MsgBoxAnswer& a) {
     SendMsg_67(Seat(), hostId, parts.at(1), 1, Number(a.password));
 }
 
+// A friend's party invitation accepted: (chat id, inviter, me, kind, room,
+// room server, code, game). The agreement goes back to the inviter; the code
+// is used at once in the friend's room, else it waits for that room's entry.
+void AcceptPartyInvite(const MsgBoxAnswer& a) {
+    if (a.Msg.size() != kInviteFields) return;
+    QStringList answer = a.Msg;
+    answer[0] = QString::number(ChatId());
+    answer[3] = QString::number(kInviteAgreed);
+    SendMsg_123(answer);
+    const int32_t gameId = Number(answer.at(7));
+    const int16_t roomId = ReadNumber<int16_t>(answer.at(4)).value_or(0);
+    const uint32_t code = ReadNumber<uint32_t>(answer.at(6)).value_or(0);
+    if (EnterFriendRoom(gameId, roomId, answer.at(5))) {
+        PendingInvite() = {code, gameId, roomId};
+        return;
+    }
+    // Already in that room: a party the user is in is left first.
+    if (Team().MyPartyRole > 0) {
+        const TeamSlot* mine = MyTeamSlot();
+        SendMsg_46(Seat(), kLeaveParty, mine ? mine->teamId : 0);
+    }
+    SendMsg_46(Seat(), kJoinByInviteCode, static_cast<int>(code));
+    PendingInvite() = {};
+}
+
 }  // namespace
 
 void RegisterBoxActions() {
@@ -90,6 +121,7 @@ void RegisterBoxActions() {
     SetMsgBoxAction(QStringLiteral("regroup"), Regroup, nullptr);
     SetMsgBoxAction(QStringLiteral("frmHostTeam"), HostTeamReady, nullptr);
     SetMsgBoxAction(QStringLiteral("inputPsw"), InputPassword, nullptr);
+    SetMsgBoxAction(QStringLiteral("friendTeam"), AcceptPartyInvite, nullptr);
 }
 
 }  // namespace korvath

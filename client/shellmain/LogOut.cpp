@@ -141,21 +141,27 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     }
 }
 
+void ReturnToLogin(bool mainPageFirst, bool emptyPassword) {
+    LogOutCalls& w = LogOutWindows();
+    mainwindow::SetRoomTitle(1, QString(), nullptr);
+    if (mainPageFirst) Call(w.showMainPage, "showMainPage");
+    Call(w.hideMainWindow, "hideMainWindow");
+    if (w.showLoginWindow) {
+        w.showLoginWindow(emptyPassword);
+    } else {
+        Call(nullptr, "showLoginWindow");
+    }
+    Call(w.loginInitFrame, "loginInitFrame");
+    Call(w.selectListServer, "selectListServer");
+}
+
 void RegisterChangeUserAction(MainTimers& timers) {
     SetMsgBoxAction(
         QStringLiteral("changeuser"),
         [&timers](const MsgBoxAnswer&) {
             if (!CheckLeaveRoom()) return;
             LeaveRoom();
-            CleanUp(timers, [] {
-                LogOutCalls& w = LogOutWindows();
-                mainwindow::SetRoomTitle(1, QString(), nullptr);
-                Call(w.showMainPage, "showMainPage");
-                Call(w.hideMainWindow, "hideMainWindow");
-                Call(w.showLoginWindow, "showLoginWindow");
-                Call(w.loginInitFrame, "loginInitFrame");
-                Call(w.selectListServer, "selectListServer");
-            });
+            CleanUp(timers, [] { ReturnToLogin(true, true); });
         },
         nullptr);
 }

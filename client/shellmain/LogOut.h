@@ -20,8 +20,10 @@ struct LogOutCalls {
     std::function<void()> showMainPage;
     std::function<void()> hideMainWindow;
     // The login window ready for the next user: its button enabled, its
-    // password box empty, shown.
-    std::function<void()> showLoginWindow;
+    // password box emptied when asked, shown.
+    std::function<void(bool emptyPassword)> showLoginWindow;
+    // Whether the login window keeps the password (its toggle's tag is not "1").
+    std::function<bool()> passwordSaved;
     std::function<void()> loginInitFrame;
     std::function<void()> selectListServer;
 };
@@ -37,8 +39,15 @@ LogOutCalls& LogOutWindows();
 void CleanUp(MainTimers& timers, std::function<void()> then = {});
 bool CleanUpRunning();
 
+// The rest of a user switch once the clean-up is done: page tab 1 hidden,
+// the main page first when asked, the main window hidden, the login window
+// shown (its password box emptied when asked) with new links connected to
+// the server line it shows.
+void ReturnToLogin(bool mainPageFirst, bool emptyPassword);
+
 // The "changeuser" box action: when leaving the room is allowed, leaves it,
-// logs out and returns to the login window.
+// logs out and returns to the login window. The password box is always
+// emptied: the next user never finds the previous user's password there.
 void RegisterChangeUserAction(MainTimers& timers);
 
 }  // namespace korvath

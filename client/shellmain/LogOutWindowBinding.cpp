@@ -18,25 +18,31 @@ frmLogin* Login() { return qobject_cast<frmLogin*>(ShellMain().Forms.value(QStri
 
 }  // namespace
 
+void ShutVisibleMsgBoxes() {
+    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+        frmMsgBox* box = MsgBoxAt(slot);
+        // Shown in its own right, also while the main window is hidden.
+        if (box && !box->isHidden()) box->ShutDown();
+    }
+}
+
 void InstallLogOutWindows(frmMain& main) {
     LogOutCalls calls;
     calls.unhookMainWindow = [&main] { UnSubFormClass(&main); };
     calls.removeTrayIcon = [&main] { main.RemoveTrayIcon(); };
-    calls.shutVisibleBoxes = [] {
-        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
-            frmMsgBox* box = MsgBoxAt(slot);
-            if (box && box->isVisible()) box->ShutDown();
-        }
-    };
+    calls.shutVisibleBoxes = ShutVisibleMsgBoxes;
     calls.showMainPage = [&main] { main.Tabs().Display(0, 0); };
     calls.hideMainWindow = [&main] { main.hide(); };
-    calls.showLoginWindow = [] {
+    calls.showLoginWindow = [](bool emptyPassword) {
         if (frmLogin* login = Login()) {
             login->imgLogin->setEnabled(true);
-            // The next user never finds the previous user's password here.
-            login->txtPwd->clear();
+            if (emptyPassword) login->txtPwd->clear();
             login->show();
         }
+    };
+    calls.passwordSaved = [] {
+        const frmLogin* login = Login();
+        return login && login->imgSavePwd->Tag() != QLatin1String("1");
     };
     calls.loginInitFrame = [] {
         if (frmLogin* login = Login()) login->initFrame();

@@ -9,4 +9,7 @@ class frmMain;
 void InstallLogOutWindows(frmMain& main);
 void RemoveLogOutWindows();
 
+// Every pooled message box that is shown is shut; hidden ones are left alone.
+void ShutVisibleMsgBoxes();
+
 }  // namespace korvath

@@ -4,16 +4,33 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/lobby/RoomPlayerPanel.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/lobby/frmRoomPlayer.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatFormFinder.h"
+#include "client/social/ChatForms.h"
+#include "client/social/widgets/frmFriend.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/ucList.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "testkit/accounts/SampleAccounts.h"
+#include "testkit/chat/FriendLists.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/net/RoomScenarioSample.h"
+#include "testkit/room/SampleRoom.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSet>
+#include <algorithm>
 
 namespace korvath::road {
 namespace {
@@ -35,11 +52,41 @@ QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
     return fields;
 }
 
+QStringList Keys(ucList& list) {
+    QStringList keys;
+    for (int r = 0; r < list.ListCount(); ++r) keys << list.ListItem(r)->Key;
+    return keys;
+}
+
+// Every window the user could still see, the login window aside: windows of
+// their own, the secondary windows by name, the pooled boxes and the private
+// chat windows.
+QStringList ShownWindows(const QWidget* login) {
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != login && w->isVisible()) shown << QString::fromLatin1(w->metaObject()->className());
+    for (const char* name : {"frmfriend", "frmscore", "frmlead", "frmchat", "frmcreatewarteam", "frmmapdown",
+                             "frmpichelp0", "frmwar3key", "frmsearch", "frmsetpath", "frmwarchat", "frmwarteam",
+                             "frmweb", "frmtips"}) {
+        if (auto* w = qobject_cast<QWidget*>(LoadedForm(name)); w && !w->isHidden()) shown << QLatin1String(name);
+    }
+    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot)
+        if (MsgBoxAt(slot) && !MsgBoxAt(slot)->isHidden()) shown << QStringLiteral("box %1").arg(slot);
+    for (int i = 1; i <= ChatWindows().ChatFormCount(); ++i) {
+        auto* w = qobject_cast<QWidget*>(ChatWindows().ChatForms.at(i) ? ChatWindows().ChatForms.at(i)->data() : nullptr);
+        if (w && !w->isHidden()) shown << QStringLiteral("chat %1").arg(i);
+    }
+    return shown;
+}
+
 TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     const std::optional<testkit::SampleAccount> third =
         testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_3"));
     ASSERT_TRUE(third.has_value());
     Deployment().roomPort = links_->Room().Port();
+    const testkit::SampleRoomData sample = testkit::SampleRoom();
+    const testkit::RoomScenario players = testkit::SampleRoomScenario(sample, {});
+    links_->Scenario().Play(players);
     frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
@@ -48,6 +95,18 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     const QString oldId = QString::number(tester_.userId);
     ASSERT_TRUE(testkit::WaitUntil([] { return Net().GameNet && Net().GameNet->GetConnectState() == 7; }, 15000));
+    RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == sample.players.size(); }, 15000));
+
+    // What the old account has open: its friend window, a question, a chat.
+    ASSERT_TRUE(CallForm("frmfriend", "Display"));
+    auto* friends = qobject_cast<social::frmFriend*>(LoadedForm("frmfriend"));
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->UcLvFriend && Keys(friends->Panel().List()).size() > 0; }, 5000));
+    MessageBox(QStringLiteral("【贵宾玩家二】邀请你加为好友！"), 101, 2, QStringLiteral("allowaddfriend"), QString(), 0,
+               nullptr, QStringList{QStringLiteral("880002"), QStringLiteral("贵宾玩家二")});
+    DisplayChatForm(FindChatForm(QStringLiteral("贵宾玩家二")));
+    ASSERT_GE(ShownWindows(login).size(), 3);
 
     RunMsgBoxAction(Answer(0));
     // The room left, then the log-out itself; the chat server hears the user go.
@@ -65,6 +124,11 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
     EXPECT_EQ(PlayerLists().PlayerCache.UpperBound(), 0);
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerNum(), 0);
+    EXPECT_EQ(ShownWindows(login), QStringList{});
+    EXPECT_EQ(friends->Panel().List().ListCount(), 0);
+    EXPECT_TRUE(friends->lbNum->text().isEmpty());
+    EXPECT_EQ(tabs.List(0).ListCount(), 0);
+    EXPECT_EQ(tabs.List(1).ListCount(), 0);
 
     // The next account, in the same process.
     login->txtUserName->clear();
@@ -77,11 +141,34 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     EXPECT_EQ(ShellMain().MyInfo.userId, static_cast<int32_t>(third->userId));
     EXPECT_EQ(ShellMain().MyInfo.nickName, third->nickName);
     EXPECT_FALSE(ShellMain().IsClosing);
+    links_->Scenario().Play(players);
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     const QList<QStringList> entries = Fields(links_->Room(), 2);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.last().mid(0, 2), (QStringList{third->account, QString::number(third->userId)}));
+
+    // The room's players once each; the friends tab holds the new account's
+    // friends and none of the old one's.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 15000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() >= sample.players.size(); }, 15000));
+    const QStringList roomPlayers = Keys(tabs.List(0));
+    EXPECT_EQ(roomPlayers.size(), sample.players.size());
+    EXPECT_EQ(QSet<QString>(roomPlayers.begin(), roomPlayers.end()).size(), roomPlayers.size());
+    const testkit::FriendLists lists = testkit::LoadFriendLists();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(1).ListCount() == lists.value(third->account).size(); }, 5000));
+    const QStringList friendRows = Keys(tabs.List(1));
+    for (const testkit::FriendEntry& old : lists.value(tester_.account)) {
+        const bool shared = std::any_of(lists.value(third->account).begin(), lists.value(third->account).end(),
+                                        [&](const testkit::FriendEntry& f) { return f.nickName == old.nickName; });
+        EXPECT_EQ(friendRows.contains(old.nickName), shared) << old.nickName.toStdString();
+    }
+    // One connection stays: the new game link, now on the room server.
+    const auto open = [](const testkit::LinkServer& server) {
+        return std::count_if(server.Peers().begin(), server.Peers().end(), [](const auto& p) { return p->Connected(); });
+    };
+    EXPECT_TRUE(testkit::WaitUntil([&] { return open(links_->Room()) == 1 && open(links_->Game()) == 0; }, 15000))
+        << open(links_->Room()) << " room, " << open(links_->Game()) << " game";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ public:
     Q_INVOKABLE void Display();
     Q_INVOKABLE void ShutDown();
     Q_INVOKABLE void ShowFriendNum() { panel_.ShowFriendNum(); }
+    // The log-out: no row and no counter of the old account stays.
+    Q_INVOKABLE void ClearFriends() { panel_.ClearRows(); }
     Q_INVOKABLE bool CheckOnLine(const QString& name) const;
 
     FriendPanel& Panel() { return panel_; }

@@ -1,3 +1,4 @@
+#include "client/catalog/GameTable.h"
 #include "client/game/team/Team.h"
 #include "client/net/MsgFrame.h"
 #include "client/lobby/HostTable.h"
@@ -7,6 +8,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/PendingInvite.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
 #include <functional>
@@ -33,6 +35,7 @@ protected:
         MyWarTeam() = {};
         Hosts() = {};
         Team() = {};
+        PendingInvite() = {};
         RoomEntryFixture::TearDown();
     }
     QStringList Sent(const std::function<void()>& act) {
@@ -106,6 +109,72 @@ TEST_F(BoxActionsTest, APayloadOfTheWrongShapeSendsNothing) {
             EXPECT_TRUE(Sent([&] { RunMsgBoxAction(a); }).isEmpty()) << tag;
         }
     }
+}
+
+// A friend's party invitation: (chat id, inviter, me, kind, room, room
+// server, code, game).
+MsgBoxAnswer PartyInvite(int16_t result, const QString& room, const QString& server) {
+    MsgBoxAnswer a;
+    a.result = result;
+    a.Tag = QStringLiteral("friendTeam");
+    a.Msg = QStringList{"7788", "邀请人", "测试员一号", "1", room, server, "77", "1"};
+    return a;
+}
+
+TEST_F(BoxActionsTest, AnAcceptedPartyInviteAgreesAndUsesItsCodeInTheFriendsRoom) {
+    const QStringList agreed{"5001", "邀请人", "测试员一号", "3", "1", "127.0.0.1", "77", "1"};
+    const QString agreement = Sent([&] { SendMsg_123(agreed); }).value(0);
+    const struct {
+        uint8_t partyRole;
+        QStringList sent;
+    } cases[] = {
+        {0, {agreement, "46 07 00 02 4d 00 00 00"}},
+        // A party the user is in is left first, with his slot's member id.
+        {1, {agreement, "46 07 00 03 37 00 00 00", "46 07 00 02 4d 00 00 00"}},
+    };
+    for (const auto& c : cases) {
+        EnterDirectly(1);
+        Team().MyPartyRole = c.partyRole;
+        Team().TeamSlots[3].teamId = 55;
+        // Game link first, so the chat line goes to the front as it was sent.
+        QStringList sent = Sent([] { RunMsgBoxAction(PartyInvite(0, "1", "127.0.0.1")); });
+        sent.move(sent.size() - 1, 0);
+        EXPECT_EQ(sent, c.sent) << int{c.partyRole};
+        EXPECT_EQ(PendingInvite().PendingInviteCode, 0u);
+    }
+}
+
+TEST_F(BoxActionsTest, AnInviteToAnotherRoomWaitsForThatRoomsEntry) {
+    // In no room: the friend's room is entered and the code waits for it.
+    QStringList sent = Sent([] { RunMsgBoxAction(PartyInvite(0, "2", "127.0.0.3")); });
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("123 ")));
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].mmType, 1);
+    EXPECT_EQ(Catalog().EnterRoomId, 2);
+    EXPECT_EQ(PendingInvite().PendingInviteCode, 77u);
+    EXPECT_EQ(PendingInvite().gameId, 1);
+    EXPECT_EQ(PendingInvite().roomId, 2);
+
+    // In another room: the change is asked about and the code waits too.
+    PendingInvite() = {};
+    EnterDirectly(1);
+    boxes_.clear();
+    sent = Sent([] { RunMsgBoxAction(PartyInvite(0, "2", "127.0.0.3")); });
+    EXPECT_EQ(sent.size(), 1);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].Tag, QStringLiteral("changeroom"));
+    EXPECT_EQ(PendingInvite().PendingInviteCode, 77u);
+
+    // Cancel, close and a payload of another size do nothing.
+    PendingInvite() = {};
+    boxes_.clear();
+    MsgBoxAnswer seven = PartyInvite(0, "2", "127.0.0.3");
+    seven.Msg.removeLast();
+    for (const MsgBoxAnswer& a : {PartyInvite(1, "2", "127.0.0.3"), PartyInvite(2, "2", "127.0.0.3"), seven})
+        EXPECT_TRUE(Sent([&] { RunMsgBoxAction(a); }).isEmpty());
+    EXPECT_TRUE(boxes_.isEmpty());
+    EXPECT_EQ(PendingInvite().PendingInviteCode, 0u);
 }
 
 }  // namespace

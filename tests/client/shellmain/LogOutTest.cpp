@@ -52,7 +52,9 @@ protected:
         calls.wait = [this](std::function<void()> rest) { waiting_ = std::move(rest); };
         calls.showMainPage = [this] { calls_ << QStringLiteral("main page"); };
         calls.hideMainWindow = [this] { calls_ << QStringLiteral("main hidden"); };
-        calls.showLoginWindow = [this] { calls_ << QStringLiteral("login shown"); };
+        calls.showLoginWindow = [this](bool emptyPassword) {
+            calls_ << (emptyPassword ? QStringLiteral("login shown, password emptied") : QStringLiteral("login shown"));
+        };
         calls.loginInitFrame = [this] { calls_ << QStringLiteral("login initFrame"); };
         calls.selectListServer = [this] { calls_ << QStringLiteral("SelectListServer"); };
         InstallLogOutCalls(std::move(calls));
@@ -195,7 +197,7 @@ TEST_F(LogOutTest, ChangeUserLeavesLogsOutAndReturnsToTheLoginWindow) {
     FinishWait();
     const qsizetype start = calls_.indexOf(QStringLiteral("tab 1 \"\""));
     ASSERT_GE(start, 0);
-    EXPECT_EQ(calls_.mid(start), (QStringList{"tab 1 \"\"", "main page", "main hidden", "login shown",
+    EXPECT_EQ(calls_.mid(start), (QStringList{"tab 1 \"\"", "main page", "main hidden", "login shown, password emptied",
                                               "login initFrame", "SelectListServer"}));
     // Cancel does nothing.
     RunMsgBoxAction(Answer(1));
