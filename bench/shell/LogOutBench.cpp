@@ -28,7 +28,16 @@ namespace {
 
 constexpr int kNoticeBoxes = 16;  // beside the four boxes of their own kinds
 
-std::vector<std::unique_ptr<QObject>> chatWindows;
+// A private chat window as the log-out reaches it: by its ShutDown.
+class ChatWindow final : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void ShutDown() { shown = false; }
+    bool shown = true;
+};
+
+std::vector<std::unique_ptr<ChatWindow>> chatWindows;
 
 void ShowEveryBox() {
     for (int16_t slot = 1; slot <= korvath::MsgBoxCount(); ++slot) korvath::MsgBoxAt(slot)->show();
@@ -87,7 +96,7 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
     korvath::SkinImageList().SetPath(QStringLiteral(KORVATH_PROGRAM_DIR "\\skin\\"));
     korvath::SetLogSink([](const QString&) {});
-    for (int i = 0; i < 1000; ++i) chatWindows.push_back(std::make_unique<QObject>());
+    for (int i = 0; i < 1000; ++i) chatWindows.push_back(std::make_unique<ChatWindow>());
 
     // The pool as a session leaves it: the four boxes of their own kinds and
     // one box for each notice that was on screen at once.
@@ -112,3 +121,5 @@ int main(int argc, char** argv) {
     korvath::ShellMain().Forms.remove(QStringLiteral("frmmain"));
     return 0;
 }
+
+#include "LogOutBench.moc"

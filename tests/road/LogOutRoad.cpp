@@ -156,10 +156,11 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     EXPECT_EQ(roomPlayers.size(), sample.players.size());
     EXPECT_EQ(QSet<QString>(roomPlayers.begin(), roomPlayers.end()).size(), roomPlayers.size());
     const testkit::FriendLists lists = testkit::LoadFriendLists();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(1).ListCount() == lists.value(third->account).size(); }, 5000));
+    const QList<testkit::FriendEntry> newFriends = lists.value(third->account);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(1).ListCount() == newFriends.size(); }, 5000));
     const QStringList friendRows = Keys(tabs.List(1));
     for (const testkit::FriendEntry& old : lists.value(tester_.account)) {
-        const bool shared = std::any_of(lists.value(third->account).begin(), lists.value(third->account).end(),
+        const bool shared = std::any_of(newFriends.begin(), newFriends.end(),
                                         [&](const testkit::FriendEntry& f) { return f.nickName == old.nickName; });
         EXPECT_EQ(friendRows.contains(old.nickName), shared) << old.nickName.toStdString();
     }
