@@ -158,6 +158,23 @@ QImage Row(const SkinPicture& p, uint32_t ground, bool mark) {
     return image;
 }
 
+// The four 5 x 5 corner pieces of a web window's outline, side by side in a
+// 10 x 10 picture: black inside a quarter circle, white (cut away) outside.
+QImage Corners(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    constexpr int kPiece = 5;
+    for (int y = 0; y < std::min(p.height, 2 * kPiece); ++y) {
+        for (int x = 0; x < std::min(p.width, 2 * kPiece); ++x) {
+            // Distance from the rounding's centre, the inner corner of the piece.
+            const double dx = x < kPiece ? kPiece - (x + 0.5) : (x - kPiece + 0.5);
+            const double dy = y < kPiece ? kPiece - (y + 0.5) : (y - kPiece + 0.5);
+            if (dx * dx + dy * dy > kPiece * kPiece) image.setPixel(x, y, Colour(palette::Cutout).rgb());
+        }
+    }
+    return image;
+}
+
 QImage Icon(const SkinPicture& p) {
     QImage image(p.width, p.height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -461,6 +478,7 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("row-hover")) return Row(p, palette::SlateHover, false);
     if (s == QLatin1String("row-selected")) return Row(p, palette::SlateActive, true);
     if (s == QLatin1String("icon")) return Icon(p);
+    if (s == QLatin1String("corners")) return Corners(p);
     if (s == QLatin1String("mainwindow")) return MainWindow(p);
     if (s == QLatin1String("minimise")) return Minimise(p);
     if (s == QLatin1String("strip")) return Strip(p, false);

@@ -1,13 +1,18 @@
 // The client program `Korvath`, started by the updater `launch`.
 #include "client/shellmain/Main.h"
+#include "client/support/ErrorLog.h"
+#include "platform/web/WebEngineBrowser.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The embedded web pages need this before the application object exists.
+    const QString webNote = platform::PrepareWebEngine();
     QApplication app(argc, argv);
     // The program ends through its one end point, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
     korvath::Main(app.arguments().mid(1));
+    if (!webNote.isEmpty()) korvath::WriteLog(QStringLiteral("Main  Mod_Main:  ") + webNote);
     const int code = app.exec();
     korvath::ReleaseStartup();
     return code;

@@ -1,12 +1,21 @@
 #include "client/shell/WebPopup.h"
 
-#include "client/shell/webapi/WebPicture.h"
+#include "client/shell/ShellFocus.h"
+#include "client/shell/webapi/PageAddress.h"
+#include "client/shell/webapi/WindowMask.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/fileDownload.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
 #include "platform/clock/Clock.h"
+#include "platform/web/WebBrowser.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 
 namespace korvath {
@@ -14,78 +23,130 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kFrameWidth = 20;   // the window is this much wider than its page
-constexpr int kFrameHeight = 40;  // and this much higher, the title included
-constexpr int kTitleHeight = 28;
+constexpr int kFrameHeight = 40;  // and this much higher, the title line included
+constexpr QSize kTitleSize(265, 25);
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+Picture Skin(const char* key) { return SkinImageList().Picture(QString::fromUtf8(key)); }
 
 }  // namespace
 
-WebPopup::WebPopup(QWidget* parent) : QWidget(parent) {
+WebPopup::WebPopup(QWidget* parent, const QString& webHost) : QWidget(parent), webHost_(webHost) {
     setObjectName(QLatin1String(kFormName));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0x16, 0x2a, 0x4a));
-    palette.setColor(QPalette::WindowText, QColor(0x00, 0xff, 0xff));
-    setPalette(palette);
-    title_ = new QLabel(this);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignCenter);
-    page_ = new QLabel(this);
-    page_->setTextFormat(Qt::PlainText);
-    page_->setAlignment(Qt::AlignCenter);
-    page_->setWordWrap(true);
-    page_->setAutoFillBackground(true);
-    QPalette pagePalette = page_->palette();
-    pagePalette.setColor(QPalette::Window, QColor(0x0b, 0x17, 0x2c));
-    page_->setPalette(pagePalette);
-    http_ = new fileDownload(this);
-    connect(http_, &fileDownload::DataArrive, this,
-            [this](qint16 State, const QString& Tag, qint32, const QString&, const QByteArray& dData) {
-                Arrived(State, Tag, dData);
-            });
-    hide();
+    initFrame();
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QLatin1String(kFormName), this);
     shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QLatin1String(kFormName), this);
 }
 
 WebPopup::~WebPopup() {
+    region_.Destroy();
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
 }
 
-bool WebPopup::ShowsPicture() const { return !page_->pixmap().isNull(); }
+QWidget* WebPopup::Browser() const { return web_ ? web_->Widget() : nullptr; }
+
+platform::WebBrowser& WebPopup::Web() {
+    // Made with the first page: the engine starts only when a page is shown.
+    if (web_) return *web_;
+    web_ = platform::CreateWebBrowser(this, {webHost_, [](const QString& address) { return OpenUrl(address); },
+                                             [](const QString& line) { WriteLog(QStringLiteral("frmWeb:  ") + line); }});
+    connect(web_, &platform::WebBrowser::NavigateComplete2, this, &WebPopup::Arrived);
+    connect(web_, &platform::WebBrowser::NavigateError, this, &WebPopup::Failed);
+    web_->Widget()->setContextMenuPolicy(Qt::NoContextMenu);
+    web_->Widget()->hide();
+    return *web_;
+}
+
+void WebPopup::initFrame() {
+    hide();
+    resize(480, 340);
+    imgBack_ = new QLabel(this);
+    imgBack_->setScaledContents(true);
+    if (const Picture back = Skin("web\\web.gif")) imgBack_->setPixmap(QPixmap::fromImage(*back));
+    imgBack_->installEventFilter(this);
+    lblTitle_ = new QLabel(this);
+    lblTitle_->setTextFormat(Qt::PlainText);
+    lblTitle_->setAlignment(Qt::AlignCenter);
+    lblTitle_->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(12);
+    lblTitle_->setFont(font);
+    QPalette palette = lblTitle_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
+    lblTitle_->setPalette(palette);
+    lblTitle_->resize(kTitleSize);
+    lblTitle_->installEventFilter(this);
+    imgWebBut_ = new iButton(this);
+    imgWebBut_->SetMouseInPic(Skin("btn\\closeXX2.gif"));
+    imgWebBut_->SetMouseOutPicSized(Skin("btn\\closeXX1.gif"));
+    connect(imgWebBut_, &iButton::Click, this, &WebPopup::HidePage);
+    if (const Picture icon = Skin("icon\\frmweb.ico")) setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+}
 
 void WebPopup::ShowPage(const WebPopupRequest& request) {
     hide();
-    http_->Cancel();
+    QWidget* browser = Web().Widget();
+    browser->hide();
+    state_.Start();
+    browser->setProperty("Tag", state_.Tag());
+    browser->setGeometry(10, 30, request.w, request.h);
+    setProperty("Tag", request.tag);
     resize(request.w + kFrameWidth, request.h + kFrameHeight);
-    title_->setGeometry(0, 4, width(), kTitleHeight - 8);
-    title_->setText(request.title);
-    page_->setGeometry(kFrameWidth / 2, kTitleHeight, request.w, request.h);
-    page_->clear();
-    caption_ = request.title;
-    // A tick keeps caches from answering with an older page.
-    const QChar joint = request.url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    fetched_ = request.url + joint + QStringLiteral("t=") + QString::number(platform::TimeGetTime());
-    ++request_;
-    http_->Execute(fetched_, 2, QStringLiteral("page_%1").arg(request_), {}, ReplyKind::Picture);
+    lblTitle_->move((request.w - lblTitle_->width()) / 2, 4);
+    lblTitle_->setText(request.title);
+    imgBack_->setGeometry(0, 0, request.w + kFrameWidth, request.h + kFrameHeight);
+    ApplyOutline();
+    imgWebBut_->move(imgBack_->width() - imgWebBut_->width() - 6, 4);
+    imgWebBut_->raise();
+    lblTitle_->raise();
+    loaded_ = WithTick(request.url, platform::TimeGetTime());
+    web_->Navigate(loaded_);
     move(request.x / kTwipsPerPixel, request.y / kTwipsPerPixel);
+    show();
+    raise();
 }
 
-void WebPopup::Arrived(qint16 State, const QString& Tag, const QByteArray& data) {
-    if (Tag != QStringLiteral("page_%1").arg(request_) || (State != 11 && State != 12)) return;
-    QString why;
-    const std::optional<QImage> picture = State == 12 ? DecodeWebPicture(data, &why) : std::nullopt;
-    if (picture) {
-        page_->setPixmap(QPixmap::fromImage(*picture));
-    } else {
-        // The reason names no address: the address may hold the token.
-        WriteLog(QStringLiteral("Display  frmWeb:  the page shows its title: %1")
-                     .arg(State == 12 ? why : QStringLiteral("the page did not arrive")));
-        page_->setText(caption_);
+void WebPopup::ApplyOutline() {
+    const Picture corners = Skin("reuse\\mode.bmp");
+    region_.CreateFromPicture(std::make_shared<const QImage>(GetKekPic(corners.get(), imgBack_->size())));
+    region_.CreateInDibRg(kWhite);
+    region_.SetApplied(this, true);
+}
+
+void WebPopup::HidePage() {
+    FocusMainWindowWhenAllowed();
+    hide();
+}
+
+void WebPopup::Arrived() {
+    if (!state_.Arrived()) return;
+    web_->Widget()->setProperty("Tag", state_.Tag());
+    web_->Widget()->show();
+}
+
+void WebPopup::Failed() {
+    if (!state_.Failed()) return;
+    web_->Widget()->setProperty("Tag", state_.Tag());
+    web_->Widget()->hide();
+}
+
+bool WebPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblTitle_ && event->type() == QEvent::MouseButtonDblClick) {
+        HidePage();
+        return true;
     }
-    raise();
-    show();
+    if ((watched == lblTitle_ || watched == imgBack_) && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        FormMove(this, press->button() == Qt::LeftButton ? 1 : 2, 0, static_cast<float>(press->position().x()),
+                 static_cast<float>(press->position().y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace korvath

@@ -1,5 +1,7 @@
 #include "client/shellmain/Main.h"
 
+#include "client/shell/ShellWindows.h"
+
 #include "client/game/GameStartCalls.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
@@ -168,6 +170,7 @@ void Main(const QStringList& arguments) {
     InstallSocialWindows();
     InstallWarTeamWindows();
     InstallResultWindows();
+    InstallShellWindows(Deployment().webHost);
     DataInit();
     ShellMain().IsQuit = false;
     Made().login = new frmLogin;

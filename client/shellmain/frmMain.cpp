@@ -111,7 +111,7 @@ void SetButtonPictures(iButton* button, const Picture& out, const Picture& in) {
 frmMain::frmMain(MainLibraries libraries, QString webHost)
     : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
       tabs_(*this, this),
-      panel_(*this, std::move(webHost),
+      panel_(*this, webHost,
              PanelWebLinks{[] { return getWebLinkpwd(ShellMain().MyInfo.account, ShellMain().MyInfo.webPwd); },
                            [](const QString& text) { return returnd1(text); }}) {
     setObjectName(QLatin1String(kFormName));
@@ -137,8 +137,8 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     RegisterRoomActions();
     ConnectPanel();
     // The popup web window and the help page live inside the main window.
-    new WebPopup(this);
-    LoadedPage<frmpicHelp0>();
+    new WebPopup(this, webHost);
+    LoadedPage<frmpicHelp0>().SetWebHost(webHost);
     QObject::connect(&logic_.Timers().Timer(MainTimer::TimerDochar), &QTimer::timeout, this,
                      &frmMain::DoCharOneAndOneEx);
 }

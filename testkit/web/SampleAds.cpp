@@ -103,14 +103,6 @@ std::shared_ptr<AdFault> ServeSampleAds(WebHost& host) {
         {"/battle/shop/", "Shop"},
         {"/battle/guid/guid.php", "How to create a war team"},
         {"/battle/guid/guid2.php", "How to join online matches"},
-        {"/battle/team_c/mymatch.php", "My matches"},
-        {"/battle/report/index.php", "Report"},
-        {"/battle/user/myhead.php", "Head picture upload"},
-        // A match room's sign-up page and the room information panel's pages.
-        {"/battle/sign/5.html", "Weekend league sign-up"},
-        {"/battle/user/win_client.php", "Winners"},
-        {"/battle/user/pro_client.php", "Qualified players"},
-        {"/battle/battlelist_c/index2.php", "Match list"},
     };
     for (const auto& page : pages) {
         const QByteArray body = Page(page.title);

@@ -1,5 +1,6 @@
 #include "testkit/web/SampleWeb.h"
 
+#include "testkit/web/PlatformPages.h"
 #include "testkit/web/SampleAds.h"
 #include "testkit/web/WebHost.h"
 #include "testkit/web/WebLogFiles.h"
@@ -10,7 +11,7 @@
 
 namespace testkit {
 
-bool ServeSampleWeb(WebHost& host, const QString& folder) {
+bool ServeSampleWeb(WebHost& host, const QString& folder, const QString& otherHost) {
     const QByteArray self = QStringLiteral("127.0.0.1:%1").arg(host.Port()).toLatin1();
     bool any = false;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -23,6 +24,7 @@ bool ServeSampleWeb(WebHost& host, const QString& folder) {
     }
     if (any) {
         ServeSampleAds(host);
+        ServePlatformPages(host, otherHost.isEmpty() ? QStringLiteral("127.0.0.1:1") : otherHost);
         WebLogFiles(host, folder);
     }
     return any;

@@ -12,7 +12,9 @@ class WebHost;
 // "127.0.0.1:<port>", so the pages they name are the stand-in's. Call after
 // the host listens. The advertisement list and its pages come with them
 // (SampleAds), and the online and activity files are made at each request
-// (WebLogFiles). False when the folder has no file.
-bool ServeSampleWeb(WebHost& host, const QString& folder);
+// (WebLogFiles), and the platform's pages (PlatformPages) whose links to
+// another origin go to `otherHost` ("127.0.0.1:<port>" of a second host;
+// none: a port where nothing listens). False when the folder has no file.
+bool ServeSampleWeb(WebHost& host, const QString& folder, const QString& otherHost = QString());
 
 }  // namespace testkit

@@ -77,6 +77,7 @@ void WebHost::Count(const QString& path, const QHttpServerRequest& request) {
     const QString query = request.url().query(QUrl::FullyEncoded);
     requests_ << QString::fromLatin1(MethodName(request.method())) + QLatin1Char(' ') + path +
                      (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+    referrers_ << QString::fromLatin1(request.value(QByteArrayLiteral("Referer")));
 }
 
 void WebHost::AddFile(const QString& path, const QByteArray& body) { files_.insert(path, body); }

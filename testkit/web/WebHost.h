@@ -36,6 +36,8 @@ public:
     void SetPage(const QString& path, Page page);
     // Every request as "<method> <path>[?<query>]", in order of arrival.
     QStringList Requests() const { return requests_; }
+    // The "Referer" header of each request, in the same order ("" for none).
+    QStringList Referrers() const { return referrers_; }
     // Stops listening: later connections are refused.
     void Close();
 
@@ -49,6 +51,7 @@ private:
     QHash<QString, int> hits_;
     QHash<QString, Page> pages_;
     QStringList requests_;
+    QStringList referrers_;
     QString root_;
 };
 

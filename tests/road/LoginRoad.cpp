@@ -90,21 +90,23 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
     frmMain& main = ArriveLoggedIn(*login, tester_.account);
     const QString self = QStringLiteral("http://") + web_.WebHostName();
 
-    // The advertisement: its picture in the popup at (1305, 1680) twips,
-    // fetched with the token.
+    // The advertisement: its page in the popup at (1305, 1680) twips,
+    // loaded with the token.
     auto* popup = main.findChild<WebPopup*>();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
-    EXPECT_TRUE(popup->ShowsPicture());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->NavigationState() == QLatin1String("2"); }, 60000));
+    EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos() * 15, QPoint(1305, 1680));
-    const QRegularExpression withToken(QStringLiteral("^GET /battle/2010/ad/welcome\\.html\\?k=\\d+-\\d+-\\d+&t=\\d+$"));
+    const QRegularExpression withToken(QStringLiteral("^GET /battle/2010/ad/welcome\\.html\\?k=\\d+-\\d+-\\d+&t=-?\\d+$"));
     EXPECT_TRUE(web_.Host().Requests().filter(withToken).size() == 1) << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
 
     // "我的赛事" opens its page in the popup, then closes it.
     Click(main.iButLead);
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return popup->isVisible() && frmWeb::Tag() == QStringLiteral("/battle/team_c/mymatch.php?k="); }, 10000));
-    EXPECT_TRUE(web_.Host().Requests().last().startsWith(QStringLiteral("GET /battle/team_c/mymatch.php?k=")));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return !web_.Host().Requests().filter(QStringLiteral("GET /battle/team_c/mymatch.php?k=")).isEmpty(); },
+        60000));
     Click(main.iButLead);
     EXPECT_FALSE(popup->isVisible());
 

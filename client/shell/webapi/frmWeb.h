@@ -31,7 +31,8 @@ public:
 namespace frmWeb {
 
 // Hides the window, keeps `tag` as its page key, sizes it for a page of
-// w x h pixels, fetches `url` and shows the reply at (x, y) twips.
+// w x h pixels, loads `url` with the cache-busting tick and shows the window
+// at (x, y) twips at once; the page shows when it has arrived.
 void Display(int32_t x, int32_t y, int32_t w, int32_t h, const QString& url, const QString& tag,
              const QString& title);
 // Hides the window.

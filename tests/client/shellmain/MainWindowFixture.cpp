@@ -3,6 +3,7 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/UiKitState.h"
+#include "platform/web/ScriptedWebBrowser.h"
 
 #include <QMouseEvent>
 
@@ -10,6 +11,8 @@ namespace korvath::test {
 
 void MainWindowFixture::SetUp() {
     App();
+    // The main window's web pages over the scripted browser: no engine here.
+    platform::ScriptedWebBrowser::Install();
     ResetSharedState();
     UiKit() = {};
     SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
@@ -25,6 +28,7 @@ void MainWindowFixture::TearDown() {
     UiKit() = {};
     folder.reset();
     ResetSharedState();
+    platform::SetWebBrowserFactory({});
 }
 
 void MainWindowFixture::LoadAndShow() {

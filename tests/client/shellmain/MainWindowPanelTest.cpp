@@ -13,6 +13,7 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/web/SampleAds.h"
 #include "testkit/web/WebHost.h"
+#include "platform/web/ScriptedWebBrowser.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -136,7 +137,7 @@ TEST_F(MainWindowPanelTest, HeadStripLooksAndTheVipBox) {
     EXPECT_EQ(frm->imgTakeHead->property("Tag").toString(), QStringLiteral("1"));
 }
 
-TEST_F(MainWindowPanelTest, PopupShowsTheAdvertisementPicture) {
+TEST_F(MainWindowPanelTest, PopupShowsTheAdvertisementWhenItArrives) {
     AdInfo ad;
     ad.w = 850;
     ad.h = 500;
@@ -147,32 +148,32 @@ TEST_F(MainWindowPanelTest, PopupShowsTheAdvertisementPicture) {
                     QStringLiteral("welcome"), QString());
     WebPopup* popup = Popup();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
-    EXPECT_TRUE(popup->ShowsPicture());
+    EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->geometry(), QRect(87, 112, 870, 540));
-    EXPECT_TRUE(web.Requests().last().startsWith(QStringLiteral("GET /battle/2010/ad/welcome.html?t=")));
-    Save(*frm, "main_window_advertisement_popup");
+    EXPECT_TRUE(popup->LoadedAddress().startsWith(
+        QStringLiteral("http://127.0.0.1:%1/battle/2010/ad/welcome.html?t=").arg(web.Port())));
+    platform::ScriptedWebBrowser::Made().last()->Arrive();
+    EXPECT_TRUE(popup->Browser()->isVisible());
 
     Click(*frm->iButTitle[1]);
     EXPECT_FALSE(popup->isVisible()) << "the friends button hides the popup";
 }
 
-TEST_F(MainWindowPanelTest, PagesWithTheTokenAreFetchedButNeverShownOrLogged) {
+TEST_F(MainWindowPanelTest, PagesWithTheTokenAreLoadedButNeverShownOrLogged) {
     ShellMain().MyInfo.playerinfo.vip = 1;
     Click(*frm->imgHead);
     WebPopup* popup = Popup();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
-    EXPECT_FALSE(popup->ShowsPicture());
-    const QString request = web.Requests().last();
-    EXPECT_TRUE(request.startsWith(QStringLiteral("GET /battle/user/myhead.php?k="))) << request.toStdString();
-    EXPECT_TRUE(request.contains(QStringLiteral("&t=")));
+    ASSERT_TRUE(popup->isVisible());
+    const QString address = popup->LoadedAddress();
+    EXPECT_TRUE(address.contains(QStringLiteral("/battle/user/myhead.php?k="))) << address.toStdString();
+    EXPECT_TRUE(address.contains(QStringLiteral("&t=")));
     for (QLabel* label : popup->findChildren<QLabel*>()) {
         EXPECT_FALSE(label->text().contains(QStringLiteral("?k="))) << label->text().toStdString();
     }
-    EXPECT_TRUE(popup->findChildren<QLabel*>().first()->text() == QStringLiteral("头像上传"));
+    EXPECT_EQ(popup->Title()->text(), QStringLiteral("头像上传"));
     Click(*frm->iButLead);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->isVisible(); }, 10000));
-    EXPECT_TRUE(web.Requests().last().startsWith(QStringLiteral("GET /battle/team_c/mymatch.php?k=")));
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->LoadedAddress().contains(QStringLiteral("/battle/team_c/mymatch.php?k=")));
     Click(*frm->iButLead);
     EXPECT_FALSE(popup->isVisible());
     for (const QString& line : log) EXPECT_FALSE(line.contains(QStringLiteral("?k="))) << line.toStdString();

@@ -1,0 +1,79 @@
+#include "client/shell/TrayMenuItems.h"
+
+#include "client/settings/SettingsForms.h"
+#include "client/shell/FrmExit.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/ui/msgboxapi/MessageBox.h"
+
+#include <QWidget>
+
+namespace korvath::traymenu {
+namespace {
+
+constexpr std::array<QPoint, kItems> kPlaces{QPoint(35, 11),  QPoint(35, 41), QPoint(35, 71), QPoint(35, 101),
+                                             QPoint(35, 131), QPoint(1, 158), QPoint(64, 158)};
+constexpr int32_t kSettingsDefaultPlace = 999999;
+
+}  // namespace
+
+QPoint ItemPlace(int index) { return index >= 0 && index < kItems ? kPlaces[static_cast<size_t>(index)] : QPoint(); }
+
+QString ItemPicture(int index, int look) {
+    return QStringLiteral("exitmenu\\exitmenu_%1_%2.gif").arg(index + 1).arg(look);
+}
+
+bool CursorInside(QPoint cursor, QRect menu) {
+    return cursor.x() >= menu.left() && cursor.x() <= menu.left() + menu.width() && cursor.y() >= menu.top() &&
+           cursor.y() <= menu.top() + menu.height();
+}
+
+QPoint MenuPlace(int x, int y) { return QPoint(x - kMenuSize.width(), y - kMenuSize.height()); }
+
+std::array<QString, kItems> HoverLooks(std::array<QString, kItems> looks, int over) {
+    for (int i = 0; i < kItems; ++i) {
+        QString& look = looks[static_cast<size_t>(i)];
+        if (i != over && look == QLatin1String("2")) look = QStringLiteral("1");
+        else if (i == over && look == QLatin1String("1")) look = QStringLiteral("2");
+    }
+    return looks;
+}
+
+void BringUpMainWindow() {
+    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    if (!main) return;
+    if (main->isHidden()) main->show();
+    main->setWindowState(Qt::WindowNoState);
+    main->activateWindow();
+    main->setFocus();
+}
+
+void ItemClick(int index, const QString& webHost) {
+    switch (index) {
+    case 0:
+        OpenUrl(QStringLiteral("http://") + webHost + QStringLiteral("/battle"));
+        break;
+    case 3:
+        BringUpMainWindow();
+        if (frmSetPath::Visible() || frmWar3Key::Visible()) {
+            frmSetPath::ShutDown();
+            frmWar3Key::ShutDown();
+        } else {
+            frmSetPath::Display(kSettingsDefaultPlace, kSettingsDefaultPlace);
+        }
+        break;
+    case 5:
+        BringUpMainWindow();
+        MessageBox(QStringLiteral("您确定要切换用户吗？"), 101, 2, QStringLiteral("changeuser"), QString(), 0,
+                   ShellMain().CurPage);
+        break;
+    case 6:
+        BringUpMainWindow();
+        FrmExit::Display();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace korvath::traymenu

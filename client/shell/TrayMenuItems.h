@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+
+namespace korvath::traymenu {
+
+constexpr int kItems = 7;
+constexpr QSize kMenuSize(112, 185);
+
+// Item i's place (pixels in the menu) and its picture "exitmenu\exitmenu_<i + 1>_<look>.gif"
+// (look 1 normal, 2 hover).
+QPoint ItemPlace(int index);
+QString ItemPicture(int index, int look);
+
+// Whether the cursor (screen pixels) is on the menu, edges included.
+bool CursorInside(QPoint cursor, QRect menu);
+
+// The menu's place for Display (x, y): its bottom-right corner at the cursor.
+QPoint MenuPlace(int x, int y);
+
+// The hover looks after a move over item `over` ("1" normal, "2" hover):
+// that item becomes "2" when it was "1", every other "2" becomes "1".
+std::array<QString, kItems> HoverLooks(std::array<QString, kItems> looks, int over);
+
+// What item `index` does before the menu closes: 0 opens "http://<webHost>/battle"
+// in the user's browser; 3 brings up the main window and closes the game
+// settings windows when either is shown, else opens the settings window at
+// its default place; 5 brings up the main window and asks whether to switch
+// user; 6 brings up the main window and shows the exit dialog; others nothing.
+void ItemClick(int index, const QString& webHost);
+
+// Shows the main window when hidden, in its normal state, with the focus.
+void BringUpMainWindow();
+
+}  // namespace korvath::traymenu

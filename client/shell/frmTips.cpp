@@ -1,0 +1,104 @@
+#include "client/shell/frmTips.h"
+
+#include "client/shell/NoticeKinds.h"
+#include "client/shell/ShellFocus.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FormLoading.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvath {
+namespace {
+
+Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
+
+void Drag(QWidget* window, const QMouseEvent* press) {
+    FormMove(window, press->button() == Qt::LeftButton ? 1 : 2, 0, static_cast<float>(press->position().x()),
+             static_cast<float>(press->position().y()));
+}
+
+}  // namespace
+
+frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
+    setObjectName(QLatin1String(kFormName));
+    hide();
+    resize(342, 200);
+    btnOK_ = new iButton(this);
+    btnOK_->SetMouseInPic(Skin(QStringLiteral("btn\\sure2.gif")));
+    btnOK_->SetMouseOutPicSized(Skin(QStringLiteral("btn\\sure1.gif")));
+    btnOK_->move(136, 168);
+    btnClose_ = new iButton(this);
+    btnClose_->SetMouseInPic(Skin(QStringLiteral("btn\\closeXX2.gif")));
+    btnClose_->SetMouseOutPicSized(Skin(QStringLiteral("btn\\closeXX1.gif")));
+    btnClose_->move(316, 13);
+    connect(btnOK_, &iButton::Click, this, &frmTips::ShutDown);
+    connect(btnClose_, &iButton::Click, this, &frmTips::ShutDown);
+    lblNote_ = new QLabel(this);
+    lblNote_->setTextFormat(Qt::PlainText);
+    lblNote_->setWordWrap(true);
+    lblNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblNote_->setAttribute(Qt::WA_TranslucentBackground);
+    lblNote_->setGeometry(32, 80, 265, 57);
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(10.5);
+    lblNote_->setFont(font);
+    QPalette palette = lblNote_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
+    lblNote_->setPalette(palette);
+    lblNote_->installEventFilter(this);
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QLatin1String(kFormName), this);
+    shell.FormOpen.insert(QLatin1String(kFormName), true);
+}
+
+frmTips::~frmTips() {
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+}
+
+void frmTips::Display(int btype, int actid, const QString& note) {
+    hide();
+    setProperty("Tag", QString::number(actid));
+    if (const QString key = notice::Background(btype); !key.isEmpty()) background_ = key;
+    lblNote_->setText(note);
+    move(notice::Place(ShellMain().MainWidth, ShellMain().MainHeight));
+    show();
+    raise();
+}
+
+void frmTips::ShutDown() {
+    FocusMainWindowWhenAllowed();
+    hide();
+}
+
+void frmTips::paintEvent(QPaintEvent*) {
+    if (background_.isEmpty()) return;
+    const Picture ground = Skin(background_);
+    if (!ground || ground->isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *ground);
+}
+
+void frmTips::mousePressEvent(QMouseEvent* event) { Drag(this, event); }
+
+bool frmTips::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblNote_ && event->type() == QEvent::MouseButtonPress) {
+        Drag(this, static_cast<QMouseEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InstallNoticePopup() {
+    SetFormLoad(QLatin1String(frmTips::kFormName), [] {
+        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) new frmTips(main);
+    });
+}
+
+}  // namespace korvath

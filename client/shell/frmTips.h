@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace korvath {
+
+class iButton;
+
+// The match notice popup inside the main window: a picture by the notice's
+// kind, the server's text (plain text) and OK. One popup, no queue: a new
+// notice replaces the one shown and is centred again.
+class frmTips final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kFormName = "frmtips";
+
+    explicit frmTips(QWidget* mainWindow);
+    ~frmTips() override;
+
+    Q_INVOKABLE void Display(int btype, int actid, const QString& note);
+    Q_INVOKABLE void ShutDown();
+
+    QLabel* Note() const { return lblNote_; }
+    iButton* OkButton() const { return btnOK_; }
+    iButton* CloseButton() const { return btnClose_; }
+    // The skin key of the picture shown; empty before the first kind 1 to 5.
+    const QString& BackgroundKey() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* lblNote_ = nullptr;
+    iButton* btnOK_ = nullptr;
+    iButton* btnClose_ = nullptr;
+    QString background_;
+};
+
+// Registers the popup's loader under "frmtips": the game link's notice
+// handler loads it by name on the first notice.
+void InstallNoticePopup();
+
+}  // namespace korvath

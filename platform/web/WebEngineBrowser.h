@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/web/WebBrowser.h"
+
+#include <QUrl>
+
+class QWebEngineView;
+
+namespace platform {
+
+class GuardedWebPage;
+
+// The browser control over Qt WebEngine: one off-the-record profile for the
+// whole program, no context menu, downloads cancelled, permissions denied.
+// The main frame's loading reports NavigateComplete2 when it succeeded and
+// NavigateError when it failed; a stopped load (a refused navigation)
+// reports nothing.
+class WebEngineBrowser final : public WebBrowser {
+    Q_OBJECT
+
+public:
+    WebEngineBrowser(QWidget* parent, WebBrowserSettings settings);
+
+    bool Navigate(const QString& address) override;
+    QWidget* Widget() override;
+
+private:
+    WebBrowserSettings settings_;
+    QWebEngineView* view_ = nullptr;
+    GuardedWebPage* page_ = nullptr;
+};
+
+// Before the application object: the engine's shared graphics contexts, and
+// as root Chromium's sandbox off (it refuses to run otherwise). Returns a
+// line to log when the sandbox was switched off, else nothing.
+QString PrepareWebEngine();
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The tray menu: its place, its hold on the mouse, its looks and its items.
+#include "ShellFixture.h"
+#include "client/shell/TrayMenuItems.h"
+#include "client/shell/frmIconChoose.h"
+#include "client/shell/traymenuapi/TrayMenuService.h"
+#include "client/shellmain/ShellMainState.h"
+
+#include <QLabel>
+
+namespace korvath::test {
+namespace {
+
+using shell::frmIconChoose;
+
+class TrayMenu : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell::InstallTrayMenu(QStringLiteral("127.0.0.1:8080"));
+    }
+    void TearDown() override {
+        delete Menu();
+        ::korvath::frmIconChoose::SetDisplay(nullptr);
+        ShellFixture::TearDown();
+    }
+    static frmIconChoose* Menu() {
+        return qobject_cast<frmIconChoose*>(ShellMain().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
+    }
+    // The menu opened at (500, 400), as a right click on the tray icon does.
+    frmIconChoose& Open() {
+        ::korvath::frmIconChoose::Display(500, 400);
+        return *Menu();
+    }
+    void PressAt(frmIconChoose& menu, QPoint global) {
+        Mouse(menu, QEvent::MouseButtonPress, menu.mapFromGlobal(QPointF(global)), QPointF(global));
+    }
+    void MoveTo(QWidget& widget, QPoint global) {
+        Mouse(widget, QEvent::MouseMove, widget.mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton,
+              Qt::NoButton);
+    }
+    QString Looks(frmIconChoose& menu) {
+        QString looks;
+        for (int i = 0; i < traymenu::kItems; ++i) looks += menu.Item(i)->property("Tag").toString();
+        return looks;
+    }
+};
+
+TEST_F(TrayMenu, OpensAtTheCursorOnTopHoldingTheMouse) {
+    frmIconChoose& menu = Open();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.geometry(), QRect(388, 215, 112, 185));
+    EXPECT_TRUE(menu.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(menu.parentWidget(), nullptr);
+    EXPECT_TRUE(menu.HoldsCapture());
+    for (int i = 0; i < traymenu::kItems; ++i) EXPECT_EQ(menu.Item(i)->pos(), traymenu::ItemPlace(i)) << i;
+    EXPECT_EQ(menu.Item(6)->pos(), QPoint(64, 158));
+}
+
+TEST_F(TrayMenu, OnlyAPressOutsideClosesIt) {
+    frmIconChoose& menu = Open();
+    MoveTo(menu, QPoint(420, 230));  // inside, off the items
+    EXPECT_FALSE(menu.HoldsCapture()) << "inside, the items get their own events";
+    PressAt(menu, QPoint(390, 217));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu.HoldsCapture());
+    MoveTo(menu, QPoint(420, 230));
+    MoveTo(menu, QPoint(700, 300));  // out
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(menu.HoldsCapture());
+    menu.releaseMouse();
+    menu.Tick(QPoint(700, 300));
+    EXPECT_TRUE(menu.HoldsCapture()) << "the tick takes the capture back outside";
+    menu.Tick(QPoint(500, 400));  // the corner itself counts as inside
+    EXPECT_TRUE(menu.HoldsCapture());
+    PressAt(menu, QPoint(501, 400));
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(menu.HoldsCapture());
+    EXPECT_TRUE(opened.isEmpty() && boxes.isEmpty()) << "a press outside does nothing else";
+}
+
+TEST_F(TrayMenu, OneItemAtMostShowsItsHoverLook) {
+    frmIconChoose& menu = Open();
+    MoveTo(menu, QPoint(420, 230));
+    MoveTo(*menu.Item(1), menu.Item(1)->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(Looks(menu), QStringLiteral("1211111"));
+    MoveTo(*menu.Item(5), menu.Item(5)->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(Looks(menu), QStringLiteral("1111121"));
+    MoveTo(menu, QPoint(390, 217));
+    EXPECT_EQ(Looks(menu), QStringLiteral("1111111")) << "the background shows none";
+    MoveTo(*menu.Item(5), menu.Item(5)->mapToGlobal(QPoint(5, 5)));
+    Save(menu, "tray_menu_item5_hovered");
+}
+
+TEST_F(TrayMenu, ItemsDoTheirActionsAndCloseTheMenu) {
+    main->hide();
+    frmIconChoose& menu = Open();
+    Click(*menu.Item(0));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:8080/battle")});
+    EXPECT_FALSE(main->isVisible()) << "the home page leaves the main window alone";
+    EXPECT_FALSE(menu.isVisible());
+
+    for (int quiet : {1, 2, 4}) {
+        Open();
+        Click(*menu.Item(quiet));
+        EXPECT_FALSE(menu.isVisible()) << quiet;
+    }
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(main->isVisible());
+
+    QWidget roomPage;
+    roomPage.setObjectName(QStringLiteral("frmcommon"));
+    ShellMain().CurPage = &roomPage;
+    Open();
+    Click(*menu.Item(5));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("您确定要切换用户吗？|101|2|changeuser|frmcommon")});
+    EXPECT_FALSE(menu.isVisible());
+    ShellMain().CurPage = nullptr;
+
+    main->showMinimized();
+    Open();
+    Click(*menu.Item(6));
+    EXPECT_FALSE(main->windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_EQ(log.filter(QStringLiteral("frmexit")).size(), 1) << "the exit dialog is asked for by name";
+    EXPECT_FALSE(menu.isVisible());
+}
+
+}  // namespace
+}  // namespace korvath::test

@@ -1,0 +1,116 @@
+// The platform's pages inside the client after log-in: the advertisement in
+// the popup web window, the help page with its links, and the tray menu.
+#include "RoadFixture.h"
+
+#include "Screenshot.h"
+#include "client/shell/WebPopup.h"
+#include "client/shell/frmIconChoose.h"
+#include "client/shell/frmpicHelp0.h"
+#include "client/shellmain/Main.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/web/PlatformPages.h"
+#include "testkit/web/WebHost.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace korvath::road {
+namespace {
+
+constexpr int kPageWaitMs = 60000;
+
+frmMsgBox* ShownBox(QWidget& main) {
+    for (frmMsgBox* box : main.findChildren<frmMsgBox*>()) {
+        if (box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
+    testkit::WebHost other;
+    ASSERT_TRUE(other.Listen());
+    testkit::ServeOtherOrigin(other);
+    const QString otherHome = QStringLiteral("127.0.0.1:%1").arg(other.Port());
+    testkit::ServePlatformPages(web_.Host(), otherHome);
+    QStringList opened;
+    SetUrlOpenerHook([&](const QString& address) {
+        opened << address;
+        return true;
+    });
+    // The user logs in once the advertisement list has arrived.
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+            return links_->Game().Peers().size() == 1 &&
+                   QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0;
+        },
+        10000));
+    login->txtUserName->clear();
+    login->txtPwd->clear();
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtPwd);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 10000));
+    frmMain& main = *MainWindow();
+    const QString self = QStringLiteral("http://") + web_.WebHostName();
+
+    // The advertisement arrives in the popup web window.
+    auto* popup = main.findChild<WebPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->NavigationState() == QLatin1String("2"); }, kPageWaitMs))
+        << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(popup->isVisible() && popup->Browser()->isVisible());
+    testkit::RunEventsFor(300);
+    test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup"));
+
+    // Title button 4: the help page in the page area; its off-host link goes
+    // to the user's browser.
+    Click(main.iButTitle[4]);
+    auto* help = qobject_cast<frmpicHelp0*>(ShellMain().Forms.value(QLatin1String(frmpicHelp0::kFormName)).data());
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(popup->isVisible()) << "the help button hides the popup first";
+    ASSERT_TRUE(testkit::WaitUntil([&] { return help->NavigationState() == QLatin1String("2"); }, kPageWaitMs));
+    EXPECT_TRUE(help->LoadedAddress().startsWith(self + QStringLiteral("/battle/help/?t=")));
+    EXPECT_FALSE(web_.Host().Requests().filter(QStringLiteral("GET /battle/help/?t=")).isEmpty());
+    EXPECT_TRUE(main.lblBack->isVisible());
+    qobject_cast<QWebEngineView*>(help->Browser())->page()->runJavaScript(
+        QStringLiteral("document.getElementById('other').click();"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !opened.isEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://%1/elsewhere/").arg(otherHome)});
+    Click(main.lblBack);
+    EXPECT_FALSE(help->isVisible());
+
+    // The tray icon's right click opens the menu at the cursor.
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
+    auto* menu = qobject_cast<shell::frmIconChoose*>(ShellMain().Forms.value(QLatin1String(shell::frmIconChoose::kFormName)).data());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->HoldsCapture());
+    Click(menu->Item(0));
+    EXPECT_EQ(opened.last(), self + QStringLiteral("/battle"));
+    EXPECT_FALSE(menu->isVisible());
+
+    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
+    Click(menu->Item(5));
+    frmMsgBox* box = ShownBox(main);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lblNote->text(), QStringLiteral("您确定要切换用户吗？"));
+    Click(box->ibtnNO);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(main.isVisible()) << "cancelled: the user stays";
+    SetUrlOpenerHook(nullptr);
+}
+
+}  // namespace
+}  // namespace korvath::road
