@@ -77,6 +77,7 @@ TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
 }
 
 TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
+    UseWebEngine();
     QStringList opened;
     SetUrlOpenerHook([&](const QString& address) {
         opened << address;

@@ -14,6 +14,7 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/web/SampleWeb.h"
 #include "WindowTestApp.h"
+#include "platform/web/ScriptedWebBrowser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,9 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
 
 void Road::SetUp() {
     test::WindowTestApp();
+    // Web pages over the scripted browser unless a stretch asks for the
+    // engine (UseWebEngine): its start costs seconds on a loaded machine.
+    platform::ScriptedWebBrowser::Install();
     ASSERT_TRUE(program_.isValid());
     MakeProgramFolder();
     platform::SetProgramFolder(program_.path());
@@ -94,8 +98,11 @@ void Road::SetUp() {
     tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
 }
 
+void Road::UseWebEngine() { platform::SetWebBrowserFactory({}); }
+
 void Road::TearDown() {
     delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    platform::SetWebBrowserFactory({});
     chat_.reset();
     logins_.reset();
     ReleaseStartup();

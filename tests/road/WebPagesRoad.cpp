@@ -36,6 +36,7 @@ frmMsgBox* ShownBox(QWidget& main) {
 }
 
 TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
+    UseWebEngine();
     testkit::WebHost other;
     ASSERT_TRUE(other.Listen());
     testkit::ServeOtherOrigin(other);
