@@ -196,14 +196,14 @@ void HostListPanel::ShowVideoList(int index) {
     const VideoInfoState& videos = VideoInfos();
     for (int k = 1; k <= videos.VideoInfoCount(); ++k) {
         const VideoInfo& video = *videos.VideoInfoList.at(k);
-        if (video.videoKind != index) continue;
+        if (video.kind != index) continue;
         list.Add(QString::number(k));
         const ucList::Row row = list.ListItem(list.ListCount() - 1);
         if (!row || row->Count() < 5) continue;
         row->SubItem(0)->text = QString::number(video.videoId);
-        row->SubItem(1)->text = video.videoTitle;
-        row->SubItem(2)->text = QString::number(video.videoPlayers);
-        row->SubItem(3)->text = GetTotletime(video.videoEnd - video.videoStart);
+        row->SubItem(1)->text = video.title;
+        row->SubItem(2)->text = QString::number(video.shownNumber);
+        row->SubItem(3)->text = GetTotletime(video.endTime - video.beginTime);
         row->SubItem(4)->text = QStringLiteral("双击观看");
     }
     list.Refresh();
@@ -261,8 +261,8 @@ void HostListPanel::Hostinfo_ItemDblClick(int16_t Index) {
     const VideoInfoState& videos = VideoInfos();
     if (k < 1 || k > videos.VideoInfoCount()) return;
     const VideoInfo& video = *videos.VideoInfoList.at(k);
-    if (!CheckGameMapById(Catalog().CurGameId, video.videoMapId)) return;
-    const int32_t elapsed = ServerSecondsNow() - video.videoStart;
+    if (!CheckGameMapById(Catalog().CurGameId, video.mapId)) return;
+    const int32_t elapsed = ServerSecondsNow() - video.beginTime;
     if (elapsed > kDelaySeconds) {
         StartGameVideo(1, static_cast<int16_t>(k));
         return;

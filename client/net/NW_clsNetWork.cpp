@@ -21,6 +21,14 @@ qint64 SteadyMs() {
 
 using platform::SocketControl;
 
+// The video link carries the video messages only (55 to 61); a datagram of
+// another type would otherwise reach the handlers of the room server's link.
+bool IsVideoLinkType(int cmdType) {
+    if (cmdType >= 55 && cmdType <= 61) return true;
+    WriteLog(QStringLiteral("DecodeMsg: type %1 does not come over the video link, dropped").arg(cmdType));
+    return false;
+}
+
 }  // namespace
 
 NW_clsNetWork::NW_clsNetWork(const MessageTables& tables, platform::SocketFactory sockets)
@@ -30,8 +38,13 @@ NW_clsNetWork::NW_clsNetWork(const MessageTables& tables, platform::SocketFactor
           &tables, [this](const MsgInfo& info, const QStringList& Msg) { RaiseMessage(info, Msg); },
           [this](const MsgInfo& info, const QByteArray& Msg) { RaiseRawMessage(info, Msg); }),
       videoReceiver_(
-          &tables, [this](const MsgInfo& info, const QStringList& Msg) { RaiseMessage(info, Msg); },
-          [this](const MsgInfo& info, const QByteArray& Msg) { RaiseRawMessage(info, Msg); }),
+          &tables,
+          [this](const MsgInfo& info, const QStringList& Msg) {
+              if (IsVideoLinkType(info.cmdType)) RaiseMessage(info, Msg);
+          },
+          [this](const MsgInfo& info, const QByteArray& Msg) {
+              if (IsVideoLinkType(info.cmdType)) RaiseRawMessage(info, Msg);
+          }),
       waitClock_(SteadyMs) {}
 
 NW_clsNetWork::~NW_clsNetWork() {

@@ -68,7 +68,7 @@ public:
     // logged and leaves byteMsg empty.
     void EncodeByteMsg(int cmdType, QByteArray& byteMsg);
     // Decodes bytes of the video link. They have a receive ring of their own,
-    // apart from the socket's.
+    // apart from the socket's; only the video types 55 to 61 are raised.
     void DecodeMsg(const QByteArray& Msg);
 
     // The monotonic milliseconds that time the connection wait of a send; a

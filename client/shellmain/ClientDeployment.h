@@ -31,6 +31,7 @@ struct ClientDeployment {
     int32_t gamePort = 8887;  // the game server of every line (TCP)
     int32_t chatPort = 7000;  // the chat server of every line (UDP)
     int32_t roomPort = 8888;  // every room server (TCP)
+    int32_t videoPort = 9999;  // every room server's video link (UDP)
     bool logToFile = false;
     bool voiceRight = false;
 

@@ -24,7 +24,7 @@ void CommentaryUpload::TimerUpLoad_Timer() {
     VideoListData& list = VideoList();
     const int16_t i = list.recordIdx;
     if (i < 1 || i > list.count()) return;
-    VideoListItem* item = list.items.at(i);
+    VideoItem* item = list.vList.at(i);
     if (!item || item->recordState != kUploading) return;
     if (!replay_) {
         WriteLog(QStringLiteral("TimerUpLoad: no replay library"));
@@ -44,7 +44,7 @@ void CommentaryUpload::TimerUpLoad_Timer() {
         WriteLog(QStringLiteral("上传录音数据 idx = %1   aid = %2   size = %3").arg(i).arg(item->audioId).arg(length));
     } else if (r == kComplete) {
         item->recordState = kUploaded;
-        SendMsg_59(seat, 1, item->videoId, item->value1, item->value2, item->audioId);
+        SendMsg_59(seat, 1, item->videoId, item->ad1, item->ad2, item->audioId);
         WriteLog(QStringLiteral("录音完毕，请求关闭录音 recordIdx = %1").arg(i));
         list.recordIdx = 0;
         timers_.SetOn(MainTimer::TimerUpLoad, false);

@@ -51,7 +51,7 @@ void GameWatch::Look(int index) {
     if (Runs(game->ex)) return;
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
-    VideoList().curIdx = 0;
+    VideoList().curVideoIdx = 0;
     if (StartBoxShown()) HideStartBox();
 }
 

@@ -40,6 +40,10 @@
 #include "client/ui/widgets/PlainMessageBox.h"
 #include "client/video/ResultWindows.h"
 #include "client/video/StartRecord.h"
+#include "client/shellmain/ReplayLibrary.h"
+#include "client/video/VideoLibrary.h"
+#include "client/video/VideoPageWindowBinding.h"
+#include "client/video/VideoReplies.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
@@ -160,6 +164,9 @@ void Main(const QStringList& arguments) {
     RegisterMessageTables(Net().tables);
     RegisterRoomReplies(Net().dispatch);
     RegisterTeamTrafficReplies(Net().dispatch);
+    RegisterVideoReplies(Net().dispatch);
+    SetVideoLibrary(&Quillbay());
+    InstallVideoPageWindows();
     InstallTeamCalls();
     InstallGameLinkPump();
     InstallRoomChatServices();

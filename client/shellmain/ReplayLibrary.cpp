@@ -95,4 +95,54 @@ void QuillbayLibrary::KSW_SpeedDefault(int32_t gameType, int16_t flag) { CallWit
 void QuillbayLibrary::KSW_SpeedUp(int32_t gameType, int16_t flag) { CallWithSpeed("KSW_SpeedUp", gameType, flag); }
 void QuillbayLibrary::KSW_SpeedDown(int32_t gameType, int16_t flag) { CallWithSpeed("KSW_SpeedDown", gameType, flag); }
 
+int32_t QuillbayLibrary::KSW_AddVideoServer(int32_t gameType, const QByteArray& address, int32_t reserved) {
+    auto* call = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(Function("KSW_AddVideoServer"));
+    return call ? call(gameType, address.constData(), reserved) : 0;
+}
+
+int32_t QuillbayLibrary::KSW_StartVideo(int32_t gameType) {
+    auto* call = reinterpret_cast<int32_t (*)(int32_t)>(Function("KSW_StartVideo"));
+    return call ? call(gameType) : 0;
+}
+
+void QuillbayLibrary::KSW_CreateVideo(int32_t gameType, int32_t vid, const QByteArray& title, int32_t a, int32_t b,
+                                      int32_t c) {
+    using Call = void (*)(int32_t, int32_t, const char*, int32_t, int32_t, int32_t);
+    if (auto* call = reinterpret_cast<Call>(Function("KSW_CreateVideo"))) call(gameType, vid, title.constData(), a, b, c);
+}
+
+void QuillbayLibrary::KSW_CreateVideoDataEx(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) {
+    using Call = void (*)(int32_t, int32_t, int32_t, int32_t);
+    if (auto* call = reinterpret_cast<Call>(Function("KSW_CreateVideoDataEx"))) call(gameType, vid, vdt, exDataId);
+}
+
+void QuillbayLibrary::KSW_SetVideoPlayMode(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId,
+                                           bool isReplay) {
+    using Call = void (*)(int32_t, int32_t, int32_t, int32_t, uint8_t);
+    if (auto* call = reinterpret_cast<Call>(Function("KSW_SetVideoPlayMode")))
+        call(gameType, vid, vdt, exDataId, isReplay ? 1 : 0);
+}
+
+void QuillbayLibrary::KSW_AddActiveVideo(int32_t gameType, int32_t vid) {
+    if (auto* call = reinterpret_cast<void (*)(int32_t, int32_t)>(Function("KSW_AddActiveVideo"))) call(gameType, vid);
+}
+
+int32_t QuillbayLibrary::KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) {
+    using Call = int32_t (*)(int32_t, int32_t, int32_t, int32_t);
+    auto* call = reinterpret_cast<Call>(Function("KSW_GetVideoNextDataIndex"));
+    return call ? call(gameType, vid, vdt, exDataId) : 0;
+}
+
+int32_t QuillbayLibrary::KSW_AppendVideoData(int32_t gameType, int32_t vid, const uint8_t* buf, int32_t size,
+                                             int32_t vdt, int32_t exDataId) {
+    using Call = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, int32_t, int32_t);
+    auto* call = reinterpret_cast<Call>(Function("KSW_AppendVideoData"));
+    return call ? call(gameType, vid, buf, size, vdt, exDataId) : 0;
+}
+
+void QuillbayLibrary::KSW_AppendVideoDataFinished(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) {
+    using Call = void (*)(int32_t, int32_t, int32_t, int32_t);
+    if (auto* call = reinterpret_cast<Call>(Function("KSW_AppendVideoDataFinished"))) call(gameType, vid, vdt, exDataId);
+}
+
 }  // namespace korvath

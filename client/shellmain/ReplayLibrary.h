@@ -2,6 +2,7 @@
 
 #include "client/catalog/pingapi/ReplayPingApi.h"
 #include "client/lobby/RoomVoice.h"
+#include "client/video/VideoLibrary.h"
 
 #include <QString>
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
 // and returns 0, as the library itself does before KSW_Initialize. The file
 // is never unloaded: calls made while the program ends still find it, and
 // what the library keeps stays reachable.
-class QuillbayLibrary final : public ReplayLibraryApi, public RoomVoiceApi {
+class QuillbayLibrary final : public ReplayLibraryApi, public RoomVoiceApi, public VideoLibraryApi {
 public:
     static QString FileName() { return QStringLiteral("libQuillbay.so"); }
 
@@ -61,6 +62,17 @@ public:
     void KSW_SpeedDefault(int32_t gameType, int16_t flag);
     void KSW_SpeedUp(int32_t gameType, int16_t flag);
     void KSW_SpeedDown(int32_t gameType, int16_t flag);
+    int32_t KSW_AddVideoServer(int32_t gameType, const QByteArray& address, int32_t reserved) override;
+    int32_t KSW_StartVideo(int32_t gameType) override;
+    void KSW_CreateVideo(int32_t gameType, int32_t vid, const QByteArray& title, int32_t a, int32_t b,
+                         int32_t c) override;
+    void KSW_CreateVideoDataEx(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) override;
+    void KSW_SetVideoPlayMode(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId, bool isReplay) override;
+    void KSW_AddActiveVideo(int32_t gameType, int32_t vid) override;
+    int32_t KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) override;
+    int32_t KSW_AppendVideoData(int32_t gameType, int32_t vid, const uint8_t* buf, int32_t size, int32_t vdt,
+                                int32_t exDataId) override;
+    void KSW_AppendVideoDataFinished(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) override;
 
 private:
     void CallWithRoom(const char* name, uint8_t room);

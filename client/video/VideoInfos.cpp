@@ -1,7 +1,5 @@
 #include "client/video/VideoInfos.h"
 
-#include "client/support/ErrorLog.h"
-
 namespace korvath {
 
 VideoInfoState& VideoInfos() {
@@ -17,14 +15,6 @@ QString GetTotletime(int32_t secs) {
     const int32_t minutes = (secs % 3600) / 60;
     if (minutes != 0) text += QString::number(minutes) + QStringLiteral("分钟");
     return text;
-}
-
-void StartGameVideo(int gameType, int16_t index) {
-    if (VideoInfos().startVideo) {
-        VideoInfos().startVideo(gameType, index);
-        return;
-    }
-    WriteLog(QStringLiteral("StartGameVideo: no video room to start %1, %2").arg(gameType).arg(index));
 }
 
 }  // namespace korvath

@@ -6,24 +6,33 @@
 
 namespace korvath {
 
-// One video the client watches or records.
-struct VideoListItem {
+// One video started in this run. Its index in `VideoList().vList` is the
+// video number (vid) the replay library knows it by.
+struct VideoItem {
+    // The five identity numbers, copied from the server's list entry.
+    int16_t gameType = 0;
     int32_t videoId = 0;
-    int32_t startTime = 0;
-    int32_t value1 = 0;  // the two further numbers of the server's video list
-    int32_t value2 = 0;
+    uint32_t starttime = 0;  // tick of the last start; 0 before the first
+    int32_t ad1 = 0;
+    int32_t ad2 = 0;
+    uint8_t videoState = 0;  // 0 new, 1 asked for, 2 being received, 4 finished
+    int32_t videoStartDataIdx = 0;  // game-data packs held at the last request
+    int32_t videoEndCode = 0;       // 0: the game data is complete
     int16_t audioId = 0;
-    uint8_t recordState = 0;  // 1 requested, 2 uploading, 3 upload finished
+    uint8_t audioState = 0;  // 0 new, 2 being received, 4 finished
+    int32_t audioStartIdx = 0;  // sound packs held at the last request
+    int32_t audioEndCode = 0;
+    uint8_t recordState = 0;  // commentary: 1 asked for, 2 uploading, 3 upload finished
 };
 
-// The local video list: entries 1 … count; an empty list means the client
-// watches and records nothing.
+// The videos watched or recorded in this run: entries are appended and never
+// removed, so a video picked again keeps its entry and its library number.
 struct VideoListData {
-    OneBasedArray<VideoListItem> items;
-    int16_t curIdx = 0;
-    int16_t curAudioIdx = 0;
-    int16_t recordIdx = 0;  // the entry whose commentary is uploaded; 0 none
-    int16_t count() const { return static_cast<int16_t>(items.count()); }
+    OneBasedArray<VideoItem> vList;
+    int16_t curVideoIdx = 0;  // entry whose game data is received; 0 none
+    int16_t curAudioIdx = 0;  // entry whose commentary is received; 0 none
+    int16_t recordIdx = 0;    // entry whose commentary is uploaded; 0 none
+    int16_t count() const { return static_cast<int16_t>(vList.count()); }
 };
 
 // The one list; tests reset it with `VideoList() = {}`.

@@ -8,17 +8,28 @@
 namespace quillbay {
 namespace {
 
-// The deployment's values, with the ping port taken from KORVATH_PING_PORT
-// when it holds a port number (the local stand-in's echo may listen
-// elsewhere).
+// A port number from the environment variable `name`, when it holds one.
+void ReadPort(const char* name, uint16_t& port)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr) return;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end != text && *end == '\0' && value >= 1 && value <= 65535) port = static_cast<uint16_t>(value);
+}
+
+// The deployment's values, with each port taken from its KORVATH_ variable
+// when that holds a port number (the local stand-in and the tests run the
+// LAN host, War3 and the ping echo on ports of their own).
 LibraryConfig Defaults()
 {
     LibraryConfig config;
-    if (const char* text = std::getenv("KORVATH_PING_PORT")) {
-        char* end = nullptr;
-        const unsigned long port = std::strtoul(text, &end, 10);
-        if (end != text && *end == '\0' && port >= 1 && port <= 65535) config.settings.pingPort = static_cast<uint16_t>(port);
-    }
+    ReplaySettings& settings = config.settings;
+    ReadPort("KORVATH_LAN_PORT", settings.lanPort);
+    ReadPort("KORVATH_CONTROL_PORT_FIRST", settings.controlPortFirst);
+    ReadPort("KORVATH_CONTROL_PORT_LAST", settings.controlPortLast);
+    ReadPort("KORVATH_WAR3_LAN_PORT", settings.war3LanPort);
+    ReadPort("KORVATH_PING_PORT", settings.pingPort);
     return config;
 }
 

@@ -37,7 +37,8 @@ PlatformLinks::PlatformLinks(const korvath::MessageTables& clientTables)
       room_(std::make_unique<LinkServer>(LinkServer::kTcp, clientTables)),
       chat_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
       video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
-      scenario_(std::make_unique<RoomScenarioPlayer>(*room_)) {}
+      scenario_(std::make_unique<RoomScenarioPlayer>(*room_)),
+      videos_(std::make_unique<VideoServer>(*video_, [] { return SampleRoom().videos; })) {}
 
 bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     const struct {
@@ -52,11 +53,16 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
              answers_.Room(peer, message);
              hostAnswers_.Room(peer, message);
              chatRelay_.Room(*room_, peer, message, answers_.nickName);
+             videos_->Room(peer, message);
              scenario_->OnMessage(peer, message);
          }},
         {*chat_, ports.chat, "chat server (UDP)",
          [this](LinkPeer& peer, const ServerMessage& message) { answers_.Chat(peer, message); }},
-        {*video_, ports.video, "video server (UDP)", KeepAliveOnly},
+        {*video_, ports.video, "video server (UDP)",
+         [this](LinkPeer& peer, const ServerMessage& message) {
+             KeepAliveOnly(peer, message);
+             videos_->Video(peer, message);
+         }},
     };
     bool all = true;
     for (const auto& s : servers) {

@@ -5,6 +5,7 @@
 #include "testkit/net/RoomAnswers.h"
 #include "testkit/net/RoomChatRelay.h"
 #include "testkit/net/RoomScenarioPlayer.h"
+#include "testkit/video/VideoServer.h"
 
 #include <QString>
 #include <QTextStream>
@@ -45,6 +46,8 @@ public:
     RoomScenarioPlayer& Scenario() { return *scenario_; }
     // The host messages and the members of the user's host.
     HostAnswers& HostScenario() { return hostAnswers_; }
+    // The room's video list and the video server's streams.
+    VideoServer& Videos() { return *videos_; }
     // The client's tables the servers read and write with.
     const korvath::MessageTables& Tables() const { return tables_; }
 
@@ -58,6 +61,7 @@ private:
     HostAnswers hostAnswers_;
     RoomChatRelay chatRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;
+    std::unique_ptr<VideoServer> videos_;
 };
 
 }  // namespace testkit

@@ -12,6 +12,7 @@ namespace korvath {
 namespace {
 
 constexpr int kPollMs = 1;
+constexpr int kBurst = 256;
 
 struct Loop {
     std::unique_ptr<QTimer> timer;
@@ -44,8 +45,9 @@ void Poll() {
         TheLoop().timer->stop();
         return;
     }
-    // Every waiting datagram now; the next tick comes after the window events.
-    for (;;) {
+    // The waiting datagrams in order, at most kBurst a tick: a long burst
+    // lets window events run between ticks.
+    for (int taken = 0; taken < kBurst; ++taken) {
         const QByteArray datagram = Receive();
         if (datagram.isEmpty()) return;
         const auto link = Net().GameNet;

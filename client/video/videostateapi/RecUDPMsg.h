@@ -7,8 +7,9 @@ namespace korvath {
 
 // The idle receive loop of the video link, driven by the event loop instead
 // of holding it: once started, a 1 ms timer polls the UDP library while the
-// video link is connected, hands every datagram of 1 byte or more to
-// GameNet's decoder, and stops for good once `IsQuit` is set. The start
+// video link is connected, hands the waiting datagrams of 1 byte or more to
+// GameNet's decoder in order, at most 256 a tick so that window events run
+// during a long burst, and stops for good once `IsQuit` is set. The start
 // routine starts it when the UDP library is in the program folder.
 void RecUDPMsg();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 namespace korvath {
@@ -9,6 +10,9 @@ struct VideoState {
     bool RoomVoiceOn = false;     // room-voice recording switched on
     uint8_t VoiceHeadState = 0;   // 255: a sent room-voice header waits for its acknowledgement
     bool videoLinkConnected = false;  // the video link's UDP library holds a connection
+    // The room server the video link is connected to.
+    QString videoLinkHost;
+    int32_t videoLinkPort = 0;
 };
 
 // The one instance; tests reset it with `Video() = {}`.

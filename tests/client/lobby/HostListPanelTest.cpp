@@ -178,9 +178,9 @@ TEST_F(HostListPanelTest, ALockedHostAsksForThePassword) {
 
 TEST_F(HostListPanelTest, TabTwoAsksForTheVideoListAndListsLiveGamesOnly) {
     auto& videos = korvath::VideoInfos().VideoInfoList;
-    videos.append({101, 0, QStringLiteral("天灾对近卫"), 1001, 10, 1000, 1000 + 3725});
-    videos.append({102, 1, QStringLiteral("录像"), 1001, 8, 0, 59});
-    videos.append({103, 5, QStringLiteral("其他"), 1001, 2, 0, 10});
+    videos.append({.videoId = 101, .kind = 0, .title = QStringLiteral("天灾对近卫"), .mapId = 1001, .shownNumber = 10, .beginTime = 1000, .endTime = 1000 + 3725});
+    videos.append({.videoId = 102, .kind = 1, .title = QStringLiteral("录像"), .mapId = 1001, .shownNumber = 8, .beginTime = 0, .endTime = 59});
+    videos.append({.videoId = 103, .kind = 5, .title = QStringLiteral("其他"), .mapId = 1001, .shownNumber = 2, .beginTime = 0, .endTime = 10});
     panel_.iBtnTab_Click(2);
     EXPECT_EQ(Sent(), (QList<std::pair<int, QByteArray>>{{57, Hex("07 00 0B 00 02")}}));
     EXPECT_EQ(Keys(live_), QStringList{"1"});
@@ -206,7 +206,7 @@ TEST_F(HostListPanelTest, TabTwoAsksForTheVideoListAndListsLiveGamesOnly) {
 }
 
 TEST_F(HostListPanelTest, AGameCanBeWatchedFiveMinutesAfterItStarted) {
-    korvath::VideoInfos().VideoInfoList.append({101, 0, QStringLiteral("live"), 1001, 10, 0, 0});
+    korvath::VideoInfos().VideoInfoList.append({.videoId = 101, .kind = 0, .title = QStringLiteral("live"), .mapId = 1001, .shownNumber = 10, .beginTime = 0, .endTime = 0});
     std::vector<std::pair<int, int16_t>> started;
     korvath::VideoInfos().startVideo = [&started](int type, int16_t k) { started.emplace_back(type, k); };
     korvath::ShellMain().MyInfo.serverTime = 100000;
@@ -222,13 +222,13 @@ TEST_F(HostListPanelTest, AGameCanBeWatchedFiveMinutesAfterItStarted) {
     for (const auto& [elapsed, text] : cases) {
         SCOPED_TRACE(elapsed);
         boxes_.clear();
-        korvath::VideoInfos().VideoInfoList.at(1)->videoStart = 100000 - elapsed;
+        korvath::VideoInfos().VideoInfoList.at(1)->beginTime = 100000 - elapsed;
         panel_.Hostinfo_ItemDblClick(0);
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, QString::fromUtf8(text));
     }
     EXPECT_TRUE(started.empty());
-    korvath::VideoInfos().VideoInfoList.at(1)->videoStart = 100000 - 301;
+    korvath::VideoInfos().VideoInfoList.at(1)->beginTime = 100000 - 301;
     panel_.Hostinfo_ItemDblClick(0);
     EXPECT_EQ(started, (std::vector<std::pair<int, int16_t>>{{1, 1}}));
 }

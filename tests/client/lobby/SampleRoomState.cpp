@@ -55,12 +55,12 @@ void ApplySampleRoom(const testkit::SampleRoomData& room) {
     for (const testkit::SampleVideo& v : room.videos) {
         korvath::VideoInfo info;
         info.videoId = static_cast<int32_t>(v.videoId);
-        info.videoKind = v.kind;
-        info.videoTitle = v.title;
-        info.videoMapId = static_cast<int16_t>(v.mapId);
-        info.videoPlayers = v.shownNumber;
-        info.videoStart = static_cast<int32_t>(v.startTime);
-        info.videoEnd = static_cast<int32_t>(v.endTime);
+        info.kind = v.kind;
+        info.title = v.title;
+        info.mapId = static_cast<int16_t>(v.mapId);
+        info.shownNumber = v.shownNumber;
+        info.beginTime = static_cast<int32_t>(v.startTime);
+        info.endTime = static_cast<int32_t>(v.endTime);
         videos.VideoInfoList.append(info);
     }
     videos.VideoListRoomId = static_cast<int16_t>(room.roomId);

@@ -212,12 +212,26 @@ TEST_F(LinkTest, VideoDatagramsHaveAParseContextOfTheirOwn) {
     socket.SetState(SocketControl::kConnected);
 
     const QByteArray tcpFrame = Frame(7, 1, QByteArray("\x01tcp", 4));
-    const QByteArray split = Frame(7, 4, QByteArray("\x04split", 6));
+    const QByteArray split = Frame(61, 4, QByteArray("split", 5));
     socket.Arrive(tcpFrame.left(8));
-    link->DecodeMsg(Frame(29, 2, Hex("02 00")) + Frame(29, 3, Hex("03 00")) + split.left(11));
+    link->DecodeMsg(Frame(60, 2, Hex("02 00")) + Frame(60, 3, Hex("03 00")) + split.left(11));
     link->DecodeMsg(split.mid(11));
     socket.Arrive(tcpFrame.mid(8));
-    EXPECT_EQ(events_, (std::vector<Event>{{29, 2, {"2"}, {}}, {29, 3, {"3"}, {}}, {7, 4, {"4", "split"}, {}}, {7, 1, {"1", "tcp"}, {}}}));
+    EXPECT_EQ(events_, (std::vector<Event>{{60, 2, {}, Hex("02 00 00")},
+                                           {60, 3, {}, Hex("03 00 00")},
+                                           {61, 4, {}, QByteArray("split", 6)},
+                                           {7, 1, {"1", "tcp"}, {}}}));
+}
+
+TEST_F(LinkTest, TheVideoLinkRaisesOnlyTheVideoTypes) {
+    QStringList log;
+    korvath::SetLogSink([&](const QString& line) { log << line; });
+    auto link = NewFakeLink();
+    link->DecodeMsg(Frame(29, 1, Hex("01 00")) + Frame(7, 2, QByteArray("\x01tcp", 4)) + Frame(60, 3, Hex("0A")) +
+                    Frame(29, 4, Hex("01 00")));
+    EXPECT_EQ(events_, (std::vector<Event>{{60, 3, {}, Hex("0A 00")}}));
+    EXPECT_EQ(log.size(), 3);
+    korvath::SetLogSink(nullptr);
 }
 
 TEST_F(LinkTest, NothingIsSentWithoutATableOrForAnOversizedBody) {

@@ -58,15 +58,15 @@ protected:
         ASSERT_TRUE(platform::Dunmere().Load(staged)) << platform::Dunmere().LastError().toStdString();
         ASSERT_EQ(platform::Dunmere().UDP_Connect(QStringLiteral("127.0.0.1"), video_.Port()), 0);
         ShellMain().MyInfo.playerinfo.seat = 7;
-        VideoListItem item;
+        VideoItem item;
         item.videoId = 9001;
-        item.startTime = 1700000000;
-        item.value1 = 31;
-        item.value2 = 32;
+        item.starttime = 1700000000;
+        item.ad1 = 31;
+        item.ad2 = 32;
         item.audioId = 12;
         item.recordState = 2;
-        VideoList().items.append(VideoListItem{});
-        VideoList().items.append(item);
+        VideoList().vList.append(VideoItem{});
+        VideoList().vList.append(item);
         VideoList().recordIdx = 2;
         work_.SetReplay(&replay_);
         timers_.SetOn(MainTimer::TimerUpLoad, true);
@@ -96,7 +96,7 @@ TEST_F(CommentaryUploadTest, PacksGoOutOneATickAndTheEndAsksToCloseTheRecording)
     EXPECT_EQ(got[2].fields, (QStringList{"7", "1", "9001", "31", "32", "12"}));
     EXPECT_TRUE(log_.contains(QStringLiteral("上传录音数据 idx = 2   aid = 12   size = 4")));
     EXPECT_TRUE(log_.contains(QStringLiteral("录音完毕，请求关闭录音 recordIdx = 2")));
-    EXPECT_EQ(VideoList().items.at(2)->recordState, 3);
+    EXPECT_EQ(VideoList().vList.at(2)->recordState, 3);
     EXPECT_EQ(VideoList().recordIdx, 0);
     EXPECT_FALSE(timers_.IsOn(MainTimer::TimerUpLoad));
 
@@ -108,7 +108,7 @@ TEST_F(CommentaryUploadTest, PacksGoOutOneATickAndTheEndAsksToCloseTheRecording)
 TEST_F(CommentaryUploadTest, AnEntryNotUploadingOrOutOfTheListIsLeftAlone) {
     for (const auto& [idx, state] : {std::pair<int16_t, uint8_t>{2, 1}, {2, 3}, {3, 2}, {0, 2}, {-1, 2}}) {
         VideoList().recordIdx = idx;
-        VideoList().items.at(2)->recordState = state;
+        VideoList().vList.at(2)->recordState = state;
         replay_.answers = {{1, {}}};
         work_.TimerUpLoad_Timer();
         EXPECT_EQ(replay_.calls, 0) << idx << " " << int(state);

@@ -135,7 +135,7 @@ TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGame
     EXPECT_EQ(restored_.size(), 4);
     EXPECT_EQ(war3.runState, 1);
 
-    VideoList().curIdx = 3;
+    VideoList().curVideoIdx = 3;
     processes_.End(4242);
     int ticks = 0;
     while (war3.runState != 0 && ticks < 20) {
@@ -145,7 +145,7 @@ TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGame
     EXPECT_LE(ticks, 10);
     EXPECT_EQ(war3.runState, 0);
     EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4, 1}));
-    EXPECT_EQ(VideoList().curIdx, 0);
+    EXPECT_EQ(VideoList().curVideoIdx, 0);
     EnterRoomTicks(20);
     EXPECT_EQ(restored_.size(), 5);
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerEnterRoom));

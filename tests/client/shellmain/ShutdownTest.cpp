@@ -80,7 +80,7 @@ TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
         AdList().entries.append({100, QStringLiteral("https://web.example/second.html")});
         ShellMain().MyInfo.userId = 100000;
         ShellMain().MyInfo.chatId = c.chatId;
-        VideoList().items.resize(c.videos);
+        VideoList().vList.resize(c.videos);
         QObject chatWindow;
         ChatWindows().ChatForms.append(&chatWindow);
         QStringList opened;

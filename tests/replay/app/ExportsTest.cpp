@@ -287,5 +287,25 @@ TEST(LibraryConfigTest, ThePingPortComesFromTheEnvironmentWhenItIsAPort)
     EXPECT_EQ(Config().settings.pingPort, 1512);
 }
 
+TEST(LibraryConfigTest, TheLanHostsPortsComeFromTheEnvironment)
+{
+    setenv("KORVATH_LAN_PORT", "7001", 1);
+    setenv("KORVATH_CONTROL_PORT_FIRST", "7002", 1);
+    setenv("KORVATH_CONTROL_PORT_LAST", "7010", 1);
+    setenv("KORVATH_WAR3_LAN_PORT", "x", 1);
+    ResetConfig();
+    const ReplaySettings& settings = Config().settings;
+    EXPECT_EQ(settings.lanPort, 7001);
+    EXPECT_EQ(settings.controlPortFirst, 7002);
+    EXPECT_EQ(settings.controlPortLast, 7010);
+    EXPECT_EQ(settings.war3LanPort, 6112) << "not a port";
+    for (const char* name : {"KORVATH_LAN_PORT", "KORVATH_CONTROL_PORT_FIRST", "KORVATH_CONTROL_PORT_LAST",
+                             "KORVATH_WAR3_LAN_PORT"})
+        unsetenv(name);
+    ResetConfig();
+    EXPECT_EQ(Config().settings.lanPort, 6001);
+    EXPECT_EQ(Config().settings.controlPortFirst, 6002);
+}
+
 }  // namespace
 }  // namespace quillbay::test

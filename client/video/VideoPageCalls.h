@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace korvath {
+
+// The pages a new video list refreshes, as the windows install them: the
+// video room page and the room lobby's host list with its live and recorded
+// tabs. A page that installed nothing counts as not shown.
+struct VideoPageCalls {
+    // frmVideoRoom loaded and visible, and its ShowVidioInfo.
+    std::function<bool()> videoRoomShown;
+    std::function<void()> showVidioInfo;
+    // frmHostList visible, the state of its tab buttons 1 to 3, and its two
+    // video lists.
+    std::function<bool()> hostListShown;
+    std::function<bool()> hostTabEnabled1;
+    std::function<bool()> liveTabSelected;
+    std::function<bool()> recordedTabSelected;
+    std::function<void()> showZhiboList;
+    std::function<void()> showLuxiangList;
+};
+
+void InstallVideoPageCalls(VideoPageCalls calls);
+const VideoPageCalls& VideoPages();
+
+}  // namespace korvath

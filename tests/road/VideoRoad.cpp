@@ -1,0 +1,199 @@
+// Watching a video: in the video room "录像厅" the page lists the room's
+// videos; a double click on a recorded one has the replay library offer it
+// to War3 as a LAN game while the video server streams its game data and
+// commentary. The stand-in War3 joins it and is fed the actions at their
+// recorded pace; the game module gets the commentary's coordinates.
+#include "RoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/War3Folder.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/ReplayLibrary.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "client/video/VideoInfos.h"
+#include "client/video/VideoList.h"
+#include "client/video/frmVideoRoom.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/video/SampleVideoContent.h"
+#include "testkit/war3/StandInGameModule.h"
+#include "testkit/war3/StandInWar3.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/War3Packets.h"
+#include "testkit/war3/War3StartRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QUdpSocket>
+#include <csignal>
+
+namespace korvath::road {
+namespace {
+
+constexpr int16_t kVideoRoom = 7;
+constexpr int kRecordedRow = 4;  // "昨晚的决赛录像", video 6001
+
+// A port free on 127.0.0.1 for both TCP and UDP, with `span` - 1 free TCP
+// ports after it.
+uint16_t FreePort(int span = 1) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QUdpSocket udp;
+        if (!udp.bind(QHostAddress::LocalHost, 0)) continue;
+        const quint16 first = udp.localPort();
+        bool all = true;
+        for (int i = 0; i < span && all; ++i) {
+            QTcpServer tcp;
+            all = first + i <= 65535 && tcp.listen(QHostAddress::LocalHost, static_cast<quint16>(first + i));
+        }
+        if (all) return first;
+    }
+    return 0;
+}
+
+void DoubleClick(QWidget& widget, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(widget.mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+}
+
+class VideoRoad : public Road {
+protected:
+    void SetUp() override {
+        Road::SetUp();
+        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+        for (const char* file : {"libQuillbay.so", "libDunmere.so", "libTessin.so", "libBrevane.so", "war3files/War3.exe"}) {
+            QFile::remove(program_.filePath(QString::fromLatin1(file)));
+            ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QString::fromLatin1(file))))
+                << file;
+        }
+        qputenv("KORVATH_USER_DATA", QFile::encodeName(program_.filePath(QStringLiteral("user"))));
+        // The library's LAN host, its control range and War3's LAN port, read when it starts.
+        ASSERT_TRUE(war3_.Start());
+        lanPort_ = FreePort();
+        controlFirst_ = FreePort(10);
+        ASSERT_NE(lanPort_, 0);
+        ASSERT_NE(controlFirst_, 0);
+        qputenv("KORVATH_LAN_PORT", QByteArray::number(lanPort_));
+        qputenv("KORVATH_CONTROL_PORT_FIRST", QByteArray::number(controlFirst_));
+        qputenv("KORVATH_CONTROL_PORT_LAST", QByteArray::number(controlFirst_ + 9));
+        qputenv("KORVATH_WAR3_LAN_PORT", QByteArray::number(war3_.LanPort()));
+    }
+    void TearDown() override {
+        for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
+        for (const char* name : {"KORVATH_LAN_PORT", "KORVATH_CONTROL_PORT_FIRST", "KORVATH_CONTROL_PORT_LAST",
+                                 "KORVATH_WAR3_LAN_PORT", "KORVATH_USER_DATA"})
+            qunsetenv(name);
+        war3_.Stop();
+        Road::TearDown();
+    }
+
+    // What the room server received of one type, body bytes as they came.
+    QList<QByteArray> RoomBodies(int cmdType) const {
+        QList<QByteArray> bodies;
+        for (const testkit::ServerMessage& m : links_->Room().Received())
+            if (m.cmdType == cmdType) bodies << m.raw;
+        return bodies;
+    }
+
+    testkit::StandInWar3 war3_{{.lanPort = 0}};
+    uint16_t lanPort_ = 0;
+    uint16_t controlFirst_ = 0;
+    QList<qint64> war3Pids_;
+};
+
+TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
+    Deployment().videoPort = links_->Video().Port();
+    StartLoggedInWithRoomLine();
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    ASSERT_NE(war3, nullptr);
+    war3->gamepath = exe;
+
+    StartRoomEntry(1, kVideoRoom);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !RoomBodies(57).isEmpty(); }, 5000));
+    const QByteArray seat = RoomBodies(57).front().left(2);
+    EXPECT_EQ(RoomBodies(57).front(), seat + QByteArray::fromHex("070002"));
+
+    frmVideoRoom& page = LoadedPage<frmVideoRoom>();
+    EXPECT_EQ(ShellMain().CurPage.data(), &page);
+    EXPECT_EQ(qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data())->lblRoomTitle[2]->text(),
+              QStringLiteral(" 录像厅 "));
+    const int listed = static_cast<int>(testkit::SampleRoom().videos.size());
+    ucList& rows = page.vList->List();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() == listed; }, 5000));
+    ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
+
+    DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
+    ASSERT_EQ(VideoList().count(), 1);
+    const int16_t vid = 1;
+
+    // War3 starts; the stand-in War3 hears the announcement, finds the game and joins it.
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        const auto records = testkit::ReadWar3StartRecords();
+        if (!records.empty()) war3Pids_ << records.back().value(QStringLiteral("pid")).toInteger();
+        return !records.empty();
+    }, 20000));
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        for (const auto& d : war3_.Datagrams())
+            if (d.Type() == testkit::war3::kAnnounce) return true;
+        return false;
+    }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        if (!war3_.FirstGameInfo()) war3_.Search(lanPort_);
+        return war3_.FirstGameInfo().has_value();
+    }, 5000));
+    const testkit::RecordedPacket info = *war3_.FirstGameInfo();
+    EXPECT_EQ(testkit::war3::U32At(info.bytes, 12), static_cast<uint32_t>(vid)) << "the listed game is the video's";
+    ASSERT_TRUE(war3_.JoinListed(info));
+    testkit::StandInGameModule module;
+    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+
+    // The game data and the commentary arrive, War3 plays the game at its pace.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return VideoList().vList.at(vid)->videoState == 4; }, 20000));
+    const testkit::VideoRecording recording = testkit::SampleRecording(6001, QString());
+    const std::vector<testkit::RecordedPack> game = testkit::MakeVideoContent(recording).game;
+    EXPECT_EQ(Quillbay().KSW_GetVideoNextDataIndex(1, vid, 1, 0), static_cast<int32_t>(game.size()));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kGameOver) == 1; }, 30000));
+
+    std::vector<uint32_t> recorded;
+    for (const testkit::RecordedPack& pack : game)
+        if (pack.payload.size() > 1 && pack.payload[1] == testkit::war3::kActions) recorded.push_back(pack.time);
+    std::vector<testkit::RecordedPacket> actions;
+    for (const testkit::RecordedPacket& packet : war3_.GamePackets())
+        if (packet.Type() == testkit::war3::kActions) actions.push_back(packet);
+    ASSERT_EQ(actions.size(), recorded.size());
+    for (size_t i = 1; i < actions.size(); ++i) {
+        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(actions[i].arrival - actions[0].arrival).count();
+        EXPECT_NEAR(static_cast<double>(played), static_cast<double>(recorded[i] - recorded[0]), 100.0) << "action " << i;
+    }
+    size_t coordinates = 0;
+    for (const testkit::RecordedPacket& packet : module.Packets())
+        if (packet.Type() == 0x04) ++coordinates;
+    EXPECT_GT(coordinates, 0u) << "the commentary's coordinates reach the game module";
+
+    // Back: the room is left, the main page shows.
+    Click(page.btnBack);
+    EXPECT_TRUE(testkit::WaitUntil([&] {
+        for (const auto* server : {&links_->Room(), &links_->Game()})
+            for (const testkit::ServerMessage& m : server->Received())
+                if (m.cmdType == 4) return true;
+        return false;
+    }, 5000));
+    EXPECT_FALSE(InRoom());
+    EXPECT_NE(ShellMain().CurPage.data(), &page);
+    EXPECT_FALSE(page.isVisible());
+}
+
+}  // namespace
+}  // namespace korvath::road
