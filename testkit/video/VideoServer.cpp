@@ -63,7 +63,7 @@ VideoServer::VideoServer(LinkServer& video, std::function<QList<SampleVideo>()> 
 VideoServer::~VideoServer() = default;
 
 void VideoServer::Room(LinkPeer& peer, const ServerMessage& message) {
-    if (message.cmdType != kVideoList) return;
+    if (message.cmdType != kVideoList || message.fields.size() < 2 || !videoRooms.contains(message.fields[1].toInt())) return;
     const QList<SampleVideo> videos = videos_();
     const qsizetype n = std::min<qsizetype>(videos.size(), kMaxListed);
     QStringList fields{QStringLiteral("0"), QString::number(n)};

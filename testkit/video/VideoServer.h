@@ -5,6 +5,7 @@
 #include "testkit/video/SampleVideoContent.h"
 
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -43,8 +44,10 @@ public:
     VideoServer(LinkServer& video, std::function<QList<SampleVideo>()> videos);
     ~VideoServer() override;
 
-    // The room server's side: answers 57.
+    // The room server's side: answers 57 for the rooms in videoRooms.
     void Room(LinkPeer& peer, const ServerMessage& message);
+    // The rooms whose list requests are answered: the sample video room.
+    QSet<int> videoRooms{7};
     // The video server's side: answers 55.
     void Video(LinkPeer& peer, const ServerMessage& message);
 

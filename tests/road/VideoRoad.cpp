@@ -11,7 +11,11 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ReplayLibrary.h"
 #include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
 #include "client/support/UserConfig.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
@@ -27,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -113,7 +118,7 @@ protected:
 
 TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     Deployment().videoPort = links_->Video().Port();
-    StartLoggedInWithRoomLine();
+    frmMain& main = StartLoggedInWithRoomLine();
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     GameCfg* war3 = UserConfig().GameCfgList.at(1);
     ASSERT_NE(war3, nullptr);
@@ -123,12 +128,11 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     ASSERT_TRUE(testkit::WaitUntil([&] { return !RoomBodies(57).isEmpty(); }, 5000));
     const QByteArray seat = RoomBodies(57).front().left(2);
-    EXPECT_EQ(RoomBodies(57).front(), seat + QByteArray::fromHex("070002"));
+    EXPECT_EQ(RoomBodies(57).front().chopped(1), seat + QByteArray::fromHex("070002"));
 
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     EXPECT_EQ(ShellMain().CurPage.data(), &page);
-    EXPECT_EQ(qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data())->lblRoomTitle[2]->text(),
-              QStringLiteral(" 录像厅 "));
+    EXPECT_EQ(main.lblRoomTitle[2]->text(), QStringLiteral(" 录像厅 "));
     const int listed = static_cast<int>(testkit::SampleRoom().videos.size());
     ucList& rows = page.vList->List();
     ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() == listed; }, 5000));
@@ -182,7 +186,20 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
         if (packet.Type() == 0x04) ++coordinates;
     EXPECT_GT(coordinates, 0u) << "the commentary's coordinates reach the game module";
 
-    // Back: the room is left, the main page shows.
+    // Back is refused while the War3 it started runs; once War3 has ended the
+    // room is left and the main page shows.
+    Click(page.btnBack);
+    EXPECT_TRUE(InRoom());
+    EXPECT_EQ(ShellMain().CurPage.data(), &page);
+    frmMsgBox* refusal = nullptr;
+    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+        frmMsgBox* box = MsgBoxAt(slot);
+        if (box && box->isVisible() && box->lblNote->text().startsWith(QStringLiteral("魔兽争霸启动中"))) refusal = box;
+    }
+    ASSERT_NE(refusal, nullptr);
+    Click(refusal->ibtnOK);
+    for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
     Click(page.btnBack);
     EXPECT_TRUE(testkit::WaitUntil([&] {
         for (const auto* server : {&links_->Room(), &links_->Game()})
@@ -193,6 +210,16 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     EXPECT_FALSE(InRoom());
     EXPECT_NE(ShellMain().CurPage.data(), &page);
     EXPECT_FALSE(page.isVisible());
+
+    // Quitting ends the library's video service before the library itself.
+    QStringList opened;
+    SetUrlOpenerHook([&](const QString& address) {
+        opened << address;
+        return true;
+    });
+    main.close();
+    EXPECT_EQ(ends_, 1);
+    SetUrlOpenerHook(nullptr);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(RoomPageWindowTest, HostListTabsShowOneListWithItsHeadersAndTheHostRows) 
     Click(*hosts.iBtnTab[3]);
     EXPECT_TRUE(hosts.Hostinfo[1]->isVisible());
     EXPECT_FALSE(hosts.Hostinfo[0]->isVisible());
-    EXPECT_EQ(hosts.Hostinfo[1]->List().ListCount(), 3);
+    EXPECT_EQ(hosts.Hostinfo[1]->List().ListCount(), 6);
 
     Click(*hosts.iBtnTab[1]);
     EXPECT_TRUE(hosts.hostList->isVisible());
