@@ -78,7 +78,9 @@ void frmRoomPlayer::ClearPlayerTabs() {
 
 void frmRoomPlayer::ItemMouseDown(int16_t Index, int16_t Button) {
     const std::optional<PanelMenu> menu = panel_.uLPlayerList_ItemMouseDown(Index, Button);
-    if (menu) LoadedMenu().PopupMenu(menu->name, menu->visible, QCursor::pos());
+    if (menu)
+        LoadedMenu().PopupMenu(menu->name, menu->visible, QCursor::pos(),
+                               {&panel_.List(Index), uLPlayerList[Index]->geometry()}, this);
 }
 
 }  // namespace korvath

@@ -1,9 +1,12 @@
 #include "client/shell/FrmExit.h"
 
 #include "client/shellmain/FormCalls.h"
+#include "client/social/FormLoading.h"
 
 namespace korvath {
 
-void FrmExit::Display() { CallForm("frmexit", "Display"); }
+void FrmExit::Display() {
+    if (LoadForm(QStringLiteral("frmexit"))) CallForm("frmexit", "Display");
+}
 
 }  // namespace korvath

@@ -2,8 +2,8 @@
 
 namespace korvath::FrmExit {
 
-// Shows the exit dialog (switch user, quit); nothing when it is shown. The
-// dialog loaded as "frmexit" does it; before it is loaded, a log line.
+// Shows the exit dialog (switch user, quit), loading it on first use;
+// nothing when it is shown. Without a loader for "frmexit", a log line.
 void Display();
 
 }  // namespace korvath::FrmExit

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMetaMethod>
 
 namespace korvath {
 namespace {
@@ -27,6 +26,8 @@ QMenu* MakeMenu(frmMenu* owner, const QString& name, const std::array<const char
 
 frmMenu::frmMenu() {
     hide();
+    FriendMenu = MakeMenu(this, QStringLiteral("FriendMenu"),
+                          {"复制昵称", "私人聊天", "-", "邀请组队", "拉进房间", "好友追踪", "详细信息", "-", "删除好友"});
     RoomPlayerMenu2 = MakeMenu(this, QStringLiteral("RoomPlayerMenu2"),
                                {"复制昵称", "私人聊天", "-", "邀请组队", "加为好友", "详细信息", "-", "黑名单", "投诉举报"});
     Friend2Menu = MakeMenu(this, QStringLiteral("Friend2Menu"),
@@ -42,24 +43,26 @@ frmMenu::~frmMenu() {
 }
 
 void frmMenu::Chosen(const QString& menu, int index) {
-    // What each item does comes with the windows it acts on; until then a choice is logged.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&frmMenu::ItemClick)))
-        WriteLog(QStringLiteral("frmMenu: %1 item %2 has no action yet").arg(menu).arg(index));
-    emit ItemClick(menu, index);
+    if (!owner_) return;
+    MenuItemClick(menu, index, caller_);
 }
 
 QMenu* frmMenu::Menu(const QString& name) const {
+    if (name == FriendMenu->objectName()) return FriendMenu;
     if (name == RoomPlayerMenu2->objectName()) return RoomPlayerMenu2;
     if (name == Friend2Menu->objectName()) return Friend2Menu;
     return nullptr;
 }
 
-bool frmMenu::PopupMenu(const QString& name, const std::array<bool, kItems>& visible, const QPoint& at) {
+bool frmMenu::PopupMenu(const QString& name, const std::array<bool, kItems>& visible, const QPoint& at,
+                        const MenuCaller& caller, QObject* owner) {
     QMenu* menu = Menu(name);
     if (!menu) {
         WriteLog(QStringLiteral("frmMenu: no menu \"%1\"").arg(name));
         return false;
     }
+    caller_ = caller;
+    owner_ = owner;
     const QList<QAction*> actions = menu->actions();
     for (int i = 0; i < kItems && i < actions.size(); ++i) actions[i]->setVisible(visible[i]);
     menu->popup(at);

@@ -33,6 +33,7 @@
 #include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/widgets/SocialWindows.h"
 #include "client/social/widgets/WarTeamWindows.h"
+#include "client/shell/ShellWindows.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/FileHelpers.h"

@@ -5,6 +5,7 @@
 #include "client/lobby/frmRoomList.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/video/frmVideoRoom.h"
@@ -66,6 +67,10 @@ void InstallRoomEntryWindows() {
     calls.showAwardPage = [] { LoadedPage<frmpicHelp0>().Display(2); };
     calls.setFlgFrm = [](uint8_t value) {
         if (auto* page = qobject_cast<frmCommon*>(PageInstance(frmCommon::kFormName))) page->flgFrm = value;
+    };
+    // The main window's unloading ends the program.
+    calls.unloadMainWindow = [] {
+        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) main->close();
     };
     InstallRoomEntryCalls(std::move(calls));
 }

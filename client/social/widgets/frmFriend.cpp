@@ -132,7 +132,8 @@ void frmFriend::UcLvFriend_ItemMouseDown(short Button) {
     std::array<bool, frmMenu::kItems> visible{};
     visible.fill(true);
     visible[3] = *invite;
-    LoadedMenu().PopupMenu(QStringLiteral("FriendMenu"), visible, QCursor::pos());
+    LoadedMenu().PopupMenu(QStringLiteral("FriendMenu"), visible, QCursor::pos(),
+                           {&UcLvFriend->List(), UcLvFriend->geometry()}, this);
 }
 
 bool frmFriend::CheckOnLine(const QString& name) const { return korvath::CheckOnLine(name); }

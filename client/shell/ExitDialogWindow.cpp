@@ -1,0 +1,99 @@
+#include "client/shell/ExitDialogWindow.h"
+
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvath {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(5940 / kTwipsPerPixel, 3075 / kTwipsPerPixel);
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+
+ExitDialogView ViewOf(ExitDialogWindow* w) {
+    ExitDialogView view;
+    view.visible = [w] { return w->isVisible(); };
+    view.show = [w] {
+        w->show();
+        w->raise();
+    };
+    view.hide = [w] { w->hide(); };
+    view.size = [w] { return w->size(); };
+    view.move = [w](const QPoint& at) { w->move(at); };
+    view.focusMainWindow = [w] {
+        QWidget* main = w->parentWidget();
+        if (main && main->isVisible() && !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+            !IsWar3Foreground())
+            main->activateWindow();
+    };
+    return view;
+}
+
+}  // namespace
+
+ExitDialogWindow::ExitDialogWindow(QWidget* mainWindow, MainTimers& timers)
+    : QWidget(mainWindow), dialog_(timers, ViewOf(this)) {
+    setObjectName(QLatin1String(kFormName));
+    initFrame();
+    hide();
+    ShellMainState& shell = ShellMain();
+    shell.Forms.insert(QLatin1String(kFormName), this);
+    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QStringLiteral("FrmExit"), this);
+}
+
+ExitDialogWindow::~ExitDialogWindow() {
+    ShellMainState& shell = ShellMain();
+    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
+        shell.Forms.remove(QLatin1String(kFormName));
+        shell.FormOpen.remove(QLatin1String(kFormName));
+    }
+}
+
+iButton* ExitDialogWindow::Button(const QPoint& at, const QString& out, const QString& in) {
+    auto* button = new iButton(this);
+    button->move(at);
+    button->SetMouseOutPicSized(Skin(out));
+    button->SetMouseInPic(Skin(in));
+    return button;
+}
+
+void ExitDialogWindow::initFrame() {
+    background_ = Skin(QStringLiteral("exit\\exitback.gif"));
+    resize(kSize);
+    btnChange = Button({24, 168}, QStringLiteral("exit\\user01.gif"), QStringLiteral("exit\\user02.gif"));
+    btnExit = Button({144, 168}, QStringLiteral("exit\\quick01.gif"), QStringLiteral("exit\\quick02.gif"));
+    btnCancel = Button({264, 168}, QStringLiteral("exit\\cancel01.gif"), QStringLiteral("exit\\cancel02.gif"));
+    btnClose = Button({368, 8}, QStringLiteral("btn\\closeXX1.gif"), QStringLiteral("btn\\closeXX2.gif"));
+    btnClose->SetKeyColor(kWhite);
+    connect(btnChange, &iButton::Click, this, [this] { dialog_.btnChange_Click(); });
+    connect(btnExit, &iButton::Click, this, [this] { dialog_.btnExit_Click(); });
+    connect(btnCancel, &iButton::Click, this, [this] { dialog_.ShutDown(); });
+    connect(btnClose, &iButton::Click, this, [this] { dialog_.ShutDown(); });
+}
+
+void ExitDialogWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_) painter.drawImage(0, 0, *background_);
+}
+
+// The dialog lives inside the main window, so a drag moves it there.
+void ExitDialogWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+}
+
+void ExitDialogWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
+}
+
+void ExitDialogWindow::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+
+}  // namespace korvath

@@ -1,0 +1,153 @@
+// The popup menus, the player card and the exit dialog: a room player added
+// as a friend from his menu, a friend's card from the friend list, a user
+// switch from the exit dialog and, after the next login, the quick exit.
+#include "RoadFixture.h"
+
+#include "client/lobby/PlayerLists.h"
+#include "client/lobby/RoomPlayerPanel.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/lobby/frmRoomPlayer.h"
+#include "client/net/NetState.h"
+#include "client/shell/ExitDialogWindow.h"
+#include "client/shell/frmMenu.h"
+#include "client/shell/frmPlayerInfo.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/FormCalls.h"
+#include "client/shellmain/ImageControl.h"
+#include "client/shellmain/LogOut.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendRoster.h"
+#include "client/social/widgets/frmFriend.h"
+#include "client/ui/ucList.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/net/RoomScenarioSample.h"
+#include "testkit/room/SampleRoom.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace korvath::road {
+namespace {
+
+// The messages of one type a server received, as field lists.
+QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
+    QList<QStringList> fields;
+    for (const testkit::ServerMessage& m : server.Received())
+        if (m.cmdType == cmdType) fields << m.fields;
+    return fields;
+}
+
+// The right button pressed and released on row `row` of a list.
+void RightClickRow(ucListWidget& list, int row) {
+    const QPointF at(20, list.List().RowHeight() * row + list.List().RowHeight() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&list, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list.mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&list, &release);
+}
+
+// The user picks item `index` of the menu that popped up.
+void Choose(QMenu* menu, int index) {
+    ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+    menu->actions()[index]->trigger();
+    menu->hide();
+}
+
+TEST_F(RoadLogin, MenusCardAndExitDialog) {
+    Deployment().roomPort = links_->Room().Port();
+    const testkit::SampleRoomData sample = testkit::SampleRoom();
+    links_->Scenario().Play(testkit::SampleRoomScenario(sample, {}));
+    frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+    StartRoomEntry(1, 1);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    frmRoomPlayer& panel = LoadedPanel<frmRoomPlayer>();
+    ucList& players = panel.Panel().List(0);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return players.ListCount() == sample.players.size(); }, 15000));
+
+    // A room player in sight who is neither the user nor a friend: "加为好友"
+    // asks the chat server, with no note.
+    panel.FriendImg_Click(0);
+    int row = -1;
+    for (int r = players.TopRow(); r < players.ListCount() && r < players.TopRow() + players.PageRows(); ++r) {
+        const QString name = players.ListItem(r)->SubItem(0)->text;
+        if (name != ShellMain().MyInfo.nickName && FindFriendIdx(name) < 1) {
+            row = r;
+            break;
+        }
+    }
+    ASSERT_GE(row, 0);
+    const QString stranger = players.ListItem(row)->SubItem(0)->text;
+    RightClickRow(*panel.uLPlayerList[0], row - players.TopRow());
+    frmMenu& menus = LoadedMenu();
+    Choose(menus.RoomPlayerMenu2, 4);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !Fields(links_->Chat(), 103).isEmpty(); }, 5000));
+    EXPECT_EQ(Fields(links_->Chat(), 103).first().mid(1), (QStringList{stranger, QString()}));
+
+    // The friend list's "详细信息": a name-only card beside the list, one 119.
+    ASSERT_TRUE(CallForm("frmfriend", "Display"));
+    auto* friends = qobject_cast<social::frmFriend*>(LoadedForm("frmfriend"));
+    ASSERT_NE(friends, nullptr);
+    ucList& friendRows = friends->UcLvFriend->List();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friendRows.ListCount() > 0; }, 5000));
+    const QString friendName = friendRows.ListItem(0)->SubItem(0)->text;
+    RightClickRow(*friends->UcLvFriend, 0);
+    Choose(menus.FriendMenu, 6);
+    auto* card = qobject_cast<frmPlayerInfo*>(LoadedForm(frmPlayerInfo::kFormName));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->lbInfo[0]->text(), friendName);
+    EXPECT_EQ(card->pos(), QPoint(6 + 334 + 40, 49 + 120));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 119).size() == 1; }, 5000));
+    EXPECT_EQ(Fields(links_->Chat(), 119).first().at(1), friendName);
+
+    // Close, "切换用户": the room and the log-out's 4, the chat server's 107,
+    // the login window back with its button enabled.
+    Click(MainWindow()->iButClose);
+    auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible());
+    Click(exit->btnChange);
+    const QString id = QString::number(tester_.userId);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 15000));
+    EXPECT_EQ(Fields(links_->Room(), 4), (QList<QStringList>{{id, "1", "1"}, {id, "0", "0"}}));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return login->isVisible() && !CleanUpRunning(); }, 5000));
+    EXPECT_FALSE(exit->isVisible());
+    EXPECT_FALSE(MainWindow()->isVisible());
+    EXPECT_TRUE(login->imgLogin->isEnabled());
+
+    // The next login, then close and "快速退出": the shutdown tells both
+    // servers and the program ends once.
+    const std::optional<testkit::SampleAccount> third =
+        testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_3"));
+    ASSERT_TRUE(third.has_value());
+    login->txtUserName->clear();
+    login->txtPwd->clear();
+    Type(login->txtUserName, third->account);
+    Type(login->txtPwd, third->password);
+    Enter(login->txtPwd);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow()->isVisible() && ShellMain().MyInfo.chatId > 0; }, 5000));
+    const qsizetype leaves = Fields(links_->Game(), 4).size();
+    Click(MainWindow()->iButClose);
+    ASSERT_TRUE(exit->isVisible());
+    Click(exit->btnExit);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Game(), 4).size() == leaves + 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 2; }, 5000));
+    EXPECT_EQ(ends_, 1);
+}
+
+}  // namespace
+}  // namespace korvath::road
