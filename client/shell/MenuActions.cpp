@@ -8,6 +8,7 @@
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
+#include "client/social/MyWarTeam.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
 
@@ -24,6 +25,8 @@ constexpr int kAddFriend = 4;   // the room players' menu
 constexpr int kFollow = 5;      // the friend menus
 constexpr int kDetails = 6;     // the friend window's menu
 constexpr int kDelFriend = 8;   // the friend menus
+constexpr int kKickMember = 0;  // the war-team menu
+constexpr int kAddMember = 1;
 constexpr int kDetailsRight = 40;
 constexpr int kDetailsDown = 120;
 
@@ -89,6 +92,37 @@ void AddFriend(const QString& name) {
     SendMsg_103(ShellMain().MyInfo.chatId, name, QString());
 }
 
+// The war-team member list's menu works on the row key, the member's name.
+void WarChatItem(int index, const ucList* list) {
+    const ucList::Row row = list && list->ListCount() > 0 ? list->SelectItem() : nullptr;
+    const QString key = row ? row->Key : QString();
+    const QString& me = ShellMain().MyInfo.nickName;
+    if (index == kKickMember) {
+        if (MyWarTeam().LeaderName != me) {
+            Notice(QStringLiteral("对不起你不是队长,不能进行此操作!"));
+            return;
+        }
+        if (key.isEmpty()) return;
+        if (key == me) {
+            Notice(QStringLiteral("不能剔除队长!"));
+            return;
+        }
+    }
+    if (key.isEmpty()) return;
+    const WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(key));
+    if (!member) return;
+    if (index == kKickMember) {
+        // The number and name as they are now: a change of the list while
+        // the question is open does not change whom it removes.
+        MessageBox(QStringLiteral("您确定剔除") + member->Name + QStringLiteral("吗？"), 101, 2,
+                   QStringLiteral("kickmember"), QString(), 0, nullptr,
+                   QStringList{QString::number(member->UserNo), member->Name});
+    } else if (index == kAddMember) {
+        Notice(QStringLiteral("您确定加") + member->Name + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"),
+               member->Name);
+    }
+}
+
 void FriendItem(int index, const QString& name, const QRect& place, bool withDetails) {
     switch (index) {
     case kCopy: CopyNickName(name); break;
@@ -116,6 +150,10 @@ void RoomPlayerItem(int index, const QString& name) {
 }  // namespace
 
 void MenuItemClick(const QString& menu, int index, const MenuCaller& caller) {
+    if (menu == QLatin1String("WarChatMenu")) {
+        WarChatItem(index, caller.list);
+        return;
+    }
     const QString name = SelectedNickName(caller.list);
     if (name.isEmpty()) return;
     if (menu == QLatin1String("FriendMenu")) {

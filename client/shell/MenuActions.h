@@ -15,11 +15,13 @@ struct MenuCaller {
 };
 
 // Item `index` of the menu named `menu` ("FriendMenu", "Friend2Menu",
-// "RoomPlayerMenu2") was chosen: it acts on the nickname in the first cell of
-// the calling list's selected row. Copy the nickname, open a private chat,
+// "RoomPlayerMenu2", "WarChatMenu") was chosen: it acts on the nickname in
+// the first cell of the calling list's selected row (the war-team member
+// list: the row's key). Copy the nickname, open a private chat,
 // invite into my party (123), follow a friend (108), show the player card and
 // ask for the details (119), add (103) or delete (a "DelFriend" question) a
-// friend. An empty list, an empty nickname, a friend who is gone or an
+// friend; remove a war-team member (the leader only, a "kickmember"
+// question) or add him as a friend (an "addfriend" question). An empty list, an empty nickname, a friend who is gone or an
 // offline friend for an invitation ends the action silently; items without
 // an action do nothing.
 void MenuItemClick(const QString& menu, int index, const MenuCaller& caller);

@@ -6,14 +6,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <vector>
 
 namespace korvath {
 namespace {
 
-QMenu* MakeMenu(frmMenu* owner, const QString& name, const std::array<const char*, frmMenu::kItems>& items) {
+QMenu* MakeMenu(frmMenu* owner, const QString& name, const std::vector<const char*>& items) {
     auto* menu = new QMenu(owner);
     menu->setObjectName(name);
-    for (int i = 0; i < frmMenu::kItems; ++i) {
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const QString text = QString::fromUtf8(items[i]);
         QAction* action = text == QLatin1String("-") ? menu->addSeparator() : menu->addAction(text);
         if (text == QLatin1String("-")) continue;
@@ -32,6 +33,7 @@ frmMenu::frmMenu() {
                                {"复制昵称", "私人聊天", "-", "邀请组队", "加为好友", "详细信息", "-", "黑名单", "投诉举报"});
     Friend2Menu = MakeMenu(this, QStringLiteral("Friend2Menu"),
                            {"复制昵称", "私人聊天", "-", "邀请组队", "拉进房间", "好友追踪", "详细信息", "-", "删除好友"});
+    WarChatMenu = MakeMenu(this, QStringLiteral("WarChatMenu"), {"剔除队友", "加为好友"});
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QLatin1String(kFormName), this);
     shell.FormOpen.insert(QLatin1String(kFormName), true);
@@ -51,6 +53,7 @@ QMenu* frmMenu::Menu(const QString& name) const {
     if (name == FriendMenu->objectName()) return FriendMenu;
     if (name == RoomPlayerMenu2->objectName()) return RoomPlayerMenu2;
     if (name == Friend2Menu->objectName()) return Friend2Menu;
+    if (name == WarChatMenu->objectName()) return WarChatMenu;
     return nullptr;
 }
 

@@ -30,6 +30,8 @@ public:
     QMenu* FriendMenu = nullptr;
     QMenu* RoomPlayerMenu2 = nullptr;
     QMenu* Friend2Menu = nullptr;
+    // The war-team window's member list: "剔除队友", "加为好友".
+    QMenu* WarChatMenu = nullptr;
 
     // The menu of that name, none for another name.
     QMenu* Menu(const QString& name) const;

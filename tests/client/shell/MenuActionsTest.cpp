@@ -6,6 +6,7 @@
 #include "client/shell/PlayerCardCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
+#include "client/social/MyWarTeam.h"
 #include "client/ui/ucList.h"
 #include "platform/text/Gbk.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override {
         InstallPlayerCardCalls({});
         FriendRoster() = {};
+        MyWarTeam() = {};
         PlayerLists() = {};
         Team() = {};
         RoomEntryFixture::TearDown();
@@ -145,6 +147,54 @@ TEST_F(MenuActionsTest, CopyPutsTheNicknameOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("路人甲"));
     Choose("FriendMenu", 0, 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("离线好友"));
+}
+
+TEST_F(MenuActionsTest, TheWarTeamMenuRemovesForTheLeaderAndAsksBeforeBefriending) {
+    const QString me = ShellMain().MyInfo.nickName;
+    WarTeamInfo& team = MyWarTeam();
+    for (const auto& [number, name] : {std::pair{700, me}, std::pair{701, QStringLiteral("小明")}}) {
+        WarTeamMember member;
+        member.UserNo = number;
+        member.Name = name;
+        team.Members << member;
+    }
+    team.MemberCount = 2;
+    ucList members;
+    members.AddHeadItem(130);
+    for (const QString& key : {me, QStringLiteral("小明"), QStringLiteral("走了的人")}) members.Add(key);
+    const struct {
+        const char* leader;  // "me": the user leads
+        int item;
+        int row;
+        const char* box;
+        const char* tag;
+    } cases[] = {
+        {"me", 0, 1, "您确定剔除小明吗？", "kickmember"},
+        {"队长甲", 0, 1, "对不起你不是队长,不能进行此操作!", ""},
+        {"me", 0, 0, "不能剔除队长!", ""},
+        {"me", 0, 2, nullptr, nullptr},  // no longer a member
+        {"队长甲", 1, 1, "您确定加小明为好友吗？", "addfriend"},
+        {"队长甲", 1, 2, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        team.LeaderName = QLatin1String(c.leader) == QLatin1String("me") ? me : QString::fromUtf8(c.leader);
+        members.SetSelectItem(c.row);
+        boxes_.clear();
+        ChatSocket().sent.clear();
+        MenuItemClick(QStringLiteral("WarChatMenu"), c.item, {&members, {}});
+        EXPECT_TRUE(ChatSocket().sent.isEmpty());
+        ASSERT_EQ(boxes_.size(), c.box ? 1 : 0) << c.item << " row " << c.row;
+        if (!c.box) continue;
+        EXPECT_EQ(boxes_[0].text, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes_[0].Tag, QString::fromUtf8(c.tag));
+    }
+    // The removal carries the number and name taken at the click.
+    team.LeaderName = me;
+    members.SetSelectItem(1);
+    boxes_.clear();
+    MenuItemClick(QStringLiteral("WarChatMenu"), 0, {&members, {}});
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].Msg, (QStringList{"701", "小明"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "client/shell/frmMenu.h"
 #include "client/shell/frmPlayerInfo.h"
 #include "client/shellmain/FormCalls.h"
+#include "client/shellmain/HeadPictures.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -108,6 +109,22 @@ TEST_F(ShellWindowsTest, TheCardShowsACachedPlayerFocusedAndAStrangerByNameAlone
     EXPECT_FALSE(SaveScreenshot(card, QStringLiteral("player_card_name_only")).isEmpty());
 }
 
+TEST_F(ShellWindowsTest, TheCardTakesOnlyItsOwnPlayersDownloadedHeadPicture) {
+    PlayerRecord player = Player("路人甲", 9);
+    player.headId = 27;
+    PlayerLists().PlayerCache.Add(player);
+    ShowPlayerInRoom(player.name, 10, 20);
+    const QSize placeholder = Card().imghead->pixmap().size();
+    // Two pictures arrive: another player's, then his.
+    const QString skin = qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("/skin/btn/");
+    QFile::copy(skin + QStringLiteral("sure1.gif"), folder_.filePath(QStringLiteral("UserHeadPhoto/28.gif")));
+    QFile::copy(skin + QStringLiteral("cancel1.gif"), folder_.filePath(QStringLiteral("UserHeadPhoto/27.gif")));
+    ShowDownloadedHeadPic(QStringLiteral("frmPlayer_0_0_28"));
+    EXPECT_EQ(Card().imghead->pixmap().size(), placeholder);
+    ShowDownloadedHeadPic(QStringLiteral("frmPlayer_0_0_27"));
+    EXPECT_EQ(Card().imghead->pixmap().size(), QSize(72, 26));
+}
+
 TEST_F(ShellWindowsTest, ADetailsAnswerRedrawsTheCardOfItsPlayerAndHidesAnothers) {
     ShowPlayerInRoom(QStringLiteral("路人甲"), 380, 169);
     frmPlayerInfo& card = Card();
@@ -150,6 +167,7 @@ TEST_F(ShellWindowsTest, TheExitDialogAndTheMenusLookTheirPart) {
         {"FriendMenu", all, "menu_friend"},
         {"Friend2Menu", {true, true, true, false, true, true, false, true, true}, "menu_friend_tab"},
         {"RoomPlayerMenu2", {true, true, true, true, true, false, true, false, false}, "menu_room_player"},
+        {"WarChatMenu", all, "menu_war_team"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(menus.PopupMenu(QLatin1String(c.name), c.visible, main_.mapToGlobal(QPoint(100, 100)), {}, &main_));
