@@ -20,6 +20,7 @@ void ShowSystemMessageBox(const SystemBox& box) {
     }
     qWarning("%s", qUtf8Printable(box.text));
     if (box.onClosed) box.onClosed();
+    if (box.onAnswer) box.onAnswer(false);
 }
 
 void ShowSystemMessageBox(const QString& text) {

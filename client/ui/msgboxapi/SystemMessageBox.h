@@ -8,6 +8,8 @@ namespace korvath {
 
 // The icon of a system box.
 enum class SystemBoxIcon { None, Information };
+// Its buttons: OK alone, or a question with Yes and No.
+enum class SystemBoxButtons { Ok, YesNo };
 
 // One box of the system's plain message box with an OK button (not the
 // skinned box pool). It never blocks: the box shows and the call returns;
@@ -17,11 +19,14 @@ struct SystemBox {
     QString title = QStringLiteral("Korvath对战平台");
     SystemBoxIcon icon = SystemBoxIcon::Information;
     std::function<void()> onClosed;
+    SystemBoxButtons buttons = SystemBoxButtons::Ok;
+    // The answer of a Yes/No box: true for Yes; closing it otherwise is No.
+    std::function<void(bool yes)> onAnswer = nullptr;
 };
 
 // The window layer installs the real box at start-up; tests install a
-// recorder. With none installed the text goes to the program's warning output
-// and `onClosed` runs at once.
+// recorder. With none installed the text goes to the program's warning output,
+// `onClosed` runs at once and a question is answered No.
 void ShowSystemMessageBox(const SystemBox& box);
 // The text with the product's title and the information icon.
 void ShowSystemMessageBox(const QString& text);

@@ -1,0 +1,96 @@
+#include "client/game/maps/MapChecks.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/game/GameFileChecks.h"
+#include "client/game/maps/MapDownCalls.h"
+#include "client/game/maps/MapSearch.h"
+#include "client/game/start/CheckGamePath.h"
+#include "client/support/ErrorLog.h"
+#include "platform/paths/ProgramPaths.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace korvath {
+namespace {
+
+// One map as the checks offer it.
+struct MapEntry {
+    QString name;
+    QString url;
+    int32_t size = 0;
+    QString md5;
+};
+
+// The game folder: the program path up to its last separator; a path
+// without one is taken relative to the program folder.
+QString GameFolder(const QString& gamePath) {
+    const qsizetype cut = std::max(gamePath.lastIndexOf(QLatin1Char('\\')), gamePath.lastIndexOf(QLatin1Char('/')));
+    if (cut < 0) return platform::ProgramFolder() + QLatin1Char('/');
+    return gamePath.left(cut + 1);
+}
+
+bool HasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The check proper once the map is known: the folders made, the walk, and
+// the offer when the map is missing.
+bool CheckMap(const char* caller, const QString& gamePath, const MapEntry& map) {
+    if (gamePath.isEmpty() || map.name.isEmpty() || map.url.isEmpty()) return true;
+    // The name comes from the catalogue and becomes a file under the game folder.
+    if (!platform::IsPlainName(map.name) || HasControlCharacter(map.name)) {
+        WriteLog(QStringLiteral("%1  mod_function:  the map name \"%2\" is not a plain file name; not checked")
+                     .arg(QLatin1String(caller), map.name));
+        return true;
+    }
+    const QString folder = GameFolder(gamePath);
+    const QString download = folder + QStringLiteral("Maps/Download");
+    if (!QDir().mkpath(download)) {
+        WriteLog(QStringLiteral("%1  mod_function:  cannot make the folder \"%2\"").arg(QLatin1String(caller), download));
+    }
+    if (Is_Map_Exist(folder + QStringLiteral("Maps"), map.name, map.size)) return true;
+    frmMapDown::Display(map.name, map.url, map.size, map.md5, download + QLatin1Char('/') + map.name);
+    return false;
+}
+
+}  // namespace
+
+bool CheckGameMap(int32_t gameId, int16_t roomId) {
+    if (GameFileChecks().checkGameMap) return GameFileChecks().checkGameMap(gameId, roomId);
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    if (!game) return true;
+    const QString gamePath = ConfiguredGamePath(gameId);
+    const RoomRef room = FindGameRoom(gameId, roomId);
+    if (!room) return true;
+    MapEntry map{room->mapname, room->mapurl, room->maplen, QString()};
+    if (const MapGroup* group = game->mapGroups.at(room->MapsIndex)) {
+        if (const QString* md5 = group->md5.at(1)) map.md5 = *md5;
+    }
+    return CheckMap("CheckGameMap", gamePath, map);
+}
+
+bool CheckGameMapById(int32_t gameId, int16_t mapId) {
+    if (GameFileChecks().checkGameMapById) return GameFileChecks().checkGameMapById(gameId, mapId);
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    if (!game) return true;
+    const QString gamePath = ConfiguredGamePath(gameId);
+    for (const MapGroup& group : game->mapGroups) {
+        for (int k = 1; k <= group.num; ++k) {
+            const int16_t* mid = group.mid.at(k);
+            if (!mid || *mid != mapId) continue;
+            const auto text = [k](const OneBasedArray<QString>& values) {
+                const QString* value = values.at(k);
+                return value ? *value : QString();
+            };
+            const int32_t* size = group.msi.at(k);
+            return CheckMap("CheckGameMapById", gamePath,
+                            MapEntry{text(group.mna), text(group.dl1), size ? *size : 0, text(group.md5)});
+        }
+    }
+    return true;
+}
+
+}  // namespace korvath

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvath {
+
+// True when the room's map (exact name and size) lies anywhere under the
+// game folder's "Maps", or when there is no game, path, room or map to check
+// against. Otherwise the map download window opens for it and the answer is
+// False, so that the caller stops. "Maps\Download" is made on the way.
+bool CheckGameMap(int32_t gameId, int16_t roomId);
+// The same for the first map with that id in the game's map groups.
+bool CheckGameMapById(int32_t gameId, int16_t mapId);
+
+}  // namespace korvath

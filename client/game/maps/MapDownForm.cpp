@@ -1,0 +1,194 @@
+#include "client/game/maps/MapDownForm.h"
+
+#include "client/support/ErrorLog.h"
+#include "client/support/Md5.h"
+#include "client/support/fileDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace korvath {
+namespace {
+
+// Beside the target, so that the last step is a rename in one folder.
+const QString kTemporarySuffix = QStringLiteral(".download");
+
+QString Md5Hex(QFile& file) {
+    Md5 md5;
+    QByteArray chunk;
+    while (!(chunk = file.read(1 << 16)).isEmpty()) {
+        md5.Update(reinterpret_cast<const uint8_t*>(chunk.constData()), static_cast<size_t>(chunk.size()));
+    }
+    md5.Final();
+    const auto digest = md5.Digest();
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(digest.size())).toHex());
+}
+
+}  // namespace
+
+MapDownForm::MapDownForm(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+    mapDownLoad_ = new fileDownload(this);
+    connect(mapDownLoad_, &fileDownload::DataArrive, this,
+            [this](qint16 State, const QString& Tag, qint32, const QString&, const QByteArray&) { Arrived(State, Tag); });
+    connect(mapDownLoad_, &fileDownload::DataArriveLength, this,
+            [this](const QString&, const QString& Tag, qint64 Length) { Progress(Tag, Length); });
+}
+
+MapDownForm::~MapDownForm() {
+    mapDownLoad_->Cancel();
+    if (downloading) DropTemporary();
+}
+
+int MapDownForm::BarWidth(qint64 written, int32_t expected) {
+    if (expected < 1) return 0;
+    return static_cast<int>(std::nearbyint(static_cast<double>(written) / expected * kBarWidth));
+}
+
+bool MapDownForm::Display(const QString& mapname, const QString& httpurl, int32_t fileLen, const QString& md5,
+                          const QString& filepath, bool shown) {
+    mapDownLoad_->Cancel();
+    if (downloading) DropTemporary();
+    httpurl_ = httpurl;
+    fileLen_ = fileLen;
+    md5_ = md5;
+    filepath_ = filepath;
+    downloading = false;
+    urlVisible = false;
+    LblNote = QStringLiteral("        您还没有本房间官方地图") + mapname + QStringLiteral("， \n") +
+              QStringLiteral("点击“下载”按钮，将自动下载到本地魔兽游戏目录\nMaps\\Download中。");
+    noteVisible = true;
+    downloadEnabled = true;
+    caption = QStringLiteral("下载");
+    downloadVisible = true;
+    okVisible = false;
+    linkVisible = true;
+    emit Changed();
+    return !shown;
+}
+
+void MapDownForm::imgBut_Click(int index) {
+    if (index == 0) {
+        if (httpurl_.isEmpty()) return;
+        barVisible = true;
+        barWidth = 0;
+        downloadEnabled = false;
+        downloading = true;
+        DropTemporary();
+        emit Changed();
+        const QFileInfo target(TemporaryPath());
+        mapDownLoad_->Execute(httpurl_, 4, QLatin1String(kRequest), DownloadTarget{target.path(), target.fileName()});
+        return;
+    }
+    if (index < 1 || index > 3) return;
+    if (!downloading) {
+        ShutDown();
+        return;
+    }
+    if (hooks_.ask) {
+        hooks_.ask(QStringLiteral("正在下载官方地图，您确定要取消下载吗？"), [this](bool yes) {
+            if (yes && downloading) ShutDown();
+        });
+    }
+}
+
+void MapDownForm::lblwebdown_Click() {
+    if (hooks_.openUrl) {
+        hooks_.openUrl(QStringLiteral("http://") + hooks_.webHost() + QStringLiteral("/battle/download/index.php"));
+    }
+}
+
+void MapDownForm::ShutDown() {
+    mapDownLoad_->Cancel();
+    if (downloading) DropTemporary();
+    if (hooks_.shutDownWindow) hooks_.shutDownWindow();
+}
+
+void MapDownForm::Progress(const QString& Tag, qint64 Length) {
+    if (Tag != QLatin1String(kRequest) || fileLen_ < 1) return;
+    barVisible = true;
+    barWidth = BarWidth(Length, fileLen_);
+    emit Changed();
+}
+
+void MapDownForm::Arrived(qint16 State, const QString& Tag) {
+    if (Tag != QLatin1String(kRequest)) return;
+    if (State == 12) {
+        if (Checked(TemporaryPath())) {
+            Finished();
+        } else {
+            Failed();
+        }
+    } else if (State == 11) {
+        Failed();
+    }
+}
+
+// A 2xx body (the control writes nothing for any other status) of the
+// expected size and MD5 replaces the target; then the target is the map.
+bool MapDownForm::Checked(const QString& path) const {
+    QFile file(path);
+    if (!file.exists()) {
+        WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  nothing arrived for \"%1\"").arg(filepath_));
+        return false;
+    }
+    if (fileLen_ >= 1 && file.size() != fileLen_) {
+        WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  \"%1\" came with %2 bytes, not %3")
+                     .arg(filepath_)
+                     .arg(file.size())
+                     .arg(fileLen_));
+        return false;
+    }
+    static const QRegularExpression hex32(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    if (hex32.match(md5_).hasMatch()) {
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QString sum = Md5Hex(file);
+        file.close();
+        if (sum.compare(md5_, Qt::CaseInsensitive) != 0) {
+            WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  the MD5 of \"%1\" is %2, not %3")
+                         .arg(filepath_, sum, md5_));
+            return false;
+        }
+    }
+    QFile::remove(filepath_);
+    if (!QFile::rename(path, filepath_)) {
+        WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  cannot put the map at \"%1\"").arg(filepath_));
+        return false;
+    }
+    return true;
+}
+
+void MapDownForm::Finished() {
+    lblUrl = QStringLiteral("地图下载完毕，请点击“确定”按钮，然后重新开始游戏。");
+    urlVisible = true;
+    noteVisible = false;
+    downloadVisible = false;
+    okVisible = true;
+    downloading = false;
+    linkVisible = false;
+    emit Changed();
+}
+
+// The temporary goes; "下载" stays off and the flag stays set until the next
+// offer, as the window hides whatever the answer.
+void MapDownForm::Failed() {
+    DropTemporary();
+    if (hooks_.ask) {
+        hooks_.ask(QStringLiteral("网络异常，无法连接到远程服务器！请到官方网站下载地图"), [this](bool yes) {
+            if (yes && hooks_.openUrl) hooks_.openUrl(QStringLiteral("http://") + hooks_.webHost() + QStringLiteral("/battle"));
+        });
+    }
+    if (hooks_.hideWindow) hooks_.hideWindow();
+}
+
+QString MapDownForm::TemporaryPath() const { return filepath_ + kTemporarySuffix; }
+
+void MapDownForm::DropTemporary() const {
+    if (!filepath_.isEmpty()) QFile::remove(TemporaryPath());
+}
+
+}  // namespace korvath

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+class fileDownload;
+
+// The missing-map download window apart from its widgets: the offer of one
+// map, the transfer into the game's "Maps\Download" folder with its
+// progress, the check of what arrived, and the questions of cancel and
+// failure. The map is fetched under a temporary name beside its target and
+// takes the target's place only when it has the size and MD5 the catalogue
+// gives; anything else leaves an old map as it was and runs the failure path.
+class MapDownForm final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kBarWidth = 313;  // pixels of a full progress bar
+    static constexpr const char* kRequest = "MapDownLoad";
+
+    struct Hooks {
+        // A Yes/No question of the system box; the answer comes later.
+        std::function<void(const QString& text, std::function<void(bool yes)> answer)> ask;
+        std::function<void(const QString& address)> openUrl;
+        // Hides the window and gives the main window the focus where it may.
+        std::function<void()> shutDownWindow;
+        // Hides the window and nothing more (the failure path).
+        std::function<void()> hideWindow;
+        std::function<QString()> webHost;
+    };
+
+    explicit MapDownForm(Hooks hooks, QObject* parent = nullptr);
+    ~MapDownForm() override;
+
+    // The offer of one map; false when the window was shown already (it then
+    // keeps its place).
+    bool Display(const QString& mapname, const QString& httpurl, int32_t fileLen, const QString& md5,
+                 const QString& filepath, bool shown);
+    // 0 "下载", 1 "取消", 2 the "X", 3 "确定".
+    void imgBut_Click(int index);
+    void lblwebdown_Click();
+    // Ends the transfer; the window then hides.
+    void ShutDown();
+
+    // The progress bar's width for `written` bytes of the expected size.
+    static int BarWidth(qint64 written, int32_t expected);
+
+    // What the window shows.
+    QString caption;
+    QString LblNote;
+    bool noteVisible = true;
+    QString lblUrl;
+    bool urlVisible = false;
+    bool downloadEnabled = true;
+    bool downloadVisible = true;  // "下载" and "取消"
+    bool okVisible = false;       // "确定"
+    bool linkVisible = true;      // the manual download link and its brackets
+    bool barVisible = false;
+    int barWidth = 0;
+    bool downloading = false;
+
+signals:
+    // Something shown changed.
+    void Changed();
+
+private:
+    void Arrived(qint16 State, const QString& Tag);
+    void Progress(const QString& Tag, qint64 Length);
+    void Finished();
+    void Failed();
+    QString TemporaryPath() const;
+    void DropTemporary() const;
+    bool Checked(const QString& path) const;
+
+    Hooks hooks_;
+    fileDownload* mapDownLoad_ = nullptr;
+    QString httpurl_;
+    int32_t fileLen_ = 0;
+    QString md5_;
+    QString filepath_;
+};
+
+}  // namespace korvath

@@ -1,0 +1,32 @@
+#include "client/game/start/CheckGamePath.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/game/GameFileChecks.h"
+#include "client/settings/SettingsForms.h"
+#include "client/support/UserConfig.h"
+
+#include <QFileInfo>
+
+namespace korvath {
+
+QString ConfiguredGamePath(int32_t gameId) {
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    if (!game) return QString();
+    for (const GameCfg& record : UserConfig().GameCfgList) {
+        if (record.exe == game->ex && record.id == game->id) return record.gamepath;
+    }
+    return QString();
+}
+
+bool CheckGamePath(int32_t gameId) {
+    if (GameFileChecks().checkGamePath) return GameFileChecks().checkGamePath(gameId);
+    if (!Catalog().GameList.at(FindGameIdx(gameId))) return false;
+    const QString path = ConfiguredGamePath(gameId);
+    // A folder under the path is as good as nothing there.
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+    frmSetPath::Display(999999, 999999);
+    return false;
+}
+
+}  // namespace korvath

@@ -1,0 +1,147 @@
+#include "MapsFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/GameFileChecks.h"
+#include "client/game/maps/MapSearch.h"
+#include "client/game/start/GetUsefulPath.h"
+#include "client/support/UserConfig.h"
+#include "platform/paths/ProgramPaths.h"
+#include "testkit/web/SampleMaps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mapstest {
+namespace {
+
+using korvath::CheckGameMap;
+using korvath::CheckGameMapById;
+using korvath::CheckGamePath;
+using korvath::GetUsefulPath;
+
+const QString kSetPathCall = QStringLiteral("frmsetpath.Display(999999,999999)");
+
+TEST_F(MapsFixture, CheckGamePathOpensTheSettingsWhenTheProgramIsMissing) {
+    EXPECT_FALSE(CheckGamePath(9));
+    EXPECT_TRUE(calls_.isEmpty()) << "an unknown game opens nothing";
+
+    EXPECT_FALSE(CheckGamePath(2)) << "an empty path";
+    EXPECT_EQ(calls_, QStringList{kSetPathCall});
+    calls_.clear();
+    EXPECT_FALSE(CheckGamePath(1)) << "no file yet";
+    QDir().mkpath(Path(QStringLiteral("War3/War3.exe")));
+    EXPECT_FALSE(CheckGamePath(1)) << "a folder is no program";
+    EXPECT_EQ(calls_, (QStringList{kSetPathCall, kSetPathCall}));
+    calls_.clear();
+
+    QDir(Path(QStringLiteral("War3/War3.exe"))).removeRecursively();
+    File(QStringLiteral("War3/War3.exe"));
+    EXPECT_TRUE(CheckGamePath(1)) << "the last record is found";
+    // Of two matching records the first decides.
+    korvath::UserConfig().GameCfgList.append(korvath::GameCfg{1, QStringLiteral("War3.exe"), QString(), QString()});
+    EXPECT_TRUE(CheckGamePath(1));
+    korvath::UserConfig().GameCfgList.at(2)->exe = QStringLiteral("war3.exe");
+    EXPECT_FALSE(CheckGamePath(1)) << "the program name counts its letter case";
+    EXPECT_EQ(calls_, QStringList{kSetPathCall});
+}
+
+TEST_F(MapsFixture, GetUsefulPathAcceptsOnlyAUsableWar3) {
+    const QString program = platform::ProgramFolder();
+    File(QStringLiteral("game/war3.mpq"));
+    QFile::setPermissions(Path(QStringLiteral("game/war3.mpq")), QFileDevice::Permissions());
+    File(QStringLiteral("home/.local/share/Trash/files/w/War3.mpq"));
+    File(QStringLiteral("war3files/WAR3.MPQ"));
+    File(QStringLiteral("bare/war3.exe"));
+    struct Case {
+        QString path;
+        const char* exe;
+        bool kept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("D:\\Recycled\\a.exe"), "StarCraft.exe", true},
+        {Path(QStringLiteral("game/war3.exe")), "WAR3.EXE", true},
+        {Path(QStringLiteral("home/.local/share/Trash/files/w/War3.exe")), "War3.exe", false},
+        {program + QStringLiteral("/war3files/war3.exe"), "War3.exe", false},
+        {program + QStringLiteral("/war3files/War3.exe"), "War3.exe", true},
+        {Path(QStringLiteral("bare/war3.exe")), "War3.exe", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetUsefulPath(c.path, QLatin1String(c.exe)), c.kept ? c.path : QString()) << qPrintable(c.path);
+    }
+    QFile::setPermissions(Path(QStringLiteral("game/war3.mpq")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(MapsFixture, CheckGameMapFindsTheMapOrOffersIt) {
+    const QString maps = Path(QStringLiteral("War3/Maps"));
+    const QString offer = QStringLiteral("frmmapdown.Display(DotA 6.83.w3x,http://maps.example/dota.w3x,100,"
+                                         "0123456789abcdef0123456789abcdef,%1/Download/DotA 6.83.w3x)")
+                              .arg(maps);
+    EXPECT_FALSE(CheckGameMap(1, 5)) << "no Maps folder yet";
+    EXPECT_TRUE(QFileInfo(maps + QStringLiteral("/Download")).isDir());
+    EXPECT_EQ(calls_, QStringList{offer});
+
+    File(QStringLiteral("War3/Maps/Download/DotA 6.83.w3x"), 99);
+    File(QStringLiteral("War3/Maps/dota 6.83.w3x"), 100);
+    calls_.clear();
+    EXPECT_FALSE(CheckGameMap(1, 5)) << "another size, another letter case";
+    EXPECT_EQ(calls_, QStringList{offer});
+
+    File(QStringLiteral("War3/Maps/a/b/DotA 6.83.w3x"), 100);
+    calls_.clear();
+    EXPECT_TRUE(CheckGameMap(1, 5));
+    EXPECT_TRUE(calls_.isEmpty());
+}
+
+TEST_F(MapsFixture, ChecksPassWhenThereIsNothingToCheckAgainst) {
+    korvath::GameInfo& war3 = *korvath::Catalog().GameList.at(1);
+    const auto folderMade = [&] { return QFileInfo::exists(Path(QStringLiteral("War3/Maps"))); };
+    EXPECT_TRUE(CheckGameMap(9, 5)) << "unknown game";
+    EXPECT_TRUE(CheckGameMap(1, 6)) << "unknown room";
+    EXPECT_TRUE(CheckGameMapById(1, 4444)) << "no group holds the id";
+    korvath::UserConfig().GameCfgList.at(2)->id = 3;
+    EXPECT_TRUE(CheckGameMap(1, 5)) << "no record";
+    korvath::UserConfig().GameCfgList.at(2)->id = 1;
+    war3.Room(1)->mapurl.clear();
+    EXPECT_TRUE(CheckGameMap(1, 5)) << "no address";
+    war3.Room(1)->mapurl = QStringLiteral("http://maps.example/x");
+    war3.Room(1)->mapname = QStringLiteral("..\\x.w3x");
+    EXPECT_TRUE(CheckGameMap(1, 5)) << "a name that is no plain file name";
+    war3.Room(1)->mapname = QStringLiteral("a\nb.w3x");
+    EXPECT_TRUE(CheckGameMap(1, 5));
+    war3.Room(1)->mapname.clear();
+    EXPECT_TRUE(CheckGameMap(1, 5)) << "no name";
+    EXPECT_FALSE(folderMade());
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(log_.filter(QStringLiteral("not a plain file name")).size(), 2);
+}
+
+TEST_F(MapsFixture, CheckGameMapByIdTakesTheFirstGroupThatHoldsTheId) {
+    const QString download = Path(QStringLiteral("War3/Maps/Download/"));
+    EXPECT_FALSE(CheckGameMapById(1, 2002));
+    EXPECT_EQ(calls_, QStringList{QStringLiteral("frmmapdown.Display(Second.w3x,http://maps.example/second.w3x,20,,%1"
+                                                 "Second.w3x)")
+                                      .arg(download)});
+    File(QStringLiteral("War3/Maps/Second.w3x"), 20);
+    EXPECT_TRUE(CheckGameMapById(1, 2002));
+}
+
+TEST_F(MapsFixture, TheSampleWar3MapsAreAnOldVersionAndADeepOne) {
+    testkit::SampleMaps::MakeWar3Maps(Path(QStringLiteral("War3")), QStringLiteral("DotA 6.83.w3x"), 60,
+                                      QStringLiteral("Second.w3x"), 20);
+    EXPECT_FALSE(CheckGameMap(1, 5)) << "the old version";
+    EXPECT_TRUE(CheckGameMapById(1, 2002)) << "three folders deep";
+}
+
+TEST_F(MapsFixture, MapWalkEndsOnFilesAndLoops) {
+    const QString maps = Path(QStringLiteral("War3/Maps"));
+    File(QStringLiteral("War3/Maps/x/y/z/other.w3x"), 5);
+    ASSERT_TRUE(QFile::link(maps, maps + QStringLiteral("/x/loop")));
+    EXPECT_FALSE(korvath::Is_Map_Exist(maps, QStringLiteral("map.w3x"), 5)) << "the loop is not followed";
+    EXPECT_TRUE(korvath::Is_Map_Exist(maps, QStringLiteral("other.w3x"), 5));
+    EXPECT_TRUE(korvath::Is_Map_Exist(Path(QStringLiteral("War3/Maps/x/y/z/other.w3x")), QStringLiteral("m"), 1))
+        << "a root that is a file cannot be searched";
+}
+
+}  // namespace
+}  // namespace mapstest

@@ -1,0 +1,221 @@
+// The missing-map download window against the stand-in web host.
+#include "MapsFixture.h"
+
+#include "client/game/maps/MapDownForm.h"
+#include "client/game/maps/MapDownWindow.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/web/FaultyHttpHost.h"
+#include "testkit/web/SampleMaps.h"
+#include "testkit/web/WebHost.h"
+#include "Screenshot.h"
+#include "WindowTestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace mapstest {
+namespace {
+
+using korvath::MapDownForm;
+using korvath::MapDownWindow;
+using testkit::SampleMaps;
+
+void Click(QWidget* control) {
+    const QPointF at(3, 3);
+    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+}
+
+TEST(MapDownBar, WidthFollowsTheBytesWritten) {
+    EXPECT_EQ(MapDownForm::BarWidth(500, 1000), 156);
+    EXPECT_EQ(MapDownForm::BarWidth(1000, 1000), 313);
+    EXPECT_EQ(MapDownForm::BarWidth(1500, 1000), 470);
+    EXPECT_EQ(MapDownForm::BarWidth(500, 0), 0);
+}
+
+class MapDownWindowTest : public MapsFixture {
+protected:
+    void SetUp() override {
+        MapsFixture::SetUp();
+        korvath::test::WindowTestApp();
+        mapDown_.reset();
+        ASSERT_TRUE(web_.Listen());
+        ASSERT_TRUE(faulty_.Listen());
+        korvath::Deployment() = {};
+        korvath::Deployment().webHost = QStringLiteral("web.example");
+        korvath::SetUrlOpenerHook([this](const QString& address) {
+            opened_ << address;
+            return true;
+        });
+        korvath::SetSystemMessageBoxHandler([this](const korvath::SystemBox& box) {
+            questions_ << box.title + QLatin1Char('|') + box.text;
+            if (box.onAnswer) pending_ = box.onAnswer;
+        });
+        download_ = Path(QStringLiteral("War3/Maps/Download"));
+        QDir().mkpath(download_);
+        maps_.Add(QStringLiteral("good.w3x"), 4000);
+        window_ = &MapDownWindow::Loaded();
+        window_->resize(MapDownWindow::kWidth, MapDownWindow::kHeight);
+    }
+    void TearDown() override {
+        delete window_;
+        korvath::SetSystemMessageBoxHandler(nullptr);
+        korvath::SetUrlOpenerHook(nullptr);
+        korvath::Deployment() = {};
+        MapsFixture::TearDown();
+    }
+    void Offer(const QString& name, int size, const QString& md5) {
+        window_->Display(name, maps_.Url(name), size, md5, download_ + QLatin1Char('/') + name);
+    }
+    QStringList Folder() const { return QDir(download_).entryList(QDir::Files, QDir::Name); }
+    QByteArray Target(const QString& name) const {
+        QFile file(download_ + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Answer(bool yes) {
+        ASSERT_TRUE(pending_);
+        auto answer = std::move(pending_);
+        pending_ = nullptr;
+        answer(yes);
+    }
+
+    testkit::WebHost web_;
+    testkit::FaultyHttpHost faulty_;
+    SampleMaps maps_{web_, faulty_};
+    MapDownWindow* window_ = nullptr;
+    QString download_;
+    QStringList opened_;
+    QStringList questions_;
+    std::function<void(bool)> pending_;
+};
+
+TEST_F(MapDownWindowTest, OfferDownloadAndFinish) {
+    korvath::ShellMain().MainWidth = 15360;
+    korvath::ShellMain().MainHeight = 10875;
+    Offer(QStringLiteral("good.w3x"), 4000, SampleMaps::Md5(4000));
+    ASSERT_TRUE(window_->isVisible());
+    EXPECT_EQ(window_->pos(), QPoint(337, 268));
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("下载"));
+    EXPECT_EQ(window_->LblNote->text(), QStringLiteral("        您还没有本房间官方地图good.w3x， \n"
+                                                       "点击“下载”按钮，将自动下载到本地魔兽游戏目录\nMaps\\Download中。"));
+    EXPECT_EQ(window_->imgBut[0]->pos(), QPoint(56, 152));
+    EXPECT_EQ(window_->imgBut[1]->pos(), QPoint(192, 152));
+    EXPECT_FALSE(window_->imgBut[3]->isVisible());
+    korvath::test::SaveScreenshot(*window_, QStringLiteral("mapdown_offer"));
+    // The manual link opens the download page and changes nothing here.
+    Click(window_->lblwebdown);
+    EXPECT_EQ(opened_, QStringList{QStringLiteral("http://web.example/battle/download/index.php")});
+    EXPECT_TRUE(window_->isVisible());
+
+    Click(window_->imgBut[0]);
+    EXPECT_FALSE(window_->imgBut[0]->isEnabled());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
+    EXPECT_EQ(window_->lblUrl->text(), QStringLiteral("地图下载完毕，请点击“确定”按钮，然后重新开始游戏。"));
+    EXPECT_EQ(window_->ImgProgressbar->width(), 313);
+    EXPECT_EQ(Target(QStringLiteral("good.w3x")), SampleMaps::Bytes(4000));
+    EXPECT_EQ(Folder(), QStringList{QStringLiteral("good.w3x")}) << "no temporary is left";
+    korvath::test::SaveScreenshot(*window_, QStringLiteral("mapdown_finished"));
+    Click(window_->imgBut[3]);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(questions_.isEmpty());
+}
+
+TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
+    const QString failure = QStringLiteral("Korvath对战平台|网络异常，无法连接到远程服务器！请到官方网站下载地图");
+    struct Case {
+        const char* what;
+        SampleMaps::Fault fault;
+        int a;
+        QString md5;
+    };
+    const Case cases[] = {
+        {"404", SampleMaps::Fault::NotFound, 0, SampleMaps::Md5(4000)},
+        {"cut", SampleMaps::Fault::Cut, 1500, QString()},
+        {"wrong bytes", SampleMaps::Fault::WrongBytes, 0, SampleMaps::Md5(4000)},
+        {"longer", SampleMaps::Fault::Longer, 10, QString()},
+        {"refused", SampleMaps::Fault::Refused, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        File(QStringLiteral("War3/Maps/Download/good.w3x"), 7);
+        maps_.SetFault(QStringLiteral("good.w3x"), c.fault, c.a);
+        questions_.clear();
+        opened_.clear();
+        Offer(QStringLiteral("good.w3x"), 4000, c.md5);
+        Click(window_->imgBut[0]);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return !questions_.isEmpty(); }, 10000)) << c.what;
+        EXPECT_EQ(questions_, QStringList{failure}) << c.what;
+        EXPECT_FALSE(window_->isVisible()) << c.what;
+        EXPECT_EQ(Target(QStringLiteral("good.w3x")), QByteArray(7, 'm')) << c.what;
+        EXPECT_EQ(Folder(), QStringList{QStringLiteral("good.w3x")}) << c.what;
+        Answer(c.fault == SampleMaps::Fault::Refused);
+    }
+    EXPECT_EQ(opened_, QStringList{QStringLiteral("http://web.example/battle")});
+}
+
+TEST_F(MapDownWindowTest, CancelAndASecondOfferDuringATransfer) {
+    maps_.SetFault(QStringLiteral("good.w3x"), SampleMaps::Fault::Slow, 100, 100);
+    Offer(QStringLiteral("good.w3x"), 4000, QString());
+    const QPoint place(30, 40);
+    window_->move(place);
+    Click(window_->imgBut[0]);
+    EXPECT_TRUE(window_->ImgProgressbar->isVisible());
+    korvath::test::SaveScreenshot(*window_, QStringLiteral("mapdown_transfer"));
+
+    Click(window_->imgBut[1]);
+    EXPECT_EQ(questions_, QStringList{QStringLiteral("Korvath对战平台|正在下载官方地图，您确定要取消下载吗？")});
+    korvath::test::SaveScreenshot(*window_, QStringLiteral("mapdown_cancel_question"));
+    Answer(false);
+    EXPECT_TRUE(window_->isVisible()) << "No: the transfer goes on";
+
+    // A second offer cancels the transfer and keeps the window's place.
+    maps_.Add(QStringLiteral("next.w3x"), 300);
+    Offer(QStringLiteral("next.w3x"), 300, QString());
+    EXPECT_TRUE(window_->LblNote->text().contains(QStringLiteral("next.w3x")));
+    EXPECT_EQ(window_->pos(), place);
+    EXPECT_TRUE(window_->imgBut[0]->isEnabled());
+    testkit::RunEventsFor(300);
+    EXPECT_TRUE(Folder().isEmpty());
+
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
+    EXPECT_EQ(Target(QStringLiteral("next.w3x")), SampleMaps::Bytes(300));
+
+    // The X during a transfer asks too; Yes ends it.
+    maps_.SetFault(QStringLiteral("next.w3x"), SampleMaps::Fault::Slow, 20, 100);
+    QFile::remove(download_ + QStringLiteral("/next.w3x"));
+    Offer(QStringLiteral("next.w3x"), 300, QString());
+    Click(window_->imgBut[0]);
+    questions_.clear();
+    Click(window_->imgBut[2]);
+    ASSERT_EQ(questions_.size(), 1);
+    Answer(true);
+    EXPECT_FALSE(window_->isVisible());
+    testkit::RunEventsFor(300);
+    EXPECT_TRUE(Folder().isEmpty()) << "cancelled: no temporary";
+}
+
+TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {
+    maps_.SetFault(QStringLiteral("good.w3x"), SampleMaps::Fault::NotFound);
+    Offer(QStringLiteral("good.w3x"), 4000, QString());
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !questions_.isEmpty(); }, 10000));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Korvath对战平台"), questions_.first().section(QLatin1Char('|'), 1),
+                    QMessageBox::Yes | QMessageBox::No);
+    korvath::test::SaveScreenshot(box, QStringLiteral("mapdown_failure_question"));
+    Answer(false);
+}
+
+}  // namespace
+}  // namespace mapstest
