@@ -4,10 +4,10 @@
 // creating. Beside it, in the same run, one bare scan of the hosts and one
 // walk of the tree, the two costs quick enter multiplies.
 #include "client/catalog/GameTable.h"
-#include "client/game/GameFileChecks.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/lobby/HostTable.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/UserConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,8 @@ struct QuickEnterSetUp {
         }
         QFile program(war3 + QStringLiteral("/War3.exe"));
         if (!program.open(QIODevice::WriteOnly)) std::abort();
-        korvath::GameFileChecks().gamePaths.insert(1, program.fileName());
+        korvath::UserConfig().GameCfgList.append(
+            korvath::GameCfg{1, QStringLiteral("War3.exe"), program.fileName(), QString()});
 
         korvath::GameInfo game;
         game.id = 1;
