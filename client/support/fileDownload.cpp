@@ -42,9 +42,12 @@ int fileDownload::AddSlot() {
     slots_.append(DownloadSlot{});
     requests_.push_back(++nextRequest_);
     limits_.push_back(-1);
+    files_.push_back(nullptr);
+    written_.push_back(0);
     auto transfer = std::make_unique<InetTransfer>(&manager_);
     connect(transfer.get(), &InetTransfer::StateChanged, this,
             [this, index](int state) { InetDownload_StateChanged(index, state); });
+    connect(transfer.get(), &InetTransfer::PieceArrived, this, [this, index] { InetDownload_PieceArrived(index); });
     InetDownload_.push_back(std::move(transfer));
     return index;
 }
@@ -94,6 +97,9 @@ void fileDownload::Cancel() {
 void fileDownload::Reset(int index) {
     ResetDownloadSlot(slots_[index]);
     requests_[static_cast<size_t>(index)] = ++nextRequest_;
+    // An uncommitted file takes its temporary with it.
+    files_[static_cast<size_t>(index)].reset();
+    written_[static_cast<size_t>(index)] = 0;
 }
 
 bool fileDownload::StillCurrent(int index, quint64 request) const {
@@ -141,24 +147,56 @@ fileDownload::Outcome fileDownload::ReadToMemory(int index, quint64 request) {
 }
 
 fileDownload::Outcome fileDownload::ReadToFile(int index, quint64 request) {
+    const Outcome outcome = WriteChunks(index, request, true);
+    if (outcome != Outcome::Done) return outcome;
+    return files_[static_cast<size_t>(index)]->commit() ? Outcome::Done : Outcome::Failed;
+}
+
+void fileDownload::InetDownload_PieceArrived(int Index) {
+    if (Index < 0 || Index >= slots_.size()) return;
+    const DownloadSlot& slot = slots_.at(Index);
+    if (!slot.busy || slot.ltype != kDownloadToFile || slot.filepath.isEmpty()) return;
+    if (!IsSuccess(InetDownload_[static_cast<size_t>(Index)]->StatusCode())) return;
+    if (WriteChunks(Index, requests_[static_cast<size_t>(Index)], false) == Outcome::Failed) Fail(Index);
+}
+
+fileDownload::Outcome fileDownload::WriteChunks(int index, quint64 request, bool all) {
     const QPointer<fileDownload> self(this);
+    const auto at = static_cast<size_t>(index);
     const QString URL = slots_.at(index).URL;
     const QString Tag = slots_.at(index).Tag;
     // Not committed unless the whole body is written: the target stays as it was.
-    QSaveFile file(slots_.at(index).filepath);
-    if (!file.open(QIODevice::WriteOnly)) return Outcome::Failed;
-    qint64 total = 0;
-    QByteArray chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFirstFileChunk);
-    while (!chunk.isEmpty()) {
-        total += chunk.size();
-        if (file.write(chunk) != chunk.size()) return Outcome::Failed;
-        chunk = InetDownload_[static_cast<size_t>(index)]->GetChunk(kFileChunk);
-        platform::DoEvents();
-        if (!self || !StillCurrent(index, request)) return Outcome::Gone;
+    if (!files_[at]) {
+        files_[at] = std::make_unique<QSaveFile>(slots_.at(index).filepath);
+        if (!files_[at]->open(QIODevice::WriteOnly)) return Outcome::Failed;
+    }
+    InetTransfer& transfer = *InetDownload_[at];
+    for (;;) {
+        const qint64 size = written_[at] == 0 ? kFirstFileChunk : kFileChunk;
+        // While the body runs, a chunk is read only once it is whole.
+        if (!all && transfer.BytesAvailable() < size) return Outcome::Done;
+        const QByteArray chunk = transfer.GetChunk(size);
+        if (chunk.isEmpty()) return Outcome::Done;
+        if (files_[at]->write(chunk) != chunk.size()) return Outcome::Failed;
+        written_[at] += chunk.size();
+        const qint64 total = written_[at];
+        // At completion nothing else comes back to the event loop between chunks.
+        if (all) {
+            platform::DoEvents();
+            if (!self || !StillCurrent(index, request)) return Outcome::Gone;
+        }
         emit DataArriveLength(URL, Tag, total);
         if (!self || !StillCurrent(index, request)) return Outcome::Gone;
     }
-    return file.commit() ? Outcome::Done : Outcome::Failed;
+}
+
+void fileDownload::Fail(int index) {
+    InetDownload_[static_cast<size_t>(index)]->Cancel();
+    const DownloadSlot slot = slots_.at(index);
+    const quint64 request = requests_[static_cast<size_t>(index)];
+    const QPointer<fileDownload> self(this);
+    emit DataArrive(static_cast<qint16>(InetTransfer::kStateError), slot.Tag, slot.ltype, slot.dstr, slot.dData);
+    if (self && StillCurrent(index, request)) Reset(index);
 }
 
 }  // namespace korvath

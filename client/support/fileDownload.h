@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QSaveFile;
+
 namespace platform {
 class InetTransfer;
 }
@@ -38,7 +40,9 @@ qint64 MemoryReplyLimit(ReplyKind kind);
 // through DataArrive: State 12 completed, 11 failed. A response with a status
 // outside 2xx completes with no data and writes nothing. A file is written
 // under a temporary name and renamed over its target before DataArrive(12),
-// so a failed or cancelled download leaves any earlier file as it was.
+// so a failed or cancelled download leaves any earlier file as it was. A
+// file's body is written while it arrives, whole chunks at a time, so its
+// progress shows during a long transfer; the rest follows at completion.
 class fileDownload final : public QObject {
     Q_OBJECT
 
@@ -74,6 +78,13 @@ private:
     // the control went away) while events ran between chunks.
     Outcome ReadToMemory(int index, quint64 request);
     Outcome ReadToFile(int index, quint64 request);
+    // A file download's chunks that arrived whole before the response did.
+    void InetDownload_PieceArrived(int Index);
+    // Writes the chunks waiting for slot `index`: whole ones only until the
+    // response is complete (`all`), then every byte; opens the file first.
+    Outcome WriteChunks(int index, quint64 request, bool all);
+    // Reports a failure met while a piece was written, as a failed request.
+    void Fail(int index);
     bool StillCurrent(int index, quint64 request) const;
     void Reset(int index);
 
@@ -84,6 +95,9 @@ private:
     std::vector<quint64> requests_;
     // Per slot, the body limit of its request (-1: none).
     std::vector<qint64> limits_;
+    // Per slot, the file a type-4 body is being written to, and its bytes.
+    std::vector<std::unique_ptr<QSaveFile>> files_;
+    std::vector<qint64> written_;
     quint64 nextRequest_ = 0;
 };
 

@@ -41,6 +41,9 @@ void InetTransfer::Execute(const QString& url, const QString& operation, qint64 
         return;
     }
     connect(reply_, &QNetworkReply::finished, this, &InetTransfer::Finished);
+    connect(reply_, &QNetworkReply::readyRead, this, [this] {
+        if (reply_ && !reply_->isFinished()) emit PieceArrived();
+    });
     if (maxBody_ >= 0) connect(reply_, &QNetworkReply::downloadProgress, this, &InetTransfer::Progress);
 }
 
@@ -83,6 +86,8 @@ QByteArray InetTransfer::GetChunk(qint64 size) {
     if (!reply_ || size <= 0) return {};
     return reply_->read(size);
 }
+
+qint64 InetTransfer::BytesAvailable() const { return reply_ ? reply_->bytesAvailable() : 0; }
 
 QString InetTransfer::GetHeader() const {
     if (!reply_ || !StatusCode()) return {};

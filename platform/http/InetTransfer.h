@@ -14,7 +14,9 @@ namespace platform {
 // StateChanged. State 12 means a response arrived whole (whatever its status);
 // its headers and body are then read with GetHeader and GetChunk. State 11
 // means the request failed (no answer, a broken connection, a cut body).
-// Nothing reports progress below 11. Runs on the thread of its manager.
+// While the body still arrives, PieceArrived tells that more of it waits:
+// GetChunk may read it then, so a long transfer can be followed as it runs.
+// Runs on the thread of its manager.
 class InetTransfer final : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ public:
 
     // Up to `size` further bytes of the body; empty once it is exhausted.
     QByteArray GetChunk(qint64 size);
+    // Bytes of the body that arrived and were not read yet.
+    qint64 BytesAvailable() const;
     // The status line and every response header, each line ended by CRLF.
     QString GetHeader() const;
     // The response's HTTP status, 0 without a response.
@@ -45,6 +49,8 @@ public:
 
 signals:
     void StateChanged(int state);
+    // More of the body arrived before the response is whole (no state).
+    void PieceArrived();
 
 private:
     void Finished();

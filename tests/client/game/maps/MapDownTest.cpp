@@ -165,12 +165,17 @@ TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
 }
 
 TEST_F(MapDownWindowTest, CancelAndASecondOfferDuringATransfer) {
-    maps_.SetFault(QStringLiteral("good.w3x"), SampleMaps::Fault::Slow, 100, 100);
-    Offer(QStringLiteral("good.w3x"), 4000, QString());
+    // A piece a tick: the bar grows while the map arrives.
+    maps_.Add(QStringLiteral("big.w3x"), 40000);
+    maps_.SetFault(QStringLiteral("big.w3x"), SampleMaps::Fault::Slow, 1000, 100);
+    Offer(QStringLiteral("big.w3x"), 40000, QString());
     const QPoint place(30, 40);
     window_->move(place);
     Click(window_->imgBut[0]);
     EXPECT_TRUE(window_->ImgProgressbar->isVisible());
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->ImgProgressbar->width() > 0; }, 10000));
+    EXPECT_LT(window_->ImgProgressbar->width(), MapDownForm::kBarWidth);
+    EXPECT_FALSE(window_->imgBut[3]->isVisible());
     korvath::test::SaveScreenshot(*window_, QStringLiteral("mapdown_transfer"));
 
     Click(window_->imgBut[1]);

@@ -180,6 +180,28 @@ TEST_F(Download, FileDownloadReportsEveryChunkAndReplacesTheTarget) {
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("map.w3x")});
 }
 
+// A long transfer shows its progress while it runs, in the same whole chunks
+// as a body that arrives at once, and the target changes only at the end.
+TEST_F(Download, ASlowFileReportsItsChunksWhileItArrives) {
+    WriteFile("slow.w3x", "old");
+    // The host sends a piece per tick: when the first whole chunk is there,
+    // most of the body is still to come.
+    down_.Execute(faulty_.SlowUrl(30000, 2000, 20).toString(), 4, QStringLiteral("MapDownLoad"), Target("slow.w3x"));
+    QElapsedTimer timer;
+    timer.start();
+    while (lengths_.isEmpty() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(lengths_.isEmpty());
+    EXPECT_EQ(lengths_.front(), 10240);
+    EXPECT_TRUE(arrivals_.isEmpty()) << "reported while the body still arrives";
+    EXPECT_EQ(ReadFile("slow.w3x"), QByteArray("old"));
+    WaitFor(1);
+    ASSERT_EQ(arrivals_.size(), 1);
+    EXPECT_EQ(arrivals_[0].state, 12);
+    EXPECT_EQ(lengths_, (QList<qint64>{10240, 14336, 18432, 22528, 26624, 30000}));
+    EXPECT_EQ(ReadFile("slow.w3x"), testkit::FaultyHttpHost::Body(30000));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("slow.w3x")});
+}
+
 TEST_F(Download, ErrorStatusesAndFailuresLeaveTheTargetUntouched) {
     WriteFile("ad.xml", "old");
     const QString urls[] = {Url("/missing.xml"), Url("/status/500"), faulty_.DropUrl(20000, 5000).toString()};
