@@ -47,4 +47,10 @@ bool frmWar3Key::Visible() {
     return FormVisible(War3KeyWindow::kFormName);
 }
 
+QString frmWar3Key::SwitchTag(int index) {
+    const auto& switches = War3KeyWindow::Loaded().Editor().boxes.imgCheck;
+    if (index < 0 || index >= static_cast<int>(switches.size())) return QString();
+    return switches[static_cast<size_t>(index)].tag;
+}
+
 }  // namespace korvath

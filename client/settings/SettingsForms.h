@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 namespace korvath {
@@ -25,6 +26,9 @@ void Display(int32_t x, int32_t y);
 // Hides it.
 void ShutDown();
 bool Visible();
+// The tag of switch `index` (0 showhp, 1 bwin): "1" on, "0" off, "" until
+// the window was first filled. Loads the window without showing it.
+QString SwitchTag(int index);
 }  // namespace frmWar3Key
 
 }  // namespace korvath

@@ -3,6 +3,7 @@
 #include "client/shell/ShellWindows.h"
 
 #include "client/game/GameStartCalls.h"
+#include "client/game/start/GameStart.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/link/TessinMessagePump.h"
@@ -58,8 +59,7 @@ namespace korvath {
 namespace {
 
 // What the action bar's buttons and the host-team panel reach in other
-// subsystems, and what the room's handlers ask of them. The game-path tab's
-// Display is not built yet: the bar logs it.
+// subsystems, and what the room's handlers ask of them.
 void InstallTeamCalls() {
     ActionBarCalls& calls = BarCalls();
     calls.startGame = [](int32_t gameId, int16_t inWindow) { StartGame(gameId, inWindow); };
@@ -67,7 +67,7 @@ void InstallTeamCalls() {
     calls.checkLeaveRoom = CheckLeaveRoom;
     calls.leaveRoom = LeaveRoom;
     calls.war3Key = {frmWar3Key::Visible, nullptr, frmWar3Key::Display, frmWar3Key::ShutDown};
-    calls.setPath = {frmSetPath::Visible, nullptr, nullptr, frmSetPath::ShutDown};
+    calls.setPath = {frmSetPath::Visible, nullptr, frmSetPath::Display, frmSetPath::ShutDown};
     calls.webHost = Deployment().webHost;
     HostTeam().isTeamGameBegin = IsTeamGameBegin;
 
@@ -78,6 +78,10 @@ void InstallTeamCalls() {
     windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
     windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
     InstallGameStartCalls(std::move(windows));
+
+    // The War3 start opens the path tab and reads the hotkey tab's second switch.
+    GameStartLinks().openPathSettings = [] { frmSetPath::Display(999999, 999999); };
+    GameStartLinks().bwinSwitchTag = [] { return frmWar3Key::SwitchTag(1); };
 }
 
 // What the game module's messages do in the client, one per game-link tick.

@@ -7,8 +7,8 @@
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
-#include "client/game/GameFileRestore.h"
 #include "client/game/start/War3Folder.h"
+#include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/support/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
@@ -48,7 +48,7 @@ TEST_F(Road, StartingWar3) {
     const QString user = program_.filePath(QStringLiteral("user"));
     qputenv("KORVATH_USER_DATA", QFile::encodeName(user));
 
-    StartLoggedInWithRoomLine();
+    frmMain& main = StartLoggedInWithRoomLine();
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
 
@@ -84,11 +84,18 @@ TEST_F(Road, StartingWar3) {
     }
     EXPECT_EQ(types, (QList<int>{4, 5, 3, 6, 9})) << "no 11 while the second switch is off";
 
+    // From here the test ticks the game watch itself.
+    main.Logic().Timers().SetOn(MainTimer::TimerEnterRoom, false);
     const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
-    GetBackGameFile(1);
+    int ticks = 0;
+    while (Catalog().GameList.at(1)->runState != 0 && ticks < 10) {
+        main.TimerWork().Watch().Step();
+        ++ticks;
+    }
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << "the game watch saw War3 end within 10 ticks";
     QMap<QString, QByteArray> after = Snapshot(folder);
     for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
         after.remove(QString::fromLatin1(runTime));

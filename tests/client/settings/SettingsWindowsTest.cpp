@@ -179,6 +179,21 @@ TEST_F(SettingsWindows, HotkeyTabPlacesSavesAndSwitchesTabs) {
     EXPECT_FALSE(korvath::frmSetPath::Visible());
 }
 
+// The War3 start reads the second switch as it shows, saved or not; the
+// read loads the tab without showing it.
+TEST_F(SettingsWindows, TheGameStartReadsTheSecondSwitchAsItShows) {
+    EXPECT_EQ(korvath::frmWar3Key::SwitchTag(1), QString()) << "never filled";
+    War3KeyWindow& window = Keys();
+    EXPECT_FALSE(window.isVisible());
+    window.Display(999999, 999999);
+    EXPECT_EQ(korvath::frmWar3Key::SwitchTag(1), QStringLiteral("0"));
+    Click(window.imgCheck(1));
+    Click(window.iButWarKey(2));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(korvath::frmWar3Key::SwitchTag(1), QStringLiteral("1")) << "on, though not saved";
+    EXPECT_TRUE(calls_.isEmpty());
+}
+
 TEST_F(SettingsWindows, PathTabSearchesTheDiskAndStoresThePlaceTaken) {
     Touch(QStringLiteral("disk/Games/魔兽争霸 III/War3.exe"));
     Touch(QStringLiteral("disk/Games/魔兽争霸 III/War3.mpq"));
