@@ -84,7 +84,12 @@ void LinkServer::OnNewConnection() {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
         peers_.push_back(std::unique_ptr<LinkPeer>(new LinkPeer(*this, socket, socket->peerAddress(), socket->peerPort())));
         LinkPeer* peer = peers_.back().get();
-        QObject::connect(socket, &QTcpSocket::readyRead, [peer, socket] { peer->Arrive(socket->readAll()); });
+        // Qt raises no readyRead for bytes that come while a handler of this
+        // one lets events run (the message handlers do): they are taken here
+        // when it returns, or they would wait for the peer's next bytes.
+        QObject::connect(socket, &QTcpSocket::readyRead, [peer, socket] {
+            while (socket->bytesAvailable() > 0) peer->Arrive(socket->readAll());
+        });
     }
 }
 
