@@ -11,6 +11,8 @@
 #include "client/game/start/War3Folder.h"
 #include "client/game/team/Team.h"
 #include "client/shellmain/FormCalls.h"
+#include "client/settings/ClickImage.h"
+#include "client/settings/War3KeyWindow.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/support/UserConfig.h"
 #include "client/ui/widgets/iButton.h"
@@ -23,6 +25,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QSet>
 #include <signal.h>
@@ -55,6 +59,9 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     qputenv("KORVATH_USER_DATA", QFile::encodeName(user));
 
     StartLoggedInWithRoomLine();
+    // The user's saved record, as the login reply makes it.
+    SetCfg(tester_.account);
+    SaveUserCfg();
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
 
@@ -109,16 +116,30 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     Click(window.imgBut[3]);
     EXPECT_FALSE(window.isVisible());
 
+    // The hotkey tab's second switch turned on, not saved: the start tells
+    // the game module so.
+    War3KeyWindow& keys = War3KeyWindow::Loaded();
+    keys.Display(999999, 999999);
+    Click(keys.imgCheck(1));
+    Click(keys.iButWarKey(2));
+    ASSERT_FALSE(keys.isVisible());
+
     OwnerReady(*links_);
     QJsonObject record;
     ASSERT_TRUE(testkit::WaitUntil(
         [&] {
             const auto records = testkit::ReadWar3StartRecords();
             if (!records.empty()) record = records.back();
-            return !record.isEmpty();
+            return record.value(QStringLiteral("messages")).toArray().size() >= 5;
         },
-        20000));
+        20000))
+        << QJsonDocument(record).toJson().constData();
     EXPECT_FALSE(window.isVisible());
+    QList<int> types;
+    for (const auto& message : record.value(QStringLiteral("messages")).toArray()) {
+        types << message.toObject().value(QStringLiteral("type")).toInt();
+    }
+    EXPECT_EQ(types, (QList<int>{4, 5, 3, 6, 11}));
 
     const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
     ASSERT_GT(pid, 0);
