@@ -53,6 +53,8 @@ TEST_F(Road, TheRoomPageOpensWithItsPanelsAndAsksForVideos) {
             if (m.cmdType == 57) asked << m.fields;
         return asked;
     };
+    // The entry itself asks once; the tab's own request comes after it.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !videoLists().isEmpty(); }, 5000));
     const qsizetype before = videoLists().size();
     frmHostList& hosts = LoadedPanel<frmHostList>();
     Click(hosts.iBtnTab[2]);

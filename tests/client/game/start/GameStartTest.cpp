@@ -119,6 +119,9 @@ protected:
         platform::SetProgramFolder(program_);
         // The room configuration file goes to the user's folder: this test's own.
         platform::SetUserDataFolder(dir_.filePath(QStringLiteral("user")));
+        // No process of the machine counts: another test's stand-in War3 may run.
+        QDir().mkpath(dir_.filePath(QStringLiteral("noproc")));
+        SetProcessFolder(dir_.filePath(QStringLiteral("noproc")));
         SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
         SetMessageBoxPool([this](const MsgBoxRequest& box) { pooled_.push_back(box); });
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) Write(war3_ + name, QByteArray("own ") + name);
