@@ -4,15 +4,21 @@
 #include "client/settings/War3KeyWindow.h"
 #include "client/shellmain/FormCalls.h"
 
+#include <QApplication>
+
 namespace korvath {
 namespace {
 
+// Windows exist only in a program with widgets; logic run without them (its
+// tests) reaches the calls, which then log and do nothing.
+bool CanMakeWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
 void LoadSetPath() {
-    if (!LoadedForm(SetPathWindow::kFormName)) SetPathWindow::Loaded();
+    if (!LoadedForm(SetPathWindow::kFormName) && CanMakeWindows()) SetPathWindow::Loaded();
 }
 
 void LoadWar3Key() {
-    if (!LoadedForm(War3KeyWindow::kFormName)) War3KeyWindow::Loaded();
+    if (!LoadedForm(War3KeyWindow::kFormName) && CanMakeWindows()) War3KeyWindow::Loaded();
 }
 
 }  // namespace
@@ -48,6 +54,7 @@ bool frmWar3Key::Visible() {
 }
 
 QString frmWar3Key::SwitchTag(int index) {
+    if (!CanMakeWindows()) return QString();
     const auto& switches = War3KeyWindow::Loaded().Editor().boxes.imgCheck;
     if (index < 0 || index >= static_cast<int>(switches.size())) return QString();
     return switches[static_cast<size_t>(index)].tag;

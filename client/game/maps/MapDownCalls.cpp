@@ -4,11 +4,16 @@
 #include "client/shellmain/FormCalls.h"
 #include "client/support/ErrorLog.h"
 
+#include <QApplication>
+
 namespace korvath {
 namespace {
 
+// Windows exist only in a program with widgets; logic run without them (its
+// tests) reaches the call, which then logs and does nothing.
 void Load() {
-    if (!LoadedForm(MapDownWindow::kFormName)) MapDownWindow::Loaded();
+    if (!LoadedForm(MapDownWindow::kFormName) && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        MapDownWindow::Loaded();
 }
 
 }  // namespace
