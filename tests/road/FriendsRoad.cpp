@@ -115,7 +115,7 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     chat_->SetFault(106, testkit::ChatServer::Fault::kDrop);
     chat->RichTextBoxSpeak->setPlainText(QStringLiteral("  收到了 "));
     const qsizetype before = links_->Chat().Received().size();
-    Click(chat->btnSend);
+    Click(chat->imgChatBut[0]);
     ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Chat().Received().size() > before; }, 5000));
     EXPECT_EQ(links_->Chat().Received().last().cmdType, 106);
     testkit::RunEventsFor(100);
@@ -123,7 +123,7 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     EXPECT_EQ(chat->RichTextBoxSpeak->toPlainText(), QStringLiteral("  收到了 "));
 
     chat_->SetFault(106, testkit::ChatServer::Fault::kNone);
-    Click(chat->btnSend);
+    Click(chat->imgChatBut[0]);
     // His own two lines came back to him as echoes; mine is the third.
     ASSERT_TRUE(testkit::WaitUntil([&] { return vip_->ChatArrivals(106).size() == 3; }, 5000));
     EXPECT_EQ(vip_->ChatArrivals(106).last(), (QStringList{"510001", "0", kVip, tester_.nickName, "收到了"}));
@@ -141,7 +141,7 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     vip_->LeaveChat();
     ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(0/4)"); }, 5000));
     chat->RichTextBoxSpeak->setPlainText(QStringLiteral("下次见"));
-    Click(chat->btnSend);
+    Click(chat->imgChatBut[0]);
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("发送失败")); }, 5000));
     EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().endsWith(

@@ -3,21 +3,28 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/PrivateChatRules.h"
 #include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace korvath {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(6000 / kTwipsPerPixel, 6780 / kTwipsPerPixel);
 constexpr QPoint kFirstPlace(1500 / kTwipsPerPixel, 3750 / kTwipsPerPixel);
-constexpr int kMostChars = 300;
+constexpr uint32_t kWhite = 0xFFFFFF;
 const QColor kGround(0x0b, 0x17, 0x2c);
+const QColor kBoxGround(0x03, 0x2f, 0x5e);
+
+Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 QFont Song(qreal points) {
     QFont font(QStringLiteral("宋体"));
@@ -28,43 +35,71 @@ QFont Song(qreal points) {
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
+// The shift state of a key: Shift 1, Ctrl 2, Alt 4.
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key; }
+
 }  // namespace
 
-frmChat::frmChat(const QString& nickName, QWidget* owner) : QWidget(owner, Qt::Window), tag_(nickName) {
-    setWindowTitle(nickName);
+frmChat::frmChat(const QString& nickName, QWidget* owner) : QWidget(owner), tag_(nickName) {
     setFont(Song(10));
-    resize(420, 360);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kGround);
-    palette.setColor(QPalette::WindowText, QColor(0x77, 0xba, 0xfd));
-    palette.setColor(QPalette::Base, QColor(0x03, 0x2f, 0x5e));
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    initFrame();
+    hide();
+}
 
-    lblCaption = new QLabel(nickName, this);
+frmChat::~frmChat() { region_.Destroy(); }
+
+void frmChat::initFrame() {
+    resize(kSize);
+    background_ = Skin(QStringLiteral("frmchat\\frmchat.gif"));
+    if (background_) {
+        region_.CreateFromPicture(background_);
+        region_.CreateInDibRg(kWhite);
+        region_.SetApplied(this, true);
+    }
+
+    lblCaption = new QLabel(tag_, this);
     lblCaption->setTextFormat(Qt::PlainText);
-    RichTextBoxChat = new QTextEdit(this);
-    RichTextBoxChat->setReadOnly(true);
-    RichTextBoxChat->setAcceptRichText(false);
-    RichTextBoxSpeak = new QTextEdit(this);
-    RichTextBoxSpeak->setAcceptRichText(false);
-    RichTextBoxSpeak->setFixedHeight(72);
-    RichTextBoxSpeak->installEventFilter(this);
-    btnSend = new QPushButton(QStringLiteral("发送(&S)"), this);
-    btnClose = new QPushButton(QStringLiteral("关闭"), this);
-    connect(btnSend, &QPushButton::clicked, this, &frmChat::Send);
-    connect(btnClose, &QPushButton::clicked, this, &frmChat::ShutDown);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption->setAttribute(Qt::WA_TranslucentBackground);
+    lblCaption->setFont(Song(10.5));
+    lblCaption->setForegroundRole(QPalette::HighlightedText);
+    lblCaption->setGeometry(98, 5, 80, 16);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    buttons->addWidget(btnSend);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblCaption);
-    layout->addWidget(RichTextBoxChat, 1);
-    layout->addWidget(RichTextBoxSpeak);
-    layout->addLayout(buttons);
+    const auto textBox = [this](const QRect& place) {
+        auto* box = new QTextEdit(this);
+        box->setAcceptRichText(false);
+        box->setFrameShape(QFrame::NoFrame);
+        box->setGeometry(place);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, kBoxGround);
+        palette.setColor(QPalette::Text, Qt::white);
+        box->setPalette(palette);
+        return box;
+    };
+    RichTextBoxChat = textBox(QRect(6, 32, 386, 265));
+    RichTextBoxChat->setReadOnly(true);
+    RichTextBoxSpeak = textBox(QRect(6, 321, 382, 96));
+    RichTextBoxSpeak->setTextColor(Qt::white);
+    RichTextBoxSpeak->installEventFilter(this);
+
+    const struct {
+        QPoint at;
+        const char* name;
+    } buttons[] = {{{312, 417}, "send"}, {{232, 417}, "close"}, {{16, 417}, "track"}, {{357, 0}, "xx"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new iButton(this);
+        const QString name = QStringLiteral("btn\\") + QLatin1String(buttons[i].name);
+        button->SetMouseOutPicSized(Skin(name + QStringLiteral("1.gif")));
+        button->SetMouseInPic(Skin(name + QStringLiteral("2.gif")));
+        button->move(buttons[i].at);
+        connect(button, &iButton::Click, this, [this, i] { imgChatBut_Click(i); });
+        imgChatBut[static_cast<size_t>(i)] = button;
+    }
 }
 
 void frmChat::AppendChat(const QString& text, uint32_t colour) {
@@ -81,11 +116,12 @@ void frmChat::ClearSpeak() { RichTextBoxSpeak->clear(); }
 
 void frmChat::Display() {
     if (isVisible()) return;
-    if (!placed_) {
-        placed_ = true;
+    if (!PlacedOnce) {
+        PlacedOnce = true;
         move(kFirstPlace);
     }
     show();
+    raise();
 }
 
 void frmChat::ShutDown() {
@@ -96,24 +132,50 @@ void frmChat::ShutDown() {
     hide();
 }
 
-void frmChat::Send() {
-    const QString text = RichTextBoxSpeak->toPlainText().trimmed().left(kMostChars);
-    if (text.isEmpty()) return;
-    const UserInfo& me = ShellMain().MyInfo;
-    SendMsg_106(me.chatId, 0, tag_, me.nickName, text);
+void frmChat::imgChatBut_Click(int Index) {
+    switch (Index) {
+    case 0: Send(); break;
+    case 1:
+    case 3: ShutDown(); break;
+    case 2: FollowChatFriend(tag_); break;
+    default: break;
+    }
 }
 
+void frmChat::Send() {
+    const QString text = ChatTextToSend(RichTextBoxSpeak->toPlainText());
+    if (!text.isEmpty()) {
+        const UserInfo& me = ShellMain().MyInfo;
+        SendMsg_106(me.chatId, 0, tag_, me.nickName, text);
+    }
+    RichTextBoxSpeak->setFocus();
+}
+
+// The key still reaches the box after a send.
 bool frmChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RichTextBoxSpeak && event->type() == QEvent::KeyPress) {
+        RichTextBoxSpeak->setTextColor(Qt::white);
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if ((enter && key->modifiers() & Qt::ControlModifier) ||
-            (key->key() == Qt::Key_S && key->modifiers() & Qt::AltModifier)) {
-            Send();
-            return true;
-        }
+        if (IsChatSendKey(ShiftState(key->modifiers()), KeyCode(key->key()))) Send();
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void frmChat::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_) painter.drawImage(0, 0, *background_);
+    else painter.fillRect(rect(), kGround);
+}
+
+// The window lives inside the main window, so a drag moves it there.
+void frmChat::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+}
+
+void frmChat::mouseMoveEvent(QMouseEvent* event) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
+}
+
+void frmChat::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

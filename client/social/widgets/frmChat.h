@@ -1,24 +1,32 @@
 #pragma once
 
 #include "client/social/ChatFormApi.h"
+#include "client/ui/Picture.h"
+#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
 
+#include <QPoint>
 #include <QWidget>
+#include <array>
+#include <optional>
 
 class QLabel;
-class QPushButton;
 class QTextEdit;
 
 namespace korvath {
 
+class iButton;
+
 // A private chat window, one per correspondent: the conversation, the input
-// box and the send button. Sending writes nothing into the conversation; a
-// line shows when the chat server echoes it or reports it undelivered.
+// box, send, close, follow and the close X. Sending writes nothing into the
+// conversation; a line shows when the chat server echoes it or reports it
+// undelivered.
 class frmChat final : public QWidget, public ChatFormApi {
     Q_OBJECT
 
 public:
     // The correspondent's nickname is the window's Tag and caption.
     frmChat(const QString& nickName, QWidget* owner);
+    ~frmChat() override;
 
     QString Tag() const override { return tag_; }
     void AppendChat(const QString& text, uint32_t colour) override;
@@ -28,22 +36,30 @@ public:
     Q_INVOKABLE void Display() override;
     // Hides the window, giving the main window the focus back.
     Q_INVOKABLE void ShutDown();
-    // The send button, Ctrl+Enter and Alt+S: the trimmed input, cut to 300
-    // characters, goes to the correspondent (106); an empty input sends nothing.
-    void Send();
+    // 0 send, 1 and 3 close, 2 follow the friend; other indexes do nothing.
+    void imgChatBut_Click(int Index);
 
     QLabel* lblCaption = nullptr;
     QTextEdit* RichTextBoxChat = nullptr;
     QTextEdit* RichTextBoxSpeak = nullptr;
-    QPushButton* btnSend = nullptr;
-    QPushButton* btnClose = nullptr;
+    std::array<iButton*, 4> imgChatBut{};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void initFrame();
+    void Send();
+
     QString tag_;
-    bool placed_ = false;
+    bool PlacedOnce = false;
+    Zr_cDIBSectionRegion region_;
+    Picture background_;
+    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

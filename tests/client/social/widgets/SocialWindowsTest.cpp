@@ -1,5 +1,5 @@
-// The chat window's send and placing, and a text box kept within its byte
-// limit as the user types and pastes.
+// The chat window's send, send keys, follow and placing, and a text box kept
+// within its byte limit as the user types and pastes.
 #include "../SocialFixture.h"
 
 #include "WindowTestApp.h"
@@ -8,7 +8,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTextEdit>
 
 namespace socialtest {
@@ -44,24 +43,47 @@ TEST_F(ChatWindowTest, SendTakesTheTrimmedInputUpTo300CharactersAndWritesNothing
     };
     for (const auto& c : cases) {
         chat_.RichTextBoxSpeak->setPlainText(c.typed);
-        chat_.btnSend->click();
+        chat_.imgChatBut_Click(0);
         EXPECT_EQ(SentTexts(), c.sent) << c.typed.size();
         EXPECT_EQ(chat_.RichTextBoxSpeak->toPlainText(), c.typed) << "the input waits for the echo";
     }
     EXPECT_TRUE(chat_.RichTextBoxChat->toPlainText().isEmpty());
 }
 
-TEST_F(ChatWindowTest, CtrlEnterAndAltSSendPlainEnterDoesNot) {
-    chat_.RichTextBoxSpeak->setPlainText(QStringLiteral("line"));
-    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(chat_.RichTextBoxSpeak, &event);
+TEST_F(ChatWindowTest, OnlyExactlyCtrlEnterAndExactlyAltSSend) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool sends;
+    } cases[] = {
+        {Qt::Key_Return, Qt::ControlModifier, true},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+        {Qt::Key_S, Qt::AltModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, false},
+        {Qt::Key_S, Qt::NoModifier, false},
     };
-    press(Qt::Key_Return, Qt::ControlModifier);
-    press(Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(SentTexts(), (QList<QByteArray>{"line", "line"}));
-    press(Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(SentTexts().isEmpty());
+    for (const auto& c : cases) {
+        chat_.RichTextBoxSpeak->setPlainText(QStringLiteral("line"));
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(chat_.RichTextBoxSpeak, &event);
+        EXPECT_EQ(SentTexts(), c.sends ? QList<QByteArray>{"line"} : QList<QByteArray>{}) << c.key << c.modifiers;
+    }
+}
+
+TEST_F(ChatWindowTest, FollowAsksWhereAFriendPlaysEvenOfflineAndNothingForAStranger) {
+    korvath::FriendInfo offline(1, QStringLiteral("A"), 880001);
+    offline.ChatId = 510009;
+    korvath::FriendRoster().FriendList.append(offline);
+    chat_.imgChatBut_Click(2);
+    korvath::frmChat stranger(QStringLiteral("路人甲"), nullptr);
+    stranger.imgChatBut_Click(2);
+    stranger.imgChatBut_Click(4);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, 108);
+    EXPECT_EQ(sent[0].second, Hex("89130000 39c80700") + QByteArray("A").leftJustified(16, '\0'));
 }
 
 TEST_F(ChatWindowTest, TheFirstDisplayPlacesTheWindowLaterOnesLeaveIt) {
