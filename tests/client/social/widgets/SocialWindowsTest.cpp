@@ -83,7 +83,7 @@ TEST_F(ChatWindowTest, FollowAsksWhereAFriendPlaysEvenOfflineAndNothingForAStran
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 108);
-    EXPECT_EQ(sent[0].second, Hex("89130000 39c80700") + QByteArray("A").leftJustified(16, '\0'));
+    EXPECT_EQ(sent[0].second, Hex("89130000 39c80700 4100") + QByteArray(14, ' '));
 }
 
 TEST_F(ChatWindowTest, TheFirstDisplayPlacesTheWindowLaterOnesLeaveIt) {
