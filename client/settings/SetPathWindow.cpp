@@ -4,8 +4,8 @@
 #include "client/settings/ClickImage.h"
 #include "client/settings/MountTable.h"
 #include "client/settings/SearchPanel.h"
-#include "client/settings/SettingsWindowFocus.h"
 #include "client/settings/War3KeyWindow.h"
+#include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/widgets/WindowDrag.h"
 #include "client/ui/SkinPalette.h"
@@ -209,7 +209,7 @@ void SetPathWindow::Display(int x, int y) {
 
 void SetPathWindow::ShutDown() {
     form_.ShutDown();
-    GiveFocusToMainWindow();
+    FocusMainWindowWhenAllowed();
     hide();
 }
 

@@ -6,7 +6,7 @@
 #include "client/settings/GamePathForm.h"
 #include "client/settings/KeyBoxEdit.h"
 #include "client/settings/SetPathWindow.h"
-#include "client/settings/SettingsWindowFocus.h"
+#include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/widgets/WindowDrag.h"
 #include "client/ui/SkinPalette.h"
@@ -208,7 +208,7 @@ void War3KeyWindow::Display(int x, int y) {
 }
 
 void War3KeyWindow::ShutDown() {
-    GiveFocusToMainWindow();
+    FocusMainWindowWhenAllowed();
     hide();
 }
 
