@@ -131,12 +131,17 @@ void frmScore::initFrame() {
     }
     for (int k = 0; k < ScorePage::kButtons; ++k) {
         imgScoreBut[k] = new QLabel(this);
+        imgScoreBut[k]->setAttribute(Qt::WA_TranslucentBackground);
         imgScoreBut[k]->setMouseTracking(true);
         imgScoreBut[k]->installEventFilter(this);
     }
-    // The result pictures stand behind the places they reach down to.
+    // The result pictures stand behind the places they reach down to; a
+    // picture shorter than its place sits at the place's top, clear of the
+    // first player's lines.
     imgScoreBut[1]->setGeometry(136, 0, 169, 132);
     imgScoreBut[2]->setGeometry(448, -8, 169, 132);
+    imgScoreBut[1]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgScoreBut[2]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgScoreBut[1]->lower();
     imgScoreBut[2]->lower();
     for (const ButtonPlace& place : kButtonPlaces) {
