@@ -290,8 +290,7 @@ void SetPathWindow::paintEvent(QPaintEvent*) {
 }
 
 void SetPathWindow::mousePressEvent(QMouseEvent* event) {
-    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
-    FormMove(this, button, 0, static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+    FormMove(this, *event);
 }
 
 void SetPathWindow::closeEvent(QCloseEvent* event) {

@@ -247,8 +247,7 @@ void War3KeyWindow::paintEvent(QPaintEvent*) {
 }
 
 void War3KeyWindow::mousePressEvent(QMouseEvent* event) {
-    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
-    FormMove(this, button, 0, static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+    FormMove(this, *event);
 }
 
 // A request to close only hides the tab.

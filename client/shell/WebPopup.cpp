@@ -141,9 +141,7 @@ bool WebPopup::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if ((watched == lblTitle_ || watched == imgBack_) && event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        FormMove(this, press->button() == Qt::LeftButton ? 1 : 2, 0, static_cast<float>(press->position().x()),
-                 static_cast<float>(press->position().y()));
+        FormMove(this, *static_cast<QMouseEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -17,11 +17,6 @@ namespace {
 
 Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
 
-void Drag(QWidget* window, const QMouseEvent* press) {
-    FormMove(window, press->button() == Qt::LeftButton ? 1 : 2, 0, static_cast<float>(press->position().x()),
-             static_cast<float>(press->position().y()));
-}
-
 }  // namespace
 
 frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
@@ -85,11 +80,11 @@ void frmTips::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, *ground);
 }
 
-void frmTips::mousePressEvent(QMouseEvent* event) { Drag(this, event); }
+void frmTips::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
 
 bool frmTips::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lblNote_ && event->type() == QEvent::MouseButtonPress) {
-        Drag(this, static_cast<QMouseEvent*>(event));
+        FormMove(this, *static_cast<QMouseEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);

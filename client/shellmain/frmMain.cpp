@@ -510,10 +510,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::mousePressEvent(QMouseEvent* event) {
     CloseMainFormNotShow();
-    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
-    if (button == 1) {
+    if (event->button() == Qt::LeftButton) {
         dragFrom_ = event->globalPosition().toPoint() - pos();
-        FormMove(this, button, 0, static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+        FormMove(this, *event);
         return;
     }
     logic_.AfterDrag();

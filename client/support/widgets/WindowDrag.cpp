@@ -2,6 +2,7 @@
 
 #include "client/support/ErrorLog.h"
 
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +26,11 @@ void StartMove(QWidget* widget, const QString& where) {
 void FormMove(QWidget* window, int button, int, float, float) {
     if (button != kLeftButton) return;
     StartMove(window, QStringLiteral("FormMove  mod_function"));
+}
+
+void FormMove(QWidget* window, const QMouseEvent& press) {
+    const int button = press.button() == Qt::LeftButton ? 1 : press.button() == Qt::RightButton ? 2 : 4;
+    FormMove(window, button, 0, static_cast<float>(press.position().x()), static_cast<float>(press.position().y()));
 }
 
 void ObjMove(QObject* object, int button, int, float, float) {

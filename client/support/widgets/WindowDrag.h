@@ -1,5 +1,6 @@
 #pragma once
 
+class QMouseEvent;
 class QObject;
 class QWidget;
 
@@ -9,6 +10,9 @@ namespace korvath {
 // button (1) the window system takes over and moves the window until release.
 // Other buttons do nothing; the shift state and the position are not used.
 void FormMove(QWidget* window, int button, int shift, float x, float y);
+
+// The same for a mouse press on the window or one of its controls.
+void FormMove(QWidget* window, const QMouseEvent& press);
 
 // The same for a control: moves the window that holds it. Nothing happens for
 // an absent object.
