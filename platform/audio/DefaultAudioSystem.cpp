@@ -12,7 +12,8 @@ std::shared_ptr<AudioSystem> DefaultAudioSystem()
 {
     const char* forceNull = std::getenv("KORVATH_NULL_AUDIO");
     if (forceNull != nullptr && *forceNull != 0 && std::string_view(forceNull) != "0") {
-        return std::make_shared<NullAudioSystem>();
+        const char* inputFile = std::getenv("KORVATH_NULL_AUDIO_INPUT");
+        return std::make_shared<NullAudioSystem>(inputFile == nullptr ? "" : inputFile);
     }
     return std::make_shared<PortAudioSystem>();
 }

@@ -9,9 +9,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <numeric>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::audio {
@@ -146,6 +150,79 @@ TEST(NullAudioTest, NoCaptureDeviceAndSilentPlaybackInRealTime)
     output->Write(paused);
     output.reset();  // closing marks what is left done
     EXPECT_TRUE(paused.done);
+}
+
+// What a null input hands back, copied on its thread.
+struct ReturnedBuffers {
+    std::mutex lock;
+    std::vector<std::vector<uint8_t>> bytes;
+
+    SoundInput::Handlers Handlers()
+    {
+        SoundInput::Handlers handlers;
+        handlers.bufferReturned = [this](CaptureBuffer& b) {
+            std::lock_guard guard(lock);
+            bytes.emplace_back(b.data.begin(), b.data.begin() + b.bytesRecorded);
+        };
+        return handlers;
+    }
+    std::vector<std::vector<uint8_t>> Taken()
+    {
+        std::lock_guard guard(lock);
+        return bytes;
+    }
+};
+
+TEST(NullAudioTest, InputFilePlaysOnceInRealTimeThenSilence)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("null-input-" + std::to_string(::getpid()) + ".raw");
+    std::vector<uint8_t> pcm(4096 * 2 + 100);
+    std::iota(pcm.begin(), pcm.end(), uint8_t{1});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size()));
+
+    NullAudioSystem audio(path.string());
+    ReturnedBuffers returned;
+    std::unique_ptr<SoundInput> input = audio.OpenInput(PcmFormat{2, 11025}, returned.Handlers(), nullptr);
+    std::filesystem::remove(path);  // read at open
+    ASSERT_NE(input, nullptr);
+    std::vector<CaptureBuffer> buffers(8);
+    for (CaptureBuffer& b : buffers) input->AddBuffer(b);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(input->Start());
+    ASSERT_TRUE(WaitFor([&] { return !returned.Taken().empty(); }));
+    input->Stop();
+    ASSERT_TRUE(returned.Taken().back().empty()) << "the buffer being filled comes back empty at the stop";
+
+    // Stopped time does not use the file up: the bytes captured, stop or
+    // not, are the file once and then silence.
+    input->Start();
+    std::vector<uint8_t> captured;
+    size_t full = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        captured.clear();
+        full = 0;
+        for (const std::vector<uint8_t>& b : returned.Taken()) {
+            if (b.empty()) continue;
+            EXPECT_EQ(b.size(), 4096u);
+            captured.insert(captured.end(), b.begin(), b.end());
+            ++full;
+        }
+        return captured.size() >= pcm.size() + 4096;
+    }));
+    // 4,096 bytes of 16-bit stereo at 11,025 Hz play for 92.9 ms each: the
+    // device never runs ahead of real time.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(92) * full);
+    input->Reset();
+    std::vector<uint8_t> expected = pcm;
+    expected.resize(captured.size(), 0);
+    EXPECT_EQ(captured, expected);
+    input.reset();
+
+    std::string error;
+    EXPECT_EQ(audio.OpenInput(PcmFormat{}, {}, &error), nullptr) << "the file is gone";
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
 }
 
 TEST(NullAudioTest, EnvironmentForcesTheNullDevices)
