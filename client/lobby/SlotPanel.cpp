@@ -16,14 +16,11 @@ SlotPanel::SlotPanel(const QString& formName, QSize size, const QString& backgro
     : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), background_(background) {
     hide();
     resize(size);
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(formName_, this);
-    shell.FormOpen.insert(formName_, true);
+    EnterForm(formName_, this);
 }
 
 SlotPanel::~SlotPanel() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(formName_) == this) shell.Forms.remove(formName_);
+    LeaveForm(formName_, this);
 }
 
 void SlotPanel::Display(QWidget* obj, int x_parent, int y_parent) {

@@ -65,12 +65,11 @@ frmFace::frmFace() {
     picShowFace->hide();
     uShowface = new ucAniGIFWidget(picShowFace);
     uShowface->setGeometry(11, 11, kBox, kBox);
-    ShellMain().Forms.insert(QLatin1String(kFormName), this);
-    ShellMain().FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
 }
 
 frmFace::~frmFace() {
-    if (ShellMain().Forms.value(QLatin1String(kFormName)) == this) ShellMain().Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmFace::SetReceiver(int16_t flgForm, QWidget* frame, std::function<void(int16_t)> click) {

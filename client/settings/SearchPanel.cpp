@@ -65,18 +65,12 @@ SearchPanel::SearchPanel(QWidget* window) : QWidget(window) {
                                                 {352, "btn\\quit1.gif", "btn\\quit2.gif", nullptr},
                                                 {280, "btn\\sure1.gif", "btn\\sure2.gif", nullptr}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new iButton(this);
-        button->move(buttons[i].left, 264);
-        button->SetKeyColor(kWhite);
-        button->SetMouseInPic(Skin(QLatin1String(buttons[i].hover)));
+        iButton* button = NewSkinButton(this, {buttons[i].left, 264}, Skin(QLatin1String(buttons[i].normal)),
+                                        Skin(QLatin1String(buttons[i].hover)));
         if (buttons[i].disabled) button->SetNoUsePic(Skin(QLatin1String(buttons[i].disabled)));
-        button->SetMouseOutPicSized(Skin(QLatin1String(buttons[i].normal)));
         iButSet[i] = button;
     }
-    iBSearchClose = new iButton(this);
-    iBSearchClose->move(417, 0);
-    iBSearchClose->SetKeyColor(kWhite);
-    iBSearchClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\xx1.gif")));
+    iBSearchClose = NewSkinButton(this, {417, 0}, Skin(QStringLiteral("btn\\xx1.gif")), {});
 
     region_.CreateFromPicture(Skin(kPicture));
     region_.CreateInDibRg(kWhite);

@@ -88,15 +88,12 @@ SetPathWindow::SetPathWindow(QWidget* mainWindow)
 
 SetPathWindow::~SetPathWindow() {
     region_.Destroy();
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void SetPathWindow::Form_Load() {
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 
@@ -137,19 +134,12 @@ void SetPathWindow::initFrame() {
                                                 {{416, 320}, "btn\\sure1.gif", "btn\\sure2.gif"},
                                                 {{496, 320}, "btn\\cancel1.gif", "btn\\cancel2.gif"}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new iButton(this);
-        button->move(buttons[i].at);
-        button->SetKeyColor(kWhite);
-        button->SetMouseInPic(Skin(QLatin1String(buttons[i].hover)));
-        button->SetMouseOutPicSized(Skin(QLatin1String(buttons[i].normal)));
+        iButton* button =
+            NewSkinButton(this, buttons[i].at, Skin(QLatin1String(buttons[i].normal)), Skin(QLatin1String(buttons[i].hover)));
         connect(button, &iButton::Click, this, [this, i] { iButSet_Click(static_cast<int>(i)); });
         iButSet[i] = button;
     }
-    iButClose = new iButton(this);
-    iButClose->move(576, 0);
-    iButClose->SetKeyColor(kWhite);
-    iButClose->SetMouseInPic(Skin(QStringLiteral("btn\\xx2.gif")));
-    iButClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\xx1.gif")));
+    iButClose = NewSkinButton(this, {576, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
     connect(iButClose, &iButton::Click, this, &SetPathWindow::ShutDown);
 
     for (int i = 0; i < 2; ++i) {

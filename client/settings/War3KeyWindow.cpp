@@ -75,15 +75,12 @@ War3KeyWindow::War3KeyWindow(QWidget* mainWindow)
 
 War3KeyWindow::~War3KeyWindow() {
     region_.Destroy();
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void War3KeyWindow::Form_Load() {
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 
@@ -116,19 +113,12 @@ void War3KeyWindow::initFrame() {
                                                 {{448, 112}, "btn\\save1.gif", "btn\\save2.gif"},
                                                 {{536, 112}, "btn\\quit1.gif", "btn\\quit2.gif"}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = new iButton(this);
-        button->move(buttons[i].at);
-        button->SetKeyColor(kWhite);
-        button->SetMouseInPic(Skin(QLatin1String(buttons[i].hover)));
-        button->SetMouseOutPicSized(Skin(QLatin1String(buttons[i].normal)));
+        iButton* button =
+            NewSkinButton(this, buttons[i].at, Skin(QLatin1String(buttons[i].normal)), Skin(QLatin1String(buttons[i].hover)));
         connect(button, &iButton::Click, this, [this, i] { iButWarKey_Click(static_cast<int>(i)); });
         iButWarKey_[i] = button;
     }
-    iButClose = new iButton(this);
-    iButClose->move(576, 0);
-    iButClose->SetKeyColor(kWhite);
-    iButClose->SetMouseInPic(Skin(QStringLiteral("btn\\xx2.gif")));
-    iButClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\xx1.gif")));
+    iButClose = NewSkinButton(this, {576, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
     connect(iButClose, &iButton::Click, this, &War3KeyWindow::ShutDown);
 
     region_.CreateFromPicture(Skin(kBackground));

@@ -44,26 +44,16 @@ ExitDialogWindow::ExitDialogWindow(QWidget* mainWindow, MainTimers& timers)
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QStringLiteral("FrmExit"), this);
 }
 
 ExitDialogWindow::~ExitDialogWindow() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 iButton* ExitDialogWindow::Button(const QPoint& at, const QString& out, const QString& in) {
-    auto* button = new iButton(this);
-    button->move(at);
-    button->SetMouseOutPicSized(Skin(out));
-    button->SetMouseInPic(Skin(in));
-    return button;
+    return NewSkinButton(this, at, Skin(out), Skin(in));
 }
 
 void ExitDialogWindow::initFrame() {

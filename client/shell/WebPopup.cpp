@@ -35,16 +35,13 @@ WebPopup::WebPopup(QWidget* parent, const QString& webHost) : QWidget(parent), w
     setObjectName(QLatin1String(kFormName));
     setAutoFillBackground(true);
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 
 WebPopup::~WebPopup() {
     region_.Destroy();
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 QWidget* WebPopup::Browser() const { return web_ ? web_->Widget() : nullptr; }

@@ -36,15 +36,12 @@ frmIconChoose::frmIconChoose(const QString& webHost)
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, [this] { Tick(QCursor::pos()); });
     timer1_.start();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     hide();
 }
 
 frmIconChoose::~frmIconChoose() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmIconChoose::SetLook(int index, const QString& look) {

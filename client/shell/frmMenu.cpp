@@ -34,14 +34,11 @@ frmMenu::frmMenu() {
     Friend2Menu = MakeMenu(this, QStringLiteral("Friend2Menu"),
                            {"复制昵称", "私人聊天", "-", "邀请组队", "拉进房间", "好友追踪", "详细信息", "-", "删除好友"});
     WarChatMenu = MakeMenu(this, QStringLiteral("WarChatMenu"), {"剔除队友", "加为好友"});
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
 }
 
 frmMenu::~frmMenu() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmMenu::Chosen(const QString& menu, int index) {

@@ -70,9 +70,7 @@ frmPlayerInfo::frmPlayerInfo(QWidget* mainWindow)
     setFocusPolicy(Qt::StrongFocus);
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QStringLiteral("frmplayerinfo"), this);
     // A fetched head picture is the card's only when it is the shown player's.
     HeadTarget head;
@@ -85,11 +83,7 @@ frmPlayerInfo::frmPlayerInfo(QWidget* mainWindow)
 
 frmPlayerInfo::~frmPlayerInfo() {
     RegisterHeadTarget(QStringLiteral("frmPlayer"), {});
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmPlayerInfo::initFrame() {

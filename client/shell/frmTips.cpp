@@ -23,14 +23,9 @@ frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
     setObjectName(QLatin1String(kFormName));
     hide();
     resize(342, 200);
-    btnOK_ = new iButton(this);
-    btnOK_->SetMouseInPic(Skin(QStringLiteral("btn\\sure2.gif")));
-    btnOK_->SetMouseOutPicSized(Skin(QStringLiteral("btn\\sure1.gif")));
-    btnOK_->move(136, 168);
-    btnClose_ = new iButton(this);
-    btnClose_->SetMouseInPic(Skin(QStringLiteral("btn\\closeXX2.gif")));
-    btnClose_->SetMouseOutPicSized(Skin(QStringLiteral("btn\\closeXX1.gif")));
-    btnClose_->move(316, 13);
+    btnOK_ = NewSkinButton(this, {136, 168}, Skin(QStringLiteral("btn\\sure1.gif")), Skin(QStringLiteral("btn\\sure2.gif")));
+    btnClose_ =
+        NewSkinButton(this, {316, 13}, Skin(QStringLiteral("btn\\closeXX1.gif")), Skin(QStringLiteral("btn\\closeXX2.gif")));
     connect(btnOK_, &iButton::Click, this, &frmTips::ShutDown);
     connect(btnClose_, &iButton::Click, this, &frmTips::ShutDown);
     lblNote_ = new QLabel(this);
@@ -47,14 +42,11 @@ frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
     palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
     lblNote_->setPalette(palette);
     lblNote_->installEventFilter(this);
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
 }
 
 frmTips::~frmTips() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmTips::Display(int btype, int actid, const QString& note) {

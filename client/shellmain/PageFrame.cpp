@@ -16,14 +16,11 @@ QObject* PageInstance(const char* formName) {
 PageFrame::PageFrame(const QString& formName, int16_t tab)
     : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), tab_(tab) {
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(formName_, this);
-    shell.FormOpen.insert(formName_, true);
+    EnterForm(formName_, this);
 }
 
 PageFrame::~PageFrame() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(formName_) == this) shell.Forms.remove(formName_);
+    LeaveForm(formName_, this);
 }
 
 void PageFrame::ShowInPageArea() {

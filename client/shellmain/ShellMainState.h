@@ -99,4 +99,11 @@ struct ShellMainState {
 // The one instance; tests reset it with `ShellMain() = {}`.
 ShellMainState& ShellMain();
 
+// Makes `window` the shared instance the program addresses by `name` and
+// marks it loaded; a window calls it once it is built.
+void EnterForm(const QString& name, QObject* window);
+// Forgets `name` when `window` is still its shared instance: a window calls it
+// as it goes, so a newer instance of the same name stays registered.
+void LeaveForm(const QString& name, const QObject* window);
+
 }  // namespace korvath

@@ -46,18 +46,12 @@ frmLead::frmLead(QWidget* mainWindow) : QWidget(mainWindow), uclInfo(new ucListW
                                                         [this] { Hide(); }});
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 
 frmLead::~frmLead() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmLead::initFrame() {
@@ -89,11 +83,10 @@ void frmLead::initFrame() {
     const std::array<std::pair<QPoint, QString>, 2> sorts = {
         {{{88, 64}, QStringLiteral("time")}, {{392, 64}, QStringLiteral("tuijian")}}};
     for (int k = 0; k < 2; ++k) {
-        iBtnSort[k] = new iButton(this);
-        iBtnSort[k]->move(sorts[static_cast<size_t>(k)].first);
         const QString& name = sorts[static_cast<size_t>(k)].second;
-        iBtnSort[k]->SetMouseOutPicSized(Skin(QStringLiteral("activity\\") + name + QStringLiteral("03.gif")));
-        iBtnSort[k]->SetMouseInPic(Skin(QStringLiteral("activity\\") + name + QStringLiteral("02.gif")));
+        iBtnSort[k] = NewSkinButton(this, sorts[static_cast<size_t>(k)].first,
+                                    Skin(QStringLiteral("activity\\") + name + QStringLiteral("03.gif")),
+                                    Skin(QStringLiteral("activity\\") + name + QStringLiteral("02.gif")));
         connect(iBtnSort[k], &iButton::Click, this, [this, k] { page_->iBtnSort_Click(k); });
     }
 
@@ -106,10 +99,8 @@ void frmLead::initFrame() {
         LblTitle[t]->adjustSize();
     }
 
-    ibtClose = new iButton(this);
-    ibtClose->move(880, 10);
-    ibtClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\closeXX1.gif")));
-    ibtClose->SetMouseInPic(Skin(QStringLiteral("btn\\closeXX2.gif")));
+    ibtClose =
+        NewSkinButton(this, {880, 10}, Skin(QStringLiteral("btn\\closeXX1.gif")), Skin(QStringLiteral("btn\\closeXX2.gif")));
     connect(ibtClose, &iButton::Click, this, [this] { page_->ShutDown(); });
 
     LblName = new QLabel(this);

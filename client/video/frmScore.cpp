@@ -82,9 +82,7 @@ frmScore::frmScore(QWidget* mainWindow)
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
     HeadTarget heads;
     heads.count = [] { return ScorePage::kPlaces; };
@@ -100,11 +98,7 @@ frmScore::frmScore(QWidget* mainWindow)
 
 frmScore::~frmScore() {
     RegisterHeadTarget(QStringLiteral("Score"), {});
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmScore::initFrame() {

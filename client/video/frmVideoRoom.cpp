@@ -23,10 +23,8 @@ frmVideoRoom::frmVideoRoom()
 
 void frmVideoRoom::initFrame() {
     resize(969, 522);
-    btnBack = new iButton(this);
-    btnBack->move(840, 4);
-    btnBack->SetMouseOutPicSized(Skin(QStringLiteral("videoroom\\back1.gif")));
-    btnBack->SetMouseInPic(Skin(QStringLiteral("videoroom\\back2.gif")));
+    btnBack =
+        NewSkinButton(this, {840, 4}, Skin(QStringLiteral("videoroom\\back1.gif")), Skin(QStringLiteral("videoroom\\back2.gif")));
     connect(btnBack, &iButton::Click, this, [this] { page_.btnBack_Click(); });
 
     vList->move(52, 96);

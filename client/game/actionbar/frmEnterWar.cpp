@@ -52,9 +52,7 @@ Picture Skin(const QString& name) { return SkinImageList().Picture(QStringLitera
 frmEnterWar::frmEnterWar() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())) {
     hide();
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QString::fromLatin1(kFormName), this);
-    shell.FormOpen.insert(QString::fromLatin1(kFormName), true);
+    EnterForm(QString::fromLatin1(kFormName), this);
     SubFormClass(QStringLiteral("frmEnterWar"), this);
     EnterWar().changed = [this] { Mirror(); };
     Mirror();
@@ -62,6 +60,7 @@ frmEnterWar::frmEnterWar() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
 
 frmEnterWar::~frmEnterWar() {
     if (EnterWar().changed) EnterWar().changed = nullptr;
+    // The logic keeps the loaded flag: it outlives this window.
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QString::fromLatin1(kFormName)) == this) shell.Forms.remove(QString::fromLatin1(kFormName));
 }

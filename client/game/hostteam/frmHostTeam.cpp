@@ -81,9 +81,7 @@ void SetPicture(QLabel& label, const QString& name) {
 frmHostTeam::frmHostTeam() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())) {
     hide();
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QString::fromLatin1(kFormName), this);
-    shell.FormOpen.insert(QString::fromLatin1(kFormName), true);
+    EnterForm(QString::fromLatin1(kFormName), this);
     SubFormClass(QStringLiteral("frmHostTeam"), this);
     HostTeam().changed = [this] { Mirror(); };
     Mirror();
@@ -91,6 +89,7 @@ frmHostTeam::frmHostTeam() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
 
 frmHostTeam::~frmHostTeam() {
     HostTeam().changed = nullptr;
+    // The logic keeps the loaded flag: it outlives this window.
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QString::fromLatin1(kFormName)) == this) shell.Forms.remove(QString::fromLatin1(kFormName));
 }

@@ -88,15 +88,12 @@ MapDownWindow::MapDownWindow(QWidget* mainWindow)
 }
 
 MapDownWindow::~MapDownWindow() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void MapDownWindow::Form_Load() {
     initFrame();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 

@@ -44,9 +44,7 @@ frmFriend::frmFriend(QWidget* mainWindow)
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SetFriendPanel(&panel_);
     SubFormClass(QStringLiteral("frmFriend"), this);
     // A chat login that came before the window could load left its friends
@@ -59,11 +57,7 @@ frmFriend::frmFriend(QWidget* mainWindow)
 
 frmFriend::~frmFriend() {
     SetFriendPanel(nullptr);
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
     region_.Destroy();
 }
 
@@ -76,10 +70,7 @@ void frmFriend::initFrame() {
         region_.SetApplied(this, true);
     }
 
-    btnClose = new iButton(this);
-    btnClose->move(303, 0);
-    btnClose->SetMouseOutPicSized(Skin(QStringLiteral("btn\\xx1.gif")));
-    btnClose->SetMouseInPic(Skin(QStringLiteral("btn\\xx2.gif")));
+    btnClose = NewSkinButton(this, {303, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
     connect(btnClose, &iButton::Click, this, [this] { imgFriendBut_Click(0); });
 
     UcLvFriend->setGeometry(6, 49, 334, 286);
@@ -113,11 +104,8 @@ void frmFriend::initFrame() {
     search.setColor(QPalette::Text, Qt::white);
     txtSearchName->setPalette(search);
 
-    iBsearch = new iButton(this);
-    iBsearch->move(311, 362);
     const Picture searchPicture = Skin(QStringLiteral("frmfriend\\search.gif"));
-    iBsearch->SetMouseOutPicSized(searchPicture);
-    iBsearch->SetMouseInPic(searchPicture);
+    iBsearch = NewSkinButton(this, {311, 362}, searchPicture, searchPicture);
     connect(iBsearch, &iButton::Click, this, [this] { imgFriendBut_Click(1); });
 }
 

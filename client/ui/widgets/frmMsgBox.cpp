@@ -93,11 +93,8 @@ void frmMsgBox::initFrame() {
     connect(txtPwd, &QLineEdit::textChanged, this, [this] { txtPwd_Change(); });
 
     const auto button = [this](int left, int top, const char* out, const char* in) {
-        auto* b = new iButton(this);
-        b->move(left, top);
-        b->SetMouseOutPicSized(SkinImageList().Picture(QString::fromLatin1(out)));
-        b->SetMouseInPic(SkinImageList().Picture(QString::fromLatin1(in)));
-        return b;
+        return NewSkinButton(this, {left, top}, SkinImageList().Picture(QString::fromLatin1(out)),
+                             SkinImageList().Picture(QString::fromLatin1(in)));
     };
     ibtnOK = button(64, 125, "btn\\sure1.gif", "btn\\sure2.gif");
     ibtnNO = button(208, 125, "btn\\cancel1.gif", "btn\\cancel2.gif");

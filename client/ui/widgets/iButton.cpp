@@ -115,4 +115,12 @@ void iButton::hideEvent(QHideEvent*) {
     if (mouseOutPic_) Show(mouseOutPic_);
 }
 
+iButton* NewSkinButton(QWidget* parent, QPoint at, const Picture& out, const Picture& in) {
+    auto* button = new iButton(parent);
+    button->move(at);
+    button->SetMouseInPic(in);
+    button->SetMouseOutPicSized(out);
+    return button;
+}
+
 }  // namespace korvath

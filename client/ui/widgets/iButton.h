@@ -63,4 +63,8 @@ private:
     bool pressed_ = false;
 };
 
+// A button of `parent` at `at`, sized to its normal picture `out` and showing
+// `in` while the pointer is over it.
+iButton* NewSkinButton(QWidget* parent, QPoint at, const Picture& out, const Picture& in);
+
 }  // namespace korvath

@@ -9,6 +9,7 @@
 #include "client/shell/PlayerCardCalls.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/ucList.h"
+#include "tests/client/game/RecordedRoomCalls.h"
 
 #include <QStringList>
 #include <array>
@@ -24,29 +25,12 @@ protected:
         korvath::GameStart() = {};
         hostPanel_.initFrame();
         playerPanel_.initFrame();
-        korvath::RoomPageCalls page;
+        korvath::RoomPageCalls page = korvath::test::RecordedRoomPageCalls(calls_);
         page.hostList = [this] { return &hostPanel_; };
         page.roomPlayer = [this] { return &playerPanel_; };
         page.showRoomPage = [this] { calls_ << QStringLiteral("room page"); };
-        page.showHostTeam = [this] { calls_ << QStringLiteral("host team slot"); };
-        page.showHostList = [this] { calls_ << QStringLiteral("host list slot"); };
-        page.showRoomInfo = [this](bool show) { calls_ << QStringLiteral("room info %1").arg(show); };
-        page.showTeam = [this](bool show) { calls_ << QStringLiteral("party view %1").arg(show); };
-        page.addFriend = [this](int slot) { calls_ << QStringLiteral("party add %1").arg(slot); };
-        page.deletFriend = [this](int slot) { calls_ << QStringLiteral("party drop %1").arg(slot); };
         korvath::InstallRoomPageCalls(std::move(page));
-        korvath::GameStartCalls game;
-        game.showPlayer = [this](int slot) { calls_ << QStringLiteral("paint %1").arg(slot); };
-        game.showActivityInfo = [this](bool show, int32_t remaining) {
-            calls_ << QStringLiteral("countdown %1 %2").arg(show).arg(remaining);
-        };
-        game.showHostTeamfrm = [this] { calls_ << QStringLiteral("host team form"); };
-        game.hideSlotMenu = [this] { calls_ << QStringLiteral("slot menu hidden"); };
-        game.showEnterOrStart = [this] { calls_ << QStringLiteral("action bar"); };
-        game.startGame = [this](int32_t gameId, int32_t kind) {
-            calls_ << QStringLiteral("start %1 %2").arg(gameId).arg(kind);
-        };
-        korvath::InstallGameStartCalls(std::move(game));
+        korvath::InstallGameStartCalls(korvath::test::RecordedGameStartCalls(calls_));
         korvath::SetLogSink([this](const QString& line) { log_ << line; });
     }
     void TearDown() override {

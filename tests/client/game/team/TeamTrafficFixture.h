@@ -18,6 +18,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/text/Gbk.h"
+#include "tests/client/game/RecordedRoomCalls.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -86,24 +87,8 @@ protected:
         shell.MyInfo.playerinfo.seat = 7;
         shell.MyInfo.playerinfo.number = 1001;
 
-        korvath::RoomPageCalls page;
-        page.showHostTeam = [this] { calls_ << QStringLiteral("host team slot"); };
-        page.showHostList = [this] { calls_ << QStringLiteral("host list slot"); };
-        page.showRoomInfo = [this](bool show) { calls_ << QStringLiteral("room info %1").arg(show); };
-        page.showTeam = [this](bool show) { calls_ << QStringLiteral("party view %1").arg(show); };
-        page.addFriend = [this](int slot) { calls_ << QStringLiteral("party add %1").arg(slot); };
-        page.deletFriend = [this](int slot) { calls_ << QStringLiteral("party drop %1").arg(slot); };
-        korvath::InstallRoomPageCalls(std::move(page));
-        korvath::GameStartCalls game2;
-        game2.showPlayer = [this](int slot) { calls_ << QStringLiteral("paint %1").arg(slot); };
-        game2.showActivityInfo = [this](bool show, int32_t remaining) {
-            calls_ << QStringLiteral("countdown %1 %2").arg(show).arg(remaining);
-        };
-        game2.showHostTeamfrm = [this] { calls_ << QStringLiteral("host team form"); };
-        game2.hideSlotMenu = [this] { calls_ << QStringLiteral("slot menu hidden"); };
-        game2.showEnterOrStart = [this] { calls_ << QStringLiteral("action bar"); };
-        game2.startGame = [this](int32_t, int32_t) { calls_ << QStringLiteral("start"); };
-        korvath::InstallGameStartCalls(std::move(game2));
+        korvath::InstallRoomPageCalls(korvath::test::RecordedRoomPageCalls(calls_));
+        korvath::InstallGameStartCalls(korvath::test::RecordedGameStartCalls(calls_));
         korvath::RoomEntryCalls entry;
         entry.boxVisible = [this] { return enteringBoxShown_; };
         entry.shutBox = [this] {
