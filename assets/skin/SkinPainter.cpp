@@ -82,6 +82,25 @@ QImage Backdrop(const SkinPicture& p) {
     return image;
 }
 
+// A rectangular dialog that gets no window region: the window's body and
+// title strip out to the edges, nothing pure white to cut away.
+QImage Dialog(const SkinPicture& p) {
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient body(0, 0, 0, p.height);
+    body.setColorAt(0, Colour(palette::Slate));
+    body.setColorAt(1, Colour(palette::Night));
+    painter.fillRect(image.rect(), body);
+    QLinearGradient strip(0, 0, p.width, 0);
+    strip.setColorAt(0, ToneColour(p.tone));
+    strip.setColorAt(1, Colour(palette::AccentDim));
+    painter.fillRect(QRect(0, 0, p.width, 26), strip);
+    painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawRect(QRectF(0.5, 0.5, p.width - 1, p.height - 1));
+    return image;
+}
+
 // A check box with its label on the window ground.
 QImage Check(const SkinPicture& p, bool on) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
@@ -145,6 +164,21 @@ QImage Button(const SkinPicture& p, bool hover, bool close) {
         painter.setFont(LabelFont(p.height < 26 ? 12 : 14, true));
         painter.setPen(Colour(palette::Text));
         painter.drawText(QRect(0, 0, p.width, p.height), Qt::AlignCenter, p.label);
+    }
+    return image;
+}
+
+// A button whose rounded corners take the window ground, so that it looks
+// the same whichever colour a window keys out of it (white, or black for
+// mask colour 0): it holds neither pure white nor pure black.
+QImage Plate(const SkinPicture& p, bool hover) {
+    QImage image = Button(p, hover, false);
+    const QRgb cutout = Colour(palette::Cutout).rgb();
+    const QRgb ground = Colour(palette::Night).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == cutout) line[x] = ground;
     }
     return image;
 }
@@ -466,6 +500,9 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("logo")) return Logo(p);
     if (s == QLatin1String("panel")) return Window(p, false);
     if (s == QLatin1String("backdrop")) return Backdrop(p);
+    if (s == QLatin1String("dialog")) return Dialog(p);
+    if (s == QLatin1String("plate")) return Plate(p, false);
+    if (s == QLatin1String("plate-hover")) return Plate(p, true);
     if (s == QLatin1String("check")) return Check(p, false);
     if (s == QLatin1String("check-on")) return Check(p, true);
     if (s == QLatin1String("arrow")) return Arrow(p, false);

@@ -19,9 +19,9 @@ int32_t strLen(const QString& text) { return platform::GbkLength(text); }
 
 int32_t StrByteLen(const QString& text) { return platform::GbkLength(text); }
 
-BoxText CutToByteLimit(BoxText box, int32_t limit) {
+BoxText CutToByteLimit(BoxText box, int32_t limit, int32_t (*byteLength)(const QString&)) {
     box.caret = std::clamp(box.caret, 0, static_cast<int>(box.text.size()));
-    int32_t bytes = strLen(box.text);
+    int32_t bytes = byteLength(box.text);
     qsizetype chars = box.text.toUcs4().size();
     // Walk back from the caret over what has to go, then cut once.
     int from = box.caret;
@@ -29,7 +29,7 @@ BoxText CutToByteLimit(BoxText box, int32_t limit) {
         if (chars == 1) return {QString(), 0};
         if (from == 0) break;
         const int width = CharBefore(box.text, from);
-        bytes -= strLen(box.text.mid(from - width, width));
+        bytes -= byteLength(box.text.mid(from - width, width));
         from -= width;
         --chars;
     }

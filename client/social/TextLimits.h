@@ -21,7 +21,7 @@ struct BoxText {
 // just before the caret is removed, again and again, until the text fits; a
 // one-character text over the limit is emptied. With the caret at the start
 // nothing can be removed and the text stays. A text within the limit stays
-// as it is.
-BoxText CutToByteLimit(BoxText box, int32_t limit);
+// as it is. `byteLength` counts a text's bytes the way the box's field does.
+BoxText CutToByteLimit(BoxText box, int32_t limit, int32_t (*byteLength)(const QString&) = strLen);
 
 }  // namespace korvath

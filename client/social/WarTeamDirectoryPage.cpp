@@ -53,7 +53,6 @@ void UpdataOtherWarTeam(int16_t page, uint8_t count, int16_t total) {
     }
 
     c.lblPageNumCaption = (page > 0 ? QString::number(page) : QString()) + QLatin1Char('/') + QString::number(total);
-    c.lblPageNumTag = QString::number(page);
     c.imgPageUp.Tag = page == 1 ? kEnd : kMore;
     c.imgPageDown.Tag = page == total ? kEnd : kMore;
     const bool shown = page != 0;

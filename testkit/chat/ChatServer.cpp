@@ -34,9 +34,11 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     chat.SetAnswer(kFollowFriend, [this](LinkPeer& p, const ServerMessage& m) { Follow(p, m); });
     chat.SetAnswer(kSearchUser, [this](LinkPeer& p, const ServerMessage& m) { Search(p, m); });
     warTeams_ = std::make_unique<WarTeamServer>(*this, chat, LoadWarTeams());
+    warTeamDirectory_ = std::make_unique<WarTeamDirectoryServer>(*this, chat, *warTeams_);
 }
 
 ChatServer::~ChatServer() {
+    warTeamDirectory_.reset();
     warTeams_.reset();
     for (const int type : {kChatLogin, kFriendState, kAddFriend, kAddFriendReply, kDelFriend, kFriendChat,
                            kFollowFriend, kSearchUser})

@@ -2,6 +2,7 @@
 
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/FriendLists.h"
+#include "testkit/chat/WarTeamDirectoryServer.h"
 #include "testkit/chat/WarTeamServer.h"
 #include "testkit/codec/MirrorCodec.h"
 
@@ -95,6 +96,8 @@ public:
     std::function<bool(const QString& recipientAccount, const QString& senderNickName)> refuses;
     // The war teams (111 to 119 and the invitation's answer).
     WarTeamServer& WarTeams() { return *warTeams_; }
+    // Creating war teams, the directory and applications (112 to 114).
+    WarTeamDirectoryServer& WarTeamDirectory() { return *warTeamDirectory_; }
 
 private:
 
@@ -128,6 +131,7 @@ private:
     };
     QList<Late> late_;
     std::unique_ptr<WarTeamServer> warTeams_;
+    std::unique_ptr<WarTeamDirectoryServer> warTeamDirectory_;
 };
 
 }  // namespace testkit

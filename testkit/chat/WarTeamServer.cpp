@@ -10,7 +10,6 @@ namespace testkit {
 namespace {
 
 constexpr int kWarTeamInfo = 111;
-constexpr int kWarTeamList = 113;
 constexpr int kWarTeamMembers = 116;
 constexpr int kMemberChange = 117;
 constexpr int kWarChat = 118;
@@ -32,7 +31,6 @@ QStringList MemberFields(const WarTeamSampleMember& m) { return {N(m.value), N(m
 WarTeamServer::WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSample> teams)
     : chat_(chat), link_(link), teams_(std::move(teams)) {
     link_.SetAnswer(kWarTeamInfo, [this](LinkPeer& p, const ServerMessage& m) { Info(p, m); });
-    link_.SetAnswer(kWarTeamList, [this](LinkPeer& p, const ServerMessage& m) { Page(p, m); });
     link_.SetAnswer(kWarTeamMembers, [this](LinkPeer& p, const ServerMessage& m) { States(p, m); });
     link_.SetAnswer(kMemberChange, [this](LinkPeer&, const ServerMessage& m) { Change(m); });
     link_.SetAnswer(kWarChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
@@ -41,7 +39,7 @@ WarTeamServer::WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSa
 }
 
 WarTeamServer::~WarTeamServer() {
-    for (const int type : {kWarTeamInfo, kWarTeamList, kWarTeamMembers, kMemberChange, kWarChat, kMemberInfo,
+    for (const int type : {kWarTeamInfo, kWarTeamMembers, kMemberChange, kWarChat, kMemberInfo,
                            kInviteReply})
         link_.SetAnswer(type, nullptr);
 }
@@ -55,6 +53,11 @@ WarTeamSample* WarTeamServer::MutableTeamOf(const QString& nickName) {
 
 const WarTeamSample* WarTeamServer::TeamOf(const QString& nickName) const {
     return const_cast<WarTeamServer*>(this)->MutableTeamOf(nickName);
+}
+
+const WarTeamSample& WarTeamServer::Found(WarTeamSample team) {
+    teams_.prepend(std::move(team));
+    return teams_.first();
 }
 
 LinkPeer* WarTeamServer::PeerOf(const QString& nickName) const {
@@ -83,29 +86,6 @@ void WarTeamServer::Info(LinkPeer& peer, const ServerMessage& m) {
     const WarTeamSample* team = TeamOf(user->nickName);
     if (team) SendTeam(peer, *team);
     else chat_.Deliver(peer, kWarTeamInfo, {N(0)});
-}
-
-QStringList WarTeamServer::PageFields(const QList<const WarTeamSample*>& teams, int page, int total) const {
-    const QList<const WarTeamSample*> shown = teams.mid((page - 1) * kTeamsPerPage, kTeamsPerPage);
-    QStringList f{N(1), N(page), N(total), N(shown.size())};
-    for (const WarTeamSample* t : shown) f << N(t->teamId) << t->name << N(t->listValue) << N(t->MemberCount()) << t->notice;
-    return f;
-}
-
-void WarTeamServer::Page(LinkPeer& peer, const ServerMessage& m) {
-    if (!chat_.Sender(m)) return;
-    const uint32_t number = m.fields.value(1).toUInt();
-    const QString name = m.fields.value(2);
-    const int page = m.fields.value(3).toInt();
-    QList<const WarTeamSample*> found;
-    for (const WarTeamSample& team : teams_)
-        if ((number == 0 || team.teamId == number) && (name.isEmpty() || team.name.contains(name))) found << &team;
-    const int total = (found.size() + kTeamsPerPage - 1) / kTeamsPerPage;
-    if (page < 1 || page > total) {
-        chat_.Deliver(peer, kWarTeamList, {N(0), QStringLiteral("没有找到相关战队！")});
-        return;
-    }
-    chat_.Deliver(peer, kWarTeamList, PageFields(found, page, total));
 }
 
 void WarTeamServer::States(LinkPeer& peer, const ServerMessage& m) {
@@ -222,17 +202,6 @@ bool WarTeamServer::SendLine(const QString& nickName, const QString& sender, con
     const WarTeamSample* team = TeamOf(nickName);
     if (!peer || !team) return false;
     chat_.Deliver(*peer, kWarChat, {N(1), N(team->serverKey), N(team->teamId), team->name, sender, text});
-    return true;
-}
-
-bool WarTeamServer::SendPage(const QString& nickName, int page, int total) {
-    LinkPeer* peer = PeerOf(nickName);
-    if (!peer) return false;
-    QList<const WarTeamSample*> all;
-    for (const WarTeamSample& team : teams_) all << &team;
-    QStringList f = PageFields(all, 1, total);
-    f[1] = N(page);
-    chat_.Deliver(*peer, kWarTeamList, f);
     return true;
 }
 

@@ -18,8 +18,6 @@ struct ServerMessage;
 //   111 -> 0 without a team; else the team in packets of at most 16
 //          members (1, count, index, key, number, captain, name, value,
 //          notice, n, four numbers, members), in the order a test sets
-//   113 -> the page asked for, eight teams a page (filtered by name or
-//          number when given), or 0 with a text outside the pages
 //   116 -> the members' online states (kind 1) to a member
 //   117 action 1 -> the sender leaves; action 2 from the captain -> the
 //          member leaves; 117 (1, number, 2, reason, name …) goes to the
@@ -33,7 +31,6 @@ struct ServerMessage;
 class WarTeamServer {
 public:
     static constexpr int kMembersPerPacket = 16;
-    static constexpr int kTeamsPerPage = 8;
 
     WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSample> teams);
     ~WarTeamServer();
@@ -43,6 +40,10 @@ public:
     const QList<WarTeamSample>& Teams() const { return teams_; }
     // The team `nickName` is a member of, or none.
     const WarTeamSample* TeamOf(const QString& nickName) const;
+    // A newly created team: it heads the directory.
+    const WarTeamSample& Found(WarTeamSample team);
+    // The team in its packets (111), in the order a test set.
+    void SendTeam(LinkPeer& peer, const WarTeamSample& team);
 
     // Scenarios for the client's edge cases.
     // The packet indexes of the next series in the order sent (repeats and
@@ -61,13 +62,9 @@ public:
     bool SendOtherTeamsLine(const QString& nickName);
     // Sends `nickName` a line of his team from `sender`, a member or not.
     bool SendLine(const QString& nickName, const QString& sender, const QString& text);
-    // Sends `nickName` a directory page numbered `page` of `total`, with the
-    // first page's teams.
-    bool SendPage(const QString& nickName, int page, int total);
 
 private:
     void Info(LinkPeer& peer, const ServerMessage& m);
-    void Page(LinkPeer& peer, const ServerMessage& m);
     void States(LinkPeer& peer, const ServerMessage& m);
     void Change(const ServerMessage& m);
     void Chat(LinkPeer& peer, const ServerMessage& m);
@@ -75,8 +72,6 @@ private:
     void InviteAnswer(const ServerMessage& m);
 
     WarTeamSample* MutableTeamOf(const QString& nickName);
-    void SendTeam(LinkPeer& peer, const WarTeamSample& team);
-    QStringList PageFields(const QList<const WarTeamSample*>& teams, int page, int total) const;
     // Tells the team's logged-in members, and `also` when he is no member any more.
     void TellMembers(const WarTeamSample& team, int cmdType, const QStringList& fields, const QString& also = {});
     void Leave(WarTeamSample& team, const QString& nickName, int reason);

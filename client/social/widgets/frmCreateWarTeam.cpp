@@ -1,25 +1,55 @@
 #include "client/social/widgets/frmCreateWarTeam.h"
 
+#include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/WarTeamCreateRules.h"
+#include "client/social/widgets/TextBoxLimit.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace korvath::social {
+namespace {
 
-frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : QWidget(owner, Qt::Window) {
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(4800 / kTwipsPerPixel, 2835 / kTwipsPerPixel);
+const QColor kBoxGround(6, 93, 135);
+const QColor kMenuColour(240, 240, 240);  // the system colour of menus (4)
+
+Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
+
+QFont Song(qreal points) {
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(points);
+    return font;
+}
+
+void StyleBox(QWidget* box) {
+    box->setFont(Song(10.5));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, kBoxGround);
+    palette.setColor(QPalette::Text, kMenuColour);
+    box->setPalette(palette);
+}
+
+}  // namespace
+
+frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : QWidget(owner) {
     setObjectName(QLatin1String(kFormName));
-    setWindowTitle(QStringLiteral("创建战队"));
-    auto* layout = new QFormLayout(this);
-    textWarTeamName = new QLineEdit(this);
-    txtWarTeamInfo = new QLineEdit(this);
-    layout->addRow(QStringLiteral("战队名称："), textWarTeamName);
-    layout->addRow(QStringLiteral("战队公告："), txtWarTeamInfo);
-    resize(320, 100);
+    initFrame();
     hide();
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QLatin1String(kFormName), this);
     shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QStringLiteral("frmCreateWarTeam"), this);
 }
 
 frmCreateWarTeam::~frmCreateWarTeam() {
@@ -30,13 +60,82 @@ frmCreateWarTeam::~frmCreateWarTeam() {
     }
 }
 
+void frmCreateWarTeam::initFrame() {
+    resize(kSize);
+    background_ = Skin(QStringLiteral("createwarteam\\createwarteam.gif"));
+
+    auto* name = new QLineEdit(this);
+    name->setFrame(false);
+    StyleBox(name);
+    name->setGeometry(24, 61, 254, 17);
+    textWarTeamName = name;
+    connect(name, &QLineEdit::textChanged, this, [name] { CheckTextLenIsOk(name, kWarTeamNameBytes); });
+
+    txtWarTeamInfo = new QPlainTextEdit(this);
+    txtWarTeamInfo->setFrameShape(QFrame::NoFrame);
+    StyleBox(txtWarTeamInfo);
+    txtWarTeamInfo->setGeometry(24, 117, 254, 38);
+    txtWarTeamInfo->document()->setDocumentMargin(0);
+    txtWarTeamInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtWarTeamInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(txtWarTeamInfo, &QPlainTextEdit::textChanged, this, &frmCreateWarTeam::txtWarTeamInfo_Change);
+
+    const auto button = [this](const QPoint& at, const QString& out, const QString& in) {
+        auto* b = new iButton(this);
+        b->move(at);
+        b->SetMouseOutPicSized(Skin(out));
+        b->SetMouseInPic(Skin(in));
+        return b;
+    };
+    iButOK = button({1080 / kTwipsPerPixel, 2400 / kTwipsPerPixel}, QStringLiteral("btn\\sure1.gif"),
+                    QStringLiteral("btn\\sure2.gif"));
+    iButCancel = button({2760 / kTwipsPerPixel, 2400 / kTwipsPerPixel}, QStringLiteral("btn\\back1.gif"),
+                        QStringLiteral("btn\\back2.gif"));
+    iButClose = button({4320 / kTwipsPerPixel, 120 / kTwipsPerPixel}, QStringLiteral("btn\\closeXX1.gif"),
+                       QStringLiteral("btn\\closeXX2.gif"));
+    connect(iButOK, &iButton::Click, this,
+            [this] { CreateWarTeam(textWarTeamName->text(), txtWarTeamInfo->toPlainText()); });
+    connect(iButCancel, &iButton::Click, this, &frmCreateWarTeam::ShutDown);
+    connect(iButClose, &iButton::Click, this, &frmCreateWarTeam::ShutDown);
+}
+
+// The information box counts its line breaks as the CR LF they are sent as.
+void frmCreateWarTeam::txtWarTeamInfo_Change() {
+    QTextCursor cursor = txtWarTeamInfo->textCursor();
+    const BoxText typed{txtWarTeamInfo->toPlainText(), cursor.position()};
+    const BoxText kept = CutToByteLimit(typed, kWarTeamInfoBytes, &WarTeamInfoBytes);
+    if (kept.text == typed.text) return;
+    const QSignalBlocker quiet(txtWarTeamInfo);
+    txtWarTeamInfo->setPlainText(kept.text);
+    cursor = txtWarTeamInfo->textCursor();
+    cursor.setPosition(kept.caret);
+    txtWarTeamInfo->setTextCursor(cursor);
+}
+
 void frmCreateWarTeam::Display() {
     textWarTeamName->clear();
     txtWarTeamInfo->clear();
-    if (const QWidget* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()))
-        move(main->geometry().center() - rect().center());
+    if (isVisible()) return;
+    const ShellMainState& shell = ShellMain();
+    move((shell.MainWidth / kTwipsPerPixel - width()) / 2, (shell.MainHeight / kTwipsPerPixel - height()) / 2);
     show();
     raise();
+    textWarTeamName->setFocus();
 }
+
+void frmCreateWarTeam::ShutDown() {
+    textWarTeamName->clear();
+    txtWarTeamInfo->clear();
+    FocusMainWindowWhenAllowed();
+    hide();
+}
+
+void frmCreateWarTeam::paintEvent(QPaintEvent*) {
+    if (!background_) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *background_);
+}
+
+void frmCreateWarTeam::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
 
 }  // namespace korvath::social

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "client/ui/Picture.h"
+
 #include <QWidget>
 
 class QLineEdit;
+class QPlainTextEdit;
+
+namespace korvath {
+class iButton;
+}
 
 namespace korvath::social {
 
-// The create dialog as far as the war-team handlers reach it: its two
-// boxes, shown by Display and hidden by ShutDown once the team is made.
-// Its OK button and limits are the social dialogs' part.
+// The war-team create dialog: a war team's name and information text, OK,
+// back and close; what OK does is CreateWarTeam's. One instance, a child of
+// the main window, loaded on first use and then only shown and hidden.
 class frmCreateWarTeam final : public QWidget {
     Q_OBJECT
 
@@ -18,12 +25,28 @@ public:
     explicit frmCreateWarTeam(QWidget* owner);
     ~frmCreateWarTeam() override;
 
-    // Shows the dialog with empty boxes, centred on the main window.
+    // Empties both boxes; a hidden dialog is also centred on the main
+    // window, shown and given the name box's focus.
     Q_INVOKABLE void Display();
-    Q_INVOKABLE void ShutDown() { hide(); }
+    // Empties both boxes, gives the main window the focus back when the
+    // shell windows' rule allows it, and hides the dialog.
+    Q_INVOKABLE void ShutDown();
 
     QLineEdit* textWarTeamName = nullptr;
-    QLineEdit* txtWarTeamInfo = nullptr;
+    QPlainTextEdit* txtWarTeamInfo = nullptr;
+    iButton* iButOK = nullptr;
+    iButton* iButCancel = nullptr;
+    iButton* iButClose = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void initFrame();
+    void txtWarTeamInfo_Change();
+
+    Picture background_;
 };
 
 }  // namespace korvath::social

@@ -1,18 +1,36 @@
 #include "client/social/widgets/frmWarTeam.h"
 
+#include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/WarTeamDirectoryPage.h"
-#include "client/social/warteamapi/WarTeamDirectory.h"
+#include "client/social/widgets/DirectoryPictures.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 namespace korvath::social {
 namespace {
 
-const QColor kGround(0x0b, 0x17, 0x2c);
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(10620 / kTwipsPerPixel, 5895 / kTwipsPerPixel);
 constexpr int kColumns = 5;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0;
+// Grid columns: left and width.
+constexpr std::array<std::pair<int, int>, kColumns> kGridColumns{{{7, 142}, {145, 104}, {247, 266}, {515, 100}, {616, 94}}};
+const QColor kMenuColour(240, 240, 240);       // the system colour of menus
+const QColor kHighlightText(255, 255, 255);    // the system colour of highlighted text
+
+Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
 
 QFont Song(qreal points) {
     QFont font(QStringLiteral("宋体"));
@@ -21,64 +39,41 @@ QFont Song(qreal points) {
     return font;
 }
 
-QLabel* PlainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+void Colours(QWidget* widget, const QColor& ground, const QColor& ink) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ground);
+    palette.setColor(QPalette::Base, ground);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink);
+    widget->setPalette(palette);
 }
 
-// A page button as its hidden pictures would show it: active ("1") or at the end ("3").
-QString ButtonText(bool up, const QString& tag) {
-    const QString arrow = up ? QStringLiteral("上一页") : QStringLiteral("下一页");
-    return tag == QLatin1String("1") ? arrow : QStringLiteral("[") + arrow + QStringLiteral("]");
+QPixmap Pixmap(const Picture& picture) { return picture ? QPixmap::fromImage(*picture) : QPixmap(); }
+
+// A tool tip shows a team's notice as it is, tags and all.
+QString PlainToolTip(const QString& text) {
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QPoint BarPlace(int row) { return {2, 48 + frmWarTeam::kRowPitch * row}; }
 
 }  // namespace
 
-frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner, Qt::Window) {
+frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner) {
     setObjectName(QLatin1String(kFormName));
-    setWindowTitle(QStringLiteral("战队列表"));
-    setFont(Song(10));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kGround);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x03, 0x2f, 0x5e));
-    palette.setColor(QPalette::Text, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
-
-    auto* grid = new QGridLayout(this);
-    const char* headings[kColumns] = {"战队名称", "战队编号", "战队公告", "等级", "人数"};
-    for (int i = 0; i < kColumns; ++i) grid->addWidget(new QLabel(QString::fromUtf8(headings[i]), this), 0, i);
-    for (int k = 0; k < 40; ++k) {
-        lblWarTeamInfo[k] = PlainLabel(this);
-        grid->addWidget(lblWarTeamInfo[k], 1 + k / kColumns, k % kColumns);
-    }
-    imgPageUp = PlainLabel(this);
-    lblPageNum = PlainLabel(this);
-    imgPageDown = PlainLabel(this);
-    txtSearch = new QLineEdit(this);
-    txtGoPage = new QLineEdit(this);
-    grid->addWidget(imgPageUp, 9, 0);
-    grid->addWidget(lblPageNum, 9, 1);
-    grid->addWidget(imgPageDown, 9, 2);
-    grid->addWidget(txtGoPage, 9, 3);
-    grid->addWidget(txtSearch, 9, 4);
-    grid->setColumnStretch(2, 1);
-    resize(640, 360);
+    initFrame();
     hide();
-
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QLatin1String(kFormName), this);
     shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QStringLiteral("frmwarteam"), this);
     SetWarTeamDirectoryView([this] { ShowControls(); });
     ShowControls();
 }
 
 frmWarTeam::~frmWarTeam() {
     SetWarTeamDirectoryView(nullptr);
+    region_.Destroy();
     ShellMainState& shell = ShellMain();
     if (shell.Forms.value(QLatin1String(kFormName)) == this) {
         shell.Forms.remove(QLatin1String(kFormName));
@@ -86,32 +81,208 @@ frmWarTeam::~frmWarTeam() {
     }
 }
 
+void frmWarTeam::initFrame() {
+    resize(kSize);
+    setMouseTracking(true);
+    background_ = Skin(QStringLiteral("frmwarteam\\frmwarteam.gif"));
+
+    // The bars first, so that every label lies in front of them.
+    const auto bar = [this](const QString& key) {
+        auto* label = new QLabel(this);
+        label->setScaledContents(true);
+        label->setPixmap(Pixmap(Skin(key)));
+        label->resize(704, 29);
+        label->hide();
+        return label;
+    };
+    imgWarTeamChoose = bar(QStringLiteral("reuse\\listBar3.gif"));
+    imgWarTeamMove = bar(QStringLiteral("reuse\\listBar2.gif"));
+
+    for (int i = 0; i < WarTeamDirectoryControls::kLabels; ++i) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(Song(10.5));
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        Colours(label, Qt::transparent, kHighlightText);
+        const auto [left, width] = kGridColumns[static_cast<size_t>(i % kColumns)];
+        label->setGeometry(left, 55 + kRowPitch * (i / kColumns), width, 28);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        lblWarTeamInfo[static_cast<size_t>(i)] = label;
+    }
+
+    const auto picture = [this](const QRect& place) {
+        auto* label = new QLabel(this);
+        label->setGeometry(place);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        return label;
+    };
+    imgPageUp = picture({256, 280, 38, 16});
+    imgPageDown = picture({432, 280, 38, 16});
+    imgSearchTypeNum = picture({25, 318, 16, 16});
+    imgSearchTypeName = picture({25, 337, 16, 16});
+
+    lblPageNum = new QLabel(this);
+    lblPageNum->setTextFormat(Qt::PlainText);
+    lblPageNum->setAlignment(Qt::AlignCenter);
+    lblPageNum->setFont(Song(10.5));
+    lblPageNum->setAutoFillBackground(true);
+    Colours(lblPageNum, QColor(0, 11, 36), kMenuColour);
+    lblPageNum->setGeometry(330, 280, 56, 20);
+
+    txtGoPage = new QLineEdit(this);
+    txtGoPage->setFrame(false);
+    txtGoPage->setAlignment(Qt::AlignCenter);
+    txtGoPage->setMaxLength(2);
+    txtGoPage->setFont(Song(7.5));
+    txtGoPage->setTextMargins(0, 0, 0, 0);
+    Colours(txtGoPage, QColor(3, 47, 94), kMenuColour);
+    txtGoPage->setGeometry(627, 278, 20, 12);
+    connect(txtGoPage, &QLineEdit::textChanged, this, [this] { BoxChanged(txtGoPage); });
+
+    imgGoPage = new QWidget(this);
+    imgGoPage->setGeometry(670, 282, 20, 11);
+    imgGoPage->setCursor(GoPageCursor());
+    imgGoPage->installEventFilter(this);
+
+    txtSearch = new QLineEdit(this);
+    txtSearch->setFrame(false);
+    txtSearch->setFont(Song(12));
+    Colours(txtSearch, QColor(38, 94, 134), kMenuColour);
+    txtSearch->setGeometry(26, 359, 294, 20);
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { BoxChanged(txtSearch); });
+
+    const auto button = [this](const QPoint& at, const QString& out, const QString& in, uint32_t key) {
+        auto* b = new iButton(this);
+        b->move(at);
+        b->SetKeyColor(key);
+        b->SetMouseOutPicSized(Skin(out));
+        b->SetMouseInPic(Skin(in));
+        return b;
+    };
+    iButSearch = button({329, 356}, QStringLiteral("btn\\search1.gif"), QStringLiteral("btn\\search2.gif"), kBlack);
+    iButBack = button({421, 356}, QStringLiteral("btn\\back1.gif"), QStringLiteral("btn\\back2.gif"), kBlack);
+    iButIn = button({571, 352}, QStringLiteral("frmwarteam\\in2.gif"), QStringLiteral("frmwarteam\\in1.gif"), kBlack);
+    iButClose = button({665, 0}, QStringLiteral("btn\\xx1.gif"), QStringLiteral("btn\\xx2.gif"), kWhite);
+    connect(iButSearch, &iButton::Click, this, [this] { Act([this] { rules_.iButSearch_Click(); }); });
+    connect(iButBack, &iButton::Click, this, &frmWarTeam::ShutDown);
+    connect(iButIn, &iButton::Click, this, [this] { Act([this] { rules_.iButIn_Click(); }); });
+    connect(iButClose, &iButton::Click, this, &frmWarTeam::ShutDown);
+
+    region_.CreateFromPicture(background_);
+    region_.CreateInDibRg(kWhite);
+    region_.SetApplied(this, true);
+}
+
 void frmWarTeam::Display() {
-    ClearOtherWarTeam();
-    if (const QWidget* main = MainWindow()) move(main->geometry().center() - rect().center());
+    rules_.Display();
+    const ShellMainState& shell = ShellMain();
+    move((shell.MainWidth / kTwipsPerPixel - width()) / 2, (shell.MainHeight / kTwipsPerPixel - height()) / 2);
+    ShowControls();
     show();
     raise();
 }
 
 void frmWarTeam::ShutDown() {
-    ClearOtherWarTeam();
+    rules_.ShutDown();
+    if (QWidget* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+        main && (main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    FocusMainWindowWhenAllowed();
     hide();
+    ShowControls();
 }
 
 void frmWarTeam::ShowControls() {
     const WarTeamDirectoryControls& c = WarTeamDirectoryPage();
-    for (int k = 0; k < 40; ++k) {
-        lblWarTeamInfo[k]->setText(c.lblWarTeamInfo[k].Caption);
-        lblWarTeamInfo[k]->setToolTip(c.lblWarTeamInfo[k].ToolTipText);
+    for (size_t k = 0; k < lblWarTeamInfo.size(); ++k) {
+        // A notice wider than its column ends in "…"; the tool tip holds all of it.
+        QLabel* label = lblWarTeamInfo[k];
+        label->setText(label->fontMetrics().elidedText(c.lblWarTeamInfo[k].Caption, Qt::ElideRight, label->width()));
+        label->setToolTip(PlainToolTip(c.lblWarTeamInfo[k].ToolTipText));
+    }
+    for (auto [label, state] : {std::pair{imgWarTeamChoose, &c.imgWarTeamChoose}, std::pair{imgWarTeamMove, &c.imgWarTeamMove}}) {
+        label->move(BarPlace(state->Row));
+        label->setVisible(state->Visible);
     }
     lblPageNum->setText(c.lblPageNumCaption);
     lblPageNum->setVisible(c.lblPageNumVisible);
-    imgPageUp->setText(ButtonText(true, c.imgPageUp.Tag));
+    imgPageUp->setPixmap(PageButtonPicture(true, c.imgPageUp.Tag));
     imgPageUp->setVisible(c.imgPageUp.Visible);
-    imgPageDown->setText(ButtonText(false, c.imgPageDown.Tag));
+    imgPageDown->setPixmap(PageButtonPicture(false, c.imgPageDown.Tag));
     imgPageDown->setVisible(c.imgPageDown.Visible);
-    txtGoPage->setText(c.txtGoPage);
-    txtSearch->setText(c.txtSearch);
+
+    const bool byNumber = c.txtSearchTag == QLatin1String("1");
+    const Picture chosen = Skin(QStringLiteral("reuse\\check_2.gif"));
+    const Picture other = Skin(QStringLiteral("reuse\\check_1.gif"));
+    imgSearchTypeNum->setPixmap(Pixmap(byNumber ? chosen : other));
+    imgSearchTypeName->setPixmap(Pixmap(byNumber ? other : chosen));
+    const QSignalBlocker quietSearch(txtSearch);
+    const QSignalBlocker quietGo(txtGoPage);
+    txtSearch->setMaxLength(rules_.SearchMaxLength());
+    if (txtSearch->text() != c.txtSearch) txtSearch->setText(c.txtSearch);
+    if (txtGoPage->text() != c.txtGoPage) txtGoPage->setText(c.txtGoPage);
 }
+
+void frmWarTeam::BoxChanged(QLineEdit* box) {
+    const BoxText typed{box->text(), box->cursorPosition()};
+    const BoxText kept = box == txtSearch ? rules_.txtSearch_Change(typed) : rules_.txtGoPage_Change(typed);
+    if (kept.text == typed.text) return;
+    // One change for the whole cut.
+    const QSignalBlocker quiet(box);
+    box->setText(kept.text);
+    box->setCursorPosition(kept.caret);
+}
+
+void frmWarTeam::Clicked(QObject* control) {
+    if (control == imgPageUp) {
+        Act([this] { rules_.imgPageUp_Click(); });
+    } else if (control == imgPageDown) {
+        Act([this] { rules_.imgPageDown_Click(); });
+    } else if (control == imgGoPage) {
+        Act([this] { rules_.imgGoPage_Click(); });
+    } else if (control == imgSearchTypeNum || control == imgSearchTypeName) {
+        const bool changed = control == imgSearchTypeNum ? rules_.imgSearchTypeNum_Click() : rules_.imgSearchTypeName_Click();
+        if (!changed) return;
+        ShowControls();
+        txtSearch->setFocus();
+    }
+}
+
+bool frmWarTeam::eventFilter(QObject* watched, QEvent* event) {
+    const auto at = std::find(lblWarTeamInfo.begin(), lblWarTeamInfo.end(), watched);
+    const int grid = at == lblWarTeamInfo.end() ? -1 : static_cast<int>(at - lblWarTeamInfo.begin());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Every watched control takes its own presses: none drags the window.
+        if (grid >= 0) Act([this, grid] { rules_.lblWarTeamInfo_MouseDown(grid); });
+        return true;
+    case QEvent::MouseMove:
+        if (grid >= 0) Act([this, grid] { rules_.lblWarTeamInfo_MouseMove(grid); });
+        else if (watched == imgPageUp) Act([this] { rules_.imgPageUp_MouseMove(); });
+        else if (watched == imgPageDown) Act([this] { rules_.imgPageDown_MouseMove(); });
+        return false;
+    case QEvent::MouseButtonRelease: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (grid < 0 && widget && widget->rect().contains(release->position().toPoint())) Clicked(watched);
+        return false;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmWarTeam::paintEvent(QPaintEvent*) {
+    if (!background_) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, *background_);
+}
+
+void frmWarTeam::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
+
+void frmWarTeam::mouseMoveEvent(QMouseEvent*) { Act([this] { rules_.Form_MouseMove(); }); }
 
 }  // namespace korvath::social

@@ -105,8 +105,6 @@ TEST_F(WarTeamServerTest, PagesStatesAndDetails) {
     const QStringList last = Ask(*vip, 113, {"0", "", "3"});
     EXPECT_EQ(last.mid(0, 4), (QStringList{"1", "3", "3", "5"}));
     EXPECT_EQ(Ask(*vip, 113, {"0", "", "5000"}).value(0), "0");
-    EXPECT_EQ(Ask(*vip, 113, {"0", QStringLiteral("冰封"), "1"}).mid(0, 6),
-              (QStringList{"1", "1", "1", "1", "82", QStringLiteral("冰封王座")}));
 
     const QStringList states = Ask(*vip, 116, {"4077"});
     ASSERT_EQ(states.size(), 2 + 3 * 40);

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace socialtest {
@@ -131,7 +132,8 @@ TEST_F(WarTeamWindowsTest, DirectoryShowsThePage) {
     window.txtSearch->setText(QStringLiteral("搜"));
     korvath::RecMsg_113(page);
     EXPECT_EQ(window.lblWarTeamInfo[0]->text(), QStringLiteral("龙之队"));
-    EXPECT_EQ(window.lblWarTeamInfo[2]->toolTip(), QStringLiteral("战队公告第1条：欢迎各路高手加入"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(window.lblWarTeamInfo[2]->toolTip()).toPlainText(),
+              QStringLiteral("战队公告第1条：欢迎各路高手加入"));
     EXPECT_EQ(window.lblPageNum->text(), QStringLiteral("1/3"));
     EXPECT_TRUE(window.txtSearch->text().isEmpty());
     EXPECT_FALSE(korvath::test::SaveScreenshot(window, QStringLiteral("war_team_directory_page")).isEmpty());

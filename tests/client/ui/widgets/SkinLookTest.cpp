@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -56,6 +58,31 @@ TEST_F(SkinLookTest, EveryListedPictureLoadsThroughTheCacheAtItsSize) {
         ++pictures;
     }
     EXPECT_GT(pictures, 0);
+}
+
+// Buttons keyed with black (mask colour 0) and shown keyed with white too
+// hold neither colour, so no part of them turns see-through; the create
+// dialog gets no region and so holds no white.
+TEST_F(SkinLookTest, PicturesShownUnderEitherMaskColourHoldNeitherColour) {
+    const struct {
+        const char* key;
+        std::vector<QRgb> absent;
+    } cases[] = {
+        {"btn\\search1.gif", {0xFF000000, 0xFFFFFFFF}},  {"btn\\search2.gif", {0xFF000000, 0xFFFFFFFF}},
+        {"btn\\back1.gif", {0xFF000000, 0xFFFFFFFF}},    {"btn\\back2.gif", {0xFF000000, 0xFFFFFFFF}},
+        {"frmwarteam\\in1.gif", {0xFF000000, 0xFFFFFFFF}}, {"frmwarteam\\in2.gif", {0xFF000000, 0xFFFFFFFF}},
+        {"createwarteam\\createwarteam.gif", {0xFFFFFFFF}},
+    };
+    for (const auto& c : cases) {
+        const Picture picture = Skin(c.key);
+        ASSERT_NE(picture, nullptr) << c.key;
+        const QImage image = picture->convertToFormat(QImage::Format_RGB32);
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += std::count(c.absent.begin(), c.absent.end(), image.pixel(x, y)) > 0;
+        EXPECT_EQ(found, 0) << c.key;
+    }
 }
 
 TEST_F(SkinLookTest, TheMessageBoxPicturesMakeAShapedWindowWithItsButtons) {
