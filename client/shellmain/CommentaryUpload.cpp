@@ -12,7 +12,8 @@
 namespace korvath {
 namespace {
 
-constexpr int32_t kLocalCommentary = 2;
+constexpr int32_t kLocalOutgoing = 2;
+constexpr uint8_t kLocalCommentary = 0;
 constexpr uint8_t kUploading = 2;
 constexpr uint8_t kUploaded = 3;
 constexpr int32_t kPackReady = 0;
@@ -35,7 +36,7 @@ void CommentaryUpload::TimerUpLoad_Timer() {
     int32_t videoId = 0;
     int32_t extraId = 0;
     int32_t length = 0;
-    const int32_t r = replay_->KSW_GetVideoData(kLocalCommentary, &gameType, &videoId, &extraId,
+    const int32_t r = replay_->KSW_GetVideoData(kLocalOutgoing, &gameType, &videoId, &extraId,
                                                 reinterpret_cast<uint8_t*>(buffer.data()), &length);
     const int32_t seat = ShellMain().MyInfo.playerinfo.seat;
     if (r == kPackReady) {
@@ -48,6 +49,10 @@ void CommentaryUpload::TimerUpLoad_Timer() {
         WriteLog(QStringLiteral("录音完毕，请求关闭录音 recordIdx = %1").arg(i));
         list.recordIdx = 0;
         timers_.SetOn(MainTimer::TimerUpLoad, false);
+        // The library keeps its commentary switch on after a video ends: left
+        // on, the next commentary would record nothing and room voice would
+        // stay suspended.
+        replay_->KSW_StopSoundRecord(kLocalCommentary);
     }
 }
 

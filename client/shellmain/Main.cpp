@@ -40,6 +40,7 @@
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
+#include "client/video/RecordReplies.h"
 #include "client/video/ResultWindows.h"
 #include "client/video/StartRecord.h"
 #include "client/shellmain/ReplayLibrary.h"
@@ -170,6 +171,7 @@ void Main(const QStringList& arguments) {
     RegisterRoomReplies(Net().dispatch);
     RegisterTeamTrafficReplies(Net().dispatch);
     RegisterVideoReplies(Net().dispatch);
+    RegisterRecordReplies(Net().dispatch);
     SetVideoLibrary(&Quillbay());
     InstallVideoPageWindows();
     InstallTeamCalls();

@@ -82,6 +82,11 @@ void QuillbayLibrary::CallWithRoom(const char* name, uint8_t room) {
     if (auto* call = reinterpret_cast<void (*)(uint8_t)>(Function(name))) call(room);
 }
 
+int32_t QuillbayLibrary::KSW_GetCurLocalVideoId() {
+    auto* call = reinterpret_cast<int32_t (*)()>(Function("KSW_GetCurLocalVideoId"));
+    return call ? call() : 0;
+}
+
 void QuillbayLibrary::KSW_StartSoundRecord(uint8_t room) { CallWithRoom("KSW_StartSoundRecord", room); }
 void QuillbayLibrary::KSW_StopSoundRecord(uint8_t room) { CallWithRoom("KSW_StopSoundRecord", room); }
 void QuillbayLibrary::KSW_StartSoundPlay(uint8_t room) { CallWithRoom("KSW_StartSoundPlay", room); }

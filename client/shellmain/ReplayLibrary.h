@@ -27,6 +27,8 @@ public:
     // bytes at least) and its length into `length`.
     virtual int32_t KSW_GetVideoData(int32_t vdt, int32_t* gameType, int32_t* videoId, int32_t* extraId,
                                      uint8_t* buffer, int32_t* length) = 0;
+    // With room 0: ends the commentary recording once its upload is done.
+    virtual void KSW_StopSoundRecord(uint8_t room) = 0;
 };
 
 // The binding of the real file. A call before a successful Load does nothing
@@ -53,6 +55,8 @@ public:
                              int32_t* length) override;
     int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
                          bool block, int32_t timeOut) override;
+    // The vid of the video the local War3 has joined; 0 when none.
+    int32_t KSW_GetCurLocalVideoId();
     void KSW_StartSoundRecord(uint8_t room) override;
     void KSW_StopSoundRecord(uint8_t room) override;
     void KSW_StartSoundPlay(uint8_t room) override;

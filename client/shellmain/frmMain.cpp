@@ -16,6 +16,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
+#include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ReplayLibrary.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
@@ -30,6 +31,7 @@
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
+#include "client/video/CommentaryCalls.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QBitmap>
@@ -160,6 +162,7 @@ void frmMain::DoCharOneAndOneEx() {
 frmMain::~frmMain() {
     SetWarTeamLineView(nullptr);
     mainwindow::Install({});
+    InstallCommentaryCalls({});
     RemoveMainTickWindows();
     RemoveLogOutWindows();
     ShellMainState& shell = ShellMain();
@@ -196,6 +199,15 @@ void frmMain::InstallCalls() {
                                          : nullptr;
                           },
                           [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); }});
+    // The commentary recording: the replay library, the game module and the upload timer.
+    CommentaryCalls commentary;
+    commentary.curLocalVideoId = [] { return Quillbay().KSW_GetCurLocalVideoId(); };
+    commentary.startSoundRecord = [](uint8_t room) { Quillbay().KSW_StartSoundRecord(room); };
+    commentary.writeGameLink = [](int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) {
+        Tessin().Tessin_WriteData(type, a, b, text, c);
+    };
+    commentary.uploadTimer = [this](bool on) { logic_.Timers().SetOn(MainTimer::TimerUpLoad, on); };
+    InstallCommentaryCalls(std::move(commentary));
 }
 
 void frmMain::MakeControls() {

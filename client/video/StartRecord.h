@@ -1,15 +1,11 @@
 #pragma once
 
-#include <functional>
-
 namespace korvath {
 
-// Starts uploading commentary for the replay the local War3 joined (asks the
-// server for a recording). The recording's own subsystem installs the work;
-// until it does, a call is logged and nothing is asked of the server.
+// The game module asks to record a commentary over the replay the local
+// War3 joined: asks the room server for a commentary stream of that video
+// (58) unless one is asked for or recorded already. Only one recording runs
+// at a time; a request for another video meanwhile is refused with a box.
 void StartRecord();
-
-using StartRecordWork = std::function<void()>;
-void SetStartRecord(StartRecordWork work);
 
 }  // namespace korvath

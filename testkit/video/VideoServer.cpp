@@ -64,7 +64,12 @@ VideoServer::~VideoServer() = default;
 
 void VideoServer::Room(LinkPeer& peer, const ServerMessage& message) {
     if (message.cmdType != kVideoList || message.fields.size() < 2 || !videoRooms.contains(message.fields[1].toInt())) return;
-    const QList<SampleVideo> videos = videos_();
+    roomPeers_[message.fields[1].toInt()] = &peer;
+    SendList(peer);
+}
+
+void VideoServer::SendList(LinkPeer& peer) {
+    const QList<SampleVideo> videos = commentary_.Listed(videos_());
     const qsizetype n = std::min<qsizetype>(videos.size(), kMaxListed);
     QStringList fields{QStringLiteral("0"), QString::number(n)};
     for (qsizetype i = 0; i < n; ++i) fields += videos[i].Fields();
@@ -79,6 +84,7 @@ const VideoContent& VideoServer::Content(const SampleVideo& video) {
 }
 
 void VideoServer::Video(LinkPeer& peer, const ServerMessage& message) {
+    if (commentary_.Video(peer, message, videos_())) return;
     if (message.cmdType != kSession) return;
     const QStringList& f = message.fields;
     if (f.size() < 8) return;
@@ -96,6 +102,8 @@ void VideoServer::Video(LinkPeer& peer, const ServerMessage& message) {
         return;
     }
     const VideoContent& content = Content(*listed);
+    const std::optional<std::vector<RecordedPack>> recorded = commentary_.Commentary(f[6].toUInt());
+    const std::vector<RecordedPack>& commentary = recorded ? *recorded : content.commentary;
     auto stream = std::make_unique<Stream>();
     stream->peer = &peer;
     stream->live = listed->kind == 0;
@@ -115,7 +123,7 @@ void VideoServer::Video(LinkPeer& peer, const ServerMessage& message) {
                     timed.push_back({cmdType, body, {}, packs[i].time - t0});
         };
         add(kVideoData, content.game, firstPack);
-        add(kAudioData, content.commentary, firstSound);
+        add(kAudioData, commentary, firstSound);
         std::stable_sort(timed.begin(), timed.end(), [](const Piece& a, const Piece& b) { return a.due < b.due; });
         const uint32_t base = timed.empty() ? 0 : timed.front().due;
         for (Piece& piece : timed) {
@@ -125,7 +133,7 @@ void VideoServer::Video(LinkPeer& peer, const ServerMessage& message) {
     } else {
         // Game data and commentary taking turns.
         const QList<QByteArray> game = CutAnywhere(StreamFrom(content.game, firstPack), kMaxBody);
-        const QList<QByteArray> sound = CutAnywhere(StreamFrom(content.commentary, firstSound), kMaxBody);
+        const QList<QByteArray> sound = CutAnywhere(StreamFrom(commentary, firstSound), kMaxBody);
         for (qsizetype i = 0; i < std::max(game.size(), sound.size()); ++i) {
             if (i < game.size()) stream->pieces.push_back({kVideoData, game[i], {}, 0});
             if (i < sound.size()) stream->pieces.push_back({kAudioData, sound[i], {}, 0});

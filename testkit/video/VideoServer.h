@@ -2,6 +2,7 @@
 
 #include "testkit/net/LinkServer.h"
 #include "testkit/room/SampleRoom.h"
+#include "testkit/video/CommentaryStore.h"
 #include "testkit/video/SampleVideoContent.h"
 
 #include <QList>
@@ -48,8 +49,11 @@ public:
     void Room(LinkPeer& peer, const ServerMessage& message);
     // The rooms whose list requests are answered: the sample video room.
     QSet<int> videoRooms{7};
-    // The video server's side: answers 55.
+    // The video server's side: answers 55, and 58, 59 and 61 of a commentary.
     void Video(LinkPeer& peer, const ServerMessage& message);
+    // The commentaries recorded here; a room that asked for its list gets it
+    // again when one is closed.
+    CommentaryStore& Commentaries() { return commentary_; }
 
     void SetFault(Fault fault) { fault_ = fault; }
     // What a listed video streams; made from its recording on first use
@@ -72,6 +76,7 @@ private:
 
     void Tick();
     void Finish();
+    void SendList(LinkPeer& peer);
 
     LinkServer& video_;
     std::function<QList<SampleVideo>()> videos_;
@@ -81,6 +86,11 @@ private:
     Fault fault_ = Fault::kNone;
     QStringList log_;
     int datagramsSent_ = 0;
+    std::map<int, LinkPeer*> roomPeers_;  // by room: the last peer that asked for the list
+    CommentaryStore commentary_{[this] {
+        for (const auto& [room, peer] : roomPeers_)
+            if (peer->Connected()) SendList(*peer);
+    }};
 };
 
 // Bodies of at most kMaxBody bytes cut from a pack stream at sizes that vary,

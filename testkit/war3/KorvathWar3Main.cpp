@@ -5,8 +5,9 @@
 //
 // Environment: KORVATH_GAME_MODULE (set by the launch library);
 // KORVATH_WAR3_SEND: messages to send to the client once linked, entries
-// "type,value,text" separated by "|"; KORVATH_WAR3_SEARCH: a LAN host's UDP
-// port to search and join.
+// "type,value,text" separated by "|"; KORVATH_WAR3_SEND_ON_USR1: messages
+// in the same form sent each time SIGUSR1 arrives (a key the player presses
+// in the game); KORVATH_WAR3_SEARCH: a LAN host's UDP port to search and join.
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/tessin/TessinExports.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QTimer>
+#include <csignal>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -53,6 +55,21 @@ bool LoadTessin(const QString& module, TessinCalls& calls, QString& error) {
 }
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+volatile std::sig_atomic_t usr1Arrived = 0;
+
+void OnUsr1(int) { usr1Arrived = 1; }
+
+// Sends the messages of one environment variable to the client.
+void SendEntries(const TessinCalls& tessin, const char* variable) {
+    for (const QString& entry : qEnvironmentVariable(variable).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        if (parts.size() < 2) continue;
+        // The game link carries the ANSI code page's text, as the game module writes it.
+        const QByteArray text = platform::ToGbk(parts.mid(2).join(QLatin1Char(',')));
+        tessin.write(parts[0].toInt(), parts[1].toInt(), 0, text.constData(), 0);
+    }
+}
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -95,14 +112,13 @@ int main(int argc, char* argv[]) {
     if (linked) {
         tessin.setProType(1);
         tessin.create(nullptr);
-        for (const QString& entry : qEnvironmentVariable("KORVATH_WAR3_SEND").split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            const QStringList parts = entry.split(QLatin1Char(','));
-            if (parts.size() < 2) continue;
-            // The game link carries the ANSI code page's text, as the game module writes it.
-            const QByteArray text = platform::ToGbk(parts.mid(2).join(QLatin1Char(',')));
-            tessin.write(parts[0].toInt(), parts[1].toInt(), 0, text.constData(), 0);
-        }
+        SendEntries(tessin, "KORVATH_WAR3_SEND");
+        std::signal(SIGUSR1, OnUsr1);
         QObject::connect(&pump, &QTimer::timeout, [&] {
+            if (usr1Arrived) {
+                usr1Arrived = 0;
+                SendEntries(tessin, "KORVATH_WAR3_SEND_ON_USR1");
+            }
             TessinModuleHead head{};
             char text[4097];
             bool changed = false;

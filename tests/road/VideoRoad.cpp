@@ -3,7 +3,7 @@
 // to War3 as a LAN game while the video server streams its game data and
 // commentary. The stand-in War3 joins it and is fed the actions at their
 // recorded pace; the game module gets the commentary's coordinates.
-#include "RoadFixture.h"
+#include "VideoRoadFixture.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -32,9 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QTcpServer>
-#include <QUdpSocket>
 #include <csignal>
 
 namespace korvath::road {
@@ -43,78 +40,7 @@ namespace {
 constexpr int16_t kVideoRoom = 7;
 constexpr int kRecordedRow = 4;  // "昨晚的决赛录像", video 6001
 
-// A port free on 127.0.0.1 for both TCP and UDP, with `span` - 1 free TCP
-// ports after it.
-uint16_t FreePort(int span = 1) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QUdpSocket udp;
-        if (!udp.bind(QHostAddress::LocalHost, 0)) continue;
-        const quint16 first = udp.localPort();
-        bool all = true;
-        for (int i = 0; i < span && all; ++i) {
-            QTcpServer tcp;
-            all = first + i <= 65535 && tcp.listen(QHostAddress::LocalHost, static_cast<quint16>(first + i));
-        }
-        if (all) return first;
-    }
-    return 0;
-}
-
-void DoubleClick(QWidget& widget, QPoint at) {
-    const QPointF local(at);
-    const QPointF global(widget.mapToGlobal(at));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&widget, &event);
-    }
-}
-
-class VideoRoad : public Road {
-protected:
-    void SetUp() override {
-        Road::SetUp();
-        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
-        for (const char* file : {"libQuillbay.so", "libDunmere.so", "libTessin.so", "libBrevane.so", "war3files/War3.exe"}) {
-            QFile::remove(program_.filePath(QString::fromLatin1(file)));
-            ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QString::fromLatin1(file))))
-                << file;
-        }
-        qputenv("KORVATH_USER_DATA", QFile::encodeName(program_.filePath(QStringLiteral("user"))));
-        // The library's LAN host, its control range and War3's LAN port, read when it starts.
-        ASSERT_TRUE(war3_.Start());
-        lanPort_ = FreePort();
-        controlFirst_ = FreePort(10);
-        ASSERT_NE(lanPort_, 0);
-        ASSERT_NE(controlFirst_, 0);
-        qputenv("KORVATH_LAN_PORT", QByteArray::number(lanPort_));
-        qputenv("KORVATH_CONTROL_PORT_FIRST", QByteArray::number(controlFirst_));
-        qputenv("KORVATH_CONTROL_PORT_LAST", QByteArray::number(controlFirst_ + 9));
-        qputenv("KORVATH_WAR3_LAN_PORT", QByteArray::number(war3_.LanPort()));
-    }
-    void TearDown() override {
-        for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-        for (const char* name : {"KORVATH_LAN_PORT", "KORVATH_CONTROL_PORT_FIRST", "KORVATH_CONTROL_PORT_LAST",
-                                 "KORVATH_WAR3_LAN_PORT", "KORVATH_USER_DATA"})
-            qunsetenv(name);
-        war3_.Stop();
-        Road::TearDown();
-    }
-
-    // What the room server received of one type, body bytes as they came.
-    QList<QByteArray> RoomBodies(int cmdType) const {
-        QList<QByteArray> bodies;
-        for (const testkit::ServerMessage& m : links_->Room().Received())
-            if (m.cmdType == cmdType) bodies << m.raw;
-        return bodies;
-    }
-
-    testkit::StandInWar3 war3_{{.lanPort = 0}};
-    uint16_t lanPort_ = 0;
-    uint16_t controlFirst_ = 0;
-    QList<qint64> war3Pids_;
-};
+class VideoRoad : public VideoRoadFixture {};
 
 TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     Deployment().videoPort = links_->Video().Port();
@@ -143,23 +69,8 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     const int16_t vid = 1;
 
     // War3 starts; the stand-in War3 hears the announcement, finds the game and joins it.
-    ASSERT_TRUE(testkit::WaitUntil([&] {
-        const auto records = testkit::ReadWar3StartRecords();
-        if (!records.empty()) war3Pids_ << records.back().value(QStringLiteral("pid")).toInteger();
-        return !records.empty();
-    }, 20000));
-    ASSERT_TRUE(testkit::WaitUntil([&] {
-        for (const auto& d : war3_.Datagrams())
-            if (d.Type() == testkit::war3::kAnnounce) return true;
-        return false;
-    }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([&] {
-        if (!war3_.FirstGameInfo()) war3_.Search(lanPort_);
-        return war3_.FirstGameInfo().has_value();
-    }, 5000));
-    const testkit::RecordedPacket info = *war3_.FirstGameInfo();
-    EXPECT_EQ(testkit::war3::U32At(info.bytes, 12), static_cast<uint32_t>(vid)) << "the listed game is the video's";
-    ASSERT_TRUE(war3_.JoinListed(info));
+    ASSERT_TRUE(War3Started());
+    ASSERT_TRUE(JoinTheVideo(war3_, vid));
     testkit::StandInGameModule module;
     ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
 

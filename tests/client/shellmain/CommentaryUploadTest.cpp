@@ -26,6 +26,8 @@ public:
     };
     std::deque<Answer> answers;
     int calls = 0;
+    // The stops of the recording, with the ones of the upload timer, in order.
+    QStringList* events = nullptr;
 
     bool Load(const QString&) override { return true; }
     QString LastError() const override { return {}; }
@@ -34,6 +36,7 @@ public:
     void KSW_ClearActiveVideo(int32_t) override {}
     int32_t KSW_EndVideo(int32_t) override { return 0; }
     int32_t KSW_PingHost(const QByteArray&, int32_t, PingResultCallback, void*, bool, int32_t) override { return 0; }
+    void KSW_StopSoundRecord(uint8_t room) override { *events << QStringLiteral("KSW_StopSoundRecord(%1)").arg(room); }
     int32_t KSW_GetVideoData(int32_t vdt, int32_t*, int32_t*, int32_t*, uint8_t* buffer, int32_t* length) override {
         ++calls;
         EXPECT_EQ(vdt, 2);
@@ -70,6 +73,10 @@ protected:
         VideoList().recordIdx = 2;
         work_.SetReplay(&replay_);
         timers_.SetOn(MainTimer::TimerUpLoad, true);
+        replay_.events = &events_;
+        timers_.switched = [this](MainTimer timer, bool on) {
+            events_ << QStringLiteral("%1 %2").arg(MainTimers::Name(timer), on ? "on" : "off");
+        };
     }
     void TearDown() override {
         platform::Dunmere().UDP_Close();
@@ -81,6 +88,7 @@ protected:
     ScriptedReplay replay_;
     testkit::LinkServer video_{testkit::LinkServer::kUdp, Net().tables};
     QStringList log_;
+    QStringList events_;
 };
 
 TEST_F(CommentaryUploadTest, PacksGoOutOneATickAndTheEndAsksToCloseTheRecording) {
@@ -99,6 +107,8 @@ TEST_F(CommentaryUploadTest, PacksGoOutOneATickAndTheEndAsksToCloseTheRecording)
     EXPECT_EQ(VideoList().vList.at(2)->recordState, 3);
     EXPECT_EQ(VideoList().recordIdx, 0);
     EXPECT_FALSE(timers_.IsOn(MainTimer::TimerUpLoad));
+    // The commentary switch goes off last, so that the next recording records.
+    EXPECT_EQ(events_, (QStringList{"TimerUpLoad off", "KSW_StopSoundRecord(0)"}));
 
     // A later tick finds nothing to upload and asks the library nothing.
     work_.TimerUpLoad_Timer();
@@ -114,6 +124,7 @@ TEST_F(CommentaryUploadTest, AnEntryNotUploadingOrOutOfTheListIsLeftAlone) {
         EXPECT_EQ(replay_.calls, 0) << idx << " " << int(state);
     }
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerUpLoad));
+    EXPECT_TRUE(events_.isEmpty());
 }
 
 }  // namespace

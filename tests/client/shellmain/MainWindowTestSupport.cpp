@@ -128,6 +128,8 @@ int32_t FakeReplay::KSW_EndVideo(int32_t gameType) {
 
 int32_t FakeReplay::KSW_GetVideoData(int32_t, int32_t*, int32_t*, int32_t*, uint8_t*, int32_t*) { return 1; }
 
+void FakeReplay::KSW_StopSoundRecord(uint8_t room) { log_.Add(QStringLiteral("KSW_StopSoundRecord %1").arg(room)); }
+
 int32_t FakeReplay::KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void*,
                                  bool block, int32_t timeOut) {
     log_.Add(QStringLiteral("KSW_PingHost %1 %2 %3 %4 %5")

@@ -97,6 +97,7 @@ public:
     void KSW_ClearActiveVideo(int32_t gameType) override;
     int32_t KSW_EndVideo(int32_t gameType) override;
     int32_t KSW_GetVideoData(int32_t, int32_t*, int32_t*, int32_t*, uint8_t*, int32_t*) override;
+    void KSW_StopSoundRecord(uint8_t room) override;
     int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
                          bool block, int32_t timeOut) override;
 

@@ -1,0 +1,239 @@
+// A commentary over a watched video: in the video room "录像厅" the stand-in
+// War3 watches the recorded final; the game module asks to record, the room
+// server opens a commentary stream, and the commentator's voice and camera
+// coordinates go up pack by pack until War3 leaves. The server then lists
+// the video with the new commentary, and the next watcher of it gets the
+// commentator's coordinates back in the game module.
+#include "VideoRoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/start/War3Folder.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/UrlOpener.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "client/video/VideoInfos.h"
+#include "client/video/VideoList.h"
+#include "client/video/frmVideoRoom.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/video/CommentaryStore.h"
+#include "testkit/video/SampleVideoContent.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/StandInGameModule.h"
+#include "testkit/war3/War3Packets.h"
+#include "testkit/war3/War3StartRecord.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QtEndian>
+#include <cmath>
+#include <csignal>
+
+namespace korvath::road {
+namespace {
+
+constexpr int16_t kVideoRoom = 7;
+constexpr int kRecordedRow = 4;  // "昨晚的决赛录像", video 6001
+constexpr int16_t kVid = 1;
+constexpr uint16_t kFirstAudio = testkit::CommentaryStore::kFirstAudioId;
+constexpr char kCoordinates = 0x04;
+
+std::vector<uint8_t> Bytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Two seconds of a 440 Hz tone as the null microphone plays it: 16-bit
+// samples, two channels, 11,025 Hz.
+QByteArray Tone() {
+    QByteArray pcm;
+    for (int i = 0; i < 2 * 11025; ++i) {
+        const auto sample = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 11025.0));
+        for (int channel = 0; channel < 2; ++channel) {
+            pcm += static_cast<char>(sample & 0xFF);
+            pcm += static_cast<char>((sample >> 8) & 0xFF);
+        }
+    }
+    return pcm;
+}
+
+// The commands of a stored commentary's packs, in order.
+QList<int> Commands(const QList<QByteArray>& packs) {
+    QList<int> commands;
+    for (const QByteArray& pack : packs) commands << (pack.size() > 6 ? static_cast<uint8_t>(pack[6]) : -1);
+    return commands;
+}
+
+class CommentaryRoad : public VideoRoadFixture {
+protected:
+    void SetUp() override {
+        VideoRoadFixture::SetUp();
+        // The module's record key: type 10, value 0.
+        qputenv("KORVATH_WAR3_SEND_ON_USR1", "10,0,");
+        // The commentator speaks: the null microphone plays a tone.
+        QFile tone(program_.filePath(QStringLiteral("tone.raw")));
+        ASSERT_TRUE(tone.open(QIODevice::WriteOnly));
+        tone.write(Tone());
+        tone.close();
+        qputenv("KORVATH_NULL_AUDIO_INPUT", QFile::encodeName(tone.fileName()));
+    }
+    void TearDown() override {
+        qunsetenv("KORVATH_NULL_AUDIO_INPUT");
+        qunsetenv("KORVATH_WAR3_SEND_ON_USR1");
+        VideoRoadFixture::TearDown();
+    }
+
+    // What the video server received of one type, in order.
+    QList<testkit::ServerMessage> VideoMessages(int cmdType) const {
+        QList<testkit::ServerMessage> messages;
+        for (const testkit::ServerMessage& m : links_->Video().Received())
+            if (m.cmdType == cmdType) messages << m;
+        return messages;
+    }
+    // The coordinate packets of a stored commentary, as the module sent them.
+    std::vector<std::vector<uint8_t>> StoredCoordinates(uint16_t audioId) const {
+        std::vector<std::vector<uint8_t>> packets;
+        for (const QByteArray& pack : links_->Videos().Commentaries().Packs(audioId))
+            if (pack.size() > 6 && pack[6] == kCoordinates) packets.push_back(Bytes(pack.mid(7)));
+        return packets;
+    }
+    // The messages the client sent the game module of the latest War3.
+    static QList<int> ModuleMessageTypes() {
+        QList<int> types;
+        const auto records = testkit::ReadWar3StartRecords();
+        if (records.empty()) return types;
+        for (const QJsonValue& m : records.back().value(QStringLiteral("messages")).toArray())
+            types << m.toObject().value(QStringLiteral("type")).toInt();
+        return types;
+    }
+    // The commentator's key in the latest War3, its camera moves and its
+    // leaving; the commentary is uploaded and closed. The coordinate packets
+    // sent, in order.
+    std::vector<std::vector<uint8_t>> Comment(testkit::StandInWar3& war3, testkit::StandInGameModule& module,
+                                              uint16_t audioId) {
+        const qsizetype asked = VideoMessages(58).size();
+        const qsizetype closed = VideoMessages(59).size();
+        kill(static_cast<pid_t>(war3Pids_.back()), SIGUSR1);
+        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoMessages(58).size() == asked + 1; }, 5000));
+        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoList().vList.at(kVid)->recordState == 2; }, 5000));
+        EXPECT_EQ(VideoList().vList.at(kVid)->audioId, audioId);
+        EXPECT_EQ(VideoList().recordIdx, kVid);
+        EXPECT_TRUE(testkit::WaitUntil([] { return ModuleMessageTypes().contains(10); }, 5000))
+            << "the module hears that the recording runs";
+
+        std::vector<std::vector<uint8_t>> sent;
+        for (float x : {1.5F, -20.25F, 300.0F}) {
+            module.SendCoordinates(x, x / 2);
+            sent.push_back(testkit::war3::Coordinates(x, x / 2));
+        }
+        EXPECT_TRUE(testkit::WaitUntil([&] { return StoredCoordinates(audioId).size() == sent.size(); }, 5000));
+        EXPECT_TRUE(testkit::WaitUntil([&] {
+            return Commands(links_->Videos().Commentaries().Packs(audioId)).contains(testkit::commentary::kAudio);
+        }, 5000)) << "the voice goes up with the coordinates";
+
+        war3.Leave();
+        war3.Disconnect();
+        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoMessages(59).size() == closed + 1; }, 10000));
+        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoList().recordIdx == 0; }, 5000));
+        EXPECT_EQ(VideoList().vList.at(kVid)->recordState, 3);
+        return sent;
+    }
+};
+
+TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatcher) {
+    Deployment().videoPort = links_->Video().Port();
+    frmMain& main = StartLoggedInWithRoomLine();
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    ASSERT_NE(war3, nullptr);
+    war3->gamepath = exe;
+
+    StartRoomEntry(1, kVideoRoom);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    frmVideoRoom& page = LoadedPage<frmVideoRoom>();
+    ucList& rows = page.vList->List();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() > kRecordedRow; }, 5000));
+    ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
+    DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
+    ASSERT_EQ(VideoList().count(), 1);
+    ASSERT_TRUE(War3Started());
+    ASSERT_TRUE(JoinTheVideo(war3_, kVid));
+    testkit::StandInGameModule module;
+    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+
+    // The record request names the watched video; the upload goes to the new stream.
+    const std::vector<std::vector<uint8_t>> sent = Comment(war3_, module, kFirstAudio);
+    ASSERT_FALSE(HasFailure());
+    const QByteArray seat = RoomBodies(57).front().left(2);
+    EXPECT_EQ(VideoMessages(58).front().raw.chopped(1), seat + QByteArray::fromHex("0100 71170000 0b000000 00000000"));
+    EXPECT_EQ(VideoMessages(59).size(), 1);
+    EXPECT_EQ(VideoMessages(59).front().raw.chopped(1),
+              seat + QByteArray::fromHex("0100 71170000 0b000000 00000000 591b"));
+
+    // What was stored is every uploaded pack in order, each one whole, the
+    // coordinates byte for byte as the module sent them.
+    const QList<QByteArray> stored = links_->Videos().Commentaries().Packs(kFirstAudio);
+    QList<QByteArray> uploaded;
+    for (const testkit::ServerMessage& m : VideoMessages(61)) {
+        EXPECT_EQ(m.body.left(4), seat + QByteArray::fromHex("591b"));
+        uploaded << m.body.mid(4).chopped(1);
+    }
+    EXPECT_EQ(uploaded, stored);
+    uint32_t last = 0;
+    for (const QByteArray& pack : stored) {
+        EXPECT_EQ(static_cast<uint8_t>(pack[0]) | static_cast<uint8_t>(pack[1]) << 8, pack.size() - 6) << "one whole pack";
+        const uint32_t time = qFromLittleEndian<uint32_t>(pack.constData() + 2);
+        EXPECT_GE(time, last) << "in time order";
+        last = time;
+    }
+    EXPECT_EQ(StoredCoordinates(kFirstAudio), sent);
+    EXPECT_EQ(Commands(stored).value(0), testkit::commentary::kHead) << "the voice's header pages first";
+
+    // The room's list names the new commentary; the video picked again from
+    // it plays the commentator's coordinates to the next watcher's module.
+    ASSERT_TRUE(testkit::WaitUntil([] {
+        const VideoInfo* listed = VideoInfos().VideoInfoList.at(kRecordedRow + 1);
+        return listed && listed->audioId == kFirstAudio;
+    }, 5000));
+    for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
+    war3_.Stop();
+    testkit::StandInWar3 watcher{{.lanPort = war3_.LanPort()}};
+    ASSERT_TRUE(watcher.Start());
+    DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
+    ASSERT_EQ(VideoList().count(), 1) << "the same entry and library video";
+    ASSERT_TRUE(War3Started());
+    ASSERT_TRUE(JoinTheVideo(watcher, kVid));
+    testkit::StandInGameModule next;
+    ASSERT_NE(next.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+    std::vector<std::vector<uint8_t>> replayed;
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        replayed.clear();
+        for (const testkit::RecordedPacket& packet : next.Packets())
+            if (packet.Type() == kCoordinates) replayed.push_back(packet.bytes);
+        return replayed.size() >= sent.size();
+    }, 20000));
+    EXPECT_EQ(replayed, sent);
+
+    // A second commentary in the same run records and uploads its own
+    // coordinates before its close: the first one's end switched the
+    // library's commentary recording off.
+    const std::vector<std::vector<uint8_t>> again = Comment(watcher, next, kFirstAudio + 1);
+    EXPECT_EQ(StoredCoordinates(kFirstAudio + 1), again);
+    const QList<testkit::ServerMessage>& received = links_->Video().Received();
+    qsizetype lastUpload = -1;
+    qsizetype secondClose = -1;
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        if (received[i].cmdType == 61 && received[i].body.mid(2, 2) == QByteArray::fromHex("5a1b")) lastUpload = i;
+        if (received[i].cmdType == 59) secondClose = i;
+    }
+    EXPECT_LT(lastUpload, secondClose);
+    EXPECT_EQ(VideoMessages(59).size(), 2);
+    watcher.Stop();
+
+    // Quitting ends the library's video service before the library itself.
+    SetUrlOpenerHook([](const QString&) { return true; });
+    main.close();
+    SetUrlOpenerHook(nullptr);
+}
+
+}  // namespace
+}  // namespace korvath::road
