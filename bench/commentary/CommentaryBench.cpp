@@ -107,7 +107,6 @@ private:
 // entry 1 uploading under audio id 7001.
 struct Client {
     Client() {
-        testkit::TestApplication();
         quillbay::SetHostFolder(folder.path().toStdString() + "/");
         ::KSW_Initialize();
         RegisterMessageTables(Net().tables);
@@ -139,6 +138,8 @@ struct Client {
                                      quillbay::SoundPackContainer::kAudio);
     }
 
+    // First, so that the sink's socket has an application.
+    QCoreApplication& application = testkit::TestApplication();
     QTemporaryDir folder;
     LoopbackSink sink;
     LinkedReplay replay;
