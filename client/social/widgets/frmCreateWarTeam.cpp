@@ -46,19 +46,11 @@ frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : QWidget(owner) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QStringLiteral("frmCreateWarTeam"), this);
 }
 
-frmCreateWarTeam::~frmCreateWarTeam() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
-}
+frmCreateWarTeam::~frmCreateWarTeam() { LeaveForm(QLatin1String(kFormName), this); }
 
 void frmCreateWarTeam::initFrame() {
     resize(kSize);
@@ -81,11 +73,7 @@ void frmCreateWarTeam::initFrame() {
     connect(txtWarTeamInfo, &QPlainTextEdit::textChanged, this, &frmCreateWarTeam::txtWarTeamInfo_Change);
 
     const auto button = [this](const QPoint& at, const QString& out, const QString& in) {
-        auto* b = new iButton(this);
-        b->move(at);
-        b->SetMouseOutPicSized(Skin(out));
-        b->SetMouseInPic(Skin(in));
-        return b;
+        return NewSkinButton(this, at, Skin(out), Skin(in));
     };
     iButOK = button({1080 / kTwipsPerPixel, 2400 / kTwipsPerPixel}, QStringLiteral("btn\\sure1.gif"),
                     QStringLiteral("btn\\sure2.gif"));

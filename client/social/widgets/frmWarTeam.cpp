@@ -63,9 +63,7 @@ frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QStringLiteral("frmwarteam"), this);
     SetWarTeamDirectoryView([this] { ShowControls(); });
     ShowControls();
@@ -74,11 +72,7 @@ frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner) {
 frmWarTeam::~frmWarTeam() {
     SetWarTeamDirectoryView(nullptr);
     region_.Destroy();
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmWarTeam::initFrame() {
@@ -155,11 +149,8 @@ void frmWarTeam::initFrame() {
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { BoxChanged(txtSearch); });
 
     const auto button = [this](const QPoint& at, const QString& out, const QString& in, uint32_t key) {
-        auto* b = new iButton(this);
-        b->move(at);
+        iButton* b = NewSkinButton(this, at, Skin(out), Skin(in));
         b->SetKeyColor(key);
-        b->SetMouseOutPicSized(Skin(out));
-        b->SetMouseInPic(Skin(in));
         return b;
     };
     iButSearch = button({329, 356}, QStringLiteral("btn\\search1.gif"), QStringLiteral("btn\\search2.gif"), kBlack);
