@@ -13,7 +13,10 @@ const QString kVersion = QStringLiteral("000.001");
 constexpr int kLogin = 1;
 constexpr int kEnterRoom = 2;
 constexpr int kChatLogin = 101;
+constexpr int kAddFriend = 103;
 constexpr int kFriendChat = 106;
+constexpr int kWarTeamInvite = 125;
+constexpr int kWarTeamInviteReply = 126;
 
 QString N(int64_t value) { return QString::number(value); }
 
@@ -41,6 +44,10 @@ void ScriptedPeer::Arrive(const QString& link, int cmdType, const QStringList& f
     if (cmdType == kFriendChat && !autoAnswer.isEmpty() && fields.value(2) == account_.nickName &&
         fields.value(3) != account_.nickName && fields.value(0) != QLatin1String("0"))
         Say(fields.value(3), autoAnswer);
+    if (acceptInvitations && cmdType == kAddFriend && fields.value(0) == QLatin1String("1"))
+        AnswerFriend(fields.value(1).toUInt(), fields.value(2), 1);
+    if (acceptInvitations && cmdType == kWarTeamInvite && fields.value(3).toUInt() != 0)
+        SendChat(kWarTeamInviteReply, {N(chatId_), N(1), fields.value(2), fields.value(3), fields.value(4)});
 }
 
 void ScriptedPeer::SendChat(int cmdType, const QStringList& fields) {
@@ -82,7 +89,7 @@ bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) 
 }
 
 void ScriptedPeer::AddFriend(const QString& nickName, const QString& note) {
-    SendChat(103, {N(chatId_), nickName, note});
+    SendChat(kAddFriend, {N(chatId_), nickName, note});
 }
 
 void ScriptedPeer::AnswerFriend(uint32_t askerId, const QString& askerName, int answer) {

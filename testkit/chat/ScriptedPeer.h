@@ -58,6 +58,9 @@ public:
     // Every private line that reaches the peer from someone else is
     // answered with this text when it is not empty.
     QString autoAnswer;
+    // When set, friend requests (103) are agreed to with 104 answer 1 and
+    // war-team invitations (125 with a team) with 126 answer 1.
+    bool acceptInvitations = false;
 
     const SampleAccount& Account() const { return account_; }
     uint32_t ChatId() const { return chatId_; }

@@ -1,29 +1,46 @@
 #include "client/social/widgets/frmSearch.h"
 
+#include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/SearchWizard.h"
+#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
 
-#include <QFormLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace korvath::social {
+namespace {
 
-frmSearch::frmSearch(QWidget* owner) : QWidget(owner, Qt::Window) {
+constexpr int kTwipsPerPixel = 15;
+constexpr QSize kSize(4560 / kTwipsPerPixel, 2550 / kTwipsPerPixel);
+constexpr uint32_t kWhite = 0xFFFFFF;
+const QString kCardPicture = QStringLiteral("frmFriend\\findfrend3.gif");
+const QString kDonePicture = QStringLiteral("frmFriend\\findfrend4.gif");
+
+Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+
+QFont Song(qreal points) {
+    QFont font(QStringLiteral("宋体"));
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(points);
+    return font;
+}
+
+}  // namespace
+
+frmSearch::frmSearch(QWidget* mainWindow) : QWidget(mainWindow) {
     setObjectName(QLatin1String(kFormName));
-    setWindowTitle(QStringLiteral("查找玩家"));
-    auto* layout = new QFormLayout(this);
-    const char* captions[] = {"昵称：", "Korvath代号：", "等级：", "状态："};
-    for (int i = 0; i < 4; ++i) {
-        lblInfo[i] = new QLabel(this);
-        lblInfo[i]->setTextFormat(Qt::PlainText);
-        layout->addRow(QString::fromUtf8(captions[i]), lblInfo[i]);
-    }
-    resize(300, 160);
+    initFrame();
     hide();
     ShellMainState& shell = ShellMain();
     shell.Forms.insert(QLatin1String(kFormName), this);
     shell.FormOpen.insert(QLatin1String(kFormName), true);
+    SubFormClass(QLatin1String(kFormName), this);
 }
 
 frmSearch::~frmSearch() {
@@ -32,18 +49,127 @@ frmSearch::~frmSearch() {
         shell.Forms.remove(QLatin1String(kFormName));
         shell.FormOpen.remove(QLatin1String(kFormName));
     }
+    region_.Destroy();
+}
+
+void frmSearch::initFrame() {
+    resize(kSize);
+    background_ = Skin(kCardPicture);
+    // One shape, from the card's picture, serves both steps.
+    if (background_) {
+        region_.CreateFromPicture(background_);
+        region_.CreateInDibRg(kWhite);
+        region_.SetApplied(this, true);
+    }
+
+    const QRect places[] = {{0, 68, 119, 18}, {120, 68, 72, 18}, {192, 68, 43, 18}, {235, 68, 66, 18}};
+    for (size_t i = 0; i < lblInfo.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setFont(Song(9));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(119, 186, 253));
+        label->setPalette(palette);
+        label->setGeometry(places[i]);
+        lblInfo[i] = label;
+    }
+
+    txtMsg = new QLineEdit(this);
+    txtMsg->setFrame(false);
+    txtMsg->setFont(Song(10.5));
+    QPalette note = txtMsg->palette();
+    note.setColor(QPalette::Base, QColor(4, 61, 122));
+    note.setColor(QPalette::Text, QColor(250, 250, 250));
+    txtMsg->setPalette(note);
+    txtMsg->setGeometry(0, 116, 303, 19);
+
+    const auto button = [this](const QPoint& at, const char* name) {
+        auto* b = new iButton(this);
+        const QString key = QStringLiteral("btn\\") + QLatin1String(name);
+        b->SetMouseOutPicSized(Skin(key + QStringLiteral("1.gif")));
+        b->SetMouseInPic(Skin(key + QStringLiteral("2.gif")));
+        b->move(at);
+        return b;
+    };
+    iBnext = button({69, 136}, "next");
+    iBcancel = button({175, 136}, "cancel");
+    iBdone = button({120, 135}, "finish");
+    iBclose = button({261, 0}, "xx");
+    connect(iBnext, &iButton::Click, this, &frmSearch::iBnext_Click);
+    for (iButton* closing : {iBcancel, iBdone, iBclose}) connect(closing, &iButton::Click, this, &frmSearch::ShutDown);
+
+    // The strip along the bottom edge drags the window like its background.
+    lblMove = new QLabel(this);
+    lblMove->setAttribute(Qt::WA_TranslucentBackground);
+    lblMove->setGeometry(0, 163, kSize.width(), kSize.height() - 163);
+    lblMove->installEventFilter(this);
 }
 
 void frmSearch::Display(qint16 btype, bool flg) {
-    displays.append({btype, flg});
-    setWindowTitle(flg ? QStringLiteral("邀请加入战队") : QStringLiteral("添加好友"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    tag_ = QString::number(btype);
+    inviteMode_ = flg;
+    if (btype == kWizardCardStep) {
+        background_ = Skin(kCardPicture);
+        iBnext->show();
+        iBcancel->show();
+        iBclose->show();
+        iBdone->hide();
+        for (QLabel* label : lblInfo) {
+            label->clear();
+            label->show();
+        }
+        txtMsg->clear();
+        txtMsg->show();
+    } else if (btype == kWizardDoneStep) {
+        background_ = Skin(kDonePicture);
+        iBnext->hide();
+        iBcancel->hide();
+        iBdone->show();
+        iBclose->show();
+        for (QLabel* label : lblInfo) label->hide();
+        txtMsg->hide();
+    }
+    if (isHidden()) {
+        const ShellMainState& shell = ShellMain();
+        move(WizardPlace(shell.MainWidth, shell.MainHeight, width(), height()));
+    }
+    update();
     show();
+    raise();
 }
 
 void frmSearch::SetInfo(qint16 index, const QString& text) {
-    if (index >= 0 && index < 4) lblInfo[index]->setText(text);
+    if (index >= 0 && index < static_cast<qint16>(lblInfo.size())) lblInfo[static_cast<size_t>(index)]->setText(text);
 }
+
+void frmSearch::ShutDown() {
+    FocusMainWindowWhenAllowed();
+    hide();
+}
+
+void frmSearch::iBnext_Click() {
+    switch (SearchWizardNext(tag_, inviteMode_, lblInfo[0]->text(), txtMsg->text())) {
+    case WizardNextResult::kIgnored: break;
+    case WizardNextResult::kRefused: ShutDown(); break;
+    case WizardNextResult::kSent: Display(kWizardDoneStep, false); break;
+    }
+}
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblMove && event->type() == QEvent::MouseButtonPress) {
+        FormMove(this, *static_cast<QMouseEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSearch::paintEvent(QPaintEvent*) {
+    if (!background_) return;
+    QPainter(this).drawImage(0, 0, *background_);
+}
+
+void frmSearch::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
 
 }  // namespace korvath::social

@@ -1,35 +1,67 @@
 #pragma once
 
-#include <QList>
+#include "client/ui/Picture.h"
+#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+
 #include <QWidget>
-#include <utility>
+#include <array>
 
 class QLabel;
+class QLineEdit;
+
+namespace korvath {
+class iButton;
+}
 
 namespace korvath::social {
 
-// The search wizard as far as the friend list reaches it: the found user's
-// four labels, shown at the step the search reply asks for. The wizard's
-// steps and buttons are the social dialogs' part; this window shows the
-// labels and keeps every Display asked of it.
+// The add-friend and invitation wizard: the found user's card with a note
+// box (step 2), then the done step (3). One instance for the whole run,
+// loaded on first use, then only hidden and shown. What Next sends is the
+// wizard's rules' part; this window shows the steps.
 class frmSearch final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr const char* kFormName = "frmsearch";
 
-    explicit frmSearch(QWidget* owner);
+    explicit frmSearch(QWidget* mainWindow);
     ~frmSearch() override;
 
-    // Shows the wizard at step `btype`, centred on the screen; `flg` true:
-    // war-team invitation, false: add a friend.
+    // Shows step `btype` (2 the card, 3 done); `flg` true: the card is for a
+    // war-team invitation, false: a friend request. A hidden window is first
+    // centred in the main window; a shown one stays where it is.
     Q_INVOKABLE void Display(qint16 btype, bool flg);
     // lblInfo(index) := text, for index 0 … 3.
     Q_INVOKABLE void SetInfo(qint16 index, const QString& text);
-    Q_INVOKABLE void ShutDown() { hide(); }
+    // Hides the window, giving the main window the focus back when allowed.
+    Q_INVOKABLE void ShutDown();
 
-    QLabel* lblInfo[4] = {};
-    QList<std::pair<qint16, bool>> displays;  // every (btype, flg) asked
+    // The current step as text: "0" after loading, then "2" or "3".
+    QString Tag() const { return tag_; }
+    bool InviteMode() const { return inviteMode_; }
+
+    std::array<QLabel*, 4> lblInfo{};
+    QLineEdit* txtMsg = nullptr;
+    iButton* iBnext = nullptr;
+    iButton* iBcancel = nullptr;
+    iButton* iBdone = nullptr;
+    iButton* iBclose = nullptr;
+    QLabel* lblMove = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void initFrame();
+    void iBnext_Click();
+
+    QString tag_ = QStringLiteral("0");
+    bool inviteMode_ = false;
+    Picture background_;
+    Zr_cDIBSectionRegion region_;
 };
 
 }  // namespace korvath::social

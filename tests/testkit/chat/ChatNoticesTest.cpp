@@ -111,6 +111,21 @@ TEST_F(ChatNoticesTest, InvitationsGoToTheInvitedAndTheirAnswersBack) {
     EXPECT_EQ(vip.ChatArrivals(125).size(), 0);
 }
 
+TEST_F(ChatNoticesTest, APeerThatAcceptsAgreesToFriendRequestsAndWarTeamInvitations) {
+    ScriptedPeer& tester = P("tester_1");
+    ScriptedPeer& gm = P("gm_9");
+    gm.acceptInvitations = true;
+    tester.AddFriend(kGm, QStringLiteral("加我"));
+    ASSERT_TRUE(Waits(tester, 104));
+    EXPECT_EQ(tester.ChatArrivals(104).first().mid(0, 3), (QStringList{"1", "510009", kGm}));
+
+    tester.Send(125, {QString::number(tester.ChatId()), kGm, kTester, "77", QStringLiteral("龙之队")});
+    ASSERT_TRUE(Waits(tester, 126));
+    EXPECT_EQ(tester.ChatArrivals(126).first(), (QStringList{"510009", "1", kGm, "77", "龙之队"}));
+    ASSERT_TRUE(Waits(gm, 111)) << "he joined the team";
+    ASSERT_NE(chat_.WarTeams().TeamOf(kGm), nullptr);
+}
+
 TEST_F(ChatNoticesTest, OnlyAGameMastersLineIsRelayedNamedByHisLogin) {
     ScriptedPeer& tester = P("tester_1");
     ScriptedPeer& gm = P("gm_9");
