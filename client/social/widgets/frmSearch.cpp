@@ -37,18 +37,12 @@ frmSearch::frmSearch(QWidget* mainWindow) : QWidget(mainWindow) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
 }
 
 frmSearch::~frmSearch() {
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
     region_.Destroy();
 }
 
@@ -86,12 +80,8 @@ void frmSearch::initFrame() {
     txtMsg->setGeometry(0, 116, 303, 19);
 
     const auto button = [this](const QPoint& at, const char* name) {
-        auto* b = new iButton(this);
         const QString key = QStringLiteral("btn\\") + QLatin1String(name);
-        b->SetMouseOutPicSized(Skin(key + QStringLiteral("1.gif")));
-        b->SetMouseInPic(Skin(key + QStringLiteral("2.gif")));
-        b->move(at);
-        return b;
+        return NewSkinButton(this, at, Skin(key + QStringLiteral("1.gif")), Skin(key + QStringLiteral("2.gif")));
     };
     iBnext = button({69, 136}, "next");
     iBcancel = button({175, 136}, "cancel");
