@@ -1,8 +1,15 @@
-// Pasting into the boxes that trim what they are given, each beside one
-// direct cut of the same text in the same run: 100, 10,000 and 100,000
-// characters pasted into a 16-byte name box (the change event trims back to
-// the limit); goal: at most 20x the direct cut. The trimming takes one pass
-// however much is pasted, so a huge paste neither recurses nor hangs.
+// Pasting into the boxes that trim what they are given, in one run:
+// 100, 10,000 and 100,000 characters
+// - pasted into a 16-byte name box (the change event trims back to the
+//   limit), beside one direct cut of the same text; goal: at most 20x the cut;
+// - pasted into a number box (the change event takes characters off the end
+//   until the text reads as a number), beside one direct cut of the same text
+//   and beside the same paste into a box that trims nothing. The direct cut
+//   stops at the first character no number holds, so it costs the same for
+//   every length; the goal is against the plain paste: at most 3x.
+// The trimming takes one pass however much is pasted, so a huge paste
+// neither recurses nor hangs.
+#include "client/social/NumberBoxFilter.h"
 #include "client/social/TextLimits.h"
 #include "client/social/widgets/TextBoxLimit.h"
 
@@ -10,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,6 +48,50 @@ void PasteName(benchmark::State& state, int chars) {
     if (StrByteLen(box.text()) > kNameBytes) state.SkipWithError("the box kept more than its limit");
 }
 
+// Digits with a point, then everything a number cannot hold.
+QString PastedNumber(int chars) { return QStringLiteral("2026.12") + Pasted(chars - 7); }
+
+// The number box's change event: the filtered text back in the box, as one change.
+void FilterBox(QLineEdit& box) {
+    const BoxText kept = FilterNumberBox({box.text(), box.cursorPosition()});
+    if (kept.text == box.text()) return;
+    const QSignalBlocker quiet(box);
+    box.setText(kept.text);
+    box.setCursorPosition(kept.caret);
+}
+
+void PasteNumber(benchmark::State& state, int chars) {
+    const QString text = PastedNumber(chars);
+    QLineEdit box;
+    box.setMaxLength(text.size());
+    QObject::connect(&box, &QLineEdit::textChanged, [&box] { FilterBox(box); });
+    for (auto _ : state) {
+        box.clear();
+        box.insert(text);
+        benchmark::DoNotOptimize(box.text().size());
+    }
+    if (box.text() != QStringLiteral("2026.12")) state.SkipWithError("the box kept what is no number");
+}
+
+void PlainPasteNumber(benchmark::State& state, int chars) {
+    const QString text = PastedNumber(chars);
+    QLineEdit box;
+    box.setMaxLength(text.size());
+    for (auto _ : state) {
+        box.clear();
+        box.insert(text);
+        benchmark::DoNotOptimize(box.text().size());
+    }
+}
+
+void CutNumber(benchmark::State& state, int chars) {
+    const QString text = PastedNumber(chars);
+    for (auto _ : state) {
+        const BoxText cut = FilterNumberBox({text, static_cast<int>(text.size())});
+        benchmark::DoNotOptimize(cut.text.size());
+    }
+}
+
 void CutName(benchmark::State& state, int chars) {
     const QString text = Pasted(chars);
     for (auto _ : state) {
@@ -60,6 +112,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_PasteName/" + n).c_str(), PasteName, chars);
         benchmark::RegisterBenchmark(("BM_CutName/" + n).c_str(), CutName, chars);
         comparisons.push_back({"name box paste / cut, characters: " + n, "BM_PasteName/" + n, "BM_CutName/" + n, false, 20});
+        benchmark::RegisterBenchmark(("BM_PasteNumber/" + n).c_str(), PasteNumber, chars);
+        benchmark::RegisterBenchmark(("BM_CutNumber/" + n).c_str(), CutNumber, chars);
+        benchmark::RegisterBenchmark(("BM_PlainPasteNumber/" + n).c_str(), PlainPasteNumber, chars);
+        comparisons.push_back({"number box paste / plain paste, characters: " + n, "BM_PasteNumber/" + n,
+                               "BM_PlainPasteNumber/" + n, false, 3});
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }
