@@ -162,6 +162,14 @@ void frmWarTeam::initFrame() {
     connect(iButIn, &iButton::Click, this, [this] { Act([this] { rules_.iButIn_Click(); }); });
     connect(iButClose, &iButton::Click, this, &frmWarTeam::ShutDown);
 
+    // The page line as the layout has it until the first reply, and the
+    // search by number.
+    WarTeamDirectoryControls& c = WarTeamDirectoryPage();
+    c.imgPageUp = {QStringLiteral("1"), true};
+    c.imgPageDown = {QStringLiteral("1"), true};
+    c.lblPageNumVisible = true;
+    c.txtSearchTag = QStringLiteral("1");
+
     region_.CreateFromPicture(background_);
     region_.CreateInDibRg(kWhite);
     region_.SetApplied(this, true);
