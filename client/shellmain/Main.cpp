@@ -42,6 +42,7 @@
 #include "client/ui/widgets/PlainMessageBox.h"
 #include "client/video/RecordReplies.h"
 #include "client/video/ResultWindows.h"
+#include "client/video/RoomVoiceReceive.h"
 #include "client/video/StartRecord.h"
 #include "client/shellmain/ReplayLibrary.h"
 #include "client/video/VideoLibrary.h"
@@ -172,6 +173,7 @@ void Main(const QStringList& arguments) {
     RegisterTeamTrafficReplies(Net().dispatch);
     RegisterVideoReplies(Net().dispatch);
     RegisterRecordReplies(Net().dispatch);
+    RegisterRoomVoiceReply(Net().dispatch);
     SetVideoLibrary(&Quillbay());
     InstallVideoPageWindows();
     InstallTeamCalls();

@@ -92,6 +92,16 @@ void QuillbayLibrary::KSW_StopSoundRecord(uint8_t room) { CallWithRoom("KSW_Stop
 void QuillbayLibrary::KSW_StartSoundPlay(uint8_t room) { CallWithRoom("KSW_StartSoundPlay", room); }
 void QuillbayLibrary::KSW_StopSoundPlay(uint8_t room) { CallWithRoom("KSW_StopSoundPlay", room); }
 
+int32_t QuillbayLibrary::KSW_GetSoundData_Room(uint8_t* buffer, int32_t* length) {
+    auto* call = reinterpret_cast<int32_t (*)(uint8_t*, int32_t*)>(Function("KSW_GetSoundData_Room"));
+    return call ? call(buffer, length) : 0;
+}
+
+int32_t QuillbayLibrary::KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t reserved) {
+    auto* call = reinterpret_cast<int32_t (*)(const uint8_t*, int32_t, int32_t)>(Function("KSW_AppendSoundData_Room"));
+    return call ? call(buffer, size, reserved) : 0;
+}
+
 void QuillbayLibrary::CallWithSpeed(const char* name, int32_t gameType, int16_t flag) {
     if (auto* call = reinterpret_cast<void (*)(int32_t, int16_t)>(Function(name))) call(gameType, flag);
 }

@@ -2,6 +2,7 @@
 
 #include "client/catalog/pingapi/ReplayPingApi.h"
 #include "client/lobby/RoomVoice.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/video/VideoLibrary.h"
 
 #include <QString>
@@ -35,7 +36,10 @@ public:
 // and returns 0, as the library itself does before KSW_Initialize. The file
 // is never unloaded: calls made while the program ends still find it, and
 // what the library keeps stays reachable.
-class QuillbayLibrary final : public ReplayLibraryApi, public RoomVoiceApi, public VideoLibraryApi {
+class QuillbayLibrary final : public ReplayLibraryApi,
+                              public RoomVoiceApi,
+                              public RoomVoiceLibraryApi,
+                              public VideoLibraryApi {
 public:
     static QString FileName() { return QStringLiteral("libQuillbay.so"); }
 
@@ -61,6 +65,8 @@ public:
     void KSW_StopSoundRecord(uint8_t room) override;
     void KSW_StartSoundPlay(uint8_t room) override;
     void KSW_StopSoundPlay(uint8_t room) override;
+    int32_t KSW_GetSoundData_Room(uint8_t* buffer, int32_t* length) override;
+    int32_t KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t reserved) override;
     // The replay speed of the video being watched: normal, one step faster,
     // one step slower.
     void KSW_SpeedDefault(int32_t gameType, int16_t flag);

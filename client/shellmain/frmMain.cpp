@@ -191,14 +191,18 @@ void frmMain::InstallCalls() {
         if (picWarTeam->isVisible()) picWarTeam->hide();
     };
     mainwindow::Install(std::move(calls));
-    // The room chat panel's voice buttons: the loaded library and the send timer.
-    SetRoomVoiceServices({[] {
-                              const QString file = platform::ProgramFolder() + QLatin1Char('/') + QuillbayLibrary::FileName();
-                              return QFileInfo::exists(file) && Quillbay().IsLoaded()
-                                         ? static_cast<RoomVoiceApi*>(&Quillbay())
-                                         : nullptr;
-                          },
-                          [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); }});
+    // The room chat panel's voice buttons and the room voice's traffic: the
+    // loaded library and the send timer.
+    const auto libraryLoaded = [] {
+        const QString file = platform::ProgramFolder() + QLatin1Char('/') + QuillbayLibrary::FileName();
+        return QFileInfo::exists(file) && Quillbay().IsLoaded();
+    };
+    const auto voiceTimer = [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); };
+    SetRoomVoiceServices(
+        {[libraryLoaded] { return libraryLoaded() ? static_cast<RoomVoiceApi*>(&Quillbay()) : nullptr; }, voiceTimer});
+    SetRoomVoiceCalls(
+        {[libraryLoaded] { return libraryLoaded() ? static_cast<RoomVoiceLibraryApi*>(&Quillbay()) : nullptr; },
+         voiceTimer});
     // The commentary recording: the replay library, the game module and the upload timer.
     CommentaryCalls commentary;
     commentary.curLocalVideoId = [] { return Quillbay().KSW_GetCurLocalVideoId(); };

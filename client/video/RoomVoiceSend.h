@@ -1,23 +1,16 @@
 #pragma once
 
-#include <functional>
-
 namespace korvath {
 
-// The room voice's sending, as the main window's timers drive it. The voice
-// code installs what takes one recorded pack and what resends the header;
-// until then a call that would send is logged and sends nothing.
+// The user's room voice going out as message 110 on the game link, as the
+// main window's timers drive it.
 
-// While room voice is on and no header waits for its acknowledgement:
-// sends at most one recorded pack.
+// Every 10 ms while room voice is on and no header waits for its
+// acknowledgement: takes one recorded pack from the library and sends it,
+// a header pack asking for an acknowledgement (and kept for resending), an
+// audio pack without.
 void SendRoomVoice();
-// While a header waits for its acknowledgement: sends it again.
+// Every 200 ms while a header waits for its acknowledgement: sends it again.
 void CheckSendHead();
-
-struct RoomVoiceSender {
-    std::function<void()> sendPack;
-    std::function<void()> resendHead;
-};
-void SetRoomVoiceSender(RoomVoiceSender sender);
 
 }  // namespace korvath

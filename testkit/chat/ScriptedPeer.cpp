@@ -77,6 +77,10 @@ bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
 bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) {
     room_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
     room_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("room"), t, f); });
+    // Byte bodies come with the link's appended zero.
+    room_->SetReceiveMessageEx([this](int t, int, const QByteArray& body) {
+        if (roomBytes) roomBytes(t, body.chopped(1));
+    });
     room_->Connect(kLoopback, ports.room);
     room_->SendMessage(kEnterRoom, QStringList{account_.account, N(account_.userId), N(1), N(roomId), N(0)}.join(QChar(0)));
     return WaitUntil(
@@ -86,6 +90,10 @@ bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) 
             return false;
         },
         timeoutMs);
+}
+
+void ScriptedPeer::SendRoomBytes(int cmdType, const QByteArray& body) {
+    if (room_) room_->SendByteMessage(cmdType, static_cast<int>(body.size()), body);
 }
 
 void ScriptedPeer::AddFriend(const QString& nickName, const QString& note) {

@@ -2,10 +2,12 @@
 
 #include "testkit/accounts/SampleAccounts.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace korvath {
@@ -54,6 +56,10 @@ public:
     // A party invitation into the peer's room (123 kind 1).
     void InviteToParty(const QString& nickName, uint32_t roomId, const QString& roomIp, uint32_t code, uint32_t gameId);
     void GmLine(const QString& text);                                             // 124
+
+    // The room link's byte messages (room voice): their type and body.
+    std::function<void(int cmdType, const QByteArray& body)> roomBytes;
+    void SendRoomBytes(int cmdType, const QByteArray& body);
 
     // Every private line that reaches the peer from someone else is
     // answered with this text when it is not empty.

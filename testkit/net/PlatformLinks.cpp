@@ -53,6 +53,7 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
              answers_.Room(peer, message);
              hostAnswers_.Room(peer, message);
              chatRelay_.Room(*room_, peer, message, answers_.nickName);
+             voiceRelay_.Room(*room_, peer, message);
              videos_->Room(peer, message);
              scenario_->OnMessage(peer, message);
          }},

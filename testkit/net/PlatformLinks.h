@@ -5,6 +5,7 @@
 #include "testkit/net/RoomAnswers.h"
 #include "testkit/net/RoomChatRelay.h"
 #include "testkit/net/RoomScenarioPlayer.h"
+#include "testkit/net/RoomVoiceRelay.h"
 #include "testkit/video/VideoServer.h"
 
 #include <QString>
@@ -46,6 +47,8 @@ public:
     RoomScenarioPlayer& Scenario() { return *scenario_; }
     // The host messages and the members of the user's host.
     HostAnswers& HostScenario() { return hostAnswers_; }
+    // Room voice between the members of a room.
+    RoomVoiceRelay& RoomVoice() { return voiceRelay_; }
     // The room's video list and the video server's streams.
     VideoServer& Videos() { return *videos_; }
     // The client's tables the servers read and write with.
@@ -60,6 +63,7 @@ private:
     RoomAnswers answers_;
     HostAnswers hostAnswers_;
     RoomChatRelay chatRelay_;
+    RoomVoiceRelay voiceRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;
     std::unique_ptr<VideoServer> videos_;
 };

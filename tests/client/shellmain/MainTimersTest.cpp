@@ -6,6 +6,8 @@
 #include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/NetState.h"
 #include "client/shellmain/KeepAlive.h"
 #include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/MainTimerWork.h"
@@ -14,7 +16,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
-#include "client/video/RoomVoiceSend.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/video/VideoList.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
@@ -76,7 +78,7 @@ protected:
         InstallMainTickCalls({});
         SetGameFileRestore(nullptr);
         SetTessinMessageReader(nullptr);
-        SetRoomVoiceSender({});
+        SetRoomVoiceCalls({});
         SetWebFileSender(nullptr);
         WebArrivalPages() = {};
         Video() = {};
@@ -173,25 +175,41 @@ TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {
     EXPECT_FALSE(startBox_);
 }
 
+// A room-voice library that counts the packs asked of it and has none.
+class EmptyVoiceLibrary final : public RoomVoiceLibraryApi {
+public:
+    int takes = 0;
+    int32_t KSW_GetSoundData_Room(uint8_t*, int32_t* length) override {
+        ++takes;
+        *length = 0;
+        return 0;
+    }
+    int32_t KSW_AppendSoundData_Room(const uint8_t*, int32_t, int32_t) override { return 0; }
+    void KSW_StopSoundRecord(uint8_t) override {}
+};
+
 TEST_F(MainTimersTest, TheEnterRoomTickResendsAWaitingVoiceHeaderAndHidesLeftPopups) {
-    QStringList voice;
-    SetRoomVoiceSender({[&voice] { voice << QStringLiteral("pack"); }, [&voice] { voice << QStringLiteral("head"); }});
+    EmptyVoiceLibrary library;
+    SetRoomVoiceCalls({[&library]() -> RoomVoiceLibraryApi* { return &library; }, nullptr});
+    Net().GameNet->Connect(QStringLiteral("127.0.0.1"), 8888);
+    GameSocket().SetState(7);
     EnterRoomTicks(1);
-    EXPECT_TRUE(voice.isEmpty());
+    EXPECT_TRUE(SentBodies(GameSocket(), 110).isEmpty());
     EXPECT_EQ(ticks_, QStringList{QStringLiteral("popups")});
     Video().VoiceHeadState = 255;
+    Video().VoiceHeadData = QByteArrayLiteral("head");
+    Video().VoiceHeadLen = 4;
     EnterRoomTicks(2);
-    EXPECT_EQ(voice, (QStringList{QStringLiteral("head"), QStringLiteral("head")}));
+    EXPECT_EQ(SentBodies(GameSocket(), 110).size(), 2);
 
-    // The 10 ms tick sends a pack only while room voice is on and no header waits.
-    voice.clear();
+    // The 10 ms tick takes a pack only while room voice is on and no header waits.
     Video().RoomVoiceOn = true;
     work_.timerRoomVoice_Timer();
     Video().VoiceHeadState = 0;
     work_.timerRoomVoice_Timer();
     Video().RoomVoiceOn = false;
     work_.timerRoomVoice_Timer();
-    EXPECT_EQ(voice, QStringList{QStringLiteral("pack")});
+    EXPECT_EQ(library.takes, 1);
 }
 
 TEST_F(MainTimersTest, TheGameLinkTickPumpsOneMessageWatchesTheScreenTurnsTheLogoAndScrollsTheLine) {

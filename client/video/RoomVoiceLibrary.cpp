@@ -1,0 +1,17 @@
+#include "client/video/RoomVoiceLibrary.h"
+
+namespace korvath {
+namespace {
+
+RoomVoiceCalls& Installed() {
+    static RoomVoiceCalls calls;
+    return calls;
+}
+
+}  // namespace
+
+void SetRoomVoiceCalls(RoomVoiceCalls calls) { Installed() = std::move(calls); }
+
+const RoomVoiceCalls& InstalledRoomVoiceCalls() { return Installed(); }
+
+}  // namespace korvath

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace korvath {
+
+// The room-voice queues of the replay library libQuillbay.so.
+class RoomVoiceLibraryApi {
+public:
+    // The largest pack the library hands out: a 6-byte head and 65,535
+    // payload bytes.
+    static constexpr int32_t kMaxPack = 65541;
+
+    virtual ~RoomVoiceLibraryApi() = default;
+    // Takes the next recorded pack into `buffer` (kMaxPack bytes) and its
+    // length into `length`: 1 for a header pack, 2 for an audio pack, 0
+    // for anything else (or none, with length 0).
+    virtual int32_t KSW_GetSoundData_Room(uint8_t* buffer, int32_t* length) = 0;
+    // Hands received room voice to the room playback.
+    virtual int32_t KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t reserved) = 0;
+    // Room flag 255 stops the room-voice recording.
+    virtual void KSW_StopSoundRecord(uint8_t room) = 0;
+};
+
+// What the room voice reaches: the library (none when the program folder
+// has no libQuillbay.so) and the main window's 10 ms send timer.
+struct RoomVoiceCalls {
+    std::function<RoomVoiceLibraryApi*()> library;
+    std::function<void(bool on)> voiceTimer;
+};
+void SetRoomVoiceCalls(RoomVoiceCalls calls);
+const RoomVoiceCalls& InstalledRoomVoiceCalls();
+
+}  // namespace korvath
