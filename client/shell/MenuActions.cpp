@@ -9,6 +9,7 @@
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/MyWarTeam.h"
+#include "client/social/WarTeamWindowRules.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
 
@@ -92,35 +93,19 @@ void AddFriend(const QString& name) {
     SendMsg_103(ShellMain().MyInfo.chatId, name, QString());
 }
 
-// The war-team member list's menu works on the row key, the member's name.
+// The war-team member list's menu works on the row key, the member's name;
+// removing him is the war-team window's remove button.
 void WarChatItem(int index, const ucList* list) {
     const ucList::Row row = list && list->ListCount() > 0 ? list->SelectItem() : nullptr;
     const QString key = row ? row->Key : QString();
-    const QString& me = ShellMain().MyInfo.nickName;
     if (index == kKickMember) {
-        if (MyWarTeam().LeaderName != me) {
-            Notice(QStringLiteral("对不起你不是队长,不能进行此操作!"));
-            return;
-        }
-        if (key.isEmpty()) return;
-        if (key == me) {
-            Notice(QStringLiteral("不能剔除队长!"));
-            return;
-        }
+        AskToRemoveWarTeamMember(key);
+        return;
     }
-    if (key.isEmpty()) return;
-    const WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(key));
-    if (!member) return;
-    if (index == kKickMember) {
-        // The number and name as they are now: a change of the list while
-        // the question is open does not change whom it removes.
-        MessageBox(QStringLiteral("您确定剔除") + member->Name + QStringLiteral("吗？"), 101, 2,
-                   QStringLiteral("kickmember"), QString(), 0, nullptr,
-                   QStringList{QString::number(member->UserNo), member->Name});
-    } else if (index == kAddMember) {
+    if (key.isEmpty() || index != kAddMember) return;
+    if (const WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(key)))
         Notice(QStringLiteral("您确定加") + member->Name + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"),
                member->Name);
-    }
 }
 
 void FriendItem(int index, const QString& name, const QRect& place, bool withDetails) {

@@ -17,9 +17,9 @@ constexpr int32_t kText = 1;
 constexpr int32_t kPicture = 2;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kCentre = 2;
-constexpr int32_t kWidth = 440;
-constexpr int32_t kHeight = 300;
-constexpr int32_t kRowHeight = 22;
+constexpr int32_t kWidth = 630;
+constexpr int32_t kHeight = 240;
+constexpr int32_t kRowHeight = 30;
 constexpr int kMostFaces = 3;
 const QString kLineEnd = QStringLiteral("\r\n");
 
@@ -53,20 +53,21 @@ void WarChatPanel::initFrame(const Picture& bar1, const Picture& bar2, const Pic
                              const Picture& check2) {
     list_.Init(nullptr, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr, bar1, bar2, bar3, kRowHeight);
     list_.SetBackColor(kBackColor);
-    list_.AddHeadItem(112, kText, kLeft, 10);
-    list_.AddHeadItem(64, kText, kCentre, 10);
-    list_.AddHeadItem(40, kText, kCentre, 10);
+    list_.AddHeadItem(23, kText, kCentre, 10);
+    list_.AddHeadItem(100, kText, kLeft, 10);
+    list_.AddHeadItem(70, kText, kCentre, 10);
+    list_.AddHeadItem(85, kText, kCentre, 10);
+    list_.AddHeadItem(95, kText, kCentre, 10);
+    list_.AddHeadItem(100, kText, kCentre, 10);
     list_.AddHeadItem(60, kText, kCentre, 10);
-    list_.AddHeadItem(60, kText, kCentre, 10);
-    list_.AddHeadItem(62, kText, kCentre, 10);
-    list_.AddHeadItem(24, kPicture, kCentre, 10);
+    list_.AddHeadItem(60, kPicture, kLeft, 12, kWhite, false, true);
     check1_ = check1;
     check2_ = check2;
 }
 
 int32_t WarChatPanel::RowOf(const QString& name) const {
     for (int32_t r = 0; r < list_.ListCount(); ++r)
-        if (CellText(list_.ListItem(r), 0) == name) return r;
+        if (CellText(list_.ListItem(r), kNameColumn) == name) return r;
     return -1;
 }
 
@@ -79,11 +80,11 @@ bool WarChatPanel::HasRow(const QString& name) const {
 void WarChatPanel::FillRow(int32_t row, const WarTeamMember& member) {
     const ucList::Row item = list_.ListItem(row);
     if (!item) return;
-    SetCell(item, 0, member.Name);
-    SetCell(item, 1, QString::number(member.UserNo));
-    SetCell(item, 2, QString::number(member.Level));
-    SetCell(item, 3, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
-    SetCell(item, 4, QString::number(member.Exp));
+    SetCell(item, kNameColumn, member.Name);
+    SetCell(item, 2, QString::number(member.UserNo));
+    SetCell(item, 3, QString::number(member.Level));
+    SetCell(item, 4, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
+    SetCell(item, 5, QString::number(member.Exp));
     SetCell(item, kStateColumn, StateText(member));
     if (const auto check = item->SubItem(kCheckColumn))
         check->Picture = IsCaptain(member) ? nullptr : member.BattleAllowed == 1 ? check2_ : check1_;
@@ -111,11 +112,11 @@ void WarChatPanel::AddWarChatList(const QString& name) {
     if (!item || item->Key != member->Name) return;
     // A newcomer's details are not known yet; his state comes with the
     // member states the join asks for.
-    SetCell(item, 0, member->Name);
-    SetCell(item, 1, QString::number(member->UserNo));
-    SetCell(item, 2, QStringLiteral("0"));
-    SetCell(item, 3, QStringLiteral("0/0"));
-    SetCell(item, 4, QStringLiteral("0"));
+    SetCell(item, kNameColumn, member->Name);
+    SetCell(item, 2, QString::number(member->UserNo));
+    SetCell(item, 3, QStringLiteral("0"));
+    SetCell(item, 4, QStringLiteral("0/0"));
+    SetCell(item, 5, QStringLiteral("0"));
     SetCell(item, kStateColumn, member->Online != 0 ? QStringLiteral("在线") : QStringLiteral("离线"));
     if (const auto check = item->SubItem(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
     item->SetForeColor(IsCaptain(*member) ? kCaptain : member->Online != 0 ? kWhite : kOffline);

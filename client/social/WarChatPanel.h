@@ -26,17 +26,19 @@ public:
     static constexpr uint32_t kOffline = 100 | (100 << 8) | (100 << 16);
     static constexpr uint32_t kNotice = 92 | (155 << 8) | (163 << 16);
     static constexpr uint32_t kBackColor = 0x240B00;
-    static constexpr int32_t kStateColumn = 5;  // cell 6: the captain, "在线", "离线"
-    static constexpr int32_t kCheckColumn = 6;  // cell 7: the battle check
+    // Column 0 stays empty: it gives the rows a margin before the name.
+    static constexpr int32_t kNameColumn = 1;
+    static constexpr int32_t kStateColumn = 6;  // the captain, "在线", "离线"
+    static constexpr int32_t kCheckColumn = 7;  // the battle check, a click on it switches it
 
     // The face picture of face n (1 … 79), none when it cannot be shown.
     using FaceSource = std::function<std::optional<QImage>(int n)>;
 
     WarChatPanel(ucList& list, WarChatView& chat);
 
-    // The list's columns (name, number, level, pair, experience, state,
-    // check) on the row pictures, and the two check pictures: "check2" for
-    // a member allowed to battle, "check1" for one who is not.
+    // The list's columns (margin, name, number, level, pair, experience,
+    // state, check) on the row pictures, and the two check pictures:
+    // "check2" for a member allowed to battle, "check1" for one who is not.
     void initFrame(const Picture& bar1, const Picture& bar2, const Picture& bar3, const Picture& check1,
                    const Picture& check2);
     // Where face pictures come from; the program's face files unless set.

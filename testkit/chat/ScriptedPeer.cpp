@@ -15,6 +15,7 @@ constexpr int kEnterRoom = 2;
 constexpr int kChatLogin = 101;
 constexpr int kAddFriend = 103;
 constexpr int kFriendChat = 106;
+constexpr int kWarChat = 118;
 constexpr int kWarTeamInvite = 125;
 constexpr int kWarTeamInviteReply = 126;
 
@@ -48,6 +49,9 @@ void ScriptedPeer::Arrive(const QString& link, int cmdType, const QStringList& f
         AnswerFriend(fields.value(1).toUInt(), fields.value(2), 1);
     if (acceptInvitations && cmdType == kWarTeamInvite && fields.value(3).toUInt() != 0)
         SendChat(kWarTeamInviteReply, {N(chatId_), N(1), fields.value(2), fields.value(3), fields.value(4)});
+    if (cmdType == kWarChat && !warChatAnswer.isEmpty() && fields.value(0) != QLatin1String("0") &&
+        fields.value(4) != account_.nickName)
+        WarChat(fields.value(1).toUInt(), fields.value(2).toUInt(), fields.value(3), warChatAnswer);
 }
 
 void ScriptedPeer::SendChat(int cmdType, const QStringList& fields) {

@@ -67,6 +67,9 @@ public:
     // When set, friend requests (103) are agreed to with 104 answer 1 and
     // war-team invitations (125 with a team) with 126 answer 1.
     bool acceptInvitations = false;
+    // Every war-team line that reaches the peer from another member is
+    // answered in the team with this text when it is not empty.
+    QString warChatAnswer;
 
     const SampleAccount& Account() const { return account_; }
     uint32_t ChatId() const { return chatId_; }

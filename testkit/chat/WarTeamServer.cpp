@@ -1,6 +1,7 @@
 #include "testkit/chat/WarTeamServer.h"
 
 #include "testkit/chat/ChatServer.h"
+#include "testkit/chat/PlayerDetails.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/LinkServer.h"
 
@@ -16,7 +17,9 @@ constexpr int kWarChat = 118;
 constexpr int kMemberInfo = 119;
 constexpr int kWarTeamInvite = 125;
 constexpr int kInviteReply = 126;
+constexpr int kRestrict = 127;
 constexpr int kOnline = 1;
+constexpr int kStateBits = 2;
 constexpr int kJoined = 1;
 constexpr int kLeft = 2;
 constexpr int kLeftByHimself = 1;
@@ -36,11 +39,12 @@ WarTeamServer::WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSa
     link_.SetAnswer(kWarChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
     link_.SetAnswer(kMemberInfo, [this](LinkPeer& p, const ServerMessage& m) { Details(p, m); });
     link_.SetAnswer(kInviteReply, [this](LinkPeer&, const ServerMessage& m) { InviteAnswer(m); });
+    link_.SetAnswer(kRestrict, [this](LinkPeer&, const ServerMessage& m) { Restrict(m); });
 }
 
 WarTeamServer::~WarTeamServer() {
     for (const int type : {kWarTeamInfo, kWarTeamMembers, kMemberChange, kWarChat, kMemberInfo,
-                           kInviteReply})
+                           kInviteReply, kRestrict})
         link_.SetAnswer(type, nullptr);
 }
 
@@ -92,9 +96,10 @@ void WarTeamServer::States(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     const WarTeamSample* team = user ? TeamOf(user->nickName) : nullptr;
     if (!team || N(team->serverKey) != m.fields.value(1)) return;
-    QStringList f{N(team->serverKey), N(team->members.size())};
+    QStringList f{N(team->serverKey), N(team->members.size() * 2)};
     for (const WarTeamSampleMember& member : team->members)
-        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0);
+        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0) << N(kStateBits) << member.nickName
+          << N(member.stateBits);
     chat_.Deliver(peer, kWarTeamMembers, f);
 }
 
@@ -145,6 +150,20 @@ void WarTeamServer::Details(LinkPeer& peer, const ServerMessage& m) {
                            N(member.pairRight), N(member.level), N(0), N(0), N(0), N(0)});
             return;
         }
+    }
+    if (const std::optional<QStringList> details = PlayerDetailsOf(name)) chat_.Deliver(peer, kMemberInfo, *details);
+}
+
+void WarTeamServer::Restrict(const ServerMessage& m) {
+    const ChatServer::Online* user = chat_.Sender(m);
+    WarTeamSample* team = user ? MutableTeamOf(user->nickName) : nullptr;
+    if (!team || N(team->serverKey) != m.fields.value(1) || user->nickName != team->captain) return;
+    for (WarTeamSampleMember& member : team->members) {
+        if (member.nickName != m.fields.value(2)) continue;
+        member.stateBits = static_cast<uint16_t>((member.stateBits & ~1u) | (m.fields.value(3).toUInt() & 1u));
+        TellMembers(*team, kWarTeamMembers,
+                    {N(team->serverKey), N(1), N(kStateBits), member.nickName, N(member.stateBits)});
+        return;
     }
 }
 

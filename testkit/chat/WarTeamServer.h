@@ -18,13 +18,17 @@ struct ServerMessage;
 //   111 -> 0 without a team; else the team in packets of at most 16
 //          members (1, count, index, key, number, captain, name, value,
 //          notice, n, four numbers, members), in the order a test sets
-//   116 -> the members' online states (kind 1) to a member
+//   116 -> to a member, each member's online state (kind 1) and state bits
+//          (kind 2)
 //   117 action 1 -> the sender leaves; action 2 from the captain -> the
 //          member leaves; 117 (1, number, 2, reason, name …) goes to the
 //          logged-in members and the one who left
 //   118 -> to the team's logged-in members, sender included; a sender
 //          outside the team gets it back with field 0 = 0
-//   119 -> the player's details, for a member of any team
+//   119 -> the player's details: a member of any team, a sample account
+//          or a player of the sample room; nothing for anyone else
+//   127 from the captain -> bit 0 of the member's state bits := the value;
+//          the team's logged-in members get 116 (key, 1, kind 2, name, bits)
 //   126 answer 1 -> the sender joins the team named by its number: he gets
 //          the team (111), the other members 117 (1, number, 1, 0, name …)
 // Answers go out through the chat server, with its faults.
@@ -70,6 +74,7 @@ private:
     void Chat(LinkPeer& peer, const ServerMessage& m);
     void Details(LinkPeer& peer, const ServerMessage& m);
     void InviteAnswer(const ServerMessage& m);
+    void Restrict(const ServerMessage& m);
 
     WarTeamSample* MutableTeamOf(const QString& nickName);
     // Tells the team's logged-in members, and `also` when he is no member any more.

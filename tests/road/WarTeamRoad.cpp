@@ -54,7 +54,7 @@ protected:
     static QStringList RowNames(const social::frmWarChat& window) {
         QStringList names;
         const ucList& list = window.ucLvChat->List();
-        for (int r = 0; r < list.ListCount(); ++r) names << list.ListItem(r)->SubItem(0)->text;
+        for (int r = 0; r < list.ListCount(); ++r) names << list.ListItem(r)->SubItem(1)->text;
         return names;
     }
 
@@ -99,7 +99,7 @@ TEST_F(WarTeamRoad, InvitedJoinedTalkedToLeftByVipAndRemovedByTheCaptain) {
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(119).size() == 41; }, 10000));
     ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return window->ucLvChat->List().ListItem(0) && window->ucLvChat->List().ListItem(0)->SubItem(2)->text == "35"; },
+        [&] { return window->ucLvChat->List().ListItem(0) && window->ucLvChat->List().ListItem(0)->SubItem(3)->text == "35"; },
         10000));
     EXPECT_EQ(RowNames(*window).size(), 41);
     EXPECT_EQ(RowNames(*window).first(), QStringLiteral("测试玩家三"));

@@ -117,7 +117,7 @@ protected:
         for (const korvath::WarTeamMember& m : korvath::MyWarTeam().Members) names << m.Name;
         return names;
     }
-    // The member list's rows: all seven cells' texts, the check as "check1",
+    // The member list's rows: the six text cells after the margin, the check as "check1",
     // "check2" or "", and the row's colour.
     struct RowView {
         QStringList cells;
@@ -129,10 +129,11 @@ protected:
         for (int r = 0; r < warList_.ListCount(); ++r) {
             const korvath::ucList::Row row = warList_.ListItem(r);
             RowView view;
-            for (int c = 0; c < 6; ++c) view.cells << row->SubItem(c)->text;
-            const korvath::Picture check = row->SubItem(6)->Picture;
+            EXPECT_TRUE(row->SubItem(0)->text.isEmpty()) << "the margin column stays empty";
+            for (int c = 1; c < 7; ++c) view.cells << row->SubItem(c)->text;
+            const korvath::Picture check = row->SubItem(7)->Picture;
             view.check = check == check1_ ? QStringLiteral("check1") : check == check2_ ? QStringLiteral("check2") : QString();
-            view.colour = row->SubItem(0)->ForeColor;
+            view.colour = row->SubItem(1)->ForeColor;
             rows.append(view);
         }
         return rows;

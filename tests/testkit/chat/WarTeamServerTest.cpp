@@ -106,12 +106,62 @@ TEST_F(WarTeamServerTest, PagesStatesAndDetails) {
     EXPECT_EQ(last.mid(0, 4), (QStringList{"1", "3", "3", "5"}));
     EXPECT_EQ(Ask(*vip, 113, {"0", "", "5000"}).value(0), "0");
 
+    // Each member's online state, then his state bits.
     const QStringList states = Ask(*vip, 116, {"4077"});
-    ASSERT_EQ(states.size(), 2 + 3 * 40);
-    EXPECT_EQ(states.mid(0, 5), (QStringList{"4077", "40", "1", kCaptain, "0"}));
-    EXPECT_EQ(states.mid(5, 3), (QStringList{"1", kVip, "1"}));
+    ASSERT_EQ(states.size(), 2 + 3 * 80);
+    EXPECT_EQ(states.mid(0, 8), (QStringList{"4077", "80", "1", kCaptain, "0", "2", kCaptain, "1"}));
+    EXPECT_EQ(states.mid(8, 6), (QStringList{"1", kVip, "1", "2", kVip, "1"}));
+    EXPECT_EQ(states.mid(14, 6), (QStringList{"1", QStringLiteral("八个汉字的长名字"), "0", "2", QStringLiteral("八个汉字的长名字"), "0"}));
 
     EXPECT_EQ(Ask(*vip, 119, {kCaptain}), (QStringList{kCaptain, "4", "880003", "98000", "120", "45", "35", "0", "0", "0", "0"}));
+    // Outside the teams: a sample account's profile, a room player; nobody
+    // else is answered.
+    const QStringList tester = Ask(*vip, 119, {kTester});
+    EXPECT_EQ(tester.value(0), kTester);
+    EXPECT_EQ(tester.value(2), "880001");
+    EXPECT_EQ(Ask(*vip, 119, {QStringLiteral("天下无敌的剑圣啊")}).mid(0, 3),
+              (QStringList{QStringLiteral("天下无敌的剑圣啊"), "3", "30909"}));
+    vip->Send(119, {QString::number(vip->ChatId()), QStringLiteral("无名氏")});
+    vip->Send(116, {QString::number(vip->ChatId()), "4077"});
+    ASSERT_TRUE(Waits(*vip, 116, 2));
+    EXPECT_EQ(vip->ChatArrivals(119).size(), 3) << "no answer for an unknown name";
+}
+
+TEST_F(WarTeamServerTest, TheCaptainSwitchesABattlePermissionAndTheTeamHearsIt) {
+    auto vip = LoggedIn("vip_2");
+    auto captain = LoggedIn("tester_3");
+    const QString restricted = QStringLiteral("八个汉字的长名字");
+    // Not the captain: nothing changes.
+    vip->Send(127, {QString::number(vip->ChatId()), "4077", restricted, "1"});
+    captain->Send(127, {QString::number(captain->ChatId()), "4077", restricted, "1"});
+    ASSERT_TRUE(Waits(*vip, 116));
+    ASSERT_TRUE(Waits(*captain, 116));
+    EXPECT_EQ(vip->ChatArrivals(116).first(), (QStringList{"4077", "1", "2", restricted, "1"}));
+    EXPECT_EQ(vip->ChatArrivals(116).size(), 1);
+    captain->Send(127, {QString::number(captain->ChatId()), "4077", kVip, "0"});
+    ASSERT_TRUE(Waits(*vip, 116, 2));
+    EXPECT_EQ(vip->ChatArrivals(116).last(), (QStringList{"4077", "1", "2", kVip, "0"}));
+}
+
+TEST_F(WarTeamServerTest, TheScriptedVipAcceptsAnInvitationAndAnswersTeamLines) {
+    auto vip = LoggedIn("vip_2");
+    auto captain = LoggedIn("tester_3");
+    vip->acceptInvitations = true;
+    vip->warChatAnswer = QStringLiteral("收到");
+    vip->LeaveWarTeam(4077);
+    ASSERT_TRUE(Waits(*captain, 117));
+
+    ASSERT_TRUE(chat_.WarTeams().Invite(77, kVip));
+    ASSERT_TRUE(Waits(*captain, 117, 2));
+    EXPECT_EQ(captain->ChatArrivals(117).last().mid(0, 5), (QStringList{"1", "77", "1", "0", kVip}));
+    ASSERT_TRUE(Waits(*vip, 111, 3)) << "the team of 40 again";
+
+    captain->WarChat(4077, 77, kTeam, QStringLiteral("大家好\\05"));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QStringList& f : captain->ChatArrivals(118))
+            if (f.value(4) == kVip && f.value(5) == QStringLiteral("收到")) return true;
+        return false;
+    }, 5000));
 }
 
 TEST_F(WarTeamServerTest, LinesJoiningLeavingAndRemoval) {

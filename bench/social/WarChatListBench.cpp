@@ -1,0 +1,100 @@
+// The war-team window's full refill of its member list (AddWarChatToList)
+// for 50, 500 and 5,000 members: the rows, their sort on the state column
+// and the list's repaint in the window (offscreen), beside its baseline in
+// the same run: the same rows filled into a list without a window, unsorted.
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/WarChatPanel.h"
+#include "client/social/widgets/frmWarChat.h"
+#include "client/support/ErrorLog.h"
+#include "client/ui/ucList.h"
+#include "client/ui/widgets/ucListWidget.h"
+
+#include "bench/BenchRatio.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace korvath;
+
+QString Name(int i) { return QStringLiteral("队员%1号").arg(i, 4, 10, QLatin1Char('0')); }
+
+// A team of `members`: the first leads, two of three online, every fifth
+// not allowed to battle, details as 119 would have filled them.
+void MakeTeam(int members) {
+    WarTeamInfo& team = MyWarTeam();
+    team = {};
+    team.TeamId = 77;
+    team.ServerTeamId = 4077;
+    team.TeamName = QStringLiteral("龙之队");
+    team.LeaderName = Name(0);
+    for (int i = 0; i < members; ++i) {
+        WarTeamMember m;
+        m.Name = Name(i);
+        m.UserNo = 20000 + i;
+        m.Online = i % 3 ? 1 : 0;
+        m.BattleAllowed = i % 5 ? 1 : 0;
+        m.Level = static_cast<int16_t>(i % 60);
+        m.PairLeft = static_cast<int16_t>(i % 200);
+        m.PairRight = static_cast<int16_t>(i % 150);
+        m.Exp = i * 37;
+        team.Members.append(m);
+    }
+    team.MemberCount = static_cast<int16_t>(members);
+}
+
+void Refill(benchmark::State& state, int members) {
+    MakeTeam(members);
+    social::frmWarChat window(nullptr);
+    for (auto _ : state) {
+        window.AddWarChatToList();
+        if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
+    }
+    MyWarTeam() = {};
+}
+
+void RowsUnsorted(benchmark::State& state, int members) {
+    MakeTeam(members);
+    ucList list;
+    list.Init(nullptr, 630, 240, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 30);
+    for (int c = 0; c < 8; ++c) list.AddHeadItem(c == 7 ? 60 : 80, c == 7 ? 2 : 1);
+    const WarTeamInfo& team = MyWarTeam();
+    for (auto _ : state) {
+        list.Clear();
+        for (const WarTeamMember& m : team.Members) {
+            list.Add(m.Name);
+            const ucList::Row row = list.ListItem(list.ListCount() - 1);
+            row->SubItem(1)->text = m.Name;
+            row->SubItem(2)->text = QString::number(m.UserNo);
+            row->SubItem(3)->text = QString::number(m.Level);
+            row->SubItem(4)->text = QString::number(m.PairLeft) + QLatin1Char('/') + QString::number(m.PairRight);
+            row->SubItem(5)->text = QString::number(m.Exp);
+            row->SubItem(6)->text = m.Online ? QStringLiteral("在线") : QStringLiteral("离线");
+            row->SetForeColor(m.Online ? WarChatPanel::kWhite : WarChatPanel::kOffline);
+        }
+        benchmark::DoNotOptimize(list.ListCount());
+    }
+    MyWarTeam() = {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetLogSink([](const QString&) {});
+    ShellMain().MyInfo.nickName = Name(1);
+    std::vector<benchratio::Comparison> comparisons;
+    for (int members : {50, 500, 5000}) {
+        const std::string n = std::to_string(members);
+        benchmark::RegisterBenchmark(("BM_AddWarChatToList/" + n).c_str(), Refill, members);
+        benchmark::RegisterBenchmark(("BM_RowsUnsorted/" + n).c_str(), RowsUnsorted, members);
+        comparisons.push_back({"refill, sort and repaint / rows unsorted, members: " + n, "BM_AddWarChatToList/" + n,
+                               "BM_RowsUnsorted/" + n, false, 5});
+    }
+    const int result = benchratio::RunAndCompare(argc, argv, comparisons);
+    SetLogSink(nullptr);
+    return result;
+}
