@@ -52,11 +52,7 @@ QFont Song(qreal points) {
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
-    auto* button = new iButton(parent);
-    button->SetMouseOutPicSized(Skin(normal));
-    button->SetMouseInPic(hover.isEmpty() ? Skin(normal) : Skin(hover));
-    button->move(at);
-    return button;
+    return NewSkinButton(parent, at, Skin(normal), hover.isEmpty() ? Skin(normal) : Skin(hover));
 }
 
 void Colour(QWidget* box, QPalette::ColorRole role, const QColor& colour) {
@@ -82,9 +78,7 @@ frmWarChat::frmWarChat(QWidget* owner)
     initFrame();
     hide();
 
-    ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QLatin1String(kFormName), this);
-    shell.FormOpen.insert(QLatin1String(kFormName), true);
+    EnterForm(QLatin1String(kFormName), this);
     SubFormClass(QLatin1String(kFormName), this);
     SetWarChatPanel(&panel_);
     frmFace::SetReceiver(kWarChatFaces, PictureFrame, [this](int16_t index) { PictureFace_Click(index); });
@@ -95,11 +89,7 @@ frmWarChat::frmWarChat(QWidget* owner)
 frmWarChat::~frmWarChat() {
     frmFace::SetReceiver(kWarChatFaces, nullptr, {});
     if (LoadedWarChatRows() == &panel_) SetWarChatPanel(nullptr);
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) {
-        shell.Forms.remove(QLatin1String(kFormName));
-        shell.FormOpen.remove(QLatin1String(kFormName));
-    }
+    LeaveForm(QLatin1String(kFormName), this);
     region_.Destroy();
 }
 
