@@ -1,10 +1,10 @@
 // The leader's war-team window: the captain of the sample team opens it,
-// invites vip_2 (who left the team before) back, talks with a face, takes
-// his battle permission away and removes him through the member menu.
+// invites vip_2 (who left the team before) back through the wizard, talks
+// with a face, takes his battle permission away and removes him through the
+// member menu.
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
-#include "client/net/senders/ChatLinkSenders.h"
 #include "client/shell/frmMenu.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
@@ -129,12 +129,14 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     Click(window->ibtnAdd);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(109).isEmpty(); }, 5000));
     EXPECT_EQ(ChatReceived(109).last().fields.mid(1), (QStringList{"3", kVip}));
+    social::frmSearch* wizard = nullptr;
     ASSERT_TRUE(testkit::WaitUntil([&] {
-        const auto* wizard = MainWindow()->findChild<social::frmSearch*>();
-        return wizard && wizard->isVisible();
+        wizard = MainWindow()->findChild<social::frmSearch*>();
+        return wizard && wizard->isVisible() && wizard->InviteMode() && wizard->Tag() == QLatin1String("2");
     }, 5000));
-    SendMsg_125(ShellMain().MyInfo.chatId, kVip, ShellMain().MyInfo.nickName, MyWarTeam().TeamId, MyWarTeam().TeamName);
+    Click(wizard->iBnext);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(125).isEmpty(); }, 5000));
+    EXPECT_EQ(ChatReceived(125).first().fields.value(1), kVip);
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(*window, kVip) != nullptr; }, 5000));
     EXPECT_EQ(MyWarTeam().MemberCount, 40);
 
