@@ -29,6 +29,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <csignal>
+#include <map>
 
 namespace korvath::road {
 namespace {
@@ -177,12 +178,15 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
         uploaded << m.body.mid(4).chopped(1);
     }
     EXPECT_EQ(uploaded, stored);
-    uint32_t last = 0;
+    // Voice and coordinates are each in time order; between the two kinds a
+    // voice pack encoded late may follow a newer coordinate pack already sent.
+    std::map<bool, uint32_t> last;
     for (const QByteArray& pack : stored) {
         EXPECT_EQ(static_cast<uint8_t>(pack[0]) | static_cast<uint8_t>(pack[1]) << 8, pack.size() - 6) << "one whole pack";
         const uint32_t time = qFromLittleEndian<uint32_t>(pack.constData() + 2);
-        EXPECT_GE(time, last) << "in time order";
-        last = time;
+        uint32_t& lastOfKind = last[pack.size() > 6 && pack[6] == kCoordinates];
+        EXPECT_GE(time, lastOfKind) << "in time order";
+        lastOfKind = time;
     }
     EXPECT_EQ(StoredCoordinates(kFirstAudio), sent);
     EXPECT_EQ(Commands(stored).value(0), testkit::commentary::kHead) << "the voice's header pages first";
