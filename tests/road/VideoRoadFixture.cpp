@@ -62,7 +62,12 @@ void VideoRoadFixture::SetUp() {
 }
 
 void VideoRoadFixture::TearDown() {
-    for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
+    // The next stretch that starts War3 is refused while this one's still runs.
+    for (qint64 pid : war3Pids_) {
+        kill(static_cast<pid_t>(pid), SIGTERM);
+        EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
+            << "War3 " << pid << " still runs";
+    }
     for (const char* name : {"KORVATH_LAN_PORT", "KORVATH_CONTROL_PORT_FIRST", "KORVATH_CONTROL_PORT_LAST",
                              "KORVATH_WAR3_LAN_PORT", "KORVATH_USER_DATA"})
         qunsetenv(name);
