@@ -1,16 +1,10 @@
 // The stand-in chat server's blacklists, invitations, game-master lines and
 // notices between scripted peers on loopback.
-#include "client/net/MessageCatalog.h"
-#include "client/net/MessageTables.h"
+#include "ChatPeersFixture.h"
 #include "testkit/chat/ChatNotices.h"
-#include "testkit/chat/ChatServer.h"
-#include "testkit/chat/ScriptedPeer.h"
-#include "testkit/login/LoginAnswers.h"
-#include "testkit/net/EventWait.h"
-#include "testkit/net/PlatformLinks.h"
 
-#include <QTextStream>
-#include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace testkit {
 namespace {
@@ -19,38 +13,24 @@ const QString kTester = QStringLiteral("测试玩家一");
 const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kGm = QStringLiteral("管理员九");
 
-class ChatNoticesTest : public ::testing::Test {
+class ChatNoticesTest : public ChatPeersTest {
 protected:
     void SetUp() override {
-        TestApplication();
-        korvath::RegisterMessageTables(tables_);
-        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
-        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
-        chat_.gameLogin = [this](const QString& account, uint32_t userId) { return logins_.LoggedIn(account, userId); };
+        ChatPeersTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* account : {"tester_1", "vip_2", "gm_9"}) {
-            peers_[account] = std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
+            peers_[account] = Peer(account);
             ASSERT_TRUE(peers_[account]->LogIn(ports_)) << account;
         }
     }
     ScriptedPeer& P(const char* account) { return *peers_.at(account); }
-    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count = 1) {
-        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
-    }
     // Lets the server answer what is under way; none of it may reach `peer` as `cmdType`.
     static void NoneArrives(const ScriptedPeer& peer, int cmdType, qsizetype before) {
         RunEventsFor(200);
         EXPECT_EQ(peer.ChatArrivals(cmdType).size(), before);
     }
 
-    korvath::MessageTables tables_;
-    QString reportText_;
-    QTextStream report_{&reportText_};
-    PlatformLinks links_{tables_};
-    QList<SampleAccount> accounts_ = LoadSampleAccounts();
-    LoginAnswers logins_{links_, accounts_};
-    ChatServer chat_{links_, accounts_, LoadFriendLists()};
     ChatNotices notices_{links_, chat_};
-    LinkPorts ports_;
     std::map<std::string, std::unique_ptr<ScriptedPeer>> peers_;
 };
 

@@ -1,16 +1,7 @@
 // The stand-in chat server between two scripted peers on loopback: the chat
 // login with its friend list, online changes, add-friend requests, private
 // lines, following, searching, and answers scripted to go wrong.
-#include "client/net/MessageCatalog.h"
-#include "client/net/MessageTables.h"
-#include "testkit/chat/ChatServer.h"
-#include "testkit/chat/ScriptedPeer.h"
-#include "testkit/login/LoginAnswers.h"
-#include "testkit/net/EventWait.h"
-#include "testkit/net/PlatformLinks.h"
-
-#include <QTextStream>
-#include <gtest/gtest.h>
+#include "ChatPeersFixture.h"
 
 namespace testkit {
 namespace {
@@ -18,31 +9,7 @@ namespace {
 const QString kTester = QStringLiteral("测试玩家一");
 const QString kVip = QStringLiteral("贵宾玩家二");
 
-class ChatServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TestApplication();
-        korvath::RegisterMessageTables(tables_);
-        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
-        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
-        chat_.gameLogin = [this](const QString& account, uint32_t userId) { return logins_.LoggedIn(account, userId); };
-    }
-    std::unique_ptr<ScriptedPeer> Peer(const QString& account) {
-        return std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
-    }
-    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count = 1) {
-        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
-    }
-
-    korvath::MessageTables tables_;
-    QString reportText_;
-    QTextStream report_{&reportText_};
-    PlatformLinks links_{tables_};
-    QList<SampleAccount> accounts_ = LoadSampleAccounts();
-    LoginAnswers logins_{links_, accounts_};
-    ChatServer chat_{links_, accounts_, LoadFriendLists()};
-    LinkPorts ports_;
-};
+class ChatServerTest : public ChatPeersTest {};
 
 TEST_F(ChatServerTest, TheSampleListsHoldTheFriendsTheTestsNeed) {
     const FriendLists lists = LoadFriendLists();

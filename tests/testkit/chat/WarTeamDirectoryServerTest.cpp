@@ -1,15 +1,6 @@
 // The stand-in's war-team directory between scripted peers on loopback:
 // creating a team, pages and searches, and applications to a captain.
-#include "client/net/MessageCatalog.h"
-#include "client/net/MessageTables.h"
-#include "testkit/chat/ChatServer.h"
-#include "testkit/chat/ScriptedPeer.h"
-#include "testkit/login/LoginAnswers.h"
-#include "testkit/net/EventWait.h"
-#include "testkit/net/PlatformLinks.h"
-
-#include <QTextStream>
-#include <gtest/gtest.h>
+#include "ChatPeersFixture.h"
 
 namespace testkit {
 namespace {
@@ -18,43 +9,14 @@ const QString kTester = QStringLiteral("测试玩家一");
 const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kCaptain = QStringLiteral("测试玩家三");
 
-class WarTeamDirectoryServerTest : public ::testing::Test {
+class WarTeamDirectoryServerTest : public ChatPeersTest {
 protected:
-    void SetUp() override {
-        TestApplication();
-        korvath::RegisterMessageTables(tables_);
-        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
-        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
-    }
-    std::unique_ptr<ScriptedPeer> LoggedIn(const QString& account) {
-        auto peer = std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
-        EXPECT_TRUE(peer->LogIn(ports_));
-        return peer;
-    }
-    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count) {
-        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
-    }
-    QStringList Ask(ScriptedPeer& peer, int cmdType, const QStringList& rest, ScriptedPeer* answered = nullptr) {
-        ScriptedPeer& to = answered ? *answered : peer;
-        const qsizetype before = to.ChatArrivals(cmdType).size();
-        peer.Send(cmdType, QStringList{QString::number(peer.ChatId())} + rest);
-        return Waits(to, cmdType, before + 1) ? to.ChatArrivals(cmdType).last() : QStringList();
-    }
     // The first entries' names of a 113 page.
     static QStringList Names(const QStringList& page) {
         QStringList names;
         for (int i = 5; i < page.size(); i += 5) names << page[i];
         return names;
     }
-
-    korvath::MessageTables tables_;
-    QString reportText_;
-    QTextStream report_{&reportText_};
-    PlatformLinks links_{tables_};
-    QList<SampleAccount> accounts_ = LoadSampleAccounts();
-    LoginAnswers logins_{links_, accounts_};
-    ChatServer chat_{links_, accounts_, LoadFriendLists()};
-    LinkPorts ports_;
 };
 
 TEST_F(WarTeamDirectoryServerTest, PagesAndSearches) {

@@ -1,16 +1,7 @@
 // The stand-in's war teams between scripted peers on loopback: the sample
 // teams, the team in packets, directory pages, states and details, war-team
 // lines, and joining, leaving and removal.
-#include "client/net/MessageCatalog.h"
-#include "client/net/MessageTables.h"
-#include "testkit/chat/ChatServer.h"
-#include "testkit/chat/ScriptedPeer.h"
-#include "testkit/login/LoginAnswers.h"
-#include "testkit/net/EventWait.h"
-#include "testkit/net/PlatformLinks.h"
-
-#include <QTextStream>
-#include <gtest/gtest.h>
+#include "ChatPeersFixture.h"
 
 namespace testkit {
 namespace {
@@ -20,42 +11,14 @@ const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kCaptain = QStringLiteral("测试玩家三");
 const QString kTeam = QStringLiteral("龙之队");
 
-class WarTeamServerTest : public ::testing::Test {
+class WarTeamServerTest : public ChatPeersTest {
 protected:
-    void SetUp() override {
-        TestApplication();
-        korvath::RegisterMessageTables(tables_);
-        ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
-        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
-    }
-    std::unique_ptr<ScriptedPeer> LoggedIn(const QString& account) {
-        auto peer = std::make_unique<ScriptedPeer>(tables_, *FindSampleAccount(accounts_, account));
-        EXPECT_TRUE(peer->LogIn(ports_));
-        return peer;
-    }
-    static bool Waits(const ScriptedPeer& peer, int cmdType, qsizetype count = 1) {
-        return WaitUntil([&] { return peer.ChatArrivals(cmdType).size() >= count; }, 5000);
-    }
     // Packet index, member count and first member of each 111 that arrived.
     static QList<QStringList> Packets(const ScriptedPeer& peer) {
         QList<QStringList> packets;
         for (const QStringList& f : peer.ChatArrivals(111)) packets << QStringList{f.value(2), f.value(9), f.value(14)};
         return packets;
     }
-    QStringList Ask(ScriptedPeer& peer, int cmdType, const QStringList& rest) {
-        const qsizetype before = peer.ChatArrivals(cmdType).size();
-        peer.Send(cmdType, QStringList{QString::number(peer.ChatId())} + rest);
-        return Waits(peer, cmdType, before + 1) ? peer.ChatArrivals(cmdType).last() : QStringList();
-    }
-
-    korvath::MessageTables tables_;
-    QString reportText_;
-    QTextStream report_{&reportText_};
-    PlatformLinks links_{tables_};
-    QList<SampleAccount> accounts_ = LoadSampleAccounts();
-    LoginAnswers logins_{links_, accounts_};
-    ChatServer chat_{links_, accounts_, LoadFriendLists()};
-    LinkPorts ports_;
 };
 
 TEST_F(WarTeamServerTest, TheSampleTeamsHoldWhatTheTestsNeed) {
