@@ -5,6 +5,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/PrivateChatRules.h"
 #include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -26,13 +27,6 @@ const QColor kBoxGround(0x03, 0x2f, 0x5e);
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
-
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
 // The shift state of a key: Shift 1, Ctrl 2, Alt 4.
@@ -46,7 +40,7 @@ int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13
 }  // namespace
 
 frmChat::frmChat(const QString& nickName, QWidget* owner) : QWidget(owner), tag_(nickName) {
-    setFont(Song(10));
+    setFont(SongFont(10));
     initFrame();
     hide();
 }
@@ -66,7 +60,7 @@ void frmChat::initFrame() {
     lblCaption->setTextFormat(Qt::PlainText);
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setAttribute(Qt::WA_TranslucentBackground);
-    lblCaption->setFont(Song(10.5));
+    lblCaption->setFont(SongFont(10.5));
     lblCaption->setForegroundRole(QPalette::HighlightedText);
     lblCaption->setGeometry(98, 5, 80, 16);
 

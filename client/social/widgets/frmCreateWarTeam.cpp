@@ -5,6 +5,7 @@
 #include "client/social/WarTeamCreateRules.h"
 #include "client/social/widgets/TextBoxLimit.h"
 #include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -25,15 +26,8 @@ const QColor kMenuColour(240, 240, 240);  // the system colour of menus (4)
 
 Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
 
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
-
 void StyleBox(QWidget* box) {
-    box->setFont(Song(10.5));
+    box->setFont(SongFont(10.5));
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, kBoxGround);
     palette.setColor(QPalette::Text, kMenuColour);

@@ -6,6 +6,7 @@
 #include "client/social/FriendRoster.h"
 #include "client/social/FriendRows.h"
 #include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -29,13 +30,6 @@ constexpr uint32_t kCounterColour = 119 | (186 << 8) | (253 << 16);
 constexpr uint32_t kSearchGround = 3 | (47 << 8) | (94 << 16);
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
-
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
 
 }  // namespace
 
@@ -83,7 +77,7 @@ void frmFriend::initFrame() {
     lbNum = new QLabel(this);
     lbNum->setTextFormat(Qt::PlainText);
     lbNum->setAttribute(Qt::WA_TranslucentBackground);
-    lbNum->setFont(Song(9));
+    lbNum->setFont(SongFont(9));
     QPalette counter = lbNum->palette();
     counter.setColor(QPalette::WindowText, FromColorRef(kCounterColour));
     lbNum->setPalette(counter);
@@ -97,7 +91,7 @@ void frmFriend::initFrame() {
 
     txtSearchName = new QLineEdit(this);
     txtSearchName->setGeometry(10, 363, 291, 17);
-    txtSearchName->setFont(Song(10));
+    txtSearchName->setFont(SongFont(10));
     txtSearchName->setFrame(false);
     QPalette search = txtSearchName->palette();
     search.setColor(QPalette::Base, FromColorRef(kSearchGround));

@@ -4,6 +4,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/SearchWizard.h"
 #include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -23,13 +24,6 @@ const QString kCardPicture = QStringLiteral("frmFriend\\findfrend3.gif");
 const QString kDonePicture = QStringLiteral("frmFriend\\findfrend4.gif");
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
-
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
 
 }  // namespace
 
@@ -62,7 +56,7 @@ void frmSearch::initFrame() {
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setFont(Song(9));
+        label->setFont(SongFont(9));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(119, 186, 253));
         label->setPalette(palette);
@@ -72,7 +66,7 @@ void frmSearch::initFrame() {
 
     txtMsg = new QLineEdit(this);
     txtMsg->setFrame(false);
-    txtMsg->setFont(Song(10.5));
+    txtMsg->setFont(SongFont(10.5));
     QPalette note = txtMsg->palette();
     note.setColor(QPalette::Base, QColor(4, 61, 122));
     note.setColor(QPalette::Text, QColor(250, 250, 250));

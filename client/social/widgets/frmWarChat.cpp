@@ -12,6 +12,7 @@
 #include "client/social/widgets/WarChatGround.h"
 #include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -42,13 +43,6 @@ constexpr int16_t kWarChatFaces = 2;  // the picker's receiver number of this wi
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
-
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
@@ -74,7 +68,7 @@ int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13
 frmWarChat::frmWarChat(QWidget* owner)
     : QWidget(owner), ucLvChat(new ucListWidget(this)), panel_(ucLvChat->List(), *this) {
     setObjectName(QLatin1String(kFormName));
-    setFont(Song(10));
+    setFont(SongFont(10));
     initFrame();
     hide();
 
@@ -133,7 +127,7 @@ void frmWarChat::initFrame() {
 
     txtSearchName = new QLineEdit(QString::fromUtf8(kSearchHint), this);
     txtSearchName->setGeometry(290, 389, 150, 18);
-    txtSearchName->setFont(Song(11));
+    txtSearchName->setFont(SongFont(11));
     txtSearchName->setFrame(false);
     Colour(txtSearchName, QPalette::Base, kSearchGround);
     Colour(txtSearchName, QPalette::Text, kMenuBarText);

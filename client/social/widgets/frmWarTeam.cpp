@@ -4,6 +4,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/widgets/DirectoryPictures.h"
 #include "client/support/widgets/WindowDrag.h"
+#include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -31,13 +32,6 @@ const QColor kMenuColour(240, 240, 240);       // the system colour of menus
 const QColor kHighlightText(255, 255, 255);    // the system colour of highlighted text
 
 Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
-
-QFont Song(qreal points) {
-    QFont font(QStringLiteral("宋体"));
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSizeF(points);
-    return font;
-}
 
 void Colours(QWidget* widget, const QColor& ground, const QColor& ink) {
     QPalette palette = widget->palette();
@@ -96,7 +90,7 @@ void frmWarTeam::initFrame() {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(Song(10.5));
+        label->setFont(SongFont(10.5));
         label->setAttribute(Qt::WA_TranslucentBackground);
         Colours(label, Qt::transparent, kHighlightText);
         const auto [left, width] = kGridColumns[static_cast<size_t>(i % kColumns)];
@@ -121,7 +115,7 @@ void frmWarTeam::initFrame() {
     lblPageNum = new QLabel(this);
     lblPageNum->setTextFormat(Qt::PlainText);
     lblPageNum->setAlignment(Qt::AlignCenter);
-    lblPageNum->setFont(Song(10.5));
+    lblPageNum->setFont(SongFont(10.5));
     lblPageNum->setAutoFillBackground(true);
     Colours(lblPageNum, QColor(0, 11, 36), kMenuColour);
     lblPageNum->setGeometry(330, 280, 56, 20);
@@ -130,7 +124,7 @@ void frmWarTeam::initFrame() {
     txtGoPage->setFrame(false);
     txtGoPage->setAlignment(Qt::AlignCenter);
     txtGoPage->setMaxLength(2);
-    txtGoPage->setFont(Song(7.5));
+    txtGoPage->setFont(SongFont(7.5));
     txtGoPage->setTextMargins(0, 0, 0, 0);
     Colours(txtGoPage, QColor(3, 47, 94), kMenuColour);
     txtGoPage->setGeometry(627, 278, 20, 12);
@@ -143,7 +137,7 @@ void frmWarTeam::initFrame() {
 
     txtSearch = new QLineEdit(this);
     txtSearch->setFrame(false);
-    txtSearch->setFont(Song(12));
+    txtSearch->setFont(SongFont(12));
     Colours(txtSearch, QColor(38, 94, 134), kMenuColour);
     txtSearch->setGeometry(26, 359, 294, 20);
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { BoxChanged(txtSearch); });
