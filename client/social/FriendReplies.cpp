@@ -10,6 +10,7 @@
 #include "client/social/ChatRouting.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/FriendRows.h"
+#include "client/social/ReplyFields.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
@@ -21,15 +22,6 @@ constexpr int32_t kChatBox = 101;
 constexpr int32_t kOkCancel = 2;
 
 void Box(const QString& text) { MessageBox(text, kChatBox, kOkCancel, QString()); }
-
-// A whole-number field, absent when missing or no number.
-std::optional<int64_t> Number(const QStringList& Msg, int index) {
-    if (index >= Msg.size()) return std::nullopt;
-    const std::optional<double> value = WholeNumber(Msg[index]);
-    return value ? RoundToFit<int64_t>(*value) : std::nullopt;
-}
-
-bool Result(const QStringList& Msg, int64_t value) { return Number(Msg, 0) == value; }
 
 // The add-friend question's answer: OK befriends (1), cancel refuses (2).
 void AnswerAddFriend(const MsgBoxAnswer& answer, int reply) {
@@ -44,7 +36,7 @@ void AnswerAddFriend(const MsgBoxAnswer& answer, int reply) {
 }  // namespace
 
 void RecMsg_103(const QStringList& Msg) {
-    if (!Result(Msg, 1) || Msg.size() < 4) return;
+    if (!ReplyResult(Msg, 1) || Msg.size() < 4) return;
     QString text = QStringLiteral("【") + Msg[2] + QStringLiteral("】邀请你加为好友！");
     if (!Msg[3].trimmed().isEmpty()) text += QChar(13) + QStringLiteral("验证信息：") + Msg[3];
     MessageBox(text, kChatBox, kOkCancel, QStringLiteral("allowaddfriend"), Msg[1] + QLatin1Char('_') + Msg[2], 0,
@@ -52,7 +44,7 @@ void RecMsg_103(const QStringList& Msg) {
 }
 
 void RecMsg_104(const QStringList& Msg) {
-    const std::optional<int64_t> result = Number(Msg, 0);
+    const std::optional<int64_t> result = ReplyNumber(Msg, 0);
     const QString name = Msg.value(2);
     if ((result == 1 || result == 5) && Msg.size() >= 3) {
         const std::optional<int32_t> chatId = ReadChatId(Msg[1]);
@@ -101,7 +93,7 @@ void RecMsg_104(const QStringList& Msg) {
 }
 
 void RecMsg_105(const QStringList& Msg) {
-    if (!Result(Msg, 1) || Msg.size() < 2) return;
+    if (!ReplyResult(Msg, 1) || Msg.size() < 2) return;
     const int16_t found = FindFriendSlot(Msg[1]);
     if (!found) return;
     FriendInfo& slot = *FriendRoster().FriendList.at(found);
@@ -118,7 +110,7 @@ void RecMsg_107(const QStringList& Msg) {
     FriendInfo* slot = FriendRoster().FriendList.at(found);
     if (!slot || slot->State == 0) return;
     if (const std::optional<int32_t> chatId = ReadChatId(Msg[1])) slot->ChatId = *chatId;
-    slot->State = Result(Msg, 1) ? 2 : 1;
+    slot->State = ReplyResult(Msg, 1) ? 2 : 1;
     UpdateFriendList(found);
     frmFriend::ShowFriendNum();
     friendTab::AddFrienducList(found);
@@ -129,16 +121,16 @@ void RecMsg_108(const QStringList& Msg) {
         WriteLog(QStringLiteral("RecMsg_108: %1 fields, 5 expected").arg(Msg.size()));
         return;
     }
-    if (Number(Msg, 0) == 0) {
+    if (ReplyNumber(Msg, 0) == 0) {
         Box(QStringLiteral("好友不在线，不能追踪！"));
         return;
     }
-    const std::optional<int64_t> roomId = Number(Msg, 4);
+    const std::optional<int64_t> roomId = ReplyNumber(Msg, 4);
     if (roomId == 0) {
         Box(QStringLiteral("您的好友不在游戏房间！"));
         return;
     }
-    const std::optional<int64_t> gameId = Number(Msg, 2);
+    const std::optional<int64_t> gameId = ReplyNumber(Msg, 2);
     const CatalogState& catalog = Catalog();
     if (gameId == catalog.CurGameId && roomId == catalog.CurRoomId) {
         Box(QStringLiteral("您与好友 ") + Msg[1] + QStringLiteral(" 在同一个房间!"));
@@ -155,13 +147,13 @@ void RecMsg_108(const QStringList& Msg) {
 }
 
 void RecMsg_109(const QStringList& Msg) {
-    const std::optional<int64_t> result = Number(Msg, 0);
+    const std::optional<int64_t> result = ReplyNumber(Msg, 0);
     if ((result == 1 || result == 3) && Msg.size() >= 6) {
         frmSearch::Display(2, result == 3);
         frmSearch::SetInfo(0, Msg[2]);
         frmSearch::SetInfo(1, Msg[3]);
         frmSearch::SetInfo(2, Msg[5]);
-        frmSearch::SetInfo(3, Number(Msg, 4) == 0 ? QStringLiteral("离线") : QStringLiteral("在线"));
+        frmSearch::SetInfo(3, ReplyNumber(Msg, 4) == 0 ? QStringLiteral("离线") : QStringLiteral("在线"));
     } else if ((result == 2 || result == 4) && Msg.size() >= 2) {
         Box(Msg[1]);
     }

@@ -6,6 +6,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatIdText.h"
 #include "client/social/MyWarTeam.h"
+#include "client/social/ReplyFields.h"
 #include "client/social/SocialForms.h"
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatRows.h"
@@ -29,15 +30,6 @@ constexpr int kHeaderFields = 14;
 constexpr int kMemberFields = 4;
 
 void Box(const QString& text) { MessageBox(text, kChatBox, kOkCancel, QString()); }
-
-// A whole-number field, absent when missing or no number.
-std::optional<int64_t> Number(const QStringList& Msg, int index) {
-    if (index >= Msg.size()) return std::nullopt;
-    const std::optional<double> value = WholeNumber(Msg[index]);
-    return value ? RoundToFit<int64_t>(*value) : std::nullopt;
-}
-
-bool Result(const QStringList& Msg, int64_t value) { return Number(Msg, 0) == value; }
 
 // Field `index` into `target` when it is there and fits; else the target stays.
 template <typename T>
@@ -151,7 +143,7 @@ WarTeamInfo DirectoryEntry(const QStringList& Msg, int i) {
 
 void RecMsg_111(const QStringList& Msg) {
     WarTeamInfo& team = MyWarTeam();
-    if (!Result(Msg, 1)) {
+    if (!ReplyResult(Msg, 1)) {
         // A team lost while the chat link was down is not kept; a series
         // under way stays open.
         if (WarTeamInfoAssembling()) SetWarTeamLine(NoWarTeamText());
@@ -162,8 +154,8 @@ void RecMsg_111(const QStringList& Msg) {
         WriteLog(QStringLiteral("RecMsg_111: %1 fields, at least %2 expected").arg(Msg.size()).arg(kHeaderFields));
         return;
     }
-    const int index = static_cast<int>(Number(Msg, 2).value_or(-1));
-    const int n = static_cast<int>(std::clamp<int64_t>(Number(Msg, 9).value_or(0), 0, WarTeamInfo::kMostMembers + 1));
+    const int index = static_cast<int>(ReplyNumber(Msg, 2).value_or(-1));
+    const int n = static_cast<int>(std::clamp<int64_t>(ReplyNumber(Msg, 9).value_or(0), 0, WarTeamInfo::kMostMembers + 1));
     if (n > WarTeamInfo::kMostMembers || Msg.size() < kHeaderFields + kMemberFields * n) {
         WriteLog(QStringLiteral("RecMsg_111: packet %1 promises %2 members it does not carry; dropped").arg(index).arg(n));
         return;
@@ -176,7 +168,7 @@ void RecMsg_111(const QStringList& Msg) {
 }
 
 void RecMsg_112(const QStringList& Msg) {
-    if (Result(Msg, 1)) {
+    if (ReplyResult(Msg, 1)) {
         frmCreateWarTeam::ShutDown();
         MyWarTeam().LeaderName = ShellMain().MyInfo.nickName;
         frmWarChat::Display();
@@ -187,13 +179,13 @@ void RecMsg_112(const QStringList& Msg) {
 }
 
 void RecMsg_113(const QStringList& Msg) {
-    if (!Result(Msg, 1)) {
+    if (!ReplyResult(Msg, 1)) {
         UpdataOtherWarTeam(0, 0, 0);
         return;
     }
     const std::optional<int16_t> page = ReadNumber<int16_t>(Msg.value(1));
     const std::optional<int16_t> total = ReadNumber<int16_t>(Msg.value(2));
-    const int carried = static_cast<int>(std::max<int64_t>(Number(Msg, 3).value_or(0), 0));
+    const int carried = static_cast<int>(std::max<int64_t>(ReplyNumber(Msg, 3).value_or(0), 0));
     if (!page || !total) {
         WriteLog(QStringLiteral("RecMsg_113: page \"%1\" of \"%2\" does not fit").arg(Msg.value(1), Msg.value(2)));
         UpdataOtherWarTeam(0, 0, 0);
@@ -227,7 +219,7 @@ void RecMsg_113(const QStringList& Msg) {
 }
 
 void RecMsg_114(const QStringList& Msg) {
-    const std::optional<int64_t> kind = Number(Msg, 0);
+    const std::optional<int64_t> kind = ReplyNumber(Msg, 0);
     if (kind == 1 && Msg.size() >= 4) {
         QString text = QStringLiteral("【") + Msg[2] + QStringLiteral("】申请加入你的战队！");
         if (!Msg[3].trimmed().isEmpty()) text += QChar(13) + QStringLiteral("验证信息：") + Msg[3];
@@ -240,21 +232,21 @@ void RecMsg_114(const QStringList& Msg) {
 
 void RecMsg_115(const QStringList& Msg) {
     const QString team = Msg.value(2);
-    if (Result(Msg, 1)) Box(QStringLiteral("加入战队") + team + QStringLiteral("成功！"));
+    if (ReplyResult(Msg, 1)) Box(QStringLiteral("加入战队") + team + QStringLiteral("成功！"));
     else Box(QStringLiteral("战队") + team + QStringLiteral("拒绝了您的请求！"));
 }
 
 void RecMsg_116(const QStringList& Msg) {
     WarTeamInfo& team = MyWarTeam();
     if (ReadChatId(Msg.value(0)) != team.ServerTeamId) return;
-    const int count = static_cast<int>(std::max<int64_t>(Number(Msg, 1).value_or(0), 0));
+    const int count = static_cast<int>(std::max<int64_t>(ReplyNumber(Msg, 1).value_or(0), 0));
     const WarChatPanel::Batch batch(LoadedWarChatRows());
     for (int i = 1; i <= count && 3 * i + 1 < Msg.size(); ++i) {
         const int at = 3 * i - 1;
         const int16_t found = ReturnIndexInWarTeamByName(Msg[at + 1]);
         WarTeamMember* member = team.Member(found);
         if (!member) continue;
-        const std::optional<int64_t> kind = Number(Msg, at);
+        const std::optional<int64_t> kind = ReplyNumber(Msg, at);
         if (kind == 1) {
             Assign(member->Online, Msg, at + 2);
         } else if (kind == 2) {
@@ -276,11 +268,11 @@ void RecMsg_116(const QStringList& Msg) {
 }
 
 void RecMsg_117(const QStringList& Msg) {
-    if (!Result(Msg, 1)) return;
+    if (!ReplyResult(Msg, 1)) return;
     WarTeamInfo& team = MyWarTeam();
     const QString name = Msg.value(4);
-    const std::optional<int64_t> reason = Number(Msg, 3);
-    if (Number(Msg, 2) == 1) {
+    const std::optional<int64_t> reason = ReplyNumber(Msg, 3);
+    if (ReplyNumber(Msg, 2) == 1) {
         if (ReturnIndexInWarTeamByName(name) == 0) {
             if (team.MemberCount >= WarTeamInfo::kMostMembers) {
                 WriteLog(QStringLiteral("RecMsg_117: the team has %1 members; %2 not added").arg(team.MemberCount).arg(name));
@@ -323,7 +315,7 @@ void RecMsg_118(const QStringList& Msg) {
     const WarTeamInfo& team = MyWarTeam();
     if (team.MemberCount < 1) return;
     const QString text = Msg.value(5);
-    if (Number(Msg, 0) == 0) {
+    if (ReplyNumber(Msg, 0) == 0) {
         if (WarChatPanel* panel = WarChatRows()) panel->DoWarChatMsg(0, text, true, false, false);
         return;
     }
