@@ -121,14 +121,18 @@ TEST_F(TessinLinkTest, AnOversizedFrameDropsTheLinkAndTheNextModuleIsServed) {
         ++*counter;
         return 0;
     });
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(SocketPath()); }));
-
-    const int raw = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray path = SocketPath().toLocal8Bit();
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
-    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    // The socket's file appears at bind, a moment before the endpoint listens.
+    int raw = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        raw = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return true;
+        close(raw);
+        return false;
+    }));
     ASSERT_TRUE(WaitFor([&] { return client.PeerConnected(); }));
     const std::vector<uint8_t> oversized = TessinFrame{2, 0, 0, std::string(256, 'x')}.Encode();
     // The endpoint may judge the frame by its header and drop the link before
