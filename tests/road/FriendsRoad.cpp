@@ -62,9 +62,6 @@ protected:
         }
         return rows;
     }
-    testkit::LinkPorts Ports() const {
-        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
-    }
     void StartVip() {
         vip_ = std::make_unique<testkit::ScriptedPeer>(tables_,
                                                        *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));

@@ -14,7 +14,6 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
 #include "client/ui/cls_ListItem.h"
-#include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
@@ -70,13 +69,6 @@ protected:
         unsetenv("KORVATH_PING_PORT");
     }
 
-    static frmMsgBox* ShownBox(const QString& text) {
-        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
-            frmMsgBox* box = MsgBoxAt(slot);
-            if (box && box->isVisible() && box->lblNote->text() == text) return box;
-        }
-        return nullptr;
-    }
 
     std::unique_ptr<testkit::PingEcho> echo_;
     std::unique_ptr<testkit::WebLogFiles> files_;

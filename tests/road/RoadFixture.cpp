@@ -10,6 +10,8 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/SampleWeb.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -144,6 +147,25 @@ frmMain& Road::StartLoggedInWithRoomLine() {
     frmMain& main = frmMain::Loaded();
     mainwindow::Display(0, 0);
     return main;
+}
+
+testkit::LinkPorts Road::Ports() const {
+    return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
+}
+
+QList<testkit::ServerMessage> Road::ChatReceived(int cmdType) const {
+    QList<testkit::ServerMessage> found;
+    for (const testkit::ServerMessage& m : links_->Chat().Received())
+        if (m.cmdType == cmdType) found << m;
+    return found;
+}
+
+frmMsgBox* Road::ShownBox(const QString& text) {
+    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+        frmMsgBox* box = MsgBoxAt(slot);
+        if (box && box->isVisible() && box->lblNote->text() == text) return box;
+    }
+    return nullptr;
 }
 
 void RoadLogin::SetUp() {

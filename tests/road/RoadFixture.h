@@ -21,6 +21,10 @@
 
 class QWidget;
 
+namespace korvath {
+class frmMsgBox;
+}
+
 namespace korvath::road {
 
 // A text field as the servers' fixed-width frames carry it.
@@ -49,6 +53,13 @@ protected:
     // Started as `launch` starts it, with the room server's line, and the state
     // a login leaves for `tester_1` (user id 1001): the main window on its page.
     frmMain& StartLoggedInWithRoomLine();
+
+    // The stand-in's four ports, for scripted peers of the stretch.
+    testkit::LinkPorts Ports() const;
+    // What the chat server received of one type, in order.
+    QList<testkit::ServerMessage> ChatReceived(int cmdType) const;
+    // The shown pooled box whose note reads `text`, if any.
+    static frmMsgBox* ShownBox(const QString& text);
 
     QTemporaryDir program_;
     MessageTables tables_;

@@ -62,9 +62,6 @@ protected:
         TalkQueue() = {};
         ChatWindows() = {};
     }
-    testkit::LinkPorts Ports() const {
-        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
-    }
     std::unique_ptr<testkit::ScriptedPeer> Peer(const char* account) const {
         return std::make_unique<testkit::ScriptedPeer>(
             tables_, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QLatin1String(account)));

@@ -58,9 +58,6 @@ protected:
         RoadLogin::TearDown();
         Video() = {};
     }
-    testkit::LinkPorts Ports() const {
-        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
-    }
     // The 110 bodies the user's client sent the room server, in order.
     QList<QByteArray> Sent() const {
         QList<QByteArray> bodies;

@@ -8,7 +8,6 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarTeamLine.h"
 #include "client/social/widgets/frmWarChat.h"
-#include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
@@ -33,23 +32,6 @@ protected:
     void TearDown() override {
         vip_.reset();
         RoadLogin::TearDown();
-    }
-    testkit::LinkPorts Ports() const {
-        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
-    }
-    // The shown pooled box whose note reads `text`, if any.
-    static frmMsgBox* ShownBox(const QString& text) {
-        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
-            frmMsgBox* box = MsgBoxAt(slot);
-            if (box && box->isVisible() && box->lblNote->text() == text) return box;
-        }
-        return nullptr;
-    }
-    QList<testkit::ServerMessage> ChatReceived(int cmdType) const {
-        QList<testkit::ServerMessage> found;
-        for (const testkit::ServerMessage& m : links_->Chat().Received())
-            if (m.cmdType == cmdType) found << m;
-        return found;
     }
     static QStringList RowNames(const social::frmWarChat& window) {
         QStringList names;

@@ -12,7 +12,6 @@
 #include "client/social/WarTeamLine.h"
 #include "client/social/widgets/frmSearch.h"
 #include "client/social/widgets/frmWarChat.h"
-#include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
@@ -47,27 +46,11 @@ protected:
         notices_.reset();
         RoadLogin::TearDown();
     }
-    testkit::LinkPorts Ports() const {
-        return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
-    }
-    static frmMsgBox* ShownBox(const QString& text) {
-        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
-            frmMsgBox* box = MsgBoxAt(slot);
-            if (box && box->isVisible() && box->lblNote->text() == text) return box;
-        }
-        return nullptr;
-    }
     // The chat server's arrivals: their types in order, or those of one type.
     QList<int> ChatTypes() const {
         QList<int> types;
         for (const testkit::ServerMessage& m : links_->Chat().Received()) types << m.cmdType;
         return types;
-    }
-    QList<testkit::ServerMessage> ChatReceived(int cmdType) const {
-        QList<testkit::ServerMessage> found;
-        for (const testkit::ServerMessage& m : links_->Chat().Received())
-            if (m.cmdType == cmdType) found << m;
-        return found;
     }
     static ucList::Row RowOf(const social::frmWarChat& window, const QString& name) {
         const ucList& list = window.ucLvChat->List();

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kPageWaitMs = 60000;
 
-frmMsgBox* ShownBox(QWidget& main) {
+frmMsgBox* AnyShownBox(QWidget& main) {
     for (frmMsgBox* box : main.findChildren<frmMsgBox*>()) {
         if (box->isVisible()) return box;
     }
@@ -104,7 +104,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
 
     SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
     Click(menu->Item(5));
-    frmMsgBox* box = ShownBox(main);
+    frmMsgBox* box = AnyShownBox(main);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->lblNote->text(), QStringLiteral("您确定要切换用户吗？"));
     Click(box->ibtnNO);
