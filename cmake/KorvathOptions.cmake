@@ -11,7 +11,18 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# lld links the several hundred test and benchmark programs far faster than
+# the default linker, and links them the same.
+find_program(KORVATH_LLD ld.lld)
+if(KORVATH_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(KORVATH_SANITIZE)
+  # Line tables are all a sanitizer report needs to name files and lines; full
+  # debug information made most of the test build's compile and link time.
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # clang leaves the sanitizer runtime of a shared library to the executable
