@@ -36,7 +36,7 @@ void FilterActivityRooms(RoomBucket& rooms) {
 void SetRoomFrontNextActId(cls_room* room) {
     if (!room || room->actIdx <= 0) return;
     for (const ActIdList& chain : Catalog().ActIdLists) {
-        for (int16_t j = 1; j <= chain.count(); ++j) {
+        for (int j = 1; j <= chain.count(); ++j) {
             if (*chain.ids.at(j) != room->actIdx) continue;
             room->frontActIdx = j == 1 ? 0 : *chain.ids.at(j - 1);
             break;

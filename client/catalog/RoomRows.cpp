@@ -126,7 +126,7 @@ void FillRoomRowCells(cls_ListItem& row, const cls_room& room) {
 void UpdateRoomInfo(ucList& lvRoom, const SkinPictureLookup& picture) {
     const int16_t count = lvRoom.ListCount();
     RoomIndex index;
-    for (int16_t r = 0; r < count; ++r) {
+    for (int r = 0; r < count; ++r) {
         const ucList::Row row = lvRoom.ListItem(r);
         if (!row) continue;
         const std::optional<RoomRowKey> key = ReadRoomRowKey(row->Key);

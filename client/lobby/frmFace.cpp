@@ -93,7 +93,7 @@ void frmFace::paintEvent(QPaintEvent*) {
 }
 
 bool frmFace::eventFilter(QObject* watched, QEvent* event) {
-    for (int16_t i = 0; i < kFaces; ++i) {
+    for (int i = 0; i < kFaces; ++i) {
         if (watched != imgs[static_cast<size_t>(i)]) continue;
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) imgs_MouseMove(i);
         if (event->type() == QEvent::MouseButtonRelease &&

@@ -72,7 +72,7 @@ frmNowChat::frmNowChat() : SlotPanel(QLatin1String(kFormName), QSize(499, 177), 
 
     const char* const voicePictures[] = {"\\roomchat\\speak1.gif", "\\roomchat\\speak2.gif", "\\roomchat\\voice1.gif",
                                          "\\roomchat\\voice2.gif"};
-    for (int16_t i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ibtnRoomVoice[i] = new iButton(this);
         ibtnRoomVoice[i]->move(i < 2 ? 440 : 465, 148);
         ibtnRoomVoice[i]->SetMouseOutPicSized(Skin(QLatin1String(voicePictures[i])));

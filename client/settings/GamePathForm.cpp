@@ -123,7 +123,7 @@ bool GamePathForm::Ok() {
     }
     UserConfigState& config = UserConfig();
     int16_t index = 0;
-    for (int16_t i = 1; i <= config.GameCfgCount(); ++i) {
+    for (int i = 1; i <= config.GameCfgCount(); ++i) {
         if (config.GameCfgList.at(i)->id == SelGameId) {
             index = i;
             break;

@@ -19,7 +19,7 @@ frmLogin* Login() { return qobject_cast<frmLogin*>(ShellMain().Forms.value(QStri
 }  // namespace
 
 void ShutVisibleMsgBoxes() {
-    for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+    for (int slot = 1; slot <= MsgBoxCount(); ++slot) {
         frmMsgBox* box = MsgBoxAt(slot);
         // Shown in its own right, also while the main window is hidden.
         if (box && !box->isHidden()) box->ShutDown();

@@ -35,7 +35,7 @@ bool SameVideo(const QStringList& Msg, const VideoItem& e) {
 template <typename Also>
 int16_t MatchingEntry(const QStringList& Msg, Also also) {
     const VideoListData& list = VideoList();
-    for (int16_t v = 1; v <= list.count(); ++v) {
+    for (int v = 1; v <= list.count(); ++v) {
         const VideoItem& e = *list.vList.at(v);
         if (SameVideo(Msg, e) && also(e)) return v;
     }

@@ -39,7 +39,7 @@ bool SameVideo(const VideoItem& entry, const VideoInfo& info) {
 // The entry of this video, appended when the run has none; 0 when the list is full.
 int16_t EntryFor(const VideoInfo& info) {
     VideoListData& list = VideoList();
-    for (int16_t v = 1; v <= list.count(); ++v) {
+    for (int v = 1; v <= list.count(); ++v) {
         if (SameVideo(*list.vList.at(v), info)) return v;
     }
     if (list.count() == std::numeric_limits<int16_t>::max()) {

@@ -36,7 +36,7 @@ bool Is(const QStringList& Msg, int i, int64_t value) { return FieldNumber(Msg, 
 // The first entry whose identity matches the echo at the given positions; 0 when none.
 int16_t MatchingEntry(const QStringList& Msg, bool withStartIndexes) {
     const VideoListData& list = VideoList();
-    for (int16_t v = 1; v <= list.count(); ++v) {
+    for (int v = 1; v <= list.count(); ++v) {
         const VideoItem& e = *list.vList.at(v);
         if (!Is(Msg, 0, e.gameType) || !Is(Msg, 1, e.videoId) || !Is(Msg, 3, e.ad1) || !Is(Msg, 4, e.ad2) ||
             !Is(Msg, 5, e.audioId))

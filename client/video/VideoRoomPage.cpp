@@ -32,7 +32,7 @@ void VideoRoomPage::initFrame(const std::function<Picture(const QString& name)>&
 void VideoRoomPage::ShowVidioInfo() {
     if (list_.ListCount() > 0) list_.Clear();
     const VideoInfoState& videos = VideoInfos();
-    for (int16_t i = 1; i <= videos.VideoInfoCount(); ++i) {
+    for (int i = 1; i <= videos.VideoInfoCount(); ++i) {
         const VideoInfo& video = *videos.VideoInfoList.at(i);
         list_.Add(QString::number(i));
         const ucList::Row row = list_.ListItem(list_.ListCount() - 1);
