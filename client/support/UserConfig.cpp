@@ -5,11 +5,10 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StaleSaveCopies.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace korvath {
@@ -111,20 +110,6 @@ void WriteUserGames(const QString& element, const UserCfg& user, int16_t gameNum
     }
 }
 
-// A save writes a complete copy under "<file>.XXXXXX" (six letters or
-// digits) and renames it over the file; a program killed in between leaves
-// that copy, password hashes and all. The next start removes such copies of
-// this file and nothing else.
-void RemoveStaleSaveCopies(const QString& file) {
-    const QFileInfo info(file);
-    const QRegularExpression copy(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
-                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QDir folder = info.dir();
-    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (copy.match(name).hasMatch()) QFile::remove(folder.filePath(name));
-    }
-}
-
 }  // namespace
 
 UserConfigState& UserConfig() {
@@ -134,7 +119,7 @@ UserConfigState& UserConfig() {
 
 void InitCfg(int16_t ver) {
     const QString path = platform::ProgramFolder() + QStringLiteral("/userconfig.xml");
-    RemoveStaleSaveCopies(platform::ResolvePath(path));
+    platform::RemoveStaleSaveCopies(platform::ResolvePath(path));
     CheckCfgVer(path, ver);
     if (!QFile::exists(platform::ResolvePath(path))) {
         CreateCfg(path, ver);

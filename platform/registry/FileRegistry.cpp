@@ -1,35 +1,104 @@
 #include "platform/registry/FileRegistry.h"
 
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StaleSaveCopies.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
+namespace {
 
-RegistryKeys FileRegistry::Load() const {
-    RegistryKeys keys;
+std::function<void(const QString&)>& Log() {
+    static std::function<void(const QString&)> log;
+    return log;
+}
+
+void WriteLine(const QString& line) {
+    if (Log()) {
+        Log()(line);
+    } else {
+        qWarning("%s", qUtf8Printable(line));
+    }
+}
+
+// An exclusive lock on "<store>.lock", held while it lives. Writers hold it
+// for a read and a write of a small file; a holder that never lets go makes
+// the change fail after a few seconds instead of hanging the caller.
+class StoreLock {
+public:
+    explicit StoreLock(const QString& store) {
+        const QByteArray path = QFile::encodeName(store + QStringLiteral(".lock"));
+        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        constexpr int kTries = 500;
+        for (int i = 0; i < kTries; ++i) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            QThread::msleep(10);
+        }
+    }
+    ~StoreLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace
+
+void SetRegistryLog(std::function<void(const QString&)> log) { Log() = std::move(log); }
+
+QString FileRegistry::UserFile() { return UserDataFolder() + QStringLiteral("/registry.json"); }
+
+FileRegistry::Loaded FileRegistry::Load() const {
+    Loaded loaded;
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return keys;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject()) return keys;
+    if (!file.exists()) return loaded;
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.unreadable = file.errorString();
+        return loaded;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        loaded.unreadable = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
+        return loaded;
+    }
     const QJsonObject root = document.object();
     for (auto key = root.constBegin(); key != root.constEnd(); ++key) {
-        if (!key.value().isObject()) return {};
-        keys.Create(key.key());
+        if (!key.value().isObject()) return {{}, QStringLiteral("key \"%1\" is not an object").arg(key.key())};
+        loaded.keys.Create(key.key());
         const QJsonObject values = key.value().toObject();
         for (auto value = values.constBegin(); value != values.constEnd(); ++value) {
             const QJsonObject entry = value.value().toObject();
             const QJsonValue type = entry.value(QStringLiteral("type"));
             const QJsonValue data = entry.value(QStringLiteral("data"));
-            if (!type.isDouble() || !data.isString()) return {};
-            keys.Set(key.key(), value.key(),
-                     RegistryValue{static_cast<uint32_t>(type.toInteger()), QByteArray::fromHex(data.toString().toLatin1())});
+            if (!type.isDouble() || !data.isString()) {
+                return {{}, QStringLiteral("value \"%1\" of \"%2\" has no type and data").arg(value.key(), key.key())};
+            }
+            loaded.keys.Set(key.key(), value.key(),
+                            RegistryValue{static_cast<uint32_t>(type.toInteger()), QByteArray::fromHex(data.toString().toLatin1())});
         }
     }
-    return keys;
+    return loaded;
 }
 
 bool FileRegistry::Save(const RegistryKeys& keys) const {
@@ -44,27 +113,66 @@ bool FileRegistry::Save(const RegistryKeys& keys) const {
         root.insert(key.key(), values);
     }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+    WriteLine(QStringLiteral("registry store \"%1\" not written: %2").arg(path_, file.errorString()));
+    return false;
 }
 
-bool FileRegistry::KeyExists(const QString& key) const { return Load().Has(key); }
+// A dated name beside the store that nothing else uses; the store is moved
+// there whole, never copied over or replaced.
+bool FileRegistry::SetAside(const QString& why) const {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QByteArray from = QFile::encodeName(path_);
+    for (int n = 0; n < 100; ++n) {
+        const QString aside = path_ + QStringLiteral(".unreadable-") + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
+        const QByteArray to = QFile::encodeName(aside);
+        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2); kept as \"%3\", a new store begins")
+                          .arg(path_, why, aside));
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2) nor kept aside; it is not written").arg(path_, why));
+    return false;
+}
+
+bool FileRegistry::Change(const std::function<bool(RegistryKeys&)>& change) {
+    const StoreLock lock(path_);
+    if (!lock.Held()) {
+        WriteLine(QStringLiteral("registry store \"%1\" not written: its lock cannot be taken").arg(path_));
+        return false;
+    }
+    Loaded loaded = Load();
+    if (!change(loaded.keys)) return false;
+    if (!loaded.unreadable.isEmpty() && !SetAside(loaded.unreadable)) return false;
+    return Save(loaded.keys);
+}
+
+void FileRegistry::RemoveStaleCopies() const {
+    const StoreLock lock(path_);
+    if (lock.Held()) RemoveStaleSaveCopies(path_);
+}
+
+bool FileRegistry::KeyExists(const QString& key) const { return Load().keys.Has(key); }
 
 bool FileRegistry::CreateKey(const QString& key) {
-    RegistryKeys keys = Load();
-    if (keys.Has(key)) return true;
-    keys.Create(key);
-    return Save(keys);
+    bool existed = false;
+    const bool saved = Change([&](RegistryKeys& keys) {
+        existed = keys.Has(key);
+        keys.Create(key);
+        return !existed;
+    });
+    return existed || saved;
 }
 
 std::optional<RegistryValue> FileRegistry::QueryValue(const QString& key, const QString& name) const {
-    return Load().Query(key, name);
+    return Load().keys.Query(key, name);
 }
 
 bool FileRegistry::SetValue(const QString& key, const QString& name, const RegistryValue& value) {
-    RegistryKeys keys = Load();
-    return keys.Set(key, name, value) && Save(keys);
+    return Change([&](RegistryKeys& keys) { return keys.Set(key, name, value); });
 }
 
 namespace {
@@ -77,7 +185,7 @@ Registry& UserRegistry() {
     if (gInstalled) return *gInstalled;
     // The data folder can be set after the first use.
     static FileRegistry file{QString()};
-    file.SetPath(UserDataFolder() + QStringLiteral("/registry.json"));
+    file.SetPath(FileRegistry::UserFile());
     return file;
 }
 

@@ -1,8 +1,12 @@
 #include "platform/registry/FileRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -45,7 +49,7 @@ TYPED_TEST(RegistryTest, KeysAndValuesAreFoundInAnyLetterCaseAndOnlyInExistingKe
     EXPECT_EQ(registry.QueryValue(kString, QStringLiteral("userlocal")), dword);
 }
 
-TEST(FileRegistryTest, KeepsValuesAcrossInstancesAndReadsAMalformedFileAsEmpty) {
+TEST(FileRegistryTest, KeepsValuesAcrossInstances) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("registry.json"));
     {
@@ -56,16 +60,84 @@ TEST(FileRegistryTest, KeepsValuesAcrossInstancesAndReadsAMalformedFileAsEmpty) 
     FileRegistry again(path);
     EXPECT_EQ(again.QueryValue(kString, QStringLiteral("userlocal")),
               (RegistryValue{RegistryValue::kBinary, QByteArray("\0\1", 2)}));
+}
 
+// A store that exists but cannot be read reads as empty; the first change
+// moves it aside under a dated name, whole, and begins a new one.
+TEST(FileRegistryTest, AnUnreadableStoreIsKeptAsideNeverWrittenOver) {
+    QStringList log;
+    SetRegistryLog([&log](const QString& line) { log << line; });
     for (const QByteArray& broken : {QByteArray("{\"a\": 1}"), QByteArray("{\"k\": {\"v\": {\"type\": \"x\"}}}"),
-                                     QByteArray("not json"), QByteArray("[1]")}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(broken);
-        file.close();
-        EXPECT_FALSE(again.KeyExists(QStringLiteral("k"))) << broken.constData();
-        EXPECT_FALSE(again.KeyExists(QStringLiteral("a"))) << broken.constData();
+                                     QByteArray("not json"), QByteArray("[1]"), QByteArray()}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(broken);
+        }
+        FileRegistry registry(path);
+        EXPECT_FALSE(registry.KeyExists(QStringLiteral("k"))) << broken.constData();
+        EXPECT_FALSE(registry.KeyExists(QStringLiteral("a"))) << broken.constData();
+        EXPECT_FALSE(registry.SetValue(QStringLiteral("k"), QStringLiteral("v"), {})) << "no key: nothing written";
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("registry.json*")}, QDir::Files),
+                  (QStringList{QStringLiteral("registry.json"), QStringLiteral("registry.json.lock")}));
+
+        log.clear();
+        ASSERT_TRUE(registry.CreateKey(kString)) << broken.constData();
+        ASSERT_TRUE(registry.SetValue(kString, QStringLiteral("userlocal"), {RegistryValue::kString, "name"}));
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("registry.json.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << broken.constData();
+        QFile kept(dir.filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), broken);
+        EXPECT_TRUE(registry.KeyExists(kString));
+        ASSERT_EQ(log.size(), 1) << broken.constData();
+        EXPECT_TRUE(log[0].contains(aside[0])) << log[0].toStdString();
     }
+    SetRegistryLog(nullptr);
+}
+
+// Writers in separate processes take the same lock as these threads do
+// (one open file each); none loses another's value.
+TEST(FileRegistryTest, WritersAtOnceKeepEachOthersValues) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.json"));
+    ASSERT_TRUE(FileRegistry(path).CreateKey(kString));
+    constexpr int kWriters = 4;
+    constexpr int kValues = 25;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&path, w] {
+            FileRegistry registry(path);
+            for (int v = 0; v < kValues; ++v) {
+                registry.SetValue(kString, QStringLiteral("w%1v%2").arg(w).arg(v), {RegistryValue::kString, "x"});
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    const FileRegistry registry(path);
+    QStringList lost;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int v = 0; v < kValues; ++v) {
+            if (!registry.QueryValue(kString, QStringLiteral("w%1v%2").arg(w).arg(v))) lost << QStringLiteral("w%1v%2").arg(w).arg(v);
+        }
+    }
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(FileRegistryTest, HalfWrittenCopiesGoAndNothingElse) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.json"));
+    for (const char* name : {"registry.json", "registry.json.aB3xY9", "registry.json.unreadable-20260101-000000", "registry.json.bak"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FileRegistry(path).RemoveStaleCopies();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("registry.json.lock"));
+    EXPECT_EQ(left, (QStringList{QStringLiteral("registry.json"), QStringLiteral("registry.json.bak"),
+                                 QStringLiteral("registry.json.unreadable-20260101-000000")}));
 }
 
 }  // namespace
