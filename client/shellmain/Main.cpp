@@ -36,6 +36,7 @@
 #include "client/social/widgets/WarTeamWindows.h"
 #include "client/shell/ShellWindows.h"
 #include "client/game/GameFileRestore.h"
+#include "client/game/StartUserFiles.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
@@ -189,6 +190,7 @@ void Main(const QStringList& arguments) {
     InstallShellWindows(Deployment().webHost);
     DataInit();
     ShellMain().IsQuit = false;
+    StartUserFiles();
     Made().login = new frmLogin;
     InstallLoginReplyWindows(*Made().login);
     if (!Made().login->Start()) return;

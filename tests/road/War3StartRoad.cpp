@@ -1,7 +1,7 @@
 // Starting War3: in a room, the game starts the stand-in War3 from the
 // client's "war3files" in place of a sample War3's own files; the stand-in
-// records its start and the first game-link messages; when it ends, War3's
-// own files come back.
+// records its start and the first game-link messages; when it ends, the
+// folder is as the user had it, a backup of the user's own included.
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
@@ -54,6 +54,11 @@ TEST_F(Road, StartingWar3) {
 
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     const QString folder = War3Folder::GameFolder(exe);
+    // A backup of the user's own under the name the swap uses: it stays.
+    QFile users(folder + QStringLiteral("Storm.dll.bak"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write("the user's own Storm.dll\n");
+    users.close();
     const QMap<QString, QByteArray> before = Snapshot(folder);
     GameCfg* war3 = UserConfig().GameCfgList.at(1);
     ASSERT_NE(war3, nullptr);
@@ -96,11 +101,7 @@ TEST_F(Road, StartingWar3) {
         ++ticks;
     }
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << "the game watch saw War3 end within 10 ticks";
-    QMap<QString, QByteArray> after = Snapshot(folder);
-    for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
-        after.remove(QString::fromLatin1(runTime));
-    }
-    EXPECT_EQ(after, before) << "War3's own files are back";
+    EXPECT_EQ(Snapshot(folder), before) << "War3's own files are back, and nothing the swap added stays";
     qunsetenv("KORVATH_USER_DATA");
 }
 

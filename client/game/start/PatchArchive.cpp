@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
-#include <cstdio>
 
 namespace korvath {
 namespace {
@@ -31,30 +29,15 @@ Compression CompressionOf(const QByteArray& name) {
     return {2, -1};
 }
 
-// War3's archive as its backup, copied under a temporary name first; true
-// when the backup exists afterwards.
-bool MakeBackup(const QString& target, const QString& backup) {
-    if (QFileInfo(backup).isFile()) return true;
-    const QString temporary = backup + War3Folder::TemporarySuffix();
-    QFile::remove(temporary);
-    if (!QFile::copy(target, temporary)) return false;
-    const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(backup);
-    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-    QFile::remove(temporary);
-    return false;
-}
-
 }  // namespace
 
-void War3VerChange(const QString& programPath, const QString& sourcePath, MpqUpdateCalls& mpq) {
+void War3VerChange(const QString& programPath, const QString& sourcePath, MpqUpdateCalls& mpq, const QString& journal) {
     if (programPath.isEmpty()) return;
     const QString folder = platform::ResolvePath(War3Folder::GameFolder(programPath));
     const QString target = platform::ResolvePath(folder + QStringLiteral("/War3Patch.mpq"));
-    const QString backup = platform::ResolvePath(folder + QStringLiteral("/War3Patch.mpq.bak"));
     if (!QFileInfo(target).isFile()) return;
-    if (!MakeBackup(target, backup)) {
-        WriteLog(QStringLiteral("War3VerChange: \"%1\" has no backup, so it stays unpatched").arg(target));
+    if (!War3Folder(programPath, QString(), journal).KeepArchive()) {
+        WriteLog(QStringLiteral("War3VerChange: \"%1\" has no backup of the client's, so it stays unpatched").arg(target));
         return;
     }
     MpqUpdateCalls::Archive archive = mpq.MpqOpenArchiveForUpdate(target, kOpenFlags, kMaxFiles);

@@ -9,26 +9,42 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 
 namespace korvath {
 namespace {
 
+using Entry = SwapJournal::Entry;
+
 const QStringList kRunTimeFiles{QStringLiteral("Microsoft.VC80.CRT.manifest"), QStringLiteral("msvcm80.dll"),
                                 QStringLiteral("msvcp80.dll"), QStringLiteral("msvcr80.dll")};
 const QString kBak = QStringLiteral(".bak");
+const QString kArchive = QStringLiteral("War3Patch.mpq");
 
 QString Unified(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
+// A path in the one spelling the journal keeps.
+QString Clean(const QString& path) { return QDir::cleanPath(path); }
+
+QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+bool Present(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 }  // namespace
 
-War3Folder::War3Folder(QString programPath, QString war3Files)
+War3Folder::War3Folder(QString programPath, QString war3Files, QString journal)
     : programPath_(Unified(std::move(programPath))),
       folder_(Unified(GameFolder(programPath_))),
-      war3Files_(Unified(std::move(war3Files))) {
+      war3Files_(Unified(std::move(war3Files))),
+      journal_(std::move(journal)) {
     if (!war3Files_.endsWith(QLatin1Char('/'))) war3Files_ += QLatin1Char('/');
 }
 
@@ -41,10 +57,37 @@ QString War3Folder::Existing(const QString& path) {
     if (path.isEmpty()) return QString();
     const QString resolved = platform::ResolvePath(path);
     const QFileInfo info(resolved);
-    return info.isFile() && !info.isSymLink() ? resolved : QString();
+    return info.isFile() && !info.isSymLink() ? Clean(resolved) : QString();
+}
+
+std::function<void()>& War3Folder::StepHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void War3Folder::Step() {
+    if (StepHook()) StepHook()();
+}
+
+void War3Folder::SetStepHook(std::function<void()> hook) { StepHook() = std::move(hook); }
+
+bool War3Folder::Remove(const QString& path) {
+    Step();
+    return QFile::remove(path);
+}
+
+bool War3Folder::Record(const QList<Entry>& entries) const {
+    Step();
+    return journal_.Record(entries);
+}
+
+void War3Folder::Forget(const QList<Entry>& entries) const {
+    Step();
+    journal_.Forget(entries);
 }
 
 bool War3Folder::RenameNew(const QString& from, const QString& to) {
+    Step();
     // renameat2 with RENAME_NOREPLACE: an existing target is never lost.
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -54,77 +97,180 @@ bool War3Folder::RenameNew(const QString& from, const QString& to) {
 bool War3Folder::CopyNew(const QString& from, const QString& to) {
     if (QFileInfo::exists(to)) return false;
     const QString temporary = to + TemporarySuffix();
-    QFile::remove(temporary);
+    Remove(temporary);
+    Step();
     if (!QFile::copy(from, temporary)) return false;
     if (RenameNew(temporary, to)) return true;
-    QFile::remove(temporary);
+    Remove(temporary);
     return false;
 }
 
-bool War3Folder::SwapOne(const QString& working, const QString& backup, const QString& copy, const QString& copyName,
-                         const MissingBox& missing) const {
-    if (!Existing(backup).isEmpty()) return true;
+// `entries`: the whole record, for the rule on added names.
+bool War3Folder::UndoOne(const Entry& entry, const QList<Entry>& entries) {
+    if (entry.kind == Entry::Kind::Added) {
+        if (!Present(entry.working)) return true;
+        // A name that War3's own file left for its backup holds the client's
+        // copy only while that backup exists: the copy is made after the
+        // move, and the restore moves War3's file back there.
+        for (const Entry& other : entries) {
+            if (other.kind == Entry::Kind::Backup && other.working == entry.working && !Present(other.backup)) return true;
+        }
+        if (Remove(entry.working)) return true;
+        WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be deleted").arg(entry.working));
+        return false;
+    }
+    // A backup that is not there was never made (the run ended before), or
+    // is back already.
+    if (!Present(entry.backup)) return true;
+    // The working name holds the patched archive, or a file that took the
+    // place of War3's own while it waited.
+    if (Present(entry.working) && !Remove(entry.working)) {
+        WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be deleted").arg(entry.working));
+        return false;
+    }
+    if (RenameNew(entry.backup, entry.working)) return true;
+    WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be put back").arg(entry.backup));
+    return false;
+}
+
+bool War3Folder::BackupIsOurs(const QString& backup) const {
+    const QString found = Clean(platform::ResolvePath(backup));
+    if (!Present(found) || journal_.OwnsBackup(found)) return true;
+    WriteLog(QStringLiteral("War3 folder: \"%1\" was not made by the client and is left alone").arg(found));
+    return false;
+}
+
+// Newest first, stopping at the first change that cannot be undone yet;
+// the record is rewritten once at the end. Every step can be run again after
+// a kill: what is undone already is found so and passed over.
+void War3Folder::Undo(const SwapJournal& journal, const std::function<bool(const Entry&)>& which) {
+    const QList<Entry> entries = journal.Entries();
+    QList<Entry> left = entries;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        if (!which(entries.at(i))) continue;
+        if (!UndoOne(entries.at(i), entries)) break;
+        left.removeAt(i);
+    }
+    if (left.size() == entries.size()) return;
+    Step();
+    journal.Keep(left);
+}
+
+void War3Folder::RemoveTemporaries(const QString& folder) {
+    const QStringList temporaries =
+        QDir(folder).entryList({QLatin1Char('*') + TemporarySuffix()}, QDir::Files | QDir::Hidden);
+    for (const QString& name : temporaries) Remove(folder + QLatin1Char('/') + name);
+}
+
+// One change of the swap: War3's own file to its backup (when it has one),
+// then the client's copy in its place.
+struct War3Folder::Change {
+    QString source;
+    Entry moved;  // working is empty when War3 has no file of that name
+    Entry added;
+};
+
+std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, const QString& backup, const QString& copy,
+                                                       const QString& copyName, const MissingBox& missing) const {
+    if (Present(platform::ResolvePath(backup))) {
+        BackupIsOurs(backup);
+        return std::nullopt;
+    }
     const QString source = Existing(copy);
     if (source.isEmpty()) {
         if (missing) missing();
-        return false;
+        return std::nullopt;
     }
     const QString own = Existing(working);
-    const QString target = platform::ResolvePath(folder_) + QLatin1Char('/') + copyName;
-    if (!own.isEmpty() && !RenameNew(own, platform::ResolvePath(backup))) {
-        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be moved to its backup").arg(own));
-        return false;
+    return Change{source, {Entry::Kind::Backup, own, Clean(platform::ResolvePath(backup))},
+                  {Entry::Kind::Added, Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName), QString()}};
+}
+
+// A failure takes back only what this change did, and drops its records: a
+// name that failed may hold something of someone else's.
+void War3Folder::Apply(const Change& change) const {
+    const bool moves = !change.moved.working.isEmpty();
+    if (moves && !RenameNew(change.moved.working, change.moved.backup)) {
+        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be moved to its backup").arg(change.moved.working));
+        Forget({change.added, change.moved});
+        return;
     }
-    if (CopyNew(source, target)) return true;
-    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(source, target));
-    if (!own.isEmpty() && !RenameNew(platform::ResolvePath(backup), own)) {
-        WriteLog(QStringLiteral("War3 swap: the backup of \"%1\" cannot be put back").arg(own));
+    if (CopyNew(change.source, change.added.working)) return;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, change.added.working));
+    Forget({change.added});
+    if (!moves) return;
+    if (RenameNew(change.moved.backup, change.moved.working)) {
+        Forget({change.moved});
+    } else {
+        WriteLog(QStringLiteral("War3 swap: the backup of \"%1\" cannot be put back").arg(change.moved.working));
     }
-    return false;
 }
 
 void War3Folder::Swap(const MissingBox& missing) const {
     if (programPath_.isEmpty() || folder_.isEmpty()) return;
+    QList<Change> plan;
     for (const QString& name : kRunTimeFiles) {
         const QString source = Existing(war3Files_ + name);
-        const QString target = platform::ResolvePath(folder_ + name);
-        if (!source.isEmpty() && !QFileInfo::exists(target)) CopyNew(source, target);
+        const QString target = Clean(platform::ResolvePath(folder_ + name));
+        if (!source.isEmpty() && !Present(target)) plan.append({source, {}, {Entry::Kind::Added, target, QString()}});
     }
     // The configured program ("war3.exe" in any letter case) waits under its
     // own name + ".bak"; the client's copy is always written as "War3.exe".
-    SwapOne(programPath_, programPath_ + kBak, war3Files_ + QStringLiteral("War3.exe"), QStringLiteral("War3.exe"), missing);
+    if (auto change = PlanCopy(programPath_, programPath_ + kBak, war3Files_ + QStringLiteral("War3.exe"),
+                               QStringLiteral("War3.exe"), missing)) {
+        plan.append(*change);
+    }
     for (const QString& name : {QStringLiteral("Storm.dll"), QStringLiteral("Game.dll")}) {
         const QString own = Existing(folder_ + name);
-        SwapOne(folder_ + name, folder_ + name + kBak, war3Files_ + name,
-                own.isEmpty() ? name : QFileInfo(own).fileName(), missing);
+        if (auto change = PlanCopy(folder_ + name, folder_ + name + kBak, war3Files_ + name,
+                                   own.isEmpty() ? name : QFileInfo(own).fileName(), missing)) {
+            plan.append(*change);
+        }
     }
+    if (plan.isEmpty()) return;
+    QList<Entry> entries;
+    for (const Change& change : plan) {
+        if (!change.moved.working.isEmpty()) entries.append(change.moved);
+        entries.append(change.added);
+    }
+    if (!Record(entries)) return;
+    for (const Change& change : plan) Apply(change);
+}
+
+bool War3Folder::KeepArchive() const {
+    const QString target = Existing(folder_ + kArchive);
+    if (target.isEmpty()) return false;
+    const QString backupName = folder_ + kArchive + kBak;
+    if (Present(platform::ResolvePath(backupName))) return BackupIsOurs(backupName);
+    const Entry kept{Entry::Kind::Backup, target, Clean(platform::ResolvePath(backupName))};
+    if (!Record({kept})) return false;
+    const QString temporary = kept.backup + TemporarySuffix();
+    Remove(temporary);
+    Step();
+    if (QFile::copy(target, temporary) && RenameNew(temporary, kept.backup)) return true;
+    Remove(temporary);
+    Forget({kept});
+    return false;
 }
 
 void War3Folder::Restore() const {
     if (programPath_.isEmpty() || folder_.isEmpty()) return;
-    const QList<std::pair<QString, QString>> pairs{
-        {programPath_ + kBak, programPath_},
-        {folder_ + QStringLiteral("Game.dll.bak"), folder_ + QStringLiteral("Game.dll")},
-        {folder_ + QStringLiteral("Storm.dll.bak"), folder_ + QStringLiteral("Storm.dll")},
-        {folder_ + QStringLiteral("War3Patch.mpq.bak"), folder_ + QStringLiteral("War3Patch.mpq")}};
-    for (const auto& [backupName, workingName] : pairs) {
-        const QString backup = Existing(backupName);
-        if (backup.isEmpty()) continue;
-        // The working name in any letter case: the client's "War3.exe" stands
-        // for a configured "war3.exe".
-        const QString working = Existing(workingName);
-        if (!working.isEmpty() && !QFile::remove(working)) {
-            WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be deleted").arg(working));
-            continue;
-        }
-        const QString target = QFileInfo(backup).absolutePath() + QLatin1Char('/') +
-                               QFileInfo(backupName).fileName().chopped(kBak.size());
-        if (!RenameNew(backup, target)) WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be put back").arg(backup));
+    const QString folder = Clean(platform::ResolvePath(folder_));
+    Undo(journal_, [&](const Entry& entry) { return FolderOf(entry.working) == folder; });
+    // Whatever still waits under a backup name was not made by the client.
+    for (const QString& backup : {programPath_ + kBak, folder_ + QStringLiteral("Game.dll.bak"),
+                                  folder_ + QStringLiteral("Storm.dll.bak"), folder_ + kArchive + kBak}) {
+        BackupIsOurs(backup);
     }
-    const QString resolvedFolder = platform::ResolvePath(folder_);
-    const QStringList temporaries =
-        QDir(resolvedFolder).entryList({QLatin1Char('*') + TemporarySuffix()}, QDir::Files | QDir::Hidden);
-    for (const QString& name : temporaries) QFile::remove(resolvedFolder + QLatin1Char('/') + name);
+    RemoveTemporaries(folder);
+}
+
+void War3Folder::RestoreRecorded(const QString& journal) {
+    const SwapJournal record(journal);
+    QSet<QString> folders;
+    for (const Entry& entry : record.Entries()) folders.insert(FolderOf(entry.working));
+    Undo(record, [](const Entry&) { return true; });
+    for (const QString& folder : folders) RemoveTemporaries(folder);
 }
 
 ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
@@ -132,7 +278,7 @@ ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
     const GameInfo* game = catalog.GameList.at(FindGameIdx(gameId));
     if (!game) return {};
     const UserConfigState& config = UserConfig();
-    for (int16_t i = 1; i <= config.GameCfgCount(); ++i) {
+    for (int i = 1; i <= config.GameCfgCount(); ++i) {
         const GameCfg* entry = config.GameCfgList.at(i);
         if (entry && entry->exe == game->ex && entry->id == game->id) return {entry->gamepath, entry->args};
     }

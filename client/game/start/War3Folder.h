@@ -1,15 +1,21 @@
 #pragma once
 
+#include "client/game/start/SwapJournal.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace korvath {
 
 // War3's folder before and after a game through the platform: the client's
 // own "War3.exe", "Storm.dll" and "Game.dll" (from "war3files" in the
 // program folder) take the place of War3's, which wait under ".bak" names;
-// the restore puts War3's back. Names match in any letter case; a rename or
+// the restore puts War3's back. The changes are recorded in a journal before
+// they are made, and the restore undoes what the journal holds, newest first:
+// a ".bak" the client did not make is the user's and stays as it is, and the
+// files the swap added go again. Names match in any letter case; a rename or
 // copy never replaces a file, and a copy is made under a temporary name
 // first, so a backup or a copy exists only complete.
 class War3Folder {
@@ -18,8 +24,8 @@ public:
     using MissingBox = std::function<void()>;
 
     // `programPath`: War3's program file as configured; `war3Files`: the
-    // client's "war3files" folder.
-    War3Folder(QString programPath, QString war3Files);
+    // client's "war3files" folder; `journal`: the record of the swap.
+    War3Folder(QString programPath, QString war3Files, QString journal = SwapJournal::UserFile());
 
     // The folder part of the program path, up to its last "\" or "/".
     static QString GameFolder(const QString& programPath);
@@ -27,26 +33,55 @@ public:
     // Copies the run-time files that are missing, then swaps each program
     // file that is not swapped yet. War3's own file goes to its backup only
     // when the client's copy exists (else `missing` runs and the file stays);
-    // a copy that fails after that puts the backup back.
+    // a copy that fails after that puts the backup back. A backup name that
+    // holds a file the client did not make leaves that program file as it is.
     void Swap(const MissingBox& missing) const;
-    // Puts every backup back in place of the client's copy (and the patched
-    // archive), and deletes temporaries a killed run left.
+    // Undoes the recorded changes in this folder (the patched archive's
+    // backup included), and deletes temporaries a killed run left.
     void Restore() const;
+    // Undoes every recorded change, in whatever folder (the start of the
+    // client, when no War3 runs).
+    static void RestoreRecorded(const QString& journal = SwapJournal::UserFile());
+
+    // War3's "War3Patch.mpq" kept as "War3Patch.mpq.bak" before the client
+    // patches it (once; recorded first, copied under a temporary name).
+    // False when the archive must stay unpatched: no backup could be made,
+    // or the backup name holds a file the client did not make.
+    bool KeepArchive() const;
 
     // The suffix of a copy not yet complete.
     static QString TemporarySuffix() { return QStringLiteral(".korvath-tmp"); }
 
+    // Runs before each change to the disk (a file or the journal); a test
+    // throws there to end a swap or restore as a kill would.
+    static void SetStepHook(std::function<void()> hook);
+
 private:
+    using Entry = SwapJournal::Entry;
+
     // The file at `path` as it is on disk (any letter case), if a plain file.
     static QString Existing(const QString& path);
-    bool SwapOne(const QString& working, const QString& backup, const QString& copy, const QString& copyName,
-                 const MissingBox& missing) const;
+    struct Change;
+    std::optional<Change> PlanCopy(const QString& working, const QString& backup, const QString& copy,
+                                   const QString& copyName, const MissingBox& missing) const;
+    void Apply(const Change& change) const;
+    // True when nothing is at the backup name, or a file the client made.
+    bool BackupIsOurs(const QString& backup) const;
+    bool Record(const QList<Entry>& entries) const;
+    void Forget(const QList<Entry>& entries) const;
+    static void Undo(const SwapJournal& journal, const std::function<bool(const Entry&)>& which);
+    static bool UndoOne(const Entry& entry, const QList<Entry>& entries);
     static bool CopyNew(const QString& from, const QString& to);
     static bool RenameNew(const QString& from, const QString& to);
+    static bool Remove(const QString& path);
+    static void RemoveTemporaries(const QString& folder);
+    static std::function<void()>& StepHook();
+    static void Step();
 
     QString programPath_;
     QString folder_;
     QString war3Files_;
+    SwapJournal journal_;
 };
 
 // The restore for one game of the catalogue: its configured program path,

@@ -113,11 +113,7 @@ TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAnd
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "ended and reaped";
     RestoreGameFiles(1);
-    QMap<QString, QByteArray> after = Snapshot(folder);
-    for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
-        EXPECT_TRUE(after.remove(QString::fromLatin1(runTime))) << "run-time files stay: " << runTime;
-    }
-    EXPECT_EQ(after, before) << "War3's own files are back";
+    EXPECT_EQ(Snapshot(folder), before) << "War3's own files are back, and the run-time files the swap added went";
 
     SetSystemMessageBoxHandler(nullptr);
     SetMessageBoxPool(nullptr);

@@ -238,6 +238,41 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
     EXPECT_TRUE(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")));
 }
 
+// The game watch's first look after a log-in, a game, and the watch seeing
+// War3 end: backups the user left stay, and the folder is as it was.
+TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
+    for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) Write(war3_ + name, QByteArray("the user's ") + name);
+    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    RestoreGameFiles(1);
+    EXPECT_EQ(Snapshot(war3_), before);
+
+    StartGame(1, false);
+    ASSERT_EQ(launcher_.launches.size(), 1u);
+    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe");
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "own Game.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq")), "own War3Patch.mpq");
+
+    RestoreGameFiles(1);
+    EXPECT_EQ(Snapshot(war3_), before);
+}
+
+// "<Game n="32767">" with no entry for the game: the lookup of the
+// configured program ends (a 16-bit counter would wrap and never reach it).
+TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
+    Write(program_ + QStringLiteral("/userconfig.xml"),
+          "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"32767\">"
+          "<g1 id=\"7\" exe=\"Other.exe\" gamepath=\"\"/></Game><User n=\"0\" list=\"\"/></root>");
+    UserConfig() = {};
+    InitCfg(2);
+    ASSERT_EQ(UserConfig().GameCfgCount(), 32767);
+    RestoreGameFiles(1);
+    StartGame(1, false);
+    EXPECT_EQ(settingsOpened_, 1);
+    EXPECT_TRUE(launcher_.launches.empty());
+    EXPECT_EQ(Snapshot(war3_), before_);
+}
+
 TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
     const QString running = QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。");
     const struct {

@@ -94,13 +94,14 @@ protected:
     QString program_ = war3_ + QStringLiteral("War3.exe");
     QString target_ = war3_ + QStringLiteral("War3Patch.mpq");
     QString sourcePath_ = dir_.filePath(QStringLiteral("124e.mpq"));
+    QString journal_ = dir_.filePath(QStringLiteral("war3swap.json"));
     QMap<QByteArray, QByteArray> source_;
     RecordingMpq mpq_;
 };
 
 TEST_F(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sArchiveUpOnce) {
     const QByteArray original = Read(target_);
-    War3VerChange(program_, sourcePath_, mpq_);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
     EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.bak")), original);
     for (const char* name : {"m.w3x", "B.WAV", "Scripts\\common.j"}) EXPECT_EQ(FileIn(target_, name), source_.value(name)) << name;
     EXPECT_EQ(FileIn(target_, "a.wav").size(), source_.value("a.wav").size()) << "lossy, same length";
@@ -112,26 +113,39 @@ TEST_F(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sA
     EXPECT_EQ(adds, expected) << "no (listfile)";
     EXPECT_EQ(mpq_.OpenCount(), 0);
 
-    War3VerChange(program_, sourcePath_, mpq_);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
     EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.bak")), original) << "the backup is made once";
     EXPECT_EQ(FileIn(target_, "m.w3x"), "map bytes");
 }
 
 TEST_F(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
     const QByteArray original = Read(target_);
-    War3VerChange(program_, dir_.filePath(QStringLiteral("none.mpq")), mpq_);
+    War3VerChange(program_, dir_.filePath(QStringLiteral("none.mpq")), mpq_, journal_);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
     EXPECT_EQ(mpq_.OpenCount(), 0);
 
-    QFile::remove(war3_ + QStringLiteral("War3Patch.mpq.bak"));
-    QDir().mkpath(war3_ + QStringLiteral("War3Patch.mpq.bak"));  // a backup that cannot be made
-    War3VerChange(program_, sourcePath_, mpq_);
+    // The backup that call made goes with its record; the user's own takes its name.
+    const QString backup = war3_ + QStringLiteral("War3Patch.mpq.bak");
+    ASSERT_TRUE(QFile::remove(backup) && QFile::remove(journal_));
+    {
+        QFile users(backup);
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("the user's own backup");
+    }
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    EXPECT_EQ(Read(target_), original) << "a backup the client did not make";
+    EXPECT_EQ(Read(backup), "the user's own backup");
+    EXPECT_TRUE(mpq_.adds.empty());
+
+    QFile::remove(backup);
+    QDir().mkpath(backup);  // a backup that cannot be made
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
 
     QFile::remove(target_);
-    War3VerChange(program_, sourcePath_, mpq_);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
     EXPECT_FALSE(QFile::exists(target_));
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }

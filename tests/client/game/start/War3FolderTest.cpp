@@ -1,5 +1,7 @@
 #include "client/game/start/War3Folder.h"
 
+#include "client/support/ErrorLog.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,7 +30,11 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
     return files;
 }
 
-// War3's folder and the client's "war3files" in a temporary folder.
+// Where a test ends a swap or a restore, as a kill would.
+struct Killed {};
+
+// War3's folder, the client's "war3files" and the swap's journal in a
+// temporary folder.
 class War3FolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,8 +46,15 @@ protected:
                                  "msvcp80.dll", "msvcr80.dll"}) {
             Write(files_ + name, QByteArray("client's ") + name);
         }
+        SetLogSink([this](const QString& line) { log_ << line; });
     }
-    QStringList Missing() const { return missing_; }
+    void TearDown() override {
+        War3Folder::SetStepHook(nullptr);
+        SetLogSink(nullptr);
+    }
+    War3Folder Folder(const QString& program = QStringLiteral("War3.exe")) const {
+        return War3Folder(war3_ + program, files_, journal_);
+    }
     War3Folder::MissingBox Box() {
         return [this] { missing_ << QStringLiteral("文件丢失，无法启动游戏"); };
     }
@@ -49,103 +62,158 @@ protected:
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
     QString files_ = dir_.filePath(QStringLiteral("program/war3files/"));
+    QString journal_ = dir_.filePath(QStringLiteral("war3swap.json"));
     QStringList missing_;
+    QStringList log_;
 };
 
-TEST_F(War3FolderTest, SwapsOnceAndRestoresWar3sOwnBytesKeepingTheRunTimeFiles) {
+TEST_F(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
     const QMap<QString, QByteArray> before = Snapshot(war3_);
-    const War3Folder folder(war3_ + QStringLiteral("War3.exe"), files_);
+    const War3Folder folder = Folder();
     folder.Swap(Box());
+    ASSERT_TRUE(folder.KeepArchive());
+    Write(war3_ + "War3Patch.mpq", "patched");
     QMap<QString, QByteArray> swapped = Snapshot(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe.bak")), "war3's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("Storm.dll.bak")), "war3's Storm.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("Game.dll.bak")), "war3's Game.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq.bak")), "war3's War3Patch.mpq");
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "client's Game.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("msvcr80.dll")), "war3's msvcr80.dll") << "present: untouched";
     EXPECT_EQ(swapped.value(QStringLiteral("msvcp80.dll")), "client's msvcp80.dll");
-    EXPECT_EQ(swapped.size(), 11);
-    EXPECT_TRUE(Missing().isEmpty());
+    EXPECT_EQ(swapped.size(), 12);
+    EXPECT_TRUE(missing_.isEmpty());
 
     folder.Swap(Box());
+    EXPECT_TRUE(folder.KeepArchive()) << "the backup is the client's own";
     EXPECT_EQ(Snapshot(war3_), swapped) << "a swapped folder stays as it is";
 
     folder.Restore();
-    QMap<QString, QByteArray> restored = Snapshot(war3_);
-    for (const char* runTime : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll"}) {
-        EXPECT_TRUE(restored.remove(QString::fromLatin1(runTime))) << runTime;
-    }
-    EXPECT_EQ(restored, before);
+    EXPECT_EQ(Snapshot(war3_), before) << "the run-time files the swap added went too";
+    EXPECT_FALSE(QFile::exists(journal_));
+    EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
     QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QStringLiteral("war3.exe"));
-    const War3Folder folder(war3_ + QStringLiteral("war3.exe"), files_);
+    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const War3Folder folder = Folder(QStringLiteral("war3.exe"));
     folder.Swap(Box());
     const QMap<QString, QByteArray> swapped = Snapshot(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("war3.exe.bak")), "war3's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
     EXPECT_FALSE(swapped.contains(QStringLiteral("war3.exe")));
     folder.Restore();
-    const QMap<QString, QByteArray> restored = Snapshot(war3_);
-    EXPECT_EQ(restored.value(QStringLiteral("war3.exe")), "war3's War3.exe");
-    EXPECT_FALSE(restored.contains(QStringLiteral("War3.exe")));
-    EXPECT_FALSE(restored.contains(QStringLiteral("war3.exe.bak")));
+    EXPECT_EQ(Snapshot(war3_), before);
 }
 
 TEST_F(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
     QDir(files_).removeRecursively();
     QDir().mkpath(files_);
     const QMap<QString, QByteArray> before = Snapshot(war3_);
-    War3Folder(war3_ + QStringLiteral("War3.exe"), files_).Swap(Box());
-    EXPECT_EQ(Missing().size(), 3);
+    Folder().Swap(Box());
+    EXPECT_EQ(missing_.size(), 3);
     EXPECT_EQ(Snapshot(war3_), before) << "no backup without the client's copy";
 }
 
-TEST_F(War3FolderTest, WithoutWar3sOwnGameDllTheCopyStaysAfterTheRestore) {
+TEST_F(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
     QFile::remove(war3_ + QStringLiteral("Game.dll"));
-    const War3Folder folder(war3_ + QStringLiteral("War3.exe"), files_);
+    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const War3Folder folder = Folder();
     folder.Swap(Box());
+    EXPECT_EQ(Snapshot(war3_).value(QStringLiteral("Game.dll")), "client's Game.dll");
     folder.Restore();
-    const QMap<QString, QByteArray> restored = Snapshot(war3_);
-    EXPECT_EQ(restored.value(QStringLiteral("Game.dll")), "client's Game.dll");
-    EXPECT_EQ(restored.value(QStringLiteral("War3.exe")), "war3's War3.exe");
+    EXPECT_EQ(Snapshot(war3_), before);
 }
 
-// A run killed between any two steps leaves one of these folders; the next
-// run's restore gives back War3's own bytes and no temporary.
-TEST_F(War3FolderTest, TheRestoreMendsAFolderLeftByARunKilledAtAnyStep) {
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
-    const QString exe = war3_ + QStringLiteral("War3.exe");
-    const struct {
-        const char* step;
-        std::function<void()> leave;
-    } kills[] = {
-        {"after the program's backup", [&] { QFile::rename(exe, exe + ".bak"); }},
-        {"during the program's copy",
-         [&] {
-             QFile::rename(exe, exe + ".bak");
-             Write(exe + War3Folder::TemporarySuffix(), "client's War3");
-         }},
-        {"after the program's copy",
-         [&] {
-             QFile::rename(exe, exe + ".bak");
-             QFile::copy(files_ + "War3.exe", exe);
-             QFile::rename(war3_ + "Storm.dll", war3_ + "Storm.dll.bak");
-         }},
-        {"during the archive's backup", [&] { Write(war3_ + "War3Patch.mpq.bak" + War3Folder::TemporarySuffix(), "war3"); }},
-        {"during the archive's update",
-         [&] {
-             QFile::copy(war3_ + "War3Patch.mpq", war3_ + "War3Patch.mpq.bak");
-             Write(war3_ + "War3Patch.mpq", "half patched");
-         }},
-    };
-    const War3Folder folder(exe, files_);
-    for (const auto& kill : kills) {
-        kill.leave();
-        folder.Restore();
-        EXPECT_EQ(Snapshot(war3_), before) << kill.step;
+// Backups the user (or another tool) left: never taken for the client's,
+// at the watch's first look, at a swap or at the restore after a game.
+TEST_F(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
+    for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
+        Write(war3_ + name, QByteArray("the user's ") + name);
     }
+    QDir().mkpath(war3_ + QStringLiteral("Storm.dll.bak"));  // a folder by that name is the user's as well
+    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const War3Folder folder = Folder();
+
+    folder.Restore();
+    EXPECT_EQ(Snapshot(war3_), before) << "the first look of the game watch";
+    EXPECT_EQ(log_.filter(QStringLiteral("was not made by the client and is left alone")).size(), 4);
+
+    folder.Swap(Box());
+    EXPECT_FALSE(folder.KeepArchive()) << "the archive stays unpatched";
+    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "war3's War3.exe");
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "war3's Game.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("Storm.dll")), "war3's Storm.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("msvcp80.dll")), "client's msvcp80.dll");
+
+    folder.Restore();
+    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_TRUE(QFileInfo(war3_ + QStringLiteral("Storm.dll.bak")).isDir());
+}
+
+// A swap (with the archive's backup and patch) killed before any one of its
+// changes, then the restore at the next start: every file as it was and
+// nothing added; likewise a restore killed at any step and run again.
+TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByte) {
+    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const War3Folder folder = Folder();
+    int steps = 0;
+    int killAt = -1;
+    const auto step = [&] {
+        if (steps++ == killAt) throw Killed{};
+    };
+    const auto arm = [&](int at) {
+        steps = 0;
+        killAt = at;
+    };
+    War3Folder::SetStepHook(step);
+    // The game start's changes: the swap, the archive's backup, the patch.
+    const auto start = [&] {
+        folder.Swap(Box());
+        if (!folder.KeepArchive()) return;
+        step();
+        Write(war3_ + "War3Patch.mpq", "half patched");
+        step();
+        Write(war3_ + "War3Patch.mpq", "patched");
+    };
+
+    int kill = 0;
+    for (bool whole = false; !whole; ++kill) {
+        ASSERT_LT(kill, 200);
+        arm(kill);
+        try {
+            start();
+            whole = true;
+        } catch (const Killed&) {
+        }
+        arm(-1);
+        War3Folder::RestoreRecorded(journal_);
+        ASSERT_EQ(Snapshot(war3_), before) << "killed before step " << kill;
+        ASSERT_FALSE(QFile::exists(journal_)) << kill;
+    }
+    EXPECT_GT(kill, 25) << "every change of the start was a kill point";
+
+    kill = 0;
+    for (bool whole = false; !whole; ++kill) {
+        ASSERT_LT(kill, 200);
+        arm(-1);
+        start();
+        ASSERT_EQ(Snapshot(war3_).value(QStringLiteral("War3Patch.mpq")), "patched");
+        arm(kill);
+        try {
+            War3Folder::RestoreRecorded(journal_);
+            whole = true;
+        } catch (const Killed&) {
+        }
+        arm(-1);
+        War3Folder::RestoreRecorded(journal_);
+        ASSERT_EQ(Snapshot(war3_), before) << "restore killed before step " << kill;
+    }
+    EXPECT_GT(kill, 10) << "every change of the restore was a kill point";
+    EXPECT_TRUE(missing_.isEmpty());
 }
 
 TEST(War3FolderNameTest, TheGameFolderEndsAtTheLastSeparator) {

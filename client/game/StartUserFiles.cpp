@@ -1,0 +1,25 @@
+#include "client/game/StartUserFiles.h"
+
+#include "client/game/ProcessLookup.h"
+#include "client/game/RoomConfigFile.h"
+#include "client/game/start/ProcessHelpers.h"
+#include "client/game/start/War3Folder.h"
+#include "client/support/ErrorLog.h"
+#include "platform/paths/StaleSaveCopies.h"
+#include "platform/registry/FileRegistry.h"
+
+namespace korvath {
+
+void StartUserFiles() {
+    platform::SetRegistryLog(WriteLog);
+    platform::FileRegistry(platform::FileRegistry::UserFile()).RemoveStaleCopies();
+    platform::RemoveStaleSaveCopies(ConfigFileName());
+    platform::RemoveStaleSaveCopies(SwapJournal::UserFile());
+    if (LoadObjectByName(kWar3ProgramName)) {
+        WriteLog(QStringLiteral("StartUserFiles: War3 runs; its folder stays as it is until the game watch sees War3 end"));
+        return;
+    }
+    War3Folder::RestoreRecorded();
+}
+
+}  // namespace korvath

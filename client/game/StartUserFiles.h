@@ -1,0 +1,13 @@
+#pragma once
+
+namespace korvath {
+
+// The user's files at the client's start, before the login window: the
+// registry store's lines go to the client's log, and what a run killed
+// earlier left is mended: the save copies of "registry.json",
+// "RoomConfig.dat" and the War3 swap's record, and a War3 folder still
+// swapped. The folder is restored
+// only while no War3 runs, as one that does may be running the client's files.
+void StartUserFiles();
+
+}  // namespace korvath

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace korvath {
+
+// What the War3 folder swap changed, kept in the user's data folder so that
+// the restore undoes exactly that and nothing else: a ".bak" the client did
+// not make is the user's. Changes are recorded before they are made, so a run
+// killed at any point leaves a record that covers what it did; a recorded
+// change that was never made undoes to nothing.
+class SwapJournal {
+public:
+    struct Entry {
+        enum class Kind {
+            Backup,  // `backup` holds the user's `working` file
+            Added,   // the client created `working`
+        };
+        Kind kind = Kind::Added;
+        QString working;
+        QString backup;
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit SwapJournal(QString path) : path_(std::move(path)) {}
+
+    // "war3swap.json" in the user data folder.
+    static QString UserFile();
+
+    const QString& Path() const { return path_; }
+    QList<Entry> Entries() const;
+    // Adds entries not recorded yet, in one write; false when the record
+    // cannot be written: the changes must not be made then.
+    bool Record(const QList<Entry>& entries) const;
+    // Drops entries from the record, in one write.
+    bool Forget(const QList<Entry>& entries) const;
+    // Replaces the record; an empty list removes the file.
+    bool Keep(const QList<Entry>& entries) const;
+    // True when `backup` (a path as on disk) was made by the client.
+    bool OwnsBackup(const QString& backup) const;
+
+private:
+    QString path_;
+};
+
+}  // namespace korvath
