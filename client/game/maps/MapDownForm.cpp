@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace korvath {
 namespace {
@@ -154,9 +157,11 @@ bool MapDownForm::Checked(const QString& path) const {
             return false;
         }
     }
-    QFile::remove(filepath_);
-    if (!QFile::rename(path, filepath_)) {
-        WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  cannot put the map at \"%1\"").arg(filepath_));
+    // One rename that replaces an old map: there is always a whole map at
+    // the target, the old one or the new one, whenever the client stops.
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(filepath_).constData()) != 0) {
+        WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  cannot put the map at \"%1\": %2")
+                     .arg(filepath_, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     return true;

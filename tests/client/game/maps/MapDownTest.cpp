@@ -21,6 +21,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace mapstest {
 namespace {
 
@@ -130,6 +133,34 @@ TEST_F(MapDownWindowTest, OfferDownloadAndFinish) {
     Click(window_->imgBut[3]);
     EXPECT_FALSE(window_->isVisible());
     EXPECT_TRUE(questions_.isEmpty());
+}
+
+// The old map is never deleted on its own: one rename puts the new one in
+// its place, so a client stopped at any moment leaves a whole map there.
+TEST_F(MapDownWindowTest, ANewMapReplacesAnOldOneInOneRename) {
+    File(QStringLiteral("War3/Maps/Download/good.w3x"), 7);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(download_).constData(), IN_DELETE | IN_MOVED_TO), 0);
+    Offer(QStringLiteral("good.w3x"), 4000, SampleMaps::Md5(4000));
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
+    EXPECT_EQ(Target(QStringLiteral("good.w3x")), SampleMaps::Bytes(4000));
+
+    QStringList events;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const QString name = event->len ? QString::fromLocal8Bit(event->name) : QString();
+            if (name == QLatin1String("good.w3x")) {
+                events << ((event->mask & IN_DELETE) ? QStringLiteral("deleted") : QStringLiteral("renamed into"));
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(events, QStringList{QStringLiteral("renamed into")});
 }
 
 TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
