@@ -60,6 +60,7 @@ bool DriveSearch::OutOfTime() const {
 }
 
 void DriveSearch::Start(const QString& exeName, const std::function<QString()>& currentExe) {
+    if (walking_) return;
     listresult.clear();
     selected = -1;
     SearchSpec = exeName;
@@ -74,15 +75,16 @@ void DriveSearch::Start(const QString& exeName, const std::function<QString()>& 
     const QStringList roots = all ? LocalDiskRoots(hooks_.mountTable ? hooks_.mountTable() : QString())
                                   : QStringList{comboIndex > 0 && comboIndex < Combo1.size() ? Combo1.at(comboIndex)
                                                                                               : QString()};
-    QSet<QPair<uint64_t, uint64_t>> visited;
-    visited_ = &visited;
+    walking_ = true;
+    visited_.clear();
     for (const QString& root : roots) {
         if (!bSearching || timedOut_) break;
         struct stat info {};
         if (root.isEmpty() || lstat(QFile::encodeName(root).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         SearchDirs(root, static_cast<uint64_t>(info.st_dev), 0);
     }
-    visited_ = nullptr;
+    visited_.clear();
+    walking_ = false;
 
     if (!bSearching) return;
     if (!hooks_.showMessage) return;
@@ -112,8 +114,8 @@ void DriveSearch::SearchDirs(const QString& path, uint64_t device, int depth) {
     if (lstat(folder.constData(), &self) != 0 || !S_ISDIR(self.st_mode)) return;
     if (static_cast<uint64_t>(self.st_dev) != device) return;
     const QPair<uint64_t, uint64_t> key(static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino));
-    if (visited_->contains(key)) return;
-    visited_->insert(key);
+    if (visited_.contains(key)) return;
+    visited_.insert(key);
 
     QDir dir(path);
     if (!dir.isReadable()) return;

@@ -32,8 +32,11 @@ public:
     void Display();   // opens the panel: list emptied, Start on, Stop off
     void ShutDown();  // closes the panel and ends a walk
     // Walks for `exeName` (fixed for the walk); `currentExe` gives the
-    // program name selected at the moment of each hit.
+    // program name selected at the moment of each hit. Start is off and Stop
+    // on before the walk's first folder; a Start during a walk (the walk lets
+    // events run) does nothing.
     void Start(const QString& exeName, const std::function<QString()>& currentExe);
+    bool Walking() const { return walking_; }
     void Stop();
     // Puts the selected place into `text1` and closes the panel.
     void Take(QString& text1);
@@ -55,7 +58,8 @@ private:
 
     Hooks hooks_;
     std::function<QString()> currentExe_;
-    QSet<QPair<uint64_t, uint64_t>>* visited_ = nullptr;
+    QSet<QPair<uint64_t, uint64_t>> visited_;  // folders of this walk, by device and inode
+    bool walking_ = false;
     uint32_t startTick_ = 0;
     bool timedOut_ = false;
 };

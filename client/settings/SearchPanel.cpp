@@ -107,6 +107,9 @@ void SearchPanel::Show(const DriveSearch& search, const QString& gameName, const
 
 void SearchPanel::ShowProgress(const DriveSearch& search) {
     Label5->setText(search.Label5);
+    // The walk's own state first: Start off and Stop on while it runs.
+    iButSet[0]->SetEnabled(search.startEnabled);
+    iButSet[1]->SetEnabled(search.stopEnabled);
     // A walk only adds places; the user's selection among them stays.
     for (int i = listresult->count(); i < search.listresult.size(); ++i) listresult->addItem(search.listresult.at(i));
 }

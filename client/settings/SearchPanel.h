@@ -31,7 +31,8 @@ public:
 
     // Shows the search's state: drives, labels, places, buttons, shown or not.
     void Show(const DriveSearch& search, const QString& gameName, const QString& exeName);
-    // The places found so far and the folder being searched, during a walk.
+    // The places found so far, the folder being searched and the Start and
+    // Stop buttons, during a walk.
     void ShowProgress(const DriveSearch& search);
     // Takes the user's choices (drive, selected place) into the search.
     void Read(DriveSearch& search) const;

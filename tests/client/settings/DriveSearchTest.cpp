@@ -81,6 +81,35 @@ TEST_F(DriveSearchWalk, NothingFoundNamesTheDriveWhenOneWasChosen) {
                                           QStringLiteral(" 没有找到合适的可执行程序的路径。\r请检查您是否安装了游戏程序,或者选择其它盘符进行搜索。")}));
 }
 
+// The walk lets events run: the buttons show it from its first folder, and a
+// Start among those events neither restarts it nor disturbs it.
+TEST_F(DriveSearchWalk, ASecondStartDuringTheWalkDoesNothing) {
+    const auto war3 = [] { return QStringLiteral("war3.exe"); };
+    DriveSearch plain = Make();
+    plain.Start(QStringLiteral("war3.exe"), war3);
+    messages_.clear();
+
+    DriveSearch search = Make();
+    QList<std::pair<bool, bool>> buttons;
+    onEvents_ = [&] {
+        buttons.append({search.startEnabled, search.stopEnabled});
+        EXPECT_TRUE(search.Walking());
+        search.Start(QStringLiteral("other.exe"), [] { return QStringLiteral("other.exe"); });
+    };
+    search.Start(QStringLiteral("war3.exe"), war3);
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_EQ(buttons.count({false, true}), buttons.size()) << "Start off, Stop on at every folder";
+    EXPECT_EQ(search.listresult, plain.listresult);
+    EXPECT_EQ(search.SearchSpec, QStringLiteral("war3.exe"));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("搜索完毕，请选择一个合适的运行程序")});
+    EXPECT_FALSE(search.Walking());
+
+    onEvents_ = nullptr;
+    search.Stop();
+    search.Start(QStringLiteral("war3.exe"), war3);
+    EXPECT_EQ(search.listresult, plain.listresult) << "a walk that ended can be started again";
+}
+
 TEST_F(DriveSearchWalk, StopOrCloseMidWalkEndsWithoutMessage) {
     for (const bool close : {false, true}) {
         DriveSearch search = Make();

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -211,7 +212,17 @@ TEST_F(SettingsWindows, PathTabSearchesTheDiskAndStoresThePlaceTaken) {
     EXPECT_EQ(window.picSearch->Combo1->count(), 2);
     Click(window.picSearch->iButSet[3]);
     EXPECT_TRUE(boxes_.isEmpty()) << "Take with no places does nothing";
+    // During the walk: Start off, Stop on; clicks on Start do nothing.
+    bool duringWalk = false;
+    QTimer::singleShot(0, &window, [&] {
+        duringWalk = true;
+        EXPECT_FALSE(window.picSearch->iButSet[0]->isEnabled());
+        EXPECT_TRUE(window.picSearch->iButSet[1]->isEnabled());
+        Click(window.picSearch->iButSet[0]);
+        window.iButSet_Click(4);
+    });
     Click(window.picSearch->iButSet[0]);
+    EXPECT_TRUE(duringWalk);
     const QString found = disk_ + QStringLiteral("Games/魔兽争霸 III/War3.exe");
     ASSERT_EQ(window.picSearch->listresult->count(), 1);
     EXPECT_EQ(window.picSearch->listresult->item(0)->text(), found);
