@@ -160,7 +160,7 @@ TEST_F(MapDownWindowTest, ANewMapReplacesAnOldOneInOneRename) {
         }
     }
     close(watch);
-    EXPECT_EQ(events, QStringList{QStringLiteral("renamed into")});
+    EXPECT_EQ(events.join(QStringLiteral(", ")).toStdString(), "renamed into");
 }
 
 TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
