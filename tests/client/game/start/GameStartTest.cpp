@@ -1,5 +1,7 @@
 #include "client/game/start/GameStart.h"
 
+#include "FolderFiles.h"
+
 #include "client/game/ProcessLookup.h"
 
 #include "FakeDesktop.h"
@@ -19,7 +21,6 @@
 #include "platform/registry/RegistryKeys.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,23 +69,8 @@ public:
     int clears = 0;
 };
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        file.open(QIODevice::ReadOnly);
-        files.insert(it.fileName(), file.readAll());
-    }
-    return files;
-}
+using test::FolderFiles;
+using test::WriteFile;
 
 class GameStartTest : public ::testing::Test {
 protected:
@@ -124,11 +110,11 @@ protected:
         SetProcessFolder(dir_.filePath(QStringLiteral("noproc")));
         SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
         SetMessageBoxPool([this](const MsgBoxRequest& box) { pooled_.push_back(box); });
-        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) Write(war3_ + name, QByteArray("own ") + name);
+        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) WriteFile(war3_ + name, QByteArray("own ") + name);
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "msvcr80.dll"}) {
-            Write(program_ + QStringLiteral("/war3files/") + name, QByteArray("client ") + name);
+            WriteFile(program_ + QStringLiteral("/war3files/") + name, QByteArray("client ") + name);
         }
-        before_ = Snapshot(war3_);
+        before_ = FolderFiles(war3_);
     }
     void TearDown() override {
         QDir::setCurrent(QDir::tempPath());
@@ -199,7 +185,7 @@ TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessag
               (RegistryValue{RegistryValue::kString, QByteArray::fromHex("E4B8AD9600")}));
     EXPECT_EQ(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")),
               (RegistryValue{RegistryValue::kString, QByteArray("1\0", 2)}));
-    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe.bak")), "own War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq.bak")), "own War3Patch.mpq");
@@ -214,7 +200,7 @@ TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessag
     EXPECT_TRUE(boxes_.isEmpty());
 
     RestoreGameFiles(1);
-    EXPECT_EQ(Snapshot(war3_).value(QStringLiteral("War3.exe")), "own War3.exe");
+    EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("War3.exe")), "own War3.exe");
 }
 
 TEST_F(GameStartTest, WithoutAGameOrWithTheKeysUnchangedOnlyTheirMessagesGo) {
@@ -241,26 +227,26 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
 // The game watch's first look after a log-in, a game, and the watch seeing
 // War3 end: backups the user left stay, and the folder is as it was.
 TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
-    for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) Write(war3_ + name, QByteArray("the user's ") + name);
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) WriteFile(war3_ + name, QByteArray("the user's ") + name);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     RestoreGameFiles(1);
-    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_EQ(FolderFiles(war3_), before);
 
     StartGame(1, false);
     ASSERT_EQ(launcher_.launches.size(), 1u);
-    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "own Game.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq")), "own War3Patch.mpq");
 
     RestoreGameFiles(1);
-    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 // "<Game n="32767">" with no entry for the game: the lookup of the
 // configured program ends (a 16-bit counter would wrap and never reach it).
 TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
-    Write(program_ + QStringLiteral("/userconfig.xml"),
+    WriteFile(program_ + QStringLiteral("/userconfig.xml"),
           "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"32767\">"
           "<g1 id=\"7\" exe=\"Other.exe\" gamepath=\"\"/></Game><User n=\"0\" list=\"\"/></root>");
     UserConfig() = {};
@@ -270,7 +256,7 @@ TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
     StartGame(1, false);
     EXPECT_EQ(settingsOpened_, 1);
     EXPECT_TRUE(launcher_.launches.empty());
-    EXPECT_EQ(Snapshot(war3_), before_);
+    EXPECT_EQ(FolderFiles(war3_), before_);
 }
 
 TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
@@ -286,8 +272,8 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
          [](GameStartTest& t) {
              const QString proc = t.dir_.filePath(QStringLiteral("proc/5"));
              QDir().mkpath(proc);
-             Write(proc + QStringLiteral("/stat"), "5 (war3.exe) S 1");
-             Write(proc + QStringLiteral("/cmdline"), QByteArray("war3.exe\0", 9));
+             WriteFile(proc + QStringLiteral("/stat"), "5 (war3.exe) S 1");
+             WriteFile(proc + QStringLiteral("/cmdline"), QByteArray("war3.exe\0", 9));
              SetProcessFolder(t.dir_.filePath(QStringLiteral("proc")));
          },
          {running}, 0, false},
@@ -315,7 +301,7 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
         EXPECT_TRUE(launcher_.launches.empty()) << c.name;
         EXPECT_TRUE(link_.queue.empty()) << c.name;
         EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << c.name;
-        EXPECT_EQ(Snapshot(war3_), before_) << c.name;
+        EXPECT_EQ(FolderFiles(war3_), before_) << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "client/game/StartUserFiles.h"
 
+#include "FolderFiles.h"
+
 #include "client/game/ProcessLookup.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
@@ -7,7 +9,6 @@
 #include "platform/registry/FileRegistry.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,23 +16,8 @@
 namespace korvath {
 namespace {
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        file.open(QIODevice::ReadOnly);
-        files.insert(it.fileName(), file.readAll());
-    }
-    return files;
-}
+using test::FolderFiles;
+using test::WriteFile;
 
 // The client's start before the login window, after a run killed while
 // War3's folder was swapped and while it wrote its files.
@@ -42,15 +28,15 @@ protected:
         QDir().mkpath(noProcesses_);
         SetProcessFolder(noProcesses_);
         SetLogSink([this](const QString& line) { log_ << line; });
-        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) Write(war3_ + name, QByteArray("own ") + name);
+        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) WriteFile(war3_ + name, QByteArray("own ") + name);
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "msvcp80.dll"}) {
-            Write(files_ + name, QByteArray("client ") + name);
+            WriteFile(files_ + name, QByteArray("client ") + name);
         }
-        before_ = Snapshot(war3_);
+        before_ = FolderFiles(war3_);
         const War3Folder folder(war3_ + QStringLiteral("War3.exe"), files_);
         folder.Swap({});
         ASSERT_TRUE(folder.KeepArchive());
-        Write(war3_ + QStringLiteral("War3Patch.mpq"), "patched");
+        WriteFile(war3_ + QStringLiteral("War3Patch.mpq"), "patched");
     }
     void TearDown() override {
         platform::SetRegistryLog(nullptr);
@@ -73,11 +59,11 @@ TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsHalfWrittenCopies) {
                             QStringLiteral("war3swap.json.QwErTy")};
     const QStringList kept{QStringLiteral("registry.json"), QStringLiteral("RoomConfig.dat"),
                            QStringLiteral("RoomConfig.dat.bak"), QStringLiteral("registry.json.unreadable-20260101-000000")};
-    for (const QString& name : stale + kept) Write(user_ + QLatin1Char('/') + name, "{}");
-    ASSERT_NE(Snapshot(war3_), before_);
+    for (const QString& name : stale + kept) WriteFile(user_ + QLatin1Char('/') + name, "{}");
+    ASSERT_NE(FolderFiles(war3_), before_);
 
     StartUserFiles();
-    EXPECT_EQ(Snapshot(war3_), before_);
+    EXPECT_EQ(FolderFiles(war3_), before_);
     QStringList left = QDir(user_).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("registry.json.lock"));
     QStringList expected = kept;
@@ -87,20 +73,20 @@ TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsHalfWrittenCopies) {
 }
 
 TEST_F(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {
-    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     const QString process = noProcesses_ + QStringLiteral("/77");
-    Write(process + QStringLiteral("/stat"), "77 (War3.exe) S 1");
-    Write(process + QStringLiteral("/cmdline"), QByteArray("C:/games/War3.exe\0", 18));
+    WriteFile(process + QStringLiteral("/stat"), "77 (War3.exe) S 1");
+    WriteFile(process + QStringLiteral("/cmdline"), QByteArray("C:/games/War3.exe\0", 18));
     StartUserFiles();
-    EXPECT_EQ(Snapshot(war3_), swapped);
+    EXPECT_EQ(FolderFiles(war3_), swapped);
 
     QDir(process).removeRecursively();
     StartUserFiles();
-    EXPECT_EQ(Snapshot(war3_), before_);
+    EXPECT_EQ(FolderFiles(war3_), before_);
 }
 
 TEST_F(StartUserFilesTest, TheRegistryStoreLogsThroughTheClientsLog) {
-    Write(platform::FileRegistry::UserFile(), "not json");
+    WriteFile(platform::FileRegistry::UserFile(), "not json");
     StartUserFiles();
     platform::FileRegistry store(platform::FileRegistry::UserFile());
     ASSERT_TRUE(store.CreateKey(QStringLiteral("Software")));

@@ -1,9 +1,10 @@
 #include "client/game/start/War3Folder.h"
 
+#include "FolderFiles.h"
+
 #include "client/support/ErrorLog.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,24 +12,8 @@
 namespace korvath {
 namespace {
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// Every file under `folder` with its bytes, by name.
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(QFileInfo(path).fileName(), file.readAll());
-    }
-    return files;
-}
+using test::FolderFiles;
+using test::WriteFile;
 
 // Where a test ends a swap or a restore, as a kill would.
 struct Killed {};
@@ -40,11 +25,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(war3_) && QDir().mkpath(files_));
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq", "msvcr80.dll"}) {
-            Write(war3_ + name, QByteArray("war3's ") + name);
+            WriteFile(war3_ + name, QByteArray("war3's ") + name);
         }
         for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "Microsoft.VC80.CRT.manifest", "msvcm80.dll",
                                  "msvcp80.dll", "msvcr80.dll"}) {
-            Write(files_ + name, QByteArray("client's ") + name);
+            WriteFile(files_ + name, QByteArray("client's ") + name);
         }
         SetLogSink([this](const QString& line) { log_ << line; });
     }
@@ -68,12 +53,12 @@ protected:
 };
 
 TEST_F(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
     folder.Swap(Box());
     ASSERT_TRUE(folder.KeepArchive());
-    Write(war3_ + "War3Patch.mpq", "patched");
-    QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    WriteFile(war3_ + "War3Patch.mpq", "patched");
+    QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe.bak")), "war3's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("Storm.dll.bak")), "war3's Storm.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("Game.dll.bak")), "war3's Game.dll");
@@ -87,70 +72,70 @@ TEST_F(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
 
     folder.Swap(Box());
     EXPECT_TRUE(folder.KeepArchive()) << "the backup is the client's own";
-    EXPECT_EQ(Snapshot(war3_), swapped) << "a swapped folder stays as it is";
+    EXPECT_EQ(FolderFiles(war3_), swapped) << "a swapped folder stays as it is";
 
     folder.Restore();
-    EXPECT_EQ(Snapshot(war3_), before) << "the run-time files the swap added went too";
+    EXPECT_EQ(FolderFiles(war3_), before) << "the run-time files the swap added went too";
     EXPECT_FALSE(QFile::exists(journal_));
     EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
     QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QStringLiteral("war3.exe"));
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder(QStringLiteral("war3.exe"));
     folder.Swap(Box());
-    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("war3.exe.bak")), "war3's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
     EXPECT_FALSE(swapped.contains(QStringLiteral("war3.exe")));
     folder.Restore();
-    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 TEST_F(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
     QDir(files_).removeRecursively();
     QDir().mkpath(files_);
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     Folder().Swap(Box());
     EXPECT_EQ(missing_.size(), 3);
-    EXPECT_EQ(Snapshot(war3_), before) << "no backup without the client's copy";
+    EXPECT_EQ(FolderFiles(war3_), before) << "no backup without the client's copy";
 }
 
 TEST_F(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
     QFile::remove(war3_ + QStringLiteral("Game.dll"));
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
     folder.Swap(Box());
-    EXPECT_EQ(Snapshot(war3_).value(QStringLiteral("Game.dll")), "client's Game.dll");
+    EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("Game.dll")), "client's Game.dll");
     folder.Restore();
-    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 // Backups the user (or another tool) left: never taken for the client's,
 // at the watch's first look, at a swap or at the restore after a game.
 TEST_F(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
     for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
-        Write(war3_ + name, QByteArray("the user's ") + name);
+        WriteFile(war3_ + name, QByteArray("the user's ") + name);
     }
     QDir().mkpath(war3_ + QStringLiteral("Storm.dll.bak"));  // a folder by that name is the user's as well
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
 
     folder.Restore();
-    EXPECT_EQ(Snapshot(war3_), before) << "the first look of the game watch";
+    EXPECT_EQ(FolderFiles(war3_), before) << "the first look of the game watch";
     EXPECT_EQ(log_.filter(QStringLiteral("was not made by the client and is left alone")).size(), 4);
 
     folder.Swap(Box());
     EXPECT_FALSE(folder.KeepArchive()) << "the archive stays unpatched";
-    const QMap<QString, QByteArray> swapped = Snapshot(war3_);
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "war3's War3.exe");
     EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "war3's Game.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("Storm.dll")), "war3's Storm.dll");
     EXPECT_EQ(swapped.value(QStringLiteral("msvcp80.dll")), "client's msvcp80.dll");
 
     folder.Restore();
-    EXPECT_EQ(Snapshot(war3_), before);
+    EXPECT_EQ(FolderFiles(war3_), before);
     EXPECT_TRUE(QFileInfo(war3_ + QStringLiteral("Storm.dll.bak")).isDir());
 }
 
@@ -158,7 +143,7 @@ TEST_F(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
 // changes, then the restore at the next start: every file as it was and
 // nothing added; likewise a restore killed at any step and run again.
 TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByte) {
-    const QMap<QString, QByteArray> before = Snapshot(war3_);
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
     int steps = 0;
     int killAt = -1;
@@ -175,9 +160,9 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         folder.Swap(Box());
         if (!folder.KeepArchive()) return;
         step();
-        Write(war3_ + "War3Patch.mpq", "half patched");
+        WriteFile(war3_ + "War3Patch.mpq", "half patched");
         step();
-        Write(war3_ + "War3Patch.mpq", "patched");
+        WriteFile(war3_ + "War3Patch.mpq", "patched");
     };
 
     int kill = 0;
@@ -191,7 +176,7 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         }
         arm(-1);
         War3Folder::RestoreRecorded(journal_);
-        ASSERT_EQ(Snapshot(war3_), before) << "killed before step " << kill;
+        ASSERT_EQ(FolderFiles(war3_), before) << "killed before step " << kill;
         ASSERT_FALSE(QFile::exists(journal_)) << kill;
     }
     EXPECT_GT(kill, 25) << "every change of the start was a kill point";
@@ -201,7 +186,7 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         ASSERT_LT(kill, 200);
         arm(-1);
         start();
-        ASSERT_EQ(Snapshot(war3_).value(QStringLiteral("War3Patch.mpq")), "patched");
+        ASSERT_EQ(FolderFiles(war3_).value(QStringLiteral("War3Patch.mpq")), "patched");
         arm(kill);
         try {
             War3Folder::RestoreRecorded(journal_);
@@ -210,7 +195,7 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         }
         arm(-1);
         War3Folder::RestoreRecorded(journal_);
-        ASSERT_EQ(Snapshot(war3_), before) << "restore killed before step " << kill;
+        ASSERT_EQ(FolderFiles(war3_), before) << "restore killed before step " << kill;
     }
     EXPECT_GT(kill, 10) << "every change of the restore was a kill point";
     EXPECT_TRUE(missing_.isEmpty());
