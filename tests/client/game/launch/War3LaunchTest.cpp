@@ -52,9 +52,34 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
     return files;
 }
 
-TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAndTheFolderComesBack) {
+// Whatever the test leaves when it stops early is undone here: the hooks
+// that point at its locals, the process-wide state, and every War3 it
+// started (each one records its start in the test's own user data folder).
+class War3LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit()); }
+    void TearDown() override {
+        for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
+            const auto pid = static_cast<pid_t>(record.value(QStringLiteral("pid")).toInteger());
+            if (pid <= 0 || !QFile::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
+            kill(pid, SIGTERM);
+            EXPECT_TRUE(WaitFor([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "War3 " << pid;
+        }
+        SetSystemMessageBoxHandler(nullptr);
+        SetMessageBoxPool(nullptr);
+        GameStartLinks() = {};
+        GameStart() = {};
+        Catalog() = {};
+        UserConfig() = {};
+        ShellMain() = {};
+        platform::SetProgramFolder(QString());
+        qunsetenv("KORVATH_USER_DATA");
+    }
+
     QTemporaryDir dir;
-    qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit());
+};
+
+TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAndTheFolderComesBack) {
     const QString program = QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"));
     platform::SetProgramFolder(program);
     const QString exe = testkit::MakeSampleWar3Folder(dir.filePath(QStringLiteral("Warcraft III")));
@@ -118,10 +143,6 @@ TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAnd
         EXPECT_TRUE(after.remove(QString::fromLatin1(runTime))) << "run-time files stay: " << runTime;
     }
     EXPECT_EQ(after, before) << "War3's own files are back";
-
-    SetSystemMessageBoxHandler(nullptr);
-    SetMessageBoxPool(nullptr);
-    platform::SetProgramFolder(QString());
 }
 
 }  // namespace
