@@ -40,6 +40,7 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds} s"
   if ! (cd build/fuzz && TMPDIR="$PWD/tmp/$t" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions=../../tests/lsan.supp:print_suppressions=0 \
         "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
           -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then
     echo "== $t: finding in build/fuzz/findings/$t" >&2
