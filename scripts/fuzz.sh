@@ -3,13 +3,19 @@
 # clang (ASan + UBSan) into build/fuzz and runs each one for `seconds` (60 by
 # default), starting from its committed corpus. New inputs go to
 # build/fuzz/corpus/<target>, findings to build/fuzz/findings/<target>.
-# `fuzz.sh list` names the targets.
+# `fuzz.sh list` names the targets; FUZZ_BUILD_JOBS limits the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 target=${1:-all}
 seconds=${2:-60}
-targets=(net_frames net_fields picture gif_view fmz package catalog userconfig ini replay_pack war3_packets voice_stream)
+
+# The harnesses are the ones the build defines (fuzz/CMakeLists.txt lists
+# each in build/fuzz/fuzz/targets.txt), so a new one is run without a change here.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVATH_BUILD_FUZZERS=ON -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF >/dev/null
+mapfile -t targets < build/fuzz/fuzz/targets.txt
 
 if [ "$target" = list ]; then
   printf '%s\n' "${targets[@]}"
@@ -20,10 +26,7 @@ if [ "$target" != all ]; then
   targets=("$target")
 fi
 
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVATH_BUILD_FUZZERS=ON -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/fuzz --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build/fuzz --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 status=0
 for t in "${targets[@]}"; do
@@ -37,6 +40,7 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds} s"
   if ! (cd build/fuzz && TMPDIR="$PWD/tmp/$t" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions=../../tests/lsan.supp:print_suppressions=0 \
         "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
           -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then
     echo "== $t: finding in build/fuzz/findings/$t" >&2

@@ -11,6 +11,8 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/support/ErrorLog.h"
+#include "client/shellmain/ReplayLibrary.h"
 #include "client/support/UserConfig.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
@@ -229,14 +231,24 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
         if (received[i].cmdType == 61 && received[i].body.mid(2, 2) == QByteArray::fromHex("5a1b")) lastUpload = i;
         if (received[i].cmdType == 59) secondClose = i;
     }
+    ASSERT_GE(lastUpload, 0) << "the second commentary was uploaded";
     EXPECT_LT(lastUpload, secondClose);
     EXPECT_EQ(VideoMessages(59).size(), 2);
     watcher.Stop();
 
-    // Quitting ends the library's video service before the library itself.
+    // Quitting ends the library's video service before the library itself:
+    // the end of the service is logged first, and afterwards the library
+    // holds no service that still knows the video.
+    ASSERT_GT(Quillbay().KSW_GetVideoNextDataIndex(1, kVid, 1, 0), 0);
     SetUrlOpenerHook([](const QString&) { return true; });
+    QStringList logged;
+    SetLogSink([&](const QString& line) { logged << line; });
     main.close();
+    SetLogSink(nullptr);
     SetUrlOpenerHook(nullptr);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_TRUE(logged.contains(QStringLiteral("程序结束，同时关闭视频服务，清空视频列表"))) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(Quillbay().KSW_GetVideoNextDataIndex(1, kVid, 1, 0), 0);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
+#include "client/net/NetState.h"
+#include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatForms.h"
 #include "client/social/ChatRouting.h"
+#include "client/social/FriendReplies.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/social/widgets/frmChat.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace korvath::road {
 namespace {
@@ -113,9 +117,19 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     chat->RichTextBoxSpeak->setPlainText(QStringLiteral("  收到了 "));
     const qsizetype before = links_->Chat().Received().size();
     Click(chat->imgChatBut[0]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Chat().Received().size() > before; }, 5000));
-    EXPECT_EQ(links_->Chat().Received().last().cmdType, 106);
-    testkit::RunEventsFor(100);
+    // The line went out (a keep-alive may come between).
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        const QList<testkit::ServerMessage>& received = links_->Chat().Received();
+        return std::any_of(received.begin() + before, received.end(),
+                           [](const testkit::ServerMessage& m) { return m.cmdType == 106; });
+    }, 5000));
+    // The answer to a search the client sends last comes after anything the
+    // server sent for the line; its handler here only notes its arrival.
+    bool answered = false;
+    Net().dispatch.RegisterChatHandler(109, [&](const QStringList&) { answered = true; });
+    SendMsg_109(ShellMain().MyInfo.chatId, 1, QStringLiteral("nobody"));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return answered; }, 5000));
+    Net().dispatch.RegisterChatHandler(109, &RecMsg_109);
     EXPECT_FALSE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("收到了")));
     EXPECT_EQ(chat->RichTextBoxSpeak->toPlainText(), QStringLiteral("  收到了 "));
 

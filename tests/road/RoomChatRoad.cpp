@@ -7,6 +7,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmNowChat.h"
+#include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
@@ -161,7 +162,10 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     ASSERT_NE(invitation, nullptr);
     EXPECT_FALSE(test::SaveScreenshot(*invitation, QStringLiteral("party_invitation_box")).isEmpty());
     Click(invitation->ibtnNO);
-    testkit::RunEventsFor(200);
+    // A request the client sends last on the chat link arrives after any answer.
+    const qsizetype asked = ChatSent(120).size();
+    SendMsg_120(ShellMain().MyInfo);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatSent(120).size() == asked + 1; }, 5000));
     EXPECT_TRUE(ChatSent(123).isEmpty());
 
     EXPECT_TRUE(boxes_.isEmpty());

@@ -5,28 +5,78 @@
 #include "testkit/war3/War3StartRecord.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <QWidget>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace korvath::road {
 
-uint16_t FreePort(int span) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QUdpSocket udp;
-        if (!udp.bind(QHostAddress::LocalHost, 0)) continue;
-        const quint16 first = udp.localPort();
-        bool all = true;
-        for (int i = 0; i < span && all; ++i) {
-            QTcpServer tcp;
-            all = first + i <= 65535 && tcp.listen(QHostAddress::LocalHost, static_cast<quint16>(first + i));
+namespace {
+
+// The lowest port the kernel hands out for a bind to port 0.
+uint16_t EphemeralLow() {
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.open(QIODevice::ReadOnly)) return 32768;
+    const int low = QString::fromLatin1(range.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    return low > 2048 && low <= 65535 ? static_cast<uint16_t>(low) : 32768;
+}
+
+// An exclusive lock on the port's lock file, shared by every test process;
+// -1 when another one holds it.
+int LockPort(uint16_t port) {
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QStringLiteral("/korvath-road-port-%1.lock").arg(port));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool Free(uint16_t port) {
+    QUdpSocket udp;
+    QTcpServer tcp;
+    return udp.bind(QHostAddress::LocalHost, port) && tcp.listen(QHostAddress::LocalHost, port);
+}
+
+}  // namespace
+
+bool PortLease::Take(int span) {
+    Release();
+    const int low = 2048;
+    const int high = EphemeralLow() - span;
+    if (high <= low) return false;
+    // A random start spreads parallel tests over the range.
+    const int start = low + QRandomGenerator::global()->bounded(high - low);
+    for (int tried = 0; tried < high - low; tried += span) {
+        const int first = low + (start - low + tried) % (high - low);
+        bool held = true;
+        for (int i = 0; i < span && held; ++i) {
+            const auto port = static_cast<uint16_t>(first + i);
+            const int lock = LockPort(port);
+            if (lock >= 0) locks_ << lock;
+            held = lock >= 0 && Free(port);
         }
-        if (all) return first;
+        if (held) {
+            first_ = static_cast<uint16_t>(first);
+            return true;
+        }
+        Release();
     }
-    return 0;
+    return false;
+}
+
+void PortLease::Release() {
+    for (int lock : locks_) ::close(lock);
+    locks_.clear();
+    first_ = 0;
 }
 
 void DoubleClick(QWidget& widget, QPoint at) {
@@ -51,10 +101,10 @@ void VideoRoadFixture::SetUp() {
     qputenv("KORVATH_USER_DATA", QFile::encodeName(program_.filePath(QStringLiteral("user"))));
     // The library's LAN host, its control range and War3's LAN port, read when it starts.
     ASSERT_TRUE(war3_.Start());
-    lanPort_ = FreePort();
-    controlFirst_ = FreePort(10);
-    ASSERT_NE(lanPort_, 0);
-    ASSERT_NE(controlFirst_, 0);
+    ASSERT_TRUE(lanLease_.Take());
+    ASSERT_TRUE(controlLease_.Take(10));
+    lanPort_ = lanLease_.First();
+    controlFirst_ = controlLease_.First();
     qputenv("KORVATH_LAN_PORT", QByteArray::number(lanPort_));
     qputenv("KORVATH_CONTROL_PORT_FIRST", QByteArray::number(controlFirst_));
     qputenv("KORVATH_CONTROL_PORT_LAST", QByteArray::number(controlFirst_ + 9));
@@ -73,6 +123,8 @@ void VideoRoadFixture::TearDown() {
         qunsetenv(name);
     war3_.Stop();
     Road::TearDown();
+    controlLease_.Release();
+    lanLease_.Release();
 }
 
 QList<QByteArray> VideoRoadFixture::RoomBodies(int cmdType) const {

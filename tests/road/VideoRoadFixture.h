@@ -12,9 +12,26 @@ class QWidget;
 
 namespace korvath::road {
 
-// A port free on 127.0.0.1 for both TCP and UDP, with `span` - 1 free TCP
-// ports after it.
-uint16_t FreePort(int span = 1);
+// Ports for a library that binds them itself, later: `span` ports free on
+// 127.0.0.1 for TCP and UDP, below the kernel's ephemeral range (where no
+// bind to port 0 lands) and held by a lock file each until the lease ends,
+// so that a parallel test takes other ones.
+class PortLease {
+public:
+    PortLease() = default;
+    PortLease(const PortLease&) = delete;
+    PortLease& operator=(const PortLease&) = delete;
+    ~PortLease() { Release(); }
+
+    // False when no run of `span` such ports was found.
+    bool Take(int span = 1);
+    void Release();
+    uint16_t First() const { return first_; }
+
+private:
+    uint16_t first_ = 0;
+    QList<int> locks_;
+};
 
 void DoubleClick(QWidget& widget, QPoint at);
 
@@ -35,6 +52,8 @@ protected:
     bool JoinTheVideo(testkit::StandInWar3& war3, int16_t vid);
 
     testkit::StandInWar3 war3_{{.lanPort = 0}};
+    PortLease lanLease_;
+    PortLease controlLease_;
     uint16_t lanPort_ = 0;
     uint16_t controlFirst_ = 0;
     QList<qint64> war3Pids_;

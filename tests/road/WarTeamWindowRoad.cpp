@@ -162,15 +162,17 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     QAction* kick = menu->actions().value(0);
     ASSERT_NE(kick, nullptr);
     EXPECT_EQ(kick->text(), QStringLiteral("剔除队友"));
+    const qsizetype kicks = ChatReceived(117).size();
     kick->trigger();
     menu->hide();
     frmMsgBox* question = nullptr;
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return (question = ShownBox(QStringLiteral("您确定剔除贵宾玩家二吗？"))) != nullptr; }, 5000));
     Click(question->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(117).isEmpty() && ChatReceived(117).last().fields.value(4) == "2"; }, 5000));
-    EXPECT_EQ(ChatReceived(117).last().fields.value(3), kVip);
-    EXPECT_EQ(ChatReceived(117).last().fields.value(4).toInt(), kRemoved);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(117).size() == kicks + 1; }, 5000));
+    // The team's key, his member number (880002 in the sample teams), his name, removal.
+    EXPECT_EQ(ChatReceived(117).last().fields.mid(1),
+              (QStringList{QString::number(kServerKey), "880002", kVip, QString::number(kRemoved)}));
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(*window, kVip) == nullptr; }, 5000));
     EXPECT_TRUE(window->RichTextBoxRec->toPlainText().contains(QStringLiteral("贵宾玩家二被队长请出战队！")));
     EXPECT_EQ(MyWarTeam().MemberCount, 39);

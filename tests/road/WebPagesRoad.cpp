@@ -73,7 +73,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
         << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(popup->isVisible() && popup->Browser()->isVisible());
     testkit::RunEventsFor(300);
-    test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup"));
+    EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup")).isEmpty());
 
     // Title button 4: the help page in the page area; its off-host link goes
     // to the user's browser.
@@ -109,7 +109,10 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_EQ(box->lblNote->text(), QStringLiteral("您确定要切换用户吗？"));
     Click(box->ibtnNO);
     EXPECT_FALSE(box->isVisible());
-    EXPECT_TRUE(main.isVisible()) << "cancelled: the user stays";
+    // Cancelled: no log-out began (it starts at once on OK) and the user stays.
+    EXPECT_FALSE(ShellMain().IsClosing);
+    EXPECT_EQ(ShellMain().MyInfo.account, tester_.account);
+    EXPECT_TRUE(main.isVisible());
     SetUrlOpenerHook(nullptr);
 }
 

@@ -16,7 +16,9 @@
 #include "client/shellmain/NoticeLines.h"
 #include "client/video/frmVideoRoom.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QSet>
 
 namespace korvath::test {
 namespace {
@@ -45,20 +47,63 @@ protected:
     void Save(const char* name) { EXPECT_FALSE(SaveScreenshot(*frm, QLatin1String(name)).isEmpty()) << name; }
 };
 
+// The part of a screenshot that `area` covers, in the window's coordinates.
+QImage Part(const QImage& shot, const QWidget& window, const QWidget& area) {
+    return shot.copy(QRect(area.mapTo(&window, QPoint()), area.size()));
+}
+
+// More than a flat fill: the skin and the page's controls are painted.
+int Colours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
 TEST_F(MainWindowScreenshotTest, EveryPage) {
-    Save("main_window_main_page");
+    const auto shot = [&](const char* name) {
+        const QString file = SaveScreenshot(*frm, QLatin1String(name));
+        EXPECT_FALSE(file.isEmpty()) << name;
+        const QImage image(file);
+        EXPECT_EQ(image.size(), frm->size()) << name;
+        return image;
+    };
+    const QImage main = shot("main_window_main_page");
+    EXPECT_EQ(ShellMain().CurPage.data(), frm.get());
+    EXPECT_FALSE(frm->picbg->isVisible()) << "the main page shows no page area";
+    EXPECT_GT(Colours(main), 64);
+
     frm->picWarTeam->show();
     frm->picWarTeam->raise();
-    Save("main_window_war_team_panel");
+    const QImage warTeam = shot("main_window_war_team_panel");
+    EXPECT_NE(Part(warTeam, *frm, *frm->picWarTeam), Part(main, *frm, *frm->picWarTeam)) << "the panel is drawn";
     frm->picWarTeam->hide();
+
+    // Each page covers the whole page area and paints something of its own
+    // there; the pages of the tabs become the current page, the help page
+    // only lies over it.
+    QImage before = main;
+    const auto page = [&](PageFrame& shown, const char* name, QObject* current) {
+        SCOPED_TRACE(name);
+        const QImage image = shot(name);
+        EXPECT_EQ(ShellMain().CurPage.data(), current);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_TRUE(frm->picbg->isVisible());
+        EXPECT_EQ(shown.parentWidget(), frm->picbg);
+        EXPECT_EQ(shown.geometry(), frm->picbg->rect());
+        const QImage area = Part(image, *frm, *frm->picbg);
+        EXPECT_GT(Colours(area), 16);
+        EXPECT_NE(area, Part(before, *frm, *frm->picbg)) << "not what the previous page showed";
+        before = image;
+    };
     LoadedPage<frmRoomList>().Display();
-    Save("main_window_room_list");
+    page(LoadedPage<frmRoomList>(), "main_window_room_list", &LoadedPage<frmRoomList>());
     LoadedPage<frmCommon>().Display();
-    Save("main_window_room_page");
+    page(LoadedPage<frmCommon>(), "main_window_room_page", &LoadedPage<frmCommon>());
     LoadedPage<frmVideoRoom>().Display();
-    Save("main_window_video_page");
+    page(LoadedPage<frmVideoRoom>(), "main_window_video_page", &LoadedPage<frmVideoRoom>());
     LoadedPage<frmpicHelp0>().Display(1);
-    Save("main_window_help_page");
+    page(LoadedPage<frmpicHelp0>(), "main_window_help_page", &LoadedPage<frmVideoRoom>());
 }
 
 }  // namespace

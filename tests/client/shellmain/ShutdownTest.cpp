@@ -141,8 +141,13 @@ TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
             EXPECT_EQ(Chat().Received().last().cmdType, 107);
             EXPECT_TRUE(Chat().LastPeer()->BytesReceived().contains(QByteArray::fromHex("0500000002")));
         } else {
-            testkit::RunEventsFor(100);
-            EXPECT_EQ(Chat().Received().size(), chatBefore) << "no chat login: no 107";
+            // A keep-alive the client's chat link sends now arrives after
+            // anything the unload sent: it is the only new message.
+            ASSERT_NE(Net().ChatNet, nullptr);
+            Net().ChatNet->SendMessage(102, QStringLiteral("1"));
+            ASSERT_TRUE(testkit::WaitUntil([&] { return Chat().Received().size() > chatBefore; }));
+            EXPECT_EQ(Chat().Received().size(), chatBefore + 1) << "no chat login: no 107";
+            EXPECT_EQ(Chat().Received().last().cmdType, 102);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/social/keywordsapi/KeyWords.h"
+#include "client/support/fileDownload.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "client/video/videostateapi/VideoState.h"
@@ -136,6 +137,15 @@ TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
     EXPECT_TRUE(testkit::WaitUntil([] { return !IsRecUDPMsgRunning(); }));
 }
 
+// Counts the ends (completed or failed) of the login window's advertisement
+// download; at each, what it leaves in "files\ad.xml" is final.
+void CountAdDownloadEnds(int& ends) {
+    QObject::connect(LoginWindow()->fileDownload1, &fileDownload::DataArrive,
+                     [&ends](qint16 state, const QString& tag, qint32, const QString&, const QByteArray&) {
+                         if (tag == QLatin1String("ADS") && state > 10) ++ends;
+                     });
+}
+
 // The advertisement list of the web host replaces "files\ad.xml" only when
 // it arrives whole with a 2xx status.
 TEST_F(StartupTest, TheAdvertisementListReplacesTheFileOnlyOnSuccess) {
@@ -159,9 +169,9 @@ TEST_F(StartupTest, TheAdvertisementListReplacesTheFileOnlyOnSuccess) {
         const int before = web.Hits(path);
         web.SetPage(path, [&](const QHttpServerRequest&, QHttpServerResponder&& responder) { c.answer(std::move(responder)); });
         Main({QStringLiteral("launch")});
-        ASSERT_TRUE(testkit::WaitUntil([&] { return web.Hits(path) == before + 1; }));
-        EXPECT_TRUE(testkit::WaitUntil([&] { return ReadFile(QStringLiteral("files/ad.xml")) == c.expected; }));
-        testkit::RunEventsFor(100);
+        int ends = 0;
+        CountAdDownloadEnds(ends);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return ends == 1; }));
         EXPECT_EQ(ReadFile(QStringLiteral("files/ad.xml")), c.expected);
         EXPECT_EQ(web.Hits(path), before + 1);
         ReleaseStartup();
@@ -184,8 +194,10 @@ TEST_F(StartupTest, ADroppedAdvertisementReplyLeavesTheFile) {
     Deployment().webHost = QStringLiteral("127.0.0.1:%1").arg(dropper.serverPort());
     WriteFile(QStringLiteral("files/ad.xml"), "<old/>");
     Main({QStringLiteral("launch")});
-    ASSERT_TRUE(testkit::WaitUntil([&] { return requests == 1; }));
-    testkit::RunEventsFor(200);
+    int ends = 0;
+    CountAdDownloadEnds(ends);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ends == 1; }));
+    EXPECT_EQ(requests, 1);
     EXPECT_EQ(ReadFile(QStringLiteral("files/ad.xml")), QByteArray("<old/>"));
 }
 

@@ -151,13 +151,14 @@ TEST_F(WarTeamWindowRulesTest, AskingForTheMembersSendsTheStatesThenEachMembersD
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 5);
     EXPECT_EQ(sent[0], std::make_pair(116, QByteArray::fromHex("89130000ed0f0000")));
-    QStringList asked;
-    for (int i = 1; i < 5; ++i) {
-        EXPECT_EQ(sent[i].first, 119);
-        asked << QString::fromUtf8(sent[i].second.mid(4)).section(QChar(0), 0, 0);
-    }
-    EXPECT_EQ(asked.size(), 4);
-    EXPECT_EQ(asked[0], QStringLiteral("captain1")) << "member order";
+    // Each member by name, in the team's order: captain1, me, 小明, 小红.
+    const QStringList asked{Frame(119, QByteArray::fromHex("89130000") + Name16("captain1")),
+                            Frame(119, QByteArray::fromHex("89130000") + Name16(QByteArray::fromHex("b2e2cad4cde6bcd2d2bb"))),
+                            Frame(119, QByteArray::fromHex("89130000") + Name16(QByteArray::fromHex("d0a1c3f7"))),
+                            Frame(119, QByteArray::fromHex("89130000") + Name16(QByteArray::fromHex("d0a1baec")))};
+    QStringList frames;
+    for (int i = 1; i < 5; ++i) frames << Frame(sent[i].first, sent[i].second);
+    EXPECT_EQ(frames, asked);
 
     korvath::LeaveWarTeam();
     korvath::AskForWarTeamMembers();

@@ -139,8 +139,9 @@ TEST_F(SocketControlTest, UdpSendsAtOnceAndHearsOnlyItsServer) {
     UdpPeer stranger;
     stranger.socket.writeDatagram(Bytes(20, 's'), QHostAddress::LocalHost, control->LocalPort());
     server.socket.writeDatagram(Bytes(20, 'b'), first.senderAddress(), static_cast<quint16>(first.senderPort()));
-    ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
-    RunEventsFor(100);
+    // The stranger's datagram is queued before the server's: had it been
+    // taken, it would be read first.
+    ASSERT_TRUE(WaitUntil([&] { return received.contains(Bytes(20, 'b')); }));
     EXPECT_EQ(received, QList<QByteArray>{Bytes(20, 'b')});
 }
 

@@ -24,9 +24,12 @@ protected:
         }
     }
     ScriptedPeer& P(const char* account) { return *peers_.at(account); }
-    // Lets the server answer what is under way; none of it may reach `peer` as `cmdType`.
-    static void NoneArrives(const ScriptedPeer& peer, int cmdType, qsizetype before) {
-        RunEventsFor(200);
+    // What is under way reaches `peer` before the answer to a request it
+    // sends last (its blacklist, 120); none of it may be `cmdType`.
+    static void NoneArrives(ScriptedPeer& peer, int cmdType, qsizetype before) {
+        const qsizetype asked = peer.ChatArrivals(120).size();
+        peer.Send(120, {QString::number(peer.ChatId())});
+        ASSERT_TRUE(Waits(peer, 120, asked + 1));
         EXPECT_EQ(peer.ChatArrivals(cmdType).size(), before);
     }
 

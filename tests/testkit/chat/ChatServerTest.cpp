@@ -140,9 +140,11 @@ TEST_F(ChatServerTest, AnswersCanArriveTwiceLateMalformedOrNotAtAll) {
     QStringList texts;
     for (const QStringList& line : tester->ChatArrivals(106)) texts << line.value(4);
     EXPECT_EQ(texts, (QStringList{"a", "a", "d", "c"}));
+    // A malformed line is no line: the next whole one is the fifth to arrive.
     say(ChatServer::Fault::kMalformed, "e");
-    RunEventsFor(200);
-    EXPECT_EQ(tester->ChatArrivals(106).size(), 4);
+    say(ChatServer::Fault::kNone, "f");
+    ASSERT_TRUE(Waits(*tester, 106, 5));
+    EXPECT_EQ(tester->ChatArrivals(106).last().value(4), "f");
 }
 
 }  // namespace

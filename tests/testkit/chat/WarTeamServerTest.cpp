@@ -94,13 +94,15 @@ TEST_F(WarTeamServerTest, TheCaptainSwitchesABattlePermissionAndTheTeamHearsIt) 
     auto vip = LoggedIn("vip_2");
     auto captain = LoggedIn("tester_3");
     const QString restricted = QStringLiteral("八个汉字的长名字");
-    // Not the captain: nothing changes.
-    vip->Send(127, {QString::number(vip->ChatId()), "4077", restricted, "1"});
+    // Not the captain: nothing changes. His request (the captain's own
+    // permission off) goes first and differs from the captain's, so that its
+    // answer, had it one, would be told apart and arrive before the captain's.
+    vip->Send(127, {QString::number(vip->ChatId()), "4077", kCaptain, "0"});
     captain->Send(127, {QString::number(captain->ChatId()), "4077", restricted, "1"});
     ASSERT_TRUE(Waits(*vip, 116));
     ASSERT_TRUE(Waits(*captain, 116));
-    EXPECT_EQ(vip->ChatArrivals(116).first(), (QStringList{"4077", "1", "2", restricted, "1"}));
-    EXPECT_EQ(vip->ChatArrivals(116).size(), 1);
+    EXPECT_EQ(vip->ChatArrivals(116), (QList<QStringList>{{"4077", "1", "2", restricted, "1"}}));
+    EXPECT_EQ(captain->ChatArrivals(116), (QList<QStringList>{{"4077", "1", "2", restricted, "1"}}));
     captain->Send(127, {QString::number(captain->ChatId()), "4077", kVip, "0"});
     ASSERT_TRUE(Waits(*vip, 116, 2));
     EXPECT_EQ(vip->ChatArrivals(116).last(), (QStringList{"4077", "1", "2", kVip, "0"}));

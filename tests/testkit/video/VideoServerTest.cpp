@@ -32,8 +32,15 @@ TEST_F(VideoServerTest, ARecordedVideoStreamsFromTheAskedPacksAndEnds) {
 TEST_F(VideoServerTest, AnUnknownVideoIsLoggedAndNotAnswered) {
     Request(6001, 99, 7, 0, 0);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !videos_->Log().isEmpty(); }));
-    testkit::RunEventsFor(50);
-    EXPECT_TRUE(frames_.isEmpty());
+    // A known video asked last: its answer comes after any to the first.
+    Request(6001, 11, 7, 3, 2);
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_FALSE(frames_.isEmpty());
+    EXPECT_EQ(frames_.first().cmdType, 55);
+    EXPECT_EQ(frames_.first().body, Le({{1, 2}, {6001, 4}, {3, 4}, {11, 4}, {0, 4}, {7, 2}, {2, 4}}));
+    qsizetype answers = 0;
+    for (const Frame& f : frames_) answers += f.cmdType == 55 ? 1 : 0;
+    EXPECT_EQ(answers, 1) << "the unknown video is not answered";
 }
 
 TEST_F(VideoServerTest, FaultsOnDemand) {

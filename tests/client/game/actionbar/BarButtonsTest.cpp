@@ -156,12 +156,15 @@ TEST_F(BarButtonsTest, OwnersFirstStartOnlyAnnouncesIt) {
 TEST_F(BarButtonsTest, ReadyJoinsAGameTheHostHasBegun) {
     InHost(4);
     EnterWar().iBtReady_Click(0);
+    ASSERT_EQ(Sent().size(), 1);
     EXPECT_EQ(Sent()[0].second, Hex("07 00 0C 00 04 03"));
     EXPECT_TRUE(starts_.isEmpty());
     Team().TeamSlots[0].state = 3;
     EnterWar().iBtReady_Click(0);
     EXPECT_EQ(starts_.size(), 1);
+    const qsizetype before = Sent().size();
     EnterWar().iBtReady_Click(2);
+    ASSERT_EQ(Sent().size(), before + 1);
     EXPECT_EQ(Sent().last().second, Hex("07 00 0C 00 04 02"));
 }
 

@@ -52,9 +52,34 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
     return files;
 }
 
-TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAndTheFolderComesBack) {
+// Whatever the test leaves when it stops early is undone here: the hooks
+// that point at its locals, the process-wide state, and every War3 it
+// started (each one records its start in the test's own user data folder).
+class War3LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit()); }
+    void TearDown() override {
+        for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
+            const auto pid = static_cast<pid_t>(record.value(QStringLiteral("pid")).toInteger());
+            if (pid <= 0 || !QFile::exists(QStringLiteral("/proc/%1").arg(pid))) continue;
+            kill(pid, SIGTERM);
+            EXPECT_TRUE(WaitFor([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "War3 " << pid;
+        }
+        SetSystemMessageBoxHandler(nullptr);
+        SetMessageBoxPool(nullptr);
+        GameStartLinks() = {};
+        GameStart() = {};
+        Catalog() = {};
+        UserConfig() = {};
+        ShellMain() = {};
+        platform::SetProgramFolder(QString());
+        qunsetenv("KORVATH_USER_DATA");
+    }
+
     QTemporaryDir dir;
-    qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit());
+};
+
+TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAndTheFolderComesBack) {
     const QString program = QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"));
     platform::SetProgramFolder(program);
     const QString exe = testkit::MakeSampleWar3Folder(dir.filePath(QStringLiteral("Warcraft III")));
@@ -114,10 +139,6 @@ TEST(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesAnd
     ASSERT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "ended and reaped";
     RestoreGameFiles(1);
     EXPECT_EQ(Snapshot(folder), before) << "War3's own files are back, and the run-time files the swap added went";
-
-    SetSystemMessageBoxHandler(nullptr);
-    SetMessageBoxPool(nullptr);
-    platform::SetProgramFolder(QString());
 }
 
 }  // namespace

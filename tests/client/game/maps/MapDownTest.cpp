@@ -221,12 +221,13 @@ TEST_F(MapDownWindowTest, CancelAndASecondOfferDuringATransfer) {
     EXPECT_TRUE(window_->LblNote->text().contains(QStringLiteral("next.w3x")));
     EXPECT_EQ(window_->pos(), place);
     EXPECT_TRUE(window_->imgBut[0]->isEnabled());
-    testkit::RunEventsFor(300);
     EXPECT_TRUE(Folder().isEmpty());
 
+    // Once the next map has arrived, nothing of the cancelled one is there.
     Click(window_->imgBut[0]);
     ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
     EXPECT_EQ(Target(QStringLiteral("next.w3x")), SampleMaps::Bytes(300));
+    EXPECT_EQ(Folder(), QStringList{QStringLiteral("next.w3x")});
 
     // The X during a transfer asks too; Yes ends it.
     maps_.SetFault(QStringLiteral("next.w3x"), SampleMaps::Fault::Slow, 20, 100);
@@ -238,8 +239,13 @@ TEST_F(MapDownWindowTest, CancelAndASecondOfferDuringATransfer) {
     ASSERT_EQ(questions_.size(), 1);
     Answer(true);
     EXPECT_FALSE(window_->isVisible());
-    testkit::RunEventsFor(300);
     EXPECT_TRUE(Folder().isEmpty()) << "cancelled: no temporary";
+    // A map fetched afterwards finds nothing of the cancelled transfer beside it.
+    maps_.Add(QStringLiteral("last.w3x"), 100);
+    Offer(QStringLiteral("last.w3x"), 100, QString());
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
+    EXPECT_EQ(Folder(), QStringList{QStringLiteral("last.w3x")}) << "cancelled: no temporary";
 }
 
 TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {

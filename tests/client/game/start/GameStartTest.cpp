@@ -168,7 +168,8 @@ TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessag
     const std::vector<Written> expected{
         {4, 0, 0, "\xd6\xd0"},
         {5, 0, 0, war3_.toUtf8()},
-        {3, 1, 68, GetKeyStr(*UserConfig().UserCfgList.at(1)->keycode.at(1)).toLatin1()},
+        // The 68 key codes, each hero key's fixed slot (none) before the chosen F1 … F4.
+        {3, 1, 68, QByteArray("0,112,0,113,0,114,0,115") + QByteArray(",0").repeated(60)},
         {6, 1, 0, ""},
         {9, 0, 0, ""},
         {11, 0, 0, ""}};

@@ -173,7 +173,7 @@ TEST_F(TeamTrafficTest, AnotherMembersLeaveFromTheHostGoesIntoTheGame) {
     EXPECT_EQ(link_.written[0].type, 2);
     EXPECT_EQ(link_.written[0].a, 0);
     EXPECT_EQ(link_.written[0].b, 0);
-    EXPECT_EQ(link_.written[0].text, platform::ToGbk(QStringLiteral("队员甲 离开了主机！")));
+    EXPECT_EQ(link_.written[0].text, QByteArray::fromHex("b6d3d4b1bcd720c0ebbfaac1cbd6f7bbfaa3a1"));  // "队员甲 离开了主机！"
     EXPECT_EQ(Hosts().MyHostId, 5);
 }
 

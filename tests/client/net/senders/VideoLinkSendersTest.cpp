@@ -100,8 +100,14 @@ TEST_F(VideoLinkSendersTest, AMissingLibraryIsTheSendersLoggedError) {
     EXPECT_TRUE(logLines_[0].startsWith(QStringLiteral("SendMsg_58  Mod_Msg:  err53 = File not found: ")))
         << logLines_[0].toStdString();
     EXPECT_EQ(logLines_[1], QStringLiteral("SendMsg_61  Mod_Msg:  err9 = Subscript out of range"));
-    testkit::RunEventsFor(50);
-    EXPECT_TRUE(video_.Received().isEmpty());
+    // With the library back, a last datagram is the first the server gets.
+    const QString staged = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR")))
+                               .filePath(platform::DunmereLibrary::FileName());
+    ASSERT_TRUE(platform::Dunmere().Load(staged)) << platform::Dunmere().LastError().toStdString();
+    ASSERT_EQ(platform::Dunmere().UDP_Connect(QStringLiteral("127.0.0.1"), video_.Port()), 0);
+    korvath::SendMsg_61(5, 12, "zz", 2);
+    ASSERT_TRUE(WaitUntil([&] { return !video_.Received().isEmpty(); }));
+    EXPECT_EQ(video_.Received()[0].body, Hex("05 00 0C 00") + "zz" + '\0');
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <optional>
 
 namespace socialtest {
@@ -94,12 +96,10 @@ TEST_F(SearchWizardTest, NextRefusesOrSendsByModeAndTarget) {
         {false, QStringLiteral("测试玩家一"), QStringLiteral("你不能加自己为好友！"), 0, {}},
         {false, QStringLiteral("小明"), QStringLiteral("玩家【小明】已在你的好友列表中！"), 0, {}},
         {false, QStringLiteral("一二三四五六七八"), {}, 103,
-         Hex("89130000") + Field(platform::ToGbk(QStringLiteral("一二三四五六七八")), 16) +
-             Field("hello from tester on", 32)},
+         Hex("89130000") + Field(Hex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cb"), 16) + Field("hello from tester on", 32)},
         {true, QStringLiteral("一二三四五六七八"), {}, 125,
-         Hex("89130000") + Field(platform::ToGbk(QStringLiteral("一二三四五六七八")), 16) +
-             Field(platform::ToGbk(QStringLiteral("测试玩家一")), 16) + Hex("4d000000") +
-             Field(platform::ToGbk(QStringLiteral("龙之队")), 16)},
+         Hex("89130000") + Field(Hex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cb"), 16) +
+             Field(Hex("b2e2cad4cde6bcd2d2bb"), 16) + Hex("4d000000") + Field(Hex("c1fad6aeb6d3"), 16)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString() + (c.invite ? " invite" : " friend"));
@@ -160,18 +160,44 @@ TEST_F(SearchWizardTest, TheDoneStepIgnoresNextAndANewSearchReturnsToAnEmptyCard
     }
 }
 
+// What a screenshot of the wizard must show: the whole window, the skin
+// painted (not a flat fill), and each of `shown` drawn where it lies (the
+// picture there changes when it is hidden).
+void ExpectShows(QWidget& window, const QString& name, const QList<QWidget*>& shown) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = korvath::test::SaveScreenshot(window, name);
+    ASSERT_FALSE(file.isEmpty());
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), window.size());
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 16) << "the skin is painted";
+    const QImage before = window.grab().toImage();
+    for (QWidget* part : shown) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        ASSERT_TRUE(part->isVisible());
+        const QRect place(part->mapTo(&window, QPoint()), part->size());
+        ASSERT_TRUE(window.rect().contains(place)) << "inside the window";
+        part->hide();
+        const QImage without = window.grab().toImage();
+        part->show();
+        EXPECT_NE(before.copy(place), without.copy(place)) << "drawn where it lies";
+    }
+}
+
 TEST_F(SearchWizardTest, Screenshots) {
     for (const bool invite : {false, true}) {
         Found(invite, QStringLiteral("一二三四五六七八"));
         W().txtMsg->setText(QStringLiteral("我是测试玩家一"));
-        EXPECT_FALSE(korvath::test::SaveScreenshot(W(), invite ? QStringLiteral("search_wizard_invite")
-                                                               : QStringLiteral("search_wizard_friend"))
-                         .isEmpty());
+        ExpectShows(W(), invite ? QStringLiteral("search_wizard_invite") : QStringLiteral("search_wizard_friend"),
+                    {W().lblInfo[0], W().lblInfo[1], W().lblInfo[2], W().lblInfo[3], W().txtMsg, W().iBnext,
+                     W().iBcancel});
         W().ShutDown();
     }
     Found(false, QStringLiteral("一二三四五六七八"));
     emit W().iBnext->Click();
-    EXPECT_FALSE(korvath::test::SaveScreenshot(W(), QStringLiteral("search_wizard_done")).isEmpty());
+    ExpectShows(W(), QStringLiteral("search_wizard_done"), {W().iBdone, W().iBclose});
 }
 
 }  // namespace
