@@ -7,6 +7,7 @@
 #include "client/catalog/RoomElementReader.h"
 #include "client/catalog/SubRoomLoader.h"
 #include "client/support/FileHelpers.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QStringList>
@@ -133,6 +134,8 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, in
 }  // namespace
 
 void Init_Game_Info() {
+    // The catalogue's names are looked up in any letter case; list each folder once for the whole load.
+    const platform::FolderListings listings;
     Init_Game_List();
     Init_Room_List();
     SeparateRoom();
@@ -156,6 +159,7 @@ void Init_Game_List() {
         const Element element = xml.GetNode_byName(Numbered("g", k));
         if (!element) continue;
         GameInfo& game = *games.at(k);
+        game.listed = true;
         ReadNumberAttr(xml, element, QStringLiteral("id"), game.id);
         game.name = ReadTextAttr(xml, element, QStringLiteral("n"));
         game.ex = ReadTextAttr(xml, element, QStringLiteral("ex"));
@@ -166,6 +170,8 @@ void Init_Room_List() {
     CatalogState& catalog = Catalog();
     for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
         GameInfo& game = *catalog.GameList.at(i);
+        // A list announcing thousands of games it does not hold would otherwise look up "g0\0.xml" for each.
+        if (!game.listed) continue;
         const QString id = QString::number(game.id);
         clsOperXML xml;
         const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));

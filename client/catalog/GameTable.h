@@ -41,6 +41,7 @@ struct GameInfo {
     QString ex;              // file name of the game's program
     QString name;
     int32_t id = 0;  // also the game's 1-based position in the catalogue
+    bool listed = false;  // the game list has an element for it; a game without one has no game file
     int16_t ipCount = 0;
     OneBasedArray<QString> ipText;   // dotted IPv4 address of each server
     OneBasedArray<int32_t> ipValue;  // the same addresses as numbers

@@ -34,9 +34,11 @@ bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
     }
     for (const platform::XmlElement& entry : WebFileReply::Children(g)) {
         const std::optional<int32_t> roomId = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("id")));
-        const std::optional<int32_t> n = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("n")));
-        if (!roomId || !n) continue;
-        if (const RoomRef room = FirstWithId(*game, *roomId)) room->playerNum = *n;
+        if (!roomId) continue;
+        // Every entry decides its room's count, the later of two included: one
+        // without a count, or with one past 32 bits, counts 0.
+        const int32_t n = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("n"))).value_or(0);
+        if (const RoomRef room = FirstWithId(*game, *roomId)) room->playerNum = n;
     }
     UpdateEspecialMatchRoomInfo(idx);
     return true;

@@ -72,9 +72,9 @@ private:
 
 std::optional<RoomRowKey> ReadRoomRowKey(const QString& key) {
     const QStringList parts = key.split(QLatin1Char('_'));
-    if (parts.size() < 2) return std::nullopt;
-    const std::optional<int32_t> gameId = Piece<int32_t>(parts.first().mid(4));
-    const std::optional<int16_t> roomId = Piece<int16_t>(parts.last().mid(1));
+    if (parts.size() != 2) return std::nullopt;
+    const std::optional<int32_t> gameId = Piece<int32_t>(parts.at(0).mid(4));
+    const std::optional<int16_t> roomId = Piece<int16_t>(parts.at(1).mid(1));
     if (!gameId || !roomId) return std::nullopt;
     return RoomRowKey{*gameId, *roomId};
 }

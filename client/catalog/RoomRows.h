@@ -26,9 +26,10 @@ using SkinPictureLookup = std::function<Picture(const QString& path)>;
 
 // A row key "Game<id>_R<room>" taken apart as every reader of the room list
 // reads it: split at "_", the game id after "Game" in the first piece, the
-// room id after "R" in the last, each the leading number of its text (none
-// reads 0). Absent when there is only one piece or a number leaves its width:
-// a room id past 16 bits would otherwise name a wrapped, other room.
+// room id after "R" in the second, each the leading number of its text (none
+// reads 0). Absent unless there are exactly two pieces, and when a number
+// leaves its width: a room id past 16 bits would otherwise name a wrapped,
+// other room.
 struct RoomRowKey {
     int32_t gameId = 0;
     int16_t roomId = 0;

@@ -6,6 +6,7 @@
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatIdText.h"
 #include "client/social/MyWarTeam.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
@@ -29,19 +30,17 @@ int32_t ChatId() { return ShellMain().MyInfo.chatId; }
 int Seat() { return ShellMain().MyInfo.playerinfo.seat; }
 int32_t Number(const QString& text) { return ReadNumber<int32_t>(text).value_or(0); }
 
-// The answer to an add-friend request: (asker id, asker name).
-MsgBoxAction AllowAddFriend(int answer) {
-    return [answer](const MsgBoxAnswer& a) {
-        if (a.Msg.size() != 2) return;
-        SendMsg_104(ChatId(), Number(a.Msg.at(0)), a.Msg.at(1), answer);
-    };
-}
-
-// The answer to an application to my war team: (applicant id, name).
+// The answer to an application to my war team: (applicant's chat id, name).
+// The id goes back with the bits it came with, above 2^31 too.
 MsgBoxAction AllowInTeam(int answer) {
     return [answer](const MsgBoxAnswer& a) {
         if (a.Msg.size() != 2) return;
-        SendMsg_115(ChatId(), Number(a.Msg.at(0)), MyWarTeam().TeamId, a.Msg.at(1), answer);
+        const std::optional<int32_t> applicant = ReadChatId(a.Msg.at(0));
+        if (!applicant) {
+            WriteLog(QStringLiteral("AllowInTeam: no applicant id in \"%1\"").arg(a.Msg.at(0)));
+            return;
+        }
+        SendMsg_115(ChatId(), *applicant, MyWarTeam().TeamId, a.Msg.at(1), answer);
     };
 }
 
@@ -75,12 +74,14 @@ void HostTeamReady(const MsgBoxAnswer&) {
     SendMsg_69(Seat(), Hosts().MyHostId, Team().MySlot, kHostReady);
 }
 
-// A locked host: "host id;host name" and the password typed in the box.
+// A locked host: "host id;host name" and the password typed in the box. Host
+// ids are unsigned 16-bit, and a host name may itself hold ";": the name is
+// everything after the first one.
 void InputPassword(const MsgBoxAnswer& a) {
-    const QStringList parts = a.amsg.split(QLatin1Char(';'));
-    if (parts.size() < 2) return;
-    const int16_t hostId = ReadNumber<int16_t>(parts.at(0)).value_or(0);
-    SendMsg_67(Seat(), hostId, parts.at(1), 1, Number(a.password));
+    const qsizetype cut = a.amsg.indexOf(QLatin1Char(';'));
+    if (cut < 0) return;
+    const uint16_t hostId = ReadNumber<uint16_t>(a.amsg.left(cut)).value_or(0);
+    SendMsg_67(Seat(), hostId, a.amsg.mid(cut + 1), 1, Number(a.password));
 }
 
 // A friend's party invitation accepted: (chat id, inviter, me, kind, room,
@@ -110,8 +111,8 @@ void AcceptPartyInvite(const MsgBoxAnswer& a) {
 
 }  // namespace
 
+// "allowaddfriend" is the friend replies' own (RegisterFriendReplies).
 void RegisterBoxActions() {
-    SetMsgBoxAction(QStringLiteral("allowaddfriend"), AllowAddFriend(kAccept), AllowAddFriend(kRefuse));
     SetMsgBoxAction(QStringLiteral("AllowInTeam"), AllowInTeam(kAccept), AllowInTeam(kRefuse));
     SetMsgBoxAction(QStringLiteral("enterwarteam"), EnterWarTeam(kAccept), EnterWarTeam(kRefuse));
     SetMsgBoxAction(QStringLiteral("kickmember"), KickMember, nullptr);

@@ -17,6 +17,7 @@
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/video/videostateapi/VideoState.h"
 
 #include <QMetaObject>
@@ -67,11 +68,14 @@ void HideWindows() {
     ShutDown("frmlead");
     Call(LogOutWindows().shutVisibleBoxes, "shutVisibleBoxes");
     ShutDown("frmchat");
-    // Every private chat window too: none of the old account stays open.
-    for (int i = 1; i <= ChatWindows().ChatFormCount(); ++i) {
-        if (QObject* chat = ChatWindows().ChatForms.at(i) ? ChatWindows().ChatForms.at(i)->data() : nullptr)
-            Invoke(chat, "chat window", "ShutDown");
+    // Every private chat window goes too, with its conversation: the next
+    // account in this process finds none of the old account's talk.
+    for (const QPointer<QObject>& chat : ChatWindows().ChatForms) {
+        if (!chat) continue;
+        Invoke(chat.data(), "chat window", "ShutDown");
+        chat->deleteLater();
     }
+    ChatWindows() = {};
     for (const char* name : {"frmcreatewarteam", "frmmapdown", "frmpichelp0", "frmwar3key", "frmsearch", "frmsetpath"})
         ShutDown(name);
     if (QObject* warChat = Loaded("frmwarchat")) {
@@ -123,6 +127,8 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     TalkQueue().TalkWaitCount = 0;
     // The whole record, its kind and party role with it; the match queue stays.
     Team() = {};
+    // A party invitation the old account accepted is not used by the next.
+    PendingInvite() = {};
     FriendRoster() = {};
     WarTeamInfoAssembling() = false;
     for (MainTimer timer : {MainTimer::TimerKeepAlive, MainTimer::TimerEnterRoom, MainTimer::TimerChatBuffer,

@@ -6,6 +6,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgLine.h"
 #include "client/shellmain/frmMain.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -44,7 +45,8 @@ void PlaySysMsgOn(frmMain& main) {
 
 void UpdateIconOn(frmMain& main) {
     UpdateIcon([&main](TrayPicture picture) {
-        if (!main.HasTrayIcon()) return;
+        // Without a notification area the title carries the waiting count instead.
+        if (Icon_ShowWaiting(&main, 0, TalkQueue().TalkWaitCount)) return;
         const char* path = picture == TrayPicture::MsgBox ? "icon\\frmmsgbox.ico"
                            : picture == TrayPicture::Web  ? "icon\\frmweb.ico"
                                                           : "icon\\frmmain.ico";

@@ -32,6 +32,11 @@ GameChatLine& GameLine() {
     return line;
 }
 
+WaitingChatAlert& WaitingAlert() {
+    static WaitingChatAlert alert;
+    return alert;
+}
+
 // The window of a friend I wrote to: his slot's name when he is in the list
 // (the same text), else the name itself.
 int16_t WindowOfMyLine(const QString& toName) {
@@ -53,6 +58,8 @@ ChatFormApi* ChatFormAt(int16_t index) {
 QString ChatTimeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
 void SetGameChatLine(GameChatLine line) { GameLine() = line ? std::move(line) : WriteThroughLibrary; }
+
+void SetWaitingChatAlert(WaitingChatAlert alert) { WaitingAlert() = std::move(alert); }
 
 void DoFriendChatMsg(int16_t formIndex, const QString& text, bool isMine, bool delivered) {
     ChatFormApi* form = ChatFormAt(formIndex);
@@ -99,8 +106,13 @@ void RecMsg_106(const QStringList& Msg) {
         return;
     }
     DoFriendChatMsg(window, text, false, true);
-    if (slot && !form->IsVisible()) Add2TalkList(window);
-    else form->Display();
+    if (slot && !form->IsVisible()) {
+        Add2TalkList(window);
+        if (WaitingAlert()) WaitingAlert()();
+        else WriteLog(QStringLiteral("RecMsg_106: nothing draws attention to the waiting chat of \"%1\"").arg(fromName));
+    } else {
+        form->Display();
+    }
     GameLine()(platform::ToGbk(fromName + QLatin1Char('[') + ChatTimeText() + QStringLiteral("]:") + text));
 }
 

@@ -24,6 +24,12 @@ void RecMsg_106(const QStringList& Msg);
 using GameChatLine = std::function<void(const QByteArray& text)>;
 void SetGameChatLine(GameChatLine line);
 
+// Draws attention to a friend's line that waits in a hidden chat window,
+// beside the queue the tray icon blinks for; the chat windows install it
+// (the main window flashes where there is no tray icon).
+using WaitingChatAlert = std::function<void()>;
+void SetWaitingChatAlert(WaitingChatAlert alert);
+
 // The time of day as chat headings show it: "HH:mm:ss".
 QString ChatTimeText();
 

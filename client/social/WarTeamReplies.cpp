@@ -10,12 +10,14 @@
 #include "client/social/SocialForms.h"
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatRows.h"
+#include "client/social/WarTeamAssemblyWatch.h"
 #include "client/social/WarTeamDirectoryPage.h"
 #include "client/social/WarTeamLine.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "platform/clock/Clock.h"
 
 namespace korvath {
 namespace {
@@ -165,6 +167,7 @@ void RecMsg_111(const QStringList& Msg) {
     if (!WarTeamInfoAssembling()) StartAssembly(team, Msg, members, index);
     else ContinueAssembly(team, Msg, members, index);
     AfterPacket(team);
+    WarTeamWatch().PacketArrived(platform::TimeGetTime());
 }
 
 void RecMsg_112(const QStringList& Msg) {

@@ -1,5 +1,7 @@
 #include "platform/paths/ProgramPaths.h"
 
+#include "platform/paths/FolderListings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,15 +26,13 @@ QStringList Components(const QString& path) {
 
 bool HasDrive(const QString& name) { return name.size() >= 2 && name.at(1) == QLatin1Char(':'); }
 
-// The entry of `dir` named `name` in any letter case; `name` itself when none.
-QString MatchEntry(const QString& dir, const QString& name) {
+// The entry of `dir` named `name` in any letter case; none when there is none.
+std::optional<QString> MatchEntry(const QString& dir, const QString& name) {
     if (name == QLatin1String(".") || name == QLatin1String("..")) return name;
     if (QFileInfo::exists(dir + QLatin1Char('/') + name)) return name;
-    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
-    }
-    return name;
+    const QString entry = FolderListings::Match(dir, name);
+    if (entry.isEmpty()) return std::nullopt;
+    return entry;
 }
 
 }  // namespace
@@ -60,8 +60,13 @@ QString ResolvePath(const QString& path) {
     QString base = absolute ? QString() : ProgramFolder();
     // The program folder itself is taken as it is; only the path below it is matched.
     QString current = absolute ? QStringLiteral("") : QDir::cleanPath(base);
+    // Below a part that does not exist nothing can, so nothing more is listed.
+    bool exists = true;
     for (const QString& part : Components(unified)) {
-        current += QLatin1Char('/') + MatchEntry(current.isEmpty() ? QStringLiteral("/") : current, part);
+        const std::optional<QString> entry =
+            exists ? MatchEntry(current.isEmpty() ? QStringLiteral("/") : current, part) : std::nullopt;
+        exists = entry.has_value();
+        current += QLatin1Char('/') + entry.value_or(part);
     }
     if (current.isEmpty()) current = absolute ? QStringLiteral("/") : base;
     return current;

@@ -64,7 +64,7 @@ bool GuardedWebPage::Admit(const QUrl& target, bool mainFrame) {
     case NavigationVerdict::Stay:
         return true;
     case NavigationVerdict::Outside:
-        if (settings_.openOutside) settings_.openOutside(target.toString());
+        gate_.OpenOutside(target, settings_);
         return false;
     case NavigationVerdict::Refuse:
         if (settings_.log) settings_.log(RefusalLine(target));

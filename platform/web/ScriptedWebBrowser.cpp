@@ -26,7 +26,7 @@ bool ScriptedWebBrowser::PageNavigates(const QUrl& target, bool mainFrame) {
         if (mainFrame) loaded_ << target.toString();
         return true;
     case NavigationVerdict::Outside:
-        if (settings_.openOutside) settings_.openOutside(target.toString());
+        gate_.OpenOutside(target, settings_);
         return false;
     case NavigationVerdict::Refuse:
         if (settings_.log) settings_.log(RefusalLine(target));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/web/OutsideClickGate.h"
 #include "platform/web/WebBrowser.h"
 
 #include <QList>
@@ -24,6 +25,8 @@ public:
     // A navigation the page starts; true when it loads in the view (then it
     // is listed with the owner's own loads).
     bool PageNavigates(const QUrl& target, bool mainFrame = true);
+    // The user clicks in the page.
+    void Click() { gate_.UserClicked(); }
 
     // Every address loaded, in order.
     const QStringList& Loaded() const { return loaded_; }
@@ -38,6 +41,7 @@ private:
     QWidget* widget_;
     QStringList loaded_;
     QUrl own_;
+    OutsideClickGate gate_;
 };
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 
 #include "platform/web/GuardedWebPage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -19,7 +20,13 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent, WebBrowserSettings settings)
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     // No favicon requests: a page costs the platform one request.
     page_->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // mailto:, tel: and other schemes the engine does not load itself would
+    // otherwise go to the desktop's handlers, click or none.
+    page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     view_->setPage(page_);
+    // The page's input goes to a widget the engine makes inside the view
+    // when it likes: the clicks are watched where they are delivered.
+    qApp->installEventFilter(this);
     connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) emit NavigateComplete2();
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) emit NavigateError();
@@ -38,6 +45,18 @@ bool WebEngineBrowser::Navigate(const QString& address) {
 }
 
 QWidget* WebEngineBrowser::Widget() { return view_; }
+
+bool WebEngineBrowser::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && view_ && (widget == view_ || view_->isAncestorOf(widget))) page_->UserClicked();
+    return false;
+}
 
 QString PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -14,7 +14,8 @@ class GuardedWebPage;
 // whole program, no context menu, downloads cancelled, permissions denied.
 // The main frame's loading reports NavigateComplete2 when it succeeded and
 // NavigateError when it failed; a stopped load (a refused navigation)
-// reports nothing.
+// reports nothing. An address of another scheme than the engine knows is
+// refused, never handed to the desktop.
 class WebEngineBrowser final : public WebBrowser {
     Q_OBJECT
 
@@ -23,6 +24,10 @@ public:
 
     bool Navigate(const QString& address) override;
     QWidget* Widget() override;
+
+protected:
+    // Notes the user's clicks in the view for the page's click gate.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WebBrowserSettings settings_;

@@ -9,6 +9,7 @@
 #include "client/shellmain/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -20,7 +21,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace korvath::road {
@@ -85,8 +88,21 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_TRUE(help->LoadedAddress().startsWith(self + QStringLiteral("/battle/help/?t=")));
     EXPECT_FALSE(web_.Host().Requests().filter(QStringLiteral("GET /battle/help/?t=")).isEmpty());
     EXPECT_TRUE(main.lblBack->isVisible());
-    qobject_cast<QWebEngineView*>(help->Browser())->page()->runJavaScript(
-        QStringLiteral("document.getElementById('other').click();"));
+    auto* helpView = qobject_cast<QWebEngineView*>(help->Browser());
+    ASSERT_NE(helpView, nullptr);
+    EXPECT_EQ(helpView->page()->settings()->unknownUrlSchemePolicy(), QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // The page following its link by script, with no click of the user's,
+    // opens nothing; the refusal is logged.
+    QStringList log;
+    SetLogSink([&log](const QString& line) { log << line; });
+    const auto unsink = qScopeGuard([] { SetLogSink(nullptr); });
+    const QString script = QStringLiteral("document.getElementById('other').click();");
+    helpView->page()->runJavaScript(script);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !log.filter(QStringLiteral("without the user's click")).isEmpty(); },
+                                   kPageWaitMs));
+    // A click of the user's in the page lets one outside address open.
+    Click(helpView->focusProxy() ? helpView->focusProxy() : helpView);
+    helpView->page()->runJavaScript(script);
     ASSERT_TRUE(testkit::WaitUntil([&] { return !opened.isEmpty(); }, kPageWaitMs));
     EXPECT_EQ(opened, QStringList{QStringLiteral("http://%1/elsewhere/").arg(otherHome)});
     Click(main.lblBack);

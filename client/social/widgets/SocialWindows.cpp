@@ -5,10 +5,12 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRows.h"
 #include "client/social/ChatFormFinder.h"
+#include "client/social/ChatRouting.h"
 #include "client/social/FormLoading.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
 #include "client/social/widgets/frmSearch.h"
+#include "client/ui/widgets/TrayIcon.h"
 
 #include <QWidget>
 
@@ -42,6 +44,8 @@ void InstallSocialWindows() {
         QWidget* main = MainWindow();
         return main ? new frmChat(nickName, main) : nullptr;
     });
+    // The tray icon blinks for a waiting chat; without one the main window flashes.
+    SetWaitingChatAlert([] { Icon_Alert(MainWindow(), 0); });
 }
 
 }  // namespace korvath

@@ -5,11 +5,26 @@
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 namespace korvath {
+namespace {
+
+// The window's title without a waiting count, kept on the window the first
+// time a count is shown.
+constexpr const char* kPlainTitle = "trayPlainTitle";
+
+bool HasIcon(QWidget* hWnd, uint32_t uID) {
+    const auto& icons = UiKit().TrayIcons;
+    const auto found = icons.find({hWnd, uID});
+    return found != icons.end() && found->second;
+}
+
+}  // namespace
 
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
     auto& icons = UiKit().TrayIcons;
@@ -53,6 +68,24 @@ int32_t Icon_Del(QWidget* hWnd, uint32_t uID) {
     icons.erase(found);
     delete icon;
     return result;
+}
+
+int32_t Icon_Alert(QWidget* hWnd, uint32_t uID) {
+    if (!hWnd || HasIcon(hWnd, uID)) return 0;
+    QApplication::alert(hWnd);
+    return 1;
+}
+
+int32_t Icon_ShowWaiting(QWidget* hWnd, uint32_t uID, int waiting) {
+    if (!hWnd || HasIcon(hWnd, uID)) return 0;
+    QVariant plain = hWnd->property(kPlainTitle);
+    if (!plain.isValid()) {
+        plain = hWnd->windowTitle();
+        hWnd->setProperty(kPlainTitle, plain);
+    }
+    const QString title = plain.toString();
+    hWnd->setWindowTitle(waiting > 0 ? QStringLiteral("(%1) ").arg(waiting) + title : title);
+    return 1;
 }
 
 }  // namespace korvath

@@ -17,4 +17,13 @@ int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t
 int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
 int32_t Icon_Del(QWidget* hWnd, uint32_t uID);
 
+// Where the window has no such icon (no notification area), the signs the
+// icon would give instead. Icon_Alert flashes the window's taskbar entry
+// (QApplication::alert); Icon_ShowWaiting puts the number of chats waiting
+// unread before the window's title, "(2) " and the title, and the title alone
+// at 0. Each returns 1 when it gave its sign, 0 where the icon exists and
+// blinks instead.
+int32_t Icon_Alert(QWidget* hWnd, uint32_t uID);
+int32_t Icon_ShowWaiting(QWidget* hWnd, uint32_t uID, int waiting);
+
 }  // namespace korvath

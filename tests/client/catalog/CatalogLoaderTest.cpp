@@ -2,6 +2,7 @@
 
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -66,6 +67,24 @@ TEST_F(GameList, War3IsTheFirstGameWhoseProgramIsWar3InAnyCase) {
     WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="1"/><g1 id="1" ex="war3.exe.bak"/></root>)");
     Init_Game_Info();
     EXPECT_EQ(Catalog().War3GameId, 7);
+}
+
+// A list that announces far more games than it holds: the games it does not
+// hold look for no file (not "g0/0.xml", which would lend its rooms to each),
+// and the whole load lists the program folder at most once, however many
+// names it looks for.
+TEST_F(GameList, GamesTheListDoesNotHoldLookForNoFile) {
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" ex="War3.exe"/>
+        <g2 id="2"/><g3 id="3"/><g4 id="4"/></root>)");
+    WriteGameFile(1, R"(<num n="1"/><r1 id="11"/>)");
+    WriteGameFile(0, R"(<num n="1"/><r1 id="99"/>)");
+    const int64_t before = platform::FolderListings::Count();
+    Init_Game_Info();
+    EXPECT_LE(platform::FolderListings::Count() - before, 1);
+    ASSERT_EQ(Catalog().GameNum(), 32767);
+    EXPECT_EQ(Game(1).Room(1)->roomid, 11);
+    EXPECT_EQ(Game(5).roomCount, 0);
+    EXPECT_EQ(Game(32767).roomCount, 0);
 }
 
 using GameFile = CatalogTest;

@@ -83,7 +83,8 @@ TEST_F(RoomRows, RefreshWritesCellsAndPingsFollowAnswers) {
     ended->ip = QStringLiteral("2");
     ended->btime = 1;
     ended->etime = 2;
-    for (const char* key : {"Game1_R2", "Game2_R2", "Game1_R2_x", "Game1_R70000", "Game9_R2"}) {
+    // Keys of another shape, or naming no room, leave their rows alone.
+    for (const char* key : {"Game1_R2", "Game2_R2", "Game1_R2_x", "Game1_x_R2", "Game1_R2_R2", "Game1_R70000", "Game9_R2"}) {
         AddRow(QString::fromLatin1(key));
     }
     korvath::SetRoomInfoRefresh([this] { korvath::UpdateRoomInfo(list_, Lookup()); });
@@ -104,7 +105,7 @@ TEST_F(RoomRows, RefreshWritesCellsAndPingsFollowAnswers) {
     EXPECT_EQ(Cell(1, 5), QStringLiteral("已结束"));
     EXPECT_EQ(Cell(1, 7), QString());  // 300 equals the row's tag: the cells stay
     EXPECT_EQ(list_.ListItem(1)->SubItem(1)->ForeColor, korvath::kRoomEndedColour);
-    for (int row = 2; row < 5; ++row) EXPECT_EQ(Cell(row, 2), QString()) << row;
+    for (int row = 2; row < 7; ++row) EXPECT_EQ(Cell(row, 2), QString()) << row;
 }
 
 TEST_F(RoomRows, ARowShowsTheRoomTheLookUpFindsFirst) {

@@ -159,15 +159,21 @@ TEST_F(OnlineFile, CountsGoToTheFirstRoomWithTheId) {
     for (const auto& sub : subs) Game(1).all.at(3)->Append(sub);
     const auto untouched = AddRoom(1, 4, 8);
     untouched->playerNum = 9;
+    // A later entry decides even without a count, or with one past 32 bits.
+    const auto uncounted = AddRoom(1, 1, 10);
+    const auto overflow = AddRoom(1, 1, 11);
     const QString file = File(1, QStringLiteral("<r id=\"5\" n=\"12\"/><r id=\"6\" n=\"1\"/><r id=\"6\" n=\"3\"/>"
                                                 "<r id=\"7\" n=\"500\"/><e id=\"71\" n=\"4\"/><r id=\"72\" n=\"6\"/>"
-                                                "<r id=\"99\" n=\"9999999999\"/>"));
+                                                "<r id=\"99\" n=\"9999999999\"/><r id=\"10\" n=\"4\"/><r id=\"10\"/>"
+                                                "<r id=\"11\" n=\"4\"/><r id=\"11\" n=\"9999999999\"/>"));
     ASSERT_TRUE(korvath::UpdateOnlinePlayerNum(1, file));
     EXPECT_EQ(common->playerNum, 12);
     EXPECT_EQ(match->playerNum, 0);
     EXPECT_EQ(twice->playerNum, 3);
     EXPECT_EQ(parent->playerNum, 10);
     EXPECT_EQ(untouched->playerNum, 0);
+    EXPECT_EQ(uncounted->playerNum, 0);
+    EXPECT_EQ(overflow->playerNum, 0);
 
     for (const QString& refused : {File(2, QStringLiteral("<r id=\"5\" n=\"1\"/>")), QString()}) {
         EXPECT_FALSE(korvath::UpdateOnlinePlayerNum(1, refused));

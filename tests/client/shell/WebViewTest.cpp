@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace korvath::test {
@@ -140,7 +141,7 @@ TEST_F(WebView, TheHelpPagesLinksStayGoOutsideOrAreRefused) {
         ClickLink(help.Browser(), refused);
         ASSERT_TRUE(UserClicksLink(help.Browser(), refused)) << refused;
     }
-    ClickLink(help.Browser(), "other");
+    ASSERT_TRUE(UserClicksLink(help.Browser(), "other"));
     ASSERT_TRUE(testkit::WaitUntil([&] { return !opened.isEmpty(); }, kPageWaitMs));
     ASSERT_TRUE(UserClicksLink(help.Browser(), "blank"));
     ASSERT_TRUE(testkit::WaitUntil([&] { return opened.size() == 2; }, kPageWaitMs));
@@ -150,8 +151,10 @@ TEST_F(WebView, TheHelpPagesLinksStayGoOutsideOrAreRefused) {
     EXPECT_EQ(help.NavigationState(), QStringLiteral("2")) << "refusals are no failure";
     ClickLink(help.Browser(), "own");
     ASSERT_TRUE(Requested(web, QStringLiteral("GET /battle/help/faq.html")));
-    const QStringList refusals = log.filter(QStringLiteral("refused"));
-    EXPECT_FALSE(refusals.filter(QStringLiteral("scheme mailto")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+    // A scheme the engine does not load itself (mailto:) it refuses by policy,
+    // never handing it to the desktop.
+    EXPECT_EQ(qobject_cast<QWebEngineView*>(help.Browser())->page()->settings()->unknownUrlSchemePolicy(),
+              QWebEngineSettings::DisallowUnknownUrlSchemes);
     EXPECT_EQ(opened.size(), 2) << "nothing but the two off-host links left the view";
 
     help.ShutDown();

@@ -146,6 +146,7 @@ TEST_F(WebWindows, PagesKeepTheTokenOnTheHostAndStartNothingElse) {
                     QStringLiteral("报名3"), QStringLiteral("比赛报名"));
     ScriptedWebBrowser* web = Browser();
     EXPECT_TRUE(web->PageNavigates(QUrl(QStringLiteral("http://127.0.0.1:8080/battle/sign/done.html"))));
+    web->Click();
     EXPECT_FALSE(web->PageNavigates(QUrl(QStringLiteral("http://127.0.0.1:9090/elsewhere/?a=1"))));
     for (const char* refused : {"file:///x", "javascript:alert(1)", "data:text/html,hi", "mailto:help@korvath.test"})
         EXPECT_FALSE(web->PageNavigates(QUrl(QLatin1String(refused)))) << refused;

@@ -63,10 +63,11 @@ TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
     const QString name = QStringLiteral("玩家乙");
     const QStringList invite{"a", "b", "老虎队", "66", "好队伍"};
     const Case cases[] = {
-        {"allowaddfriend", {"888", name}, {}, {}, [&] { SendMsg_104(5001, 888, name, 1); },
-         [&] { SendMsg_104(5001, 888, name, 2); }},
         {"AllowInTeam", {"889", name}, {}, {}, [&] { SendMsg_115(5001, 889, 31, name, 1); },
          [&] { SendMsg_115(5001, 889, 31, name, 2); }},
+        // A chat id goes back with the bits it came with.
+        {"AllowInTeam", {"4294967295", name}, {}, {}, [&] { SendMsg_115(5001, -1, 31, name, 1); },
+         [&] { SendMsg_115(5001, -1, 31, name, 2); }},
         {"enterwarteam", invite, {}, {}, [&] { SendMsg_126(5001, 1, invite[2], 66, invite[4]); },
          [&] { SendMsg_126(5001, 2, invite[2], 66, invite[4]); }},
         {"kickmember", {"890", name}, {}, {}, [&] { SendMsg_117(5001, 4077, 890, name, 2); }, {}},
@@ -78,6 +79,8 @@ TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
         {"inputPsw", {}, "12;abc", "345", [] { SendMsg_67(7, 12, QStringLiteral("abc"), 1, 345); }, {}},
         {"inputPsw", {}, "12;abc", "", [] { SendMsg_67(7, 12, QStringLiteral("abc"), 1, 0); }, {}},
         {"inputPsw", {}, "12abc", "345", [] {}, {}},
+        // Host ids above 32767, and names holding ";", are carried whole.
+        {"inputPsw", {}, "40000;a;b", "345", [] { SendMsg_67(7, 40000, QStringLiteral("a;b"), 1, 345); }, {}},
     };
     for (const Case& c : cases) {
         const QString tag = QLatin1String(c.tag);
@@ -94,11 +97,27 @@ TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
         }
     }
     EXPECT_EQ(Sent([] { SendMsg_69(7, 12, 3, 3); }), QStringList{QStringLiteral("69 07 00 0c 00 03 03")});
+    EXPECT_EQ(Sent([] { SendMsg_67(7, 40000, QStringLiteral("a;b"), 1, 345); }),
+              QStringList{QStringLiteral("67 07 00 40 9c 61 3b 62 00 ") + QStringLiteral("20 ").repeated(12) +
+                          QStringLiteral("01 59 01 00 00")});
+}
+
+// The add-friend answer belongs to the friend replies, which register it at
+// start; the box actions registered later must not replace it.
+TEST_F(BoxActionsTest, TheAddFriendAnswerIsTheFriendRepliesOwn) {
+    int answered = 0;
+    SetMsgBoxAction(QStringLiteral("allowaddfriend"), [&](const MsgBoxAnswer&) { ++answered; }, nullptr);
+    RegisterBoxActions();
+    MsgBoxAnswer a;
+    a.Tag = QStringLiteral("allowaddfriend");
+    a.Msg = QStringList{QStringLiteral("4294967295"), QStringLiteral("A")};
+    EXPECT_TRUE(Sent([&] { RunMsgBoxAction(a); }).isEmpty());
+    EXPECT_EQ(answered, 1);
 }
 
 TEST_F(BoxActionsTest, APayloadOfTheWrongShapeSendsNothing) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"allowaddfriend", {"888"}}, {"allowaddfriend", {"888", "a", "b"}}, {"AllowInTeam", {}},
+        {"AllowInTeam", {"889"}}, {"AllowInTeam", {"889", "a", "b"}}, {"AllowInTeam", {}},
         {"enterwarteam", {"a", "b", "c", "d"}}, {"kickmember", {"1"}}};
     for (const auto& [tag, msg] : cases) {
         for (int16_t result : {0, 1}) {

@@ -6,6 +6,8 @@
 #include "client/shellmain/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatKeepAliveReply.h"
+#include "client/social/MyWarTeam.h"
+#include "client/social/WarTeamAssemblyWatch.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
 namespace korvath::test {
@@ -54,6 +56,23 @@ TEST_F(KeepAliveTest, ChatKeepAliveAndLoginDrop) {
     EXPECT_EQ(me.chatTime, clock_.TickMs());
     RecMsg_102({QStringLiteral("0")});
     EXPECT_EQ(me.chatId, 0);
+}
+
+// The keep-alive tick of a logged-in chat link is what asks again for a war
+// team whose packets stopped arriving.
+TEST_F(KeepAliveTest, TheChatTickAsksAgainForAnIncompleteWarTeam) {
+    UserInfo& me = ShellMain().MyInfo;
+    me.chatId = 55;
+    me.chatTime = clock_.TickMs();
+    ChatSocket().SetState(7);
+    WarTeamInfoAssembling() = true;
+    WarTeamWatch().lastPacket = clock_.TickMs();
+    Tick(29999);
+    EXPECT_TRUE(SentBodies(ChatSocket(), 111).isEmpty());
+    Tick(1);
+    EXPECT_EQ(SentBodies(ChatSocket(), 111), QList<QByteArray>{QByteArray("\x37\x00\x00\x00", 4)});
+    WarTeamInfoAssembling() = false;
+    WarTeamWatch() = {};
 }
 
 TEST_F(KeepAliveTest, ChatLoginEveryTenTicksOnlyWithAFullUser) {

@@ -11,10 +11,14 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 namespace korvath::test {
 namespace {
@@ -78,6 +82,7 @@ protected:
         Scores() = {};
         Video() = {};
         ChatWindows() = {};
+        PendingInvite() = {};
         RoomEntryFixture::TearDown();
     }
     void Load(RecordingForm& form, const char* name) {
@@ -113,6 +118,7 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     Video().RoomVoiceOn = true;
     Scores().ScoreCount = 2;
     ShellMain().RoomLink = {77, 2};
+    PendingInvite() = {77, 1, 2};
 
     CleanUp(timers_);
     EXPECT_EQ(SentBodies(ChatSocket(), 107), QList<QByteArray>{QByteArray("\x89\x13\x00\x00\x02", 5)});
@@ -128,6 +134,7 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     EXPECT_TRUE(TalkQueue().TalkList.isEmpty());
     EXPECT_EQ(Team().TeamKind, 0);
     EXPECT_EQ(Team().MyPartyRole, 0);
+    EXPECT_EQ(PendingInvite().PendingInviteCode, 0u);
     for (MainTimer t : {MainTimer::TimerKeepAlive, MainTimer::TimerEnterRoom, MainTimer::TimerChatBuffer,
                         MainTimer::TimerUpdateState, MainTimer::timerRoomVoice})
         EXPECT_FALSE(timers_.IsOn(t)) << MainTimers::Name(t).toStdString();
@@ -163,14 +170,15 @@ TEST_F(LogOutTest, LoadedWindowsAreShutInOrderAndOthersAreLeftAlone) {
     RecordingForm score(QStringLiteral("frmscore"), windows_);
     RecordingForm warChat(QStringLiteral("frmwarchat"), windows_);
     RecordingForm web(QStringLiteral("frmweb"), windows_);
-    RecordingForm chat(QStringLiteral("chat 1"), windows_);
+    // A private chat window belongs to the main window, which deletes it.
+    QPointer<QObject> chat = new RecordingForm(QStringLiteral("chat 1"), windows_);
     RecordingForm notLoaded(QStringLiteral("frmsearch"), windows_);
     for (auto [form, name] : {std::pair{&web, "frmweb"}, std::pair{&warChat, "frmwarchat"},
                               std::pair{&score, "frmscore"}, std::pair{&friends, "frmfriend"}})
         Load(*form, name);
     // Made but never loaded: not reached.
     ShellMain().Forms.insert(QStringLiteral("frmsearch"), &notLoaded);
-    ChatWindows().ChatForms.append(QPointer<QObject>(&chat));
+    ChatWindows().ChatForms.append(chat);
     CleanUp(timers_);
     EXPECT_TRUE(windows_.isEmpty());
     FinishWait();
@@ -178,6 +186,11 @@ TEST_F(LogOutTest, LoadedWindowsAreShutInOrderAndOthersAreLeftAlone) {
                                      "chat 1 ShutDown", "frmwarchat iBtnClean_Click", "frmwarchat ShutDown",
                                      "frmweb ShutDown"}));
     EXPECT_TRUE(calls_.contains(QStringLiteral("boxes")));
+    // The old account's conversations do not wait for the next one.
+    EXPECT_EQ(ChatWindows().ChatFormCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chat.isNull());
+    delete chat.data();
 }
 
 TEST_F(LogOutTest, ChangeUserLeavesLogsOutAndReturnsToTheLoginWindow) {

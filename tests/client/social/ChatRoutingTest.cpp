@@ -44,11 +44,14 @@ TEST_F(ChatRoutingTest, MyUndeliveredLineShowsTheFailureInTheFriendsWindow) {
 }
 
 TEST_F(ChatRoutingTest, LinesToMeFromAHiddenFriendWaitOnceAndReachTheGame) {
+    int alerts = 0;
+    korvath::SetWaitingChatAlert([&alerts] { ++alerts; });
     korvath::RecMsg_106({"888", "0", kMe, "A", "一"});
     korvath::RecMsg_106({"888", "0", kMe, "A", "二"});
     FakeChat* chat = Chat(Window("A"));
     ASSERT_NE(chat, nullptr);
     EXPECT_FALSE(chat->visible);
+    EXPECT_EQ(alerts, 2) << "each waiting line draws attention";
     EXPECT_EQ(TalkQueue().TalkWaitCount, 1);
     EXPECT_EQ(TalkQueue().TalkList, QList<int16_t>{1});
     EXPECT_TRUE(chat->Text().startsWith(QStringLiteral("A ")));
@@ -66,6 +69,8 @@ TEST_F(ChatRoutingTest, LinesToMeFromAHiddenFriendWaitOnceAndReachTheGame) {
 TEST_F(ChatRoutingTest, ShownWindowsAndStrangersDoNotWaitEchoesAndOthersLines) {
     korvath::RecMsg_106({"888", "0", kMe, "A", "x"});
     korvath::PopTalkList();
+    int alerts = 0;
+    korvath::SetWaitingChatAlert([&alerts] { ++alerts; });
     korvath::RecMsg_106({"888", "0", kMe, "A", "y"});
     EXPECT_EQ(TalkQueue().TalkWaitCount, 0) << "a shown window does not wait";
 
@@ -91,6 +96,7 @@ TEST_F(ChatRoutingTest, ShownWindowsAndStrangersDoNotWaitEchoesAndOthersLines) {
     korvath::RecMsg_106({"888", "0", kMe});
     EXPECT_EQ(static_cast<qsizetype>(chats_.size()), windows);
     EXPECT_EQ(gameLines_.size(), 3);
+    EXPECT_EQ(alerts, 0) << "only a waiting line draws attention";
 }
 
 TEST_F(ChatRoutingTest, ARepeatedLineShowsTwice) {

@@ -101,6 +101,7 @@ protected:
     void TearDown() override {
         korvath::SetLogSink(nullptr);
         korvath::SetGameChatLine(nullptr);
+        korvath::SetWaitingChatAlert(nullptr);
         korvath::SetMessageBoxPool(nullptr);
         korvath::SetChatFormCreator(nullptr);
         korvath::SetFriendPanel(nullptr);

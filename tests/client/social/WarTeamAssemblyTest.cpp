@@ -1,5 +1,7 @@
 #include "WarTeamFixture.h"
 
+#include "platform/clock/FakeClock.h"
+
 #include <gtest/gtest.h>
 
 namespace socialtest {
@@ -90,6 +92,41 @@ TEST_F(WarTeamTest, SeriesEdges) {
     RecMsg_111(Packet(0, 1, kSecond));
     EXPECT_FALSE(korvath::WarTeamInfoAssembling());
     EXPECT_EQ(korvath::WarTeamLineText(), QStringLiteral("战队名：龙之队"));
+}
+
+// The packets come over UDP. A series still open 30 s after its last packet
+// (program clock, here across the 32-bit wrap) asks again with 111, three
+// times at most; each packet, and each ask, starts the 30 s afresh. A
+// complete series gives the next one its three asks again.
+TEST_F(WarTeamTest, AnOpenSeriesAsksAgainAfterThirtyQuietSeconds) {
+    const uint32_t t0 = 0xFFFFC000u;
+    platform::FakeClock clock(t0);
+    const QList<QByteArray> ask{QByteArray::fromHex("89130000")};  // my chat id 5001
+    const auto asksAt = [&](uint32_t offset) {
+        clock.SetTick(t0 + offset);
+        korvath::WarTeamWatch().Tick(t0 + offset);
+        return SentOf(111);
+    };
+    RecMsg_111(Packet(3, 1, kFirst));
+    EXPECT_TRUE(asksAt(29999).isEmpty());
+    clock.SetTick(t0 + 20000);
+    RecMsg_111(Packet(3, 3, kThird));
+    EXPECT_TRUE(asksAt(30000).isEmpty()) << "packet 3 started the wait again";
+    EXPECT_TRUE(asksAt(49999).isEmpty());
+    EXPECT_EQ(asksAt(50000), ask);
+    EXPECT_TRUE(asksAt(79999).isEmpty());
+    EXPECT_EQ(asksAt(80000), ask);
+    EXPECT_EQ(asksAt(110000), ask);
+    EXPECT_TRUE(asksAt(140000).isEmpty()) << "three asks, no more";
+    EXPECT_TRUE(asksAt(900000).isEmpty());
+
+    clock.SetTick(t0 + 900000);
+    RecMsg_111(Packet(3, 2, kSecond));
+    EXPECT_FALSE(korvath::WarTeamInfoAssembling());
+    SentOf(116);
+    EXPECT_TRUE(asksAt(990000).isEmpty()) << "a complete series asks nothing";
+    RecMsg_111(Packet(2, 1, kFirst));
+    EXPECT_EQ(asksAt(990000 + 30000), ask);
 }
 
 TEST_F(WarTeamTest, ANoTeamResultWithoutASeriesForgetsTheOldTeam) {

@@ -6,6 +6,7 @@
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatRows.h"
 #include "client/social/WarChatView.h"
+#include "client/social/WarTeamAssemblyWatch.h"
 #include "client/social/WarTeamDirectoryPage.h"
 #include "client/social/WarTeamLine.h"
 #include "client/social/WarTeamReplies.h"
@@ -88,6 +89,7 @@ protected:
     static void ResetTeam() {
         korvath::MyWarTeam() = {};
         korvath::WarTeamInfoAssembling() = false;
+        korvath::WarTeamWatch() = {};
         korvath::WarTeamDirectory() = {};
         korvath::WarTeamDirectoryPage() = {};
         korvath::PlayerLists() = {};

@@ -1,5 +1,7 @@
 #include "platform/paths/ProgramPaths.h"
 
+#include "platform/paths/FolderListings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +51,32 @@ TEST_F(ProgramPaths, OutsideNamesStayInsideTheirFolder) {
     }
     EXPECT_EQ(platform::ConfinedPath(QStringLiteral("skin"), QStringLiteral("btn\\SURE1.gif"), true),
               dir_.path() + QStringLiteral("/Skin/Btn/Sure1.gif"));
+}
+
+// A name in another letter case is found by listing its folder. Within a
+// FolderListings scope each folder is listed once, whatever the number of
+// names; outside one, every miss lists again. Below a missing part nothing is
+// listed at all.
+TEST_F(ProgramPaths, AScopeListsEachFolderOnce) {
+    const auto listingsFor = [](const QStringList& paths) {
+        const int64_t before = platform::FolderListings::Count();
+        for (const QString& path : paths) platform::ResolvePath(path);
+        return platform::FolderListings::Count() - before;
+    };
+    const QStringList misses = {QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml")};
+    EXPECT_EQ(listingsFor(misses), 3);
+    EXPECT_EQ(listingsFor({QStringLiteral("g0\\0.xml"), QStringLiteral("g1\\x\\y\\1.xml")}), 2);
+    {
+        const platform::FolderListings scope;
+        {
+            const platform::FolderListings inner;
+            EXPECT_EQ(listingsFor(misses), 1);
+        }
+        EXPECT_EQ(listingsFor(misses), 0);
+        EXPECT_EQ(platform::ResolvePath(QStringLiteral("SKIN\\BTN\\sure1.GIF")),
+                  dir_.path() + QStringLiteral("/Skin/Btn/Sure1.gif"));
+    }
+    EXPECT_EQ(listingsFor(misses), 3);
 }
 
 }  // namespace

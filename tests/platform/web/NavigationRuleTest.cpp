@@ -1,5 +1,8 @@
 #include "platform/web/NavigationRule.h"
 
+#include "platform/clock/FakeClock.h"
+#include "platform/web/OutsideClickGate.h"
+
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -46,6 +49,36 @@ TEST(NavigationRule, ARefusalNamesSchemeAndHostOnly) {
     const QString line = RefusalLine(QUrl(QStringLiteral("http://h.example/p.php?k=secret")));
     EXPECT_TRUE(line.contains(QStringLiteral("http")) && line.contains(QStringLiteral("h.example")));
     EXPECT_FALSE(line.contains(QStringLiteral("k=")) || line.contains(QStringLiteral("p.php")));
+}
+
+// A page's move to another site opens the user's browser only from the
+// user's click, once per click and soon after it: a page running script,
+// redirects or timers opens nothing however often it tries.
+TEST(OutsideClickGate, AnOutsideAddressOpensOnlyOncePerClickOfTheUsers) {
+    FakeClock clock(0xFFFFF000u);
+    QStringList opened, log;
+    const WebBrowserSettings settings{QStringLiteral("127.0.0.1:8080"),
+                                      [&opened](const QString& address) {
+                                          opened << address;
+                                          return true;
+                                      },
+                                      [&log](const QString& line) { log << line; }};
+    const QUrl ad(QStringLiteral("http://ads.example/loop.php?k=T0K3N"));
+    OutsideClickGate gate;
+    EXPECT_FALSE(gate.OpenOutside(ad, settings));
+    gate.UserClicked();
+    clock.Advance(OutsideClickGate::kClickMs);
+    EXPECT_TRUE(gate.OpenOutside(ad, settings));
+    EXPECT_FALSE(gate.OpenOutside(ad, settings)) << "once per click";
+    gate.UserClicked();
+    clock.Advance(OutsideClickGate::kClickMs + 1);
+    EXPECT_FALSE(gate.OpenOutside(ad, settings)) << "a click long past";
+    EXPECT_EQ(opened, QStringList{ad.toString()});
+    ASSERT_EQ(log.size(), 3);
+    for (const QString& line : log) {
+        EXPECT_TRUE(line.contains(QStringLiteral("ads.example"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("k=")) || line.contains(QStringLiteral("loop"))) << line.toStdString();
+    }
 }
 
 }  // namespace

@@ -177,5 +177,22 @@ TEST_F(SubFormProcTest, WithoutANotificationAreaTheTrayIconIsRefusedAndNothingBr
     EXPECT_EQ(Icon_Del(&main, 0), 0);
 }
 
+// Where no tray icon blinks for waiting chats, the window flashes and its
+// title counts them; where one does, neither happens.
+TEST_F(SubFormProcTest, WithoutATrayIconTheTitleCountsWaitingChats) {
+    main.setWindowTitle(QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(Icon_Alert(&main, 0), 1);
+    for (const auto& [waiting, title] : {std::pair{2, "(2) Korvath对战平台"}, std::pair{13, "(13) Korvath对战平台"},
+                                         std::pair{0, "Korvath对战平台"}}) {
+        EXPECT_EQ(Icon_ShowWaiting(&main, 0, waiting), 1);
+        EXPECT_EQ(main.windowTitle(), QString::fromUtf8(title)) << waiting;
+    }
+
+    UiKit().TrayIcons[{&main, 0}] = new QSystemTrayIcon(&main);
+    EXPECT_EQ(Icon_Alert(&main, 0), 0);
+    EXPECT_EQ(Icon_ShowWaiting(&main, 0, 4), 0);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Korvath对战平台"));
+}
+
 }  // namespace
 }  // namespace korvath

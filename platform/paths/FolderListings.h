@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+// A lookup of a name in any letter case lists the folder it looks in. While a
+// FolderListings lives, such lookups on its thread list each folder once and
+// answer every later name from that listing: a load that looks up thousands
+// of names (a catalogue may name 32767 games) then costs one listing per
+// folder instead of one per name. Meant for loads during which the folders do
+// not change. Scopes nest; an inner one keeps the outer one's listings.
+class FolderListings {
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    // The entry of `dir` whose name equals `name` without regard to case, the
+    // first in listing order; "" when there is none.
+    static QString Match(const QString& dir, const QString& name);
+
+    // The number of folder listings such lookups have made in this process.
+    static int64_t Count();
+
+private:
+    using Folder = QHash<QString, QString>;  // case-folded name -> entry
+
+    FolderListings* outer_;
+    QHash<QString, Folder> folders_;
+};
+
+}  // namespace platform
