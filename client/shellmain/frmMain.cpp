@@ -23,7 +23,6 @@
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/PingResultPort.h"
@@ -42,7 +41,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -111,7 +109,7 @@ void SetButtonPictures(iButton* button, const Picture& out, const Picture& in) {
 }  // namespace
 
 frmMain::frmMain(MainLibraries libraries, QString webHost)
-    : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
+    : SkinnedWindow(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
       tabs_(*this, this),
       panel_(*this, webHost,
              PanelWebLinks{[] { return getWebLinkpwd(ShellMain().MyInfo.account, ShellMain().MyInfo.webPwd); },
@@ -287,7 +285,7 @@ void frmMain::MakeControls() {
 }
 
 void frmMain::DressControls() {
-    background_ = Skin(QStringLiteral("frmmain\\main1.jpg"));
+    SetBackground(Skin(QStringLiteral("frmmain\\main1.jpg")));
     SetButtonPictures(iButClose, Skin(QStringLiteral("btn\\xx11.gif")), Skin(QStringLiteral("btn\\xx12.gif")));
     iButClose->move(994, 0);
     SetButtonPictures(iButMin, Skin(QStringLiteral("btn\\min1.gif")), Skin(QStringLiteral("btn\\min1.gif")));
@@ -508,11 +506,6 @@ void frmMain::SetPageAreaShown(bool shown) {
     if (shown) picbg->raise();
 }
 
-void frmMain::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-}
-
 void frmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (size() != kFixedPixels) logic_.Form_Resize();
@@ -524,30 +517,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
     logic_.Form_Unload();
 }
 
-void frmMain::mousePressEvent(QMouseEvent* event) {
+void frmMain::BackgroundPressed(QMouseEvent& event) {
     CloseMainFormNotShow();
-    if (event->button() == Qt::LeftButton) {
-        dragFrom_ = event->globalPosition().toPoint() - pos();
-        FormMove(this, *event);
-        return;
-    }
-    logic_.AfterDrag();
+    if (event.button() != Qt::LeftButton) logic_.AfterDrag();
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
-        // Where the window system takes no move, the window follows the mouse itself.
-        move(event->globalPosition().toPoint() - *dragFrom_);
-        return;
-    }
+void frmMain::BackgroundHovered(QMouseEvent&) {
     if (isVisible() && imgTakeHead->isVisible()) imgTakeHead->hide();
 }
 
-void frmMain::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !dragFrom_) return;
-    dragFrom_.reset();
-    logic_.AfterDrag();
-}
+void frmMain::DragFinished() { logic_.AfterDrag(); }
 
 void frmMain::imgRoom_MouseMove(int index) {
     for (int i = 0; i < 3; ++i) {
