@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -286,9 +287,24 @@ QString LabelText(const QString& label) {
     return QString(label).replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char('\n'));
 }
 
+// The largest size up to `pixelSize` at which every line of `text` fits the
+// width of `box` with a little room at the sides, so that no word runs over
+// the edge of its button or strip.
+int FittingSize(const QRectF& box, const QString& text, int pixelSize, bool bold) {
+    constexpr int kSmallest = 9;
+    constexpr qreal kSides = 4;
+    for (int size = pixelSize; size > kSmallest; --size) {
+        const QFontMetricsF metrics(LabelFont(size, bold));
+        qreal widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= box.width() - kSides) return size;
+    }
+    return kSmallest;
+}
+
 void Text(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool bold, uint32_t colour,
           int flags = Qt::AlignLeft | Qt::AlignTop) {
-    painter.setFont(LabelFont(pixelSize, bold));
+    painter.setFont(LabelFont(FittingSize(box, text, pixelSize, bold), bold));
     painter.setPen(Colour(colour));
     painter.drawText(box, flags, text);
 }

@@ -23,6 +23,7 @@
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/PingResultPort.h"
@@ -53,7 +54,10 @@ using maingeometry::kTwipsPerPixel;
 constexpr QSize kFixedPixels(maingeometry::kWidthTwips / kTwipsPerPixel, maingeometry::kHeightTwips / kTwipsPerPixel);
 constexpr uint32_t kCyan = 0xFFFF00;        // RGB(0, 255, 255)
 constexpr uint32_t kNoticeCyan = 0xFFFFC5;  // RGB(197, 255, 255)
-constexpr uint32_t kSkipMagenta = 0xFF00FF; // RGB(255, 0, 255)
+// The guide links take the skin's link colour rather than a raw magenta that
+// clashes with every skin.
+constexpr uint32_t ColorRefOf(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+constexpr uint32_t kGuideLink = ColorRefOf(palette::Accent);
 constexpr uint32_t kHighlightText = 0x8000000E;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -228,7 +232,7 @@ void frmMain::MakeControls() {
                                       QStringLiteral("金   币："), QStringLiteral("礼   金：")};
     for (int i = 0; i < 5; ++i) lblUerInfo[i] = TextLabel(this, userCaptions[i], Song(10.5), kCyan, true);
     for (auto& button : iButTitle) button = new iButton(this);
-    for (auto& label : lblSysMsg) label = TextLabel(this, QStringLiteral("sysmsg"), Song(10.5), kHighlightText, true);
+    for (auto& label : lblSysMsg) label = TextLabel(this, QString(), Song(10.5), kHighlightText, true);
     for (int i = 0; i < 2; ++i) {
         picTitle[i] = new QWidget(this);
         picTitle[i]->setObjectName(QStringLiteral("picTitle%1").arg(i));
@@ -279,8 +283,8 @@ void frmMain::MakeControls() {
     picPlayInfo->hide();
     for (auto& label : lblplayerinfo) label = TextLabel(picPlayInfo, QStringLiteral("1/100"), Song(10), kCyan, true);
     imgProgress = ImageLabel(picPlayInfo, false);
-    lbskip[0] = TextLabel(this, QStringLiteral("如何创建战队"), Song(11, true, true), kSkipMagenta, true);
-    lbskip[1] = TextLabel(this, QStringLiteral("如何参加Korvath对战平台线上比赛\r\n"), Song(11, true, true), kSkipMagenta, true);
+    lbskip[0] = TextLabel(this, QStringLiteral("如何创建战队"), Song(11, true, true), kGuideLink, true);
+    lbskip[1] = TextLabel(this, QStringLiteral("如何参加Korvath对战平台线上比赛\r\n"), Song(11, true, true), kGuideLink, true);
     for (QLabel* label : lbskip) label->setCursor(Qt::PointingHandCursor);
 }
 
