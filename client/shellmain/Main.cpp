@@ -223,6 +223,16 @@ void RestoreClientWindow() {
     target->activateWindow();
 }
 
+void CloseClient() {
+    const bool loaded = ShellMain().FormOpen.value(QStringLiteral("frmmain"));
+    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    if (loaded && main) {
+        main->close();
+        return;
+    }
+    EndProgram();
+}
+
 void ReleaseStartup() {
     ResetRecUDPMsg();
     delete Made().login.data();
