@@ -45,7 +45,28 @@ protected:
     void Save(const char* name) { EXPECT_FALSE(SaveScreenshot(*frm, QLatin1String(name)).isEmpty()) << name; }
 };
 
+// The visible controls of a page that stick out of it, so that the page's
+// edge cuts them, and labels that still show a designer's placeholder.
+QStringList LookFaults(QWidget& page) {
+    QStringList faults;
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&page)) continue;
+        if (!page.rect().contains(child->geometry())) {
+            const QRect r = child->geometry();
+            faults << QStringLiteral("%1 %2 at %3,%4 %5x%6 out of %7x%8")
+                          .arg(QLatin1String(child->metaObject()->className()), child->objectName())
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                          .arg(page.width()).arg(page.height());
+        }
+    }
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&page) && label->text() == QLatin1String("sysmsg")) faults << QStringLiteral("placeholder sysmsg");
+    }
+    return faults;
+}
+
 TEST_F(MainWindowScreenshotTest, EveryPage) {
+    EXPECT_EQ(LookFaults(*frm), QStringList());
     Save("main_window_main_page");
     frm->picWarTeam->show();
     frm->picWarTeam->raise();
@@ -53,10 +74,12 @@ TEST_F(MainWindowScreenshotTest, EveryPage) {
     frm->picWarTeam->hide();
     LoadedPage<frmRoomList>().Display();
     Save("main_window_room_list");
+    EXPECT_EQ(LookFaults(LoadedPage<frmRoomList>()), QStringList());
     LoadedPage<frmCommon>().Display();
     Save("main_window_room_page");
     LoadedPage<frmVideoRoom>().Display();
     Save("main_window_video_page");
+    EXPECT_EQ(LookFaults(LoadedPage<frmVideoRoom>()), QStringList());
     LoadedPage<frmpicHelp0>().Display(1);
     Save("main_window_help_page");
 }
