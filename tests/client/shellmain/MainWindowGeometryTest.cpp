@@ -77,13 +77,12 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
         QWidget* pressed;  // where the press, the moves and the release go
         QPointF at;        // in that widget
         QWidget* moves;    // the window a drag moves, or none
-        int clicks;        // what a click there does: releases the control counts
         int faces;         // faces a click hands to the chat
     } rows[] = {
-        {"main window background", frm.get(), {10, 200}, frm.get(), 0, 0},
-        {"page tab", frm->lblRoomTitle[0], {5, 5}, frm.get(), 1, 0},
-        {"child window", &child, {150, 10}, &child, 0, 0},
-        {"smiley picker", picker.imgs[3], {5, 5}, nullptr, 1, 1},
+        {"main window background", frm.get(), {10, 200}, frm.get(), 0},
+        {"page tab", frm->lblRoomTitle[0], {5, 5}, frm.get(), 0},
+        {"child window", &child, {150, 10}, &child, 0},
+        {"smiley picker", picker.imgs[3], {5, 5}, nullptr, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -108,7 +107,7 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
         SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(frm->pos(), mainAt);
         EXPECT_EQ(child.pos(), childAt);
-        EXPECT_EQ(counter.releases, row.clicks);
+        EXPECT_EQ(counter.releases, 1);
         EXPECT_EQ(faces, row.faces);
 
         // Press, move with the button held, release: the drag area's window

@@ -1,6 +1,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/widgets/DragTracker.h"
 #include "client/support/widgets/WindowDrag.h"
+#include "WindowTestApp.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,13 +12,7 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& App() { return korvath::test::WindowTestApp(); }
 
 // A borderless window as the client's: a press on it or on a control that
 // passes it on arms the drag; a label in it counts its clicks (the release).

@@ -1,4 +1,5 @@
 #include "platform/process/TerminationRequest.h"
+#include "testkit/common/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,13 +9,7 @@
 namespace platform {
 namespace {
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+QCoreApplication& App() { return testkit::TestApplication(); }
 
 void (*CurrentHandler(int signal))(int) {
     struct sigaction now{};
