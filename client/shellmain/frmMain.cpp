@@ -507,7 +507,14 @@ bool frmMain::BackShown() const { return lblBack->isVisibleTo(picTitle[1]); }
 
 void frmMain::SetPageAreaShown(bool shown) {
     picbg->setVisible(shown);
-    if (shown) picbg->raise();
+    if (!shown) return;
+    picbg->raise();
+    // The windows shown inside the main window (settings, friends, boxes)
+    // stay above the page; under it only their edges would show.
+    for (const QPointer<QObject>& form : ShellMain().Forms) {
+        auto* window = qobject_cast<QWidget*>(form.data());
+        if (window && window->parentWidget() == this && window != picbg && window->isVisible()) window->raise();
+    }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
