@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -30,6 +31,28 @@ QFont LabelFont(int pixelSize, bool bold) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+// The largest size up to `pixelSize` at which every line of `text` fits the
+// width of `box` with a little room at the sides, so that no word runs over
+// the edge of its button or strip.
+int FittingSize(const QRectF& box, const QString& text, int pixelSize, bool bold) {
+    constexpr int kSmallest = 9;
+    constexpr qreal kSides = 4;
+    for (int size = pixelSize; size > kSmallest; --size) {
+        const QFontMetricsF metrics(LabelFont(size, bold));
+        qreal widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= box.width() - kSides) return size;
+    }
+    return kSmallest;
+}
+
+void Text(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool bold, uint32_t colour,
+          int flags = Qt::AlignLeft | Qt::AlignTop) {
+    painter.setFont(LabelFont(FittingSize(box, text, pixelSize, bold), bold));
+    painter.setPen(Colour(colour));
+    painter.drawText(box, flags, text);
 }
 
 QPainterPath Rounded(const QRectF& rect, qreal radius) {
@@ -119,9 +142,8 @@ QImage Check(const SkinPicture& p, bool on) {
                                        box.topLeft() + QPointF(box.width() - 2.5, 2.5)});
     }
     if (!p.label.isEmpty()) {
-        painter.setFont(LabelFont(12, false));
-        painter.setPen(Colour(on ? palette::Text : palette::TextDim));
-        painter.drawText(QRect(side + 3, 0, p.width - side - 3, p.height), Qt::AlignLeft | Qt::AlignVCenter, p.label);
+        Text(painter, QRectF(side + 3, 0, p.width - side - 3, p.height), p.label, 12, false,
+             on ? palette::Text : palette::TextDim, Qt::AlignLeft | Qt::AlignVCenter);
     }
     return image;
 }
@@ -161,9 +183,8 @@ QImage Button(const SkinPicture& p, bool hover, bool close) {
     painter.fillPath(Rounded(QRectF(0, 0, p.width, p.height), 6), fill);
     if (!p.label.isEmpty()) {
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(LabelFont(p.height < 26 ? 12 : 14, true));
-        painter.setPen(Colour(palette::Text));
-        painter.drawText(QRect(0, 0, p.width, p.height), Qt::AlignCenter, p.label);
+        Text(painter, QRectF(0, 0, p.width, p.height), p.label, p.height < 26 ? 12 : 14, true, palette::Text,
+             Qt::AlignCenter);
     }
     return image;
 }
@@ -286,12 +307,6 @@ QString LabelText(const QString& label) {
     return QString(label).replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('|'), QLatin1Char('\n'));
 }
 
-void Text(QPainter& painter, const QRectF& box, const QString& text, int pixelSize, bool bold, uint32_t colour,
-          int flags = Qt::AlignLeft | Qt::AlignTop) {
-    painter.setFont(LabelFont(pixelSize, bold));
-    painter.setPen(Colour(colour));
-    painter.drawText(box, flags, text);
-}
 
 void Panel(QPainter& painter, const QRectF& box, uint32_t fill, int alpha = 235) {
     QColor ground = Colour(fill);

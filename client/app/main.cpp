@@ -1,6 +1,7 @@
 // The client program `Korvath`, started by the updater `launch`.
 #include "client/shellmain/Main.h"
 #include "client/support/ErrorLog.h"
+#include "platform/process/TerminationRequest.h"
 #include "platform/web/WebEngineBrowser.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The program ends through its one end point, not when a window closes.
     app.setQuitOnLastWindowClosed(false);
+    const platform::TerminationRequest termination(korvath::CloseClient);
     korvath::Main(app.arguments().mid(1));
     if (!webNote.isEmpty()) korvath::WriteLog(QStringLiteral("Main  Mod_Main:  ") + webNote);
     const int code = app.exec();

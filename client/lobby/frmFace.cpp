@@ -92,6 +92,10 @@ void frmFace::paintEvent(QPaintEvent*) {
     }
 }
 
+// A press on the picker picks a face at its release; it never drags the
+// window the picker sits in.
+void frmFace::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 bool frmFace::eventFilter(QObject* watched, QEvent* event) {
     for (int i = 0; i < kFaces; ++i) {
         if (watched != imgs[static_cast<size_t>(i)]) continue;

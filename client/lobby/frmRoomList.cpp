@@ -69,7 +69,8 @@ void frmRoomList::initFrame() {
     connect(lvRoom, &ucListWidget::ItemLinkClick, this, [this](short& Index) { lvRoom_ItemLinkClick(Index); });
 
     butRoom[0] = new iButton(this);
-    butRoom[0]->setGeometry(917, 8, 65, 25);
+    // Inside the page's right edge: at x 917 the last 13 pixels would be cut.
+    butRoom[0]->setGeometry(900, 8, 65, 25);
     butRoom[0]->SetKeyColor(0);
     // Stretched to the button: the button keeps its size.
     butRoom[0]->SetMouseOutPic(SkinPicture(QStringLiteral("reuse\\refresh1.gif")));

@@ -6,6 +6,7 @@
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -45,6 +46,7 @@ GamePathForm::GamePathForm(Hooks hooks, DriveSearch::Hooks searchHooks)
 
 void GamePathForm::Display(int32_t x, int32_t y) {
     if (visible) return;
+    leftWith_.reset();
     const ShellMainState& shell = ShellMain();
     place = SettingsTabPlace(x, y, shell.MainWidth, shell.MainHeight);
     search.listresult.clear();
@@ -62,6 +64,27 @@ void GamePathForm::Display(int32_t x, int32_t y) {
 void GamePathForm::ShutDown() {
     search.bSearching = false;
     visible = false;
+    leftWith_.reset();
+}
+
+void GamePathForm::LeaveForOtherTab() {
+    Edits edits{listIndex >= 0 && listIndex < listgame.size() ? listgame.at(listIndex) : QString(), Text1, Text2};
+    ShutDown();
+    leftWith_ = std::move(edits);
+}
+
+void GamePathForm::ReturnFromOtherTab(int32_t x, int32_t y) {
+    const std::optional<Edits> kept = std::exchange(leftWith_, std::nullopt);
+    if (visible) return;
+    Display(x, y);
+    if (!kept) return;
+    // By the game's name: the catalogue may have changed in between.
+    const int row = static_cast<int>(listgame.indexOf(kept->game));
+    if (row < 0) return;
+    listIndex = row;
+    Setexename();
+    Text1 = kept->Text1;
+    Text2 = kept->Text2;
 }
 
 void GamePathForm::Setexename() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace korvath {
 
@@ -32,6 +33,12 @@ public:
     void Display(int32_t x, int32_t y);
     // Hides the tab and ends a running search.
     void ShutDown();
+    // Hides the tab for the dialog's other tab; the selection and the fields
+    // wait for the way back, as the user left them.
+    void LeaveForOtherTab();
+    // Shows the tab again from the dialog's other tab: as Display, then the
+    // selection and the fields it was left with. Without such a leave: Display.
+    void ReturnFromOtherTab(int32_t x, int32_t y);
     // Fills the selection and the fields for the selected row.
     void Setexename();
     // Browse: `fileName` is what the dialog returned ("" when cancelled).
@@ -53,7 +60,14 @@ public:
     DriveSearch search;
 
 private:
+    struct Edits {
+        QString game;
+        QString Text1;
+        QString Text2;
+    };
+
     Hooks hooks_;
+    std::optional<Edits> leftWith_;
 };
 
 }  // namespace korvath

@@ -191,6 +191,18 @@ void SetPathWindow::Display(int x, int y) {
     Read();
     form_.visible = false;
     form_.Display(x, y);
+    Present();
+}
+
+void SetPathWindow::ReturnFromOtherTab(int x, int y) {
+    if (isVisible()) return;
+    Read();
+    form_.visible = false;
+    form_.ReturnFromOtherTab(x, y);
+    Present();
+}
+
+void SetPathWindow::Present() {
     Show();
     move(form_.place.x() / kTwipsPerPixel, form_.place.y() / kTwipsPerPixel);
     show();
@@ -271,7 +283,10 @@ void SetPathWindow::iButSet_Click(int index) {
 void SetPathWindow::imgGameSetBut_Click(int index) {
     if (index != 0) return;
     War3KeyWindow::Loaded().Display(x() * kTwipsPerPixel, y() * kTwipsPerPixel);
-    ShutDown();
+    Read();
+    form_.LeaveForOtherTab();
+    FocusMainWindowWhenAllowed();
+    hide();
 }
 
 void SetPathWindow::paintEvent(QPaintEvent*) {

@@ -41,6 +41,9 @@ public:
     // more: the default place. Shown: nothing.
     Q_INVOKABLE void Display(int x, int y);
     Q_INVOKABLE void ShutDown();
+    // Shown from the hotkey tab's header: as Display, with the edits the
+    // user left this tab with.
+    void ReturnFromOtherTab(int x, int y);
 
     // Buttons 0 browse, 1 search panel, 2 OK, 3 Cancel, 4 Start, 5 Stop,
     // 6 Close, 7 Take.
@@ -72,6 +75,8 @@ private:
     // The user's edits and choices into the form, and the form onto the screen.
     void Read();
     void Show();
+    // Places, shows and raises the tab the form has just filled.
+    void Present();
     void picSearchDisplay();
     void StartSearch();
 

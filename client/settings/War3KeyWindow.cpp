@@ -227,7 +227,7 @@ void War3KeyWindow::imgCheck_Click(int index) {
 
 void War3KeyWindow::imgWarKeyBut_Click(int index) {
     if (index != 1) return;
-    SetPathWindow::Loaded().Display(x() * kTwipsPerPixel, y() * kTwipsPerPixel);
+    SetPathWindow::Loaded().ReturnFromOtherTab(x() * kTwipsPerPixel, y() * kTwipsPerPixel);
     ShutDown();
 }
 

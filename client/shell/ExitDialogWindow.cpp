@@ -6,8 +6,6 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace korvath {
 namespace {
@@ -40,7 +38,7 @@ ExitDialogView ViewOf(ExitDialogWindow* w) {
 }  // namespace
 
 ExitDialogWindow::ExitDialogWindow(QWidget* mainWindow, MainTimers& timers)
-    : QWidget(mainWindow), dialog_(timers, ViewOf(this)) {
+    : SkinnedWindow(mainWindow), dialog_(timers, ViewOf(this)) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -57,7 +55,7 @@ iButton* ExitDialogWindow::Button(const QPoint& at, const QString& out, const QS
 }
 
 void ExitDialogWindow::initFrame() {
-    background_ = Skin(QStringLiteral("exit\\exitback.gif"));
+    SetBackground(Skin(QStringLiteral("exit\\exitback.gif")));
     resize(kSize);
     btnChange = Button({24, 168}, QStringLiteral("exit\\user01.gif"), QStringLiteral("exit\\user02.gif"));
     btnExit = Button({144, 168}, QStringLiteral("exit\\quick01.gif"), QStringLiteral("exit\\quick02.gif"));
@@ -69,21 +67,5 @@ void ExitDialogWindow::initFrame() {
     connect(btnCancel, &iButton::Click, this, [this] { dialog_.ShutDown(); });
     connect(btnClose, &iButton::Click, this, [this] { dialog_.ShutDown(); });
 }
-
-void ExitDialogWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-}
-
-// The dialog lives inside the main window, so a drag moves it there.
-void ExitDialogWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void ExitDialogWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
-}
-
-void ExitDialogWindow::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

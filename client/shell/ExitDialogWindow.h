@@ -1,11 +1,7 @@
 #pragma once
 
 #include "client/shell/ExitDialog.h"
-#include "client/ui/Picture.h"
-
-#include <QPoint>
-#include <QWidget>
-#include <optional>
+#include "client/ui/widgets/SkinnedWindow.h"
 
 namespace korvath {
 
@@ -15,7 +11,7 @@ class iButton;
 // The exit dialog's window ("frmexit"): a child of the main window drawn
 // from "exit\exitback.gif" with its three choices and a close button; what
 // the buttons do is ExitDialog's.
-class ExitDialogWindow final : public QWidget {
+class ExitDialogWindow final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -33,19 +29,11 @@ public:
     iButton* btnCancel = nullptr;
     iButton* btnClose = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     void initFrame();
     iButton* Button(const QPoint& at, const QString& out, const QString& in);
 
     ExitDialog dialog_;
-    Picture background_;
-    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

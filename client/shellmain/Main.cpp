@@ -143,6 +143,17 @@ void StartUpdaterInstead(const QString& folder) {
     EndProgram();
 }
 
+// A client holds the window channel but does not answer: say so rather than
+// end without a word.
+void TellRunningClientSilent() {
+    SystemBox box;
+    box.text = QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。");
+    box.title = ProductTitle;
+    box.icon = SystemBoxIcon::Information;
+    box.onClosed = EndProgram;
+    ShowSystemMessageBox(box);
+}
+
 }  // namespace
 
 void Main(const QStringList& arguments) {
@@ -156,9 +167,10 @@ void Main(const QStringList& arguments) {
         return;
     }
     // A client already shows its window: it comes to the front instead.
-    if (platform::BringWindowToFront(ClientWindowTitle)) {
-        EndProgram();
-        return;
+    switch (platform::AskWindowToFront(ClientWindowTitle)) {
+        case platform::FrontAnswer::NoWindow: break;
+        case platform::FrontAnswer::Raised: EndProgram(); return;
+        case platform::FrontAnswer::NoAnswer: TellRunningClientSilent(); return;
     }
     auto channel = std::make_unique<platform::WindowChannel>(ClientWindowTitle);
     if (!channel->Listen()) {
@@ -211,6 +223,16 @@ void RestoreClientWindow() {
     target->showNormal();
     target->raise();
     target->activateWindow();
+}
+
+void CloseClient() {
+    const bool loaded = ShellMain().FormOpen.value(QStringLiteral("frmmain"));
+    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    if (loaded && main) {
+        main->close();
+        return;
+    }
+    EndProgram();
 }
 
 void ReleaseStartup() {

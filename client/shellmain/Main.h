@@ -19,6 +19,11 @@ frmLogin* LoginWindow();
 // start asks of the running client.
 void RestoreClientWindow();
 
+// Ends the client as the window system's close would: through the main
+// window's unload once it is loaded (the server hears of the log-off), else
+// at once; what a polite end request of the system asks.
+void CloseClient();
+
 // Deletes what Main made (the login window and the window channel), so that
 // the program ends tidily and tests can run Main again.
 void ReleaseStartup();

@@ -22,9 +22,11 @@ void EndProgram() {
         return;
     }
     // Queued, so that an end asked for before the event loop runs (the start
-    // routine's checks) still ends it as soon as it starts.
+    // routine's checks) still ends it as soon as it starts. exit(), not quit():
+    // quit() first asks every window to close and gives up when one refuses,
+    // and the client's windows answer a close by hiding.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 }  // namespace korvath

@@ -23,7 +23,7 @@
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/widgets/WindowDrag.h"
+#include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/PingResultPort.h"
@@ -42,7 +42,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -55,7 +54,10 @@ using maingeometry::kTwipsPerPixel;
 constexpr QSize kFixedPixels(maingeometry::kWidthTwips / kTwipsPerPixel, maingeometry::kHeightTwips / kTwipsPerPixel);
 constexpr uint32_t kCyan = 0xFFFF00;        // RGB(0, 255, 255)
 constexpr uint32_t kNoticeCyan = 0xFFFFC5;  // RGB(197, 255, 255)
-constexpr uint32_t kSkipMagenta = 0xFF00FF; // RGB(255, 0, 255)
+// The guide links take the skin's link colour rather than a raw magenta that
+// clashes with every skin.
+constexpr uint32_t ColorRefOf(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+constexpr uint32_t kGuideLink = ColorRefOf(palette::Accent);
 constexpr uint32_t kHighlightText = 0x8000000E;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -111,7 +113,7 @@ void SetButtonPictures(iButton* button, const Picture& out, const Picture& in) {
 }  // namespace
 
 frmMain::frmMain(MainLibraries libraries, QString webHost)
-    : QWidget(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
+    : SkinnedWindow(nullptr, Qt::FramelessWindowHint), logic_(*this, std::move(libraries), webHost),
       tabs_(*this, this),
       panel_(*this, webHost,
              PanelWebLinks{[] { return getWebLinkpwd(ShellMain().MyInfo.account, ShellMain().MyInfo.webPwd); },
@@ -230,7 +232,7 @@ void frmMain::MakeControls() {
                                       QStringLiteral("金   币："), QStringLiteral("礼   金：")};
     for (int i = 0; i < 5; ++i) lblUerInfo[i] = TextLabel(this, userCaptions[i], Song(10.5), kCyan, true);
     for (auto& button : iButTitle) button = new iButton(this);
-    for (auto& label : lblSysMsg) label = TextLabel(this, QStringLiteral("sysmsg"), Song(10.5), kHighlightText, true);
+    for (auto& label : lblSysMsg) label = TextLabel(this, QString(), Song(10.5), kHighlightText, true);
     for (int i = 0; i < 2; ++i) {
         picTitle[i] = new QWidget(this);
         picTitle[i]->setObjectName(QStringLiteral("picTitle%1").arg(i));
@@ -281,13 +283,13 @@ void frmMain::MakeControls() {
     picPlayInfo->hide();
     for (auto& label : lblplayerinfo) label = TextLabel(picPlayInfo, QStringLiteral("1/100"), Song(10), kCyan, true);
     imgProgress = ImageLabel(picPlayInfo, false);
-    lbskip[0] = TextLabel(this, QStringLiteral("如何创建战队"), Song(11, true, true), kSkipMagenta, true);
-    lbskip[1] = TextLabel(this, QStringLiteral("如何参加Korvath对战平台线上比赛\r\n"), Song(11, true, true), kSkipMagenta, true);
+    lbskip[0] = TextLabel(this, QStringLiteral("如何创建战队"), Song(11, true, true), kGuideLink, true);
+    lbskip[1] = TextLabel(this, QStringLiteral("如何参加Korvath对战平台线上比赛\r\n"), Song(11, true, true), kGuideLink, true);
     for (QLabel* label : lbskip) label->setCursor(Qt::PointingHandCursor);
 }
 
 void frmMain::DressControls() {
-    background_ = Skin(QStringLiteral("frmmain\\main1.jpg"));
+    SetBackground(Skin(QStringLiteral("frmmain\\main1.jpg")));
     SetButtonPictures(iButClose, Skin(QStringLiteral("btn\\xx11.gif")), Skin(QStringLiteral("btn\\xx12.gif")));
     iButClose->move(994, 0);
     SetButtonPictures(iButMin, Skin(QStringLiteral("btn\\min1.gif")), Skin(QStringLiteral("btn\\min1.gif")));
@@ -505,12 +507,14 @@ bool frmMain::BackShown() const { return lblBack->isVisibleTo(picTitle[1]); }
 
 void frmMain::SetPageAreaShown(bool shown) {
     picbg->setVisible(shown);
-    if (shown) picbg->raise();
-}
-
-void frmMain::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
+    if (!shown) return;
+    picbg->raise();
+    // The windows shown inside the main window (settings, friends, boxes)
+    // stay above the page; under it only their edges would show.
+    for (const QPointer<QObject>& form : ShellMain().Forms) {
+        auto* window = qobject_cast<QWidget*>(form.data());
+        if (window && window->parentWidget() == this && window != picbg && window->isVisible()) window->raise();
+    }
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -524,30 +528,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
     logic_.Form_Unload();
 }
 
-void frmMain::mousePressEvent(QMouseEvent* event) {
+void frmMain::BackgroundPressed(QMouseEvent& event) {
     CloseMainFormNotShow();
-    if (event->button() == Qt::LeftButton) {
-        dragFrom_ = event->globalPosition().toPoint() - pos();
-        FormMove(this, *event);
-        return;
-    }
-    logic_.AfterDrag();
+    if (event.button() != Qt::LeftButton) logic_.AfterDrag();
 }
 
-void frmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
-        // Where the window system takes no move, the window follows the mouse itself.
-        move(event->globalPosition().toPoint() - *dragFrom_);
-        return;
-    }
+void frmMain::BackgroundHovered(QMouseEvent&) {
     if (isVisible() && imgTakeHead->isVisible()) imgTakeHead->hide();
 }
 
-void frmMain::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !dragFrom_) return;
-    dragFrom_.reset();
-    logic_.AfterDrag();
-}
+void frmMain::DragFinished() { logic_.AfterDrag(); }
 
 void frmMain::imgRoom_MouseMove(int index) {
     for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #include "client/shellmain/PageWindow.h"
 #include "client/shellmain/TabStripView.h"
 #include "client/ui/Picture.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 #include "client/ui/widgets/Zr_cDIBSectionRegion.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ class iButton;
 // program-wide timers. The window is thin: loading, set-up, shutdown and the
 // page switching are MainWindowLogic and MainPageTabs; this class carries
 // out what they ask of the window.
-class frmMain final : public QWidget,
+class frmMain final : public SkinnedWindow,
                       public MainFrameView,
                       public TabStripView,
                       public PageWindow,
@@ -153,12 +154,11 @@ public:
     std::array<QLabel*, 2> lbskip = {};
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void BackgroundPressed(QMouseEvent& event) override;
+    void BackgroundHovered(QMouseEvent& event) override;
+    void DragFinished() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -180,12 +180,10 @@ private:
     MainPanelActions panel_;
     bool trayShown_ = false;
     QObject* pressed_ = nullptr;  // the label the left button went down on
-    Picture background_;
     Zr_cDIBSectionRegion MainRegion;
     Zr_cDIBSectionRegion PlayInfoRegion;
     std::array<uint32_t, 3> tabColours_ = {0xFFFF00, 0xFFFF00, 0xFFFF00};
     std::optional<QSize> screen_;
-    std::optional<QPoint> dragFrom_;  // the press point while the left button drags the window
 };
 
 }  // namespace korvath

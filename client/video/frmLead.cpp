@@ -9,8 +9,6 @@
 #include "client/ui/widgets/ucListWidget.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <cmath>
 
 namespace korvath {
@@ -39,7 +37,7 @@ Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 }  // namespace
 
-frmLead::frmLead(QWidget* mainWindow) : QWidget(mainWindow), uclInfo(new ucListWidget(this)) {
+frmLead::frmLead(QWidget* mainWindow) : SkinnedWindow(mainWindow), uclInfo(new ucListWidget(this)) {
     setObjectName(QLatin1String(kFormName));
     page_ = std::make_unique<LeadPage>(uclInfo->List(), &Skin,
                                        LeadPage::Window{[this] { return isVisible(); }, [this] { ShowCentred(); },
@@ -56,7 +54,7 @@ frmLead::~frmLead() {
 
 void frmLead::initFrame() {
     resize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
-    background_ = Skin(QStringLiteral("activity\\g_ImgList.gif"));
+    SetBackground(Skin(QStringLiteral("activity\\g_ImgList.gif")), FromColorRef(kListBackColour));
 
     for (int k = 0; k < LeadPage::kCategories; ++k) {
         ibtnFun[k] = new iButton(this);
@@ -149,23 +147,5 @@ void frmLead::Hide() {
         main->activateWindow();
     hide();
 }
-
-void frmLead::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-    else painter.fillRect(rect(), FromColorRef(kListBackColour));
-}
-
-// The page lives inside the main window, so a drag moves it there rather
-// than handing the main window to the window system.
-void frmLead::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void frmLead::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
-}
-
-void frmLead::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "client/ui/Picture.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 #include "client/video/LeadPage.h"
 
-#include <QPoint>
-#include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
 
 class QLabel;
 
@@ -20,7 +17,7 @@ class ucListWidget;
 // category buttons, the two sort buttons, the column titles, the room list
 // and the clicked room's name. What it shows and does is LeadPage's; the
 // window lays it out and passes input on.
-class frmLead final : public QWidget {
+class frmLead final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -42,12 +39,6 @@ public:
     ucListWidget* uclInfo = nullptr;
     QLabel* LblName = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     void initFrame();
     void ShowCentred();
@@ -56,8 +47,6 @@ private:
     void ShowControls();
 
     std::unique_ptr<LeadPage> page_;
-    Picture background_;
-    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

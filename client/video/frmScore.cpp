@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <cmath>
 
 // The resources live in a static library: nothing else would keep them linked.
@@ -78,7 +77,7 @@ void SetPicture(QLabel* label, const Picture& picture) {
 }  // namespace
 
 frmScore::frmScore(QWidget* mainWindow)
-    : QWidget(mainWindow), page_(LoadHeadPic, {[this] { ShowCentred(); }, [this] { ShutDown(); }}) {
+    : SkinnedWindow(mainWindow), page_(LoadHeadPic, {[this] { ShowCentred(); }, [this] { ShutDown(); }}) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -104,7 +103,7 @@ frmScore::~frmScore() {
 void frmScore::initFrame() {
     resize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
     setMouseTracking(true);
-    background_ = SkinImageList().Picture(QStringLiteral("frmscore\\score.gif"));
+    SetBackground(SkinImageList().Picture(QStringLiteral("frmscore\\score.gif")), Qt::black);
     for (int i = 0; i < ScorePage::kPlaces; ++i) {
         const QPoint column = i < ScorePage::kColumnPlaces ? kLeftColumn : kRightColumn;
         const int top = kRowTop[static_cast<size_t>(i % ScorePage::kColumnPlaces)];
@@ -238,27 +237,9 @@ bool frmScore::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void frmScore::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-    else painter.fillRect(rect(), Qt::black);
-}
-
-// The window lives inside the main window, so a drag moves it there rather
-// than handing the main window to the window system.
-void frmScore::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void frmScore::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
-        move(pos() + event->position().toPoint() - *dragFrom_);
-        return;
-    }
+void frmScore::BackgroundHovered(QMouseEvent&) {
     page_.BackgroundHover();
     ShowButtons();
 }
-
-void frmScore::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

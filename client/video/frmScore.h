@@ -1,12 +1,9 @@
 #pragma once
 
-#include "client/ui/Picture.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 #include "client/video/ScorePage.h"
 
-#include <QPoint>
-#include <QWidget>
 #include <array>
-#include <optional>
 
 class QLabel;
 
@@ -16,7 +13,7 @@ namespace korvath {
 // columns of five player places, a result picture above each column, the
 // page line and the close, previous and next buttons. What it shows is
 // ScorePage's; the window lays it out and passes the pointer on.
-class frmScore final : public QWidget {
+class frmScore final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -40,10 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void BackgroundHovered(QMouseEvent& event) override;
 
 private:
     void initFrame();
@@ -53,10 +47,8 @@ private:
     int ButtonIndex(const QObject* watched) const;
 
     ScorePage page_;
-    Picture background_;
     std::array<Picture, ScorePage::kButtons> normal_{};
     std::array<Picture, ScorePage::kButtons> hover_{};
-    std::optional<QPoint> dragFrom_;
     int pressed_ = -1;
 };
 

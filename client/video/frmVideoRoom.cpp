@@ -23,8 +23,10 @@ frmVideoRoom::frmVideoRoom()
 
 void frmVideoRoom::initFrame() {
     resize(969, 522);
+    // In the title's row: at (840, 4) it sat right under the main window's own
+    // back tag and the two read as one control.
     btnBack =
-        NewSkinButton(this, {840, 4}, Skin(QStringLiteral("videoroom\\back1.gif")), Skin(QStringLiteral("videoroom\\back2.gif")));
+        NewSkinButton(this, {700, 28}, Skin(QStringLiteral("videoroom\\back1.gif")), Skin(QStringLiteral("videoroom\\back2.gif")));
     connect(btnBack, &iButton::Click, this, [this] { page_.btnBack_Click(); });
 
     vList->move(52, 96);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScreen>
 #include <algorithm>
@@ -49,6 +50,7 @@ void DefaultMessageBox(QWidget* owner, const QString& text, UpdaterShell::Icon i
     QMessageBox box(icon == UpdaterShell::Icon::Information ? QMessageBox::Information : QMessageBox::NoIcon,
                     title.isEmpty() ? QCoreApplication::applicationName() : title, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 

@@ -2,10 +2,18 @@
 
 #include "platform/paths/ProgramPaths.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 
 namespace platform {
+namespace {
+
+// Short enough that a listener in this same program (tests) is served promptly.
+constexpr int kAnswerPollMs = 20;
+
+}  // namespace
 
 QString WindowChannelName(const QString& title) {
     // The user's data folder scopes the name to the user (and lets tests run
@@ -15,14 +23,24 @@ QString WindowChannelName(const QString& title) {
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
 }
 
-bool BringWindowToFront(const QString& title, int timeoutMs) {
+FrontAnswer AskWindowToFront(const QString& title, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(WindowChannelName(title));
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs)) return FrontAnswer::NoWindow;
     socket.write(kBringToFrontMessage);
-    socket.waitForBytesWritten(timeoutMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && waited.elapsed() < timeoutMs) {
+        socket.waitForReadyRead(kAnswerPollMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kAnswerPollMs);
+    }
+    const bool answered = socket.canReadLine() && socket.readLine() == kBringToFrontAnswer;
     socket.disconnectFromServer();
-    return true;
+    return answered ? FrontAnswer::Raised : FrontAnswer::NoAnswer;
+}
+
+bool BringWindowToFront(const QString& title, int timeoutMs) {
+    return AskWindowToFront(title, timeoutMs) != FrontAnswer::NoWindow;
 }
 
 WindowChannel::WindowChannel(const QString& title, QObject* parent)
@@ -47,7 +65,10 @@ bool WindowChannel::Listen() {
 
 void WindowChannel::Read(QLocalSocket* socket) {
     while (socket->canReadLine()) {
-        if (socket->readLine() == kBringToFrontMessage) emit BringToFrontRequested();
+        if (socket->readLine() != kBringToFrontMessage) continue;
+        emit BringToFrontRequested();
+        socket->write(kBringToFrontAnswer);
+        socket->flush();
     }
 }
 

@@ -16,12 +16,24 @@ namespace platform {
 QString WindowChannelName(const QString& title);
 
 // What a finder sends: restore the window from the task bar and bring it to
-// the front. One line, then the finder closes the channel.
+// the front. One line; the window's program answers with one line of its own,
+// then the finder closes the channel.
 inline constexpr char kBringToFrontMessage[] = "restore\n";
+inline constexpr char kBringToFrontAnswer[] = "restored\n";
 
-// Finds the window titled `title` and asks it to come to the front. False
-// when no program listens for that title.
-bool BringWindowToFront(const QString& title, int timeoutMs = 1000);
+enum class FrontAnswer {
+    NoWindow,  // no program listens for the title
+    Raised,    // the window's program took the request and answered
+    NoAnswer,  // a program holds the channel but did not answer in time
+};
+
+// Finds the window titled `title` and asks it to come to the front, waiting
+// up to `timeoutMs` for the answer. Events of this program run meanwhile, so
+// that a window of the same program can answer too.
+FrontAnswer AskWindowToFront(const QString& title, int timeoutMs = 3000);
+
+// The same; false only when no program listens for that title.
+bool BringWindowToFront(const QString& title, int timeoutMs = 3000);
 
 // The listening side, kept by the program that shows the window.
 class WindowChannel final : public QObject {

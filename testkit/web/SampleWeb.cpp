@@ -24,7 +24,10 @@ bool ServeSampleWeb(WebHost& host, const QString& folder, const QString& otherHo
     }
     if (any) {
         ServeSampleAds(host);
-        ServePlatformPages(host, otherHost.isEmpty() ? QStringLiteral("127.0.0.1:1") : otherHost);
+        // Without a second host the partner's pages and picture come from this
+        // one, so that no page shows a broken picture.
+        if (otherHost.isEmpty()) ServeOtherOrigin(host);
+        ServePlatformPages(host, otherHost.isEmpty() ? QString::fromLatin1(self) : otherHost);
         WebLogFiles(host, folder);
     }
     return any;

@@ -13,8 +13,10 @@ Picture Paint(const QString& style, int width, int height, const QString& tone, 
 
 MapDownPictures PaintAll() {
     MapDownPictures pictures;
-    QImage ground = PaintSkinPicture(SkinPicture{QString(), 350, 189, QStringLiteral("backdrop"), QStringLiteral("accent"), QString()});
-    PaintPlacements(ground, {SkinPlacement{QString(), QStringLiteral("title"), QRect(139, 8, 120, 26), 18, QStringLiteral("地图下载")},
+    // A title strip only as high as the close button's row: the note below it
+    // starts at y 48 and must not run over a lit header.
+    QImage ground = PaintSkinPicture(SkinPicture{QString(), 350, 189, QStringLiteral("dialog"), QStringLiteral("accent"), QString()});
+    PaintPlacements(ground, {SkinPlacement{QString(), QStringLiteral("title"), QRect(145, 2, 120, 22), 15, QStringLiteral("地图下载")},
                              SkinPlacement{QString(), QStringLiteral("well"), QRect(18, 103, 313, 22), 0, QString()}});
     pictures.background = std::make_shared<const QImage>(ground);
     pictures.bar = Paint(QStringLiteral("bar"), 313, 22, QStringLiteral("confirm"), QString());

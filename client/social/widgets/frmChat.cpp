@@ -11,8 +11,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTextEdit>
 
 namespace korvath {
@@ -21,7 +19,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr QSize kSize(6000 / kTwipsPerPixel, 6780 / kTwipsPerPixel);
 constexpr QPoint kFirstPlace(1500 / kTwipsPerPixel, 3750 / kTwipsPerPixel);
-constexpr uint32_t kWhite = 0xFFFFFF;
 const QColor kGround(0x0b, 0x17, 0x2c);
 const QColor kBoxGround(0x03, 0x2f, 0x5e);
 
@@ -39,22 +36,18 @@ int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13
 
 }  // namespace
 
-frmChat::frmChat(const QString& nickName, QWidget* owner) : QWidget(owner), tag_(nickName) {
+frmChat::frmChat(const QString& nickName, QWidget* owner) : SkinnedWindow(owner), tag_(nickName) {
     setFont(SongFont(10));
     initFrame();
     hide();
 }
 
-frmChat::~frmChat() { region_.Destroy(); }
+frmChat::~frmChat() = default;
 
 void frmChat::initFrame() {
     resize(kSize);
-    background_ = Skin(QStringLiteral("frmchat\\frmchat.gif"));
-    if (background_) {
-        region_.CreateFromPicture(background_);
-        region_.CreateInDibRg(kWhite);
-        region_.SetApplied(this, true);
-    }
+    SetBackground(Skin(QStringLiteral("frmchat\\frmchat.gif")), kGround);
+    ShapeToBackground();
 
     lblCaption = new QLabel(tag_, this);
     lblCaption->setTextFormat(Qt::PlainText);
@@ -154,22 +147,5 @@ bool frmChat::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
-
-void frmChat::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-    else painter.fillRect(rect(), kGround);
-}
-
-// The window lives inside the main window, so a drag moves it there.
-void frmChat::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void frmChat::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
-}
-
-void frmChat::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "client/social/ChatFormApi.h"
-#include "client/ui/Picture.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QPoint>
-#include <QWidget>
 #include <array>
-#include <optional>
 
 class QLabel;
 class QTextEdit;
@@ -20,7 +16,7 @@ class iButton;
 // box, send, close, follow and the close X. Sending writes nothing into the
 // conversation; a line shows when the chat server echoes it or reports it
 // undelivered.
-class frmChat final : public QWidget, public ChatFormApi {
+class frmChat final : public SkinnedWindow, public ChatFormApi {
     Q_OBJECT
 
 public:
@@ -46,10 +42,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void initFrame();
@@ -57,9 +49,6 @@ private:
 
     QString tag_;
     bool PlacedOnce = false;
-    Zr_cDIBSectionRegion region_;
-    Picture background_;
-    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

@@ -4,7 +4,6 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/WarTeamCreateRules.h"
 #include "client/social/widgets/TextBoxLimit.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -12,7 +11,6 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
@@ -36,7 +34,7 @@ void StyleBox(QWidget* box) {
 
 }  // namespace
 
-frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : QWidget(owner) {
+frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : SkinnedWindow(owner) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -48,7 +46,7 @@ frmCreateWarTeam::~frmCreateWarTeam() { LeaveForm(QLatin1String(kFormName), this
 
 void frmCreateWarTeam::initFrame() {
     resize(kSize);
-    background_ = Skin(QStringLiteral("createwarteam\\createwarteam.gif"));
+    SetBackground(Skin(QStringLiteral("createwarteam\\createwarteam.gif")));
 
     auto* name = new QLineEdit(this);
     name->setFrame(false);
@@ -111,13 +109,5 @@ void frmCreateWarTeam::ShutDown() {
     FocusMainWindowWhenAllowed();
     hide();
 }
-
-void frmCreateWarTeam::paintEvent(QPaintEvent*) {
-    if (!background_) return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, *background_);
-}
-
-void frmCreateWarTeam::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
 
 }  // namespace korvath::social

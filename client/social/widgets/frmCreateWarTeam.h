@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/ui/Picture.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ namespace korvath::social {
 // The war-team create dialog: a war team's name and information text, OK,
 // back and close; what OK does is CreateWarTeam's. One instance, a child of
 // the main window, loaded on first use and then only shown and hidden.
-class frmCreateWarTeam final : public QWidget {
+class frmCreateWarTeam final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -38,15 +38,9 @@ public:
     iButton* iButCancel = nullptr;
     iButton* iButClose = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     void initFrame();
     void txtWarTeamInfo_Change();
-
-    Picture background_;
 };
 
 }  // namespace korvath::social

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace korvath::social {
 namespace {
@@ -25,7 +24,6 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr QSize kSize(5190 / kTwipsPerPixel, 5895 / kTwipsPerPixel);
 constexpr QPoint kHome(405 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kCounterColour = 119 | (186 << 8) | (253 << 16);
 constexpr uint32_t kSearchGround = 3 | (47 << 8) | (94 << 16);
 
@@ -34,7 +32,7 @@ Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 }  // namespace
 
 frmFriend::frmFriend(QWidget* mainWindow)
-    : QWidget(mainWindow), UcLvFriend(new ucListWidget(this)), panel_(UcLvFriend->List()) {
+    : SkinnedWindow(mainWindow), UcLvFriend(new ucListWidget(this)), panel_(UcLvFriend->List()) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -52,17 +50,12 @@ frmFriend::frmFriend(QWidget* mainWindow)
 frmFriend::~frmFriend() {
     SetFriendPanel(nullptr);
     LeaveForm(QLatin1String(kFormName), this);
-    region_.Destroy();
 }
 
 void frmFriend::initFrame() {
     resize(kSize);
-    background_ = Skin(QStringLiteral("frmFriend\\frmFriend.GIF"));
-    if (background_) {
-        region_.CreateFromPicture(background_);
-        region_.CreateInDibRg(kWhite);
-        region_.SetApplied(this, true);
-    }
+    SetBackground(Skin(QStringLiteral("frmFriend\\frmFriend.GIF")), FromColorRef(FriendPanel::kBackColor));
+    ShapeToBackground();
 
     btnClose = NewSkinButton(this, {303, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
     connect(btnClose, &iButton::Click, this, [this] { imgFriendBut_Click(0); });
@@ -138,23 +131,6 @@ void frmFriend::ShutDown() {
     hide();
 }
 
-void frmFriend::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_) painter.drawImage(0, 0, *background_);
-    else painter.fillRect(rect(), FromColorRef(FriendPanel::kBackColor));
-}
-
-// The window lives inside the main window, so a drag moves it there rather
-// than handing the main window to the window system.
-void frmFriend::mousePressEvent(QMouseEvent* event) {
-    setFocus();
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void frmFriend::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
-}
-
-void frmFriend::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
+void frmFriend::BackgroundPressed(QMouseEvent&) { setFocus(); }
 
 }  // namespace korvath::social

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "client/social/FriendPanel.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
-
-#include <QPoint>
-#include <QWidget>
-#include <optional>
+#include "client/ui/widgets/SkinnedWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +16,7 @@ namespace korvath::social {
 // The friend window inside the main window: the skinned, shaped panel with
 // the friend rows, the counter and the nickname search. What it shows and
 // decides is FriendPanel's; the window lays it out and passes input on.
-class frmFriend final : public QWidget {
+class frmFriend final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -46,10 +42,7 @@ public:
     iButton* iBsearch = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void BackgroundPressed(QMouseEvent& event) override;
 
 private:
     void initFrame();
@@ -57,9 +50,6 @@ private:
     void UcLvFriend_ItemMouseDown(short Button);
 
     FriendPanel panel_;
-    Zr_cDIBSectionRegion region_;
-    Picture background_;
-    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath::social

@@ -3,7 +3,6 @@
 #include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/widgets/DirectoryPictures.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <algorithm>
@@ -53,7 +51,7 @@ QPoint BarPlace(int row) { return {2, 48 + frmWarTeam::kRowPitch * row}; }
 
 }  // namespace
 
-frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner) {
+frmWarTeam::frmWarTeam(QWidget* owner) : SkinnedWindow(owner) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -65,14 +63,13 @@ frmWarTeam::frmWarTeam(QWidget* owner) : QWidget(owner) {
 
 frmWarTeam::~frmWarTeam() {
     SetWarTeamDirectoryView(nullptr);
-    region_.Destroy();
     LeaveForm(QLatin1String(kFormName), this);
 }
 
 void frmWarTeam::initFrame() {
     resize(kSize);
     setMouseTracking(true);
-    background_ = Skin(QStringLiteral("frmwarteam\\frmwarteam.gif"));
+    SetBackground(Skin(QStringLiteral("frmwarteam\\frmwarteam.gif")));
 
     // The bars first, so that every label lies in front of them.
     const auto bar = [this](const QString& key) {
@@ -164,9 +161,7 @@ void frmWarTeam::initFrame() {
     c.lblPageNumVisible = true;
     c.txtSearchTag = QStringLiteral("1");
 
-    region_.CreateFromPicture(background_);
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    ShapeToBackground();
 }
 
 void frmWarTeam::Display() {
@@ -268,14 +263,6 @@ bool frmWarTeam::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void frmWarTeam::paintEvent(QPaintEvent*) {
-    if (!background_) return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, *background_);
-}
-
-void frmWarTeam::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
-
-void frmWarTeam::mouseMoveEvent(QMouseEvent*) { Act([this] { rules_.Form_MouseMove(); }); }
+void frmWarTeam::BackgroundHovered(QMouseEvent&) { Act([this] { rules_.Form_MouseMove(); }); }
 
 }  // namespace korvath::social

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "client/social/WarTeamDirectoryRules.h"
-#include "client/ui/Picture.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
 #include <QWidget>
 #include <array>
@@ -21,7 +20,7 @@ namespace korvath::social {
 // go-to box, the two search modes with their box, and search, back, apply
 // and close. It shows the plain model of its controls
 // (WarTeamDirectoryPage) and hands every event to WarTeamDirectoryRules.
-class frmWarTeam final : public QWidget {
+class frmWarTeam final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -58,9 +57,7 @@ public:
     iButton* iButClose = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void BackgroundHovered(QMouseEvent& event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,8 +72,6 @@ private:
     void BoxChanged(QLineEdit* box);
 
     WarTeamDirectoryRules rules_;
-    Picture background_;
-    Zr_cDIBSectionRegion region_;
 };
 
 }  // namespace korvath::social

@@ -1,10 +1,11 @@
 #include "client/support/widgets/WindowDrag.h"
 
 #include "client/support/ErrorLog.h"
+#include "client/support/widgets/DragTracker.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 namespace korvath {
 namespace {
@@ -12,30 +13,29 @@ namespace {
 constexpr int kLeftButton = 1;
 constexpr int kObjectRequired = 424;
 
-void StartMove(QWidget* widget, const QString& where) {
-    QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
-    if (!handle) {
+void StartMove(QWidget* widget, const QPointF& global, const QString& where) {
+    if (!widget) {
         LogError(where, kObjectRequired, QStringLiteral("Object required"));
         return;
     }
-    handle->startSystemMove();
+    DragTracker::Of(widget).Press(global);
 }
 
 }  // namespace
 
 void FormMove(QWidget* window, int button, int, float, float) {
     if (button != kLeftButton) return;
-    StartMove(window, QStringLiteral("FormMove  mod_function"));
+    StartMove(window, QCursor::pos(), QStringLiteral("FormMove  mod_function"));
 }
 
 void FormMove(QWidget* window, const QMouseEvent& press) {
-    const int button = press.button() == Qt::LeftButton ? 1 : press.button() == Qt::RightButton ? 2 : 4;
-    FormMove(window, button, 0, static_cast<float>(press.position().x()), static_cast<float>(press.position().y()));
+    if (press.button() != Qt::LeftButton) return;
+    StartMove(window, press.globalPosition(), QStringLiteral("FormMove  mod_function"));
 }
 
 void ObjMove(QObject* object, int button, int, float, float) {
     if (!object || button != kLeftButton) return;
-    StartMove(qobject_cast<QWidget*>(object), QStringLiteral("ObjMove  mod_function"));
+    StartMove(qobject_cast<QWidget*>(object), QCursor::pos(), QStringLiteral("ObjMove  mod_function"));
 }
 
 }  // namespace korvath

@@ -1,8 +1,29 @@
 #include "client/ui/widgets/PlainMessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace korvath {
+namespace {
+
+// The captions a Chinese desktop gives the standard buttons, whatever the
+// locale Qt runs in.
+void SetChineseCaptions(QMessageBox& box) {
+    const struct {
+        QMessageBox::StandardButton button;
+        const char16_t* caption;
+    } captions[] = {
+        {QMessageBox::Ok, u"确定"},
+        {QMessageBox::Yes, u"是"},
+        {QMessageBox::No, u"否"},
+        {QMessageBox::Cancel, u"取消"},
+    };
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf16(caption));
+    }
+}
+
+}  // namespace
 
 void ShowPlainMessageBox(const SystemBox& request) {
     const QMessageBox::Icon icon =
@@ -11,6 +32,7 @@ void ShowPlainMessageBox(const SystemBox& request) {
     auto* box = new QMessageBox(question ? QMessageBox::Question : icon, request.title, request.text,
                                 question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    SetChineseCaptions(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     if (request.onClosed) QObject::connect(box, &QMessageBox::finished, box, [onClosed = request.onClosed] { onClosed(); });

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QUrl>
 
 namespace korvath {
@@ -26,7 +25,6 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kCounterMs = 200;
 constexpr uint32_t kCyan = 0x00FFFF00;
 constexpr uint32_t kRed = 0x000000FF;
-constexpr uint32_t kWhite = 0xFFFFFF;
 const QString kBackground = QStringLiteral("msgbox\\msgbox.gif");
 const QString kStartGame = QStringLiteral("startgame");
 const QString kStartWar3Tip = QStringLiteral("startwar3tip");
@@ -57,21 +55,19 @@ int CounterValue(const QLabel* label) { return ReadNumber<int32_t>(label->text()
 
 }  // namespace
 
-frmMsgBox::frmMsgBox(int32_t kind, QWidget* mainWindow) : QWidget(mainWindow), mmType(kind) {
+frmMsgBox::frmMsgBox(int32_t kind, QWidget* mainWindow) : SkinnedWindow(mainWindow), mmType(kind) {
     initFrame();
     ShellMain().FormOpen.insert(QStringLiteral("frmmsgbox"), true);
 }
 
 frmMsgBox::~frmMsgBox() {
     UnLockFrame();
-    region_.Destroy();
 }
 
 void frmMsgBox::initFrame() {
     setFixedSize(kWidth, kHeight);
-    region_.CreateFromPicture(SkinImageList().Picture(kBackground));
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    SetBackground(SkinImageList().Picture(kBackground));
+    ShapeToBackground();
 
     lblNote = Label(this, SongTi(12), kCyan);
     lblNote->setGeometry(9, 50, 290, 88);
@@ -281,20 +277,5 @@ bool frmMsgBox::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
-
-void frmMsgBox::paintEvent(QPaintEvent*) {
-    if (const Picture background = SkinImageList().Picture(kBackground)) QPainter(this).drawImage(0, 0, *background);
-}
-
-// The left button drags the box within the main window.
-void frmMsgBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
-}
-
-void frmMsgBox::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) move(pos() + event->position().toPoint() - *dragFrom_);
-}
-
-void frmMsgBox::mouseReleaseEvent(QMouseEvent*) { dragFrom_.reset(); }
 
 }  // namespace korvath

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/ui/msgboxapi/MessageBox.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -20,7 +20,7 @@ class iButton;
 // need a countdown, a numeric password field and a link. Display returns at
 // once; an answer hides the box and runs the action of its tag. Boxes come
 // only from the pool (MessageBox) and are hidden, never closed, for reuse.
-class frmMsgBox : public QWidget {
+class frmMsgBox : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -53,10 +53,6 @@ public:
     QLabel* lblinfo = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,9 +71,7 @@ private:
     QPointer<QWidget> LockedForm;
     uint32_t CounterTick = 0;
     QTimer TimerCounter;
-    Zr_cDIBSectionRegion region_;
     bool linkVisited_ = false;
-    std::optional<QPoint> dragFrom_;
 };
 
 }  // namespace korvath

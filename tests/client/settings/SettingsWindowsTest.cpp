@@ -180,6 +180,38 @@ TEST_F(SettingsWindows, HotkeyTabPlacesSavesAndSwitchesTabs) {
     EXPECT_FALSE(korvath::frmSetPath::Visible());
 }
 
+// The two tabs are one dialog to the user: what he typed on the path tab is
+// there when he comes back from the hotkey tab, and OK takes it. A new
+// opening of the dialog shows the stored values again.
+TEST_F(SettingsWindows, ThePathTypedSurvivesAVisitToTheHotkeyTab) {
+    War3KeyWindow& keys = Keys();
+    korvath::frmSetPath::Display(999999, 999999);
+    SetPathWindow& window = SetPathWindow::Loaded();
+    window.listgame->setCurrentRow(1);
+    window.Text1->setText(QStringLiteral("/games/dota/dota.exe"));
+    window.Text2->setText(QStringLiteral("-nowar"));
+    Click(window.imgGameSetBut[0]);
+    ASSERT_TRUE(keys.isVisible());
+    EXPECT_FALSE(window.isVisible());
+    Click(keys.imgWarKeyBut(1));
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.listgame->currentRow(), 1);
+    EXPECT_EQ(window.lblsetexename->text(), QStringLiteral("(dota.exe)"));
+    EXPECT_EQ(window.Text1->text(), QStringLiteral("/games/dota/dota.exe"));
+    EXPECT_EQ(window.Text2->text(), QStringLiteral("-nowar"));
+    Click(window.iButSet[2]);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(window.isVisible());
+
+    // Typed, then cancelled: the next opening shows the stored path.
+    korvath::frmSetPath::Display(999999, 999999);
+    const QString stored = window.Text1->text();
+    window.Text1->setText(QStringLiteral("/elsewhere/War3.exe"));
+    Click(window.iButSet[3]);
+    korvath::frmSetPath::Display(999999, 999999);
+    EXPECT_EQ(window.Text1->text(), stored);
+}
+
 // The War3 start reads the second switch as it shows, saved or not; the
 // read loads the tab without showing it.
 TEST_F(SettingsWindows, TheGameStartReadsTheSecondSwitchAsItShows) {

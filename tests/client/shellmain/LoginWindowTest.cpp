@@ -307,18 +307,29 @@ TEST_F(LoginWindowTest, ClosingTheWindowEndsTheProgram) {
     EXPECT_EQ(ends_, 2);
 }
 
-TEST_F(LoginWindowTest, TheSystemBoxesLookTheirPart) {
+TEST_F(LoginWindowTest, TheSystemBoxesLookTheirPartWithChineseButtons) {
     SetSystemMessageBoxHandler(nullptr);
+    SystemBox question;
+    question.text = QStringLiteral("您没有这张地图，是否下载？");
+    question.buttons = SystemBoxButtons::YesNo;
     const struct {
         SystemBox box;
         const char* name;
+        QStringList captions;
     } boxes[] = {
         {{QStringLiteral("launch.exe丢失，请重新下载文件!"), QStringLiteral("Korvath对战平台"), SystemBoxIcon::Information, {}},
-         "system_box_launch_missing"},
-        {{QStringLiteral("本地版本文件缺失！"), QStringLiteral("Korvath"), SystemBoxIcon::None, {}}, "system_box_version_missing"},
-        {{QStringLiteral("用户名太挫！"), QStringLiteral("Korvath对战平台"), SystemBoxIcon::Information, {}}, "system_box_login_check"},
+         "system_box_launch_missing",
+         {QStringLiteral("确定")}},
+        {{QStringLiteral("本地版本文件缺失！"), QStringLiteral("Korvath"), SystemBoxIcon::None, {}},
+         "system_box_version_missing",
+         {QStringLiteral("确定")}},
+        {{QStringLiteral("用户名太挫！"), QStringLiteral("Korvath对战平台"), SystemBoxIcon::Information, {}},
+         "system_box_login_check",
+         {QStringLiteral("确定")}},
+        {question, "system_box_question", {QStringLiteral("是"), QStringLiteral("否")}},
     };
     for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
         int closed = 0;
         SystemBox box = b.box;
         box.onClosed = [&] { ++closed; };
@@ -329,8 +340,14 @@ TEST_F(LoginWindowTest, TheSystemBoxesLookTheirPart) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->windowTitle(), box.title);
         EXPECT_EQ(shown->text(), box.text);
+        QStringList captions;
+        for (QAbstractButton* button : shown->buttons()) captions << button->text();
+        captions.sort();
+        QStringList expected = b.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
         EXPECT_FALSE(SaveScreenshot(*shown, QString::fromLatin1(b.name)).isEmpty());
-        shown->button(QMessageBox::Ok)->click();
+        shown->buttons().front()->click();
         EXPECT_EQ(closed, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

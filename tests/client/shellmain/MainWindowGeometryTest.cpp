@@ -3,7 +3,10 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/lobby/frmFace.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace korvath::test {
@@ -39,6 +42,86 @@ TEST_F(MainWindowGeometryTest, ADragAboveTheScreenEndsAtTheTopOnly) {
     EXPECT_EQ(frm->pos(), QPoint(-52, -40)) << "the window follows the mouse";
     SendMouse(*frm, QEvent::MouseButtonRelease, local, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(frm->pos(), QPoint(-52, 1)) << "only the top is corrected, to 15 twips";
+}
+
+// Counts the left releases a control gets: its clicks.
+class ReleaseCounter : public QObject {
+public:
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++releases;
+        return false;
+    }
+};
+
+// Wherever the user presses, a window moves only while the left button is
+// held after a press on its drag area, and a click on a control stays the
+// control's: the page tab, the faces of the smiley picker.
+TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
+    LoadAndShow();
+    frmMsgBox child(1, frm.get());  // a child window: the message box
+    child.move(200, 200);
+    child.show();
+    QWidget faceFrame(frm.get());
+    int faces = 0;
+    frmFace::SetReceiver(1, &faceFrame, [&](int16_t) { ++faces; });
+    frmFace& picker = frmFace::Loaded();
+    picker.FlgForm = 1;
+    picker.Display(&faceFrame, 500, 300);
+
+    const int far = QApplication::startDragDistance() + 30;
+    const struct {
+        const char* name;
+        QWidget* pressed;  // where the press, the moves and the release go
+        QPointF at;        // in that widget
+        QWidget* moves;    // the window a drag moves, or none
+        int faces;         // faces a click hands to the chat
+    } rows[] = {
+        {"main window background", frm.get(), {10, 200}, frm.get(), 0},
+        {"page tab", frm->lblRoomTitle[0], {5, 5}, frm.get(), 0},
+        {"child window", &child, {150, 10}, &child, 0},
+        {"smiley picker", picker.imgs[3], {5, 5}, nullptr, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        frm->move(300, 100);
+        child.move(200, 200);
+        const QPoint mainAt = frm->pos();
+        const QPoint childAt = child.pos();
+        const QPointF start = row.pressed->mapToGlobal(row.at);
+        const QPointF there = start + QPointF(far, far);
+        ReleaseCounter counter;
+        row.pressed->installEventFilter(&counter);
+        faces = 0;
+
+        // Moves without a button, even after an earlier drag, move nothing.
+        SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(frm->pos(), mainAt);
+        EXPECT_EQ(child.pos(), childAt);
+
+        // A click: nothing moves, the control has it.
+        SendMouse(*row.pressed, QEvent::MouseButtonPress, row.at, start, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(*row.pressed, QEvent::MouseButtonRelease, row.at, start, Qt::LeftButton, Qt::NoButton);
+        SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(frm->pos(), mainAt);
+        EXPECT_EQ(child.pos(), childAt);
+        EXPECT_EQ(counter.releases, 1);
+        EXPECT_EQ(faces, row.faces);
+
+        // Press, move with the button held, release: the drag area's window
+        // follows, and stops at the release.
+        SendMouse(*row.pressed, QEvent::MouseButtonPress, row.at, start, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::LeftButton);
+        SendMouse(*row.pressed, QEvent::MouseButtonRelease, row.at, there, Qt::LeftButton, Qt::NoButton);
+        SendMouse(*row.pressed, QEvent::MouseMove, row.at, there + QPointF(far, 0), Qt::NoButton, Qt::LeftButton);
+        const QPoint by(far, far);
+        EXPECT_EQ(frm->pos(), row.moves == frm.get() ? mainAt + by : mainAt);
+        EXPECT_EQ(child.pos(), row.moves == &child ? childAt + by : childAt);
+        row.pressed->removeEventFilter(&counter);
+    }
+    delete &picker;
 }
 
 TEST_F(MainWindowGeometryTest, ARightPressMovesNothingButHidesThePanelAndAppliesTheTopRule) {

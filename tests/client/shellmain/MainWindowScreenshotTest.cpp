@@ -47,6 +47,26 @@ protected:
     void Save(const char* name) { EXPECT_FALSE(SaveScreenshot(*frm, QLatin1String(name)).isEmpty()) << name; }
 };
 
+// The visible controls of a page that stick out of it, so that the page's
+// edge cuts them, and labels that still show a designer's placeholder.
+QStringList LookFaults(QWidget& page) {
+    QStringList faults;
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(&page)) continue;
+        if (!page.rect().contains(child->geometry())) {
+            const QRect r = child->geometry();
+            faults << QStringLiteral("%1 %2 at %3,%4 %5x%6 out of %7x%8")
+                          .arg(QLatin1String(child->metaObject()->className()), child->objectName())
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                          .arg(page.width()).arg(page.height());
+        }
+    }
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&page) && label->text() == QLatin1String("sysmsg")) faults << QStringLiteral("placeholder sysmsg");
+    }
+    return faults;
+}
+
 // The part of a screenshot that `area` covers, in the window's coordinates.
 QImage Part(const QImage& shot, const QWidget& window, const QWidget& area) {
     return shot.copy(QRect(area.mapTo(&window, QPoint()), area.size()));
@@ -61,6 +81,7 @@ int Colours(const QImage& image) {
 }
 
 TEST_F(MainWindowScreenshotTest, EveryPage) {
+    EXPECT_EQ(LookFaults(*frm), QStringList());
     const auto shot = [&](const char* name) {
         const QString file = SaveScreenshot(*frm, QLatin1String(name));
         EXPECT_FALSE(file.isEmpty()) << name;
@@ -98,10 +119,12 @@ TEST_F(MainWindowScreenshotTest, EveryPage) {
     };
     LoadedPage<frmRoomList>().Display();
     page(LoadedPage<frmRoomList>(), "main_window_room_list", &LoadedPage<frmRoomList>());
+    EXPECT_EQ(LookFaults(LoadedPage<frmRoomList>()), QStringList());
     LoadedPage<frmCommon>().Display();
     page(LoadedPage<frmCommon>(), "main_window_room_page", &LoadedPage<frmCommon>());
     LoadedPage<frmVideoRoom>().Display();
     page(LoadedPage<frmVideoRoom>(), "main_window_video_page", &LoadedPage<frmVideoRoom>());
+    EXPECT_EQ(LookFaults(LoadedPage<frmVideoRoom>()), QStringList());
     LoadedPage<frmpicHelp0>().Display(1);
     page(LoadedPage<frmpicHelp0>(), "main_window_help_page", &LoadedPage<frmVideoRoom>());
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHttpServerResponder>
 #include <QLabel>
+#include <QLocalServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -74,6 +75,18 @@ TEST_F(StartupTest, ASecondStartRaisesTheRunningLoginWindowAndEndsBeforeItsFiles
     EXPECT_TRUE(boxes_.isEmpty());  // "ver.ini" was not looked for
     EXPECT_EQ(LoginWindow(), first);
     EXPECT_TRUE(testkit::WaitUntil([&] { return first->isVisible(); }));
+}
+
+TEST_F(StartupTest, ASecondStartWhoseClientDoesNotAnswerSaysSoThenEnds) {
+    QLocalServer silent;  // a running client whose window thread hangs
+    ASSERT_TRUE(silent.listen(platform::WindowChannelName(ClientWindowTitle)));
+    Main({QStringLiteral("launch")});
+    EXPECT_EQ(LoginWindow(), nullptr);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。"));
+    EXPECT_EQ(ends_, 0);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
 }
 
 TEST_F(StartupTest, WithoutTheVersionFileTheBoxEndsTheProgramAndNothingLoads) {

@@ -106,6 +106,25 @@ TEST_F(TabsTest, DisplayOfTheCurrentMainPageTouchesNothing) {
     EXPECT_EQ(ShellMain().CurPage, frm.get());
 }
 
+// A window shown inside the main window (here standing for the settings)
+// stays above the page that opens after it, rather than behind it with only
+// its edges in sight; a hidden one is left where it is.
+TEST_F(TabsTest, APageOpensUnderTheWindowsShownInTheMainWindow) {
+    QWidget settings(frm.get());
+    settings.setGeometry(20, 175, 620, 375);
+    QWidget hidden(frm.get());
+    ShellMain().Forms.insert(QStringLiteral("frmsettings"), &settings);
+    ShellMain().Forms.insert(QStringLiteral("frmhidden"), &hidden);
+    settings.show();
+    hidden.hide();
+    LoadedPage<frmRoomList>().Display();
+    const QObjectList order = frm->children();
+    EXPECT_GT(order.indexOf(&settings), order.indexOf(frm->picbg)) << "above the page area";
+    EXPECT_LT(order.indexOf(&hidden), order.indexOf(frm->picbg));
+    ShellMain().Forms.remove(QStringLiteral("frmsettings"));
+    ShellMain().Forms.remove(QStringLiteral("frmhidden"));
+}
+
 TEST_F(TabsTest, TabsAndTheBackButtonSwitchPages) {
     frmRoomList& roomList = LoadedPage<frmRoomList>();
     roomList.Display();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,6 +47,21 @@ TEST_F(SingleInstance, AWindowIsFoundByItsExactTitleAndAskedToComeToTheFront) {
     // A second window of the same title is refused while the first lives.
     platform::WindowChannel second(title);
     EXPECT_FALSE(second.Listen());
+}
+
+TEST_F(SingleInstance, AFinderTellsAnAnsweringWindowFromASilentOne) {
+    const QString title = QStringLiteral("answers");
+    EXPECT_EQ(platform::AskWindowToFront(title, 200), platform::FrontAnswer::NoWindow);
+    {
+        platform::WindowChannel window(title);
+        ASSERT_TRUE(window.Listen());
+        EXPECT_EQ(platform::AskWindowToFront(title), platform::FrontAnswer::Raised);
+    }
+    // A program that holds the channel but whose window thread never answers.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(platform::WindowChannelName(title)));
+    EXPECT_EQ(platform::AskWindowToFront(title, 300), platform::FrontAnswer::NoAnswer);
+    EXPECT_TRUE(platform::BringWindowToFront(title, 300));
 }
 
 TEST_F(SingleInstance, AChannelLeftByAProgramThatEndedIsTakenOver) {

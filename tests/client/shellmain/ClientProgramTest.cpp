@@ -1,0 +1,79 @@
+// The staged client program itself, run as a process the way `launch` starts
+// it: a second start and the system's request to end.
+#include "StartupFixture.h"
+#include "client/shellmain/ClientTitles.h"
+#include "platform/single/WindowChannel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+namespace korvath::test {
+namespace {
+
+constexpr int kStartMs = 60000;  // a sanitized client with its skin takes a while to show
+constexpr int kEndMs = 10000;
+
+class ClientProgram : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("/Korvath"),
+                                Path(QStringLiteral("Korvath"))));
+    }
+    void Start(QProcess& client) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("KORVATH_USER_DATA"), Path(QStringLiteral("user")));
+        // Nothing answers there: the client stays at its login window.
+        environment.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:9"));
+        environment.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.9,127.0.0.9,127.0.0.9"));
+        // What is looked at is how the process ends; the leak check has tests of its own.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(Path(QStringLiteral("Korvath")), {QStringLiteral("launch")});
+        ASSERT_TRUE(client.waitForStarted());
+    }
+    static bool Ended(QProcess& client, int withinMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (client.state() != QProcess::NotRunning && waited.elapsed() < withinMs) {
+            client.waitForFinished(50);
+            QCoreApplication::processEvents();
+        }
+        return client.state() == QProcess::NotRunning;
+    }
+    static bool Answers(int withinMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < withinMs) {
+            if (platform::AskWindowToFront(ClientWindowTitle, 500) == platform::FrontAnswer::Raised) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
+        return false;
+    }
+};
+
+TEST_F(ClientProgram, ASecondStartEndsAtOnceAndTheSystemsEndRequestEndsTheFirstWithCodeZero) {
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(Answers(kStartMs)) << "the first client shows its login window";
+
+    QProcess second;
+    Start(second);
+    ASSERT_TRUE(Ended(second, kStartMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();  // SIGTERM
+    ASSERT_TRUE(Ended(first, kEndMs));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(platform::AskWindowToFront(ClientWindowTitle, 500), platform::FrontAnswer::NoWindow);
+}
+
+}  // namespace
+}  // namespace korvath::test
