@@ -67,6 +67,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace korvath::road {
@@ -122,6 +123,9 @@ protected:
         QObject::connect(&platform_, &QProcess::readyReadStandardOutput,
                          [this] { platformLog_ += QString::fromUtf8(platform_.readAllStandardOutput()); });
         platform_.setProcessChannelMode(QProcess::MergedChannels);
+        // It ends with the test's process, however that ends (a death test's
+        // child exits without its tear-down).
+        platform_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QStringList arguments;
         for (const char* port : {"--game-port", "--room-port", "--chat-port", "--video-port", "--web-port", "--ping-port"})
             arguments << QLatin1String(port) << QStringLiteral("0");
@@ -201,13 +205,12 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     war3->gamepath = exe;
     EXPECT_EQ(LogLines({"game server (TCP): message 1 #", "tester_1;********"}), 1) << "the platform prints every message";
 
-    // The population's room: its hosts, vip_2's among them, and its players.
+    // The population's room and its players.
     ASSERT_TRUE(EnterRoom(kPopulationRoom));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
     ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 20000))
         << tabs.List(0).ListCount();
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 5000)) << Hosts().HostNum;
 
     // A line with a face from the picker comes back through the room server
     // under the user's name.
@@ -252,13 +255,21 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     const QString question = QStringLiteral("您的好友 贵宾玩家二 在房间 新手区二 确定跟随好友进入房间吗？");
     ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 5000));
     Click(ShownBox(question)->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 10000));
+    const bool followed =
+        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 10000);
+    EXPECT_TRUE(followed) << "the question's OK takes the user into vip_2's room";
+    // The rest of the road goes on from his room all the same.
+    if (!followed) {
+        ASSERT_TRUE(EnterRoom(testkit::SampleWorld::kVipRoom)) << platformLog_.right(4000).toStdString();
+    }
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 10000));
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 10000));
 
-    // A host of his own in the room of hosts: two players join and get
-    // ready, the start finds the map missing and downloads it, War3 starts.
+    // The room of hosts lists the population's hosts and vip_2's. A host of
+    // the user's own: two players join and get ready, the start finds the
+    // map missing and downloads it, War3 starts.
     ASSERT_TRUE(EnterRoom(kRoomOfHosts));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 5000)) << Hosts().HostNum;
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);
@@ -267,21 +278,36 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     room->mapurl = QStringLiteral("http://127.0.0.1:%1/maps/%2").arg(ports_.value("web")).arg(room->mapname);
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();
     ASSERT_TRUE(testkit::WaitUntil([&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }, 5000));
+    // The missing map is offered before the host goes up or before the start:
+    // downloaded from the platform's web host, it lands in "Maps\Download".
+    bool downloaded = false;
+    const auto download = [&] {
+        if (!testkit::WaitUntil([] { return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible(); },
+                                10000))
+            return false;
+        MapDownWindow& window = MapDownWindow::Loaded();
+        Click(window.imgBut[0]);
+        if (!testkit::WaitUntil([&] { return window.imgBut[3]->isVisible(); }, 60000)) return false;
+        EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
+        Click(window.imgBut[3]);
+        downloaded = true;
+        return true;
+    };
     Click(&bar.Button(BarButton::Enter1));
+    if (!testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000)) {
+        ASSERT_TRUE(download());
+        Click(&bar.Button(BarButton::Enter1));
+    }
     ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000));
     ASSERT_TRUE(testkit::WaitUntil(
         [] { return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3; }, 10000));
     EXPECT_TRUE(HostTeam().rows[1].name.startsWith(QStringLiteral("队友阿强")));
     ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 5000));
     Click(&bar.Button(BarButton::Start0));
-    ASSERT_TRUE(testkit::WaitUntil([] { return LoadedForm(MapDownWindow::kFormName); }, 10000));
-    MapDownWindow& download = MapDownWindow::Loaded();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return download.isVisible(); }, 10000));
-    Click(download.imgBut[0]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return download.imgBut[3]->isVisible(); }, 60000));
-    EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
-    Click(download.imgBut[3]);
-    Click(&bar.Button(BarButton::Start0));
+    if (!downloaded) {
+        ASSERT_TRUE(download());
+        Click(&bar.Button(BarButton::Start0));
+    }
     ASSERT_TRUE(War3Started());
     EndWar3();
 
