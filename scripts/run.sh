@@ -29,11 +29,13 @@ HELP
   exit 0
 fi
 
-log=$(mktemp)
+# Every message a client sends is written to the platform's log; it stays
+# after the run.
+log="$PWD/build/release/platform-$(date +%Y%m%d-%H%M%S).log"
 "$platform" >"$log" 2>&1 &
 platform_pid=$!
-trap 'kill "$platform_pid" 2>/dev/null; rm -f "$log"' EXIT
-for _ in $(seq 100); do
+trap 'kill "$platform_pid" 2>/dev/null' EXIT
+for _ in $(seq 300); do
   grep -q "^sample account" "$log" && break
   if ! kill -0 "$platform_pid" 2>/dev/null; then
     cat "$log" >&2
@@ -43,15 +45,43 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 cat "$log"
+echo "The platform's log, with every message a client sends: $log"
 
 # The platform's web host and the three server lines of the client.
 export KORVATH_WEB_HOST=127.0.0.1:8080
 export KORVATH_SERVER_LINES=127.0.0.1,127.0.0.1,127.0.0.1
 # The sample user may speak in a room (no message grants the voice right).
 export KORVATH_VOICE_RIGHT=1
+
+# The clients running from this program folder, by process id.
+client=$(realpath "$program/Korvath")
+clients() {
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    if [ "$(readlink "$exe" 2>/dev/null)" = "$client" ]; then
+      exe=${exe#/proc/}
+      echo "${exe%/exe}"
+    fi
+  done
+}
+before=$(clients)
 echo "Starting launch; it starts Korvath. Log in as tester_1 / test1234."
 "$program/launch"
-# launch has started the client on its own; the platform stays up until the client ends.
-sleep 1
-while pgrep -x Korvath >/dev/null; do sleep 1; done
+# launch has started the client on its own and ended; the platform stays up
+# until that client ends.
+started=""
+for _ in $(seq 100); do
+  for pid in $(clients); do
+    grep -qx "$pid" <<<"$before" || started="$started $pid"
+  done
+  [ -n "$started" ] && break
+  sleep 0.1
+done
+if [ -z "$started" ]; then
+  echo "launch started no Korvath from $program (another one may be running)." >&2
+  exit 1
+fi
+for pid in $started; do
+  while kill -0 "$pid" 2>/dev/null; do sleep 1; done
+done
 echo "Korvath has ended; stopping the stand-in platform."

@@ -4,6 +4,16 @@
 #include <QtGlobal>
 
 namespace korvath {
+namespace {
+
+// A port from the environment; the default when unset or not a port.
+int32_t PortVariable(const char* name, int32_t fallback) {
+    bool ok = false;
+    const uint port = qEnvironmentVariable(name).trimmed().toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? static_cast<int32_t>(port) : fallback;
+}
+
+}  // namespace
 
 QString ClientDeployment::WebUrl(const QString& path) const { return QStringLiteral("http://") + webHost + path; }
 
@@ -21,6 +31,10 @@ ClientDeployment ClientDeployment::FromEnvironment() {
     deployment.logToFile = !log.isEmpty() && log != QStringLiteral("0");
     const QString voice = qEnvironmentVariable(kVoiceRightVariable).trimmed();
     deployment.voiceRight = !voice.isEmpty() && voice != QStringLiteral("0");
+    deployment.gamePort = PortVariable(kGamePortVariable, deployment.gamePort);
+    deployment.chatPort = PortVariable(kChatPortVariable, deployment.chatPort);
+    deployment.roomPort = PortVariable(kRoomPortVariable, deployment.roomPort);
+    deployment.videoPort = PortVariable(kVideoPortVariable, deployment.videoPort);
     return deployment;
 }
 

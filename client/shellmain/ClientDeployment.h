@@ -24,6 +24,12 @@ struct ClientDeployment {
     // Any value but "" or "0" gives the logged-in user the room-voice right
     // (speaking in a room); no message grants it, so it is off by default.
     static constexpr const char* kVoiceRightVariable = "KORVATH_VOICE_RIGHT";
+    // The ports of the server lines, for a platform that does not listen on
+    // the platform's own (a stand-in on free ports).
+    static constexpr const char* kGamePortVariable = "KORVATH_GAME_PORT";
+    static constexpr const char* kChatPortVariable = "KORVATH_CHAT_PORT";
+    static constexpr const char* kRoomPortVariable = "KORVATH_ROOM_PORT";
+    static constexpr const char* kVideoPortVariable = "KORVATH_VIDEO_PORT";
 
     QString webHost = QString::fromLatin1(kDefaultWebHost);
     std::array<QString, kServerLineCount> lineAddresses{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1"),

@@ -90,6 +90,7 @@ void LinkServer::OnNewConnection() {
         QObject::connect(socket, &QTcpSocket::readyRead, [peer, socket] {
             while (socket->bytesAvailable() > 0) peer->Arrive(socket->readAll());
         });
+        if (connected_) connected_(*peer);
     }
 }
 

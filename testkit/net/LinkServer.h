@@ -95,6 +95,8 @@ public:
 
     // Called for every message a client sends, after it was recorded.
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
+    // Called for every new TCP connection.
+    void SetConnectHandler(std::function<void(LinkPeer& peer)> handler) { connected_ = std::move(handler); }
     // Called after the handler for every message of one type (the platform's
     // answer to it); an empty answer removes it.
     void SetAnswer(int cmdType, Handler answer);
@@ -122,6 +124,7 @@ private:
     std::vector<std::unique_ptr<LinkPeer>> peers_;
     QList<ServerMessage> received_;
     Handler handler_;
+    std::function<void(LinkPeer& peer)> connected_;
     std::map<int, Handler> answers_;
 };
 

@@ -23,6 +23,7 @@ void Report(LinkServer& server, const QString& name, QTextStream& out, Answer an
             << Qt::endl;
         answer(peer, message);
     });
+    server.SetConnectHandler([name, &out](LinkPeer&) { out << name << ": a client connected" << Qt::endl; });
 }
 
 void KeepAliveOnly(LinkPeer& peer, const ServerMessage& message) {
@@ -52,7 +53,8 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
          [this](LinkPeer& peer, const ServerMessage& message) {
              answers_.Room(peer, message);
              hostAnswers_.Room(peer, message);
-             chatRelay_.Room(*room_, peer, message, answers_.nickName);
+             population_.Room(peer, message, answers_);
+             chatRelay_.Room(*room_, peer, message, answers_.SeatOf(message).nickName);
              voiceRelay_.Room(*room_, peer, message);
              videos_->Room(peer, message);
              scenario_->OnMessage(peer, message);

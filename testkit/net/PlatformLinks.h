@@ -4,6 +4,7 @@
 #include "testkit/net/LinkServer.h"
 #include "testkit/net/RoomAnswers.h"
 #include "testkit/net/RoomChatRelay.h"
+#include "testkit/net/RoomPopulation.h"
 #include "testkit/net/RoomScenarioPlayer.h"
 #include "testkit/net/RoomVoiceRelay.h"
 #include "testkit/video/VideoServer.h"
@@ -47,6 +48,8 @@ public:
     RoomScenarioPlayer& Scenario() { return *scenario_; }
     // The host messages and the members of the user's host.
     HostAnswers& HostScenario() { return hostAnswers_; }
+    // Who is in which room, for several users at once.
+    RoomPopulation& Population() { return population_; }
     // Room voice between the members of a room.
     RoomVoiceRelay& RoomVoice() { return voiceRelay_; }
     // The room's video list and the video server's streams.
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<LinkServer> video_;
     RoomAnswers answers_;
     HostAnswers hostAnswers_;
+    RoomPopulation population_;
     RoomChatRelay chatRelay_;
     RoomVoiceRelay voiceRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;

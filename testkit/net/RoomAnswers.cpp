@@ -13,6 +13,10 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 
 }  // namespace
 
+RoomAnswers::Seat RoomAnswers::SeatOf(const ServerMessage& entry) const {
+    return seats.value(entry.fields.value(0), Seat{nickName, seat});
+}
+
 void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
     if (message.cmdType == kRoomKeepAlive && roomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
     // A user's key layout is taken with result 1.
@@ -21,9 +25,10 @@ void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
     // The port goes out in network order, read as a little-endian number.
     const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));
     // "Wait" has the layout of the entry.
+    const Seat given = SeatOf(message);
     const auto entered = [&](const QString& result) {
-        peer.Send(kEnterRoom,
-                  {result, nickName, kLoopback, QString::number(swapped), kLoopback, QString::number(seat)});
+        peer.Send(kEnterRoom, {result, given.nickName, kLoopback, QString::number(swapped), kLoopback,
+                               QString::number(given.seat)});
     };
     switch (enter) {
         case Enter::kEntered: entered(QStringLiteral("0")); break;

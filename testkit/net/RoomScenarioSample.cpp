@@ -1,5 +1,6 @@
 #include "testkit/net/RoomScenarioSample.h"
 
+#include "testkit/net/RoomPopulation.h"
 #include "testkit/room/SampleRoom.h"
 
 namespace testkit {
@@ -8,7 +9,6 @@ namespace {
 constexpr int kPlayers = 5;
 constexpr int kHostList = 63;
 constexpr int kGameKey = 50;
-constexpr int kPlayersPerPage = 50;
 constexpr int kHostsPerPage = 30;
 
 }  // namespace
@@ -24,13 +24,7 @@ RoomScenario SampleRoomScenario(const SampleRoomData& room, const RoomScenario& 
     }
     ScenarioStep players;
     players.onType = kGameKey;
-    const QString total = QString::number(room.players.size());
-    for (qsizetype first = 0; first < room.players.size(); first += kPlayersPerPage) {
-        const qsizetype count = qMin<qsizetype>(kPlayersPerPage, room.players.size() - first);
-        QStringList fields{total, QStringLiteral("0"), QStringLiteral("0"), QString::number(count)};
-        for (qsizetype i = first; i < first + count; ++i) fields << room.players[i].Fields();
-        players.actions << ScenarioAction::Message(kPlayers, fields);
-    }
+    for (const QStringList& page : PlayerPages(room.players)) players.actions << ScenarioAction::Message(kPlayers, page);
     scenario.steps << players;
     scenario.Append(traffic);
     return scenario;

@@ -63,6 +63,7 @@ TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
 TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
     // The game server's port stays, with nothing listening on it.
     const quint16 gamePort = links_->Game().Port();
+    platform_.reset();
     links_ = std::make_unique<testkit::PlatformLinks>(tables_);
     Deployment().gamePort = gamePort;
     Main({QStringLiteral("launch")});

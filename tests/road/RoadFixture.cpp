@@ -14,7 +14,6 @@
 #include "client/ui/widgets/frmMsgBox.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
-#include "testkit/web/SampleWeb.h"
 #include "WindowTestApp.h"
 #include "platform/web/ScriptedWebBrowser.h"
 
@@ -86,9 +85,8 @@ void Road::SetUp() {
 
     RegisterMessageTables(tables_);
     links_ = std::make_unique<testkit::PlatformLinks>(tables_);
-    ASSERT_TRUE(links_->Start(testkit::LinkPorts{0, 0, 0, 0}, report_));
-    ASSERT_TRUE(web_.Listen());
-    ASSERT_TRUE(testkit::ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web")));
+    platform_ = std::make_unique<testkit::StandInPlatform>(*links_, web_);
+    ASSERT_TRUE(platform_->Start({.ports = {0, 0, 0, 0}, .webPort = 0, .catalogFolder = {}}, report_));
 
     // What `launch` hands on and the stand-in's lines: deployment values.
     Deployment() = {};
@@ -106,8 +104,9 @@ void Road::UseWebEngine() { platform::SetWebBrowserFactory({}); }
 void Road::TearDown() {
     delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
     platform::SetWebBrowserFactory({});
-    chat_.reset();
-    logins_.reset();
+    chat_ = nullptr;
+    logins_ = nullptr;
+    platform_.reset();
     ReleaseStartup();
     SetSystemMessageBoxHandler(nullptr);
     SetProgramEndHook(nullptr);
@@ -170,9 +169,9 @@ frmMsgBox* Road::ShownBox(const QString& text) {
 
 void RoadLogin::SetUp() {
     Road::SetUp();
-    logins_ = std::make_unique<testkit::LoginAnswers>(*links_, testkit::LoadSampleAccounts());
-    chat_ = std::make_unique<testkit::ChatServer>(*links_, testkit::LoadSampleAccounts(), testkit::LoadFriendLists());
-    chat_->gameLogin = [this](const QString& account, uint32_t userId) { return logins_->LoggedIn(account, userId); };
+    platform_->AnswerAccounts();
+    logins_ = platform_->Logins();
+    chat_ = platform_->Chat();
 }
 
 frmLogin* RoadLogin::StartAndLogIn(const QString& account, const QString& password) {

@@ -10,6 +10,7 @@
 #include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
+#include "testkit/platform/StandInPlatform.h"
 #include "testkit/update/UpdateService.h"
 
 #include <QByteArray>
@@ -67,11 +68,14 @@ protected:
     QTextStream report_{&reportText_};
     std::unique_ptr<testkit::PlatformLinks> links_;
     testkit::UpdateService web_;
+    // The stand-in assembled on links_ and web_ as korvath-platform assembles
+    // it, without its sample world unless a stretch starts it.
+    std::unique_ptr<testkit::StandInPlatform> platform_;
     testkit::SampleAccount tester_;
     int ends_ = 0;
     QStringList boxes_;
-    std::unique_ptr<testkit::LoginAnswers> logins_;
-    std::unique_ptr<testkit::ChatServer> chat_;
+    testkit::LoginAnswers* logins_ = nullptr;
+    testkit::ChatServer* chat_ = nullptr;
 };
 
 // The road with the stand-in answering logins from the sample accounts.

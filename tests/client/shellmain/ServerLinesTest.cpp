@@ -10,7 +10,9 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace korvath::test {
 namespace {
@@ -154,6 +156,24 @@ TEST(ServerLineTable, DeploymentValuesFillTheThreeLines) {
     qputenv(ClientDeployment::kVoiceRightVariable, "0");
     EXPECT_FALSE(ClientDeployment::FromEnvironment().voiceRight);
     qunsetenv(ClientDeployment::kVoiceRightVariable);
+    // Ports of a platform on free ports; anything but a port keeps the default.
+    for (const auto& [value, port] : std::initializer_list<std::pair<const char*, int32_t>>{
+             {"9001", 9001}, {" 65535 ", 65535}, {"0", 8888}, {"65536", 8888}, {"88x", 8888}}) {
+        qputenv(ClientDeployment::kRoomPortVariable, value);
+        EXPECT_EQ(ClientDeployment::FromEnvironment().roomPort, port) << value;
+    }
+    qunsetenv(ClientDeployment::kRoomPortVariable);
+    qputenv(ClientDeployment::kGamePortVariable, "9002");
+    qputenv(ClientDeployment::kChatPortVariable, "9003");
+    qputenv(ClientDeployment::kVideoPortVariable, "9004");
+    const ClientDeployment ported = ClientDeployment::FromEnvironment();
+    for (const char* name : {ClientDeployment::kGamePortVariable, ClientDeployment::kChatPortVariable,
+                             ClientDeployment::kVideoPortVariable})
+        qunsetenv(name);
+    EXPECT_EQ(ported.gamePort, 9002);
+    EXPECT_EQ(ported.chatPort, 9003);
+    EXPECT_EQ(ported.videoPort, 9004);
+    EXPECT_EQ(read.roomPort, 8888);
 
     Deployment() = read;
     InitServerLines();

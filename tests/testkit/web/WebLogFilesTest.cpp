@@ -82,9 +82,9 @@ TEST_F(WebLogFilesTest, FilesAreMadeAtEachRequestInGbk) {
     Fetch(Kind::Online, 1);
     ASSERT_EQ(states_, QList<qint16>{12});
     EXPECT_TRUE(texts_[0].startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>")));
-    EXPECT_TRUE(texts_[0].contains(QStringLiteral("<g id=\"1\">\n    <r id=\"1\" n=\"236\"/>")));
+    EXPECT_TRUE(texts_[0].contains(QStringLiteral("<g id=\"1\">\n    <r id=\"1\" n=\"94\"/>")));
     EXPECT_TRUE(texts_[0].contains(QStringLiteral("<r id=\"7\" n=\"1234\"/>\n    <r id=\"8\" n=\"57\"/>\n    <r id=\"99\" n=\"5\"/>")));
-    EXPECT_EQ(files.Count(1, 12), 108);
+    EXPECT_EQ(files.Count(1, 12), 38);
 
     Fetch(Kind::Act, 1);
     ASSERT_EQ(states_, QList<qint16>{12});

@@ -1,0 +1,132 @@
+#include "testkit/platform/SampleWorld.h"
+
+#include "testkit/accounts/SampleAccounts.h"
+#include "testkit/chat/ChatServer.h"
+#include "testkit/net/PlatformLinks.h"
+#include "testkit/platform/CatalogFacts.h"
+#include "testkit/update/UpdateService.h"
+#include "testkit/voice/TonePcm.h"
+#include "testkit/voice/VoicePacks.h"
+
+#include <QTimer>
+
+namespace testkit {
+namespace {
+
+constexpr int kEnterRoom = 2;
+constexpr int kCreateHost = 65;
+constexpr int kEntryRoomField = 3;
+constexpr int kComingsMs = 10000;
+constexpr int kMemberStepMs = 800;
+constexpr int kVoiceDelayMs = 1500;
+constexpr int kToneMs = 3000;
+constexpr double kToneHz = 660;
+// Seats of accounts the sample population does not list: clear of its seats.
+constexpr uint32_t kSeatSpan = 60000;
+
+const QString kVipAccount = QStringLiteral("vip_2");
+
+}  // namespace
+
+const QString SampleWorld::kVipAnswer = QStringLiteral("你好！我在新手区二，跟我来吧。");
+const QString SampleWorld::kVipHost = QStringLiteral("贵宾玩家二的主机");
+
+SampleWorld::SampleWorld(PlatformLinks& links, UpdateService& web, ChatServer& chat)
+    : links_(links),
+      notices_(links, chat),
+      counts_(web.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web")),
+      maps_(web.Host(), faulty_) {}
+
+SampleWorld::~SampleWorld() {
+    for (const int type : {kEnterRoom, kCreateHost}) links_.Room().SetAnswer(type, nullptr);
+}
+
+// Every sample account enters a room under its own nickname, on its seat in
+// the sample population when it has one there.
+void SampleWorld::SeatAccounts() {
+    const SampleRoomData sample = SampleRoom();
+    RoomAnswers& answers = links_.Answers();
+    answers.roomPort = links_.Room().Port();
+    RoomPopulation& population = links_.Population();
+    population.enabled = true;
+    population.sample = sample;
+    for (const SampleAccount& account : LoadSampleAccounts()) {
+        uint32_t seat = account.userId % kSeatSpan;
+        for (const SamplePlayer& player : sample.players)
+            if (player.name == account.nickName) seat = player.seat;
+        answers.seats.insert(account.account, {account.nickName, static_cast<int>(seat)});
+        population.liveOnly << account.nickName;
+        if (account.account == QLatin1String("tester_1")) links_.HostScenario().userName = account.nickName;
+    }
+}
+
+// Two players join the user's new host, one after the other, and get ready.
+void SampleWorld::FillHost(LinkPeer& peer) {
+    HostAnswers& hosts = links_.HostScenario();
+    if (!hosts.mine) return;
+    const quint16 hostId = hosts.mine->hostId;
+    const HostAnswers::Member joining[] = {{31, 10031, QStringLiteral("队友阿强"), 0, 9, 0},
+                                           {41, 10041, QStringLiteral("路过的高手"), 0, 15, 0}};
+    int at = 0;
+    for (int slot = 1; slot <= 2; ++slot) {
+        const HostAnswers::Member member = joining[slot - 1];
+        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, hostId, slot, member] {
+            HostAnswers& hosts = links_.HostScenario();
+            if (peer.Connected() && hosts.mine && hosts.mine->hostId == hostId) hosts.Join(peer, slot, member);
+        });
+        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, hostId, slot] {
+            HostAnswers& hosts = links_.HostScenario();
+            if (peer.Connected() && hosts.mine && hosts.mine->hostId == hostId) hosts.SetState(peer, slot, 3);
+        });
+    }
+}
+
+// Whoever enters vip_2's room hears him speak.
+void SampleWorld::GreetVisitor(const ServerMessage& entry) {
+    if (entry.fields.value(kEntryRoomField).toInt() != kVipRoom || entry.fields.value(0) == kVipAccount) return;
+    QTimer::singleShot(kVoiceDelayMs, &later_, [this] {
+        if (voice_) voice_->Speak();
+    });
+}
+
+bool SampleWorld::Start(const QString& catalogFolder, QTextStream& out) {
+    SeatAccounts();
+    HostAnswers& hosts = links_.HostScenario();
+    hosts.enabled = true;
+    SampleHost vipHost;
+    vipHost.hostId = 150;
+    vipHost.hostName = kVipHost;
+    vipHost.address = SampleAddress(QStringLiteral("127.0.0.1"));
+    vipHost.players = 1;
+    vipHost.maxPlayers = 10;
+    vipHost.state = 1;
+    vipHost.mapId = 1001;
+    vipHost.command = QStringLiteral("-ap");
+    hosts.hosts << vipHost;
+    links_.Room().SetAnswer(kCreateHost, [this](LinkPeer& peer, const ServerMessage&) { FillHost(peer); });
+    links_.Room().SetAnswer(kEnterRoom, [this](LinkPeer&, const ServerMessage& m) { GreetVisitor(m); });
+
+    const CatalogFacts facts = CatalogFacts::Read(catalogFolder);
+    comings_ = std::make_unique<RoomComings>(counts_, facts.capacities);
+    comings_->Start(kComingsMs);
+    if (!faulty_.Listen()) out << "The map host for faults could not listen." << Qt::endl;
+    for (const CatalogMap& map : facts.maps) maps_.Add(map.name, map.size);
+    out << "sample world: " << facts.maps.size() << " maps on the web host below /maps/" << Qt::endl;
+
+    const std::optional<SampleAccount> vip = FindSampleAccount(LoadSampleAccounts(), kVipAccount);
+    if (!vip) return false;
+    const LinkPorts ports{links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
+    vip_ = std::make_unique<ScriptedPeer>(links_.Tables(), *vip);
+    vip_->autoAnswer = kVipAnswer;
+    vip_->acceptInvitations = true;
+    if (!vip_->LogIn(ports) || !vip_->EnterRoom(ports, kVipRoom)) {
+        out << "sample world: vip_2 could not log in and enter room " << kVipRoom << Qt::endl;
+        return false;
+    }
+    voice_ = std::make_unique<PeerVoice>(*vip_, VoicePacks(TonePcm(kToneMs, kToneHz)));
+    out << "sample world: vip_2 (" << vip->nickName << ") online in room " << kVipRoom << " with the host "
+        << kVipHost << Qt::endl;
+    return true;
+}
+
+}  // namespace testkit

@@ -1,0 +1,51 @@
+#include "testkit/platform/StandInPlatform.h"
+
+#include "testkit/accounts/SampleAccounts.h"
+#include "testkit/chat/ChatServer.h"
+#include "testkit/login/LoginAnswers.h"
+#include "testkit/platform/SampleWorld.h"
+#include "testkit/update/UpdateService.h"
+#include "testkit/web/SampleWeb.h"
+
+namespace testkit {
+
+StandInPlatform::StandInPlatform(PlatformLinks& links, UpdateService& web) : links_(links), web_(web) {}
+
+// The world first: it talks through the chat server and logins.
+StandInPlatform::~StandInPlatform() {
+    world_.reset();
+    chat_.reset();
+    logins_.reset();
+}
+
+bool StandInPlatform::Start(const PlatformOptions& options, QTextStream& out) {
+    if (!links_.Start(options.ports, out)) return false;
+    catalogFolder_ = options.catalogFolder;
+    if (!catalogFolder_.isEmpty() && !web_.ServeFolder(catalogFolder_)) {
+        out << "The update service has no catalogue in " << catalogFolder_ << Qt::endl;
+        return false;
+    }
+    if (!web_.Listen(options.webPort)) {
+        out << "The web host could not take port " << options.webPort << Qt::endl;
+        return false;
+    }
+    if (!ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"))) {
+        out << "The sample web files are missing." << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+void StandInPlatform::AnswerAccounts() {
+    logins_ = std::make_unique<LoginAnswers>(links_, LoadSampleAccounts());
+    chat_ = std::make_unique<ChatServer>(links_, LoadSampleAccounts(), LoadFriendLists());
+    chat_->gameLogin = [this](const QString& account, uint32_t userId) { return logins_->LoggedIn(account, userId); };
+}
+
+bool StandInPlatform::StartSampleWorld(QTextStream& out) {
+    if (!chat_) AnswerAccounts();
+    world_ = std::make_unique<SampleWorld>(links_, web_, *chat_);
+    return world_->Start(catalogFolder_, out);
+}
+
+}  // namespace testkit

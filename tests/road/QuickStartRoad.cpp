@@ -1,0 +1,405 @@
+// The quick start as a new user meets it: `korvath-platform` in its own
+// process with its default sample world (on free ports), and the client
+// against it. The client of the first stretch is the program's own start
+// routine in this process, driven through its windows as every stretch
+// drives them; the second stretch runs the programs themselves: `launch`
+// starting `Korvath`, the quick exit's exit code, and the next start.
+#include "VideoRoadFixture.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/catalog/cls_room.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/game/hostteam/HostTeamPanel.h"
+#include "client/game/maps/MapDownWindow.h"
+#include "client/game/start/War3Folder.h"
+#include "client/game/team/Team.h"
+#include "client/lobby/HostTable.h"
+#include "client/lobby/RoomPlayerPanel.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/lobby/frmFace.h"
+#include "client/lobby/frmNowChat.h"
+#include "client/lobby/frmRoomPlayer.h"
+#include "client/shell/ExitDialogWindow.h"
+#include "client/shell/frmMenu.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/FormCalls.h"
+#include "client/shellmain/LogOut.h"
+#include "client/shellmain/Main.h"
+#include "client/shellmain/PageFrame.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/RoomLeave.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/social/ChatFormFinder.h"
+#include "client/social/ChatForms.h"
+#include "client/social/FriendRoster.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/social/widgets/frmChat.h"
+#include "client/social/widgets/frmFriend.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+#include "client/ui/widgets/ucListWidget.h"
+#include "client/video/VideoList.h"
+#include "client/video/frmVideoRoom.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/platform/SampleWorld.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/StandInGameModule.h"
+#include "testkit/web/SampleMaps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace korvath::road {
+namespace {
+
+const QString kVip = QStringLiteral("贵宾玩家二");
+constexpr int16_t kPopulationRoom = 11;
+constexpr int16_t kRoomOfHosts = 10;
+constexpr int16_t kVideoRoom = 7;
+constexpr int kRecordedRow = 4;  // "昨晚的决赛录像"
+constexpr int kPopulation = 998;  // the sample players, less the three sample accounts, with the user
+constexpr int kFollowItem = 5;    // "好友追踪"
+
+void RightClickRow(ucListWidget& list, int row) {
+    const QPointF at(20, list.List().RowHeight() * row + list.List().RowHeight() / 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, list.mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&list, &event);
+    }
+}
+
+int RowOf(const ucList& rows, const QString& key) {
+    for (int r = 0; r < rows.ListCount(); ++r)
+        if (rows.ListItem(r)->Key == key) return r;
+    return -1;
+}
+
+class QuickStartRoad : public VideoRoadFixture {
+protected:
+    void SetUp() override {
+        VideoRoadFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StartPlatform()) << platformLog_.toStdString();
+        Deployment().webHost = QStringLiteral("127.0.0.1:%1").arg(ports_.value("web"));
+        Deployment().gamePort = ports_.value("game");
+        Deployment().chatPort = ports_.value("chat");
+        Deployment().roomPort = ports_.value("room");
+        Deployment().videoPort = ports_.value("video");
+    }
+    void TearDown() override {
+        for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGKILL);
+        TalkQueue() = {};
+        ChatWindows() = {};
+        FriendRoster() = {};
+        VideoRoadFixture::TearDown();
+        platform_.terminate();
+        EXPECT_TRUE(platform_.waitForFinished(10000));
+    }
+
+    // korvath-platform as run.sh starts it, with every port free.
+    bool StartPlatform() {
+        QObject::connect(&platform_, &QProcess::readyReadStandardOutput,
+                         [this] { platformLog_ += QString::fromUtf8(platform_.readAllStandardOutput()); });
+        platform_.setProcessChannelMode(QProcess::MergedChannels);
+        // It ends with the test's process, however that ends (a death test's
+        // child exits without its tear-down).
+        platform_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        QStringList arguments;
+        for (const char* port : {"--game-port", "--room-port", "--chat-port", "--video-port", "--web-port", "--ping-port"})
+            arguments << QLatin1String(port) << QStringLiteral("0");
+        platform_.start(QStringLiteral(KORVATH_PLATFORM_PROGRAM), arguments);
+        if (!testkit::WaitUntil([&] { return platformLog_.contains(QStringLiteral("sample account tester_3")); }, 60000))
+            return false;
+        static const QRegularExpression server(QStringLiteral("^(\\w+) server \\((?:TCP|UDP)\\) on 127\\.0\\.0\\.1:(\\d+)$"),
+                                               QRegularExpression::MultilineOption);
+        for (auto it = server.globalMatch(platformLog_); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ports_.insert(m.captured(1).toStdString(), m.captured(2).toInt());
+        }
+        static const QRegularExpression web(QStringLiteral("service \\(HTTP\\) on http://127\\.0\\.0\\.1:(\\d+)/"));
+        ports_.insert("web", web.match(platformLog_).captured(1).toInt());
+        return ports_.size() == 5 && !ports_.values().contains(0);
+    }
+    // Lines of the platform's log that hold all of `parts`.
+    int LogLines(const QStringList& parts) const {
+        int count = 0;
+        for (const QString& line : platformLog_.split(QLatin1Char('\n'))) {
+            bool all = true;
+            for (const QString& part : parts) all = all && line.contains(part);
+            count += all;
+        }
+        return count;
+    }
+    QProcessEnvironment ClientEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value("web")));
+        env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+        for (const char* link : {"game", "chat", "room", "video"})
+            env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
+                       QString::number(ports_.value(link)));
+        return env;
+    }
+
+    frmLogin* LogIn(const QString& account, const QString& password) {
+        frmLogin* login = LoginWindow();
+        if (!login) return nullptr;
+        login->txtUserName->clear();
+        login->txtPwd->clear();
+        Type(login->txtUserName, account);
+        Type(login->txtPwd, password);
+        Enter(login->txtPwd);
+        const bool in = testkit::WaitUntil([] {
+            auto* main = qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+            return main && main->isVisible() && ShellMain().MyInfo.chatId > 0;
+        }, 10000);
+        return in ? login : nullptr;
+    }
+    static frmMain& MainWindow() {
+        return *qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+    }
+    static bool EnterRoom(int16_t room) {
+        if (InRoom()) LeaveRoom();
+        StartRoomEntry(1, room);
+        return testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 10000);
+    }
+    void EndWar3() {
+        for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
+        EXPECT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
+        GetBackGameFile(1);
+    }
+
+    QProcess platform_;
+    QString platformLog_;
+    QMap<std::string, int> ports_;
+    QList<qint64> clients_;
+};
+
+TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    Main({QStringLiteral("launch")});
+    ASSERT_NE(LogIn(tester_.account, tester_.password), nullptr) << platformLog_.toStdString();
+    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    ASSERT_NE(war3, nullptr);
+    war3->gamepath = exe;
+    EXPECT_EQ(LogLines({"game server (TCP): message 1 #", "tester_1;********"}), 1) << "the platform prints every message";
+
+    // The population's room and its players.
+    ASSERT_TRUE(EnterRoom(kPopulationRoom));
+    EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
+    RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 20000))
+        << tabs.List(0).ListCount();
+
+    // A line with a face from the picker comes back through the room server
+    // under the user's name.
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    Type(chat.txtSpeak, QStringLiteral("大家好"));
+    chat.ImageFace_Click();
+    ASSERT_TRUE(chat.PictureFrame->isVisible());
+    frmFace::Loaded().imgs_Click(4);
+    EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("大家好\\05"));
+    Enter(chat.txtSpeak);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 10000));
+    EXPECT_TRUE(chat.RichTextBoxTalk->toPlainText().contains(QStringLiteral("测试玩家一[")))
+        << chat.RichTextBoxTalk->toPlainText().toStdString();
+    EXPECT_EQ(LogLines({"room server (TCP): message 6 #", "大家好\\05"}), 1);
+
+    // vip_2 is online from the start: a private line, and his answer.
+    Click(MainWindow().iButTitle[1]);
+    auto* friends = MainWindow().findChild<social::frmFriend*>();
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 5000));
+    const int vipRow = RowOf(friends->UcLvFriend->List(), kVip);
+    ASSERT_GE(vipRow, 0);
+    DoubleClick(*friends->UcLvFriend, QPoint(40, vipRow * friends->UcLvFriend->List().RowHeight() +
+                                                      friends->UcLvFriend->List().RowHeight() / 2));
+    ASSERT_GE(FindChatForm(kVip), 1);
+    auto* talk = dynamic_cast<frmChat*>(ChatWindows().ChatForms.at(FindChatForm(kVip))->data());
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(talk->isVisible());
+    Type(talk->RichTextBoxSpeak, QStringLiteral("在吗？"));
+    QKeyEvent send(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(talk->RichTextBoxSpeak, &send);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 5000));
+    Click(talk->imgChatBut[1]);
+
+    // Following him: "好友追踪", the question, his room with him in it; he speaks there.
+    RightClickRow(*friends->UcLvFriend, vipRow - friends->UcLvFriend->List().TopRow());
+    QMenu* menu = LoadedMenu().FriendMenu;
+    ASSERT_TRUE(menu->isVisible());
+    menu->actions()[kFollowItem]->trigger();
+    menu->hide();
+    const QString question = QStringLiteral("您的好友 贵宾玩家二 在房间 新手区二 确定跟随好友进入房间吗？");
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 5000));
+    Click(ShownBox(question)->ibtnOK);
+    const bool followed =
+        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 10000);
+    EXPECT_TRUE(followed) << "the question's OK takes the user into vip_2's room";
+    // The rest of the road goes on from his room all the same.
+    if (!followed) {
+        ASSERT_TRUE(EnterRoom(testkit::SampleWorld::kVipRoom)) << platformLog_.right(4000).toStdString();
+    }
+    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 10000));
+
+    // The room of hosts lists the population's hosts and vip_2's. A host of
+    // the user's own: two players join and get ready, the start finds the
+    // map missing and downloads it, War3 starts.
+    ASSERT_TRUE(EnterRoom(kRoomOfHosts));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 5000)) << Hosts().HostNum;
+    const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
+    ASSERT_TRUE(room);
+    const QString folder = War3Folder::GameFolder(exe);
+    testkit::SampleMaps::MakeWar3Maps(folder, room->mapname, 4096, QStringLiteral("ChengHai_3C_8.3.w3x"), 1843200);
+    // The catalogue names the quick start's web port; this platform took another.
+    room->mapurl = QStringLiteral("http://127.0.0.1:%1/maps/%2").arg(ports_.value("web")).arg(room->mapname);
+    frmEnterWar& bar = LoadedPanel<frmEnterWar>();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }, 5000));
+    // The missing map is offered before the host goes up or before the start:
+    // downloaded from the platform's web host, it lands in "Maps\Download".
+    bool downloaded = false;
+    const auto download = [&] {
+        if (!testkit::WaitUntil([] { return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible(); },
+                                10000))
+            return false;
+        MapDownWindow& window = MapDownWindow::Loaded();
+        Click(window.imgBut[0]);
+        if (!testkit::WaitUntil([&] { return window.imgBut[3]->isVisible(); }, 60000)) return false;
+        EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
+        Click(window.imgBut[3]);
+        downloaded = true;
+        return true;
+    };
+    Click(&bar.Button(BarButton::Enter1));
+    if (!testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000)) {
+        ASSERT_TRUE(download());
+        Click(&bar.Button(BarButton::Enter1));
+    }
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [] { return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3; }, 10000));
+    EXPECT_TRUE(HostTeam().rows[1].name.startsWith(QStringLiteral("队友阿强")));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 5000));
+    Click(&bar.Button(BarButton::Start0));
+    if (!downloaded) {
+        ASSERT_TRUE(download());
+        Click(&bar.Button(BarButton::Start0));
+    }
+    ASSERT_TRUE(War3Started());
+    EndWar3();
+
+    // A sample video in the video room, which the stand-in War3 joins.
+    ASSERT_TRUE(EnterRoom(kVideoRoom));
+    frmVideoRoom& page = LoadedPage<frmVideoRoom>();
+    ucList& videos = page.vList->List();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return videos.ListCount() > kRecordedRow; }, 5000));
+    DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
+    ASSERT_TRUE(War3Started());
+    ASSERT_TRUE(JoinTheVideo(war3_, 1));
+    ASSERT_TRUE(testkit::WaitUntil([] { return VideoList().vList.at(1)->videoState == 4; }, 20000));
+    EndWar3();
+    LeaveRoom();
+
+    // "切换用户" to tester_3, then "快速退出".
+    Click(MainWindow().iButClose);
+    auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible());
+    Click(exit->btnChange);
+    ASSERT_TRUE(testkit::WaitUntil([] { return LoginWindow()->isVisible() && !CleanUpRunning(); }, 15000));
+    ASSERT_NE(LogIn(QStringLiteral("tester_3"), QStringLiteral("test3456")), nullptr);
+    EXPECT_EQ(ShellMain().MyInfo.nickName, QStringLiteral("测试玩家三"));
+    Click(MainWindow().iButClose);
+    ASSERT_TRUE(exit->isVisible());
+    Click(exit->btnExit);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 5000));
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
+    // The quick exit with the program's own end point, in a process of its
+    // own: it ends with code 0 within a few seconds.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A child that hangs ends instead of holding the test.
+            alarm(60);
+            SetProgramEndHook(nullptr);
+            Main({QStringLiteral("launch")});
+            if (!LogIn(tester_.account, tester_.password)) std::_Exit(2);
+            Click(MainWindow().iButClose);
+            auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
+            if (!exit || !exit->isVisible()) std::_Exit(4);
+            Click(exit->btnExit);
+            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            const int code = QApplication::exec();
+            ReleaseStartup();
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    // `launch`, as run.sh runs it, brings the folder up to date and starts
+    // `Korvath`, whose login window connects to the game server.
+    const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+    for (const char* file : {"launch", "Korvath"}) {
+        QFile::remove(program_.filePath(QLatin1String(file)));
+        ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QLatin1String(file))));
+    }
+    const QString client = QFileInfo(program_.filePath(QStringLiteral("Korvath"))).canonicalFilePath();
+    const auto running = [&client] {
+        QList<qint64> pids;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == client) pids << pid.toLongLong();
+        return pids;
+    };
+    const QString connected = QStringLiteral("game server (TCP): a client connected");
+    const int before = LogLines({connected});
+    QProcess launch;
+    launch.setProcessEnvironment(ClientEnvironment());
+    launch.start(program_.filePath(QStringLiteral("launch")), {});
+    ASSERT_TRUE(launch.waitForStarted(10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !running().isEmpty(); }, 30000)) << platformLog_.toStdString();
+    clients_ = running();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000)) << platformLog_.toStdString();
+    EXPECT_TRUE(launch.waitForFinished(10000)) << "launch ends once it has started the client";
+
+    // Ended, it makes way for the next start, which shows its login window.
+    for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGTERM);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 5000)) << "SIGTERM ends the client";
+    QProcess again;
+    again.setProcessEnvironment(ClientEnvironment());
+    again.start(client, {});
+    ASSERT_TRUE(again.waitForStarted(10000));
+    clients_ = {again.processId()};
+    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before + 1; }, 30000));
+    EXPECT_EQ(again.state(), QProcess::Running) << "a second start stays, with its login window";
+    again.terminate();
+    EXPECT_TRUE(again.waitForFinished(5000));
+    clients_.clear();
+}
+
+}  // namespace
+}  // namespace korvath::road

@@ -1,0 +1,162 @@
+#include "client/net/MessageCatalog.h"
+#include "client/net/MessageTables.h"
+#include "client/net/NW_clsNetWork.h"
+#include "testkit/chat/ChatServer.h"
+#include "testkit/chat/ScriptedPeer.h"
+#include "testkit/common/TestApplication.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/platform/SampleWorld.h"
+#include "testkit/platform/StandInPlatform.h"
+#include "testkit/update/UpdateService.h"
+#include "testkit/web/SampleMaps.h"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testkit::SampleWorld;
+using testkit::WaitUntil;
+
+// The stand-in platform as korvath-platform runs it, on ephemeral ports, met
+// by users on the client's own link code.
+class SampleWorldTest : public ::testing::Test {
+protected:
+    // A user's room link: what arrives, by type.
+    struct RoomUser {
+        std::shared_ptr<korvath::NW_clsNetWork> link;
+        QList<std::pair<int, QStringList>> messages;
+        int voice = 0;  // message 110 bodies heard
+
+        QList<QStringList> Of(int type) const {
+            QList<QStringList> found;
+            for (const auto& [t, fields] : messages)
+                if (t == type) found << fields;
+            return found;
+        }
+    };
+
+    void SetUp() override {
+        testkit::TestApplication();
+        korvath::RegisterMessageTables(tables_);
+        ASSERT_TRUE(platform_.Start({.ports = {0, 0, 0, 0}, .webPort = 0,
+                                     .catalogFolder = QStringLiteral(KORVATH_SAMPLE_CATALOG)}, out_));
+        platform_.AnswerAccounts();
+        ASSERT_TRUE(platform_.StartSampleWorld(out_)) << report_.toStdString();
+        ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
+    }
+
+    std::unique_ptr<testkit::ScriptedPeer> LoggedIn(const QString& account) {
+        auto peer = std::make_unique<testkit::ScriptedPeer>(
+            tables_, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), account));
+        EXPECT_TRUE(peer->LogIn(ports_));
+        return peer;
+    }
+
+    // `account` enters room `roomId` and asks for its players (50).
+    RoomUser& Enter(const QString& account, uint32_t userId, int roomId) {
+        users_.push_back(std::make_unique<RoomUser>());
+        RoomUser& user = *users_.back();
+        user.link = std::make_shared<korvath::NW_clsNetWork>(tables_);
+        user.link->SetReceiveMessage([&user](int t, int, const QStringList& f) { user.messages.append({t, f}); });
+        user.link->SetReceiveMessageEx([&user](int t, int, const QByteArray&) { user.voice += t == 110; });
+        user.link->Connect(QStringLiteral("127.0.0.1"), links_.Room().Port());
+        EXPECT_TRUE(WaitUntil([&] { return user.link->GetConnectState() == 7; }, 5000));
+        Send(user, 2, {account, QString::number(userId), "1", QString::number(roomId), "0"});
+        EXPECT_TRUE(WaitUntil([&] { return !user.Of(2).isEmpty(); }, 5000));
+        Send(user, 50, {"7", "0"});
+        return user;
+    }
+    static void Send(RoomUser& user, int type, const QStringList& fields) {
+        user.link->SendMessage(type, fields.join(QChar(0)));
+    }
+    // The names of every page of players (5) that reached `user`.
+    static QStringList PlayerNames(const RoomUser& user) {
+        QStringList names;
+        for (const QStringList& page : user.Of(5))
+            for (qsizetype at = 4 + 5; at < page.size(); at += 7) names << page[at];
+        return names;
+    }
+
+    korvath::MessageTables tables_;
+    QString report_;
+    QTextStream out_{&report_};
+    testkit::PlatformLinks links_{tables_};
+    testkit::UpdateService web_;
+    testkit::StandInPlatform platform_{links_, web_};
+    testkit::LinkPorts ports_;
+    std::vector<std::unique_ptr<RoomUser>> users_;
+};
+
+TEST_F(SampleWorldTest, Vip2AnswersIsFollowedIntoHisRoomAndSpeaksThere) {
+    const QString vip = QStringLiteral("贵宾玩家二");
+    ASSERT_GT(platform_.Chat()->ChatIdOf(vip), 0u) << "online from the start";
+    auto tester = LoggedIn(QStringLiteral("tester_1"));
+    tester->Say(vip, QStringLiteral("在吗？"));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QStringList& line : tester->ChatArrivals(106))
+            if (line.value(3) == vip && line.value(4) == SampleWorld::kVipAnswer) return true;
+        return false;
+    }, 5000));
+
+    tester->Follow(platform_.Chat()->ChatIdOf(vip), vip);
+    ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(108).isEmpty(); }, 5000));
+    EXPECT_EQ(tester->ChatArrivals(108).first(), (QStringList{"1", vip, "1", "1", "12"}));
+
+    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, SampleWorld::kVipRoom);
+    EXPECT_EQ(user.Of(2).first().value(1), QStringLiteral("测试玩家一"));
+    EXPECT_EQ(user.Of(2).first().value(5), QStringLiteral("7")) << "the seat of the sample population";
+    ASSERT_TRUE(WaitUntil([&] { return !user.Of(5).isEmpty(); }, 5000));
+    EXPECT_EQ(PlayerNames(user), (QStringList{vip, QStringLiteral("测试玩家一")}));
+    Send(user, 63, {"7", "12", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return !user.Of(63).isEmpty(); }, 5000));
+    EXPECT_TRUE(user.Of(63).first().contains(SampleWorld::kVipHost));
+    ASSERT_TRUE(WaitUntil([&] { return user.voice > 0; }, 10000)) << "vip_2 speaks to whoever enters his room";
+}
+
+TEST_F(SampleWorldTest, ThePopulationArrivesForEveryUserAndSampleAccountsOnlyWhileThere) {
+    RoomUser& first = Enter(QStringLiteral("tester_1"), 10001, 11);
+    ASSERT_TRUE(WaitUntil([&] { return first.Of(5).size() == 20; }, 10000)) << first.Of(5).size();
+    const QStringList names = PlayerNames(first);
+    EXPECT_EQ(names.size(), 998) << "1,000 sample players, less the three sample accounts, with the user";
+    EXPECT_EQ(names.count(QStringLiteral("测试玩家一")), 1);
+    EXPECT_FALSE(names.contains(QStringLiteral("贵宾玩家二")));
+    EXPECT_EQ(first.Of(5).first().value(0), QStringLiteral("998"));
+
+    RoomUser& second = Enter(QStringLiteral("tester_3"), 10003, 11);
+    ASSERT_TRUE(WaitUntil([&] { return second.Of(5).size() == 20; }, 10000));
+    EXPECT_TRUE(PlayerNames(second).contains(QStringLiteral("测试玩家三")));
+    ASSERT_TRUE(WaitUntil([&] { return !first.Of(7).isEmpty(); }, 5000));
+    EXPECT_EQ(first.Of(7).first(), (QStringList{"1", "340", "25", "45", "3", "1", "测试玩家三"}));
+    Send(second, 4, {"10003", "11", "340"});
+    ASSERT_TRUE(WaitUntil([&] { return first.Of(7).size() == 2; }, 5000));
+    EXPECT_EQ(first.Of(7).last(), (QStringList{"0", "340"}));
+}
+
+TEST_F(SampleWorldTest, ANewHostFillsAndItsMembersGetReady) {
+    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, 10);
+    Send(user, 65, {"7", QStringLiteral("我的主机"), "1001", "-ap", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return user.Of(69).size() == 2; }, 10000));
+    EXPECT_EQ(user.Of(65).first().value(0), QStringLiteral("1"));
+    ASSERT_EQ(user.Of(41).size(), 2);
+    EXPECT_EQ(user.Of(41)[0].value(5), QStringLiteral("队友阿强"));
+    EXPECT_EQ(user.Of(69)[0], (QStringList{"1", "1", "3"}));
+    EXPECT_EQ(user.Of(69)[1], (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
+    QNetworkAccessManager net;
+    const QString name = QStringLiteral("ChengHai_3C_8.3.w3x");
+    std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(web_.Host().Url(QStringLiteral("/maps/") + name))));
+    ASSERT_TRUE(WaitUntil([&] { return reply->isFinished(); }, 20000));
+    const QByteArray bytes = reply->readAll();
+    EXPECT_EQ(bytes.size(), 1843200);
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(), "e64be6b27d7369caa7be9ddcd4a8fca3")
+        << "the catalogue's digest";
+}
+
+}  // namespace
