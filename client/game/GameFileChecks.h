@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include "client/game/maps/MapChecks.h"
 #include "client/game/start/CheckGamePath.h"
 
@@ -14,7 +16,15 @@ struct GameFileCheckState {
     std::function<bool(int32_t gameId)> checkGamePath;
     std::function<bool(int32_t gameId, int16_t roomId)> checkGameMap;
     std::function<bool(int32_t gameId, int16_t mapId)> checkGameMapById;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"checkGamePath", &GameFileCheckState::checkGamePath},
+                          CallMember{"checkGameMap", &GameFileCheckState::checkGameMap},
+                          CallMember{"checkGameMapById", &GameFileCheckState::checkGameMapById}};
+    }
 };
+static_assert(ListsEveryMember<GameFileCheckState>());
 
 // The one instance; tests reset it with `GameFileChecks() = {}`.
 GameFileCheckState& GameFileChecks();

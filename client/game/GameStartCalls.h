@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -24,7 +26,19 @@ struct GameStartCalls {
     std::function<void(int32_t gameId, int32_t kind)> startGame;
     // Shows the main window, restored when minimised, and gives it the focus.
     std::function<void()> raiseMainWindow;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"showPlayer", &GameStartCalls::showPlayer},
+                          CallMember{"showActivityInfo", &GameStartCalls::showActivityInfo},
+                          CallMember{"showHostTeamfrm", &GameStartCalls::showHostTeamfrm},
+                          CallMember{"hideSlotMenu", &GameStartCalls::hideSlotMenu},
+                          CallMember{"showEnterOrStart", &GameStartCalls::showEnterOrStart},
+                          CallMember{"startGame", &GameStartCalls::startGame},
+                          CallMember{"raiseMainWindow", &GameStartCalls::raiseMainWindow}};
+    }
 };
+static_assert(ListsEveryMember<GameStartCalls>());
 
 void InstallGameStartCalls(GameStartCalls calls);
 const GameStartCalls& GameStartWindows();

@@ -248,8 +248,8 @@ void RecMsg_68(const QStringList& Msg) {
     left.seat = 0;
     left.flag = 0;
     left.role = 0;
-    ShowTeamPlayer(*to);
-    ShowTeamPlayer(*from);
+    frmHostTeam_ShowPlayer(*to);
+    frmHostTeam_ShowPlayer(*from);
 }
 
 void RecMsg_69(const QStringList& Msg) {
@@ -271,7 +271,7 @@ void RecMsg_69(const QStringList& Msg) {
     if (*slotIndex < kTeamSlotCount) {
         TeamSlot& slot = Team().TeamSlots[*slotIndex];
         slot.state = *state;
-        ShowTeamPlayer(*slotIndex);
+        frmHostTeam_ShowPlayer(*slotIndex);
         if (slot.role == 1 && slot.state == 3) {
             RunStartSequence();
             // Set even when a check failed: the game counts as begun for the host team.

@@ -9,7 +9,6 @@
 #include "client/lobby/HostListPanel.h"
 #include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPageCalls.h"
-#include "client/lobby/StartSequence.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 
@@ -24,7 +23,7 @@ constexpr int kPlayerSlots = 10;
 
 void ShowHostTeamSlots() {
     CallInstalled(RoomPage().showHostTeam, "frmCommon.ShowHostTeam");
-    for (int i = 0; i < kSlots; ++i) ShowTeamPlayer(i);
+    for (int i = 0; i < kSlots; ++i) frmHostTeam_ShowPlayer(i);
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ void SetTeamerState(const TeamSlot& slot, int32_t kind) {
         frmEnterWar_ShowEnterOrStart();
         return;
     }
-    ShowTeamPlayer(slot.index);
+    frmHostTeam_ShowPlayer(slot.index);
 }
 
 void AddMember2MatchTeam(const TeamSlot& member, int32_t kind) {

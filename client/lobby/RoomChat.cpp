@@ -6,6 +6,7 @@
 #include "client/social/FaceCodes.h"
 #include "client/support/ErrorLog.h"
 #include "platform/clock/Clock.h"
+#include "client/support/InstalledCall.h"
 
 #include <Qt>
 
@@ -30,6 +31,8 @@ RoomChatState& RoomChat() {
 
 void SetRoomChatServices(RoomChatServices services) { Services() = std::move(services); }
 
+const RoomChatServices& InstalledRoomChatServices() { return Services(); }
+
 RoomChatSent SendRoomChatLine(const QString& input) {
     QString text = input.trimmed();
     const UserInfo& me = ShellMain().MyInfo;
@@ -39,17 +42,13 @@ RoomChatSent SendRoomChatLine(const QString& input) {
         SendMsg_124(me.chatId, me.account, text);
         return RoomChatSent::GmLine;
     }
-    if (Services().filterKeyWords) Services().filterKeyWords(text);
+    CallInstalled(Services().filterKeyWords, "FilterKeyWords", text);
     if (text.isEmpty()) return RoomChatSent::Nothing;
     RoomChatState& state = RoomChat();
     const uint32_t now = platform::TimeGetTime();
     if (state.lineSent && platform::TicksBetween(state.LastRoomChatTime, now) < kLineGapMs) {
         const QStringList notice{QStringLiteral("7"), QString(), QStringLiteral("您说话的速度太快")};
-        if (Services().systemLine) {
-            Services().systemLine(notice);
-        } else {
-            WriteLog(QStringLiteral("SendTalkMsg  frmNowChat:  no room chat to show \"%1\"").arg(notice[2]));
-        }
+        CallInstalled(Services().systemLine, "RecMsg_6", notice);
         return RoomChatSent::TooFast;
     }
     if (text.size() > kMaxLine) text.truncate(kMaxLine);

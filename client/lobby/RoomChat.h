@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -27,8 +29,16 @@ struct RoomChatServices {
     // Hands a system line (kind, name, text) to the room chat as a received
     // one would arrive.
     std::function<void(const QStringList& fields)> systemLine;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"filterKeyWords", &RoomChatServices::filterKeyWords},
+                          CallMember{"systemLine", &RoomChatServices::systemLine}};
+    }
 };
+static_assert(ListsEveryMember<RoomChatServices>());
 void SetRoomChatServices(RoomChatServices services);
+const RoomChatServices& InstalledRoomChatServices();
 
 enum class RoomChatSent { Nothing, GmLine, RoomLine, TooFast };
 

@@ -1,6 +1,6 @@
 #include "client/lobby/RoomPageCalls.h"
 
-#include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 
 namespace korvath {
 namespace {
@@ -9,7 +9,7 @@ template <typename Panel>
 Panel* Logic(const std::function<Panel*()>& get, const char* window, const char* what) {
     Panel* panel = get ? get() : nullptr;
     if (!panel)
-        WriteLog(QStringLiteral("no window answers \"%1.%2\"").arg(QLatin1String(window), QLatin1String(what)));
+        LogNoWindowAnswers(QStringLiteral("%1.%2").arg(QLatin1String(window), QLatin1String(what)));
     return panel;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <functional>
 
 namespace korvath {
@@ -25,7 +27,21 @@ struct RoomPageCalls {
     std::function<void(bool show)> showTeam;
     std::function<void(int slot)> addFriend;
     std::function<void(int slot)> deletFriend;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"hostList", &RoomPageCalls::hostList},
+                          CallMember{"roomPlayer", &RoomPageCalls::roomPlayer},
+                          CallMember{"showRoomPage", &RoomPageCalls::showRoomPage},
+                          CallMember{"showHostTeam", &RoomPageCalls::showHostTeam},
+                          CallMember{"showHostList", &RoomPageCalls::showHostList},
+                          CallMember{"showRoomInfo", &RoomPageCalls::showRoomInfo},
+                          CallMember{"showTeam", &RoomPageCalls::showTeam},
+                          CallMember{"addFriend", &RoomPageCalls::addFriend},
+                          CallMember{"deletFriend", &RoomPageCalls::deletFriend}};
+    }
 };
+static_assert(ListsEveryMember<RoomPageCalls>());
 
 void InstallRoomPageCalls(RoomPageCalls calls);
 RoomPageCalls& RoomPage();

@@ -2,6 +2,7 @@
 
 #include "client/shellmain/ShellMainState.h"
 #include "client/video/videostateapi/VideoState.h"
+#include "client/support/InstalledCall.h"
 
 namespace korvath {
 namespace {
@@ -14,15 +15,17 @@ RoomVoiceServices& Services() {
 }
 
 void VoiceTimer(bool on) {
-    if (Services().voiceTimer) Services().voiceTimer(on);
+    CallInstalled(Services().voiceTimer, "frmMain.timerRoomVoice", on);
 }
 
 }  // namespace
 
 void SetRoomVoiceServices(RoomVoiceServices services) { Services() = std::move(services); }
 
+const RoomVoiceServices& InstalledRoomVoiceServices() { return Services(); }
+
 void RoomVoiceClick(int16_t index, RoomVoiceButtons& buttons) {
-    RoomVoiceApi* library = Services().library ? Services().library() : nullptr;
+    RoomVoiceApi* library = CallInstalled(Services().library, "the replay library");
     if (!library) return;
     switch (index) {
         case 0:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -30,8 +32,16 @@ public:
 struct RoomVoiceServices {
     std::function<RoomVoiceApi*()> library;
     std::function<void(bool on)> voiceTimer;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"library", &RoomVoiceServices::library},
+                          CallMember{"voiceTimer", &RoomVoiceServices::voiceTimer}};
+    }
 };
+static_assert(ListsEveryMember<RoomVoiceServices>());
 void SetRoomVoiceServices(RoomVoiceServices services);
+const RoomVoiceServices& InstalledRoomVoiceServices();
 
 // A voice button: start speaking only with the user's voice right; without
 // the library nothing happens at all.

@@ -3,7 +3,6 @@
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/GameStartCalls.h"
-#include "client/lobby/MatchTeamPanel.h"
 
 namespace korvath {
 
@@ -12,11 +11,6 @@ bool RunStartSequence() {
     if (!CheckGamePath(c.CurGameId) || !CheckGameMap(c.CurGameId, c.CurRoomId)) return false;
     StartGame(c.CurGameId, 0);
     return true;
-}
-
-void ShowTeamPlayer(int slot) {
-    frmHostTeam_ShowPlayer(slot);
-    if (IsTeamGameBegin()) RunStartSequence();
 }
 
 }  // namespace korvath

@@ -7,8 +7,4 @@ namespace korvath {
 // starts only when both passed. Answers whether it was started.
 bool RunStartSequence();
 
-// frmHostTeam.ShowPlayer with its start check: repaints the slot, then starts
-// the game when the match host team is complete.
-void ShowTeamPlayer(int slot);
-
 }  // namespace korvath

@@ -5,9 +5,12 @@
 #include "client/shellmain/FormCalls.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace korvath {
 namespace {
+
+constexpr int kTwipsPerPixel = 15;
 
 // Windows exist only in a program with widgets; logic run without them (its
 // tests) reaches the calls, which then log and do nothing.
@@ -19,6 +22,12 @@ void LoadSetPath() {
 
 void LoadWar3Key() {
     if (!LoadedForm(War3KeyWindow::kFormName) && CanMakeWindows()) War3KeyWindow::Loaded();
+}
+
+// A window's Left and Top on the screen, twips; the origin when it is not loaded.
+QPoint ScreenPlace(const char* formName) {
+    const auto* window = qobject_cast<const QWidget*>(LoadedForm(formName));
+    return window ? window->mapToGlobal(QPoint(0, 0)) * kTwipsPerPixel : QPoint();
 }
 
 }  // namespace
@@ -52,6 +61,10 @@ bool frmWar3Key::Visible() {
     LoadWar3Key();
     return FormVisible(War3KeyWindow::kFormName);
 }
+
+QPoint frmSetPath::Place() { return ScreenPlace(SetPathWindow::kFormName); }
+
+QPoint frmWar3Key::Place() { return ScreenPlace(War3KeyWindow::kFormName); }
 
 QString frmWar3Key::SwitchTag(int index) {
     if (!CanMakeWindows()) return QString();

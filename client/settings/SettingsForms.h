@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ void Display(int32_t x, int32_t y);
 // Hides it.
 void ShutDown();
 bool Visible();
+// Left and Top on the screen, twips.
+QPoint Place();
 }  // namespace frmSetPath
 
 namespace frmWar3Key {
@@ -26,6 +29,8 @@ void Display(int32_t x, int32_t y);
 // Hides it.
 void ShutDown();
 bool Visible();
+// Left and Top on the screen, twips.
+QPoint Place();
 // The tag of switch `index` (0 showhp, 1 bwin): "1" on, "0" off, "" until
 // the window was first filled. Loads the window without showing it.
 QString SwitchTag(int index);

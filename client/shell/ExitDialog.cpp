@@ -2,6 +2,7 @@
 
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
 
@@ -46,7 +47,7 @@ void ExitDialog::btnChange_Click() {
 void ExitDialog::btnExit_Click() {
     if (!CheckLeaveRoom()) return;
     LeaveRoom();
-    CallRoomWindow(RoomEntryWindows().unloadMainWindow, "unloadMainWindow");
+    CallInstalled(RoomEntryWindows().unloadMainWindow, "unloadMainWindow");
 }
 
 }  // namespace korvath

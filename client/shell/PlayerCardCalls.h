@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -19,7 +21,19 @@ struct PlayerCardCalls {
     // Shows only a name at (x, y), while the details are asked for.
     std::function<void(const QString& name, int32_t x, int32_t y)> showBaseInfo;
     std::function<void()> hide;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"visible", &PlayerCardCalls::visible},
+                          CallMember{"caption", &PlayerCardCalls::caption},
+                          CallMember{"left", &PlayerCardCalls::left},
+                          CallMember{"top", &PlayerCardCalls::top},
+                          CallMember{"showPlayerInfo", &PlayerCardCalls::showPlayerInfo},
+                          CallMember{"showBaseInfo", &PlayerCardCalls::showBaseInfo},
+                          CallMember{"hide", &PlayerCardCalls::hide}};
+    }
 };
+static_assert(ListsEveryMember<PlayerCardCalls>());
 
 void InstallPlayerCardCalls(PlayerCardCalls calls);
 const PlayerCardCalls& PlayerCard();

@@ -5,6 +5,7 @@
 #include "client/game/ProcessLookup.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/video/VideoList.h"
 
 namespace korvath {
@@ -17,10 +18,10 @@ constexpr uint8_t kTicksPerCheck = 10;
 
 bool StartBoxShown() {
     const RoomEntryCalls& w = RoomEntryWindows();
-    return CallRoomWindow(w.startBoxVisible, "startBoxVisible");
+    return CallInstalled(w.startBoxVisible, "startBoxVisible");
 }
 
-void HideStartBox() { CallRoomWindow(RoomEntryWindows().hideStartBox, "hideStartBox"); }
+void HideStartBox() { CallInstalled(RoomEntryWindows().hideStartBox, "hideStartBox"); }
 
 }  // namespace
 

@@ -17,6 +17,10 @@ void SetLaunchStartHook(LaunchStartHook hook) { Hook() = std::move(hook); }
 
 bool StartLaunch(const QString& program) {
     if (Hook()) return Hook()(program);
+    return StartLaunchDetached(program);
+}
+
+bool StartLaunchDetached(const QString& program) {
     return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
 }
 

@@ -13,5 +13,8 @@ using LaunchStartHook = std::function<bool(const QString& program)>;
 void SetLaunchStartHook(LaunchStartHook hook);
 // Starts `program` (the full path of `launch`); false when it could not start.
 bool StartLaunch(const QString& program);
+// The start itself, whatever hook is installed: detached, in the program's
+// folder, without arguments.
+bool StartLaunchDetached(const QString& program);
 
 }  // namespace korvath

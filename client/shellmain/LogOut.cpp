@@ -19,6 +19,7 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/video/videostateapi/VideoState.h"
+#include "client/support/InstalledCall.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -33,14 +34,6 @@ constexpr int kStateGone = 2;
 bool& Running() {
     static bool running = false;
     return running;
-}
-
-void Call(const std::function<void()>& call, const char* what) {
-    if (call) {
-        call();
-        return;
-    }
-    WriteLog(QStringLiteral("log-out: nothing answers \"%1\"").arg(QLatin1String(what)));
 }
 
 // A window of the given name, only when it was loaded: one never loaded is
@@ -66,7 +59,7 @@ void HideWindows() {
     }
     ShutDown("frmscore");
     ShutDown("frmlead");
-    Call(LogOutWindows().shutVisibleBoxes, "shutVisibleBoxes");
+    CallInstalled(LogOutWindows().shutVisibleBoxes, "shutVisibleBoxes");
     ShutDown("frmchat");
     // Every private chat window goes too, with its conversation: the next
     // account in this process finds none of the old account's talk.
@@ -137,8 +130,8 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     }
     shell.IsClosing = true;
     SendMsg_4(userId, 0, 0);
-    Call(LogOutWindows().unhookMainWindow, "unhookMainWindow");
-    Call(LogOutWindows().removeTrayIcon, "removeTrayIcon");
+    CallInstalled(LogOutWindows().unhookMainWindow, "unhookMainWindow");
+    CallInstalled(LogOutWindows().removeTrayIcon, "removeTrayIcon");
     auto rest = [then = std::move(then)] { AfterWait(then); };
     if (LogOutWindows().wait) {
         LogOutWindows().wait(std::move(rest));
@@ -150,15 +143,11 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
 void ReturnToLogin(bool mainPageFirst, bool emptyPassword) {
     LogOutCalls& w = LogOutWindows();
     mainwindow::SetRoomTitle(1, QString(), nullptr);
-    if (mainPageFirst) Call(w.showMainPage, "showMainPage");
-    Call(w.hideMainWindow, "hideMainWindow");
-    if (w.showLoginWindow) {
-        w.showLoginWindow(emptyPassword);
-    } else {
-        Call(nullptr, "showLoginWindow");
-    }
-    Call(w.loginInitFrame, "loginInitFrame");
-    Call(w.selectListServer, "selectListServer");
+    if (mainPageFirst) CallInstalled(w.showMainPage, "showMainPage");
+    CallInstalled(w.hideMainWindow, "hideMainWindow");
+    CallInstalled(w.showLoginWindow, "showLoginWindow", emptyPassword);
+    CallInstalled(w.loginInitFrame, "loginInitFrame");
+    CallInstalled(w.selectListServer, "selectListServer");
 }
 
 void RegisterChangeUserAction(MainTimers& timers) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <functional>
 
 namespace korvath {
@@ -26,7 +28,22 @@ struct LogOutCalls {
     std::function<bool()> passwordSaved;
     std::function<void()> loginInitFrame;
     std::function<void()> selectListServer;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"unhookMainWindow", &LogOutCalls::unhookMainWindow},
+                          CallMember{"removeTrayIcon", &LogOutCalls::removeTrayIcon},
+                          CallMember{"shutVisibleBoxes", &LogOutCalls::shutVisibleBoxes},
+                          CallMember{"wait", &LogOutCalls::wait},
+                          CallMember{"showMainPage", &LogOutCalls::showMainPage},
+                          CallMember{"hideMainWindow", &LogOutCalls::hideMainWindow},
+                          CallMember{"showLoginWindow", &LogOutCalls::showLoginWindow},
+                          CallMember{"passwordSaved", &LogOutCalls::passwordSaved},
+                          CallMember{"loginInitFrame", &LogOutCalls::loginInitFrame},
+                          CallMember{"selectListServer", &LogOutCalls::selectListServer}};
+    }
 };
+static_assert(ListsEveryMember<LogOutCalls>());
 
 void InstallLogOutCalls(LogOutCalls calls);
 LogOutCalls& LogOutWindows();

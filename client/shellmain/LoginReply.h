@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,24 @@ struct LoginReplyCalls {
     std::function<void()> UpdatePicPlayInfo;  // loads the main window at its first use
     std::function<void()> ShowMain;           // Display(0, 0)
     std::function<QSize()> MainSizeTwips;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"HideTip", &LoginReplyCalls::HideTip},
+                          CallMember{"EnableLogin", &LoginReplyCalls::EnableLogin},
+                          CallMember{"SelectPassword", &LoginReplyCalls::SelectPassword},
+                          CallMember{"HideLogin", &LoginReplyCalls::HideLogin},
+                          CallMember{"UserNameText", &LoginReplyCalls::UserNameText},
+                          CallMember{"RetryLogin", &LoginReplyCalls::RetryLogin},
+                          CallMember{"MainLoaded", &LoginReplyCalls::MainLoaded},
+                          CallMember{"initFrame", &LoginReplyCalls::initFrame},
+                          CallMember{"MainGameShow", &LoginReplyCalls::MainGameShow},
+                          CallMember{"UpdatePicPlayInfo", &LoginReplyCalls::UpdatePicPlayInfo},
+                          CallMember{"ShowMain", &LoginReplyCalls::ShowMain},
+                          CallMember{"MainSizeTwips", &LoginReplyCalls::MainSizeTwips}};
+    }
 };
+static_assert(ListsEveryMember<LoginReplyCalls>());
 
 void InstallLoginReplyCalls(LoginReplyCalls calls);
 LoginReplyCalls& LoginReplyHooks();

@@ -61,6 +61,10 @@
 namespace korvath {
 namespace {
 
+constexpr int kTwipsPerPixel = 15;
+
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+
 // What the action bar's buttons and the host-team panel reach in other
 // subsystems, and what the room's handlers ask of them.
 void InstallTeamCalls() {
@@ -69,8 +73,12 @@ void InstallTeamCalls() {
     calls.checkLeaveRoomMsg = CheckLeaveRoomMsg;
     calls.checkLeaveRoom = CheckLeaveRoom;
     calls.leaveRoom = LeaveRoom;
-    calls.war3Key = {frmWar3Key::Visible, nullptr, frmWar3Key::Display, frmWar3Key::ShutDown};
-    calls.setPath = {frmSetPath::Visible, nullptr, frmSetPath::Display, frmSetPath::ShutDown};
+    calls.war3Key = {frmWar3Key::Visible, frmWar3Key::Place, frmWar3Key::Display, frmWar3Key::ShutDown};
+    calls.setPath = {frmSetPath::Visible, frmSetPath::Place, frmSetPath::Display, frmSetPath::ShutDown};
+    calls.mainPlace = [] {
+        const QWidget* main = MainWindow();
+        return main ? main->mapToGlobal(QPoint(0, 0)) * kTwipsPerPixel : QPoint();
+    };
     calls.webHost = Deployment().webHost;
     HostTeam().isTeamGameBegin = IsTeamGameBegin;
 
@@ -80,6 +88,13 @@ void InstallTeamCalls() {
     windows.showHostTeamfrm = [] { HostTeam().ShowHostTeamfrm(); };
     windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
     windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
+    windows.raiseMainWindow = [] {
+        QWidget* main = MainWindow();
+        if (!main) return;
+        if (main->isMinimized()) main->showNormal();
+        main->show();
+        main->activateWindow();
+    };
     InstallGameStartCalls(std::move(windows));
 
     // The War3 start opens the path tab and reads the hotkey tab's second switch.

@@ -1,6 +1,6 @@
 #include "client/shellmain/MainTickCalls.h"
 
-#include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 
 #include <QSet>
 
@@ -19,7 +19,7 @@ void LogMissingTickCall(const char* what) {
     const QString name = QLatin1String(what);
     if (logged.contains(name)) return;
     logged.insert(name);
-    WriteLog(QStringLiteral("main window timers: nothing answers \"%1\"").arg(QLatin1String(what)));
+    LogNoWindowAnswers(name);
 }
 
 }  // namespace korvath

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -31,7 +33,21 @@ struct MainTickCalls {
     std::function<void()> updateIcon;
     // The war-team and statistics panels hidden when the cursor left them.
     std::function<void()> hidePopupsOnLeave;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"roomChatQueued", &MainTickCalls::roomChatQueued},
+                          CallMember{"popChatBuffer", &MainTickCalls::popChatBuffer},
+                          CallMember{"pumpEvents", &MainTickCalls::pumpEvents},
+                          CallMember{"screenTwips", &MainTickCalls::screenTwips},
+                          CallMember{"restoreMainSize", &MainTickCalls::restoreMainSize},
+                          CallMember{"showLogoFrame", &MainTickCalls::showLogoFrame},
+                          CallMember{"playSysMsg", &MainTickCalls::playSysMsg},
+                          CallMember{"updateIcon", &MainTickCalls::updateIcon},
+                          CallMember{"hidePopupsOnLeave", &MainTickCalls::hidePopupsOnLeave}};
+    }
 };
+static_assert(ListsEveryMember<MainTickCalls>());
 
 void InstallMainTickCalls(MainTickCalls calls);
 MainTickCalls& MainTickWindows();

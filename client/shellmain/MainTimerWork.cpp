@@ -10,6 +10,7 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
@@ -42,8 +43,8 @@ void MainTimerWork::TeamBoxCountdown() {
     const uint32_t now = platform::TimeGetTime();
     if (platform::TicksBetween(last, now) < 1000) return;
     last = now;
-    const int v = ReadNumber<int>(CallRoomWindow(w.teamBoxCounter, "teamBoxCounter")).value_or(0);
-    CallRoomWindow(w.setTeamBoxCounter, "setTeamBoxCounter", v > 0 ? QString::number(v - 1) : QStringLiteral("60"));
+    const int v = ReadNumber<int>(CallInstalled(w.teamBoxCounter, "teamBoxCounter")).value_or(0);
+    CallInstalled(w.setTeamBoxCounter, "setTeamBoxCounter", v > 0 ? QString::number(v - 1) : QStringLiteral("60"));
 }
 
 void MainTimerWork::RoomLinkRejoin() {

@@ -1,7 +1,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 
 #include <QObject>
 #include <QVariant>
@@ -16,9 +16,9 @@ MainWindowCalls& Calls() {
 
 // The installed call, or none after a log line naming what was asked.
 template <typename Call>
-const Call* Installed(const Call& call, const char* name) {
+const Call* Answering(const Call& call, const char* name) {
     if (call) return &call;
-    WriteLog(QStringLiteral("%1  frmMain: the main window is not loaded").arg(QLatin1String(name)));
+    LogNoWindowAnswers(QStringLiteral("frmMain.%1").arg(QLatin1String(name)));
     return nullptr;
 }
 
@@ -26,29 +26,31 @@ const Call* Installed(const Call& call, const char* name) {
 
 void Install(MainWindowCalls calls) { Calls() = std::move(calls); }
 
+const MainWindowCalls& Installed() { return Calls(); }
+
 void SetRoomTitle(int16_t index, const QString& rname, QObject* frm) {
-    if (const auto* call = Installed(Calls().SetRoomTitle, "SetRoomTitle")) (*call)(index, rname, frm);
+    if (const auto* call = Answering(Calls().SetRoomTitle, "SetRoomTitle")) (*call)(index, rname, frm);
 }
 
 void SetBackVisible(bool bVis) {
-    if (const auto* call = Installed(Calls().SetBackVisible, "SetBackVisible")) (*call)(bVis);
+    if (const auto* call = Answering(Calls().SetBackVisible, "SetBackVisible")) (*call)(bVis);
 }
 
 void Display(int32_t rtype, int32_t index) {
-    if (const auto* call = Installed(Calls().Display, "Display")) (*call)(rtype, index);
+    if (const auto* call = Answering(Calls().Display, "Display")) (*call)(rtype, index);
 }
 
 void lblRoomTitle_Click(int16_t index) {
-    if (const auto* call = Installed(Calls().lblRoomTitle_Click, "lblRoomTitle_Click")) (*call)(index);
+    if (const auto* call = Answering(Calls().lblRoomTitle_Click, "lblRoomTitle_Click")) (*call)(index);
 }
 
 QObject* PageArea() {
-    const auto* call = Installed(Calls().PageArea, "PageArea");
+    const auto* call = Answering(Calls().PageArea, "PageArea");
     return call ? (*call)() : nullptr;
 }
 
 void ShowPageArea(bool shown) {
-    if (const auto* call = Installed(Calls().ShowPageArea, "ShowPageArea")) (*call)(shown);
+    if (const auto* call = Answering(Calls().ShowPageArea, "ShowPageArea")) (*call)(shown);
 }
 
 }  // namespace korvath::mainwindow
@@ -56,7 +58,11 @@ void ShowPageArea(bool shown) {
 namespace korvath {
 
 void CloseMainFormNotShow() {
-    if (const auto& hide = mainwindow::Calls().HideWarTeamPanel) hide();
+    CallInstalled(mainwindow::Calls().HideWarTeamPanel, "frmMain.picWarTeam");
+    HidePopupWebWindow();
+}
+
+void HidePopupWebWindow() {
     ShellMainState& shell = ShellMain();
     if (!shell.FormOpen.value(QStringLiteral("frmweb"))) return;
     QObject* web = shell.Forms.value(QStringLiteral("frmweb")).data();

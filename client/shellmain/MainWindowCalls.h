@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,9 +23,22 @@ struct MainWindowCalls {
     std::function<void(bool shown)> ShowPageArea;
     // Hides the war-team button panel when it is shown.
     std::function<void()> HideWarTeamPanel;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"SetRoomTitle", &MainWindowCalls::SetRoomTitle},
+                          CallMember{"SetBackVisible", &MainWindowCalls::SetBackVisible},
+                          CallMember{"Display", &MainWindowCalls::Display},
+                          CallMember{"lblRoomTitle_Click", &MainWindowCalls::lblRoomTitle_Click},
+                          CallMember{"PageArea", &MainWindowCalls::PageArea},
+                          CallMember{"ShowPageArea", &MainWindowCalls::ShowPageArea},
+                          CallMember{"HideWarTeamPanel", &MainWindowCalls::HideWarTeamPanel}};
+    }
 };
+static_assert(ListsEveryMember<MainWindowCalls>());
 
 void Install(MainWindowCalls calls);
+const MainWindowCalls& Installed();
 
 void SetRoomTitle(int16_t index, const QString& rname, QObject* frm);
 void SetBackVisible(bool bVis);
@@ -39,5 +54,8 @@ namespace korvath {
 // Hides the main window's war-team panel when it is shown, and the web
 // window when it has been loaded and is shown.
 void CloseMainFormNotShow();
+// Hides the popup web window directly (not its ShutDown) when it has been
+// loaded and is shown.
+void HidePopupWebWindow();
 
 }  // namespace korvath

@@ -7,6 +7,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
@@ -71,7 +72,7 @@ void FollowFriend(const MsgBoxAnswer& a) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(g));
     if (!game || k < 1 || k > game->ipCount || !room) return;
     const RoomEntryCalls& w = RoomEntryWindows();
-    if (!CallRoomWindow(w.isFriend, "isFriend", a.Msg.at(0))) return;
+    if (!CallInstalled(w.isFriend, "isFriend", a.Msg.at(0))) return;
     if (!CheckLeaveRoom()) return;
     LeaveRoom();
     DeferredEntry(g, r, room);
@@ -84,7 +85,7 @@ void ExitMatchRoom(const MsgBoxAnswer&) {
 void ExitGame(const MsgBoxAnswer&) {
     if (!CheckLeaveRoom()) return;
     LeaveRoom();
-    CallRoomWindow(RoomEntryWindows().unloadMainWindow, "unloadMainWindow");
+    CallInstalled(RoomEntryWindows().unloadMainWindow, "unloadMainWindow");
 }
 
 }  // namespace

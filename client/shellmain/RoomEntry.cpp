@@ -7,6 +7,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
@@ -134,7 +135,7 @@ void QuickRoomClick(int16_t index, int16_t videoRoomId, int16_t prizeRoomId) {
     const RoomEntryCalls& w = RoomEntryWindows();
     const int32_t war3 = Catalog().War3GameId;
     if (index == 0) {
-        CallRoomWindow(w.showRoomList, "showRoomList");
+        CallInstalled(w.showRoomList, "showRoomList");
     } else if (index == 1) {
         if (InRoom()) {
             AskChangeRoom(war3, videoRoomId, 0);
@@ -145,10 +146,10 @@ void QuickRoomClick(int16_t index, int16_t videoRoomId, int16_t prizeRoomId) {
         if (InRoom()) {
             AskChangeRoom(war3, prizeRoomId, 0);
         } else {
-            CallRoomWindow(w.showAwardPage, "showAwardPage");
+            CallInstalled(w.showAwardPage, "showAwardPage");
         }
     }
-    if (w.hidePopupWeb) w.hidePopupWeb();
+    CallInstalled(w.hidePopupWeb, "hidePopupWeb");
 }
 
 void EnterRoomStep() {
@@ -159,18 +160,18 @@ void EnterRoomStep() {
     NW_clsNetWork* link = Net().GameNet.get();
     if (boxShown && platform::TicksBetween(c.EnterRoomTime, now) >= 1000) {
         c.EnterRoomTime = now;
-        const int v = CaptionNumber(CallRoomWindow(w.boxCounter, "boxCounter"));
+        const int v = CaptionNumber(CallInstalled(w.boxCounter, "boxCounter"));
         if (v > 1) {
-            CallRoomWindow(w.setBoxCounter, "setBoxCounter", QString::number(v - 1));
+            CallInstalled(w.setBoxCounter, "setBoxCounter", QString::number(v - 1));
             // A link still connecting is restarted once a second.
             if (c.EnterRoomState == 2 && link && link->GetConnectState() != kConnected) ConnectEnterRoom();
         } else if (v == 1) {
-            CallRoomWindow(w.setBoxNote, "setBoxNote", QStringLiteral("无法连接远程服务器!"));
-            CallRoomWindow(w.setBoxCounter, "setBoxCounter", QString());
+            CallInstalled(w.setBoxNote, "setBoxNote", QStringLiteral("无法连接远程服务器!"));
+            CallInstalled(w.setBoxCounter, "setBoxCounter", QString());
         }
     }
     if (c.EnterRoomState == 1) {
-        if (boxShown && CaptionNumber(CallRoomWindow(w.boxCounter, "boxCounter")) <= 58) {
+        if (boxShown && CaptionNumber(CallInstalled(w.boxCounter, "boxCounter")) <= 58) {
             c.EnterRoomState = 2;
             ConnectEnterRoom();
         }

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <utility>
 
 namespace korvath {
 
 // The windows that entering and leaving a room touch: the entering box
 // (message-box pool slot 1), the pages and the room's panels. The window
 // layer installs them (InstallRoomEntryWindows); tests install their own. A
-// call that nobody installed is logged and does nothing.
+// call that nobody installed is logged (CallInstalled) and does nothing.
 struct RoomEntryCalls {
     std::function<bool()> boxVisible;
     std::function<QString()> boxCounter;  // the countdown label's caption
@@ -36,19 +37,35 @@ struct RoomEntryCalls {
     std::function<void()> unloadMainWindow;  // ends the program
     // Whether the name is on the friend list (FindFriendIdx within 1 … FriendCount).
     std::function<bool(const QString& name)> isFriend;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"boxVisible", &RoomEntryCalls::boxVisible},
+                          CallMember{"boxCounter", &RoomEntryCalls::boxCounter},
+                          CallMember{"setBoxCounter", &RoomEntryCalls::setBoxCounter},
+                          CallMember{"setBoxNote", &RoomEntryCalls::setBoxNote},
+                          CallMember{"shutBox", &RoomEntryCalls::shutBox},
+                          CallMember{"teamBoxVisible", &RoomEntryCalls::teamBoxVisible},
+                          CallMember{"teamBoxCounter", &RoomEntryCalls::teamBoxCounter},
+                          CallMember{"setTeamBoxCounter", &RoomEntryCalls::setTeamBoxCounter},
+                          CallMember{"shutTeamBox", &RoomEntryCalls::shutTeamBox},
+                          CallMember{"startBoxVisible", &RoomEntryCalls::startBoxVisible},
+                          CallMember{"hideStartBox", &RoomEntryCalls::hideStartBox},
+                          CallMember{"showRoomList", &RoomEntryCalls::showRoomList},
+                          CallMember{"showRoomPage", &RoomEntryCalls::showRoomPage},
+                          CallMember{"showAwardPage", &RoomEntryCalls::showAwardPage},
+                          CallMember{"hidePopupWeb", &RoomEntryCalls::hidePopupWeb},
+                          CallMember{"clearRoomChat", &RoomEntryCalls::clearRoomChat},
+                          CallMember{"clearRoomPlayers", &RoomEntryCalls::clearRoomPlayers},
+                          CallMember{"setFlgFrm", &RoomEntryCalls::setFlgFrm},
+                          CallMember{"roomVoiceButton", &RoomEntryCalls::roomVoiceButton},
+                          CallMember{"unloadMainWindow", &RoomEntryCalls::unloadMainWindow},
+                          CallMember{"isFriend", &RoomEntryCalls::isFriend}};
+    }
 };
+static_assert(ListsEveryMember<RoomEntryCalls>());
 
 void InstallRoomEntryCalls(RoomEntryCalls calls);
 const RoomEntryCalls& RoomEntryWindows();
-
-void LogMissingRoomCall(const char* what);
-
-// Runs an installed call, or logs `what` as missing.
-template <typename R, typename... A, typename... Args>
-R CallRoomWindow(const std::function<R(A...)>& call, const char* what, Args&&... args) {
-    if (call) return call(std::forward<Args>(args)...);
-    LogMissingRoomCall(what);
-    return R();
-}
 
 }  // namespace korvath

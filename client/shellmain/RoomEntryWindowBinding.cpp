@@ -1,11 +1,15 @@
 #include "client/shellmain/RoomEntryWindowBinding.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
+#include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomList.h"
 #include "client/shell/frmpicHelp0.h"
+#include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendRoster.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/video/frmVideoRoom.h"
@@ -65,8 +69,16 @@ void InstallRoomEntryWindows() {
         }
     };
     calls.showAwardPage = [] { LoadedPage<frmpicHelp0>().Display(2); };
+    calls.hidePopupWeb = HidePopupWebWindow;
     calls.setFlgFrm = [](uint8_t value) {
         if (auto* page = qobject_cast<frmCommon*>(PageInstance(frmCommon::kFormName))) page->flgFrm = value;
+    };
+    // The room chat panel's voice buttons, as a click would press them; the
+    // panel loads on first use (a video room never shows it).
+    calls.roomVoiceButton = [](int16_t index) { LoadedPanel<frmNowChat>().ibtnRoomVoice_Click(index); };
+    calls.isFriend = [](const QString& name) {
+        const int16_t index = FindFriendIdx(name);
+        return index >= 1 && index <= FriendRoster().FriendCount();
     };
     // The main window's unloading ends the program.
     calls.unloadMainWindow = [] {

@@ -6,6 +6,7 @@
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
@@ -28,7 +29,7 @@ void LeaveRoom() {
     CatalogState& c = Catalog();
     const RoomEntryCalls& w = RoomEntryWindows();
     if (c.CurRoomId > 0) SendMsg_4(ShellMain().MyInfo.userId, 1, c.CurRoomId);
-    if (c.CurRoom && c.CurRoom->rtype >= 1 && c.CurRoom->rtype <= 3) CallRoomWindow(w.showRoomList, "showRoomList");
+    if (c.CurRoom && c.CurRoom->rtype >= 1 && c.CurRoom->rtype <= 3) CallInstalled(w.showRoomList, "showRoomList");
     ShellMain().RoomLink = {};
     c.CurRoomId = 0;
     c.CurGameId = 0;
@@ -36,15 +37,15 @@ void LeaveRoom() {
     c.CurRoom = {};
     GameStartState& g = GameStart();
     g.MatchQueueState = 0;
-    CallRoomWindow(w.clearRoomChat, "clearRoomChat");
-    CallRoomWindow(w.clearRoomPlayers, "clearRoomPlayers");
+    CallInstalled(w.clearRoomChat, "clearRoomChat");
+    CallInstalled(w.clearRoomPlayers, "clearRoomPlayers");
     g.team.TeamKind = 0;
     g.team.MyPartyRole = 0;
     mainwindow::SetRoomTitle(2, QString(), nullptr);
-    CallRoomWindow(w.setFlgFrm, "setFlgFrm", 0);
+    CallInstalled(w.setFlgFrm, "setFlgFrm", 0);
     g.flgBeginGame = false;
-    CallRoomWindow(w.roomVoiceButton, "roomVoiceButton", 1);
-    CallRoomWindow(w.roomVoiceButton, "roomVoiceButton", 3);
+    CallInstalled(w.roomVoiceButton, "roomVoiceButton", 1);
+    CallInstalled(w.roomVoiceButton, "roomVoiceButton", 3);
 }
 
 }  // namespace korvath

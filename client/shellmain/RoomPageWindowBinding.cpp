@@ -1,8 +1,5 @@
 #include "client/shellmain/RoomPageWindowBinding.h"
 
-#include "client/game/GameStartCalls.h"
-#include "client/game/actionbar/EnterWarBar.h"
-#include "client/game/hostteam/HostTeamPanel.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/lobby/RoomPlayers.h"
 #include "client/lobby/SlotPanel.h"
@@ -14,11 +11,8 @@
 #include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
-
-#include <QWidget>
 
 namespace korvath {
 
@@ -44,22 +38,6 @@ void InstallRoomPageWindows(MainTimers& timers) {
     page.addFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().AddFriend(slot); };
     page.deletFriend = [](int slot) { LoadedPanel<frmEmptyWeb>().DeletFriend(slot); };
     InstallRoomPageCalls(std::move(page));
-    // The host team repaints its slots; whether a complete match team starts
-    // is the room's own check after each repaint (ShowTeamPlayer).
-    GameStartCalls game = GameStartWindows();
-    game.showPlayer = [](int slot) { HostTeam().ShowPlayer(slot); };
-    game.showActivityInfo = [](bool show, int32_t remaining) { HostTeam().ShowActivityInfo(show, remaining); };
-    game.showHostTeamfrm = [] { HostTeam().ShowHostTeamfrm(); };
-    game.hideSlotMenu = [] { HostTeam().ShowSlotMenu(false); };
-    game.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
-    game.raiseMainWindow = [] {
-        auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
-        if (!main) return;
-        if (main->isMinimized()) main->showNormal();
-        main->show();
-        main->activateWindow();
-    };
-    InstallGameStartCalls(std::move(game));
     RoomChatLines().startChatBuffer = [&timers] { timers.SetOn(MainTimer::TimerChatBuffer, true); };
     frmNowChat::InstallRoomChatPanel();
     MainTickCalls ticks = MainTickWindows();

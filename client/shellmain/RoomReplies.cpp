@@ -10,6 +10,7 @@
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/RoomPlayerReplies.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/support/UserConfig.h"
@@ -56,7 +57,7 @@ void OpenRoomPage(const CatalogState& c, uint16_t seat) {
     if (rtype >= 1 && rtype <= 3) {
         ResetRoomOnEnter();
     } else if (rtype == kVideoRoom) {
-        CallRoomWindow(RoomEntryWindows().showRoomPage, "showRoomPage", rtype);
+        CallInstalled(RoomEntryWindows().showRoomPage, "showRoomPage", rtype);
         VideoInfoState& videos = VideoInfos();
         AssignNumber(videos.VideoListRoomId, QString::number(c.CurRoom->roomid));
         videos.VideoListKind = 2;
@@ -84,7 +85,7 @@ void Entered(const QStringList& Msg) {
         c.EnterRoomState = 0;
         c.EnterRoomTime = platform::TimeGetTime();
         RememberRoom(c);
-        CallRoomWindow(RoomEntryWindows().shutBox, "shutBox");
+        CallInstalled(RoomEntryWindows().shutBox, "shutBox");
         OpenRoomPage(c, me.playerinfo.seat);
         SendMsg_50(me.playerinfo.seat, c.CurGameId);
     }
@@ -93,7 +94,7 @@ void Entered(const QStringList& Msg) {
     if (invite.PendingInviteCode > 0 && invite.gameId == c.EnterGameId && invite.roomId == c.EnterRoomId)
         SendMsg_46(ShellMain().MyInfo.playerinfo.seat, kJoinByInviteCode, static_cast<int>(invite.PendingInviteCode));
     invite = {};
-    CallRoomWindow(RoomEntryWindows().roomVoiceButton, "roomVoiceButton", kPlayRoomVoice);
+    CallInstalled(RoomEntryWindows().roomVoiceButton, "roomVoiceButton", kPlayRoomVoice);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ void RecMsg_2(const QStringList& Msg) {
         Entered(Msg);
     } else if (result != QLatin1String("127")) {
         const RoomEntryCalls& w = RoomEntryWindows();
-        if (w.boxVisible && w.boxVisible()) CallRoomWindow(w.shutBox, "shutBox");
+        if (w.boxVisible && w.boxVisible()) CallInstalled(w.shutBox, "shutBox");
         PopMsg(Msg);
     }
 }

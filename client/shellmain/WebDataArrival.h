@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -28,7 +30,17 @@ struct ArrivalPages {
     std::function<bool()> leadLoaded;
     std::function<bool()> leadVisible;
     std::function<void()> refreshLeadList;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"roomInfoShown", &ArrivalPages::roomInfoShown},
+                          CallMember{"setRoomInfoValue", &ArrivalPages::setRoomInfoValue},
+                          CallMember{"leadLoaded", &ArrivalPages::leadLoaded},
+                          CallMember{"leadVisible", &ArrivalPages::leadVisible},
+                          CallMember{"refreshLeadList", &ArrivalPages::refreshLeadList}};
+    }
 };
+static_assert(ListsEveryMember<ArrivalPages>());
 
 // The one instance; tests reset it with `WebArrivalPages() = {}`.
 ArrivalPages& WebArrivalPages();

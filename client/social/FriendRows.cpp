@@ -3,7 +3,7 @@
 #include "client/shellmain/FormCalls.h"
 #include "client/social/FormLoading.h"
 #include "client/social/FriendPanel.h"
-#include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 
 #include <QPointer>
 
@@ -20,17 +20,19 @@ FriendTabCalls& TabCalls() {
     return calls;
 }
 
-void NoTab(const char* call) { WriteLog(QStringLiteral("frmRoomPlayer.%1: no friend tab").arg(QLatin1String(call))); }
+void NoTab(const char* call) { LogNoWindowAnswers(QStringLiteral("frmRoomPlayer.%1").arg(QLatin1String(call))); }
 
 }  // namespace
 
 void SetFriendTabCalls(FriendTabCalls calls) { TabCalls() = std::move(calls); }
 
+const FriendTabCalls& InstalledFriendTabCalls() { return TabCalls(); }
+
 void SetFriendPanel(FriendPanel* panel) { Panel() = panel; }
 
 FriendPanel* FriendRows() {
     if (!Panel()) LoadForm(QStringLiteral("frmfriend"));
-    if (!Panel()) WriteLog(QStringLiteral("frmFriend: no friend window for its rows"));
+    if (!Panel()) LogNoWindowAnswers(QStringLiteral("frmFriend"));
     return Panel();
 }
 

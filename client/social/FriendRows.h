@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -34,8 +36,17 @@ struct FriendTabCalls {
     std::function<void()> ShowMyFriends;
     std::function<void(int16_t index)> AddFrienducList;
     std::function<void(const QString& name)> DelFrienducList;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"ShowMyFriends", &FriendTabCalls::ShowMyFriends},
+                          CallMember{"AddFrienducList", &FriendTabCalls::AddFrienducList},
+                          CallMember{"DelFrienducList", &FriendTabCalls::DelFrienducList}};
+    }
 };
+static_assert(ListsEveryMember<FriendTabCalls>());
 void SetFriendTabCalls(FriendTabCalls calls);
+const FriendTabCalls& InstalledFriendTabCalls();
 
 namespace friendTab {
 void ShowMyFriends();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,17 @@ struct RoomChatPanelCalls {
     // a system line, 1 for a game master's). Unset: through the game-link
     // library.
     std::function<void(int32_t b, const QByteArray& text)> gameLine;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"talk", &RoomChatPanelCalls::talk},
+                          CallMember{"scrollToBottom", &RoomChatPanelCalls::scrollToBottom},
+                          CallMember{"clearInput", &RoomChatPanelCalls::clearInput},
+                          CallMember{"liveListShown", &RoomChatPanelCalls::liveListShown},
+                          CallMember{"gameLine", &RoomChatPanelCalls::gameLine}};
+    }
 };
+static_assert(ListsEveryMember<RoomChatPanelCalls>());
 void InstallRoomChatPanelCalls(RoomChatPanelCalls calls);
 RoomChatPanelCalls& RoomChatPanel();
 

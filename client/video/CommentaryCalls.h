@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
@@ -19,7 +21,16 @@ struct CommentaryCalls {
     std::function<void(int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c)> writeGameLink;
     // frmMain.TimerUpLoad on or off.
     std::function<void(bool on)> uploadTimer;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"curLocalVideoId", &CommentaryCalls::curLocalVideoId},
+                          CallMember{"startSoundRecord", &CommentaryCalls::startSoundRecord},
+                          CallMember{"writeGameLink", &CommentaryCalls::writeGameLink},
+                          CallMember{"uploadTimer", &CommentaryCalls::uploadTimer}};
+    }
 };
+static_assert(ListsEveryMember<CommentaryCalls>());
 
 void InstallCommentaryCalls(CommentaryCalls calls);
 const CommentaryCalls& Commentary();

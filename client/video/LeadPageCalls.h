@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <functional>
 
 namespace korvath {
@@ -10,7 +12,14 @@ namespace korvath {
 struct LeadPageCalls {
     std::function<bool()> visible;
     std::function<void()> shutDown;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"visible", &LeadPageCalls::visible},
+                          CallMember{"shutDown", &LeadPageCalls::shutDown}};
+    }
 };
+static_assert(ListsEveryMember<LeadPageCalls>());
 
 void InstallLeadPageCalls(LeadPageCalls calls);
 const LeadPageCalls& LeadPage();

@@ -5,6 +5,7 @@
 #include "client/support/NumberText.h"
 #include "client/video/CommentaryCalls.h"
 #include "client/video/VideoList.h"
+#include "client/support/InstalledCall.h"
 
 #include <optional>
 
@@ -55,18 +56,9 @@ void RecMsg_58(const QStringList& Msg) {
     entry.audioId = audioId.value_or(0);
     list.recordIdx = v;
     const CommentaryCalls& calls = Commentary();
-    if (calls.writeGameLink)
-        calls.writeGameLink(kRecordingStarted, 0, 0, QByteArray(), 0);
-    else
-        WriteLog(QStringLiteral("RecMsg_58: no game link to tell the module"));
-    if (calls.startSoundRecord)
-        calls.startSoundRecord(kLocalCommentary);
-    else
-        WriteLog(QStringLiteral("RecMsg_58: no replay library to record video %1").arg(v));
-    if (calls.uploadTimer)
-        calls.uploadTimer(true);
-    else
-        WriteLog(QStringLiteral("RecMsg_58: no upload timer"));
+    CallInstalled(calls.writeGameLink, "Tessin_WriteData", kRecordingStarted, 0, 0, QByteArray(), 0);
+    CallInstalled(calls.startSoundRecord, "KSW_StartSoundRecord", kLocalCommentary);
+    CallInstalled(calls.uploadTimer, "frmMain.TimerUpLoad", true);
 }
 
 void RecMsg_59(const QStringList& Msg) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -28,7 +30,14 @@ public:
 struct RoomVoiceCalls {
     std::function<RoomVoiceLibraryApi*()> library;
     std::function<void(bool on)> voiceTimer;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"library", &RoomVoiceCalls::library},
+                          CallMember{"voiceTimer", &RoomVoiceCalls::voiceTimer}};
+    }
 };
+static_assert(ListsEveryMember<RoomVoiceCalls>());
 void SetRoomVoiceCalls(RoomVoiceCalls calls);
 const RoomVoiceCalls& InstalledRoomVoiceCalls();
 

@@ -7,13 +7,14 @@
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/RoomVoiceWire.h"
 #include "client/video/videostateapi/VideoState.h"
+#include "client/support/InstalledCall.h"
 
 namespace korvath {
 namespace {
 
 RoomVoiceLibraryApi* Library() {
     const RoomVoiceCalls& calls = InstalledRoomVoiceCalls();
-    RoomVoiceLibraryApi* library = calls.library ? calls.library() : nullptr;
+    RoomVoiceLibraryApi* library = CallInstalled(calls.library, "the replay library");
     if (!library) WriteLog(QStringLiteral("RecMsg_110  mod_Video:  no room-voice library"));
     return library;
 }
@@ -41,7 +42,7 @@ void RecMsg_110(const QByteArray& Msg) {
             if (RoomVoiceLibraryApi* library = Library()) library->KSW_StopSoundRecord(roomvoice::kRoomFlag);
             video.VoiceHeadState = 0;
             video.RoomVoiceOn = false;
-            if (InstalledRoomVoiceCalls().voiceTimer) InstalledRoomVoiceCalls().voiceTimer(false);
+            CallInstalled(InstalledRoomVoiceCalls().voiceTimer, "frmMain.timerRoomVoice", false);
             break;
         default: break;
     }

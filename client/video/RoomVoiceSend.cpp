@@ -7,6 +7,7 @@
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/RoomVoiceWire.h"
 #include "client/video/videostateapi/VideoState.h"
+#include "client/support/InstalledCall.h"
 
 #include <QByteArray>
 
@@ -25,7 +26,7 @@ void SendVoiceData(int16_t checkId, const QByteArray& pack, int32_t length) {
 void SendRoomVoice() {
     VideoState& video = Video();
     if (video.VoiceHeadState != 0 || !video.RoomVoiceOn) return;
-    RoomVoiceLibraryApi* library = InstalledRoomVoiceCalls().library ? InstalledRoomVoiceCalls().library() : nullptr;
+    RoomVoiceLibraryApi* library = CallInstalled(InstalledRoomVoiceCalls().library, "the replay library");
     if (!library) {
         WriteLog(QStringLiteral("SendRoomVoice  mod_Video:  no room-voice library"));
         return;

@@ -6,6 +6,7 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/video/CommentaryCalls.h"
 #include "client/video/VideoList.h"
+#include "client/support/InstalledCall.h"
 
 #include <QString>
 
@@ -18,12 +19,7 @@ constexpr int32_t kMessageKind = 101;
 constexpr int32_t kOkAndCancel = 2;
 
 int32_t JoinedVideo() {
-    const CommentaryCalls& calls = Commentary();
-    if (!calls.curLocalVideoId) {
-        WriteLog(QStringLiteral("StartRecord: no replay library to ask for the joined video"));
-        return 0;
-    }
-    return calls.curLocalVideoId();
+    return CallInstalled(Commentary().curLocalVideoId, "KSW_GetCurLocalVideoId");
 }
 
 void AskForRecording(int16_t v) {

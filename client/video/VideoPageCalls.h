@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <functional>
 
 namespace korvath {
@@ -19,7 +21,20 @@ struct VideoPageCalls {
     std::function<bool()> recordedTabSelected;
     std::function<void()> showZhiboList;
     std::function<void()> showLuxiangList;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"videoRoomShown", &VideoPageCalls::videoRoomShown},
+                          CallMember{"showVidioInfo", &VideoPageCalls::showVidioInfo},
+                          CallMember{"hostListShown", &VideoPageCalls::hostListShown},
+                          CallMember{"hostTabEnabled1", &VideoPageCalls::hostTabEnabled1},
+                          CallMember{"liveTabSelected", &VideoPageCalls::liveTabSelected},
+                          CallMember{"recordedTabSelected", &VideoPageCalls::recordedTabSelected},
+                          CallMember{"showZhiboList", &VideoPageCalls::showZhiboList},
+                          CallMember{"showLuxiangList", &VideoPageCalls::showLuxiangList}};
+    }
 };
+static_assert(ListsEveryMember<VideoPageCalls>());
 
 void InstallVideoPageCalls(VideoPageCalls calls);
 const VideoPageCalls& VideoPages();

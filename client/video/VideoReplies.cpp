@@ -9,6 +9,7 @@
 #include "client/video/VideoLibrary.h"
 #include "client/video/VideoList.h"
 #include "client/video/VideoPageCalls.h"
+#include "client/support/InstalledCall.h"
 
 #include <array>
 #include <optional>
@@ -75,13 +76,13 @@ bool Shown(const std::function<bool()>& shown) { return shown && shown(); }
 
 void RefreshPages() {
     const VideoPageCalls& pages = VideoPages();
-    if (Shown(pages.videoRoomShown) && pages.showVidioInfo) pages.showVidioInfo();
+    if (Shown(pages.videoRoomShown)) CallInstalled(pages.showVidioInfo, "frmVideoRoom.ShowVidioInfo");
     if (!Shown(pages.hostListShown)) return;
     const bool hostTabEnabled = !pages.hostTabEnabled1 || pages.hostTabEnabled1();
     if (!hostTabEnabled || Shown(pages.liveTabSelected)) {
-        if (pages.showZhiboList) pages.showZhiboList();
+        CallInstalled(pages.showZhiboList, "frmHostList.ShowZhiboList");
     } else if (Shown(pages.recordedTabSelected)) {
-        if (pages.showLuxiangList) pages.showLuxiangList();
+        CallInstalled(pages.showLuxiangList, "frmHostList.ShowLuxiangList");
     }
 }
 

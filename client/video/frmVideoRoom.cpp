@@ -2,6 +2,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
@@ -19,6 +20,7 @@ Picture Skin(const QString& name) { return SkinImageList().Picture(name); }
 frmVideoRoom::frmVideoRoom()
     : PageFrame(QLatin1String(kFormName), 2), vList(new ucListWidget(this)), page_(vList->List()) {
     initFrame();
+    SubFormClass(QLatin1String(kFormName), this);
 }
 
 void frmVideoRoom::initFrame() {

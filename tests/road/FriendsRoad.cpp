@@ -5,6 +5,11 @@
 #include "Screenshot.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RoomLookup.h"
+#include "client/shell/frmMenu.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatForms.h"
@@ -17,6 +22,7 @@
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "testkit/chat/ScriptedPeer.h"
 #include "testkit/net/EventWait.h"
@@ -177,6 +183,54 @@ TEST_F(FriendsRoad, AUserWithoutFriendsSeesAnEmptyList) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(0/0)"); }, 5000));
     EXPECT_TRUE(Rows(*friends).isEmpty());
     EXPECT_FALSE(test::SaveScreenshot(*friends, QStringLiteral("friend_window_empty")).isEmpty());
+}
+
+// vip_2 is in a room: "好友追踪" of the friend list asks where, and OK to the
+// question enters his room; when he moves on, the chat window's follow
+// button takes the user after him.
+TEST_F(FriendsRoad, FollowingVipIntoHisRoomFromTheMenuAndFromTheChatWindow) {
+    Deployment().roomPort = links_->Room().Port();
+    social::frmFriend* friends = LogInAndOpenFriends(tester_.account, tester_.password);
+    ASSERT_NE(friends, nullptr);
+    StartVip();
+    ASSERT_TRUE(vip_->LogIn(Ports()));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 5000));
+    ASSERT_EQ(Rows(*friends).first().first(), kVip);
+    ASSERT_TRUE(vip_->EnterRoom(Ports(), 1));
+    const auto follow = [](int16_t roomId) {
+        const RoomRef room = FindGameRoom(1, roomId);
+        ASSERT_TRUE(room);
+        const QString roomName = room->roomName;
+        frmMsgBox* question = nullptr;
+        const QString text = QStringLiteral("您的好友 ") + kVip + QStringLiteral(" 在房间 ") + roomName +
+                             QStringLiteral(" 确定跟随好友进入房间吗？");
+        EXPECT_TRUE(testkit::WaitUntil([&] { return (question = ShownBox(text)) != nullptr; }, 5000)) << roomName.toStdString();
+        if (question) Click(question->ibtnOK);
+    };
+
+    RightClickRow(*friends->UcLvFriend, 0);
+    Choose(LoadedMenu().FriendMenu, 5);
+    follow(1);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == 1; }, 5000));
+
+    // He moves to the room of hosts; the chat window's follow button.
+    const auto enteredHosts = [&] {
+        for (const testkit::ServerMessage& m : links_->Room().Received())
+            if (m.cmdType == 2 && m.fields.value(0) == QLatin1String("vip_2") && m.fields.value(3) == QLatin1String("10"))
+                return true;
+        return false;
+    };
+    vip_->EnterRoom(Ports(), 10);
+    ASSERT_TRUE(testkit::WaitUntil(enteredHosts, 5000));
+    RightClickRow(*friends->UcLvFriend, 0);
+    Choose(LoadedMenu().FriendMenu, 1);
+    auto* chat = dynamic_cast<frmChat*>(ChatWindows().ChatForms.at(FindChatForm(kVip))->data());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->isVisible());
+    Click(chat->imgChatBut[2]);
+    follow(10);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == 10; }, 5000));
+    EXPECT_TRUE(boxes_.isEmpty());
 }
 
 }  // namespace

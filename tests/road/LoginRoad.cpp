@@ -6,17 +6,19 @@
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ImageControl.h"
+#include "client/shellmain/LaunchStart.h"
 #include "client/shellmain/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
-#include "client/ui/widgets/PlainMessageBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "Screenshot.h"
 #include "testkit/net/EventWait.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,6 +60,34 @@ TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
     EXPECT_TRUE(boxes_.isEmpty());
     EXPECT_FALSE(reportText_.contains(QString::fromLatin1(hash)));  // the stand-in shows no hash
     EXPECT_EQ(ends_, 0);
+}
+
+// Started by anything but `launch`, the client starts `launch` itself, from
+// the program folder and without arguments, and ends: the real start, with a
+// recorder around it, of a stand-in updater that writes down how it ran.
+TEST_F(Road, StartedWithoutTheUpdaterTheClientStartsLaunchAndEnds) {
+    const QString marker = program_.filePath(QStringLiteral("launch-ran.txt"));
+    QFile updater(program_.filePath(QStringLiteral("launch")));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write("#!/bin/sh\necho \"$(pwd -P) $#\" > launch-ran.part && mv launch-ran.part launch-ran.txt\n");
+    updater.close();
+    ASSERT_TRUE(updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner));
+    QStringList started;
+    SetLaunchStartHook([&started](const QString& program) {
+        started << program;
+        return StartLaunchDetached(program);
+    });
+    Main({});
+    SetLaunchStartHook(nullptr);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(QFileInfo(started.front()).canonicalFilePath(), QFileInfo(updater).canonicalFilePath());
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(LoginWindow(), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return QFile::exists(marker); }, 10000));
+    QFile ran(marker);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ran.readAll().trimmed(), QFile::encodeName(QDir(program_.path()).canonicalPath()) + " 0");
+    EXPECT_TRUE(boxes_.isEmpty());
 }
 
 TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
@@ -161,9 +191,18 @@ TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
     EXPECT_FALSE(test::SaveScreenshot(*main, QStringLiteral("main_window_user_panel")).isEmpty());
 }
 
+// The program's own system box: Main installs it, and a recorder around it
+// writes each box down on its way to the screen.
 TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
+    SetSystemMessageBoxHandler(nullptr);
     frmLogin* login = StartAndLogIn(tester_.account, QStringLiteral("wrong-one"));
     ASSERT_NE(login, nullptr);
+    const SystemMessageBoxHandler real = InstalledSystemMessageBoxHandler();
+    ASSERT_TRUE(real) << "Main installs the system box";
+    SetSystemMessageBoxHandler([this, real](const SystemBox& box) {
+        boxes_ << box.text;
+        real(box);
+    });
     EXPECT_FALSE(test::SaveScreenshot(*login, QStringLiteral("login_waiting")).isEmpty());
     ASSERT_TRUE(testkit::WaitUntil([&] { return !boxes_.isEmpty(); }, 5000));
     EXPECT_EQ(boxes_, QStringList{"密码错误！"});
@@ -176,17 +215,18 @@ TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_TRUE(links_->Chat().Received().isEmpty());
 
-    // The box as the user sees it.
-    SystemBox box;
-    box.text = boxes_.front();
-    ShowPlainMessageBox(box);
+    // The box as the user sees it, closed with its OK.
+    int shownBoxes = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* shown = qobject_cast<QMessageBox*>(top);
         if (!shown || !shown->isVisible()) continue;
+        ++shownBoxes;
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Korvath对战平台"));
+        EXPECT_EQ(shown->text(), QStringLiteral("密码错误！"));
         EXPECT_FALSE(test::SaveScreenshot(*shown, QStringLiteral("system_box_wrong_password")).isEmpty());
         shown->button(QMessageBox::Ok)->click();
     }
+    EXPECT_EQ(shownBoxes, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -26,12 +26,9 @@
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/room/SampleRoom.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace korvath::road {
 namespace {
@@ -44,24 +41,6 @@ QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
     return fields;
 }
 
-// The right button pressed and released on row `row` of a list.
-void RightClickRow(ucListWidget& list, int row) {
-    const QPointF at(20, list.List().RowHeight() * row + list.List().RowHeight() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, list.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&list, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list.mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&list, &release);
-}
-
-// The user picks item `index` of the menu that popped up.
-void Choose(QMenu* menu, int index) {
-    ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
-    menu->actions()[index]->trigger();
-    menu->hide();
-}
-
 TEST_F(RoadLogin, MenusCardAndExitDialog) {
     Deployment().roomPort = links_->Room().Port();
     const testkit::SampleRoomData sample = testkit::SampleRoom();
@@ -70,11 +49,14 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
     ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return FriendRoster().FriendCount() == 4; }, 5000));
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     frmRoomPlayer& panel = LoadedPanel<frmRoomPlayer>();
     ucList& players = panel.Panel().List(0);
     ASSERT_TRUE(testkit::WaitUntil([&] { return players.ListCount() == sample.players.size(); }, 15000));
+    // The friend tab of the first room entry shows the list the log-in brought.
+    EXPECT_EQ(panel.Panel().List(1).ListCount(), 4);
 
     // A room player in sight who is neither the user nor a friend: "加为好友"
     // asks the chat server, with no note.

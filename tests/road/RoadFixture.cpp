@@ -1,6 +1,7 @@
 #include "RoadFixture.h"
 
 #include "client/catalog/Advertisements.h"
+#include "client/catalog/GameTable.h"
 #include "client/net/MessageCatalog.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -9,14 +10,17 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
+#include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/ucListWidget.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
 #include "WindowTestApp.h"
 #include "platform/web/ScriptedWebBrowser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace korvath::road {
@@ -58,6 +63,22 @@ void Click(QWidget* control) {
     QApplication::sendEvent(control, &release);
 }
 
+void RightClickRow(ucListWidget& list, int row) {
+    const QPointF at(20, list.List().RowHeight() * row + list.List().RowHeight() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list.mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&list, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list.mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&list, &release);
+}
+
+void Choose(QMenu* menu, int index) {
+    ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+    menu->actions()[index]->trigger();
+    menu->hide();
+}
+
 frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
     UserInfo& me = ShellMain().MyInfo;
     me.account = account;
@@ -75,6 +96,7 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
 
 void Road::SetUp() {
     test::WindowTestApp();
+    SetLogSink([this](const QString& line) { log_ << line; });
     // Web pages over the scripted browser unless a stretch asks for the
     // engine (UseWebEngine): its start costs seconds on a loaded machine.
     platform::ScriptedWebBrowser::Install();
@@ -102,6 +124,8 @@ void Road::SetUp() {
 void Road::UseWebEngine() { platform::SetWebBrowserFactory({}); }
 
 void Road::TearDown() {
+    EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
+        << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
     delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
     platform::SetWebBrowserFactory({});
     chat_ = nullptr;
@@ -110,8 +134,13 @@ void Road::TearDown() {
     ReleaseStartup();
     SetSystemMessageBoxHandler(nullptr);
     SetProgramEndHook(nullptr);
+    SetLogSink(nullptr);
     Deployment() = {};
     ShellMain() = {};
+    // A stretch may end in a room; the next one starts in none.
+    Catalog().CurRoomId = 0;
+    Catalog().CurGameId = 0;
+    Catalog().CurRoom = {};
     platform::SetUserDataFolder({});
     platform::SetProgramFolder({});
 }

@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class QMenu;
 class QWidget;
 
 namespace korvath {
 class frmMsgBox;
+class ucListWidget;
 }
 
 namespace korvath::road {
@@ -35,6 +37,10 @@ QByteArray FixedText(const QByteArray& text, int width);
 void Type(QWidget* box, const QString& text);
 void Enter(QWidget* box);
 void Click(QWidget* control);
+// The right button pressed and released on row `row` of a list.
+void RightClickRow(ucListWidget& list, int row);
+// The user picks item `index` of the menu that popped up.
+void Choose(QMenu* menu, int index);
 
 // Where the login reply leaves the client: the login window hidden, the main
 // window loaded and showing its main page, the first type-1 advertisement
@@ -63,6 +69,9 @@ protected:
     static frmMsgBox* ShownBox(const QString& text);
 
     QTemporaryDir program_;
+    // Every line the program logged during the stretch; a stretch fails when
+    // one says that a call found no window to answer it.
+    QStringList log_;
     MessageTables tables_;
     QString reportText_;
     QTextStream report_{&reportText_};

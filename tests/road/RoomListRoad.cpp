@@ -2,6 +2,8 @@
 // platform's web files and the ping echo, kept current while it shows.
 #include "RoadFixture.h"
 
+#include "client/shell/WebPopup.h"
+
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/WebFileRequests.h"
@@ -9,6 +11,7 @@
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomList.h"
 #include "client/net/NW_clsNetWork.h"
+#include "client/shell/WebPopup.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainWindowLogic.h"
 #include "client/shellmain/RoomEntry.h"
@@ -157,7 +160,13 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    // "我的赛事" shows its page in the popup; the quick room button hides it.
+    Click(MainWindow()->iButLead);
+    auto* popup = MainWindow()->findChild<WebPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
     Click(MainWindow()->imgRoom[0]);
+    EXPECT_FALSE(popup->isVisible());
     auto* list = qobject_cast<frmRoomList*>(ShellMain().CurPage.data());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());

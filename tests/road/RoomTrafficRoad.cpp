@@ -17,7 +17,6 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRing.h"
-#include "client/support/ErrorLog.h"
 #include "client/ui/ucList.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenarioSample.h"
@@ -90,8 +89,6 @@ TEST_F(RoomTrafficRoad, TheSampleRoomFillsTheRoomPageAndFollowsItsTraffic) {
 
 TEST_F(RoomTrafficRoad, ARoomServerBreakingTheRulesLeavesTheClientRunning) {
     StartLoggedInWithRoomLine();
-    QStringList log;
-    SetLogSink([&log](const QString& line) { log << line; });
     QString error;
     const std::optional<testkit::RoomScenario> bad = testkit::SampleScenarioFile(QStringLiteral("bad.txt"), &error);
     ASSERT_TRUE(bad) << error.toStdString();
@@ -106,11 +103,10 @@ TEST_F(RoomTrafficRoad, ARoomServerBreakingTheRulesLeavesTheClientRunning) {
         return ring.RoomChatRing[(ring.RoomChatWrite + RoomChatRingState::kUsed - 1) % RoomChatRingState::kUsed];
     };
     ASSERT_TRUE(testkit::WaitUntil([&] { return newest().value(1) == QStringLiteral("刷屏的人"); }, 10000));
-    SetLogSink(nullptr);
     EXPECT_TRUE(InRoom());
     EXPECT_EQ(Hosts().HostNum, 0);
     EXPECT_EQ(Team().MySlot, kNoSlot);
-    const QString all = log.join('\n');
+    const QString all = log_.join('\n');
     for (const char* refusal : {"a leave for seat \"65000\"", "RecMsg_68: slot 2 to 11", "RecMsg_69: slot 11"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(refusal))) << refusal;
 }

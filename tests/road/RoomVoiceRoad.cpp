@@ -8,13 +8,16 @@
 // user's speaking.
 #include "RoadFixture.h"
 
+#include "client/lobby/RoomVoice.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainTimers.h"
+#include "client/shellmain/ReplayLibrary.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/catalog/GameTable.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/videostateapi/VideoState.h"
@@ -25,12 +28,15 @@
 #include "testkit/voice/VoicePacks.h"
 
 #include <QFile>
+#include <QLabel>
 #include <algorithm>
+#include <array>
 
 namespace korvath::road {
 namespace {
 
 constexpr int kPeerSeat = 12;
+constexpr int16_t kVideoRoom = 7;  // "录像厅"
 
 class RoomVoiceRoad : public RoadLogin {
 protected:
@@ -53,6 +59,7 @@ protected:
         voice_.reset();
         vip_.reset();
         SetRoomVoiceCalls({});
+        SetRoomVoiceServices({});
         qunsetenv("KORVATH_NULL_AUDIO_INPUT");
         qunsetenv("KORVATH_VOICE_RIGHT");
         RoadLogin::TearDown();
@@ -94,9 +101,41 @@ protected:
         SetRoomVoiceCalls(std::move(calls));
     }
 
+    // The voice buttons' switches of the loaded library, each written down on the way.
+    class RecordingSwitches final : public RoomVoiceApi {
+    public:
+        RoomVoiceApi* real = nullptr;
+        QStringList calls;
+
+        void KSW_StartSoundRecord(uint8_t room) override {
+            calls << QStringLiteral("StartSoundRecord %1").arg(room);
+            real->KSW_StartSoundRecord(room);
+        }
+        void KSW_StopSoundRecord(uint8_t room) override {
+            calls << QStringLiteral("StopSoundRecord %1").arg(room);
+            real->KSW_StopSoundRecord(room);
+        }
+        void KSW_StartSoundPlay(uint8_t room) override {
+            calls << QStringLiteral("StartSoundPlay %1").arg(room);
+            real->KSW_StartSoundPlay(room);
+        }
+        void KSW_StopSoundPlay(uint8_t room) override {
+            calls << QStringLiteral("StopSoundPlay %1").arg(room);
+            real->KSW_StopSoundPlay(room);
+        }
+    };
+    void RecordSwitches() {
+        RoomVoiceServices services = InstalledRoomVoiceServices();
+        switches_.real = services.library ? services.library() : nullptr;
+        ASSERT_NE(switches_.real, nullptr) << "libQuillbay.so is loaded";
+        services.library = [this]() -> RoomVoiceApi* { return &switches_; };
+        SetRoomVoiceServices(std::move(services));
+    }
+
     std::unique_ptr<testkit::ScriptedPeer> vip_;
     std::unique_ptr<testkit::PeerVoice> voice_;
     RecordingLibrary library_;
+    RecordingSwitches switches_;
 };
 
 TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
@@ -171,6 +210,55 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     EXPECT_FALSE(MainWindow()->Logic().Timers().IsOn(MainTimer::timerRoomVoice));
     EXPECT_FALSE(chat.ibtnRoomVoice[0]->isVisible());
     EXPECT_TRUE(chat.ibtnRoomVoice[1]->isVisible());
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+// Speaking, then back and OK to the question: the leave stops the speaking
+// and the listening, so no voice follows the user out of the room; the video
+// room's entry starts listening although its page shows no chat panel.
+TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
+    Deployment().roomPort = links_->Room().Port();
+    ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    RecordSwitches();
+    StartRoomEntry(1, 1);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    Click(chat.ibtnRoomVoice[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !Sent().isEmpty(); }, 10000)) << "the header goes out";
+
+    Click(MainWindow()->lblBack);
+    frmMsgBox* question = nullptr;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return (question = ShownBox(QStringLiteral("您确定要退出当前房间？"))) != nullptr; }, 5000));
+    switches_.calls.clear();
+    Click(question->ibtnOK);
+    ASSERT_TRUE(testkit::WaitUntil([] { return !InRoom(); }, 5000));
+    EXPECT_EQ(switches_.calls, (QStringList{"StopSoundRecord 255", "StopSoundPlay 255"}));
+    EXPECT_FALSE(Video().RoomVoiceOn);
+    EXPECT_FALSE(MainWindow()->Logic().Timers().IsOn(MainTimer::timerRoomVoice));
+    EXPECT_FALSE(chat.ibtnRoomVoice[0]->isHidden()) << "\"speak\" shows again";
+    EXPECT_TRUE(chat.ibtnRoomVoice[1]->isHidden());
+    EXPECT_FALSE(chat.ibtnRoomVoice[2]->isHidden());
+    EXPECT_TRUE(chat.ibtnRoomVoice[3]->isHidden());
+    // The library itself has stopped recording: it hands out nothing more.
+    // (A pack already on its way at the leave may still land first.)
+    testkit::RunEventsFor(400);
+    const qsizetype sentAtLeave = Sent().size();
+    testkit::RunEventsFor(1000);
+    std::array<uint8_t, 4097> pack{};
+    int32_t length = -1;
+    EXPECT_EQ(Quillbay().KSW_GetSoundData_Room(pack.data(), &length), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(Sent().size(), sentAtLeave) << "no 110 after the leave";
+
+    switches_.calls.clear();
+    StartRoomEntry(1, kVideoRoom);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    EXPECT_EQ(Catalog().CurRoom->rtype, 4);
+    EXPECT_EQ(switches_.calls, QStringList{"StartSoundPlay 255"});
+    EXPECT_TRUE(chat.ibtnRoomVoice[2]->isHidden());
+    EXPECT_FALSE(chat.ibtnRoomVoice[3]->isHidden());
     EXPECT_TRUE(boxes_.isEmpty());
 }
 

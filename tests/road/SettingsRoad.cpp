@@ -3,6 +3,8 @@
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/actionbar/frmEnterWar.h"
+#include "client/lobby/SlotPanel.h"
 #include "client/settings/ClickImage.h"
 #include "client/settings/KeyBoxEdit.h"
 #include "client/settings/MountTable.h"
@@ -108,6 +110,25 @@ TEST_F(Road, GameSettingsInTheRoom) {
     QFile config(program_.filePath(QStringLiteral("userconfig.xml")));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("gamepath=\"" + QFile::encodeName(war3) + "\""));
+
+    // The action bar's side buttons: each opens its tab where the other one
+    // stood, wherever the user dragged it.
+    frmEnterWar& bar = LoadedPanel<frmEnterWar>();
+    Click(&bar.SheZhiBut());
+    ASSERT_TRUE(path.isVisible());
+    const QPoint dragged = path.pos() + QPoint(40, 30);
+    path.move(dragged);
+    Click(&bar.ChangeKeyBut());
+    ASSERT_TRUE(keys.isVisible());
+    EXPECT_FALSE(path.isVisible());
+    EXPECT_EQ(keys.pos(), dragged);
+    keys.move(dragged + QPoint(-25, 20));
+    Click(&bar.SheZhiBut());
+    ASSERT_TRUE(path.isVisible());
+    EXPECT_FALSE(keys.isVisible());
+    EXPECT_EQ(path.pos(), dragged + QPoint(-25, 20));
+    Click(&bar.SheZhiBut());
+    EXPECT_FALSE(path.isVisible());
     SetMountTableSource({});
 }
 

@@ -19,13 +19,13 @@
 #include "client/game/start/War3Folder.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/HostTable.h"
+#include "client/lobby/MatchTeamPanel.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
-#include "client/support/ErrorLog.h"
 #include "client/support/UserConfig.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
@@ -35,6 +35,7 @@
 #include "platform/clock/FakeClock.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
+#include "testkit/net/RoomScenario.h"
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -214,6 +215,29 @@ TEST_F(TeamTrafficRoad, TheMatchQueueFormsAMatchTeamWhoseCountdownRuns) {
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("teamtraffic_match_team")).isEmpty());
 }
 
+// The queue forms a match team whose members are all present: the team's
+// repaint runs the start check once for each of its eleven slots (each
+// check fails here, so nothing starts).
+TEST_F(TeamTrafficRoad, ACompleteMatchTeamChecksTheStartOncePerSlot) {
+    int pathChecks = 0;
+    GameFileChecks().checkGamePath = [&pathChecks](int32_t) {
+        ++pathChecks;
+        return false;
+    };
+    EnterRoomOfHosts();
+    QString error;
+    const std::optional<testkit::RoomScenario> complete = testkit::ParseRoomScenario(
+        QStringLiteral("after 100\n"
+                       "send 40 2|10|3|0|0|7|10001|tester_1|3|12|0|2|501|1|0|31|10031|队友阿强|5|9|0|0|501|"
+                       "5|0|41|10041|对手小红|6|15|1|2|502\n"),
+        &error);
+    ASSERT_TRUE(complete) << error.toStdString();
+    links_->Scenario().Play(*complete);
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    ASSERT_TRUE(IsTeamGameBegin());
+    EXPECT_EQ(pathChecks, kTeamSlotCount);
+}
+
 TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
     EnterRoomOfHosts();
     PlayFile(links_->Scenario(), "matchteam.txt");
@@ -243,12 +267,9 @@ TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
 }
 
 TEST_F(TeamTrafficRoad, MalformedTeamTrafficIsDroppedAndTheClientRunsOn) {
-    QStringList log;
-    SetLogSink([&](const QString& line) { log << line; });
     EnterRoomOfHosts("teambad.txt");
     ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return log.filter(QStringLiteral("RecMsg_52")).size() == 1; }, 5000));
-    SetLogSink(nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return log_.filter(QStringLiteral("RecMsg_52")).size() == 1; }, 5000));
     // Only the user's host team came through, without its out-of-range members.
     EXPECT_EQ(Team().TeamKind, 4);
     EXPECT_EQ(Team().MySlot, 0);
@@ -258,7 +279,7 @@ TEST_F(TeamTrafficRoad, MalformedTeamTrafficIsDroppedAndTheClientRunsOn) {
     const std::pair<const char*, int> lines[] = {{"RecMsg_40", 3}, {"RecMsg_41", 4}, {"RecMsg_44", 3},
                                                  {"RecMsg_49", 1}, {"RecMsg_52", 1}};
     for (const auto& [handler, count] : lines)
-        EXPECT_EQ(log.filter(QLatin1String(handler)).size(), count) << handler << "\n" << log.join('\n').toStdString();
+        EXPECT_EQ(log_.filter(QLatin1String(handler)).size(), count) << handler << "\n" << log_.join('\n').toStdString();
     EXPECT_TRUE(InRoom());
 }
 

@@ -11,8 +11,10 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/support/UserConfig.h"
+#include "platform/text/Gbk.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/net/RoomScenario.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
 
@@ -88,6 +90,27 @@ TEST_F(Road, StartingWar3) {
         types << message.toObject().value(QStringLiteral("type")).toInt();
     }
     EXPECT_EQ(types, (QList<int>{4, 5, 3, 6, 9})) << "no 11 while the second switch is off";
+
+    // A system line of the room reaches the running game through the real
+    // game-link library: message 2, b 0, the line in GBK under its heading.
+    const std::optional<testkit::RoomScenario> notice =
+        testkit::ParseRoomScenario(QStringLiteral("after 0\nsend 6 5||系统公告：今晚八点停机维护\n"));
+    ASSERT_TRUE(notice.has_value());
+    links_->Scenario().Play(*notice);
+    QJsonObject line;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+            const auto records = testkit::ReadWar3StartRecords();
+            const QJsonArray messages = records.empty() ? QJsonArray() : records.back().value(QStringLiteral("messages")).toArray();
+            if (messages.size() > 5) line = messages.last().toObject();
+            return !line.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(line.value(QStringLiteral("type")).toInt(), 2);
+    EXPECT_EQ(line.value(QStringLiteral("b")).toInt(), 0);
+    const QByteArray text = QByteArray::fromHex(line.value(QStringLiteral("text")).toString().toLatin1());
+    EXPECT_TRUE(text.startsWith(platform::ToGbk(QStringLiteral("系统消息[")))) << text.toHex().constData();
+    EXPECT_TRUE(text.endsWith(platform::ToGbk(QStringLiteral("]:系统公告：今晚八点停机维护")))) << text.toHex().constData();
 
     // From here the test ticks the game watch itself.
     main.Logic().Timers().SetOn(MainTimer::TimerEnterRoom, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QPoint>
 #include <QString>
 #include <cstdint>
@@ -13,7 +15,16 @@ struct SettingsTabCalls {
     std::function<QPoint()> place;  // Left and Top, twips
     std::function<void(int32_t x, int32_t y)> display;
     std::function<void()> shutDown;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"visible", &SettingsTabCalls::visible},
+                          CallMember{"place", &SettingsTabCalls::place},
+                          CallMember{"display", &SettingsTabCalls::display},
+                          CallMember{"shutDown", &SettingsTabCalls::shutDown}};
+    }
 };
+static_assert(ListsEveryMember<SettingsTabCalls>());
 
 // What the action bar calls in other subsystems. The program wires them at
 // start; tests install recorders. A call that is not wired is logged and
@@ -27,7 +38,19 @@ struct ActionBarCalls {
     SettingsTabCalls war3Key;
     std::function<QPoint()> mainPlace;  // the main window's Left and Top, twips
     QString webHost;                    // the platform's web host ("host" or "host:port")
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"checkLeaveRoomMsg", &ActionBarCalls::checkLeaveRoomMsg},
+                          CallMember{"checkLeaveRoom", &ActionBarCalls::checkLeaveRoom},
+                          CallMember{"leaveRoom", &ActionBarCalls::leaveRoom},
+                          CallMember{"startGame", &ActionBarCalls::startGame},
+                          CallMember{"setPath", &ActionBarCalls::setPath},
+                          CallMember{"war3Key", &ActionBarCalls::war3Key},
+                          CallMember{"mainPlace", &ActionBarCalls::mainPlace},
+                          CallMember{"webHost", &ActionBarCalls::webHost}};
+    }
 };
+static_assert(ListsEveryMember<ActionBarCalls>());
 
 // The one instance.
 ActionBarCalls& BarCalls();

@@ -11,6 +11,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/Clock.h"
@@ -29,7 +30,7 @@ constexpr int32_t kDefaultPlace = 999999;
 
 int Seat() { return ShellMain().MyInfo.playerinfo.seat; }
 
-void NotWired(const char* call) { WriteLog(QStringLiteral("frmEnterWar: %1 is not wired; nothing done").arg(call)); }
+void NotWired(const char* call) { LogNoWindowAnswers(QLatin1String(call)); }
 
 bool CheckLeaveRoomMsg(const QString& text) {
     if (BarCalls().checkLeaveRoomMsg) return BarCalls().checkLeaveRoomMsg(text);
@@ -68,8 +69,8 @@ void ToggleSettingsTab(SettingsTabCalls& tab, SettingsTabCalls& other) {
         return;
     }
     if (other.visible()) {
-        const QPoint at = other.place ? other.place() : QPoint(kDefaultPlace, kDefaultPlace);
-        const QPoint main = BarCalls().mainPlace ? BarCalls().mainPlace() : QPoint();
+        const QPoint at = CallInstalled(other.place, "the settings tab's place");
+        const QPoint main = CallInstalled(BarCalls().mainPlace, "frmMain.Left/Top");
         other.shutDown();
         tab.display(at.x() - main.x(), at.y() - main.y());
         return;

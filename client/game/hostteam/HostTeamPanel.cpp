@@ -11,6 +11,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
+#include "client/support/InstalledCall.h"
 
 namespace korvath {
 
@@ -169,7 +170,7 @@ void HostTeamPanel::iBtnTab_Click(int index) {
     if (showHostList) {
         showHostList(index);
     } else {
-        WriteLog(QStringLiteral("iBtnTab_Click  frmHostTeam:  the room page is not wired"));
+        LogNoWindowAnswers(QStringLiteral("frmCommon.picHostListBg"));
     }
 }
 

@@ -323,8 +323,10 @@ void frmHostTeam::Display(QWidget* obj, int x_parent, int y_parent) {
         setParent(obj);
     }
     show();
-    picSelect_->hide();
-    picSelect2_->hide();
+    // The pop-ups close in the panel's state too, or its next repaint shows them again.
+    HostTeamPanel& panel = HostTeam();
+    panel.settings.ShowItems({}, false);
+    panel.HideSlotMenu();
     setGeometry(0, 0, width(), height());
     obj->move(x_parent, y_parent);
     if (obj->isHidden()) obj->show();

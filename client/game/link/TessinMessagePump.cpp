@@ -7,6 +7,7 @@
 #include "client/game/link/GameLinkMessages.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "platform/text/Gbk.h"
 
@@ -94,9 +95,20 @@ void ReadTessinMessage(GameLinkLibraryApi& link, const TessinPumpCalls& calls) {
     ActOnTessinMessage(head, text, calls);
 }
 
-void InstallTessinPump(GameLinkLibraryApi& link, TessinPumpCalls calls) {
-    auto shared = std::make_shared<const TessinPumpCalls>(std::move(calls));
-    SetTessinMessageReader([&link, shared] { ReadTessinMessage(link, *shared); });
+namespace {
+
+std::shared_ptr<const TessinPumpCalls>& PumpCalls() {
+    static std::shared_ptr<const TessinPumpCalls> calls = std::make_shared<const TessinPumpCalls>();
+    return calls;
 }
+
+}  // namespace
+
+void InstallTessinPump(GameLinkLibraryApi& link, TessinPumpCalls calls) {
+    PumpCalls() = std::make_shared<const TessinPumpCalls>(std::move(calls));
+    SetTessinMessageReader([&link, shared = PumpCalls()] { ReadTessinMessage(link, *shared); });
+}
+
+const TessinPumpCalls& InstalledTessinPumpCalls() { return *PumpCalls(); }
 
 }  // namespace korvath

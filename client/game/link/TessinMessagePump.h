@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -25,7 +27,18 @@ struct TessinPumpCalls {
     std::function<void()> speedDown;
     // StartRecord: the commentary recording of the replay War3 joined.
     std::function<void()> startRecord;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"showNotice", &TessinPumpCalls::showNotice},
+                          CallMember{"teamClick", &TessinPumpCalls::teamClick},
+                          CallMember{"speedDefault", &TessinPumpCalls::speedDefault},
+                          CallMember{"speedUp", &TessinPumpCalls::speedUp},
+                          CallMember{"speedDown", &TessinPumpCalls::speedDown},
+                          CallMember{"startRecord", &TessinPumpCalls::startRecord}};
+    }
 };
+static_assert(ListsEveryMember<TessinPumpCalls>());
 
 // Acts on one message of the game module (type 2, 7, 8 and 10; every other
 // type and value is dropped). `text` is the message's 256-byte buffer
@@ -39,5 +52,7 @@ void ReadTessinMessage(GameLinkLibraryApi& link, const TessinPumpCalls& calls);
 // Puts ReadTessinMessage over `link` with `calls` behind the main window's
 // game-link tick (DealTessinMsg).
 void InstallTessinPump(GameLinkLibraryApi& link, TessinPumpCalls calls);
+// The calls the pump was last installed with.
+const TessinPumpCalls& InstalledTessinPumpCalls();
 
 }  // namespace korvath

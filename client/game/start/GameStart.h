@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -27,7 +29,19 @@ struct GameStartServices {
     std::function<QString()> bwinSwitchTag;
     // The in-window view of a launch (frmWar3.ShowWar3); no caller asks it.
     std::function<void(const QString& program, const QString& args)> showWar3;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"launcher", &GameStartServices::launcher},
+                          CallMember{"gameLink", &GameStartServices::gameLink},
+                          CallMember{"mpq", &GameStartServices::mpq},
+                          CallMember{"gameLinkState", &GameStartServices::gameLinkState},
+                          CallMember{"openPathSettings", &GameStartServices::openPathSettings},
+                          CallMember{"bwinSwitchTag", &GameStartServices::bwinSwitchTag},
+                          CallMember{"showWar3", &GameStartServices::showWar3}};
+    }
 };
+static_assert(ListsEveryMember<GameStartServices>());
 
 // The one instance; tests reset it with `GameStartLinks() = {}`.
 GameStartServices& GameStartLinks();

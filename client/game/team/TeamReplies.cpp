@@ -12,6 +12,7 @@
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/RoomPlayerReplies.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "platform/text/Gbk.h"
 
@@ -74,7 +75,7 @@ void ReadyInMatchTeam(TeamSlot& slot, int32_t kind) {
 }
 
 void ShutBoxWhenShown(const std::function<bool()>& visible, const std::function<void()>& shut, const char* what) {
-    if (CallRoomWindow(visible, what)) CallRoomWindow(shut, what);
+    if (CallInstalled(visible, what)) CallInstalled(shut, what);
 }
 
 // An empty slot keeps its own index, so that a repaint names the right row.
@@ -179,7 +180,7 @@ void Leave(const QStringList& Msg) {
         if (me) {
             HostListReturn();
             GameStart().flgBeginGame = false;
-            CallRoomWindow(RoomEntryWindows().setFlgFrm, "setFlgFrm", 0);
+            CallInstalled(RoomEntryWindows().setFlgFrm, "setFlgFrm", 0);
         } else {
             frmHostTeam_ShowPlayer(found);
             WriteLeaveIntoGame(text);

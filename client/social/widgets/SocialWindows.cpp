@@ -1,7 +1,7 @@
 #include "client/social/widgets/SocialWindows.h"
 
+#include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmRoomPlayer.h"
-#include "client/shellmain/FormCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRows.h"
 #include "client/social/ChatFormFinder.h"
@@ -17,8 +17,6 @@
 namespace korvath {
 namespace {
 
-frmRoomPlayer* FriendTab() { return qobject_cast<frmRoomPlayer*>(LoadedForm("frmroomplayer")); }
-
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
 
 }  // namespace
@@ -30,16 +28,11 @@ void InstallSocialWindows() {
     SetFormLoad(QLatin1String(social::frmSearch::kFormName), [] {
         if (QWidget* main = MainWindow()) new social::frmSearch(main);
     });
-    // The room page's friend tab follows the list once the page has loaded it.
-    SetFriendTabCalls({[] {
-                           if (frmRoomPlayer* tab = FriendTab()) tab->ShowMyFriends();
-                       },
-                       [](int16_t index) {
-                           if (frmRoomPlayer* tab = FriendTab()) tab->AddFrienducList(index);
-                       },
-                       [](const QString& name) {
-                           if (frmRoomPlayer* tab = FriendTab()) tab->DelFrienducList(name);
-                       }});
+    // The room page's friend tab follows the list; the panel loads on first
+    // use, so the list of the log-in fills it before the first room entry.
+    SetFriendTabCalls({[] { LoadedPanel<frmRoomPlayer>().ShowMyFriends(); },
+                       [](int16_t index) { LoadedPanel<frmRoomPlayer>().AddFrienducList(index); },
+                       [](const QString& name) { LoadedPanel<frmRoomPlayer>().DelFrienducList(name); }});
     SetChatFormCreator([](const QString& nickName) -> QObject* {
         QWidget* main = MainWindow();
         return main ? new frmChat(nickName, main) : nullptr;

@@ -33,6 +33,8 @@ void SetSystemMessageBoxHandler(SystemMessageBoxHandler handler) { Handler() = s
 
 bool IsSystemMessageBoxInstalled() { return static_cast<bool>(Handler()); }
 
+SystemMessageBoxHandler InstalledSystemMessageBoxHandler() { return Handler(); }
+
 void SetSystemMessageBoxHandler(std::nullptr_t) { Handler() = nullptr; }
 
 void SetSystemMessageBoxHandler(std::function<void(const QString& text)> handler) {

@@ -37,6 +37,8 @@ void SetSystemMessageBoxHandler(SystemMessageBoxHandler handler);
 void SetSystemMessageBoxHandler(std::function<void(const QString& text)> handler);
 // True while a handler is installed.
 bool IsSystemMessageBoxInstalled();
+// The installed handler, for a recorder that passes each box on to it.
+SystemMessageBoxHandler InstalledSystemMessageBoxHandler();
 // Takes the installed handler away.
 void SetSystemMessageBoxHandler(std::nullptr_t);
 

@@ -45,7 +45,9 @@ TEST_F(MatchTeamPanelTest, AMatchTeamBeginsWhenEverySlotInUseIsTakenAndPresent) 
     EXPECT_TRUE(korvath::IsTeamGameBegin()) << "slot 10 is never looked at";
 }
 
-TEST_F(MatchTeamPanelTest, AFormedMatchTeamShowsItsSlotsCountdownAndStarts) {
+// The room paints the slots; whether the complete team starts is the
+// host-team panel's check in each slot's paint, not the room's again.
+TEST_F(MatchTeamPanelTest, AFormedMatchTeamShowsItsSlotsAndCountdown) {
     korvath::ShellMain().MyInfo.serverTime = 1'000'000;
     korvath::ShellMain().MyInfo.tickBase = 0;
     room_->autoWinTime = 600;
@@ -53,17 +55,15 @@ TEST_F(MatchTeamPanelTest, AFormedMatchTeamShowsItsSlotsCountdownAndStarts) {
     FiveReady();
     korvath::MatchTeamShow();
     QStringList expected{"host team slot"};
-    for (int i = 0; i < 11; ++i) expected << QStringLiteral("paint %1").arg(i) << "start 1 0";
+    for (int i = 0; i < 11; ++i) expected << QStringLiteral("paint %1").arg(i);
     expected << "countdown 1 -50" << "action bar";
     EXPECT_EQ(calls_, expected);
     EXPECT_EQ(GameStart().MatchQueueState, 2);
 
     calls_.clear();
     room_->autoWinTime = 0;
-    Team().TeamSlots[0].state = 1;
     korvath::MatchTeamShow();
     EXPECT_TRUE(calls_.contains("countdown 0 0"));
-    EXPECT_FALSE(calls_.contains("start 1 0"));
 }
 
 TEST_F(MatchTeamPanelTest, KindsDecideWhatShows) {

@@ -14,6 +14,7 @@
 #include "client/video/VideoPageCalls.h"
 #include "client/video/VideoPageWindowBinding.h"
 #include "client/video/VideoReplies.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/video/frmVideoRoom.h"
 #include "platform/clock/Clock.h"
 #include "testkit/room/SampleRoom.h"
@@ -65,6 +66,7 @@ protected:
 
 TEST_F(VideoRoomWindowTest, TheListFillsOnlyWhileThePageIsShown) {
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
+    EXPECT_TRUE(IsSubFormClassed(&page)) << "the load subclasses the page";
     ListArrives();
     EXPECT_EQ(page.vList->List().ListCount(), 0) << "a loaded hidden page is not refilled";
 

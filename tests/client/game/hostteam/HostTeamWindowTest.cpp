@@ -85,11 +85,17 @@ TEST_F(HostTeamWindowTest, DisplayReparentsOnceAndShutDownForgetsTheContainer) {
     panel_->Display(&container_, 3, 4);
     ASSERT_EQ(panel_->parentWidget(), &container_);
     HostTeam().menuVisible = true;
+    HostTeam().menuTag = QStringLiteral("3");
+    HostTeam().settings.listVisible = true;
     HostTeam().changed();
     container_.hide();
     panel_->Display(&container_, 3, 4);
     EXPECT_EQ(panel_->parentWidget(), &container_);
+    // Closed for good: a member's repaint does not bring them back.
+    HostTeam().ShowPlayer(0);
     EXPECT_TRUE(panel_->picSelect().isHidden()) << "Display closes both pop-ups";
+    EXPECT_TRUE(panel_->picSelect2().isHidden());
+    EXPECT_EQ(HostTeam().menuTag, QStringLiteral("3")) << "the slot it was opened for stays";
     EXPECT_FALSE(container_.isHidden());
     EXPECT_EQ(container_.pos(), QPoint(3, 4));
     panel_->ShutDown();
