@@ -3,10 +3,10 @@
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
-#include "client/net/NetState.h"
-#include "client/net/senders/ChatLinkSenders.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/net/NetState.h"
+#include "client/net/senders/ChatLinkSenders.h"
 #include "client/shell/frmMenu.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/RoomEntry.h"
