@@ -25,9 +25,10 @@ phase() {
   local name=$1
   shift
   local started=$SECONDS status=0
+  # time writes a line of its own before its figures when the command fails.
   taskset -c "$cores" env CI=true CCACHE_DISABLE=1 /usr/bin/time -f "%U %S" -o "$work/$name.cpu" "$@" || status=$?
   awk -v name="$name" -v wall=$((SECONDS - started)) -v status=$status \
-    '{ printf "%-6s wall %6d s   cpu %8.0f s (user %.0f, sys %.0f)   exit %d\n", name, wall, $1 + $2, $1, $2, status }' \
+    'END { printf "%-6s wall %6d s   cpu %8.0f s (user %.0f, sys %.0f)   exit %d\n", name, wall, $1 + $2, $1, $2, status }' \
     "$work/$name.cpu" >>"$work/summary"
   return "$status"
 }
