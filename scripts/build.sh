@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh <release|asan|bench>: configures and builds one variant under build/<variant>.
+# KORVATH_JOBS sets how many compile and link jobs run at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +14,4 @@ esac
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 cmake -S . -B "build/$variant" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "build/$variant" --parallel "$(nproc)"
+cmake --build "build/$variant" --parallel "${KORVATH_JOBS:-$(nproc)}"
