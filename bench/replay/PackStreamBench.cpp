@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,7 +105,7 @@ double AppendAndDrain(const Stream& stream)
     for (uint32_t n : stream.chunks) {
         container.AppendData(stream.bytes.data() + pos, static_cast<int32_t>(n));
         pos += n;
-        while (const std::optional<StoredPack> pack = container.GetPack(0)) {
+        while (const PackRef pack = container.GetPack(0)) {
             drained += pack->payload.size();
             container.RemoveFirstPack();
         }

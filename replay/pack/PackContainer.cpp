@@ -131,19 +131,18 @@ void PackContainer::InsertPack(StoredPack pack)
         LogLine("_InsertSoundPack[%d]:cmd=0x%x,size=%d,pt=%d", index, pack.payload.empty() ? 0 : pack.payload[0],
                 pack.size, static_cast<int32_t>(pack.time));
     }
-    packs_.push_back(std::move(pack));
+    packs_.push_back(std::make_shared<const StoredPack>(std::move(pack)));
 }
 
-std::optional<StoredPack> PackContainer::GetPack(uint32_t index) const
+PackRef PackContainer::GetPack(uint32_t index) const
 {
     std::lock_guard guard(guard_);
-    if (index >= packs_.size()) return std::nullopt;
-    return packs_[index];
+    return index < packs_.size() ? packs_[index] : nullptr;
 }
 
 const StoredPack* PackContainer::PackAtLocked(uint32_t index) const
 {
-    return index < packs_.size() ? &packs_[index] : nullptr;
+    return index < packs_.size() ? packs_[index].get() : nullptr;
 }
 
 void PackContainer::RemoveFirstPack()
@@ -194,8 +193,9 @@ void PackContainer::DumpVideo(int32_t gameType) const
     bool ok = true;
     const uint8_t zeros[76] = {};
     ok = std::fwrite(zeros, 1, sizeof zeros, file) == sizeof zeros;
-    for (const StoredPack& pack : packs_) {
+    for (const PackRef& stored : packs_) {
         if (!ok) break;
+        const StoredPack& pack = *stored;
         uint8_t head[StoredPack::kHeadSize];
         WriteU16(head, pack.size);
         WriteU32(head + 2, pack.time);

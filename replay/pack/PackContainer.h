@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace quillbay {
@@ -15,8 +14,10 @@ namespace quillbay {
 // into a 65536-byte ring; every whole pack is taken out, offered to the
 // concrete container (which may refuse or rewrite it) and, when accepted,
 // stored in arrival order. The container's own lock makes appends, reads and
-// removals from different threads safe; GetPack hands out a copy taken under
-// that lock, so a reader never holds a pack that another thread trims.
+// removals from different threads safe; GetPack hands out the stored pack
+// itself, which no one changes once it is stored, so a reader keeps it whole
+// after another thread trims it away. A pack's bytes are copied once, out of
+// the ring.
 class PackContainer {
 public:
     static constexpr uint32_t kRingSize = 65536;
@@ -34,8 +35,8 @@ public:
 
     // Appends a chunk; only the low 16 bits of size count.
     void AppendData(const uint8_t* bytes, int32_t size);
-    // A copy of the index-th stored pack; none past the stored count.
-    std::optional<StoredPack> GetPack(uint32_t index) const;
+    // The index-th stored pack; null past the stored count.
+    PackRef GetPack(uint32_t index) const;
     void RemoveFirstPack();
     void Reset();
     // Writes the stored packs to "vDump/<gameType>_<id>_<title>_<tick>.vrf|.vsf"
@@ -104,7 +105,7 @@ private:
     int32_t b_ = 0;
     std::string title_;
     int32_t state_ = kNew;
-    std::deque<StoredPack> packs_;
+    std::deque<PackRef> packs_;
     uint32_t parsedCount_ = 0;
     std::unique_ptr<uint8_t[]> ring_;
     uint32_t writePos_ = 0;

@@ -89,24 +89,24 @@ TEST_F(PackContainerTest, OneChunkOfThreePacksStoresThemInOrder)
     EXPECT_TRUE(c.GetPack(3)->payload.empty());
     EXPECT_EQ(c.FirstPackTime(), 100);
     EXPECT_EQ(c.LastPackTime(), 400u);
-    EXPECT_FALSE(c.GetPack(4).has_value());
-    EXPECT_FALSE(c.GetPack(static_cast<uint32_t>(-1)).has_value());
+    EXPECT_EQ(c.GetPack(4), nullptr);
+    EXPECT_EQ(c.GetPack(static_cast<uint32_t>(-1)), nullptr);
     EXPECT_TRUE(Logged("_InsertPack[1]:cmd=0x30,size=2,pt=200"));
     c.RemoveFirstPack();
     EXPECT_EQ(c.StoredCount(), 3u);
     EXPECT_EQ(c.GetPack(0)->time, 200u);
 }
 
-// A pack handed out is the reader's own copy: another thread trimming the
-// container (as the voice worker does) never pulls it away.
-TEST_F(PackContainerTest, HandedOutPacksAreCopiesThatOutliveTrimming)
+// A pack handed out stays the reader's: another thread trimming the container
+// (as the voice worker does) never pulls it away.
+TEST_F(PackContainerTest, HandedOutPacksOutliveTrimming)
 {
     TestContainer c;
     Append(c, PackBytes(1, {9, 8, 7}));
-    const std::optional<StoredPack> kept = c.GetPack(0);
+    const PackRef kept = c.GetPack(0);
     c.RemoveFirstPack();
     c.Reset();
-    ASSERT_TRUE(kept.has_value());
+    ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->payload, (std::vector<uint8_t>{9, 8, 7}));
 
     std::atomic<bool> done = false;
@@ -119,7 +119,7 @@ TEST_F(PackContainerTest, HandedOutPacksAreCopiesThatOutliveTrimming)
     });
     size_t wrong = 0;
     while (!done) {
-        if (const std::optional<StoredPack> pack = c.GetPack(0)) {
+        if (const PackRef pack = c.GetPack(0)) {
             wrong += pack->payload.size() == 64 && pack->payload.front() == static_cast<uint8_t>(pack->time) ? 0 : 1;
         }
     }
