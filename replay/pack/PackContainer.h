@@ -93,7 +93,12 @@ protected:
 
 private:
     enum class ParseResult { kTaken, kIncomplete, kDropped };
-    ParseResult ParsePack();
+    // Takes the ring's first pack when it is whole; `pending` bytes of the
+    // current chunk are still outside the ring.
+    ParseResult ParsePack(uint32_t pending);
+    void TakeParsed(StoredPack pack);
+    void DropOversized(uint16_t size, uint32_t pending);
+    void WriteRing(const uint8_t* bytes, uint32_t n);
     void ReadRing(uint32_t from, uint8_t* out, uint32_t n) const;
 
     mutable std::recursive_mutex guard_;

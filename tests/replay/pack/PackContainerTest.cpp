@@ -212,6 +212,19 @@ TEST_F(PackContainerTest, HeadTooLargeForTheRingDropsOnlyTheUnparsedBytes)
     EXPECT_EQ(c.Title(), "t");
     Append(c, PackBytes(3, {0x02}));
     EXPECT_EQ(c.StoredCount(), 2u);
+
+    // A head cut between chunks: once it is whole, the rest of its chunk is
+    // given up with it.
+    TestContainer cut;
+    std::vector<uint8_t> stream = PackBytes(1, {0x01});
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    stream.insert(stream.end(), {9, 9, 9, 9, 9});
+    log->clear();
+    Append(cut, std::vector<uint8_t>(stream.begin(), stream.begin() + 10));
+    Append(cut, std::vector<uint8_t>(stream.begin() + 10, stream.end()));
+    EXPECT_TRUE(Logged("包长度超出缓冲区，丢弃未解析数据:id=5 size=65530 unparsed=12"));
+    EXPECT_EQ(cut.Unparsed(), 0u);
+    EXPECT_EQ(cut.ParsedCount(), 1u);
 }
 
 TEST_F(PackContainerTest, ResetEmptiesTheContainerAndTheNextChunkStartsAfresh)
