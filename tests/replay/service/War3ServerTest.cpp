@@ -318,6 +318,8 @@ TEST_F(War3ServerTest, ExitWithoutDestroyWhileAVideoIsFedEndsCleanly)
             if (!war3.Connect(lanPort)) std::_Exit(4);
             war3.Join(3);
             if (!war3.WaitFor([&] { return war3.CountGamePackets(war3::kMapCheck) == 1; })) std::_Exit(5);
+            // Only the stand-in's own threads are joined; the library's all run.
+            war3.Stop();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
