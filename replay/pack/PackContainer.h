@@ -10,14 +10,14 @@
 
 namespace quillbay {
 
-// The container of one pack stream. Chunks of the stream, cut anywhere, go
-// into a 65536-byte ring; every whole pack is taken out, offered to the
-// concrete container (which may refuse or rewrite it) and, when accepted,
-// stored in arrival order. The container's own lock makes appends, reads and
-// removals from different threads safe; GetPack hands out the stored pack
-// itself, which no one changes once it is stored, so a reader keeps it whole
-// after another thread trims it away. A pack's bytes are copied once, out of
-// the ring.
+// The container of one pack stream. Chunks of the stream come cut anywhere;
+// a pack not yet whole waits in a 65536-byte ring. Every whole pack is taken
+// out, offered to the concrete container (which may refuse or rewrite it)
+// and, when accepted, stored in arrival order. The container's own lock makes
+// appends, reads and removals from different threads safe; GetPack hands out
+// the stored pack itself, which no one changes once it is stored, so a reader
+// keeps it whole after another thread trims it away. A pack's bytes are copied
+// once on their way in.
 class PackContainer {
 public:
     static constexpr uint32_t kRingSize = 65536;
