@@ -2,6 +2,7 @@ option(KORVATH_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 option(KORVATH_BUILD_TESTS "Build the test executables" ON)
 option(KORVATH_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
 option(KORVATH_BUILD_FUZZERS "Build the libFuzzer programs of fuzz/ (clang only)" OFF)
+option(KORVATH_TSAN "Build with ThreadSanitizer (scripts/test-tsan.sh builds the replay library's tests so)" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -29,6 +30,16 @@ if(KORVATH_SANITIZE)
   # that loads it, so the libraries' own --no-undefined cannot hold here; this
   # comes last on every link line and so wins over it.
   string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-z,undefs")
+endif()
+
+if(KORVATH_TSAN)
+  if(KORVATH_SANITIZE)
+    message(FATAL_ERROR "KORVATH_TSAN and KORVATH_SANITIZE cannot be combined")
+  endif()
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Adds every immediate sub-folder of each given folder (or the folder itself)

@@ -4,7 +4,7 @@
 // receive handlers. The baseline, a hand-written decoder of the same fixed
 // layouts, gathers the same pieces into a buffer, cuts the frames and reads
 // each into a struct, converting the same texts with the same GBK helper. Both
-// run in the same process on the same stream; the goal is at least half the
+// run in the same process on the same stream; the goal is at least 0.7 of the
 // baseline's speed.
 #include "bench/BenchRatio.h"
 #include "client/net/FrameReceiver.h"
@@ -179,5 +179,5 @@ BENCHMARK(BM_HandWrittenBaseline);
 
 int main(int argc, char** argv) {
     return benchratio::RunAndCompare(
-        argc, argv, {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath", "BM_HandWrittenBaseline", true, 0.5}});
+        argc, argv, {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath", "BM_HandWrittenBaseline", true, 0.7}});
 }

@@ -5,13 +5,14 @@
 // and removed), as the replay does. The library log is in place as in use:
 // every chunk is hex-dumped and every stored pack logged. Two variants:
 //   FileLog  - the log goes to a real file, truncated before each pass (its
-//              size per pass is reported as log_MB);
-//   NullSink - the log does all its formatting but its sink drops the bytes,
-//              so the figure holds the library's own work and not the disk.
+//              size per pass is reported as log_MB; the file starts over at
+//              its cap);
+//   NullSink - the log is discarded: its sink keeps nothing, so nothing is
+//              formatted, and the figure holds the library's own work.
 // Baseline side, timed inside the same iteration: memcpy of the same chunks
 // into a buffer of the stream's size.
 // Both sides are timed in the thread's CPU time. Reported: ratio = memcpy
-// time / library time, beside the goal (0.3).
+// time / library time, beside the goal (0.5, for the discarded log).
 #include "replay/pack/War3PackContainer.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/FileLogSink.h"
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ namespace {
 using namespace quillbay;
 
 constexpr size_t kStreamBytes = 50 * 1024 * 1024;
-constexpr double kGoal = 0.3;
+constexpr double kGoal = 0.5;
 
 struct Stream {
     std::vector<uint8_t> bytes;
@@ -106,7 +106,7 @@ double AppendAndDrain(const Stream& stream)
     for (uint32_t n : stream.chunks) {
         container.AppendData(stream.bytes.data() + pos, static_cast<int32_t>(n));
         pos += n;
-        while (const std::optional<StoredPack> pack = container.GetPack(0)) {
+        while (const PackRef pack = container.GetPack(0)) {
             drained += pack->payload.size();
             container.RemoveFirstPack();
         }

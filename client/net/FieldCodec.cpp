@@ -215,41 +215,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The decimal texts of 0 … 9999 in one static table, four units apart, so
-// that the small numbers most fields carry become texts without allocating.
-class SmallNumberTexts {
-public:
-    static constexpr uint32_t kCount = 10000;
-
-    SmallNumberTexts() {
-        for (uint32_t n = 0; n < kCount; ++n) {
-            char16_t* digits = units_ + 4 * n;
-            const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
-            uint32_t rest = n;
-            for (int i = length - 1; i >= 0; --i, rest /= 10) digits[i] = static_cast<char16_t>(u'0' + rest % 10);
-            lengths_[n] = static_cast<uint8_t>(length);
-        }
-    }
-
-    // A text over the table's own units: copying and freeing it costs nothing.
-    QString Text(uint32_t n) const {
-        return QString::fromRawData(reinterpret_cast<const QChar*>(units_ + 4 * n), lengths_[n]);
-    }
-
-private:
-    char16_t units_[4 * kCount];
-    uint8_t lengths_[kCount];
-};
-
-QString NumberText(uint32_t value) {
-    static const SmallNumberTexts table;
-    if (value < SmallNumberTexts::kCount) return table.Text(value);
-    char16_t digits[10];
-    char16_t* first = std::end(digits);
-    for (; value != 0; value /= 10) *--first = static_cast<char16_t>(u'0' + value % 10);
-    return QString(reinterpret_cast<const QChar*>(first), std::end(digits) - first);
-}
-
 // Reads a body straight from its bytes, one pass per field; a text is
 // converted from GBK only when it holds a byte of 0x80 or above.
 class Decoder {
@@ -282,6 +247,38 @@ public:
 private:
     unsigned Byte(qsizetype at) const { return bytes_[at]; }
     void Put(QString text) { *next_++ = std::move(text); }
+    // Writes the next text in place: a text that nobody else holds keeps its
+    // storage from message to message, so most fields cost no allocation and
+    // no release.
+    void PutLatin1(const char* text, qsizetype n) {
+        QString& out = *next_++;
+        if (out.size() != n) out.resize(n);
+        auto* units = reinterpret_cast<char16_t*>(out.data());
+        for (qsizetype i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(text[i]);
+    }
+    // Decimal digits written two at a time, straight into the text.
+    void PutNumber(uint32_t value) {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        int length = 1;
+        for (uint64_t limit = 10; length < 10 && value >= limit; limit *= 10) ++length;
+        QString& out = *next_++;
+        if (out.size() != length) out.resize(length);
+        auto* units = reinterpret_cast<char16_t*>(out.data()) + length;
+        for (; value >= 100; value /= 100) {
+            const char* pair = kPairs + 2 * (value % 100);
+            *--units = static_cast<char16_t>(pair[1]);
+            *--units = static_cast<char16_t>(pair[0]);
+        }
+        if (value >= 10) {
+            *--units = static_cast<char16_t>(kPairs[2 * value + 1]);
+            *--units = static_cast<char16_t>(kPairs[2 * value]);
+        } else {
+            *--units = static_cast<char16_t>(u'0' + value);
+        }
+    }
     bool Has(qsizetype count) const { return pos_ + count <= size_; }
 
     // False when the field reaches past the array; a pair that the codec
@@ -307,7 +304,7 @@ private:
         } else {
             uint32_t value = 0;
             for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | Byte(pos_ + i);
-            Put(NumberText(value));
+            PutNumber(value);
         }
         pos_ += bytes;
         return true;
@@ -335,8 +332,8 @@ private:
             }
         }
         const char* first = body_.constData() + start;
-        if (!wide) Put(QString::fromLatin1(first, at - start));
-        else if (!dropsPairs) Put(platform::FromGbk(first, at - start));
+        if (!wide) PutLatin1(first, at - start);
+        else if (!dropsPairs) platform::FromGbk(first, at - start, *next_++);
         else Put(platform::FromGbk(WithoutDroppedPairs(start, at)));
         pos_ = width < 0 ? at + 1 : start + width;
         return true;

@@ -31,7 +31,7 @@ void FrameReceiver::ReceiveMsg() {
         case Parsed::kIncomplete: return;
         case Parsed::kDropped: continue;
         case Parsed::kMessage:
-            if (message_) message_(info, fields_);
+            if (message_) message_(info, fields_[static_cast<size_t>(info.cmdType)]);
             break;
         case Parsed::kRawMessage:
             if (raw_) raw_(info, body_);
@@ -42,15 +42,19 @@ void FrameReceiver::ReceiveMsg() {
 }
 
 FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info) {
-    if (ring_.Waiting() < kFrameHeaderSize) return Parsed::kIncomplete;
-    if (ring_.At(0) != 0xFF || ring_.At(1) != 0xFF) {
+    const int waiting = ring_.Waiting();
+    if (waiting < kFrameHeaderSize) return Parsed::kIncomplete;
+    // The marker, size, type and index: the header's first seven bytes.
+    uint8_t head[7];
+    ring_.PeekInto(sizeof head, head);
+    if (head[0] != 0xFF || head[1] != 0xFF) {
         DiscardBadPacket();
         return Parsed::kDropped;
     }
-    info.size = ring_.At(2) | (ring_.At(3) << 8);
-    if (ring_.Waiting() < info.size) return Parsed::kIncomplete;
-    info.cmdType = ring_.At(4);
-    info.msgindex = ring_.At(5) | (ring_.At(6) << 8);
+    info.size = head[2] | (head[3] << 8);
+    if (waiting < info.size) return Parsed::kIncomplete;
+    info.cmdType = head[4];
+    info.msgindex = head[5] | (head[6] << 8);
     if (info.size > kMaxFrameSize || info.size < kFrameHeaderSize) {
         ring_.Skip(2);
         DiscardBadPacket();
@@ -65,7 +69,8 @@ FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info) {
     ring_.Take(bodySize, bytes);
     bytes[bodySize] = '\0';
     if (!tables_ || IsRawType(info.cmdType)) return Parsed::kRawMessage;
-    return tables_->DecodeRecMsg(info, body_, fields_) ? Parsed::kMessage : Parsed::kDropped;
+    QStringList& fields = fields_[static_cast<size_t>(info.cmdType)];
+    return tables_->DecodeRecMsg(info, body_, fields) ? Parsed::kMessage : Parsed::kDropped;
 }
 
 // Moves the head to the next FF FF pair. A single FF as the last waiting byte

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 namespace korvath {
@@ -56,8 +57,10 @@ private:
     ReceiveRing ring_;
     bool pumping_ = false;
     // The frame being handed on. Reused from frame to frame (the loop never
-    // nests); a handler that keeps a copy keeps its own.
-    QStringList fields_;
+    // nests); a handler that keeps a copy keeps its own. The texts are kept
+    // per type, so that each type's fields keep their storage between its
+    // frames rather than giving it up to a type with fewer fields.
+    std::array<QStringList, 256> fields_;
     QByteArray body_;
 };
 

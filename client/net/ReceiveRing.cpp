@@ -1,6 +1,7 @@
 #include "client/net/ReceiveRing.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvath {
 
@@ -24,11 +25,19 @@ QByteArray ReceiveRing::Peek(int count) const {
     return out;
 }
 
+void ReceiveRing::PeekInto(int count, uint8_t* out) const {
+    const int first = std::min(count, capacity_ - head_);
+    std::memcpy(out, buffer_.data() + head_, static_cast<size_t>(first));
+    std::memcpy(out + first, buffer_.data(), static_cast<size_t>(count - first));
+}
+
 void ReceiveRing::Take(int count, char* out) {
     count = std::min(count, Waiting());
+    if (count <= 0) return;
     const int first = std::min(count, capacity_ - head_);
-    std::copy_n(buffer_.begin() + head_, first, out);
-    std::copy_n(buffer_.begin(), count - first, out + first);
+    // Bytes to chars: a plain copy, not an element-wise conversion.
+    std::memcpy(out, buffer_.data() + head_, static_cast<size_t>(first));
+    std::memcpy(out + first, buffer_.data(), static_cast<size_t>(count - first));
     Skip(count);
 }
 

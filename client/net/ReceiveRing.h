@@ -30,6 +30,8 @@ public:
     }
     // `count` waiting bytes from the head, without taking them.
     QByteArray Peek(int count) const;
+    // The same into `out` (count <= Waiting()).
+    void PeekInto(int count, uint8_t* out) const;
     // Takes `count` waiting bytes (at most Waiting()) from the head into `out`.
     void Take(int count, char* out);
     // Drops up to `count` bytes from the head.

@@ -103,25 +103,42 @@ QByteArray ToGbk(const QString& text) {
 
 QString FromGbk(const char* bytes, qsizetype size) {
     if (size <= 0) return {};
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == size) return QString::fromLatin1(bytes, size);
+    QString text;
+    FromGbk(bytes, size, text);
+    return text;
+}
+
+void FromGbk(const char* bytes, qsizetype size, QString& text) {
+    if (size <= 0) {
+        text = QString();
+        return;
+    }
     // The code page's bytes below 0x80 are ASCII: a leading run of them needs
     // no converter, and the converter starts on a character boundary after it.
     qsizetype ascii = 0;
     while (ascii < size && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
-    if (ascii == size) return QString::fromLatin1(bytes, size);
-    Converter& conv = Decoder();
-    if (!conv.ok()) return QString::fromLatin1(bytes, size);
+    Converter* conv = ascii == size ? nullptr : &Decoder();
     // Every byte gives at most one UTF-16 unit (a pair of bytes one, "?" for
     // a byte that forms no character one), so `size` units are enough; the
-    // text grows should the converter ever ask for more.
-    QString text(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < ascii; ++i) text.data()[i] = QLatin1Char(bytes[i]);
+    // text grows should the converter ever ask for more. Storage of its own
+    // that is large enough is written over; otherwise a new text of that size.
+    if (text.isDetached() && text.capacity() >= size) text.resize(size);
+    else text = QString(size, Qt::Uninitialized);
+    const bool converts = conv != nullptr && conv->ok();
+    const qsizetype latin1 = converts ? ascii : size;
+    auto* units16 = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < latin1; ++i) units16[i] = static_cast<unsigned char>(bytes[i]);
+    if (!converts) return;
     qsizetype units = ascii;
     char* in = const_cast<char*>(bytes) + ascii;  // iconv does not write its input
     size_t inLeft = static_cast<size_t>(size - ascii);
     while (inLeft > 0) {
         char* out = reinterpret_cast<char*>(text.data() + units);
         size_t outLeft = static_cast<size_t>(text.size() - units) * sizeof(char16_t);
-        const size_t rc = iconv(conv.handle(), &in, &inLeft, &out, &outLeft);
+        const size_t rc = iconv(conv->handle(), &in, &inLeft, &out, &outLeft);
         units = (out - reinterpret_cast<char*>(text.data())) / static_cast<qsizetype>(sizeof(char16_t));
         if (rc != static_cast<size_t>(-1)) break;
         if (errno == E2BIG || units == text.size()) {
@@ -134,7 +151,6 @@ QString FromGbk(const char* bytes, qsizetype size) {
         --inLeft;
     }
     text.truncate(units);
-    return text;
 }
 
 QString FromGbk(const QByteArray& bytes) { return FromGbk(bytes.constData(), bytes.size()); }

@@ -15,6 +15,9 @@ QByteArray ToGbk(const QString& text);
 // Bytes that form no GBK character become "?" each.
 QString FromGbk(const QByteArray& bytes);
 QString FromGbk(const char* bytes, qsizetype size);
+// The same text written over `out`, which keeps its storage when nobody else
+// holds it (a decoder filling the same texts frame after frame).
+void FromGbk(const char* bytes, qsizetype size, QString& out);
 
 // Number of bytes ToGbk(text) gives.
 int GbkLength(const QString& text);

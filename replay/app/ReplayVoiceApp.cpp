@@ -30,10 +30,19 @@ std::unique_ptr<ReplayVoiceApp>& TheApp()
 
 ReplayVoiceApp::ReplayVoiceApp() = default;
 
-ReplayVoiceApp::~ReplayVoiceApp() = default;
+// Also what a process exit runs when the host never called KSW_Destroy: every
+// thread is stopped and joined before the parts it uses are freed.
+ReplayVoiceApp::~ReplayVoiceApp()
+{
+    TearDown();
+    if (Library().app == this) Library().app = nullptr;
+}
 
 ReplayVoiceApp* ReplayVoiceApp::Initialize()
 {
+    // The configuration is made before the app object's holder, so that at
+    // exit it is destroyed after the app object has torn down.
+    Config();
     if (ReplayVoiceApp* existing = TheApp().get()) return existing;
     TheApp().reset(new ReplayVoiceApp());
     Library().app = TheApp().get();

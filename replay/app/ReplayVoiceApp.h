@@ -42,6 +42,7 @@ public:
     // Tears everything down; 0 in every case.
     static int32_t Destroy();
 
+    // Tears down whatever still stands.
     ~ReplayVoiceApp();
     ReplayVoiceApp(const ReplayVoiceApp&) = delete;
     ReplayVoiceApp& operator=(const ReplayVoiceApp&) = delete;

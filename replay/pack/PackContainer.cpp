@@ -65,15 +65,67 @@ void PackContainer::AppendLocked(const uint8_t* bytes, int32_t size)
         LogLine("缓冲区空间不足，丢弃本条数据:id=%d size=%u unparsed=%u", id_, n, unparsed_);
         return;
     }
-    unparsed_ += n;
+    // The chunk follows the unparsed bytes. Only bytes of a pack that is not
+    // whole yet go through the ring: first the chunk's front finishes a pack
+    // the ring has begun, then whole packs are taken straight from the chunk,
+    // and its last, unfinished pack waits in the ring.
+    // Every byte of the chunk is read once, pack by pack; asking for all of
+    // them first lets the memory bring them in together.
+    for (uint32_t at = 0; at < n; at += 64) __builtin_prefetch(bytes + at);
+    bool tookAny = false;
+    uint32_t pos = 0;
+    while (unparsed_ > 0) {
+        // What the ring lacks of its first pack's head, else of the pack
+        // (nothing for a size that ParsePack gives up).
+        uint32_t needed = StoredPack::kHeadSize - std::min(unparsed_, StoredPack::kHeadSize);
+        if (needed == 0) {
+            uint8_t head[2];
+            ReadRing(readPos_, head, sizeof head);
+            const uint16_t packSize = ReadU16(head);
+            const uint32_t packBytes = StoredPack::kHeadSize + packSize;
+            needed = packSize <= kMaxPayload && packBytes > unparsed_ ? packBytes - unparsed_ : 0;
+        }
+        const uint32_t moved = std::min(needed, n - pos);
+        WriteRing(bytes + pos, moved);
+        pos += moved;
+        const ParseResult result = ParsePack(n - pos);
+        if (result == ParseResult::kTaken) {
+            tookAny = true;
+        } else if (result == ParseResult::kDropped) {
+            pos = n;
+        } else if (pos == n) {
+            break;
+        }
+    }
+    while (n - pos >= StoredPack::kHeadSize) {
+        const uint8_t* head = bytes + pos;
+        const uint16_t packSize = ReadU16(head);
+        if (packSize > kMaxPayload) {
+            DropOversized(packSize, n - pos);
+            pos = n;
+            break;
+        }
+        if (n - pos < StoredPack::kHeadSize + packSize) break;
+        StoredPack pack;
+        pack.size = packSize;
+        pack.time = ReadU32(head + 2);
+        pack.payload.assign(head + StoredPack::kHeadSize, head + StoredPack::kHeadSize + packSize);
+        pos += StoredPack::kHeadSize + packSize;
+        TakeParsed(std::move(pack));
+        tookAny = true;
+    }
+    WriteRing(bytes + pos, n - pos);
+    if (!tookAny) LogLine("注意:本条数据未能解到任何有效包");
+}
+
+void PackContainer::WriteRing(const uint8_t* bytes, uint32_t n)
+{
+    if (n == 0) return;
     const uint32_t first = std::min(n, kRingSize - writePos_);
     std::memcpy(ring_.get() + writePos_, bytes, first);
     std::memcpy(ring_.get(), bytes + first, n - first);
     writePos_ = (writePos_ + n) % kRingSize;
-
-    bool tookAny = false;
-    while (ParsePack() == ParseResult::kTaken) tookAny = true;
-    if (!tookAny) LogLine("注意:本条数据未能解到任何有效包");
+    unparsed_ += n;
 }
 
 void PackContainer::ReadRing(uint32_t from, uint8_t* out, uint32_t n) const
@@ -84,18 +136,24 @@ void PackContainer::ReadRing(uint32_t from, uint8_t* out, uint32_t n) const
     std::memcpy(out + first, ring_.get(), n - first);
 }
 
-PackContainer::ParseResult PackContainer::ParsePack()
+// Such a pack can never fit the ring: waiting for it would stall the stream
+// for ever, so every unparsed byte is given up (`pending` of them have not
+// gone into the ring).
+void PackContainer::DropOversized(uint16_t size, uint32_t pending)
+{
+    LogLine("包长度超出缓冲区，丢弃未解析数据:id=%d size=%u unparsed=%u", id_, size, unparsed_ + pending);
+    readPos_ = writePos_;
+    unparsed_ = 0;
+}
+
+PackContainer::ParseResult PackContainer::ParsePack(uint32_t pending)
 {
     if (unparsed_ < StoredPack::kHeadSize) return ParseResult::kIncomplete;
     uint8_t head[StoredPack::kHeadSize];
     ReadRing(readPos_, head, StoredPack::kHeadSize);
     const uint16_t size = ReadU16(head);
     if (size > kMaxPayload) {
-        // Such a pack can never fit the ring: waiting for it would stall the
-        // stream for ever, so the unparsed bytes are given up.
-        LogLine("包长度超出缓冲区，丢弃未解析数据:id=%d size=%u unparsed=%u", id_, size, unparsed_);
-        readPos_ = writePos_;
-        unparsed_ = 0;
+        DropOversized(size, pending);
         return ParseResult::kDropped;
     }
     if (unparsed_ < size + StoredPack::kHeadSize) return ParseResult::kIncomplete;
@@ -111,10 +169,15 @@ PackContainer::ParseResult PackContainer::ParsePack()
     pack.payload.insert(pack.payload.end(), ring_.get(), ring_.get() + (size - first));
     readPos_ = (readPos_ + StoredPack::kHeadSize + size) % kRingSize;
     unparsed_ -= size + StoredPack::kHeadSize;
-    ++parsedCount_;
-    // A refused pack is counted and freed; parsing goes on behind it.
-    if (AcceptPack(pack)) StorePack(std::move(pack));
+    TakeParsed(std::move(pack));
     return ParseResult::kTaken;
+}
+
+// A refused pack is counted and freed; parsing goes on behind it.
+void PackContainer::TakeParsed(StoredPack pack)
+{
+    ++parsedCount_;
+    if (AcceptPack(pack)) StorePack(std::move(pack));
 }
 
 void PackContainer::StorePack(StoredPack pack) { InsertPack(std::move(pack)); }
@@ -131,19 +194,18 @@ void PackContainer::InsertPack(StoredPack pack)
         LogLine("_InsertSoundPack[%d]:cmd=0x%x,size=%d,pt=%d", index, pack.payload.empty() ? 0 : pack.payload[0],
                 pack.size, static_cast<int32_t>(pack.time));
     }
-    packs_.push_back(std::move(pack));
+    packs_.push_back(std::make_shared<const StoredPack>(std::move(pack)));
 }
 
-std::optional<StoredPack> PackContainer::GetPack(uint32_t index) const
+PackRef PackContainer::GetPack(uint32_t index) const
 {
     std::lock_guard guard(guard_);
-    if (index >= packs_.size()) return std::nullopt;
-    return packs_[index];
+    return index < packs_.size() ? packs_[index] : nullptr;
 }
 
 const StoredPack* PackContainer::PackAtLocked(uint32_t index) const
 {
-    return index < packs_.size() ? &packs_[index] : nullptr;
+    return index < packs_.size() ? packs_[index].get() : nullptr;
 }
 
 void PackContainer::RemoveFirstPack()
@@ -194,8 +256,9 @@ void PackContainer::DumpVideo(int32_t gameType) const
     bool ok = true;
     const uint8_t zeros[76] = {};
     ok = std::fwrite(zeros, 1, sizeof zeros, file) == sizeof zeros;
-    for (const StoredPack& pack : packs_) {
+    for (const PackRef& stored : packs_) {
         if (!ok) break;
+        const StoredPack& pack = *stored;
         uint8_t head[StoredPack::kHeadSize];
         WriteU16(head, pack.size);
         WriteU32(head + 2, pack.time);

@@ -6,17 +6,18 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace quillbay {
 
-// The container of one pack stream. Chunks of the stream, cut anywhere, go
-// into a 65536-byte ring; every whole pack is taken out, offered to the
-// concrete container (which may refuse or rewrite it) and, when accepted,
-// stored in arrival order. The container's own lock makes appends, reads and
-// removals from different threads safe; GetPack hands out a copy taken under
-// that lock, so a reader never holds a pack that another thread trims.
+// The container of one pack stream. Chunks of the stream come cut anywhere;
+// a pack not yet whole waits in a 65536-byte ring. Every whole pack is taken
+// out, offered to the concrete container (which may refuse or rewrite it)
+// and, when accepted, stored in arrival order. The container's own lock makes
+// appends, reads and removals from different threads safe; GetPack hands out
+// the stored pack itself, which no one changes once it is stored, so a reader
+// keeps it whole after another thread trims it away. A pack's bytes are copied
+// once on their way in.
 class PackContainer {
 public:
     static constexpr uint32_t kRingSize = 65536;
@@ -34,8 +35,8 @@ public:
 
     // Appends a chunk; only the low 16 bits of size count.
     void AppendData(const uint8_t* bytes, int32_t size);
-    // A copy of the index-th stored pack; none past the stored count.
-    std::optional<StoredPack> GetPack(uint32_t index) const;
+    // The index-th stored pack; null past the stored count.
+    PackRef GetPack(uint32_t index) const;
     void RemoveFirstPack();
     void Reset();
     // Writes the stored packs to "vDump/<gameType>_<id>_<title>_<tick>.vrf|.vsf"
@@ -92,7 +93,12 @@ protected:
 
 private:
     enum class ParseResult { kTaken, kIncomplete, kDropped };
-    ParseResult ParsePack();
+    // Takes the ring's first pack when it is whole; `pending` bytes of the
+    // current chunk are still outside the ring.
+    ParseResult ParsePack(uint32_t pending);
+    void TakeParsed(StoredPack pack);
+    void DropOversized(uint16_t size, uint32_t pending);
+    void WriteRing(const uint8_t* bytes, uint32_t n);
     void ReadRing(uint32_t from, uint8_t* out, uint32_t n) const;
 
     mutable std::recursive_mutex guard_;
@@ -104,7 +110,7 @@ private:
     int32_t b_ = 0;
     std::string title_;
     int32_t state_ = kNew;
-    std::deque<StoredPack> packs_;
+    std::deque<PackRef> packs_;
     uint32_t parsedCount_ = 0;
     std::unique_ptr<uint8_t[]> ring_;
     uint32_t writePos_ = 0;

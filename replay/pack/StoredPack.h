@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quillbay {
@@ -14,5 +15,9 @@ struct StoredPack {
     uint32_t time = 0;
     std::vector<uint8_t> payload;
 };
+
+// A stored pack as handed out: shared and never changed once stored, so a
+// reader keeps it whole while the container drops or trims its own.
+using PackRef = std::shared_ptr<const StoredPack>;
 
 }  // namespace quillbay

@@ -63,9 +63,9 @@ War3GameIns::War3GameIns(GameServer& server, SocketRecord* gameConnection, bool 
 
 War3PackContainer* War3GameIns::War3Data() const { return dynamic_cast<War3PackContainer*>(gameData_); }
 
-std::optional<StoredPack> War3GameIns::PackAt(int32_t index) const
+PackRef War3GameIns::PackAt(int32_t index) const
 {
-    if (gameData_ == nullptr || index < 0) return std::nullopt;
+    if (gameData_ == nullptr || index < 0) return nullptr;
     return gameData_->GetPack(static_cast<uint32_t>(index));
 }
 
@@ -271,7 +271,7 @@ void War3GameIns::LogSend(const char* kind, const StoredPack& pack) const
 
 bool War3GameIns::SendPack()
 {
-    const std::optional<StoredPack> pack = PackAt(nextPackIndex_);
+    const PackRef pack = PackAt(nextPackIndex_);
     if (!pack) {
         if (gameData_->State() == PackContainer::kComplete) {
             SendGameOver();
@@ -323,7 +323,7 @@ bool War3GameIns::SendPack()
 std::optional<uint32_t> War3GameIns::NextDueTime() const
 {
     if ((state_ != kLoaded && state_ != kPlaying) || gameConnection_ == nullptr) return std::nullopt;
-    const std::optional<StoredPack> pack = PackAt(nextPackIndex_);
+    const PackRef pack = PackAt(nextPackIndex_);
     if (!pack) return std::nullopt;
     const auto speed = static_cast<double>(speed_);
     // The first whole millisecond at which SendPack's comparisons hold.

@@ -56,7 +56,7 @@ private:
     void Join(int32_t vid);
     void SendGameOver();
     void SendGame(const uint8_t* bytes, size_t n);
-    std::optional<StoredPack> PackAt(int32_t index) const;
+    PackRef PackAt(int32_t index) const;
     War3PackContainer* War3Data() const;
     void LogSend(const char* kind, const StoredPack& pack) const;
 

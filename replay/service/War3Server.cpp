@@ -284,8 +284,7 @@ void War3Server::AnswerSearch(const sockaddr_in& searcher)
         const auto* war3 = dynamic_cast<const War3PackContainer*>(entry.gameData);
         if (war3 == nullptr) continue;
         const int32_t index = war3->GameInfoIndex();
-        const std::optional<StoredPack> info =
-            index < 0 ? std::nullopt : war3->GetPack(static_cast<uint32_t>(index));
+        const PackRef info = index < 0 ? nullptr : war3->GetPack(static_cast<uint32_t>(index));
         if (!info) continue;
         SendTo(info->payload.data(), info->payload.size(), searcher);
         LogLine("War3Server 回应活动视频数据：%s vId=%d cmd=%x size=%d\n", DottedAddress(searcher).c_str(), war3->Id(),

@@ -50,6 +50,14 @@ char* PutNumber(char* out, char* end, Number value)
 LogFile::LogFile(std::unique_ptr<LogSink> sink, ClockReader clock, TimeOfDayReader timeOfDay)
     : sink_(std::move(sink)), clock_(std::move(clock)), timeOfDay_(std::move(timeOfDay))
 {
+    writing_ = sink_ && sink_->Good();
+}
+
+bool LogFile::SinkWrites()
+{
+    const bool writes = sink_ && sink_->Good();
+    writing_.store(writes, std::memory_order_relaxed);
+    return writes;
 }
 
 LogFile::~LogFile() = default;
@@ -57,10 +65,11 @@ LogFile::~LogFile() = default;
 void LogFile::Open()
 {
     std::lock_guard guard(lock_);
-    if (!sink_ || !sink_->Good()) return;
+    if (!SinkWrites()) return;
     for (std::string_view line : {"---------------------", "Quillbay Started...", "---------------------"}) {
         WriteLine(line);
     }
+    SinkWrites();
 }
 
 void LogFile::Close()
@@ -73,12 +82,16 @@ void LogFile::Close()
         }
     }
     sink_->Close();
+    SinkWrites();
 }
 
+// One write per line, so that a sink sees whole lines only.
 void LogFile::WriteLine(std::string_view text)
 {
-    sink_->Write(text);
-    sink_->Write(kLineBreak);
+    std::string line;
+    line.reserve(text.size() + kLineBreak.size());
+    line.append(text).append(kLineBreak);
+    sink_->Write(line);
     sink_->Flush();
 }
 
@@ -100,9 +113,9 @@ void LogFile::LogLine(const char* format, ...)
 
 void LogFile::LogLineV(const char* format, va_list args)
 {
-    if (format == nullptr) return;
+    if (format == nullptr || !Writing()) return;
     std::lock_guard guard(lock_);
-    if (!sink_ || !sink_->Good()) return;
+    if (!SinkWrites()) return;
     // 【HH:MM:SS】[clock] message CR LF, built on the stack.
     constexpr size_t kPrefixLimit = 2 + 8 + 2 + 1 + 10 + 1;
     char line[kPrefixLimit + kMessageLimit + 1 + kLineBreak.size()];
@@ -125,12 +138,14 @@ void LogFile::LogLineV(const char* format, va_list args)
     out = Put(out, kLineBreak);
     sink_->Write(std::string_view(line, static_cast<size_t>(out - line)));
     sink_->Flush();
+    SinkWrites();
 }
 
 void LogFile::WriteByte2File(const uint8_t* bytes, int32_t size)
 {
+    if (!Writing()) return;
     std::lock_guard guard(lock_);
-    if (!sink_ || !sink_->Good()) return;
+    if (!SinkWrites()) return;
     const uint32_t count = bytes == nullptr ? 0 : static_cast<uint32_t>(size) & 0xFFFF;
     // Begin line, the hex line, the end line and an empty line, written once.
     constexpr size_t kFrame = kDumpBegin.size() + 11 + 1 + 3 * kLineBreak.size() + kDumpEnd.size() + kLineBreak.size();
@@ -148,6 +163,7 @@ void LogFile::WriteByte2File(const uint8_t* bytes, int32_t size)
     out = Put(out, kLineBreak);
     sink_->Write(std::string_view(start, static_cast<size_t>(out - start)));
     sink_->Flush();
+    SinkWrites();
 }
 
 }  // namespace quillbay

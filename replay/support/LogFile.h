@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -38,9 +39,14 @@ public:
     void LogLineV(const char* format, va_list args);
     // A hex dump of a byte block; the count dumped is size modulo 65536.
     void WriteByte2File(const uint8_t* bytes, int32_t size);
+    // False once the sink takes nothing more (or never did): callers then
+    // skip even gathering what they would log.
+    bool Writing() const { return writing_.load(std::memory_order_relaxed); }
 
 private:
     void WriteLine(std::string_view text);
+    // Whether the sink still writes, noted for Writing(); called under the lock.
+    bool SinkWrites();
     const char* GbkFormat(const char* format);
 
     std::mutex lock_;
@@ -51,6 +57,7 @@ private:
     // A dump is formatted whole here and written in one piece; the buffer
     // keeps its size between dumps.
     std::string dump_;
+    std::atomic<bool> writing_ = false;
 };
 
 }  // namespace quillbay

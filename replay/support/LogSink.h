@@ -4,7 +4,8 @@
 
 namespace quillbay {
 
-// Where the library log's bytes go. Good() false keeps the log silent.
+// Where the library log's bytes go. Good() false keeps the log silent: the
+// log then formats nothing.
 class LogSink {
 public:
     virtual ~LogSink() = default;

@@ -23,6 +23,8 @@ void RoomApp::StartServer(const ThreadStarter& startThread)
         std::lock_guard guard(wakeLock_);
         stopRequested_ = false;
     }
+    // Made before the worker starts: the worker reads it on every pass.
+    if (!incoming_) incoming_ = std::make_unique<SoundPackContainer>(0);
     if (!thread_.joinable()) {
         running_ = true;
         if (!startThread(thread_, [this] { WorkerLoop(); })) {
@@ -30,7 +32,6 @@ void RoomApp::StartServer(const ThreadStarter& startThread)
             LogLine("RoomApp创建工作线程失败");
         }
     }
-    if (!incoming_) incoming_ = std::make_unique<SoundPackContainer>(0);
 }
 
 void RoomApp::Shutdown()

@@ -16,7 +16,8 @@ enum class Kind {
     kU32,
     kText,
     kStatString,  // an encoded text whose decoded bytes follow kStatFields
-    kSlotTable,   // u16 length, u8 count, count slots of kSlotFields
+    kSlotTable,   // u16 length, u8 count, count slots of kSlotFields; the length
+                  // also counts the seed, layout and player-slot fields behind them
     kSockAddr,    // u16 family 2, u16 port (big-endian), u32 address, 8 zero bytes
     kBytes,       // `min` bytes of any value
     kActions,     // the rest: nothing, or u16 checksum then blocks {u8 player, u16 n, n bytes}
@@ -55,7 +56,8 @@ const std::vector<Field> kSlotFields = {
     {"slot handicap", Kind::kU8, 0, 0, {50, 60, 70, 80, 90, 100}},
 };
 
-// The stat string once decoded (version 1.24: no map hash).
+// The stat string once decoded (versions from 1.23 on end it with the map's
+// SHA-1).
 const std::vector<Field> kStatFields = {
     {"map settings flags", Kind::kU32},
     {"stat null byte", Kind::kU8, 0, 0},
@@ -65,6 +67,7 @@ const std::vector<Field> kStatFields = {
     {"map path", Kind::kText, 1, 255},
     {"host name", Kind::kText, 1, 15},
     {"stat end byte", Kind::kU8, 0, 0},
+    {"map SHA-1", Kind::kBytes, 20},
 };
 
 const std::map<uint8_t, Layout>& Layouts()
@@ -101,7 +104,9 @@ const std::map<uint8_t, Layout>& Layouts()
            {"listen port", Kind::kU16},
            {"peer key", Kind::kU32},
            {"player name", Kind::kText, 1, 15},
-           {"unknown", Kind::kU32},
+           {"unknown byte count", Kind::kU8, 0, 0, {2}},
+           {"unknown byte 1", Kind::kU8, 0, 0, {0}},
+           {"unknown byte 2", Kind::kU8, 0, 0, {0}},
            {"internal address", Kind::kSockAddr}}}},
         {0x21, {"LEAVEREQ", {{"reason", Kind::kU32, 0, 0, kLeaveReasons}}}},
         {0x23, {"GAMELOADED_SELF", {}}},
@@ -241,7 +246,9 @@ std::string CheckField(Reader& in, const Field& field)
         uint32_t count = 0;
         if (!in.Number(2, length) || !in.Number(1, count)) return Fault(field, at, "packet too short");
         if (count == 0 || count > kMaxPlayers) return Fault(field, at, "slot count " + std::to_string(count));
-        if (length != 1 + count * kSlotFields.size()) {
+        // The count byte, the slots, the random seed (4), the layout (1) and
+        // the player-slot count (1).
+        if (length != 7 + count * kSlotFields.size()) {
             return Fault(field, at, "length " + std::to_string(length) + " for " + std::to_string(count) + " slots");
         }
         for (uint32_t slot = 0; slot < count; ++slot) {

@@ -3,6 +3,7 @@
 #include "testkit/war3/W3gsLayouts.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace testkit::war3 {
 
@@ -65,10 +66,11 @@ void PutSockAddr(std::vector<uint8_t>& packet, uint16_t port, const std::vector<
 
 // u16 length, u8 count, then per slot: player, download %, status (2 taken,
 // 0 open), computer, team, colour, race (0x60 random, selectable), computer
-// type, handicap.
+// type, handicap. The length counts everything from the count byte to the
+// player-slot count that the caller writes after the slots' seed and layout.
 void PutSlotTable(std::vector<uint8_t>& packet, uint8_t playerNumber)
 {
-    PutU16(packet, static_cast<uint16_t>(1 + kSlots * 9));
+    PutU16(packet, static_cast<uint16_t>(1 + kSlots * 9 + 4 + 1 + 1));
     packet.push_back(kSlots);
     for (uint8_t slot = 0; slot < kSlots; ++slot) {
         const uint8_t player = slot == 0 ? kHostPlayer : slot == 1 ? playerNumber : 0;
@@ -88,7 +90,8 @@ std::vector<uint8_t> JoinRequest(uint32_t hostCounter, const std::string& player
     PutU16(packet, 6112);  // the joining War3's own listen port
     PutU32(packet, 1);     // peer key
     PutText(packet, playerName);
-    PutU32(packet, 0);
+    // Two bytes of unknown use, zero, behind their count.
+    packet.insert(packet.end(), {2, 0, 0});
     PutSockAddr(packet, 6112, {127, 0, 0, 1});
     return Finish(packet);
 }
@@ -149,6 +152,9 @@ std::vector<uint8_t> GameInfo(uint32_t hostCounter, const std::string& name, uin
     PutText(stat, "Maps\\Download\\sample.w3x");
     PutText(stat, "Host");
     stat.push_back(0);
+    const uint8_t sha1[20] = {0x6B, 0x1F, 0x03, 0xA7, 0x5C, 0x90, 0x2E, 0xD4, 0x11, 0x88,
+                              0x3B, 0xC6, 0x72, 0x0D, 0xE9, 0x45, 0xF0, 0x27, 0x9A, 0x5E};  // map SHA-1
+    stat.insert(stat.end(), std::begin(sha1), std::end(sha1));
 
     std::vector<uint8_t> packet = Head(kGameInfo);
     PutU32(packet, kProduct);

@@ -67,6 +67,18 @@ TEST_F(FrameReceiverTest, TwoFramesInOneArrivalGiveTwoEventsInOrder) {
     EXPECT_EQ(events_, (std::vector<Event>{{29, 1, {"5"}, {}}, {7, 2, {"1", "hi"}, {}}}));
 }
 
+// The receiver writes each type's texts over the last frame's; a handler that
+// kept those texts keeps them as they were.
+TEST_F(FrameReceiverTest, KeptTextsOutliveTheNextFrameOfTheirType) {
+    auto& receiver = Receiver();
+    receiver.Receive(Frame(7, 1, QByteArray("\x01\xC4\xE3\xBA\xC3", 5)));  // 你好
+    receiver.Receive(Frame(7, 2, QByteArray("\x02\xD4\xD9\xBC\xFB", 5)));  // 再见
+    receiver.Receive(Frame(7, 3, QByteArray("\x03" "ab", 3)));
+    EXPECT_EQ(events_, (std::vector<Event>{{7, 1, {"1", QStringLiteral("你好")}, {}},
+                                           {7, 2, {"2", QStringLiteral("再见")}, {}},
+                                           {7, 3, {"3", "ab"}, {}}}));
+}
+
 TEST_F(FrameReceiverTest, ASplitFrameIsRaisedWhenItsLastByteArrives) {
     const QByteArray frame = Frame(7, 3, QByteArray("\x02hello", 6));
     auto& receiver = Receiver();

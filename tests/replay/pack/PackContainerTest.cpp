@@ -89,24 +89,24 @@ TEST_F(PackContainerTest, OneChunkOfThreePacksStoresThemInOrder)
     EXPECT_TRUE(c.GetPack(3)->payload.empty());
     EXPECT_EQ(c.FirstPackTime(), 100);
     EXPECT_EQ(c.LastPackTime(), 400u);
-    EXPECT_FALSE(c.GetPack(4).has_value());
-    EXPECT_FALSE(c.GetPack(static_cast<uint32_t>(-1)).has_value());
+    EXPECT_EQ(c.GetPack(4), nullptr);
+    EXPECT_EQ(c.GetPack(static_cast<uint32_t>(-1)), nullptr);
     EXPECT_TRUE(Logged("_InsertPack[1]:cmd=0x30,size=2,pt=200"));
     c.RemoveFirstPack();
     EXPECT_EQ(c.StoredCount(), 3u);
     EXPECT_EQ(c.GetPack(0)->time, 200u);
 }
 
-// A pack handed out is the reader's own copy: another thread trimming the
-// container (as the voice worker does) never pulls it away.
-TEST_F(PackContainerTest, HandedOutPacksAreCopiesThatOutliveTrimming)
+// A pack handed out stays the reader's: another thread trimming the container
+// (as the voice worker does) never pulls it away.
+TEST_F(PackContainerTest, HandedOutPacksOutliveTrimming)
 {
     TestContainer c;
     Append(c, PackBytes(1, {9, 8, 7}));
-    const std::optional<StoredPack> kept = c.GetPack(0);
+    const PackRef kept = c.GetPack(0);
     c.RemoveFirstPack();
     c.Reset();
-    ASSERT_TRUE(kept.has_value());
+    ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->payload, (std::vector<uint8_t>{9, 8, 7}));
 
     std::atomic<bool> done = false;
@@ -119,7 +119,7 @@ TEST_F(PackContainerTest, HandedOutPacksAreCopiesThatOutliveTrimming)
     });
     size_t wrong = 0;
     while (!done) {
-        if (const std::optional<StoredPack> pack = c.GetPack(0)) {
+        if (const PackRef pack = c.GetPack(0)) {
             wrong += pack->payload.size() == 64 && pack->payload.front() == static_cast<uint8_t>(pack->time) ? 0 : 1;
         }
     }
@@ -212,6 +212,19 @@ TEST_F(PackContainerTest, HeadTooLargeForTheRingDropsOnlyTheUnparsedBytes)
     EXPECT_EQ(c.Title(), "t");
     Append(c, PackBytes(3, {0x02}));
     EXPECT_EQ(c.StoredCount(), 2u);
+
+    // A head cut between chunks: once it is whole, the rest of its chunk is
+    // given up with it.
+    TestContainer cut;
+    std::vector<uint8_t> stream = PackBytes(1, {0x01});
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    stream.insert(stream.end(), {9, 9, 9, 9, 9});
+    log->clear();
+    Append(cut, std::vector<uint8_t>(stream.begin(), stream.begin() + 10));
+    Append(cut, std::vector<uint8_t>(stream.begin() + 10, stream.end()));
+    EXPECT_TRUE(Logged("包长度超出缓冲区，丢弃未解析数据:id=5 size=65530 unparsed=12"));
+    EXPECT_EQ(cut.Unparsed(), 0u);
+    EXPECT_EQ(cut.ParsedCount(), 1u);
 }
 
 TEST_F(PackContainerTest, ResetEmptiesTheContainerAndTheNextChunkStartsAfresh)

@@ -54,8 +54,8 @@ TEST(War3PackContainerTest, GameInfoIsRewrittenForTheLocalHost)
     expected.insert(expected.end(), name.begin(), name.end());
     expected.insert(expected.end(), {0x00, 0x21, 0x22, 0x23, 0x71, 0x17});
     WriteU16(expected.data() + 2, static_cast<uint16_t>(expected.size()));
-    const std::optional<StoredPack> pack = c.GetPack(0);
-    ASSERT_TRUE(pack.has_value());
+    const PackRef pack = c.GetPack(0);
+    ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->payload, expected);
     EXPECT_EQ(pack->size, expected.size());
     EXPECT_EQ(pack->time, 50u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillbay::test {
@@ -65,6 +66,22 @@ void Refinish(Bytes& packet)
     packet[3] = static_cast<uint8_t>(packet.size() >> 8);
 }
 
+// Cuts the last `n` decoded bytes off a game information packet's stat string
+// and encodes the rest back in place.
+std::function<void(Bytes&)> DropStatTail(size_t n)
+{
+    return [n](Bytes& p) {
+        constexpr size_t kStatAt = 35;
+        const auto end = std::find(p.begin() + kStatAt, p.end(), 0);
+        Bytes raw;
+        ASSERT_TRUE(war3::DecodeStatString(Bytes(p.begin() + kStatAt, end), raw));
+        raw.resize(raw.size() - n);
+        const Bytes encoded = war3::EncodeStatString(raw);
+        p.erase(p.begin() + kStatAt, end);
+        p.insert(p.begin() + kStatAt, encoded.begin(), encoded.end());
+    };
+}
+
 // One bad field fails the packet, and the report names it.
 TEST(W3gsLayoutTest, OneBadFieldFailsThePacket)
 {
@@ -91,6 +108,13 @@ TEST(W3gsLayoutTest, OneBadFieldFailsThePacket)
         {"join empty name", join, set(19, 0), "'player name'"},
         {"join family", join, fromEnd(16, 3), "'internal address'"},
         {"slot table length", accept, set(4, 0x70), "'slot table'"},
+        // The shapes these packets had before: a slot table length that left out
+        // the seed, layout and player-slot count, a u32 zero where a join request
+        // counts its two unknown bytes, a stat string without the map's SHA-1.
+        {"slot table length 1 + 9n", war3::SlotInfo(2), set(4, 1 + 12 * 9), "'slot table'"},
+        {"join unknown as u32", join, [](Bytes& p) { p.at(27) = 0; p.insert(p.begin() + 28, 0); }, "'unknown byte count'"},
+        {"join second unknown byte", join, set(29, 1), "'unknown byte 2'"},
+        {"stat string without SHA-1", info, DropStatTail(20), "'map SHA-1'"},
         {"slot status", accept, set(9, 7), "slot status"},
         {"slot handicap", accept, set(15, 55), "slot handicap"},
         {"player number", accept, fromEnd(17, 0), "'player number'"},

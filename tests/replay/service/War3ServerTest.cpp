@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -298,6 +299,30 @@ TEST_F(War3ServerTest, StopClosesAfterTheThreadAndInstancesSurviveARestart)
     ASSERT_EQ(server->State(), GameServer::kRunning);
     EXPECT_TRUE(war3.WaitFor([&] { return war3.CountGamePackets(war3::kCountdownStart) == 1; }));
     EXPECT_TRUE(war3.Connected());
+}
+
+// A host may exit without KSW_Destroy while War3 is being fed a video and
+// room voice runs: the exit stops every thread before what they use is freed.
+TEST_F(War3ServerTest, ExitWithoutDestroyWhileAVideoIsFedEndsCleanly)
+{
+    // The child runs the test from its start, so it has its own stand-in War3.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Initialize();
+            KSW_StartSoundRecord(1);
+            KSW_StartSoundPlay(1);
+            if (KSW_StartVideo(1) != 0) std::_Exit(3);
+            Load(3, "live", testkit::SampleReplay({}), false);
+            KSW_AddActiveVideo(1, 3);
+            if (!war3.Connect(lanPort)) std::_Exit(4);
+            war3.Join(3);
+            if (!war3.WaitFor([&] { return war3.CountGamePackets(war3::kMapCheck) == 1; })) std::_Exit(5);
+            // Only the stand-in's own threads are joined; the library's all run.
+            war3.Stop();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(War3ServerTest, TheControlListenerTakesTheNextPortWhenTheFirstIsBusy)

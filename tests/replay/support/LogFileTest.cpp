@@ -1,10 +1,16 @@
+#include "replay/support/FileLogSink.h"
 #include "replay/support/GbkText.h"
 #include "replay/support/LogFile.h"
 #include "tests/replay/common/ReplayTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace quillbay::test {
@@ -47,6 +53,47 @@ TEST(LogFileTest, BannersAndHexDump)
               "WriteByte2File_Begin[ size=10]\r\n00 01 0A FF 10 20 7F 80 AB CD \r\nWriteByte2File_End\r\n\r\n"
               "WriteByte2File_Begin[ size=0]\r\n\r\nWriteByte2File_End\r\n\r\n"
               "---------------------\r\nQuillbay Exiting...\r\n---------------------\r\n");
+}
+
+// A log that reaches its cap starts over: the file never passes the cap, its
+// first line says what happened, and every line after it is whole and among
+// the newest.
+TEST(LogFileTest, FileStartsOverAtItsCap)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quillbay-cap-" + std::to_string(::getpid()) + ".log")).string();
+    constexpr uint64_t kCap = 500;
+    {
+        LogFile log{std::make_unique<FileLogSink>(path, kCap), [] { return 2500u; }, [] { return TimeOfDay{9, 5, 3}; }};
+        log.Open();
+        for (int i = 0; i < 40; ++i) log.LogLine("line %d", i);
+        const uint8_t bytes[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+        log.WriteByte2File(bytes, 4);
+        log.LogLine("last");
+        log.Close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+
+    EXPECT_LE(text.size(), kCap);
+    const std::string restart = FileLogSink::RestartLine(kCap);
+    ASSERT_EQ(text.rfind(restart, 0), 0u) << text;
+    const std::vector<std::string> messages = LogMessages(text.substr(restart.size()));
+    ASSERT_GE(messages.size(), 4u);
+    // Whatever line the file starts over at, the lines after it run on in order.
+    const auto first = messages.front();
+    ASSERT_EQ(first.rfind("line ", 0), 0u) << first;
+    int expected = std::stoi(first.substr(5));
+    size_t at = 0;
+    for (; at < messages.size() && messages[at].rfind("line ", 0) == 0; ++at) {
+        EXPECT_EQ(messages[at], "line " + std::to_string(expected++));
+    }
+    EXPECT_EQ(expected, 40);
+    const std::vector<std::string> tail(messages.begin() + static_cast<ptrdiff_t>(at), messages.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"WriteByte2File_Begin[ size=4]", "DE AD BE EF ", "WriteByte2File_End", "",
+                                              "last", "---------------------", "Quillbay Exiting...",
+                                              "---------------------"}));
 }
 
 TEST(LogFileTest, LinesOfManyThreadsStayWhole)
