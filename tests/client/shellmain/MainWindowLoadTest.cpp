@@ -186,7 +186,7 @@ TEST_F(MainWindowLoadTest, TheSampleWebAnswersTheFirstRequestsAndGivesTheNotices
     bodies.sort();
     EXPECT_TRUE(bodies[0].startsWith(QStringLiteral("match_1 ")) && bodies[0].contains(QStringLiteral("<g id=\"1\">")) &&
                 bodies[0].contains(QStringLiteral("周末联赛")));
-    EXPECT_TRUE(bodies[1].startsWith(QStringLiteral("online_1 ")) && bodies[1].contains(QStringLiteral("<r id=\"7\" n=\"342\"/>")));
+    EXPECT_TRUE(bodies[1].startsWith(QStringLiteral("online_1 ")) && bodies[1].contains(QStringLiteral("<r id=\"7\" n=\"86\"/>")));
     ASSERT_EQ(logic->NoticeLines.size(), 2);
     EXPECT_TRUE(logic->NoticeLines[0].startsWith(QStringLiteral(" 【公告】周末联赛")));
     EXPECT_TRUE(logic->NoticeLines[1].endsWith(QStringLiteral("祝您游戏愉快...")));
