@@ -103,8 +103,10 @@ Picture LoadGifFile(const QString& path) {
         platform::LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     auto image = std::make_shared<QImage>(picture->width, picture->height, QImage::Format_RGB32);
-    for (int32_t y = 0; y < picture->height; ++y)
-        for (int32_t x = 0; x < picture->width; ++x) image->setPixel(x, y, 0xFF000000u | picture->Colour(x, y));
+    for (int32_t y = 0; y < picture->height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int32_t x = 0; x < picture->width; ++x) line[x] = 0xFF000000u | picture->Colour(x, y);
+    }
     return image;
 }
 
