@@ -1,5 +1,5 @@
-// Reading the advertisement file into the table: each entry is looked up by
-// name among the root's children, so the cost grows faster than the file.
+// Reading the advertisement file into the table: the root's children are
+// indexed by name once, so the cost should grow with the file.
 // Files of 100, 1,000 and 10,000 entries, next to a bare pugixml parse of
 // the same bytes.
 #include "client/catalog/Advertisements.h"

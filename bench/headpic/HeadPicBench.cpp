@@ -1,7 +1,8 @@
 // The head-picture cache lookup in folders of 10, 1,000 and 10,000 files: a
 // hit (the picture decoded) and a miss (the placeholder decoded, the fetch
 // asked), beside an exact-name QFileInfo::exists in the same folder. The
-// lookup ignores letter case, so a miss scans the folder.
+// lookup ignores letter case through a table of the folder's names, listed
+// again only when the folder changes.
 #include "client/shellmain/HeadPictures.h"
 #include "platform/paths/ProgramPaths.h"
 

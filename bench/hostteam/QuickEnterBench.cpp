@@ -22,12 +22,18 @@ constexpr int kMapFiles = 1000;
 constexpr int kFolders = 10;
 
 // A War3 folder whose "Maps" holds 1,000 files in ten folders, none of them
-// the room's map; game 1 with room 1 naming that map.
+// the room's map; game 1 with room 1 naming that map and where to fetch it
+// (a room without a map address skips the map check and never walks).
 struct QuickEnterSetUp {
     QTemporaryDir dir;
+    // Each walk that misses ends in an offer of the map, which a program
+    // without windows logs: the count of walks made.
+    int offers = 0;
 
     QuickEnterSetUp() {
-        korvath::SetLogSink([](const QString&) {});
+        korvath::SetLogSink([this](const QString& line) {
+            if (line.contains(QLatin1String("frmMapDown"))) ++offers;
+        });
         const QString war3 = dir.filePath(QStringLiteral("War3"));
         for (int f = 0; f < kFolders; ++f) {
             const QString folder = war3 + QStringLiteral("/Maps/Folder%1").arg(f);
@@ -45,10 +51,12 @@ struct QuickEnterSetUp {
 
         korvath::GameInfo game;
         game.id = 1;
+        game.ex = QStringLiteral("War3.exe");  // the configured program is this game's
         auto room = std::make_shared<korvath::cls_room>();
         room->roomid = 1;
         room->bAutoHost = 1;
         room->mapname = QStringLiteral("Missing.w3x");
+        room->mapurl = QStringLiteral("http://127.0.0.1:8080/maps/Missing.w3x");
         room->maplen = 1234;
         room->mapid = QStringLiteral("1001");
         game.roomCount = 1;
@@ -83,11 +91,14 @@ QuickEnterSetUp& SetUp() {
 
 void BM_QuickEnterWithAMissingMap(benchmark::State& state) {
     SetUp().Hosts(static_cast<int>(state.range(0)));
+    SetUp().offers = 0;
     int mapChecks = 0;
     for (auto _ : state) {
         korvath::EnterWar().iBtEnter_Click(0);
         ++mapChecks;
     }
+    if (SetUp().offers < state.range(0)) state.SkipWithError("the map check did not walk the tree for every host");
+    state.counters["walks"] = static_cast<double>(SetUp().offers);
     state.counters["hosts"] = static_cast<double>(state.range(0));
     state.counters["per_host"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                     benchmark::Counter::kIsIterationInvariantRate |

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ const Tree& MakeTree(int files) {
         file.open(QIODevice::WriteOnly);
         file.write("map");
     }
-    // Walk order: the last leaf's files are reached last, in name order.
-    QDir last(leaves.last());
+    // Walk order: the files of the last leaf that got any are reached last, in
+    // name order; with fewer files than leaves the later leaves stay empty.
+    QDir last(leaves.at(std::min<qsizetype>(files, leaves.size()) - 1));
     tree.last = last.entryList(QDir::Files, QDir::Name).last();
     return made.emplace(files, tree).first->second;
 }

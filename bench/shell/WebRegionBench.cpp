@@ -46,6 +46,17 @@ void BM_DisplayRegion(benchmark::State& state) {
     }
 }
 
+// The region step alone, from a buffer already filled with the picture.
+void BM_RegionFromBuffer(benchmark::State& state) {
+    const QImage corners = Corners();
+    korvath::Zr_cDIBSectionRegion region;
+    region.CreateFromPicture(std::make_shared<const QImage>(korvath::GetKekPic(&corners, WindowSize(state))));
+    for (auto _ : state) {
+        region.CreateInDibRg(0xFFFFFF);
+        benchmark::DoNotOptimize(region.Region());
+    }
+}
+
 void BM_RectangleLessCorners(benchmark::State& state) {
     const QImage corners = Corners();
     const QSize size = WindowSize(state);
@@ -72,6 +83,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_DisplayRegion)->Apply(Sizes);
+BENCHMARK(BM_RegionFromBuffer)->Apply(Sizes);
 BENCHMARK(BM_RectangleLessCorners)->Apply(Sizes);
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFileInfo>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace korvath {
 
@@ -29,7 +32,7 @@ void Init_Ads() {
     const QString file = platform::ResolvePath(QStringLiteral("files\\ad.xml"));
     if (!QFileInfo(file).isFile()) return;
     clsOperXML xml;
-    xml.LoadFiles(file);
+    const clsOperXML::Element root = xml.LoadFiles(file);
     const clsOperXML::Element adnum = xml.GetNode_byName(QStringLiteral("adnum"));
     if (!adnum) return;
     int16_t count = 0;
@@ -37,9 +40,15 @@ void Init_Ads() {
     if (count < 1) return;
     AdTable& table = AdList();
     table.entries = OneBasedArray<AdInfo>(count);
+    // Each entry is the root's first child of its name; one pass over the
+    // children finds them all, where a search per entry grows with the square.
+    std::unordered_map<std::string_view, pugi::xml_node> children;
+    for (pugi::xml_node child = root.node().first_child(); child; child = child.next_sibling())
+        children.emplace(child.name(), child);
     for (int i = 1; i <= count; ++i) {
-        const clsOperXML::Element ad = xml.GetNode_byName(QStringLiteral("ad%1").arg(i));
-        if (!ad) continue;
+        const auto found = children.find("ad" + std::to_string(i));
+        if (found == children.end()) continue;
+        const clsOperXML::Element ad = root.Sibling(found->second);
         AdInfo& entry = *table.entries.at(i);
         const auto text = [&](const char* name) { return xml.GetNodeValue_byNode(ad, QLatin1String(name)); };
         AssignNumber(entry.t, text("t"));

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace korvath {
 namespace {
@@ -31,12 +33,42 @@ QHash<QString, HeadTarget>& Targets() {
 
 QString CacheFolder() { return QDir(platform::ProgramFolder()).filePath(QStringLiteral("UserHeadPhoto")); }
 
-// The cached file of a name, whatever its letter case.
+// The cache folder's names by their lower-case form, listed again only when
+// the folder changes, so that a look-up does not grow with the folder.
+struct FolderNames {
+    QString folder;
+    timespec changed{-1, -1};
+    QHash<QString, QString> byLowerName;
+};
+
+timespec ChangeTime(const QString& folder) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return {-1, -1};
+    return info.st_mtim;
+}
+
+const QHash<QString, QString>& NamesOf(const QString& folder) {
+    static FolderNames names;
+    const timespec changed = ChangeTime(folder);
+    if (names.folder != folder || names.changed.tv_sec != changed.tv_sec || names.changed.tv_nsec != changed.tv_nsec) {
+        names.folder = folder;
+        names.changed = changed;
+        names.byLowerName.clear();
+        const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name);
+        for (const QString& name : all)
+            if (!names.byLowerName.contains(name.toLower())) names.byLowerName.insert(name.toLower(), name);
+    }
+    return names.byLowerName;
+}
+
+// The cached file of a name, whatever its letter case: the exact name first,
+// as the client writes it.
 QString CachedFile(const QString& name) {
-    const QDir folder(CacheFolder());
-    if (folder.exists(name)) return folder.filePath(name);
-    const QStringList all = folder.entryList({name}, QDir::Files);  // the filter ignores case
-    return all.isEmpty() ? QString() : folder.filePath(all.front());
+    const QString folder = CacheFolder();
+    const QString exact = QDir(folder).filePath(name);
+    if (QFileInfo(exact).isFile()) return exact;
+    const QString other = NamesOf(folder).value(name.toLower());
+    return other.isEmpty() ? QString() : QDir(folder).filePath(other);
 }
 
 bool WholeNumber(const QString& text, int* value) {
@@ -71,8 +103,10 @@ Picture LoadGifFile(const QString& path) {
         platform::LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
     auto image = std::make_shared<QImage>(picture->width, picture->height, QImage::Format_RGB32);
-    for (int32_t y = 0; y < picture->height; ++y)
-        for (int32_t x = 0; x < picture->width; ++x) image->setPixel(x, y, 0xFF000000u | picture->Colour(x, y));
+    for (int32_t y = 0; y < picture->height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int32_t x = 0; x < picture->width; ++x) line[x] = 0xFF000000u | picture->Colour(x, y);
+    }
     return image;
 }
 

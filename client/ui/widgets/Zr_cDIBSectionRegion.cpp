@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace korvath {
 
@@ -25,6 +26,10 @@ void Zr_cDIBSectionRegion::ClearUp() {
 void Zr_cDIBSectionRegion::CreateFromPicture(const Picture& picThis) {
     if (!picThis) return;
     if (!Create(picThis->width(), picThis->height())) return;
+    if (!picThis->hasAlphaChannel()) {
+        LoadPictureBlt(*picThis, 0, 0, -1, -1);
+        return;
+    }
     // Whatever the picture leaves see-through is cut away like white.
     QImage flat(picThis->size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -39,14 +44,16 @@ void Zr_cDIBSectionRegion::LoadPictureBlt(const QImage& source, int32_t lSrcLeft
     const int32_t height = std::min(lSrcHeight < 0 ? height_ : lSrcHeight, height_);
     const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
     const int32_t stride = GetBytesPerScanLine();
-    for (int32_t y = 0; y < height; ++y) {
+    // The columns that fall inside the source, read straight from its rows.
+    const int32_t firstX = std::max(0, -lSrcLeft);
+    const int32_t endX = std::min(width, rgb.width() - lSrcLeft);
+    for (int32_t y = 0; y < height && firstX < endX; ++y) {
         const int32_t sy = lSrcTop + y;
         if (sy < 0 || sy >= rgb.height()) continue;
         uint8_t* row = bits_.data() + static_cast<size_t>(height_ - 1 - y) * stride;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t sx = lSrcLeft + x;
-            if (sx < 0 || sx >= rgb.width()) continue;
-            const QRgb pixel = rgb.pixel(sx, sy);
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(sy));
+        for (int32_t x = firstX; x < endX; ++x) {
+            const QRgb pixel = line[lSrcLeft + x];
             row[x * 3] = static_cast<uint8_t>(qBlue(pixel));
             row[x * 3 + 1] = static_cast<uint8_t>(qGreen(pixel));
             row[x * 3 + 2] = static_cast<uint8_t>(qRed(pixel));
@@ -59,26 +66,41 @@ void Zr_cDIBSectionRegion::CreateInDibRg(uint32_t lTransColor) {
     const uint8_t red = lTransColor & 0xFF;
     const uint8_t green = (lTransColor >> 8) & 0xFF;
     const uint8_t blue = (lTransColor >> 16) & 0xFF;
-    QRegion region(0, 0, width_, height_);
     const int32_t stride = GetBytesPerScanLine();
-    auto transparent = [&](int32_t x, int32_t y) {
-        const uint8_t* pixel = bits_.data() + static_cast<size_t>(height_ - 1 - y) * stride + x * 3;
-        return pixel[0] == blue && pixel[1] == green && pixel[2] == red;
-    };
-    // Each run lies inside the rectangle and no pixel is in two runs, so each
-    // exclusive-or removes exactly that run.
-    for (int32_t x = 0; x < width_ && !bits_.empty(); ++x) {
-        int32_t start = -1;
-        for (int32_t y = 0; y < height_; ++y) {
-            if (transparent(x, y)) {
-                if (start < 0) start = y;
-            } else if (start >= 0) {
-                region = region.xored(QRegion(x, start, 1, y - start));
-                start = -1;
+    // The region is handed over in its final form: each row's runs of kept
+    // pixels, with rows whose runs match the row above merged into one band.
+    // Cutting the transparent runs out one at a time rebuilds the growing
+    // region each time and costs far more on a large picture.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    std::vector<std::pair<int32_t, int32_t>> above;
+    size_t band = 0;
+    for (int32_t y = 0; y < height_ && !bits_.empty(); ++y) {
+        const uint8_t* row = bits_.data() + static_cast<size_t>(height_ - 1 - y) * stride;
+        runs.clear();
+        for (int32_t x = 0; x < width_;) {
+            const uint8_t* pixel = row + x * 3;
+            if (pixel[0] == blue && pixel[1] == green && pixel[2] == red) {
+                ++x;
+                continue;
             }
+            const int32_t start = x;
+            do {
+                ++x;
+                pixel += 3;
+            } while (x < width_ && !(pixel[0] == blue && pixel[1] == green && pixel[2] == red));
+            runs.emplace_back(start, x);
         }
-        if (start >= 0) region = region.xored(QRegion(x, start, 1, height_ - start));
+        if (y > 0 && !runs.empty() && runs == above) {
+            for (size_t i = band; i < rects.size(); ++i) rects[i].setBottom(y);
+        } else {
+            band = rects.size();
+            for (const auto& [start, end] : runs) rects.emplace_back(start, y, end - start, 1);
+        }
+        above.swap(runs);
     }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
     region_ = region;
 }
 

@@ -16,8 +16,7 @@ namespace korvath {
 // A window outline from a skin picture: the picture is copied into a 24-bit
 // bottom-up pixel buffer of its own, and the region keeps every pixel whose
 // colour differs from a transparent colour. Windows pass white. The region is
-// built column by column: it starts as the whole rectangle and each vertical
-// run of transparent pixels is cut out of it.
+// made in one step from each row's runs of kept pixels.
 class Zr_cDIBSectionRegion {
 public:
     // Copies the picture whole into a buffer of its size; transparent parts

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace korvath {
 namespace {
 
@@ -44,6 +47,44 @@ TEST(Region, KeepsEveryPixelThatDiffersFromTheTransparentColour) {
          QRegion(0, 0, 6, 2)},
     };
     for (const Case& c : cases) EXPECT_EQ(RegionOf(c.picture, c.transparent), c.expected) << c.what;
+}
+
+// Larger outlines against the region cut pixel by pixel from the rectangle:
+// the same pixels, and the same rectangles, as the window system receives them.
+TEST(Region, LargerOutlinesMatchThePixelByPixelRegion) {
+    struct Case {
+        const char* what;
+        std::function<bool(int x, int y)> cut;
+    };
+    constexpr int kWidth = 41;
+    constexpr int kHeight = 29;
+    const Case cases[] = {
+        {"rounded corners",
+         [](int x, int y) {
+             const int dx = std::min(x, kWidth - 1 - x);
+             const int dy = std::min(y, kHeight - 1 - y);
+             return dx + dy < 4;
+         }},
+        {"hole in the middle", [](int x, int y) { return x > 10 && x < 30 && y > 8 && y < 20; }},
+        {"holes side by side", [](int x, int y) { return y > 5 && y < 12 && (x % 10 > 3 && x % 10 < 7); }},
+        {"columns", [](int x, int) { return x % 3 == 1; }},
+        {"rows", [](int, int y) { return y % 4 < 2; }},
+        {"chequer", [](int x, int y) { return (x + y) % 2 == 0; }},
+        {"diagonal", [](int x, int y) { return x == y; }},
+        {"all but one pixel", [](int x, int y) { return x != 20 || y != 28; }},
+        {"edges only", [](int x, int y) { return x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1; }},
+    };
+    for (const Case& c : cases) {
+        QRegion expected(0, 0, kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (c.cut(x, y)) expected -= QRegion(x, y, 1, 1);
+        const QRegion made =
+            RegionOf(Paint(kWidth, kHeight, [&](int x, int y) { return c.cut(x, y) ? Qt::white : Qt::darkGreen; }), kWhite);
+        EXPECT_EQ(made, expected) << c.what;
+        EXPECT_TRUE(made.xored(expected).isEmpty()) << c.what;
+        EXPECT_EQ(made.rectCount(), expected.rectCount()) << c.what;
+    }
 }
 
 TEST(Region, TheBufferIsBottomUpWithPaddedRows) {
