@@ -17,6 +17,7 @@
 #include "testkit/net/RoomScenario.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
+#include "tests/client/game/start/FolderFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,17 +28,6 @@
 
 namespace korvath::road {
 namespace {
-
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        file.open(QIODevice::ReadOnly);
-        files.insert(it.fileName(), file.readAll());
-    }
-    return files;
-}
 
 TEST_F(Road, StartingWar3) {
     // The release's libraries and stand-in War3 beside the client, and one
@@ -61,7 +51,7 @@ TEST_F(Road, StartingWar3) {
     ASSERT_TRUE(users.open(QIODevice::WriteOnly));
     users.write("the user's own Storm.dll\n");
     users.close();
-    const QMap<QString, QByteArray> before = Snapshot(folder);
+    const QMap<QString, QByteArray> before = test::FolderFiles(folder);
     GameCfg* war3 = UserConfig().GameCfgList.at(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;
@@ -124,7 +114,7 @@ TEST_F(Road, StartingWar3) {
         ++ticks;
     }
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << "the game watch saw War3 end within 10 ticks";
-    EXPECT_EQ(Snapshot(folder), before) << "War3's own files are back, and nothing the swap added stays";
+    EXPECT_EQ(test::FolderFiles(folder), before) << "War3's own files are back, and nothing the swap added stays";
     qunsetenv("KORVATH_USER_DATA");
 }
 

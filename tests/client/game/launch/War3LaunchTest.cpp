@@ -14,6 +14,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
+#include "tests/client/game/start/FolderFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,17 +40,6 @@ bool WaitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-QMap<QString, QByteArray> Snapshot(const QString& folder) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        file.open(QIODevice::ReadOnly);
-        files.insert(it.fileName(), file.readAll());
-    }
-    return files;
 }
 
 // Whatever the test leaves when it stops early is undone here: the hooks
@@ -85,7 +75,7 @@ TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesA
     const QString exe = testkit::MakeSampleWar3Folder(dir.filePath(QStringLiteral("Warcraft III")));
     ASSERT_FALSE(exe.isEmpty());
     const QString folder = War3Folder::GameFolder(exe);
-    const QMap<QString, QByteArray> before = Snapshot(folder);
+    const QMap<QString, QByteArray> before = test::FolderFiles(folder);
 
     Catalog() = {};
     GameInfo war3;
@@ -138,7 +128,7 @@ TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesA
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
     ASSERT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); })) << "ended and reaped";
     RestoreGameFiles(1);
-    EXPECT_EQ(Snapshot(folder), before) << "War3's own files are back, and the run-time files the swap added went";
+    EXPECT_EQ(test::FolderFiles(folder), before) << "War3's own files are back, and the run-time files the swap added went";
 }
 
 }  // namespace
