@@ -3,9 +3,9 @@
 // blocks; the harness lays them out at their places in the package. Whatever
 // the package names, nothing may be written outside the program folder.
 #include "fuzz/common/FuzzSupport.h"
+#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PackageRelease.h"
 #include "launch/core/UpdateState.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -16,18 +16,6 @@
 namespace {
 
 using launcher::PackageRelease;
-
-class SilentShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
 
 // The program folder lies four levels below the scratch folder, so that a
 // name climbing out of it by up to four levels lands where it is seen.
@@ -79,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = scratch + QStringLiteral("/package.exe");
     if (!fuzz::WriteFileBytes(path, package)) std::abort();
 
-    SilentShell shell;
+    fuzz::SilentShell shell;
     PackageRelease release(shell, [] { return false; });
     release.ReleasePackage(path, package.size());
 

@@ -6,12 +6,12 @@
 // file may appear outside the program folder, and the run keeps one entry per
 // game the list counts.
 #include "fuzz/common/FuzzSupport.h"
+#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/RandomSource.h"
 #include "launch/core/UpdateConfig.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/Updater.h"
 #include "launch/core/UpdaterServices.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
@@ -24,18 +24,6 @@
 #include <memory>
 
 namespace {
-
-class SilentShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
 
 // Always the first choice, so that a run depends on its input alone.
 class FirstChoice final : public launcher::RandomSource {
@@ -87,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [reply, list] = fuzz::SplitAtNul(data, size);
     if (list && !fuzz::WriteFileBytes(program + QStringLiteral("/gamelist.xml"), *list)) std::abort();
 
-    SilentShell shell;
+    fuzz::SilentShell shell;
     launcher::UpdateConfig config;
     // A closed port on loopback: nothing leaves the machine.
     config.webHost = QStringLiteral("127.0.0.1:9");
