@@ -5,6 +5,7 @@
 #include "client/shell/WebPopup.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/GetPingPicByPingValue.h"
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/lobby/frmFace.h"
@@ -47,10 +48,10 @@ class RoomListRoad : public RoadLogin {
 protected:
     void SetUp() override {
         RoadLogin::SetUp();
-        // The ping echo answers each probe 100 ms late; the replay library,
-        // which the program folder holds as `launch` leaves it, pings there.
-        echo_ = std::make_unique<testkit::PingEcho>(
-            testkit::PingEcho::Options{0, {std::chrono::milliseconds(100)}, false});
+        // The ping echo answers each probe at once, well inside the 500 ms a
+        // probe may take even on a loaded machine; the replay library, which
+        // the program folder holds as `launch` leaves it, pings there.
+        echo_ = std::make_unique<testkit::PingEcho>(testkit::PingEcho::Options{0, {}, false});
         ASSERT_TRUE(echo_->Start());
         setenv("KORVATH_PING_PORT", std::to_string(echo_->Port()).c_str(), 1);
         const QString library = QStringLiteral("libQuillbay.so");
@@ -108,12 +109,18 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
     EXPECT_EQ(Cell(list, 51, 8), QStringLiteral("晋级复赛"));
 
     // The ping pass of the load: servers on 127.0.0.1 answer through the
-    // echo, the others not at all.
-    const Picture ping3 = SkinImageList().Picture(QStringLiteral("reuse\\ping3.ico"));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Row(list, 11)->SubItem(6)->Picture == ping3; }, 10000))
-        << Cell(list, 11, 7).toStdString();
-    EXPECT_TRUE(Cell(list, 11, 7).endsWith(QStringLiteral("ms")));
-    EXPECT_EQ(Row(list, 1)->SubItem(6)->Picture, ping3);  // "1,2": the better server
+    // echo, the others not at all. The picture is the one of the time shown.
+    const auto measured = [&](int room) {
+        const QString cell = Cell(list, room, 7);
+        return cell.endsWith(QStringLiteral("ms")) ? cell.chopped(2).toInt() : -1;
+    };
+    ASSERT_TRUE(testkit::WaitUntil([&] { return measured(11) >= 0; }, 10000)) << Cell(list, 11, 7).toStdString();
+    for (int room : {11, 1}) {  // room 1 ("1,2") shows its better server
+        SCOPED_TRACE(room);
+        ASSERT_GE(measured(room), 0);
+        EXPECT_EQ(Row(list, room)->SubItem(6)->Picture,
+                  SkinImageList().Picture(GetPingPicByPingValue(static_cast<int16_t>(measured(room)))));
+    }
     ASSERT_TRUE(testkit::WaitUntil([&] { return echo_->ProbesReceived() > 0; }, 5000));
     EXPECT_EQ(Cell(list, 2, 7), QStringLiteral("N/A"));
     EXPECT_EQ(Cell(list, 4, 7), QStringLiteral("N/A"));

@@ -23,6 +23,7 @@
 #include "client/lobby/SlotPanel.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/FormCalls.h"
+#include "client/shellmain/MainWindowLogic.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
@@ -182,6 +183,9 @@ TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
 TEST_F(TeamTrafficRoad, TheMatchQueueFormsAMatchTeamWhoseCountdownRuns) {
     platform::FakeClock clock(5000000);
     frmMain& main = EnterRoomOfHosts();
+    // The stretch ticks the keep-alive itself: a tick of the running timer
+    // would count the countdown down once more.
+    main.Logic().Timers().SetOn(MainTimer::TimerKeepAlive, false);
     // The room forms match teams and its activity (900 seconds) began 300 seconds ago.
     cls_room& room = *Catalog().CurRoom;
     room.bAutoTeam = 1;
