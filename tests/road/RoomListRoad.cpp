@@ -51,9 +51,7 @@ protected:
         // The ping echo answers each probe at once, well inside the 500 ms a
         // probe may take even on a loaded machine; the replay library, which
         // the program folder holds as `launch` leaves it, pings there.
-        echo_ = std::make_unique<testkit::PingEcho>(testkit::PingEcho::Options{0, {}, false});
-        ASSERT_TRUE(echo_->Start());
-        setenv("KORVATH_PING_PORT", std::to_string(echo_->Port()).c_str(), 1);
+        StartEcho(std::chrono::milliseconds(0));
         const QString library = QStringLiteral("libQuillbay.so");
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QLatin1Char('/') + library,
                                 program_.filePath(library)));
@@ -64,6 +62,13 @@ protected:
         unsetenv("KORVATH_PING_PORT");
     }
 
+    // An echo answering each probe `delay` late, in place of the former one;
+    // the replay library looks for it when it loads.
+    void StartEcho(std::chrono::milliseconds delay) {
+        echo_ = std::make_unique<testkit::PingEcho>(testkit::PingEcho::Options{0, {delay}, false});
+        ASSERT_TRUE(echo_->Start());
+        setenv("KORVATH_PING_PORT", std::to_string(echo_->Port()).c_str(), 1);
+    }
     // The row of room `room` of War3, or none.
     static ucList::Row Row(frmRoomList& list, int room) {
         ucList& rows = list.lvRoom->List();
@@ -164,6 +169,8 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
 // whose server answers 100 ms late, warns first, and OK enters the room; a
 // line typed there with a face reaches another player in the room.
 TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
+    // 150 ms: over the 90 ms that warn, and inside the 500 ms a probe may take.
+    StartEcho(std::chrono::milliseconds(150));
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
