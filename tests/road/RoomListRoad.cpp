@@ -119,7 +119,9 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
         const QString cell = Cell(list, room, 7);
         return cell.endsWith(QStringLiteral("ms")) ? cell.chopped(2).toInt() : -1;
     };
-    ASSERT_TRUE(testkit::WaitUntil([&] { return measured(11) >= 0; }, 10000)) << Cell(list, 11, 7).toStdString();
+    // The pass pings server after server, and each silent one holds the next
+    // for its whole timeout: on a loaded machine that adds up.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return measured(11) >= 0; }, 30000)) << Cell(list, 11, 7).toStdString();
     for (int room : {11, 1}) {  // room 1 ("1,2") shows its better server
         SCOPED_TRACE(room);
         ASSERT_GE(measured(room), 0);
