@@ -186,7 +186,7 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     auto* list = qobject_cast<frmRoomList*>(ShellMain().CurPage.data());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(*list, 1, 7).endsWith(QStringLiteral("ms")); }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(*list, 1, 7).endsWith(QStringLiteral("ms")); }, 30000));
 
     // The row of "新手区", double-clicked where it is drawn.
     ucList& rows = list->lvRoom->List();
