@@ -7,7 +7,6 @@
 #include "client/settings/War3KeyWindow.h"
 #include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/SkinPalette.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/Colours.h"
@@ -21,15 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 
 namespace korvath {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kListText = 0xF0F000;    // RGB(0, 240, 240)
 constexpr uint32_t kListGround = 0x412001;  // RGB(1, 32, 65)
 const QString kBackground = QStringLiteral("setpath\\setpath.gif");
@@ -72,7 +68,7 @@ SetPathWindow& SetPathWindow::Loaded() {
 }
 
 SetPathWindow::SetPathWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
+    : SkinnedWindow(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool),
       form_(GamePathForm::Hooks{&ShowMessage, &GetUsefulPath},
             DriveSearch::Hooks{&ReadMountTable,
                                [this] {
@@ -87,7 +83,6 @@ SetPathWindow::SetPathWindow(QWidget* mainWindow)
 }
 
 SetPathWindow::~SetPathWindow() {
-    region_.Destroy();
     LeaveForm(QLatin1String(kFormName), this);
 }
 
@@ -157,9 +152,8 @@ void SetPathWindow::initFrame() {
     form_.search.FillDrives();
     Show();
 
-    region_.CreateFromPicture(Skin(kBackground));
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    SetBackground(Skin(kBackground));
+    ShapeToBackground();
 }
 
 void SetPathWindow::Read() {
@@ -287,15 +281,6 @@ void SetPathWindow::imgGameSetBut_Click(int index) {
     form_.LeaveForOtherTab();
     FocusMainWindowWhenAllowed();
     hide();
-}
-
-void SetPathWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (const Picture ground = Skin(kBackground)) painter.drawImage(rect(), *ground);
-}
-
-void SetPathWindow::mousePressEvent(QMouseEvent* event) {
-    FormMove(this, *event);
 }
 
 void SetPathWindow::closeEvent(QCloseEvent* event) {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "client/settings/GamePathForm.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QWidget>
 #include <array>
 #include <functional>
 
@@ -21,7 +20,7 @@ class iButton;
 // list, the path and arguments of the selected game, browse, the drive
 // search panel, OK and Cancel, over the path tab's logic. A child of the
 // main window, created on its first use and hidden, never closed.
-class SetPathWindow final : public QWidget {
+class SetPathWindow final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -64,8 +63,6 @@ public:
     SearchPanel* picSearch = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -82,7 +79,6 @@ private:
 
     GamePathForm form_;
     FileDialog fileDialog_;
-    Zr_cDIBSectionRegion region_;
 };
 
 }  // namespace korvath

@@ -8,7 +8,6 @@
 #include "client/settings/SetPathWindow.h"
 #include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SubFormProc.h"
@@ -18,14 +17,11 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace korvath {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBoxGround = 0x763A03;  // RGB(3, 58, 118)
 const QString kBackground = QStringLiteral("warkey\\warkey.gif");
 // The holders of the switch pictures: 0 off, 1 on.
@@ -65,7 +61,7 @@ War3KeyWindow& War3KeyWindow::Loaded() {
 }
 
 War3KeyWindow::War3KeyWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    : SkinnedWindow(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QLatin1String(kFormName));
     setWindowTitle(QStringLiteral("魔兽争霸游戏快捷键自定义"));
     editor_.writeData = ProcessTessinWriter();
@@ -74,7 +70,6 @@ War3KeyWindow::War3KeyWindow(QWidget* mainWindow)
 }
 
 War3KeyWindow::~War3KeyWindow() {
-    region_.Destroy();
     LeaveForm(QLatin1String(kFormName), this);
 }
 
@@ -121,9 +116,8 @@ void War3KeyWindow::initFrame() {
     iButClose = NewSkinButton(this, {576, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
     connect(iButClose, &iButton::Click, this, &War3KeyWindow::ShutDown);
 
-    region_.CreateFromPicture(Skin(kBackground));
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    SetBackground(Skin(kBackground));
+    ShapeToBackground();
 }
 
 void War3KeyWindow::MakeKeyBoxes() {
@@ -229,15 +223,6 @@ void War3KeyWindow::imgWarKeyBut_Click(int index) {
     if (index != 1) return;
     SetPathWindow::Loaded().ReturnFromOtherTab(x() * kTwipsPerPixel, y() * kTwipsPerPixel);
     ShutDown();
-}
-
-void War3KeyWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (const Picture ground = Skin(kBackground)) painter.drawImage(rect(), *ground);
-}
-
-void War3KeyWindow::mousePressEvent(QMouseEvent* event) {
-    FormMove(this, *event);
 }
 
 // A request to close only hides the tab.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "client/settings/HotkeyEditor.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QWidget>
 #include <array>
 #include <vector>
 
@@ -19,7 +18,7 @@ class iButton;
 // two switches and the restore, save and quit buttons over the editor's
 // logic. A child of the main window, created on its first use and hidden,
 // never closed.
-class War3KeyWindow final : public QWidget {
+class War3KeyWindow final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -52,8 +51,6 @@ public:
     iButton* iButWarKey(int index) const { return iButWarKey_.at(static_cast<size_t>(index)); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -65,7 +62,6 @@ private:
     void Pull();
 
     HotkeyEditor editor_;
-    Zr_cDIBSectionRegion region_;
     std::vector<KeyBoxEdit*> keyBoxes_;
     std::array<ClickImage*, 2> imgWarKeyBut_{};
     std::array<ClickImage*, 2> imgCheck_{};

@@ -6,16 +6,15 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/Clock.h"
 #include "platform/web/WebBrowser.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 
 namespace korvath {
@@ -25,13 +24,12 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kFrameWidth = 20;   // the window is this much wider than its page
 constexpr int kFrameHeight = 40;  // and this much higher, the title line included
 constexpr QSize kTitleSize(265, 25);
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 Picture Skin(const char* key) { return SkinImageList().Picture(QString::fromUtf8(key)); }
 
 }  // namespace
 
-WebPopup::WebPopup(QWidget* parent, const QString& webHost) : QWidget(parent), webHost_(webHost) {
+WebPopup::WebPopup(QWidget* parent, const QString& webHost) : SkinnedWindow(parent), webHost_(webHost) {
     setObjectName(QLatin1String(kFormName));
     setAutoFillBackground(true);
     initFrame();
@@ -40,7 +38,6 @@ WebPopup::WebPopup(QWidget* parent, const QString& webHost) : QWidget(parent), w
 }
 
 WebPopup::~WebPopup() {
-    region_.Destroy();
     LeaveForm(QLatin1String(kFormName), this);
 }
 
@@ -61,10 +58,7 @@ platform::WebBrowser& WebPopup::Web() {
 void WebPopup::initFrame() {
     hide();
     resize(480, 340);
-    imgBack_ = new QLabel(this);
-    imgBack_->setScaledContents(true);
-    if (const Picture back = Skin("web\\web.gif")) imgBack_->setPixmap(QPixmap::fromImage(*back));
-    imgBack_->installEventFilter(this);
+    SetBackground(Skin("web\\web.gif"));
     lblTitle_ = new QLabel(this);
     lblTitle_->setTextFormat(Qt::PlainText);
     lblTitle_->setAlignment(Qt::AlignCenter);
@@ -94,11 +88,14 @@ void WebPopup::ShowPage(const WebPopupRequest& request) {
     browser->setGeometry(10, 30, request.w, request.h);
     setProperty("Tag", request.tag);
     resize(request.w + kFrameWidth, request.h + kFrameHeight);
+    // The frame's picture is stretched over the whole window, smoothly.
+    if (const Picture back = Skin("web\\web.gif")) {
+        SetBackground(std::make_shared<const QImage>(back->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
     lblTitle_->move((request.w - lblTitle_->width()) / 2, 4);
     lblTitle_->setText(request.title);
-    imgBack_->setGeometry(0, 0, request.w + kFrameWidth, request.h + kFrameHeight);
     ApplyOutline();
-    imgWebBut_->move(imgBack_->width() - imgWebBut_->width() - 6, 4);
+    imgWebBut_->move(width() - imgWebBut_->width() - 6, 4);
     imgWebBut_->raise();
     lblTitle_->raise();
     loaded_ = WithTick(request.url, platform::TimeGetTime());
@@ -110,9 +107,7 @@ void WebPopup::ShowPage(const WebPopupRequest& request) {
 
 void WebPopup::ApplyOutline() {
     const Picture corners = Skin("reuse\\mode.bmp");
-    region_.CreateFromPicture(std::make_shared<const QImage>(GetKekPic(corners.get(), imgBack_->size())));
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    ShapeTo(std::make_shared<const QImage>(GetKekPic(corners.get(), size())));
 }
 
 void WebPopup::HidePage() {
@@ -137,11 +132,7 @@ bool WebPopup::eventFilter(QObject* watched, QEvent* event) {
         HidePage();
         return true;
     }
-    if ((watched == lblTitle_ || watched == imgBack_) && event->type() == QEvent::MouseButtonPress) {
-        FormMove(this, *static_cast<QMouseEvent*>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return SkinnedWindow::eventFilter(watched, event);
 }
 
 }  // namespace korvath

@@ -2,9 +2,7 @@
 
 #include "client/shell/webapi/PageLoadState.h"
 #include "client/shell/webapi/frmWeb.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
-
-#include <QWidget>
+#include "client/ui/widgets/SkinnedWindow.h"
 
 class QLabel;
 
@@ -20,7 +18,7 @@ class iButton;
 // line, a close button and the page of the platform's web host below it.
 // The window shows at once with its background; the page shows only once it
 // has arrived, and a page that failed leaves the background in its place.
-class WebPopup final : public QWidget, public WebWindow {
+class WebPopup final : public SkinnedWindow, public WebWindow {
     Q_OBJECT
 
 public:
@@ -55,10 +53,8 @@ private:
     void Failed();
 
     platform::WebBrowser* web_ = nullptr;
-    QLabel* imgBack_ = nullptr;
     QLabel* lblTitle_ = nullptr;
     iButton* imgWebBut_ = nullptr;
-    Zr_cDIBSectionRegion region_;
     PageLoadState state_;
     QString webHost_;
     QString loaded_;

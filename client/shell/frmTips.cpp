@@ -4,13 +4,10 @@
 #include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace korvath {
 namespace {
@@ -19,7 +16,7 @@ Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
 
 }  // namespace
 
-frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
+frmTips::frmTips(QWidget* mainWindow) : SkinnedWindow(mainWindow) {
     setObjectName(QLatin1String(kFormName));
     hide();
     resize(342, 200);
@@ -41,7 +38,6 @@ frmTips::frmTips(QWidget* mainWindow) : QWidget(mainWindow) {
     QPalette palette = lblNote_->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
     lblNote_->setPalette(palette);
-    lblNote_->installEventFilter(this);
     EnterForm(QLatin1String(kFormName), this);
 }
 
@@ -52,7 +48,10 @@ frmTips::~frmTips() {
 void frmTips::Display(int btype, int actid, const QString& note) {
     hide();
     setProperty("Tag", QString::number(actid));
-    if (const QString key = notice::Background(btype); !key.isEmpty()) background_ = key;
+    if (const QString key = notice::Background(btype); !key.isEmpty()) {
+        backgroundKey_ = key;
+        SetBackground(Skin(key));
+    }
     lblNote_->setText(note);
     move(notice::Place(ShellMain().MainWidth, ShellMain().MainHeight));
     show();
@@ -62,24 +61,6 @@ void frmTips::Display(int btype, int actid, const QString& note) {
 void frmTips::ShutDown() {
     FocusMainWindowWhenAllowed();
     hide();
-}
-
-void frmTips::paintEvent(QPaintEvent*) {
-    if (background_.isEmpty()) return;
-    const Picture ground = Skin(background_);
-    if (!ground || ground->isNull()) return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, *ground);
-}
-
-void frmTips::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
-
-bool frmTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblNote_ && event->type() == QEvent::MouseButtonPress) {
-        FormMove(this, *static_cast<QMouseEvent*>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void InstallNoticePopup() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "client/ui/widgets/SkinnedWindow.h"
 
 class QLabel;
 
@@ -11,7 +11,7 @@ class iButton;
 // The match notice popup inside the main window: a picture by the notice's
 // kind, the server's text (plain text) and OK. One popup, no queue: a new
 // notice replaces the one shown and is centred again.
-class frmTips final : public QWidget {
+class frmTips final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -27,18 +27,13 @@ public:
     iButton* OkButton() const { return btnOK_; }
     iButton* CloseButton() const { return btnClose_; }
     // The skin key of the picture shown; empty before the first kind 1 to 5.
-    const QString& BackgroundKey() const { return background_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    const QString& BackgroundKey() const { return backgroundKey_; }
 
 private:
     QLabel* lblNote_ = nullptr;
     iButton* btnOK_ = nullptr;
     iButton* btnClose_ = nullptr;
-    QString background_;
+    QString backgroundKey_;
 };
 
 // Registers the popup's loader under "frmtips": the game link's notice

@@ -15,7 +15,6 @@
 #include "client/support/UserConfig.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/fileDownload.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -28,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -91,7 +89,7 @@ QLabel* UserRow(QWidget* list, const QString& name) {
 
 }  // namespace
 
-frmLogin::frmLogin(QWidget* parent) : QWidget(parent) {
+frmLogin::frmLogin(QWidget* parent) : SkinnedWindow(parent) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(ProductTitle);
     setMouseTracking(true);
@@ -252,7 +250,7 @@ bool frmLogin::Start() {
 
 void frmLogin::initFrame() {
     setFixedSize(396, 310);
-    update();
+    SetBackground(Skin(kBackground));
     imgClose->move(370, 10);
     imgClose->SetTag(kNormalTag);
     imgClose->SetPicture(Skin(kCloseNormal));
@@ -437,12 +435,8 @@ void frmLogin::ShowActivated() {
     setWindowTitle(ClientWindowTitle);
 }
 
-void frmLogin::paintEvent(QPaintEvent*) {
-    if (const Picture background = Skin(kBackground)) QPainter(this).drawImage(0, 0, *background);
-}
-
 void frmLogin::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    SkinnedWindow::showEvent(event);
     if (!event->spontaneous()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !placed_) {
             move(screen->availableGeometry().center() - rect().center());
@@ -455,7 +449,7 @@ void frmLogin::showEvent(QShowEvent* event) {
 
 void frmLogin::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) ShowActivated();
-    QWidget::changeEvent(event);
+    SkinnedWindow::changeEvent(event);
 }
 
 void frmLogin::closeEvent(QCloseEvent* event) {
@@ -468,18 +462,17 @@ void frmLogin::keyPressEvent(QKeyEvent* event) {
         imgLogin_Click(0);
         return;
     }
-    QWidget::keyPressEvent(event);
+    SkinnedWindow::keyPressEvent(event);
 }
 
-void frmLogin::mouseMoveEvent(QMouseEvent*) { ResetHover(); }
+void frmLogin::BackgroundHovered(QMouseEvent&) { ResetHover(); }
 
-void frmLogin::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) FormMove(this, 1, 0, 0, 0);
+void frmLogin::BackgroundPressed(QMouseEvent&) {
     listServer->hide();
     picUserlist->hide();
 }
 
-void frmLogin::mouseReleaseEvent(QMouseEvent*) {
+void frmLogin::DragFinished() {
     picUserlist->hide();
     listServer->hide();
 }
@@ -512,7 +505,7 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return SkinnedWindow::eventFilter(watched, event);
 }
 
 }  // namespace korvath

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "client/ui/widgets/SkinnedWindow.h"
+
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,7 @@ class fileDownload;
 // the save-password switch and the login button on a borderless skinned
 // window. It holds the links' set-up and stays for the whole run; closing it
 // ends the program.
-class frmLogin final : public QWidget {
+class frmLogin final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -61,14 +62,15 @@ public:
     QString RegTag() const { return regTag_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // A press on the background, and the release that ends it, close the
+    // account and server lists; a move over it drops the buttons' hover.
+    void BackgroundPressed(QMouseEvent& event) override;
+    void BackgroundHovered(QMouseEvent& event) override;
+    void DragFinished() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -5,7 +5,6 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
@@ -13,7 +12,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 
 namespace korvath {
@@ -70,7 +68,7 @@ MapDownWindow& MapDownWindow::Loaded() {
 }
 
 MapDownWindow::MapDownWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
+    : SkinnedWindow(mainWindow, mainWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     setObjectName(QLatin1String(kFormName));
     setWindowTitle(QStringLiteral("地图下载"));
     MapDownForm::Hooks hooks;
@@ -101,10 +99,12 @@ void MapDownWindow::initFrame() {
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
     const MapDownPictures& pictures = MapDownWindowPictures();
+    SetBackground(pictures.background);
+    // The header drags the window like its background: the label passes its
+    // presses on.
     Label1 = new QLabel(this);
     Label1->setGeometry(0, 0, 353, 41);
     Label1->setMouseTracking(true);
-    Label1->installEventFilter(this);
     LblNote = CyanLabel(this);
     LblNote->setFont(SongTi());
     lblUrl = CyanLabel(this);
@@ -173,21 +173,13 @@ void MapDownWindow::Display(const QString& mapname, const QString& httpurl, int 
 
 void MapDownWindow::ShutDown() { form_->ShutDown(); }
 
-void MapDownWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(rect(), *MapDownWindowPictures().background);
-}
-
-void MapDownWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) FormMove(this, 1, 0, 0, 0);
-}
-
 bool MapDownWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Label1) FormMove(this, 1, 0, 0, 0);
-        if (watched == lblwebdown) form_->lblwebdown_Click();
+    // The link passes its press on to the window too, as every label here does.
+    if (watched == lblwebdown && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        form_->lblwebdown_Click();
     }
-    return QWidget::eventFilter(watched, event);
+    return SkinnedWindow::eventFilter(watched, event);
 }
 
 void MapDownWindow::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/game/maps/MapDownForm.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QWidget>
 #include <array>
 
 class QLabel;
@@ -15,7 +15,7 @@ class iButton;
 // the main window with the note, the progress bar, the manual download link
 // and the "下载", "取消", "X" and "确定" buttons over the window's logic.
 // Loaded on its first use, hidden rather than closed.
-class MapDownWindow final : public QWidget {
+class MapDownWindow final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -43,8 +43,6 @@ public:
     std::array<iButton*, 4> imgBut{};
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

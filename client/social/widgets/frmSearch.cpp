@@ -3,7 +3,6 @@
 #include "client/shell/ShellFocus.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/SearchWizard.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -11,15 +10,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace korvath::social {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr QSize kSize(4560 / kTwipsPerPixel, 2550 / kTwipsPerPixel);
-constexpr uint32_t kWhite = 0xFFFFFF;
 const QString kCardPicture = QStringLiteral("frmFriend\\findfrend3.gif");
 const QString kDonePicture = QStringLiteral("frmFriend\\findfrend4.gif");
 
@@ -27,7 +23,7 @@ Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 }  // namespace
 
-frmSearch::frmSearch(QWidget* mainWindow) : QWidget(mainWindow) {
+frmSearch::frmSearch(QWidget* mainWindow) : SkinnedWindow(mainWindow) {
     setObjectName(QLatin1String(kFormName));
     initFrame();
     hide();
@@ -37,18 +33,13 @@ frmSearch::frmSearch(QWidget* mainWindow) : QWidget(mainWindow) {
 
 frmSearch::~frmSearch() {
     LeaveForm(QLatin1String(kFormName), this);
-    region_.Destroy();
 }
 
 void frmSearch::initFrame() {
     resize(kSize);
-    background_ = Skin(kCardPicture);
+    SetBackground(Skin(kCardPicture));
     // One shape, from the card's picture, serves both steps.
-    if (background_) {
-        region_.CreateFromPicture(background_);
-        region_.CreateInDibRg(kWhite);
-        region_.SetApplied(this, true);
-    }
+    ShapeToBackground();
 
     const QRect places[] = {{0, 68, 119, 18}, {120, 68, 72, 18}, {192, 68, 43, 18}, {235, 68, 66, 18}};
     for (size_t i = 0; i < lblInfo.size(); ++i) {
@@ -84,18 +75,18 @@ void frmSearch::initFrame() {
     connect(iBnext, &iButton::Click, this, &frmSearch::iBnext_Click);
     for (iButton* closing : {iBcancel, iBdone, iBclose}) connect(closing, &iButton::Click, this, &frmSearch::ShutDown);
 
-    // The strip along the bottom edge drags the window like its background.
+    // The strip along the bottom edge drags the window like its background:
+    // the label passes its presses on.
     lblMove = new QLabel(this);
     lblMove->setAttribute(Qt::WA_TranslucentBackground);
     lblMove->setGeometry(0, 163, kSize.width(), kSize.height() - 163);
-    lblMove->installEventFilter(this);
 }
 
 void frmSearch::Display(qint16 btype, bool flg) {
     tag_ = QString::number(btype);
     inviteMode_ = flg;
     if (btype == kWizardCardStep) {
-        background_ = Skin(kCardPicture);
+        SetBackground(Skin(kCardPicture));
         iBnext->show();
         iBcancel->show();
         iBclose->show();
@@ -107,7 +98,7 @@ void frmSearch::Display(qint16 btype, bool flg) {
         txtMsg->clear();
         txtMsg->show();
     } else if (btype == kWizardDoneStep) {
-        background_ = Skin(kDonePicture);
+        SetBackground(Skin(kDonePicture));
         iBnext->hide();
         iBcancel->hide();
         iBdone->show();
@@ -140,20 +131,5 @@ void frmSearch::iBnext_Click() {
     case WizardNextResult::kSent: Display(kWizardDoneStep, false); break;
     }
 }
-
-bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblMove && event->type() == QEvent::MouseButtonPress) {
-        FormMove(this, *static_cast<QMouseEvent*>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmSearch::paintEvent(QPaintEvent*) {
-    if (!background_) return;
-    QPainter(this).drawImage(0, 0, *background_);
-}
-
-void frmSearch::mousePressEvent(QMouseEvent* event) { FormMove(this, *event); }
 
 }  // namespace korvath::social

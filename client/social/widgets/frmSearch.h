@@ -1,9 +1,7 @@
 #pragma once
 
-#include "client/ui/Picture.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QWidget>
 #include <array>
 
 class QLabel;
@@ -19,7 +17,7 @@ namespace korvath::social {
 // box (step 2), then the done step (3). One instance for the whole run,
 // loaded on first use, then only hidden and shown. What Next sends is the
 // wizard's rules' part; this window shows the steps.
-class frmSearch final : public QWidget {
+class frmSearch final : public SkinnedWindow {
     Q_OBJECT
 
 public:
@@ -49,19 +47,12 @@ public:
     iButton* iBclose = nullptr;
     QLabel* lblMove = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
 private:
     void initFrame();
     void iBnext_Click();
 
     QString tag_ = QStringLiteral("0");
     bool inviteMode_ = false;
-    Picture background_;
-    Zr_cDIBSectionRegion region_;
 };
 
 }  // namespace korvath::social

@@ -25,9 +25,11 @@ void SkinnedWindow::SetBackground(Picture picture, QColor ground) {
     update();
 }
 
-void SkinnedWindow::ShapeToBackground() {
-    if (!background_) return;
-    region_.CreateFromPicture(background_);
+void SkinnedWindow::ShapeToBackground() { ShapeTo(background_); }
+
+void SkinnedWindow::ShapeTo(const Picture& outline) {
+    if (!outline) return;
+    region_.CreateFromPicture(outline);
     region_.CreateInDibRg(kWhite);
     region_.SetApplied(this, true);
 }

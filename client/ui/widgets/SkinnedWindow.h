@@ -29,6 +29,8 @@ protected:
     void SetBackground(Picture picture, QColor ground = QColor());
     // Cuts the window to the background's pixels that are not white.
     void ShapeToBackground();
+    // The same from an outline of the window's own (none: nothing changes).
+    void ShapeTo(const Picture& outline);
 
     // A press on the background, before a left press arms the drag.
     virtual void BackgroundPressed(QMouseEvent& event);

@@ -5,6 +5,14 @@
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/lobby/frmFace.h"
+#include "client/game/maps/MapDownWindow.h"
+#include "client/settings/SetPathWindow.h"
+#include "client/settings/War3KeyWindow.h"
+#include "client/shell/WebPopup.h"
+#include "client/shell/frmTips.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/social/SearchWizard.h"
+#include "client/social/widgets/frmSearch.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,11 +66,11 @@ protected:
 
 // Wherever the user presses, a window moves only while the left button is
 // held after a press on its drag area, and a click on a control stays the
-// control's: the page tab, the faces of the smiley picker.
+// control's: the page tab, the faces of the smiley picker, and the drag areas
+// of every skinned window.
 TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
     LoadAndShow();
     frmMsgBox child(1, frm.get());  // a child window: the message box
-    child.move(200, 200);
     child.show();
     QWidget faceFrame(frm.get());
     int faces = 0;
@@ -71,6 +79,26 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
     picker.FlgForm = 1;
     picker.Display(&faceFrame, 500, 300);
 
+    frmLogin login;  // the one top-level window among them
+    login.show();
+    auto* search = new social::frmSearch(frm.get());
+    search->Display(kWizardCardStep, false);
+    auto* tips = new frmTips(frm.get());
+    tips->Display(1, 7, QStringLiteral("恭喜您在本次比赛中获胜"));
+    auto* popup = frm->findChild<WebPopup*>();
+    ASSERT_NE(popup, nullptr);
+    popup->ShowPage({1500, 1500, 400, 300, QStringLiteral("http://web.example/battle/a.php"), QStringLiteral("a"),
+                     QStringLiteral("赛事")});
+    SetPathWindow& setPath = SetPathWindow::Loaded();
+    ASSERT_EQ(setPath.parentWidget(), frm.get()) << "the settings tabs live inside the main window";
+    setPath.Display(100000, 100000);
+    War3KeyWindow& war3Key = War3KeyWindow::Loaded();
+    war3Key.Display(100000, 100000);
+    MapDownWindow& mapDown = MapDownWindow::Loaded();
+    mapDown.show();
+
+    QWidget* const windows[] = {frm.get(), &child, &login, search, tips, popup, &setPath, &war3Key, &mapDown};
+    const QPoint homes[] = {{300, 100}, {200, 200}, {50, 60}, {120, 80}, {140, 90}, {160, 100}, {20, 30}, {40, 50}, {60, 70}};
     const int far = QApplication::startDragDistance() + 30;
     const struct {
         const char* name;
@@ -83,13 +111,22 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
         {"page tab", frm->lblRoomTitle[0], {5, 5}, frm.get(), 0},
         {"child window", &child, {150, 10}, &child, 0},
         {"smiley picker", picker.imgs[3], {5, 5}, nullptr, 1},
+        {"login background", &login, {30, 120}, &login, 0},
+        {"search wizard's bottom strip", search->lblMove, {5, 3}, search, 0},
+        {"match notice's text", tips->Note(), {5, 5}, tips, 0},
+        {"web popup's title line", popup->Title(), {5, 5}, popup, 0},
+        {"game path tab background", &setPath, {300, 360}, &setPath, 0},
+        {"hotkey tab background", &war3Key, {300, 360}, &war3Key, 0},
+        {"map download header", mapDown.Label1, {5, 5}, &mapDown, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        frm->move(300, 100);
-        child.move(200, 200);
-        const QPoint mainAt = frm->pos();
-        const QPoint childAt = child.pos();
+        for (size_t i = 0; i < std::size(windows); ++i) windows[i]->move(homes[i]);
+        const auto expectPlaces = [&](QWidget* moved, QPoint by) {
+            for (size_t i = 0; i < std::size(windows); ++i) {
+                EXPECT_EQ(windows[i]->pos(), windows[i] == moved ? homes[i] + by : homes[i]) << windows[i]->objectName().toStdString();
+            }
+        };
         const QPointF start = row.pressed->mapToGlobal(row.at);
         const QPointF there = start + QPointF(far, far);
         ReleaseCounter counter;
@@ -98,15 +135,13 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
 
         // Moves without a button, even after an earlier drag, move nothing.
         SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(frm->pos(), mainAt);
-        EXPECT_EQ(child.pos(), childAt);
+        expectPlaces(nullptr, {});
 
         // A click: nothing moves, the control has it.
         SendMouse(*row.pressed, QEvent::MouseButtonPress, row.at, start, Qt::LeftButton, Qt::LeftButton);
         SendMouse(*row.pressed, QEvent::MouseButtonRelease, row.at, start, Qt::LeftButton, Qt::NoButton);
         SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(frm->pos(), mainAt);
-        EXPECT_EQ(child.pos(), childAt);
+        expectPlaces(nullptr, {});
         EXPECT_EQ(counter.releases, 1);
         EXPECT_EQ(faces, row.faces);
 
@@ -116,12 +151,13 @@ TEST_F(MainWindowGeometryTest, OnlyAHeldPressOnTheDragAreaMovesAWindow) {
         SendMouse(*row.pressed, QEvent::MouseMove, row.at, there, Qt::NoButton, Qt::LeftButton);
         SendMouse(*row.pressed, QEvent::MouseButtonRelease, row.at, there, Qt::LeftButton, Qt::NoButton);
         SendMouse(*row.pressed, QEvent::MouseMove, row.at, there + QPointF(far, 0), Qt::NoButton, Qt::LeftButton);
-        const QPoint by(far, far);
-        EXPECT_EQ(frm->pos(), row.moves == frm.get() ? mainAt + by : mainAt);
-        EXPECT_EQ(child.pos(), row.moves == &child ? childAt + by : childAt);
+        expectPlaces(row.moves, {far, far});
         row.pressed->removeEventFilter(&counter);
     }
     delete &picker;
+    delete &setPath;
+    delete &war3Key;
+    delete &mapDown;
 }
 
 TEST_F(MainWindowGeometryTest, ARightPressMovesNothingButHidesThePanelAndAppliesTheTopRule) {
