@@ -19,6 +19,7 @@
 #include "testkit/net/EventWait.h"
 #include "WindowTestApp.h"
 #include "platform/web/ScriptedWebBrowser.h"
+#include "platform/webengine/WebEngineBrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +122,7 @@ void Road::SetUp() {
     tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
 }
 
-void Road::UseWebEngine() { platform::SetWebBrowserFactory({}); }
+void Road::UseWebEngine() { platform::InstallWebEngineBrowser(); }
 
 void Road::TearDown() {
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
