@@ -2,12 +2,13 @@
 #include "client/shellmain/Main.h"
 #include "client/support/ErrorLog.h"
 #include "platform/process/TerminationRequest.h"
-#include "platform/web/WebEngineBrowser.h"
+#include "platform/webengine/WebEngineBrowser.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // The embedded web pages need this before the application object exists.
+    // The embedded web pages: the engine installed, and what it needs before
+    // the application object exists.
     const QString webNote = platform::PrepareWebEngine();
     QApplication app(argc, argv);
     // The program ends through its one end point, not when a window closes.

@@ -1,22 +1,46 @@
 #include "platform/web/WebBrowser.h"
 
-#include "platform/web/WebEngineBrowser.h"
+#include <QWidget>
+#include <QtDebug>
+#include <utility>
 
 namespace platform {
 namespace {
 
-WebBrowserFactory& Factory() {
-    static WebBrowserFactory factory;
-    return factory;
+// What a program that installed no engine shows: nothing.
+class NoEngineBrowser final : public WebBrowser {
+public:
+    explicit NoEngineBrowser(QWidget* parent) : WebBrowser(parent), widget_(new QWidget(parent)) {}
+
+    bool Navigate(const QString&) override { return false; }
+    QWidget* Widget() override { return widget_; }
+
+private:
+    QWidget* widget_;
+};
+
+struct Installed {
+    WebBrowserFactory factory;
+    bool toldNoEngine = false;
+};
+
+Installed& Current() {
+    static Installed installed;
+    return installed;
 }
 
 }  // namespace
 
-void SetWebBrowserFactory(WebBrowserFactory factory) { Factory() = std::move(factory); }
+void SetWebBrowserFactory(WebBrowserFactory factory) { Current() = {std::move(factory), false}; }
 
 WebBrowser* CreateWebBrowser(QWidget* parent, const WebBrowserSettings& settings) {
-    if (Factory()) return Factory()(parent, settings);
-    return new WebEngineBrowser(parent, settings);
+    if (Current().factory) return Current().factory(parent, settings);
+    if (!std::exchange(Current().toldNoEngine, true)) {
+        const QString line = QStringLiteral("no web engine is installed: web pages are not shown");
+        if (settings.log) settings.log(line);
+        else qWarning().noquote() << line;
+    }
+    return new NoEngineBrowser(parent);
 }
 
 }  // namespace platform

@@ -43,11 +43,14 @@ signals:
 };
 
 // Makes the program's browsers. The program installs the engine's before
-// its application object exists (PrepareWebEngine); tests may install the
-// scripted one.
+// its application object exists (PrepareWebEngine, platform/webengine);
+// tests may install the scripted one. An empty factory uninstalls.
 using WebBrowserFactory = std::function<WebBrowser*(QWidget* parent, const WebBrowserSettings& settings)>;
 void SetWebBrowserFactory(WebBrowserFactory factory);
-// A browser from the installed factory, owned by `parent`.
+// A browser from the installed factory, owned by `parent`. With none
+// installed: an empty widget whose Navigate loads nothing and returns false,
+// and whose signals never come; the first one since the last install says
+// so once through its settings' log.
 WebBrowser* CreateWebBrowser(QWidget* parent, const WebBrowserSettings& settings);
 
 }  // namespace platform

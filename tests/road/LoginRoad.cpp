@@ -12,6 +12,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/iButton.h"
+#include "platform/webengine/WebEngineBrowser.h"
 #include "Screenshot.h"
 #include "testkit/net/EventWait.h"
 
@@ -108,7 +109,7 @@ TEST_F(Road, ALoginWithTheGameServerGoneReportsTheLinkAndReturnsToReady) {
 }
 
 TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
-    UseWebEngine();
+    platform::InstallWebEngineBrowser();
     QStringList opened;
     SetUrlOpenerHook([&](const QString& address) {
         opened << address;

@@ -97,8 +97,9 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
 void Road::SetUp() {
     test::WindowTestApp();
     SetLogSink([this](const QString& line) { log_ << line; });
-    // Web pages over the scripted browser unless a stretch asks for the
-    // engine (UseWebEngine): its start costs seconds on a loaded machine.
+    // Web pages over the scripted browser unless a stretch installs the
+    // engine (platform::InstallWebEngineBrowser, in road_tests, the one road
+    // program linking it): its start costs seconds on a loaded machine.
     platform::ScriptedWebBrowser::Install();
     ASSERT_TRUE(program_.isValid());
     MakeProgramFolder();
@@ -120,8 +121,6 @@ void Road::SetUp() {
     SetSystemMessageBoxHandler([this](const SystemBox& box) { boxes_ << box.text; });
     tester_ = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("tester_1"));
 }
-
-void Road::UseWebEngine() { platform::SetWebBrowserFactory({}); }
 
 void Road::TearDown() {
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())

@@ -54,9 +54,6 @@ protected:
 
     // A program folder made from the staged one, as `launch` leaves it.
     void MakeProgramFolder();
-    // The stretch shows real web pages (the engine) instead of the scripted browser.
-    static void UseWebEngine();
-
     // Started as `launch` starts it, with the room server's line, and the state
     // a login leaves for `tester_1` (user id 1001): the main window on its page.
     frmMain& StartLoggedInWithRoomLine();

@@ -14,6 +14,7 @@
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
+#include "platform/webengine/WebEngineBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/PlatformPages.h"
 #include "testkit/web/WebHost.h"
@@ -39,7 +40,7 @@ frmMsgBox* AnyShownBox(QWidget& main) {
 }
 
 TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
-    UseWebEngine();
+    platform::InstallWebEngineBrowser();
     testkit::WebHost other;
     ASSERT_TRUE(other.Listen());
     testkit::ServeOtherOrigin(other);

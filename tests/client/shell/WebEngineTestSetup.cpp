@@ -1,5 +1,5 @@
 // Linked into every test program that hosts the real web view.
-#include "platform/web/WebEngineBrowser.h"
+#include "platform/webengine/WebEngineBrowser.h"
 
 extern "C" {
 

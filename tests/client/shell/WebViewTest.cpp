@@ -4,6 +4,7 @@
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/shell/webapi/frmWeb.h"
+#include "platform/web/WebBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/PlatformPages.h"
 #include "testkit/web/WebHost.h"
@@ -81,6 +82,15 @@ protected:
     std::shared_ptr<testkit::PageFault> fault;
     WebPopup* popup = nullptr;
 };
+
+// The program's one preparation for its pages (PrepareWebEngine, which this
+// test program runs before its application object as the client does)
+// leaves the engine as the browser every window gets.
+TEST(WebEnginePreparation, InstallsTheEnginesBrowser) {
+    QWidget owner;
+    platform::WebBrowser* browser = platform::CreateWebBrowser(&owner, {});
+    EXPECT_NE(qobject_cast<QWebEngineView*>(browser->Widget()), nullptr);
+}
 
 TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {
     frmWeb::Display(1305, 1680, 850, 500, Page(QStringLiteral("/battle/team_c/mymatch.php?k=100-200-300")),

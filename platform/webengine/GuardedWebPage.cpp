@@ -1,4 +1,4 @@
-#include "platform/web/GuardedWebPage.h"
+#include "platform/webengine/GuardedWebPage.h"
 
 #include "platform/web/NavigationRule.h"
 

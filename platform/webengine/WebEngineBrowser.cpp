@@ -1,6 +1,6 @@
-#include "platform/web/WebEngineBrowser.h"
+#include "platform/webengine/WebEngineBrowser.h"
 
-#include "platform/web/GuardedWebPage.h"
+#include "platform/webengine/GuardedWebPage.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -58,8 +58,15 @@ bool WebEngineBrowser::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void InstallWebEngineBrowser() {
+    SetWebBrowserFactory([](QWidget* parent, const WebBrowserSettings& settings) -> WebBrowser* {
+        return new WebEngineBrowser(parent, settings);
+    });
+}
+
 QString PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    InstallWebEngineBrowser();
     if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return {};
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     return QStringLiteral("running as root: the web view runs without its sandbox");

@@ -35,8 +35,12 @@ private:
     GuardedWebPage* page_ = nullptr;
 };
 
-// Before the application object: the engine's shared graphics contexts, and
-// as root Chromium's sandbox off (it refuses to run otherwise). Returns a
+// Makes the engine's browser the one CreateWebBrowser gives.
+void InstallWebEngineBrowser();
+
+// The program's one call for its web pages, before the application object:
+// the engine's shared graphics contexts, as root Chromium's sandbox off (it
+// refuses to run otherwise), and the engine's browser installed. Returns a
 // line to log when the sandbox was switched off, else nothing.
 QString PrepareWebEngine();
 
