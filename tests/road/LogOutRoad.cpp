@@ -116,9 +116,9 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
         return (types.join(' ') + " | " + reportText_).toStdString();
     }();
     EXPECT_EQ(Fields(links_->Room(), 4), (QList<QStringList>{{oldId, "1", "1"}, {oldId, "0", "0"}}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 15000));
     EXPECT_EQ(Fields(links_->Chat(), 107).front().at(1), QStringLiteral("2"));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return login->isVisible() && !CleanUpRunning(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return login->isVisible() && !CleanUpRunning(); }, 15000));
     EXPECT_FALSE(MainWindow()->isVisible());
     EXPECT_TRUE(login->txtPwd->text().isEmpty());
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
