@@ -22,7 +22,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MsgFrame.h"
 #include "client/net/NetState.h"
-#include "client/shellmain/RoomReplies.h"
+#include "client/app/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgList.h"
 #include "client/social/BlackList.h"

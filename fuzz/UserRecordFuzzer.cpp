@@ -3,7 +3,7 @@
 // anything outside their fields and folder. Input: fields separated by
 // line feeds, the first also taken as the key.
 #include "client/shellmain/HeadPictures.h"
-#include "client/shellmain/LoginReply.h"
+#include "client/app/LoginReply.h"
 #include "client/shellmain/ShellMainState.h"
 #include "fuzz/common/FuzzSupport.h"
 #include "platform/paths/ProgramPaths.h"

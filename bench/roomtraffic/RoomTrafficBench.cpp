@@ -16,7 +16,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
-#include "client/shellmain/RoomPlayerReplies.h"
+#include "client/lobby/RoomPlayerReplies.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/ucList.h"
 #include "testkit/codec/MirrorCodec.h"

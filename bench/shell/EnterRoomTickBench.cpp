@@ -7,7 +7,7 @@
 #include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
 #include "client/shellmain/MainTickCalls.h"
-#include "client/shellmain/MainTimerWork.h"
+#include "client/app/MainTimerWork.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/ErrorLog.h"

@@ -5,7 +5,7 @@
 // is the records, the calls by name and the shutting of the shown boxes.
 #include "client/lobby/PlayerLists.h"
 #include "client/shellmain/LogOut.h"
-#include "client/shellmain/LogOutWindowBinding.h"
+#include "client/app/LogOutWindowBinding.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatForms.h"

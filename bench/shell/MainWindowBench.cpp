@@ -4,10 +4,10 @@
 // cache), in the same run. The outside libraries are absent, as on a
 // machine without them: their steps log and are skipped.
 #include "client/catalog/CatalogLoader.h"
-#include "client/shellmain/MainLibraries.h"
+#include "client/app/MainLibraries.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/shellmain/frmMain.h"
+#include "client/app/frmMain.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "platform/paths/ProgramPaths.h"

@@ -6,7 +6,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/MainTickCalls.h"
-#include "client/shellmain/MainTimerWork.h"
+#include "client/app/MainTimerWork.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRender.h"

@@ -4,7 +4,7 @@
 // window. Each measurement runs in a fresh process (this program started
 // again with "--child <kind> <program folder>"), so no run inherits another's
 // caches or memory.
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"

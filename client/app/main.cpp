@@ -1,5 +1,5 @@
 // The client program `Korvath`, started by the updater `launch`.
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/support/ErrorLog.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"

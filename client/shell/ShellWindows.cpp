@@ -1,13 +1,11 @@
 #include "client/shell/ShellWindows.h"
 
-#include "client/shell/ExitDialogWindow.h"
 #include "client/shell/PlayerCardCalls.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/frmPlayerInfo.h"
 #include "client/shell/frmTips.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/shellmain/frmMain.h"
 #include "client/social/FormLoading.h"
 
 namespace korvath {
@@ -28,9 +26,6 @@ frmPlayerInfo* LoadedCard() {
 void InstallShellWindows(const QString& webHost) {
     shell::InstallTrayMenu(webHost);
     InstallNoticePopup();
-    SetFormLoad(QLatin1String(ExitDialogWindow::kFormName), [] {
-        if (auto* main = qobject_cast<frmMain*>(MainWindow())) new ExitDialogWindow(main, main->Logic().Timers());
-    });
     SetFormLoad(QLatin1String(frmPlayerInfo::kFormName), [] {
         if (QWidget* main = MainWindow()) new frmPlayerInfo(main);
     });

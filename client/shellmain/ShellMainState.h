@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/lobby/PlayerRecord.h"
+#include "client/shellmain/PlayerRecord.h"
 #include "client/shellmain/ServerLine.h"
 
 #include <QHash>

@@ -7,7 +7,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ImageControl.h"
 #include "client/shellmain/LaunchStart.h"
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"

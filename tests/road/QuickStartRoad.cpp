@@ -26,7 +26,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/LogOut.h"
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/shellmain/PageFrame.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/RoomEntry.h"

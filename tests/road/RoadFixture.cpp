@@ -5,7 +5,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"

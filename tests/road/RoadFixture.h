@@ -5,7 +5,7 @@
 
 #include "client/net/MessageTables.h"
 #include "client/shellmain/frmLogin.h"
-#include "client/shellmain/frmMain.h"
+#include "client/app/frmMain.h"
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"

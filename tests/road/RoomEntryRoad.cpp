@@ -3,7 +3,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/net/NetState.h"
-#include "client/shellmain/MainTimerWork.h"
+#include "client/app/MainTimerWork.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomActions.h"
 #include "client/shellmain/ShellMainState.h"

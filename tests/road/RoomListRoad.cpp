@@ -14,7 +14,7 @@
 #include "client/net/NW_clsNetWork.h"
 #include "client/shell/WebPopup.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/MainWindowLogic.h"
+#include "client/app/MainWindowLogic.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/fileDownload.h"

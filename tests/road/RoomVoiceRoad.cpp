@@ -13,7 +13,7 @@
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainTimers.h"
-#include "client/shellmain/ReplayLibrary.h"
+#include "client/app/ReplayLibrary.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/catalog/GameTable.h"

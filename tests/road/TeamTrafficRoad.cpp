@@ -23,7 +23,7 @@
 #include "client/lobby/SlotPanel.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/FormCalls.h"
-#include "client/shellmain/MainWindowLogic.h"
+#include "client/app/MainWindowLogic.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"

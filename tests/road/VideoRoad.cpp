@@ -9,7 +9,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/ReplayLibrary.h"
+#include "client/app/ReplayLibrary.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"

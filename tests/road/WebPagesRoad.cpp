@@ -6,7 +6,7 @@
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/frmpicHelp0.h"
-#include "client/shellmain/Main.h"
+#include "client/app/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"

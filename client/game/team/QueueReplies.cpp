@@ -5,7 +5,7 @@
 #include "client/game/team/ReplyFields.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/MatchTeamPanel.h"
-#include "client/shellmain/RoomReplies.h"
+#include "client/shellmain/PopMsg.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 

@@ -10,7 +10,7 @@
 #include "client/lobby/RoomPageCalls.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/shellmain/RoomPlayerReplies.h"
+#include "client/lobby/RoomPlayerReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"

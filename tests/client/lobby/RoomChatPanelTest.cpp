@@ -9,7 +9,7 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
-#include "tests/client/shellmain/MainWindowTestSupport.h"
+#include "tests/client/app/MainWindowTestSupport.h"
 #include "tests/client/ui/screenshot/Screenshot.h"
 
 #include <QDir>

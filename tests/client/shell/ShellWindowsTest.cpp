@@ -10,7 +10,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
-#include "tests/client/shellmain/MainWindowTestSupport.h"
+#include "tests/client/app/MainWindowTestSupport.h"
 #include "tests/client/ui/screenshot/Screenshot.h"
 
 #include "platform/paths/ProgramPaths.h"

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "tests/client/app/MainWindowFixture.h"
 #include "Screenshot.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomEntryCalls.h"

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "tests/client/app/MainWindowFixture.h"
 #include "client/catalog/Advertisements.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"

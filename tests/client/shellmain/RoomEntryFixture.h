@@ -3,7 +3,7 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/net/FakeSocketControl.h"
-#include "tests/client/shellmain/MainWindowTestSupport.h"
+#include "tests/client/app/MainWindowTestSupport.h"
 
 #include <QByteArray>
 #include <QList>

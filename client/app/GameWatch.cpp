@@ -1,0 +1,66 @@
+#include "client/app/GameWatch.h"
+
+#include "client/catalog/GameTable.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/ProcessLookup.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/shellmain/RoomEntryCalls.h"
+#include "client/support/InstalledCall.h"
+#include "client/video/VideoList.h"
+
+namespace korvath {
+namespace {
+
+constexpr uint8_t kNotRunning = 0;
+constexpr uint8_t kFoundRunning = 1;
+constexpr uint8_t kStartedByClient = 2;
+constexpr uint8_t kTicksPerCheck = 10;
+
+bool StartBoxShown() {
+    const RoomEntryCalls& w = RoomEntryWindows();
+    return CallInstalled(w.startBoxVisible, "startBoxVisible");
+}
+
+void HideStartBox() { CallInstalled(RoomEntryWindows().hideStartBox, "hideStartBox"); }
+
+}  // namespace
+
+bool GameWatch::Runs(const QString& exeName) {
+    // One listing of the processes a tick, however many games look.
+    if (!listed_) {
+        running_ = RunningProgramNames();
+        listed_ = true;
+    }
+    return !exeName.isEmpty() && running_.contains(exeName, Qt::CaseInsensitive);
+}
+
+void GameWatch::Look(int index) {
+    GameInfo* game = Catalog().GameList.at(index);
+    if (!game) return;
+    if (game->runState == kNotRunning) {
+        if (Runs(game->ex)) game->runState = kFoundRunning;
+        const QString piece = QStringLiteral("_%1_").arg(game->id);
+        if (!Restored.contains(piece)) {
+            Restored += piece;
+            GetBackGameFile(game->id);
+        }
+    }
+    if (game->runState == kStartedByClient && StartBoxShown() && IsWar3Foreground()) HideStartBox();
+    if (game->runState == kNotRunning) return;
+    if (++game->checkTicks < kTicksPerCheck) return;
+    game->checkTicks = 0;
+    if (Runs(game->ex)) return;
+    game->runState = kNotRunning;
+    GetBackGameFile(game->id);
+    VideoList().curVideoIdx = 0;
+    if (StartBoxShown()) HideStartBox();
+}
+
+void GameWatch::Step() {
+    listed_ = false;
+    running_.clear();
+    const int count = Catalog().GameNum();
+    for (int i = 1; i <= count; ++i) Look(i);
+}
+
+}  // namespace korvath

@@ -1,0 +1,58 @@
+#include "client/app/LogOutWindowBinding.h"
+
+#include "client/shellmain/LogOut.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/ImageControl.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/app/frmMain.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/frmMsgBox.h"
+
+#include <QLineEdit>
+
+namespace korvath {
+namespace {
+
+frmLogin* Login() { return qobject_cast<frmLogin*>(ShellMain().Forms.value(QStringLiteral("frmlogin")).data()); }
+
+}  // namespace
+
+void ShutVisibleMsgBoxes() {
+    for (int slot = 1; slot <= MsgBoxCount(); ++slot) {
+        frmMsgBox* box = MsgBoxAt(slot);
+        // Shown in its own right, also while the main window is hidden.
+        if (box && !box->isHidden()) box->ShutDown();
+    }
+}
+
+void InstallLogOutWindows(frmMain& main) {
+    LogOutCalls calls;
+    calls.unhookMainWindow = [&main] { UnSubFormClass(&main); };
+    calls.removeTrayIcon = [&main] { main.RemoveTrayIcon(); };
+    calls.shutVisibleBoxes = ShutVisibleMsgBoxes;
+    calls.showMainPage = [&main] { main.Tabs().Display(0, 0); };
+    calls.hideMainWindow = [&main] { main.hide(); };
+    calls.showLoginWindow = [](bool emptyPassword) {
+        if (frmLogin* login = Login()) {
+            login->imgLogin->setEnabled(true);
+            if (emptyPassword) login->txtPwd->clear();
+            login->show();
+        }
+    };
+    calls.passwordSaved = [] {
+        const frmLogin* login = Login();
+        return login && login->imgSavePwd->Tag() != QLatin1String("1");
+    };
+    calls.loginInitFrame = [] {
+        if (frmLogin* login = Login()) login->initFrame();
+    };
+    calls.selectListServer = [] {
+        if (frmLogin* login = Login()) login->SelectListServer();
+    };
+    InstallLogOutCalls(std::move(calls));
+}
+
+void RemoveLogOutWindows() { InstallLogOutCalls({}); }
+
+}  // namespace korvath

@@ -1,0 +1,271 @@
+#include "client/app/Main.h"
+
+#include "client/app/frmMain.h"
+#include "client/shell/ExitDialogWindow.h"
+#include "client/shell/ShellWindows.h"
+
+#include "client/game/GameStartCalls.h"
+#include "client/game/start/GameStart.h"
+#include "client/game/actionbar/ActionBarCalls.h"
+#include "client/game/actionbar/EnterWarBar.h"
+#include "client/game/link/TessinMessagePump.h"
+#include "client/game/team/TeamTrafficReplies.h"
+#include "client/game/hostteam/HostTeamPanel.h"
+#include "client/lobby/MatchTeamPanel.h"
+#include "client/lobby/RoomChat.h"
+#include "client/net/MessageCatalog.h"
+#include "client/net/NetState.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/ClientTitles.h"
+#include "client/app/DataInit.h"
+#include "client/shellmain/LaunchStart.h"
+#include "client/shellmain/GameLinkLibrary.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/app/ReplayLibrary.h"
+#include "client/settings/SettingsForms.h"
+#include "client/shellmain/RoomLeave.h"
+#include "client/lobby/RoomPlayerReplies.h"
+#include "client/app/RoomReplies.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/app/UserPanelShow.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/support/ErrorLog.h"
+#include "client/social/ChatLinkNotices.h"
+#include "client/social/FormLoading.h"
+#include "client/social/FriendReplies.h"
+#include "client/social/WarTeamReplies.h"
+#include "client/social/keywordsapi/KeyWords.h"
+#include "client/social/widgets/SocialWindows.h"
+#include "client/social/widgets/WarTeamWindows.h"
+#include "client/shell/ShellWindows.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/StartUserFiles.h"
+#include "client/game/start/War3Folder.h"
+#include "client/support/FileHelpers.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/PlainMessageBox.h"
+#include "client/video/RecordReplies.h"
+#include "client/video/ResultWindows.h"
+#include "client/video/RoomVoiceReceive.h"
+#include "client/video/StartRecord.h"
+#include "client/app/ReplayLibrary.h"
+#include "client/video/VideoLibrary.h"
+#include "client/video/VideoPageWindowBinding.h"
+#include "client/video/VideoReplies.h"
+#include "client/video/videostateapi/RecUDPMsg.h"
+#include "platform/dunmere/DunmereLibrary.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/single/WindowChannel.h"
+
+#include <QDir>
+#include <QPointer>
+#include <memory>
+
+namespace korvath {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+
+// The exit dialog, loaded on first use over the main window, logs out on the
+// main window's timers.
+void InstallExitDialog() {
+    SetFormLoad(QLatin1String(ExitDialogWindow::kFormName), [] {
+        if (auto* main = qobject_cast<frmMain*>(MainWindow())) new ExitDialogWindow(main, main->Logic().Timers());
+    });
+}
+
+// What the action bar's buttons and the host-team panel reach in other
+// subsystems, and what the room's handlers ask of them.
+void InstallTeamCalls() {
+    ActionBarCalls& calls = BarCalls();
+    calls.startGame = [](int32_t gameId, int16_t inWindow) { StartGame(gameId, inWindow); };
+    calls.checkLeaveRoomMsg = CheckLeaveRoomMsg;
+    calls.checkLeaveRoom = CheckLeaveRoom;
+    calls.leaveRoom = LeaveRoom;
+    calls.war3Key = {frmWar3Key::Visible, frmWar3Key::Place, frmWar3Key::Display, frmWar3Key::ShutDown};
+    calls.setPath = {frmSetPath::Visible, frmSetPath::Place, frmSetPath::Display, frmSetPath::ShutDown};
+    calls.mainPlace = [] {
+        const QWidget* main = MainWindow();
+        return main ? main->mapToGlobal(QPoint(0, 0)) * kTwipsPerPixel : QPoint();
+    };
+    calls.webHost = Deployment().webHost;
+    HostTeam().isTeamGameBegin = IsTeamGameBegin;
+
+    GameStartCalls windows = GameStartWindows();
+    windows.showPlayer = [](int slot) { HostTeam().ShowPlayer(slot); };
+    windows.showActivityInfo = [](bool show, int32_t remaining) { HostTeam().ShowActivityInfo(show, remaining); };
+    windows.showHostTeamfrm = [] { HostTeam().ShowHostTeamfrm(); };
+    windows.hideSlotMenu = [] { HostTeam().HideSlotMenu(); };
+    windows.showEnterOrStart = [] { EnterWar().ShowEnterOrStart(); };
+    windows.raiseMainWindow = [] {
+        QWidget* main = MainWindow();
+        if (!main) return;
+        if (main->isMinimized()) main->showNormal();
+        main->show();
+        main->activateWindow();
+    };
+    InstallGameStartCalls(std::move(windows));
+
+    // The War3 start opens the path tab and reads the hotkey tab's second switch.
+    GameStartLinks().openPathSettings = [] { frmSetPath::Display(999999, 999999); };
+    GameStartLinks().bwinSwitchTag = [] { return frmWar3Key::SwitchTag(1); };
+}
+
+// What the game module's messages do in the client, one per game-link tick.
+void InstallGameLinkPump() {
+    TessinPumpCalls calls;
+    calls.showNotice = [](const QString& text) {
+        SystemBox box;
+        box.text = text;
+        box.title = QStringLiteral("Korvath");
+        box.icon = SystemBoxIcon::None;
+        ShowSystemMessageBox(box);
+    };
+    calls.teamClick = [](int index) { EnterWar().iBtTeam_Click(index); };
+    calls.speedDefault = [] { Quillbay().KSW_SpeedDefault(1, 0); };
+    calls.speedUp = [] { Quillbay().KSW_SpeedUp(1, 0); };
+    calls.speedDown = [] { Quillbay().KSW_SpeedDown(1, 0); };
+    calls.startRecord = StartRecord;
+    InstallTessinPump(Tessin(), std::move(calls));
+}
+
+// The room chat's typed lines get the key-word mask, and its notices arrive
+// as a room line of the server would.
+void InstallRoomChatServices() {
+    RoomChatServices services;
+    services.filterKeyWords = FilterKeyWords;
+    services.systemLine = RecMsg_6;
+    SetRoomChatServices(std::move(services));
+}
+
+const QString kLaunchProgram = QStringLiteral("launch");
+
+struct Startup {
+    std::unique_ptr<platform::WindowChannel> channel;
+    QPointer<frmLogin> login;
+};
+
+Startup& Made() {
+    static Startup startup;
+    return startup;
+}
+
+// Not started by the updater: start it, or tell the user it is missing.
+void StartUpdaterInstead(const QString& folder) {
+    if (!Is_File_Exist(folder + QStringLiteral("\\") + kLaunchProgram, kLaunchProgram)) {
+        SystemBox box;
+        box.text = QStringLiteral("launch.exe丢失，请重新下载文件!");
+        box.title = ProductTitle;
+        box.icon = SystemBoxIcon::Information;
+        box.onClosed = EndProgram;
+        ShowSystemMessageBox(box);
+        return;
+    }
+    const QString program = platform::ResolvePath(folder + QStringLiteral("\\") + kLaunchProgram);
+    if (!StartLaunch(program))
+        LogError(QStringLiteral("Main  Mod_Main"), 53, QStringLiteral("could not start \"%1\"").arg(program));
+    EndProgram();
+}
+
+// A client holds the window channel but does not answer: say so rather than
+// end without a word.
+void TellRunningClientSilent() {
+    SystemBox box;
+    box.text = QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。");
+    box.title = ProductTitle;
+    box.icon = SystemBoxIcon::Information;
+    box.onClosed = EndProgram;
+    ShowSystemMessageBox(box);
+}
+
+}  // namespace
+
+void Main(const QStringList& arguments) {
+    if (!IsSystemMessageBoxInstalled()) InstallSystemMessageBox();
+    const QString folder = platform::ProgramFolder();
+    QDir::setCurrent(folder);
+    SetLogFileEnabled(Deployment().logToFile);
+    OpenLog();
+    if (arguments != QStringList{QStringLiteral("launch")}) {
+        StartUpdaterInstead(folder);
+        return;
+    }
+    // A client already shows its window: it comes to the front instead.
+    switch (platform::AskWindowToFront(ClientWindowTitle)) {
+        case platform::FrontAnswer::NoWindow: break;
+        case platform::FrontAnswer::Raised: EndProgram(); return;
+        case platform::FrontAnswer::NoAnswer: TellRunningClientSilent(); return;
+    }
+    auto channel = std::make_unique<platform::WindowChannel>(ClientWindowTitle);
+    if (!channel->Listen()) {
+        EndProgram();
+        return;
+    }
+    QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
+    Made().channel = std::move(channel);
+
+    WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
+    RegisterMessageTables(Net().tables);
+    RegisterRoomReplies(Net().dispatch);
+    RegisterTeamTrafficReplies(Net().dispatch);
+    RegisterVideoReplies(Net().dispatch);
+    RegisterRecordReplies(Net().dispatch);
+    RegisterRoomVoiceReply(Net().dispatch);
+    SetVideoLibrary(&Quillbay());
+    InstallVideoPageWindows();
+    InstallTeamCalls();
+    InstallGameLinkPump();
+    InstallRoomChatServices();
+    SetGameFileRestore(RestoreGameFiles);
+    RegisterFriendReplies();
+    RegisterWarTeamReplies();
+    RegisterChatLinkNotices();
+    InstallSocialWindows();
+    InstallWarTeamWindows();
+    InstallResultWindows();
+    InstallShellWindows(Deployment().webHost);
+    InstallExitDialog();
+    DataInit();
+    ShellMain().IsQuit = false;
+    StartUserFiles();
+    Made().login = new frmLogin;
+    InstallLoginReplyWindows(*Made().login);
+    if (!Made().login->Start()) return;
+    if (Is_File_Exist(folder + QStringLiteral("\\") + platform::DunmereLibrary::FileName(),
+                      platform::DunmereLibrary::FileName()))
+        RecUDPMsg();
+}
+
+frmLogin* LoginWindow() { return Made().login.data(); }
+
+void RestoreClientWindow() {
+    QWidget* target = Made().login.data();
+    const bool loggedIn = ShellMain().FormOpen.value(QStringLiteral("frmmain")) && (!target || target->isHidden());
+    if (loggedIn) {
+        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) target = main;
+    }
+    if (!target) return;
+    target->showNormal();
+    target->raise();
+    target->activateWindow();
+}
+
+void CloseClient() {
+    const bool loaded = ShellMain().FormOpen.value(QStringLiteral("frmmain"));
+    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    if (loaded && main) {
+        main->close();
+        return;
+    }
+    EndProgram();
+}
+
+void ReleaseStartup() {
+    ResetRecUDPMsg();
+    delete Made().login.data();
+    Made().channel.reset();
+}
+
+}  // namespace korvath

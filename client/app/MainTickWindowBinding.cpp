@@ -1,0 +1,103 @@
+#include "client/app/MainTickWindowBinding.h"
+
+#include "client/shellmain/MainGeometry.h"
+#include "client/shellmain/MainTickCalls.h"
+#include "client/app/MainUtilities.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/SysMsgLine.h"
+#include "client/app/frmMain.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/widgets/TrayIcon.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/iButton.h"
+#include "platform/events/DoEvents.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+
+namespace korvath {
+namespace {
+
+void PlaySysMsgOn(frmMain& main) {
+    SysMsgLabels labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const QLabel* label = main.lblSysMsg[i];
+        labels[i] = {label->property("Tag").toString(), label->text(), label->x(), label->width(), !label->isHidden()};
+    }
+    const QFontMetrics metrics(main.lblSysMsg[0]->font());
+    PlaySysMsg(labels, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    for (size_t i = 0; i < labels.size(); ++i) {
+        QLabel* label = main.lblSysMsg[i];
+        const SysMsgLabel& l = labels[i];
+        if (label->property("Tag").toString() == l.tag && label->text() == l.caption && label->x() == l.left) continue;
+        label->setProperty("Tag", l.tag);
+        label->setText(l.caption);
+        label->adjustSize();
+        label->move(l.left, label->y());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        label->setVisible(l.visible);
+    }
+}
+
+void UpdateIconOn(frmMain& main) {
+    UpdateIcon([&main](TrayPicture picture) {
+        // Without a notification area the title carries the waiting count instead.
+        if (Icon_ShowWaiting(&main, 0, TalkQueue().TalkWaitCount)) return;
+        const char* path = picture == TrayPicture::MsgBox ? "icon\\frmmsgbox.ico"
+                           : picture == TrayPicture::Web  ? "icon\\frmweb.ico"
+                                                          : "icon\\frmmain.ico";
+        const Picture icon = SkinImageList().Picture(QLatin1String(path));
+        const QIcon trayIcon = icon ? QIcon(QPixmap::fromImage(*icon)) : main.windowIcon();
+        Icon_Modify(&main, main.windowTitle(), trayIcon, 0);
+    });
+}
+
+void HidePopupOnLeave(frmMain& main, QWidget* popup, QWidget* anchor) {
+    if (!popup || !anchor || popup->isHidden()) return;
+    if (!CursorOnPopupOrAnchor(QCursor::pos(), main.pos(), popup->geometry(), anchor->geometry())) popup->hide();
+}
+
+}  // namespace
+
+void InstallMainTickWindows(frmMain& main) {
+    MainTickCalls calls = MainTickWindows();
+    calls.pumpEvents = [] { platform::DoEvents(); };
+    calls.screenTwips = [&main] { return main.ScreenPixels() * maingeometry::kTwipsPerPixel; };
+    calls.restoreMainSize = [&main] {
+        main.SetSizeTwips(ShellMain().MainWidth, ShellMain().MainHeight);
+        main.update();
+    };
+    calls.showLogoFrame = [&main](int n) {
+        const Picture frame = SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n));
+        if (!frame) {
+            main.imglogoplay->clear();
+            return;
+        }
+        main.imglogoplay->setPixmap(QPixmap::fromImage(*frame));
+        main.imglogoplay->resize(frame->size());
+    };
+    calls.playSysMsg = [&main] { PlaySysMsgOn(main); };
+    calls.updateIcon = [&main] { UpdateIconOn(main); };
+    calls.hidePopupsOnLeave = [&main] {
+        HidePopupOnLeave(main, main.picWarTeam, main.iButTitle[0]);
+        HidePopupOnLeave(main, main.picPlayInfo, main.iBuPlayerInfo);
+    };
+    InstallMainTickCalls(std::move(calls));
+}
+
+void RemoveMainTickWindows() {
+    MainTickCalls& calls = MainTickWindows();
+    calls.pumpEvents = nullptr;
+    calls.screenTwips = nullptr;
+    calls.restoreMainSize = nullptr;
+    calls.showLogoFrame = nullptr;
+    calls.playSysMsg = nullptr;
+    calls.updateIcon = nullptr;
+    calls.hidePopupsOnLeave = nullptr;
+}
+
+}  // namespace korvath

@@ -1,0 +1,290 @@
+#include "client/catalog/GameTable.h"
+#include "client/catalog/WebFileRequests.h"
+#include "client/catalog/WebFileTimes.h"
+#include "client/game/GameFileRestore.h"
+#include "client/game/ProcessLookup.h"
+#include "client/game/TessinMessages.h"
+#include "client/game/TessinPump.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/net/NetState.h"
+#include "client/app/KeepAlive.h"
+#include "client/shellmain/MainTickCalls.h"
+#include "client/app/MainTimerWork.h"
+#include "client/shellmain/MainTimers.h"
+#include "client/shellmain/RoomEntryCalls.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/WebDataArrival.h"
+#include "client/support/ErrorLog.h"
+#include "client/video/RoomVoiceLibrary.h"
+#include "client/video/VideoList.h"
+#include "client/video/videostateapi/VideoState.h"
+#include "tests/client/shellmain/RoomEntryFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace korvath::test {
+namespace {
+
+// A process folder made here: one folder per pid with the files the lookup reads.
+class FakeProcesses {
+public:
+    FakeProcesses() { SetProcessFolder(dir_.path()); }
+    ~FakeProcesses() { SetProcessFolder(QString()); }
+
+    void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = "x") {
+        const QString folder = dir_.filePath(QString::number(pid));
+        QDir().mkpath(folder);
+        Write(folder + QStringLiteral("/cmdline"), cmdline);
+        Write(folder + QStringLiteral("/comm"), comm + '\n');
+        Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 1 1");
+    }
+    void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
+
+private:
+    static void Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QTemporaryDir dir_;
+};
+
+class MainTimersTest : public RoomEntryFixture {
+protected:
+    void SetUp() override {
+        RoomEntryFixture::SetUp();
+        SetGameFileRestore([this](int32_t id) { restored_ << id; });
+        SetLogSink([this](const QString& line) { log_ << line; });
+        RoomEntryCalls calls = RoomEntryWindows();
+        calls.startBoxVisible = [this] { return startBox_; };
+        calls.hideStartBox = [this] { startBox_ = false; };
+        InstallRoomEntryCalls(std::move(calls));
+        MainTickCalls ticks;
+        ticks.roomChatQueued = [this] { return !chat_.isEmpty(); };
+        ticks.popChatBuffer = [this] { ticks_ << QStringLiteral("pop ") + chat_.takeFirst(); };
+        ticks.pumpEvents = [this] { ticks_ << QStringLiteral("events"); };
+        ticks.screenTwips = [this] { return screen_; };
+        ticks.restoreMainSize = [this] { ticks_ << QStringLiteral("fixed size"); };
+        ticks.showLogoFrame = [this](int n) { ticks_ << QStringLiteral("logo %1").arg(n); };
+        ticks.playSysMsg = [this] { ticks_ << QStringLiteral("sysmsg"); };
+        ticks.updateIcon = [this] { ticks_ << QStringLiteral("icon"); };
+        ticks.hidePopupsOnLeave = [this] { ticks_ << QStringLiteral("popups"); };
+        InstallMainTickCalls(std::move(ticks));
+    }
+    void TearDown() override {
+        InstallMainTickCalls({});
+        SetGameFileRestore(nullptr);
+        SetTessinMessageReader(nullptr);
+        SetRoomVoiceCalls({});
+        SetWebFileSender(nullptr);
+        WebArrivalPages() = {};
+        Video() = {};
+        RoomEntryFixture::TearDown();
+    }
+    void EnterRoomTicks(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_.Advance(200);
+            work_.TimerEnterRoom_Timer();
+        }
+    }
+
+    MainTimers timers_;
+    MainTimerWork work_{timers_};
+    FakeProcesses processes_;
+    QList<int32_t> restored_;
+    QStringList log_;
+    QStringList ticks_;
+    QStringList chat_;
+    QSize screen_;
+    bool startBox_ = false;
+};
+
+TEST_F(MainTimersTest, TheEightTimersRunAtTheirIntervals) {
+    const std::pair<MainTimer, int> table[] = {
+        {MainTimer::timerRoomVoice, 10}, {MainTimer::TimerUpLoad, 10},     {MainTimer::TimerChatBuffer, 1},
+        {MainTimer::TimerDochar, 50},    {MainTimer::TimerTessin, 70},     {MainTimer::TimerEnterRoom, 200},
+        {MainTimer::TimerUpdateState, 500}, {MainTimer::TimerKeepAlive, 1000}};
+    for (const auto& [timer, interval] : table) EXPECT_EQ(timers_.Timer(timer).interval(), interval) << MainTimers::Name(timer).toStdString();
+}
+
+TEST_F(MainTimersTest, ProcessLookupReadsTheProgramNameAndSkipsZombies) {
+    processes_.Start(10, QByteArray("/games/war3/War3.exe\0-window\0", 29));
+    processes_.Start(11, QByteArray(), 'S', "kworker");
+    processes_.Start(12, QByteArray("/bin/ra2.exe\0", 13), 'Z');
+    EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
+    EXPECT_TRUE(LoadObjectByName(QStringLiteral("war3.exe")));
+    EXPECT_TRUE(LoadObjectByName(QStringLiteral("kworker")));
+    EXPECT_FALSE(LoadObjectByName(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(LoadObjectByName(QStringLiteral("war3")));
+    EXPECT_FALSE(LoadObjectByName(QString()));
+    QStringList names = RunningProgramNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("War3.exe"), QStringLiteral("kworker")}));
+}
+
+TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
+    processes_.Start(4242, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    GameInfo& war3 = *Catalog().GameList.at(1);
+    EXPECT_EQ(war3.runState, 1);
+    // Every game once, War3 at the same tick it was found running.
+    EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(work_.Watch().Restored, QStringLiteral("_1__2__3__4_"));
+    EnterRoomTicks(30);
+    EXPECT_EQ(restored_.size(), 4);
+    EXPECT_EQ(war3.runState, 1);
+
+    VideoList().curVideoIdx = 3;
+    processes_.End(4242);
+    int ticks = 0;
+    while (war3.runState != 0 && ticks < 20) {
+        EnterRoomTicks(1);
+        ++ticks;
+    }
+    EXPECT_LE(ticks, 10);
+    EXPECT_EQ(war3.runState, 0);
+    EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4, 1}));
+    EXPECT_EQ(VideoList().curVideoIdx, 0);
+    EnterRoomTicks(20);
+    EXPECT_EQ(restored_.size(), 5);
+    EXPECT_TRUE(timers_.IsOn(MainTimer::TimerEnterRoom));
+}
+
+TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {
+    GameInfo& war3 = *Catalog().GameList.at(1);
+    bool front = false;
+    GameStart().war3Foreground = [&front] { return front; };
+    processes_.Start(77, QByteArray("War3.exe\0", 9));
+    war3.runState = 2;
+    startBox_ = true;
+    EnterRoomTicks(3);
+    EXPECT_TRUE(startBox_);
+    front = true;
+    EnterRoomTicks(1);
+    EXPECT_FALSE(startBox_);
+
+    // Shown again and never in front: it goes with the game.
+    front = false;
+    startBox_ = true;
+    processes_.End(77);
+    EnterRoomTicks(10);
+    EXPECT_EQ(war3.runState, 0);
+    EXPECT_FALSE(startBox_);
+}
+
+// A room-voice library that counts the packs asked of it and has none.
+class EmptyVoiceLibrary final : public RoomVoiceLibraryApi {
+public:
+    int takes = 0;
+    int32_t KSW_GetSoundData_Room(uint8_t*, int32_t* length) override {
+        ++takes;
+        *length = 0;
+        return 0;
+    }
+    int32_t KSW_AppendSoundData_Room(const uint8_t*, int32_t, int32_t) override { return 0; }
+    void KSW_StopSoundRecord(uint8_t) override {}
+};
+
+TEST_F(MainTimersTest, TheEnterRoomTickResendsAWaitingVoiceHeaderAndHidesLeftPopups) {
+    EmptyVoiceLibrary library;
+    SetRoomVoiceCalls({[&library]() -> RoomVoiceLibraryApi* { return &library; }, nullptr});
+    Net().GameNet->Connect(QStringLiteral("127.0.0.1"), 8888);
+    GameSocket().SetState(7);
+    EnterRoomTicks(1);
+    EXPECT_TRUE(SentBodies(GameSocket(), 110).isEmpty());
+    EXPECT_EQ(ticks_, QStringList{QStringLiteral("popups")});
+    Video().VoiceHeadState = 255;
+    Video().VoiceHeadData = QByteArrayLiteral("head");
+    Video().VoiceHeadLen = 4;
+    EnterRoomTicks(2);
+    EXPECT_EQ(SentBodies(GameSocket(), 110).size(), 2);
+
+    // The 10 ms tick takes a pack only while room voice is on and no header waits.
+    Video().RoomVoiceOn = true;
+    work_.timerRoomVoice_Timer();
+    Video().VoiceHeadState = 0;
+    work_.timerRoomVoice_Timer();
+    Video().RoomVoiceOn = false;
+    work_.timerRoomVoice_Timer();
+    EXPECT_EQ(library.takes, 1);
+}
+
+TEST_F(MainTimersTest, TheGameLinkTickPumpsOneMessageWatchesTheScreenTurnsTheLogoAndScrollsTheLine) {
+    int read = 0;
+    SetTessinMessageReader([&read] { ++read; });
+    TessinMsgCount() = 2;
+    ShellMain().ScreenWidth = 1920 * 15;
+    ShellMain().ScreenHeight = 1080 * 15;
+    screen_ = QSize(1920 * 15, 1080 * 15);
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(ticks_, (QStringList{QStringLiteral("logo 1"), QStringLiteral("sysmsg")}));
+    EXPECT_EQ(work_.LogoTag, QStringLiteral("1"));
+    work_.TimerTessin_Timer();
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(TessinMsgCount().load(), 0);
+
+    ticks_.clear();
+    screen_ = QSize(1280 * 15, 1024 * 15);
+    work_.LogoTag = QStringLiteral("35");
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(ticks_, (QStringList{QStringLiteral("fixed size"), QStringLiteral("logo 0"), QStringLiteral("sysmsg")}));
+    EXPECT_EQ(ShellMain().ScreenWidth, 1280 * 15);
+    EXPECT_EQ(ShellMain().ScreenHeight, 1024 * 15);
+    EXPECT_TRUE(log_.contains(QStringLiteral("屏幕分配率发生变化，")));
+    ticks_.clear();
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(ticks_, (QStringList{QStringLiteral("logo 1"), QStringLiteral("sysmsg")}));
+}
+
+TEST_F(MainTimersTest, TheChatBufferShowsOneLineATickAndStaysOffOnceEmpty) {
+    chat_ = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    timers_.SetOn(MainTimer::TimerChatBuffer, true);
+    for (int i = 0; i < 3; ++i) {
+        work_.TimerChatBuffer_Timer();
+        EXPECT_TRUE(timers_.IsOn(MainTimer::TimerChatBuffer));
+    }
+    EXPECT_EQ(ticks_, (QStringList{"events", "pop a", "events", "events", "pop b", "events", "events", "pop c", "events"}));
+    work_.TimerChatBuffer_Timer();
+    EXPECT_FALSE(timers_.IsOn(MainTimer::TimerChatBuffer));
+    EXPECT_EQ(ticks_.size(), 9);
+}
+
+TEST_F(MainTimersTest, TwoShownPagesAskForEachWebFileAtMostOnceInTenSeconds) {
+    QStringList requests;
+    SetWebFileSender([&requests](const QString&, int32_t, const QString& tag) { requests << tag; });
+    QObject roomList;
+    QObject room;
+    roomList.setProperty("visible", true);
+    room.setProperty("visible", true);
+    ShellMainState& shell = ShellMain();
+    for (const auto& [name, form] : {std::pair{"frmroomlist", &roomList}, std::pair{"frmcommon", &room}}) {
+        shell.Forms.insert(QLatin1String(name), form);
+        shell.FormOpen.insert(QLatin1String(name), true);
+    }
+    WebFileTimes().OnlineFileTime = clock_.TickMs();
+    WebFileTimes().ActFileTime = clock_.TickMs();
+    for (int i = 0; i < 60; ++i) {
+        clock_.Advance(500);
+        work_.TimerUpdateState_Timer();
+    }
+    // 30 s: one of each kind every 10 s.
+    EXPECT_EQ(requests, (QStringList{"online_1", "match_1", "online_1", "match_1"}));
+    EXPECT_EQ(ticks_.count(QStringLiteral("icon")), 60);
+    EXPECT_TRUE(timers_.IsOn(MainTimer::TimerUpdateState));
+
+    // No page shown: nothing asked, the icon still steps.
+    requests.clear();
+    roomList.setProperty("visible", false);
+    room.setProperty("visible", false);
+    clock_.Advance(20000);
+    work_.TimerUpdateState_Timer();
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+}  // namespace
+}  // namespace korvath::test

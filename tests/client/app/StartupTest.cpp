@@ -1,0 +1,218 @@
+#include "StartupFixture.h"
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/net/NetState.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/ClientTitles.h"
+#include "client/app/Main.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/social/keywordsapi/KeyWords.h"
+#include "client/support/fileDownload.h"
+#include "client/social/warteamapi/WarTeamDirectory.h"
+#include "client/video/videostateapi/RecUDPMsg.h"
+#include "client/video/videostateapi/VideoState.h"
+#include "platform/single/WindowChannel.h"
+#include "platform/text/Gbk.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/web/WebHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServerResponder>
+#include <QLabel>
+#include <QLocalServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace korvath::test {
+namespace {
+
+using StartupTest = StartupFixture;
+
+TEST_F(StartupTest, AnyCommandLineButLaunchStartsTheUpdaterOnceAndEnds) {
+    WriteFile(QStringLiteral("launch"), "stand-in");
+    for (const QStringList& arguments : {QStringList{}, QStringList{"Launch"}, QStringList{"launch", "x"}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        launches_.clear();
+        ends_ = 0;
+        Main(arguments);
+        EXPECT_EQ(launches_, QStringList{Path(QStringLiteral("launch"))});
+        EXPECT_EQ(ends_, 1);
+        EXPECT_TRUE(boxes_.isEmpty());
+        EXPECT_EQ(LoginWindow(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, WithoutTheUpdaterOneBoxThenTheEndAndNothingElse) {
+    QFile::remove(Path(QStringLiteral("ver.ini")));
+    const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    Main({});
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("launch.exe丢失，请重新下载文件!"));
+    EXPECT_EQ(boxes_[0].title, QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(boxes_[0].icon, SystemBoxIcon::Information);
+    EXPECT_EQ(ends_, 0);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_TRUE(launches_.isEmpty());
+    // No file read or made, no link, no window channel.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(Net().GameNet, nullptr);
+    EXPECT_EQ(Catalog().GameNum(), 0);
+    EXPECT_FALSE(platform::BringWindowToFront(ClientWindowTitle, 200));
+}
+
+TEST_F(StartupTest, ASecondStartRaisesTheRunningLoginWindowAndEndsBeforeItsFiles) {
+    Main({QStringLiteral("launch")});
+    frmLogin* first = LoginWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), ClientWindowTitle);
+    first->hide();
+    QFile::remove(Path(QStringLiteral("ver.ini")));
+    Main({QStringLiteral("launch")});
+    EXPECT_EQ(ends_, 1);
+    EXPECT_TRUE(boxes_.isEmpty());  // "ver.ini" was not looked for
+    EXPECT_EQ(LoginWindow(), first);
+    EXPECT_TRUE(testkit::WaitUntil([&] { return first->isVisible(); }));
+}
+
+TEST_F(StartupTest, ASecondStartWhoseClientDoesNotAnswerSaysSoThenEnds) {
+    QLocalServer silent;  // a running client whose window thread hangs
+    ASSERT_TRUE(silent.listen(platform::WindowChannelName(ClientWindowTitle)));
+    Main({QStringLiteral("launch")});
+    EXPECT_EQ(LoginWindow(), nullptr);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。"));
+    EXPECT_EQ(ends_, 0);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(StartupTest, WithoutTheVersionFileTheBoxEndsTheProgramAndNothingLoads) {
+    QFile::remove(Path(QStringLiteral("ver.ini")));
+    Main({QStringLiteral("launch")});
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("本地版本文件缺失！"));
+    EXPECT_EQ(boxes_[0].title, QStringLiteral("Korvath"));
+    EXPECT_EQ(boxes_[0].icon, SystemBoxIcon::None);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
+    ASSERT_NE(LoginWindow(), nullptr);
+    EXPECT_FALSE(LoginWindow()->isVisible());
+    EXPECT_EQ(Catalog().GameNum(), 0);
+    EXPECT_EQ(Net().GameNet, nullptr);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("userconfig.xml"))));
+    EXPECT_FALSE(IsRecUDPMsgRunning());
+}
+
+TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
+    WriteFile(QStringLiteral("files/a.ini"), platform::ToGbk(QStringLiteral("[keyWords]\r\nkw=坏话|x|\r\n")));
+    WarTeamInfo directoryEntry;
+    directoryEntry.TeamId = 7;
+    directoryEntry.TeamName = QStringLiteral("t");
+    WarTeamDirectory().OtherWarTeam << directoryEntry;
+    Video().RoomVoiceOn = true;
+    Video().VoiceHeadState = 255;
+    GameStart().flgKeyChanged = true;
+    GameStart().LastMatchQueueTime = 99;
+    ShellMain().IsQuit = true;
+    QFile::copy(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("/libDunmere.so"), Path(QStringLiteral("libDunmere.so")));
+
+    Main({QStringLiteral("launch")});
+    ASSERT_NE(LoginWindow(), nullptr);
+    EXPECT_TRUE(LoginWindow()->isVisible());
+    EXPECT_EQ(LoginWindow()->lblVer->text(), QStringLiteral("v 1.0.2.6"));
+    EXPECT_EQ(ShellMain().ClientVer, QStringLiteral("1.0.2.6"));
+    EXPECT_EQ(WarTeamDirectory().OtherWarTeam.size(), 1);
+    EXPECT_FALSE(Video().RoomVoiceOn);
+    EXPECT_EQ(Video().VoiceHeadState, 0);
+    EXPECT_FALSE(GameStart().flgKeyChanged);
+    EXPECT_EQ(GameStart().LastMatchQueueTime, 0);
+    EXPECT_FALSE(ShellMain().IsQuit);
+    EXPECT_EQ(KeyWords().KeyWordList, (QStringList{"坏话", "x", ""}));
+    EXPECT_EQ(KeyWords().KeyWordMasks, (QStringList{"**", "*", ""}));
+    EXPECT_GT(Catalog().GameNum(), 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("userconfig.xml"))));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("files"))).isDir());
+    EXPECT_EQ(ShellMain().PwdPlaceholder.size(), 6);
+    // With the UDP library in the folder the video link's poll is ready;
+    // it stops for good once the program is quitting.
+    EXPECT_TRUE(IsRecUDPMsgRunning());
+    int polled = 0;
+    SetUdpReceive([&] {
+        ++polled;
+        return QByteArray();
+    });
+    SetVideoLinkConnected(true);
+    EXPECT_TRUE(testkit::WaitUntil([&] { return polled > 0; }));
+    ShellMain().IsQuit = true;
+    EXPECT_TRUE(testkit::WaitUntil([] { return !IsRecUDPMsgRunning(); }));
+}
+
+// Counts the ends (completed or failed) of the login window's advertisement
+// download; at each, what it leaves in "files\ad.xml" is final.
+void CountAdDownloadEnds(int& ends) {
+    QObject::connect(LoginWindow()->fileDownload1, &fileDownload::DataArrive,
+                     [&ends](qint16 state, const QString& tag, qint32, const QString&, const QByteArray&) {
+                         if (tag == QLatin1String("ADS") && state > 10) ++ends;
+                     });
+}
+
+// The advertisement list of the web host replaces "files\ad.xml" only when
+// it arrives whole with a 2xx status.
+TEST_F(StartupTest, TheAdvertisementListReplacesTheFileOnlyOnSuccess) {
+    testkit::WebHost web;
+    ASSERT_TRUE(web.Listen());
+    Deployment().webHost = QStringLiteral("127.0.0.1:%1").arg(web.Port());
+    const QString path = QStringLiteral("/battle/2010/xml/advertise.xml");
+    const QByteArray old = "<old/>";
+    const struct {
+        const char* name;
+        std::function<void(QHttpServerResponder&&)> answer;
+        QByteArray expected;
+    } cases[] = {
+        {"200", [](QHttpServerResponder&& r) { r.write(QByteArray("<ads/>"), "text/xml"); }, "<ads/>"},
+        {"404", [](QHttpServerResponder&& r) { r.write(QHttpServerResponder::StatusCode::NotFound); }, old},
+        {"500", [](QHttpServerResponder&& r) { r.write(QHttpServerResponder::StatusCode::InternalServerError); }, old},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(QStringLiteral("files/ad.xml"), old);
+        const int before = web.Hits(path);
+        web.SetPage(path, [&](const QHttpServerRequest&, QHttpServerResponder&& responder) { c.answer(std::move(responder)); });
+        Main({QStringLiteral("launch")});
+        int ends = 0;
+        CountAdDownloadEnds(ends);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return ends == 1; }));
+        EXPECT_EQ(ReadFile(QStringLiteral("files/ad.xml")), c.expected);
+        EXPECT_EQ(web.Hits(path), before + 1);
+        ReleaseStartup();
+    }
+}
+
+TEST_F(StartupTest, ADroppedAdvertisementReplyLeavesTheFile) {
+    QTcpServer dropper;
+    ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost));
+    int requests = 0;
+    QObject::connect(&dropper, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = dropper.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            ++requests;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<ads>");
+            socket->flush();
+            socket->abort();
+        });
+    });
+    Deployment().webHost = QStringLiteral("127.0.0.1:%1").arg(dropper.serverPort());
+    WriteFile(QStringLiteral("files/ad.xml"), "<old/>");
+    Main({QStringLiteral("launch")});
+    int ends = 0;
+    CountAdDownloadEnds(ends);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ends == 1; }));
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(ReadFile(QStringLiteral("files/ad.xml")), QByteArray("<old/>"));
+}
+
+}  // namespace
+}  // namespace korvath::test
