@@ -142,6 +142,11 @@ protected:
         ports_.insert("web", web.match(platformLog_).captured(1).toInt());
         return ports_.size() == 5 && !ports_.values().contains(0);
     }
+    // What the started programs logged, for a failure's message.
+    std::string ClientLog() const {
+        QFile file(program_.filePath(QStringLiteral("user/korvath.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no client log)");
+    }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
@@ -155,6 +160,7 @@ protected:
     QProcessEnvironment ClientEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value("web")));
+        env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
         env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         for (const char* link : {"game", "chat", "room", "video"})
             env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
@@ -196,7 +202,7 @@ protected:
     QList<qint64> clients_;
 };
 
-TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
+TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     Main({QStringLiteral("launch")});
     ASSERT_NE(LogIn(tester_.account, tester_.password), nullptr) << platformLog_.toStdString();
@@ -255,13 +261,9 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     const QString question = QStringLiteral("您的好友 贵宾玩家二 在房间 新手区二 确定跟随好友进入房间吗？");
     ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 5000));
     Click(ShownBox(question)->ibtnOK);
-    const bool followed =
-        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 10000);
-    EXPECT_TRUE(followed) << "the question's OK takes the user into vip_2's room";
-    // The rest of the road goes on from his room all the same.
-    if (!followed) {
-        ASSERT_TRUE(EnterRoom(testkit::SampleWorld::kVipRoom)) << platformLog_.right(4000).toStdString();
-    }
+    ASSERT_TRUE(
+        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 20000))
+        << "the question's OK takes the user into vip_2's room\n" << log_.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 10000));
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 10000));
 
@@ -339,7 +341,7 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
+TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
     // The quick exit with the program's own end point, in a process of its
     // own: it ends with code 0 within a few seconds.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -354,10 +356,12 @@ TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
             auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
             if (!exit || !exit->isVisible()) std::_Exit(4);
             Click(exit->btnExit);
-            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            QTimer::singleShot(10000, [] { std::_Exit(3); });
             const int code = QApplication::exec();
             ReleaseStartup();
-            std::exit(code);
+            // The test program's own application object is not the client's
+            // to tear down: the code of the event loop is what the quick exit set.
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 
@@ -376,29 +380,33 @@ TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
         return pids;
     };
     const QString connected = QStringLiteral("game server (TCP): a client connected");
-    const int before = LogLines({connected});
+    const auto startLaunch = [&](QProcess& launch) {
+        const int before = LogLines({connected});
+        const QList<qint64> earlier = running();
+        launch.setProcessEnvironment(ClientEnvironment());
+        launch.start(program_.filePath(QStringLiteral("launch")), {});
+        ASSERT_TRUE(launch.waitForStarted(10000));
+        ASSERT_TRUE(testkit::WaitUntil([&] { return running() != earlier; }, 30000)) << platformLog_.toStdString();
+        clients_ = running();
+        // launch ends once it has started the client, which outlives it, and
+        // its login window connects to the game server.
+        EXPECT_TRUE(testkit::WaitUntil([&] { return launch.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(launch.exitCode(), 0);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000))
+            << platformLog_.toStdString() << ClientLog();
+        ASSERT_EQ(running(), clients_) << "the client stays, with its login window\n" << ClientLog();
+    };
     QProcess launch;
-    launch.setProcessEnvironment(ClientEnvironment());
-    launch.start(program_.filePath(QStringLiteral("launch")), {});
-    ASSERT_TRUE(launch.waitForStarted(10000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !running().isEmpty(); }, 30000)) << platformLog_.toStdString();
-    clients_ = running();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000)) << platformLog_.toStdString();
-    EXPECT_TRUE(launch.waitForFinished(10000)) << "launch ends once it has started the client";
+    startLaunch(launch);
+    if (HasFatalFailure()) return;
 
     // Ended, it makes way for the next start, which shows its login window.
     for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 5000)) << "SIGTERM ends the client";
-    QProcess again;
-    again.setProcessEnvironment(ClientEnvironment());
-    again.start(client, {});
-    ASSERT_TRUE(again.waitForStarted(10000));
-    clients_ = {again.processId()};
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before + 1; }, 30000));
-    EXPECT_EQ(again.state(), QProcess::Running) << "a second start stays, with its login window";
-    again.terminate();
-    EXPECT_TRUE(again.waitForFinished(5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 10000)) << "SIGTERM ends the client";
     clients_.clear();
+    QProcess again;
+    startLaunch(again);
 }
 
 }  // namespace
