@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 program=build/release/program
 platform=build/release/testkit/korvath-platform
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# A Qt platform named in QT_QPA_PLATFORM (offscreen, vnc) needs no display.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat <<'HELP'
 The programs are built, but this session has no display for their windows.
 To see them on a virtual display:

@@ -5,8 +5,13 @@
 #include "platform/webengine/WebEngineBrowser.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // The client outlives the updater that started it and keeps its output
+    // channels: when their reader has gone, a write fails instead of ending
+    // the client.
+    std::signal(SIGPIPE, SIG_IGN);
     // The embedded web pages: the engine installed, and what it needs before
     // the application object exists.
     const QString webNote = platform::PrepareWebEngine();

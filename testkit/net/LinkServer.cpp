@@ -59,6 +59,7 @@ LinkServer::LinkServer(Protocol protocol, const korvath::MessageTables& clientTa
 
 LinkServer::~LinkServer() {
     if (tcp_) tcp_->disconnect();
+    for (const auto& listener : alsoTcp_) listener->disconnect();
     if (udp_) udp_->disconnect();
     for (const auto& peer : peers_)
         if (peer->socket_) peer->socket_->disconnect();
@@ -67,7 +68,7 @@ LinkServer::~LinkServer() {
 bool LinkServer::Listen(quint16 port) {
     if (protocol_ == kTcp) {
         tcp_ = std::make_unique<QTcpServer>();
-        QObject::connect(tcp_.get(), &QTcpServer::newConnection, [this] { OnNewConnection(); });
+        QObject::connect(tcp_.get(), &QTcpServer::newConnection, [this] { OnNewConnection(*tcp_); });
         return tcp_->listen(QHostAddress::LocalHost, port);
     }
     udp_ = std::make_unique<QUdpSocket>();
@@ -75,13 +76,23 @@ bool LinkServer::Listen(quint16 port) {
     return udp_->bind(QHostAddress::LocalHost, port);
 }
 
+bool LinkServer::ListenAlso(const QHostAddress& address) {
+    if (!tcp_ || !tcp_->isListening()) return false;
+    auto listener = std::make_unique<QTcpServer>();
+    QTcpServer* added = listener.get();
+    QObject::connect(added, &QTcpServer::newConnection, [this, added] { OnNewConnection(*added); });
+    if (!added->listen(address, tcp_->serverPort())) return false;
+    alsoTcp_.push_back(std::move(listener));
+    return true;
+}
+
 quint16 LinkServer::Port() const {
     if (tcp_) return tcp_->serverPort();
     return udp_ ? udp_->localPort() : 0;
 }
 
-void LinkServer::OnNewConnection() {
-    while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
+void LinkServer::OnNewConnection(QTcpServer& listener) {
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
         peers_.push_back(std::unique_ptr<LinkPeer>(new LinkPeer(*this, socket, socket->peerAddress(), socket->peerPort())));
         LinkPeer* peer = peers_.back().get();
         // Qt raises no readyRead for bytes that come while a handler of this

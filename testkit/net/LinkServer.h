@@ -90,6 +90,10 @@ public:
 
     // Port 0 takes an ephemeral port.
     bool Listen(quint16 port = 0);
+    // A TCP server also listens on `address`, on the port it took: one server
+    // behind several of the platform's server addresses. False for UDP or
+    // when the address cannot be taken.
+    bool ListenAlso(const QHostAddress& address);
     quint16 Port() const;
     Protocol GetProtocol() const { return protocol_; }
 
@@ -112,7 +116,7 @@ public:
 
 private:
     friend class LinkPeer;
-    void OnNewConnection();
+    void OnNewConnection(QTcpServer& listener);
     void OnDatagrams();
     void OnMessage(LinkPeer& peer, const ServerMessage& message);
     void Write(LinkPeer& peer, const QByteArray& bytes);
@@ -120,6 +124,7 @@ private:
     Protocol protocol_;
     MirrorCodec codec_;
     std::unique_ptr<QTcpServer> tcp_;
+    std::vector<std::unique_ptr<QTcpServer>> alsoTcp_;
     std::unique_ptr<QUdpSocket> udp_;
     std::vector<std::unique_ptr<LinkPeer>> peers_;
     QList<ServerMessage> received_;

@@ -3,9 +3,12 @@
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"
+#include "testkit/platform/CatalogFacts.h"
 #include "testkit/platform/SampleWorld.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/web/SampleWeb.h"
+
+#include <QHostAddress>
 
 namespace testkit {
 
@@ -25,6 +28,7 @@ bool StandInPlatform::Start(const PlatformOptions& options, QTextStream& out) {
         out << "The update service has no catalogue in " << catalogFolder_ << Qt::endl;
         return false;
     }
+    if (!catalogFolder_.isEmpty() && !ServeCatalogServers(out)) return false;
     if (!web_.Listen(options.webPort)) {
         out << "The web host could not take port " << options.webPort << Qt::endl;
         return false;
@@ -32,6 +36,22 @@ bool StandInPlatform::Start(const PlatformOptions& options, QTextStream& out) {
     if (!ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"))) {
         out << "The sample web files are missing." << Qt::endl;
         return false;
+    }
+    return true;
+}
+
+// The catalogue sends the user to a room's own server; the one room server
+// stands behind each loopback address the catalogue names, so that every room
+// of it can be entered and everyone meets in it.
+bool StandInPlatform::ServeCatalogServers(QTextStream& out) {
+    for (const QString& server : CatalogFacts::Read(catalogFolder_).servers) {
+        const QHostAddress address(server);
+        if (!address.isLoopback() || address == QHostAddress(QHostAddress::LocalHost)) continue;
+        if (!links_.Room().ListenAlso(address)) {
+            out << "room server (TCP): cannot listen on " << server << ":" << links_.Room().Port() << Qt::endl;
+            return false;
+        }
+        out << "room server (TCP) also on " << server << ":" << links_.Room().Port() << Qt::endl;
     }
     return true;
 }

@@ -48,6 +48,8 @@ public:
     SampleWorld* World() { return world_.get(); }
 
 private:
+    bool ServeCatalogServers(QTextStream& out);
+
     PlatformLinks& links_;
     UpdateService& web_;
     QString catalogFolder_;

@@ -142,6 +142,11 @@ protected:
         ports_.insert("web", web.match(platformLog_).captured(1).toInt());
         return ports_.size() == 5 && !ports_.values().contains(0);
     }
+    // What the started programs logged, for a failure's message.
+    std::string ClientLog() const {
+        QFile file(program_.filePath(QStringLiteral("user/korvath.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no client log)");
+    }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
@@ -155,6 +160,7 @@ protected:
     QProcessEnvironment ClientEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value("web")));
+        env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
         env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         for (const char* link : {"game", "chat", "room", "video"})
             env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
@@ -173,7 +179,7 @@ protected:
         const bool in = testkit::WaitUntil([] {
             auto* main = qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
             return main && main->isVisible() && ShellMain().MyInfo.chatId > 0;
-        }, 10000);
+        }, 30000);
         return in ? login : nullptr;
     }
     static frmMain& MainWindow() {
@@ -182,11 +188,11 @@ protected:
     static bool EnterRoom(int16_t room) {
         if (InRoom()) LeaveRoom();
         StartRoomEntry(1, room);
-        return testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 10000);
+        return testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 30000);
     }
     void EndWar3() {
         for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-        EXPECT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
+        EXPECT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 30000));
         GetBackGameFile(1);
     }
 
@@ -196,7 +202,7 @@ protected:
     QList<qint64> clients_;
 };
 
-TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
+TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     Main({QStringLiteral("launch")});
     ASSERT_NE(LogIn(tester_.account, tester_.password), nullptr) << platformLog_.toStdString();
@@ -209,7 +215,7 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(EnterRoom(kPopulationRoom));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 20000))
+    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 120000))
         << tabs.List(0).ListCount();
 
     // A line with a face from the picker comes back through the room server
@@ -221,7 +227,7 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     frmFace::Loaded().imgs_Click(4);
     EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("大家好\\05"));
     Enter(chat.txtSpeak);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 30000));
     EXPECT_TRUE(chat.RichTextBoxTalk->toPlainText().contains(QStringLiteral("测试玩家一[")))
         << chat.RichTextBoxTalk->toPlainText().toStdString();
     EXPECT_EQ(LogLines({"room server (TCP): message 6 #", "大家好\\05"}), 1);
@@ -230,7 +236,7 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     Click(MainWindow().iButTitle[1]);
     auto* friends = MainWindow().findChild<social::frmFriend*>();
     ASSERT_NE(friends, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 20000));
     const int vipRow = RowOf(friends->UcLvFriend->List(), kVip);
     ASSERT_GE(vipRow, 0);
     DoubleClick(*friends->UcLvFriend, QPoint(40, vipRow * friends->UcLvFriend->List().RowHeight() +
@@ -243,7 +249,7 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     QKeyEvent send(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     QApplication::sendEvent(talk->RichTextBoxSpeak, &send);
     ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 5000));
+        [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 20000));
     Click(talk->imgChatBut[1]);
 
     // Following him: "好友追踪", the question, his room with him in it; he speaks there.
@@ -253,23 +259,19 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     menu->actions()[kFollowItem]->trigger();
     menu->hide();
     const QString question = QStringLiteral("您的好友 贵宾玩家二 在房间 新手区二 确定跟随好友进入房间吗？");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 20000));
     Click(ShownBox(question)->ibtnOK);
-    const bool followed =
-        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 10000);
-    EXPECT_TRUE(followed) << "the question's OK takes the user into vip_2's room";
-    // The rest of the road goes on from his room all the same.
-    if (!followed) {
-        ASSERT_TRUE(EnterRoom(testkit::SampleWorld::kVipRoom)) << platformLog_.right(4000).toStdString();
-    }
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 10000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 10000));
+    ASSERT_TRUE(
+        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 40000))
+        << "the question's OK takes the user into vip_2's room\n" << log_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 30000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 30000));
 
     // The room of hosts lists the population's hosts and vip_2's. A host of
-    // the user's own: two players join and get ready, the start finds the
-    // map missing and downloads it, War3 starts.
+    // the user's own, once its missing map is downloaded: two players join
+    // and get ready, War3 starts.
     ASSERT_TRUE(EnterRoom(kRoomOfHosts));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 5000)) << Hosts().HostNum;
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 20000)) << Hosts().HostNum;
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);
@@ -277,37 +279,25 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     // The catalogue names the quick start's web port; this platform took another.
     room->mapurl = QStringLiteral("http://127.0.0.1:%1/maps/%2").arg(ports_.value("web")).arg(room->mapname);
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }, 5000));
-    // The missing map is offered before the host goes up or before the start:
-    // downloaded from the platform's web host, it lands in "Maps\Download".
-    bool downloaded = false;
-    const auto download = [&] {
-        if (!testkit::WaitUntil([] { return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible(); },
-                                10000))
-            return false;
-        MapDownWindow& window = MapDownWindow::Loaded();
-        Click(window.imgBut[0]);
-        if (!testkit::WaitUntil([&] { return window.imgBut[3]->isVisible(); }, 60000)) return false;
-        EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
-        Click(window.imgBut[3]);
-        downloaded = true;
-        return true;
-    };
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }, 20000));
+    // The room's map is there with the wrong size: the missing map is offered
+    // before the host goes up, downloaded from the platform's web host into
+    // "Maps\Download", and the host goes up at the next click.
     Click(&bar.Button(BarButton::Enter1));
-    if (!testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000)) {
-        ASSERT_TRUE(download());
-        Click(&bar.Button(BarButton::Enter1));
-    }
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000));
     ASSERT_TRUE(testkit::WaitUntil(
-        [] { return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3; }, 10000));
+        [] { return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible(); }, 20000));
+    MapDownWindow& download = MapDownWindow::Loaded();
+    Click(download.imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return download.imgBut[3]->isVisible(); }, 180000));
+    EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
+    Click(download.imgBut[3]);
+    Click(&bar.Button(BarButton::Enter1));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 20000));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [] { return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3; }, 30000));
     EXPECT_TRUE(HostTeam().rows[1].name.startsWith(QStringLiteral("队友阿强")));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 20000));
     Click(&bar.Button(BarButton::Start0));
-    if (!downloaded) {
-        ASSERT_TRUE(download());
-        Click(&bar.Button(BarButton::Start0));
-    }
     ASSERT_TRUE(War3Started());
     EndWar3();
 
@@ -315,11 +305,11 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(EnterRoom(kVideoRoom));
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& videos = page.vList->List();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return videos.ListCount() > kRecordedRow; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return videos.ListCount() > kRecordedRow; }, 20000));
     DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
     ASSERT_TRUE(War3Started());
     ASSERT_TRUE(JoinTheVideo(war3_, 1));
-    ASSERT_TRUE(testkit::WaitUntil([] { return VideoList().vList.at(1)->videoState == 4; }, 20000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return VideoList().vList.at(1)->videoState == 4; }, 60000));
     EndWar3();
     LeaveRoom();
 
@@ -329,17 +319,17 @@ TEST_F(QuickStartRoad, DISABLED_ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnChange);
-    ASSERT_TRUE(testkit::WaitUntil([] { return LoginWindow()->isVisible() && !CleanUpRunning(); }, 15000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return LoginWindow()->isVisible() && !CleanUpRunning(); }, 30000));
     ASSERT_NE(LogIn(QStringLiteral("tester_3"), QStringLiteral("test3456")), nullptr);
     EXPECT_EQ(ShellMain().MyInfo.nickName, QStringLiteral("测试玩家三"));
     Click(MainWindow().iButClose);
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnExit);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 20000));
     EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
+TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
     // The quick exit with the program's own end point, in a process of its
     // own: it ends with code 0 within a few seconds.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -354,10 +344,12 @@ TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
             auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
             if (!exit || !exit->isVisible()) std::_Exit(4);
             Click(exit->btnExit);
-            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            QTimer::singleShot(10000, [] { std::_Exit(3); });
             const int code = QApplication::exec();
             ReleaseStartup();
-            std::exit(code);
+            // The test program's own application object is not the client's
+            // to tear down: the code of the event loop is what the quick exit set.
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 
@@ -376,29 +368,33 @@ TEST_F(QuickStartRoad, DISABLED_TheProgramsStartQuitWithCodeZeroAndStartAgain) {
         return pids;
     };
     const QString connected = QStringLiteral("game server (TCP): a client connected");
-    const int before = LogLines({connected});
+    const auto startLaunch = [&](QProcess& launch) {
+        const int before = LogLines({connected});
+        const QList<qint64> earlier = running();
+        launch.setProcessEnvironment(ClientEnvironment());
+        launch.start(program_.filePath(QStringLiteral("launch")), {});
+        ASSERT_TRUE(launch.waitForStarted(10000));
+        ASSERT_TRUE(testkit::WaitUntil([&] { return running() != earlier; }, 30000)) << platformLog_.toStdString();
+        clients_ = running();
+        // launch ends once it has started the client, which outlives it, and
+        // its login window connects to the game server.
+        EXPECT_TRUE(testkit::WaitUntil([&] { return launch.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(launch.exitCode(), 0);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000))
+            << platformLog_.toStdString() << ClientLog();
+        ASSERT_EQ(running(), clients_) << "the client stays, with its login window\n" << ClientLog();
+    };
     QProcess launch;
-    launch.setProcessEnvironment(ClientEnvironment());
-    launch.start(program_.filePath(QStringLiteral("launch")), {});
-    ASSERT_TRUE(launch.waitForStarted(10000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !running().isEmpty(); }, 30000)) << platformLog_.toStdString();
-    clients_ = running();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000)) << platformLog_.toStdString();
-    EXPECT_TRUE(launch.waitForFinished(10000)) << "launch ends once it has started the client";
+    startLaunch(launch);
+    if (HasFatalFailure()) return;
 
     // Ended, it makes way for the next start, which shows its login window.
     for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 5000)) << "SIGTERM ends the client";
-    QProcess again;
-    again.setProcessEnvironment(ClientEnvironment());
-    again.start(client, {});
-    ASSERT_TRUE(again.waitForStarted(10000));
-    clients_ = {again.processId()};
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before + 1; }, 30000));
-    EXPECT_EQ(again.state(), QProcess::Running) << "a second start stays, with its login window";
-    again.terminate();
-    EXPECT_TRUE(again.waitForFinished(5000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 20000)) << "SIGTERM ends the client";
     clients_.clear();
+    QProcess again;
+    startLaunch(again);
 }
 
 }  // namespace

@@ -57,14 +57,16 @@ protected:
         return peer;
     }
 
-    // `account` enters room `roomId` and asks for its players (50).
-    RoomUser& Enter(const QString& account, uint32_t userId, int roomId) {
+    // `account` enters room `roomId` on the server at `server` and asks for
+    // its players (50).
+    RoomUser& Enter(const QString& account, uint32_t userId, int roomId,
+                    const QString& server = QStringLiteral("127.0.0.1")) {
         users_.push_back(std::make_unique<RoomUser>());
         RoomUser& user = *users_.back();
         user.link = std::make_shared<korvath::NW_clsNetWork>(tables_);
         user.link->SetReceiveMessage([&user](int t, int, const QStringList& f) { user.messages.append({t, f}); });
         user.link->SetReceiveMessageEx([&user](int t, int, const QByteArray&) { user.voice += t == 110; });
-        user.link->Connect(QStringLiteral("127.0.0.1"), links_.Room().Port());
+        user.link->Connect(server, links_.Room().Port());
         EXPECT_TRUE(WaitUntil([&] { return user.link->GetConnectState() == 7; }, 5000));
         Send(user, 2, {account, QString::number(userId), "1", QString::number(roomId), "0"});
         EXPECT_TRUE(WaitUntil([&] { return !user.Of(2).isEmpty(); }, 5000));
@@ -107,7 +109,8 @@ TEST_F(SampleWorldTest, Vip2AnswersIsFollowedIntoHisRoomAndSpeaksThere) {
     ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(108).isEmpty(); }, 5000));
     EXPECT_EQ(tester->ChatArrivals(108).first(), (QStringList{"1", vip, "1", "1", "12"}));
 
-    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, SampleWorld::kVipRoom);
+    // On the server the catalogue names first for his room, where the client goes.
+    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, SampleWorld::kVipRoom, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(user.Of(2).first().value(1), QStringLiteral("测试玩家一"));
     EXPECT_EQ(user.Of(2).first().value(5), QStringLiteral("7")) << "the seat of the sample population";
     ASSERT_TRUE(WaitUntil([&] { return !user.Of(5).isEmpty(); }, 5000));
