@@ -1,8 +1,12 @@
 // The 200 ms enter-room tick with 4 and with 200 games in the table, none
 // running, so that the game watch looks each one up among the processes
-// (one /proc listing a tick, shared by all games), beside one listing of
-// /proc alone, in the same run. Every game's files were put back
-// before the timed ticks (the first look of the run), as in a running client.
+// (one look at /proc a tick, shared by all games: the processes new since
+// the last tick, all of them every 10th tick), beside one full listing of
+// /proc alone, in the same run. Every game's files were put back before the
+// timed ticks (the first look of the run), as in a running client.
+// Reported: core_percent, the share of one core the tick takes at its 200 ms
+// interval (goal: <= 0.5 %, half of an idle client's 1 %). It grows with the
+// machine's processes and with how many start between two ticks.
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
@@ -14,8 +18,15 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void FillGames(int count) {
     korvath::CatalogState& catalog = korvath::Catalog();
@@ -33,8 +44,11 @@ void BM_EnterRoomTick(benchmark::State& state) {
     korvath::MainTimers timers;
     korvath::MainTimerWork work(timers);
     work.TimerEnterRoom_Timer();
+    const double start = ThreadSeconds();
     for (auto _ : state) work.TimerEnterRoom_Timer();
+    const double perTick = (ThreadSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["games"] = static_cast<double>(state.range(0));
+    state.counters["core_percent"] = 100 * perTick / 0.2;
 }
 BENCHMARK(BM_EnterRoomTick)->Arg(4)->Arg(200)->Unit(benchmark::kMillisecond);
 

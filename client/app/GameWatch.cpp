@@ -2,7 +2,6 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileRestore.h"
-#include "client/game/ProcessLookup.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/InstalledCall.h"
@@ -25,20 +24,21 @@ void HideStartBox() { CallInstalled(RoomEntryWindows().hideStartBox, "hideStartB
 
 }  // namespace
 
-bool GameWatch::Runs(const QString& exeName) {
-    // One listing of the processes a tick, however many games look.
-    if (!listed_) {
-        running_ = RunningProgramNames();
-        listed_ = true;
+bool GameWatch::Runs(const QString& exeName, bool full) {
+    // One look at the processes a tick, however many games look.
+    const Looked wanted = full || ticks_ == 0 ? Looked::kFull : Looked::kNew;
+    if (looked_ < wanted) {
+        running_.Look(wanted == Looked::kFull);
+        looked_ = wanted;
     }
-    return !exeName.isEmpty() && running_.contains(exeName, Qt::CaseInsensitive);
+    return running_.Contains(exeName);
 }
 
 void GameWatch::Look(int index) {
     GameInfo* game = Catalog().GameList.at(index);
     if (!game) return;
     if (game->runState == kNotRunning) {
-        if (Runs(game->ex)) game->runState = kFoundRunning;
+        if (Runs(game->ex, false)) game->runState = kFoundRunning;
         const QString piece = QStringLiteral("_%1_").arg(game->id);
         if (!Restored.contains(piece)) {
             Restored += piece;
@@ -49,7 +49,7 @@ void GameWatch::Look(int index) {
     if (game->runState == kNotRunning) return;
     if (++game->checkTicks < kTicksPerCheck) return;
     game->checkTicks = 0;
-    if (Runs(game->ex)) return;
+    if (Runs(game->ex, true)) return;
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
     VideoList().curVideoIdx = 0;
@@ -57,8 +57,8 @@ void GameWatch::Look(int index) {
 }
 
 void GameWatch::Step() {
-    listed_ = false;
-    running_.clear();
+    looked_ = Looked::kNot;
+    ticks_ = (ticks_ + 1) % kTicksPerCheck;
     const int count = Catalog().GameNum();
     for (int i = 1; i <= count; ++i) Look(i);
 }

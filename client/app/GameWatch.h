@@ -1,7 +1,8 @@
 #pragma once
 
+#include "client/game/RunningPrograms.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace korvath {
 
@@ -9,7 +10,9 @@ namespace korvath {
 // running and ending, puts each game's own files back once per run and
 // when its program ends, and hides the game-start box once War3 is in front
 // or has ended. A running game's process is looked up every 10 ticks; all
-// games of a tick share one listing of the processes.
+// games of a tick share one look at the processes, which reads only the
+// processes new since the last tick but every process every 10th tick and
+// whenever a running game is looked up.
 class GameWatch {
 public:
     void Step();
@@ -20,10 +23,12 @@ public:
 
 private:
     void Look(int index);
-    bool Runs(const QString& exeName);
+    bool Runs(const QString& exeName, bool full);
 
-    bool listed_ = false;
-    QStringList running_;  // the program names of this tick's one listing
+    enum class Looked { kNot, kNew, kFull };
+    Looked looked_ = Looked::kNot;  // this tick's look at the processes
+    int ticks_ = 0;  // every 10th tick (0) takes a full look
+    RunningPrograms running_;
 };
 
 }  // namespace korvath

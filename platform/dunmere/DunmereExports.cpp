@@ -1,22 +1,32 @@
 #include "platform/dunmere/DunmereExports.h"
 
+#include "platform/dunmere/DatagramReceiver.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace {
 
 constexpr int kMaxDatagram = 6001;
+// Room for a whole burst of a recorded video (a few hundred datagrams of up to
+// 6 KB) should the receiving thread fall behind; the system caps it at its
+// own maximum.
+constexpr int kReceiveBuffer = 4 << 20;
 
 std::mutex socketMutex;
 int udpSocket = -1;
+// Reads udpSocket while it is open; stopped before the socket closes. Its
+// destructor stops the thread when the library is unloaded.
+std::unique_ptr<platform::DatagramReceiver> receiver;
 
 void CloseLocked() {
+    receiver.reset();
     if (udpSocket >= 0) close(udpSocket);
     udpSocket = -1;
 }
@@ -36,6 +46,7 @@ int OpenConnected(const char* host, int32_t port) {
         close(fd);
         fd = -1;
     }
+    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
     freeaddrinfo(found);
     return fd;
 }
@@ -48,7 +59,11 @@ __attribute__((visibility("default"))) int32_t UDP_Connect(const char* host, int
     const std::lock_guard lock(socketMutex);
     CloseLocked();
     udpSocket = OpenConnected(host, port);
-    return udpSocket >= 0 ? 0 : -1;
+    if (udpSocket < 0) return -1;
+    receiver = std::make_unique<platform::DatagramReceiver>(udpSocket, kMaxDatagram);
+    if (receiver->IsRunning()) return 0;
+    CloseLocked();
+    return -1;
 }
 
 __attribute__((visibility("default"))) int32_t UDP_Send(const unsigned char* bytes, int32_t length) {
@@ -60,15 +75,8 @@ __attribute__((visibility("default"))) int32_t UDP_Send(const unsigned char* byt
 
 __attribute__((visibility("default"))) int32_t UDP_Recv(unsigned char* buffer) {
     const std::lock_guard lock(socketMutex);
-    if (udpSocket < 0 || !buffer) return 0;
-    for (;;) {
-        const ssize_t got = recv(udpSocket, buffer, kMaxDatagram, MSG_DONTWAIT);
-        if (got >= 0) return static_cast<int32_t>(got);
-        // An earlier datagram that the server's host refused shows up as an
-        // error of the next receive; it is no datagram, so look again.
-        if (errno == EINTR || errno == ECONNREFUSED) continue;
-        return 0;
-    }
+    if (!receiver || !buffer) return 0;
+    return receiver->Take(buffer);
 }
 
 __attribute__((visibility("default"))) int32_t UDP_Close() {

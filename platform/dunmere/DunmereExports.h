@@ -18,7 +18,8 @@ int32_t UDP_Send(const unsigned char* bytes, int32_t length);
 
 // Copies one waiting datagram (at most 6001 bytes, the rest of a longer one is
 // lost) into buffer and returns its length; 0 when none is waiting or no
-// socket is open. Never blocks.
+// socket is open. Never blocks. The library reads the socket on a thread of
+// its own as datagrams arrive, so a caller that polls late loses nothing.
 int32_t UDP_Recv(unsigned char* buffer);
 
 // Closes the socket; 0.

@@ -3,6 +3,7 @@
 #include "client/catalog/WebFileTimes.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
+#include "client/game/RunningPrograms.h"
 #include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -42,6 +43,12 @@ public:
         Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 1 1");
     }
     void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
+    // A new process under a pid that ended: its folder is another folder.
+    void Reuse(int pid, const QByteArray& cmdline) {
+        QDir(dir_.path()).rename(QString::number(pid), QStringLiteral("ended"));
+        Start(pid, cmdline);
+        QDir(dir_.filePath(QStringLiteral("ended"))).removeRecursively();
+    }
 
 private:
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -123,6 +130,50 @@ TEST_F(MainTimersTest, ProcessLookupReadsTheProgramNameAndSkipsZombies) {
     QStringList names = RunningProgramNames();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("War3.exe"), QStringLiteral("kworker")}));
+}
+
+TEST_F(MainTimersTest, RunningProgramsKeepsUpWithProcessesThatStartEndOrChangeTheirProgram) {
+    processes_.Start(10, QByteArray("/bin/bash\0", 10));
+    RunningPrograms running;
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("BASH")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+    EXPECT_FALSE(running.Contains(QString()));
+
+    processes_.Start(11, QByteArray("/games/War3.exe\0", 16));
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("war3.exe")));
+    // Ending counts at once, before the next look.
+    processes_.Start(11, QByteArray(), 'Z', "War3.exe");
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+    processes_.End(11);
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+
+    // A process that started another program in place shows it at a full look.
+    processes_.Start(10, QByteArray("ra2.exe\0", 8));
+    running.Look(true);
+    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
+
+    // A new process under an ended one's pid is read as new.
+    processes_.Reuse(10, QByteArray("red.exe\0", 8));
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("ra2.exe")));
+}
+
+TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWithinTenTicks) {
+    processes_.Start(50, QByteArray("launcher\0", 9));
+    EnterRoomTicks(1);
+    GameInfo& war3 = *Catalog().GameList.at(1);
+    processes_.Start(50, QByteArray("War3.exe\0", 9));
+    int ticks = 0;
+    while (war3.runState == 0 && ticks < 20) {
+        EnterRoomTicks(1);
+        ++ticks;
+    }
+    EXPECT_LE(ticks, 10);
+    EXPECT_EQ(war3.runState, 1);
 }
 
 TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {

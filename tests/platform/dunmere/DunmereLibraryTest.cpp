@@ -76,6 +76,26 @@ TEST_F(DunmereLibraryTest, ReceiveReturnsAtOnceAndNeverMoreThan6001Bytes) {
     EXPECT_EQ(LibraryReceive().size(), 6001);
 }
 
+TEST_F(DunmereLibraryTest, ABurstLargerThanTheSystemsSocketBufferArrivesWholeAndInOrderWhenReadLate) {
+    library_.UDP_Send("hello");
+    const QNetworkDatagram request = ServerReceive();
+    // About 2.4 MB while the caller reads nothing: ten times what the
+    // system's default socket buffer holds.
+    constexpr int kBurst = 400;
+    for (int i = 0; i < kBurst; ++i) {
+        QByteArray datagram(6000, static_cast<char>('a' + i % 26));
+        datagram.replace(0, 4, QByteArray::number(i).rightJustified(4, '0'));
+        ASSERT_EQ(server_.writeDatagram(datagram, request.senderAddress(), request.senderPort()), 6000) << i;
+    }
+    for (int i = 0; i < kBurst; ++i) {
+        const QByteArray got = LibraryReceive();
+        ASSERT_EQ(got.size(), 6000) << "datagram " << i << " of " << kBurst << " lost";
+        ASSERT_EQ(got.left(4).toInt(), i);
+        ASSERT_EQ(got.at(5), static_cast<char>('a' + i % 26));
+    }
+    EXPECT_TRUE(library_.UDP_Recv().isEmpty());
+}
+
 TEST_F(DunmereLibraryTest, TakesDatagramsOnlyFromItsServer) {
     library_.UDP_Send("hello");
     const QNetworkDatagram request = ServerReceive();
@@ -91,10 +111,15 @@ TEST_F(DunmereLibraryTest, TakesDatagramsOnlyFromItsServer) {
 TEST_F(DunmereLibraryTest, ConnectingAgainMovesToTheNewServerAndCloseEndsSending) {
     QUdpSocket other;
     ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0));
+    library_.UDP_Send("hello");
+    const QNetworkDatagram request = ServerReceive();
+    server_.writeDatagram(QByteArray("unread"), request.senderAddress(), request.senderPort());
     ASSERT_EQ(library_.UDP_Connect(QStringLiteral("localhost"), other.localPort()), 0);
     library_.UDP_Send("moved");
     ASSERT_TRUE(other.waitForReadyRead(3000));
     EXPECT_EQ(other.receiveDatagram().data(), "moved");
+    // What the old server sent and nobody read went with the old connection.
+    EXPECT_TRUE(library_.UDP_Recv().isEmpty());
 
     EXPECT_EQ(library_.UDP_Close(), 0);
     EXPECT_EQ(library_.UDP_Send("late"), -1);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Reads a connected UDP socket on a thread of its own as soon as datagrams
+// arrive and keeps them, in arrival order, until the caller takes them. A
+// recorded video arrives in bursts of hundreds of datagrams; a caller that
+// polls late (a busy window thread) would otherwise lose what no longer fits
+// in the socket's buffer.
+class DatagramReceiver {
+public:
+    // What may wait unread; beyond it new datagrams are dropped, as a full
+    // socket buffer would drop them.
+    static constexpr size_t kMaxQueuedBytes = size_t{16} << 20;
+
+    // Starts reading `socket` (which stays the caller's), keeping at most
+    // `maxDatagram` bytes of each datagram.
+    DatagramReceiver(int socket, size_t maxDatagram);
+    // Stops the thread; what was not taken is dropped.
+    ~DatagramReceiver();
+    DatagramReceiver(const DatagramReceiver&) = delete;
+    DatagramReceiver& operator=(const DatagramReceiver&) = delete;
+
+    // False when the thread could not be started.
+    bool IsRunning() const { return thread_.joinable(); }
+
+    // Moves the oldest waiting datagram into `buffer` (room for maxDatagram
+    // bytes) and returns its length; 0 when none waits.
+    int32_t Take(unsigned char* buffer);
+
+private:
+    void Run();
+    // Reads until the socket has nothing more.
+    void Drain(std::vector<unsigned char>& scratch);
+
+    int socket_;
+    int wake_;
+    size_t maxDatagram_;
+    std::mutex mutex_;
+    std::deque<std::vector<unsigned char>> queue_;
+    size_t queuedBytes_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace platform
