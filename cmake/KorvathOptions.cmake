@@ -27,9 +27,12 @@ if(KORVATH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # clang leaves the sanitizer runtime of a shared library to the executable
-  # that loads it, so the libraries' own --no-undefined cannot hold here; this
-  # comes last on every link line and so wins over it.
-  string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-z,undefs")
+  # that loads it, so the libraries' own --no-undefined cannot hold there; this
+  # comes last on every link line and so wins over it. GCC links the runtime
+  # into each library, so its links keep failing on a missing library.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    string(APPEND CMAKE_CXX_STANDARD_LIBRARIES " -Wl,-z,undefs")
+  endif()
 endif()
 
 if(KORVATH_TSAN)
