@@ -15,6 +15,7 @@
 // price of a pass of three changes a row over one rebuild, the same at
 // every count, so the pass grows linearly with the rows: at most 30 rebuilds.
 #include "bench/BenchRatio.h"
+#include "bench/PaintCounter.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
@@ -27,8 +28,6 @@
 #include "testkit/room/SampleRoom.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QObject>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -113,15 +112,7 @@ void FillHosts(int count) {
     Hosts().HostListRoomId = 11;
 }
 
-// Counts the paints of the list windows it watches.
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+using benchpaint::PaintCounter;
 
 // Three list windows on screen (offscreen); Turn() ends a turn of the event
 // loop and tells whether the first list painted exactly once in it.

@@ -25,10 +25,9 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/PaintCounter.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QObject>
 #include <benchmark/benchmark.h>
 
 #include <tuple>
@@ -91,15 +90,7 @@ void DecodeTeam(benchmark::State& state, int members) {
         for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
 }
 
-// Counts the paints of the widget it watches.
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+using benchpaint::PaintCounter;
 
 void ReceiveTeam(benchmark::State& state, int members, bool shown) {
     const auto bodies = Bodies(members);
