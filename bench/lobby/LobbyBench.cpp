@@ -3,16 +3,19 @@
 //
 // Row by row: every player is added (AddPlayerIntoRoom), updated once and
 // removed (RoomPlayerLeave); every host is added (AddHostToList), updated
-// once (UpdateHostToList) and removed (DeletHostToList). Each step finds its
-// row by walking the rows and repaints the list, as the panels do. The
-// rebuild clears the list, appends every row and repaints once. Both paint
-// into the real list window offscreen, so a repaint costs what it costs on
-// screen. The players and hosts are the sample room's (1,000 players, hosts
+// once (UpdateHostToList) and removed (DeletHostToList), all in one turn of
+// the event loop, as a burst of the room's messages arrives. Each step finds
+// its row and lays the view out; the list paints once, when the turn ends.
+// The rebuild clears the list, appends every row and repaints once. Both
+// paint into the real list windows, shown offscreen, and end with the event
+// loop's turn that puts the lists on screen, so a paint costs what it costs
+// on screen; a pass that does not paint each list exactly once is an error.
+// The players and hosts are the sample room's (1,000 players, hosts
 // repeated with fresh ids up to the count). The goal is a ceiling on the
-// price of keeping rows one by one over rebuilding: every change repaints
-// and every row is found by a walk over the rows, so the ratio grows with
-// the count; it must stay within four rebuilds a row.
+// price of a pass of three changes a row over one rebuild, the same at
+// every count, so the pass grows linearly with the rows: at most 30 rebuilds.
 #include "bench/BenchRatio.h"
+#include "bench/PaintCounter.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
@@ -109,23 +112,47 @@ void FillHosts(int count) {
     Hosts().HostListRoomId = 11;
 }
 
-struct PlayerPanel {
+using benchpaint::PaintCounter;
+
+// Three list windows on screen (offscreen); Turn() ends a turn of the event
+// loop and tells whether the first list painted exactly once in it.
+struct ShownLists {
     ucListWidget lists[3];
-    RoomPlayerPanel panel{{&lists[0].List(), &lists[1].List(), &lists[2].List()}};
-    PlayerPanel() {
-        panel.initFrame();
-        for (ucListWidget& list : lists) list.resize(204, 456);
+    PaintCounter counter;
+    void Show(int width, int height) {
+        for (ucListWidget& list : lists) {
+            list.resize(width, height);
+            list.show();
+        }
+        lists[0].installEventFilter(&counter);
+        QCoreApplication::processEvents();
+    }
+    bool Turn() {
+        counter.paints = 0;
+        QCoreApplication::processEvents();
+        return counter.paints == 1;
     }
 };
 
-struct HostPanel {
-    ucListWidget lists[3];
+struct PlayerPanel : ShownLists {
+    RoomPlayerPanel panel{{&lists[0].List(), &lists[1].List(), &lists[2].List()}};
+    PlayerPanel() {
+        panel.initFrame();
+        Show(204, 456);
+    }
+};
+
+struct HostPanel : ShownLists {
     HostListPanel panel{lists[0].List(), lists[1].List(), lists[2].List()};
     HostPanel() {
         panel.initFrame();
-        for (ucListWidget& list : lists) list.resize(460, 282);
+        Show(460, 282);
     }
 };
+
+void CheckTurn(benchmark::State& state, ShownLists& shown) {
+    if (!shown.Turn()) state.SkipWithError("the list did not paint exactly once in the turn");
+}
 
 void PlayersRowByRow(benchmark::State& state, int count) {
     FillPlayers(count);
@@ -134,6 +161,7 @@ void PlayersRowByRow(benchmark::State& state, int count) {
         for (int i = 1; i <= count; ++i) p.panel.AddPlayerIntoRoom(static_cast<int16_t>(i));
         for (int i = 1; i <= count; ++i) p.panel.AddPlayerIntoRoom(static_cast<int16_t>(i));
         for (int i = 1; i <= count; ++i) p.panel.RoomPlayerLeave(PlayerLists().RoomPlayerList.RoomPlayers(i)->name);
+        CheckTurn(state, p);
     }
 }
 
@@ -152,6 +180,7 @@ void PlayersRebuild(benchmark::State& state, int count) {
             row->SubItem(2)->text = QStringLiteral("菜鸟");
         }
         list.Refresh();
+        CheckTurn(state, p);
     }
 }
 
@@ -162,6 +191,7 @@ void HostsRowByRow(benchmark::State& state, int count) {
         for (int i = 0; i < count; ++i) h.panel.AddHostToList(static_cast<int16_t>(i));
         for (int i = 0; i < count; ++i) h.panel.UpdateHostToList(static_cast<int16_t>(i + 1), static_cast<int16_t>(i));
         for (int i = 0; i < count; ++i) h.panel.DeletHostToList(static_cast<int16_t>(i + 1));
+        CheckTurn(state, h);
     }
 }
 
@@ -171,6 +201,7 @@ void HostsRebuild(benchmark::State& state, int count) {
     for (auto _ : state) {
         h.panel.frmClear();
         h.panel.ShowHostList(true);
+        CheckTurn(state, h);
     }
 }
 
@@ -185,9 +216,7 @@ int main(int argc, char** argv) {
     std::vector<benchratio::Comparison> comparisons;
     for (int count : {100, 300, 1000}) {
         const std::string n = std::to_string(count);
-        // Three repaints a row (add, update, remove) against one for the whole
-        // rebuild: the ceiling allows four rebuilds' worth a row.
-        const double goal = 4.0 * count;
+        const double goal = 30;
         for (const auto& [kind, rowByRow, rebuild] : {std::tuple{"players", &PlayersRowByRow, &PlayersRebuild},
                                                       std::tuple{"hosts", &HostsRowByRow, &HostsRebuild}}) {
             const std::string ours = std::string("BM_") + kind + "RowByRow/rows:" + n;

@@ -3,8 +3,13 @@
 // its member states, a state per member, in messages of at most 429 states
 // (the most one 8,192-byte frame holds of either: one message for 10 and
 // 100 members), decoded and taken through RecMsg_111 and RecMsg_116 into
-// the war-team window's member list (offscreen), beside decoding the same
-// bodies alone; goal: at most 20x the decoding.
+// the war-team window's member list, beside decoding the same bodies alone.
+// Each pass ends with a turn of the event loop. With the window closed (as
+// at log-in) the list paints nothing; goal: at most 10x the decoding. With
+// the window on screen (offscreen) the member list must paint exactly once
+// in the turn, whatever the number of members; goal: at most 20x. Both
+// goals are the same at every size, so the cost grows linearly with the
+// team.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -20,10 +25,12 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/PaintCounter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -83,17 +90,26 @@ void DecodeTeam(benchmark::State& state, int members) {
         for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
 }
 
-void ReceiveTeam(benchmark::State& state, int members) {
+using benchpaint::PaintCounter;
+
+void ReceiveTeam(benchmark::State& state, int members, bool shown) {
     const auto bodies = Bodies(members);
     if (!Whole(state, bodies)) return;
     social::frmWarChat window(nullptr);
+    if (shown) window.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    window.ucLvChat->installEventFilter(&counter);
     for (auto _ : state) {
+        counter.paints = 0;
         for (const auto& [type, body] : bodies) {
             const QStringList fields = Decode(type, body);
             if (type == 111) RecMsg_111(fields);
             else RecMsg_116(fields);
         }
+        QCoreApplication::processEvents();
         if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
+        if (counter.paints != (shown ? 1 : 0)) state.SkipWithError("the member list did not paint as often as it shows");
     }
     MyWarTeam() = {};
 }
@@ -114,10 +130,16 @@ int main(int argc, char** argv) {
     std::vector<benchratio::Comparison> comparisons;
     for (int members : {10, 100, 1000}) {
         const std::string n = std::to_string(members);
-        benchmark::RegisterBenchmark(("BM_ReceiveTeam/" + n).c_str(), ReceiveTeam, members);
-        benchmark::RegisterBenchmark(("BM_DecodeTeam/" + n).c_str(), DecodeTeam, members);
-        comparisons.push_back({"team and states / decoding, members: " + n, "BM_ReceiveTeam/" + n, "BM_DecodeTeam/" + n,
-                               false, 20});
+        const std::string decode = "BM_DecodeTeam/" + n;
+        for (const auto& [shown, name, goal] : {std::tuple{false, "BM_ReceiveTeamClosed/", 10.0},
+                                                std::tuple{true, "BM_ReceiveTeamShown/", 20.0}}) {
+            const std::string ours = name + n;
+            benchmark::RegisterBenchmark(ours.c_str(), ReceiveTeam, members, shown);
+            comparisons.push_back({std::string(shown ? "window shown" : "window closed") +
+                                       ": team and states / decoding, members: " + n,
+                                   ours, decode, false, goal});
+        }
+        benchmark::RegisterBenchmark(decode.c_str(), DecodeTeam, members);
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     SetLogSink(nullptr);

@@ -63,6 +63,8 @@ void HostListPanel::initFrame() {
     tabEnabled = {false, true, true, true};
     tabPicture = {0, 3, 5, 7};
     SetUpList(hostList_, pictures);
+    // Hosts come and go one message at a time, many to a turn of the event loop.
+    hostList_.SetPaintLater(true);
     const std::array<std::pair<int32_t, int32_t>, 7> hostColumns = {{{1, kText}, {135, kText}, {60, kText},
                                                                     {135, kText}, {35, kText}, {45, kPicture},
                                                                     {15, kPicture}}};
@@ -124,7 +126,7 @@ void HostListPanel::ShowHostList(bool reShow) {
             const HostRecord* host = table.Slot(i);
             if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
             hostList_.Add(QString::number(host->hostId));
-            WriteHostCells(hostList_.ListCount() - 1, i);
+            WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), i);
         }
     }
     hostList_.Refresh();
@@ -138,9 +140,8 @@ void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QStr
     cell->Picture = !name.isEmpty() && pictures ? pictures(name) : Picture();
 }
 
-void HostListPanel::WriteHostCells(int32_t row, int16_t hindex) {
+void HostListPanel::WriteHostCells(const ucList::Row& item, int16_t hindex) {
     const HostRecord* host = Hosts().Slot(hindex);
-    const ucList::Row item = hostList_.ListItem(row);
     if (!host || !item || item->Count() < 7) return;
     item->SubItem(0)->text = QString::number(host->hostId);
     item->SubItem(1)->text = host->hostName;
@@ -155,7 +156,7 @@ void HostListPanel::AddHostToList(int16_t hindex) {
     const HostRecord* host = Hosts().Slot(hindex);
     if (host && host->hostState != HostRecord::kNotListed) {
         hostList_.Add(QString::number(host->hostId));
-        WriteHostCells(hostList_.ListCount() - 1, hindex);
+        WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), hindex);
     } else if (!host) {
         WriteLog(QStringLiteral("AddHostToList: slot %1 is outside the host table").arg(hindex));
     }
@@ -163,14 +164,9 @@ void HostListPanel::AddHostToList(int16_t hindex) {
 }
 
 void HostListPanel::UpdateHostToList(uint16_t hid, int16_t hindex) {
-    int32_t found = -1;
-    for (int32_t r = 0; r < hostList_.ListCount(); ++r) {
-        if (hostList_.ListItem(r)->Key.toInt() == int{hid}) {
-            found = r;
-            break;
-        }
-    }
-    if (found < 0) {
+    // Rows are keyed by their host's id.
+    const ucList::Row found = hostList_.KeyItem(QString::number(hid));
+    if (!found) {
         AddHostToList(hindex);
         return;
     }

@@ -12,6 +12,7 @@ namespace korvath {
 
 class ucList;
 struct cls_Item;
+class cls_ListItem;
 
 // What the host list panel shows and does, without its window: the host
 // rows, the live and recorded games, the four tabs, the header labels and
@@ -65,7 +66,7 @@ public:
     static const std::array<const char*, 9> kTabPictures;
 
 private:
-    void WriteHostCells(int32_t row, int16_t hindex);
+    void WriteHostCells(const std::shared_ptr<cls_ListItem>& item, int16_t hindex);
     void ShowVideoList(int index);
     void SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name);
 

@@ -22,15 +22,6 @@ const std::array<std::pair<const char*, const char*>, RoomPlayerPanel::kTabs> kT
     {"friend\\rTeam1.gif", "friend\\rTeam2.gif"},
 }};
 
-// The row whose column 0 is `name`, -1 when none.
-int32_t RowOf(const ucList& list, const QString& name) {
-    for (int32_t r = 0; r < list.ListCount(); ++r) {
-        const ucList::Row row = list.ListItem(r);
-        if (row && row->SubItem(0) && row->SubItem(0)->text == name) return r;
-    }
-    return -1;
-}
-
 void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
     if (row && row->SubItem(column)) row->SubItem(column)->text = text;
 }
@@ -51,6 +42,8 @@ void RoomPlayerPanel::initFrame() {
     headings = {QStringLiteral("呢称"), QStringLiteral("等级"), QStringLiteral("称号")};
     const auto bar = [this](const char* name) { return pictures ? pictures(QLatin1String(name)) : Picture(); };
     for (ucList* list : lists_) {
+        // Players and friends come and go one message at a time, many to a turn of the event loop.
+        list->SetPaintLater(true);
         list->Init(nullptr, 204, 456, nullptr, nullptr, nullptr, nullptr, bar("reuse\\listBar1.gif"),
                    bar("reuse\\listBar2.gif"), bar("reuse\\listBar3.gif"), 19);
         list->SetBackColor(0 | (11 << 8) | (36 << 16));
@@ -86,11 +79,9 @@ void RoomPlayerPanel::AddPlayerIntoRoom(int16_t tmpIndex) {
         return;
     }
     ucList& list = List(0);
-    const int32_t found = RowOf(list, player->name);
-    ucList::Row row;
-    if (found >= 0) {
-        row = list.ListItem(found);
-    } else {
+    // A row's key is its nickname, the text of its column 0.
+    ucList::Row row = list.KeyItem(player->name);
+    if (!row) {
         list.Add(player->name);
         row = list.ListItem(list.ListCount() - 1);
         SetCell(row, 0, player->name);
@@ -100,12 +91,7 @@ void RoomPlayerPanel::AddPlayerIntoRoom(int16_t tmpIndex) {
     list.Refresh();
 }
 
-void RoomPlayerPanel::Remove(ucList& list, const QString& name) {
-    const int32_t found = RowOf(list, name);
-    if (found >= 0) list.Delete(static_cast<int16_t>(found));
-}
-
-void RoomPlayerPanel::RoomPlayerLeave(const QString& tmpname) { Remove(List(0), tmpname); }
+void RoomPlayerPanel::RoomPlayerLeave(const QString& tmpname) { List(0).DeleteFormKey(tmpname); }
 
 void RoomPlayerPanel::ShowRoomP() {
     List(0).Clear();
@@ -124,11 +110,8 @@ void RoomPlayerPanel::AddFrienducList(int16_t tmpIndex) {
         return;
     }
     ucList& list = List(1);
-    const int32_t found = RowOf(list, friendInfo->NickName);
-    ucList::Row row;
-    if (found >= 0) {
-        row = list.ListItem(found);
-    } else {
+    ucList::Row row = list.KeyItem(friendInfo->NickName);
+    if (!row) {
         list.Add(friendInfo->NickName);
         row = list.ListItem(list.ListCount() - 1);
         SetCell(row, 0, friendInfo->NickName);
@@ -144,7 +127,7 @@ void RoomPlayerPanel::AddFrienducList(int16_t tmpIndex) {
     list.SortList(2, true);
 }
 
-void RoomPlayerPanel::DelFrienducList(const QString& tmpname) { Remove(List(1), tmpname); }
+void RoomPlayerPanel::DelFrienducList(const QString& tmpname) { List(1).DeleteFormKey(tmpname); }
 
 void RoomPlayerPanel::ShowMyFriends() {
     List(1).Clear();

@@ -58,8 +58,6 @@ public:
     static constexpr uint32_t kOffline = 100 | (100 << 8) | (100 << 16);
 
 private:
-    void Remove(ucList& list, const QString& name);
-
     std::array<ucList*, kTabs> lists_;
 };
 

@@ -27,10 +27,6 @@ void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
     if (row && row->SubItem(column)) row->SubItem(column)->text = text;
 }
 
-QString CellText(const ucList::Row& row, int32_t column) {
-    return row && row->SubItem(column) ? row->SubItem(column)->text : QString();
-}
-
 bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
 
 QString StateText(const WarTeamMember& member) {
@@ -51,6 +47,8 @@ WarChatPanel::WarChatPanel(ucList& list, WarChatView& chat)
 
 void WarChatPanel::initFrame(const Picture& bar1, const Picture& bar2, const Picture& bar3, const Picture& check1,
                              const Picture& check2) {
+    // Members come and go many to a turn of the event loop (a team's states come in one message).
+    list_.SetPaintLater(true);
     list_.Init(nullptr, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr, bar1, bar2, bar3, kRowHeight);
     list_.SetBackColor(kBackColor);
     list_.AddHeadItem(23, kText, kCentre, 10);
@@ -65,20 +63,9 @@ void WarChatPanel::initFrame(const Picture& bar1, const Picture& bar2, const Pic
     check2_ = check2;
 }
 
-int32_t WarChatPanel::RowOf(const QString& name) const {
-    for (int32_t r = 0; r < list_.ListCount(); ++r)
-        if (CellText(list_.ListItem(r), kNameColumn) == name) return r;
-    return -1;
-}
+bool WarChatPanel::HasRow(const QString& name) const { return list_.KeyItem(name) != nullptr; }
 
-bool WarChatPanel::HasRow(const QString& name) const {
-    for (int32_t r = 0; r < list_.ListCount(); ++r)
-        if (list_.ListItem(r)->Key == name) return true;
-    return false;
-}
-
-void WarChatPanel::FillRow(int32_t row, const WarTeamMember& member) {
-    const ucList::Row item = list_.ListItem(row);
+void WarChatPanel::FillRow(const ucList::Row& item, const WarTeamMember& member) {
     if (!item) return;
     SetCell(item, kNameColumn, member.Name);
     SetCell(item, 2, QString::number(member.UserNo));
@@ -98,7 +85,7 @@ void WarChatPanel::AddWarChatToList() {
         const WarTeamMember* member = team.Member(i);
         if (!member) continue;
         list_.Add(member->Name);
-        FillRow(list_.ListCount() - 1, *member);
+        FillRow(list_.ListItem(list_.ListCount() - 1), *member);
     }
     list_.SortList(kStateColumn, true);
 }
@@ -122,21 +109,15 @@ void WarChatPanel::AddWarChatList(const QString& name) {
     item->SetForeColor(IsCaptain(*member) ? kCaptain : member->Online != 0 ? kWhite : kOffline);
 }
 
-void WarChatPanel::DelWarChatList(const QString& name) {
-    for (int32_t r = 0; r < list_.ListCount(); ++r) {
-        if (list_.ListItem(r)->Key == name) {
-            list_.Delete(static_cast<int16_t>(r));
-            return;
-        }
-    }
-}
+void WarChatPanel::DelWarChatList(const QString& name) { list_.DeleteFormKey(name); }
 
 void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) {
     if (MyWarTeam().MemberCount < 1) return;
-    int32_t row = RowOf(member.Name);
-    if (row < 0) {
+    // A row is keyed by the name its name column shows.
+    ucList::Row row = list_.KeyItem(member.Name);
+    if (!row) {
         list_.Add(member.Name);
-        row = list_.ListCount() - 1;
+        row = list_.ListItem(list_.ListCount() - 1);
     }
     FillRow(row, member);
     if (batches_ > 0) {

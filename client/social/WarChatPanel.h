@@ -5,12 +5,14 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QImage;
 
 namespace korvath {
 
+class cls_ListItem;
 class ucList;
 class WarChatView;
 struct WarTeamMember;
@@ -83,8 +85,7 @@ public:
     ucList& List() { return list_; }
 
 private:
-    int32_t RowOf(const QString& name) const;
-    void FillRow(int32_t row, const WarTeamMember& member);
+    void FillRow(const std::shared_ptr<cls_ListItem>& item, const WarTeamMember& member);
     void AppendWithFaces(const QString& text);
     void NoticeLine(const QString& text);
 

@@ -35,6 +35,8 @@ public:
     // in an ellipsis when it does not fit; `align` 1 right, 2 centred, else left.
     virtual void PaintText(const QString& text, const QRect& box, int32_t align) = 0;
     virtual void PaintPicture(const Picture& picture, const QPoint& topLeft) = 0;
+    // The list has painting left (ucList::PaintPending) for the surface's next paint.
+    virtual void PaintSoon() = 0;
 };
 
 }  // namespace korvath

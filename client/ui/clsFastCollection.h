@@ -49,6 +49,14 @@ public:
     }
 
     Ref Item(int32_t index) const { return index < 1 || index > count_ ? Ref() : slots_[index - 1]; }
+    // The object at `index` without taking a reference, for walks that only look.
+    const T* Peek(int32_t index) const { return index < 1 || index > count_ ? nullptr : slots_[index - 1].get(); }
+    // The position of `obj`, 0 when it is not held.
+    int32_t IndexOf(const T* obj) const {
+        for (int32_t i = 0; i < count_; ++i)
+            if (slots_[i].get() == obj) return i + 1;
+        return 0;
+    }
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(slots_.size()); }
 

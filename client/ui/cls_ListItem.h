@@ -13,7 +13,7 @@ namespace korvath {
 // cells in column order. The row shares its cells with whoever added them.
 class cls_ListItem {
 public:
-    QString Key;
+    QString Key;  // set when the row is added and kept: the list finds rows by it
     bool Selected = false;
     int16_t DrawIndex = 0;  // screen slot of the last placement; -1 once taken off the screen
 

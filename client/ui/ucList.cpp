@@ -45,6 +45,7 @@ void ucList::LayOut(bool resized) {
 void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight, const Picture& upImg,
                   const Picture& downImg, const Picture& barMoveImg, const Picture& barListImg,
                   const Picture& listbImg, const Picture& listmImg, const Picture& listsImg, int32_t listheight) {
+    PaintPending();
     if (surface_) surface_->SizeControl(gWidth, gHeight);
     Resize(gWidth, gHeight);
     listbImg_ = listbImg;
@@ -57,6 +58,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     LayOut(false);
     parts_.thumbVisible = false;
     rowList_.Clear();
+    keys_.clear();
     // The rows are gone, so are the references to them.
     selRow_.reset();
     hoverRow_.reset();
@@ -104,6 +106,7 @@ void ucList::Add(const QString& Key) {
         cell->Checked = head.Checked;
         row->AddColumnItem(std::move(cell));
     }
+    if (keyed_) KeyAdded(row);
     rowList_.Add(std::move(row));
     SizeThumbForRows();
 }
@@ -135,7 +138,6 @@ void ucList::PlaceThumb() {
 
 void ucList::Refresh(bool bResetBarPos) {
     if (bResetBarPos) PlaceThumb();
-    if (surface_) surface_->Clear(backColor_);
     for (int32_t i = 1; i <= shownRows_.Count(); ++i) shownRows_.Item(i)->DrawIndex = -1;
     shownRows_.Clear();
     // One slot more than the view: the last one lies below it and is not painted.
@@ -143,7 +145,26 @@ void ucList::Refresh(bool bResetBarPos) {
         Row row = rowList_.Item(i + 1);
         row->DrawIndex = static_cast<int16_t>(i - topRow_);
         shownRows_.Add(row);
-        PaintRow(row, i - topRow_, false);
+    }
+    if (paintLater_ && surface_) {
+        paintPending_ = true;
+        surface_->PaintSoon();
+        return;
+    }
+    PaintShownRows();
+}
+
+void ucList::PaintPending() {
+    if (paintPending_) PaintShownRows();
+}
+
+void ucList::PaintShownRows() {
+    paintPending_ = false;
+    if (!surface_) return;
+    surface_->Clear(backColor_);
+    for (int32_t i = 1; i <= shownRows_.Count(); ++i) {
+        const Row row = shownRows_.Item(i);
+        PaintRow(row, row->DrawIndex, false);
     }
 }
 
@@ -224,6 +245,7 @@ ucList::Row ucList::ListItem(int32_t index) const {
 }
 
 void ucList::FrameMouseMove(double x, double y) {
+    PaintPending();
     const int32_t slot = SlotAt(y);
     Row row = RowInSlot(slot);
     if (!row) return;
@@ -245,6 +267,7 @@ void ucList::FrameMouseMove(double x, double y) {
 }
 
 void ucList::FrameMouseDown(int16_t button, int16_t shift, double x, double y) {
+    PaintPending();
     const int32_t slot = SlotAt(y);
     Row row = RowInSlot(slot);
     if (!row) return;
@@ -264,6 +287,7 @@ void ucList::FrameMouseDown(int16_t button, int16_t shift, double x, double y) {
 }
 
 void ucList::FrameClick(double x, double y) {
+    PaintPending();
     const int32_t slot = SlotAt(y);
     // The row that was pressed is tested at the height of the release.
     const Row selected = selRow_;
@@ -354,14 +378,50 @@ void ucList::Delete(int16_t index) {
     if (index < 0 || index >= rowList_.Count()) return;
     const Row row = rowList_.Item(index + 1);
     rowList_.Remove(index + 1);
+    if (keyed_) KeyRemoved(row, index + 1);
     Forget(row);
     Refresh(true);
 }
 
 void ucList::DeleteFormKey(const QString& Key) {
-    for (int32_t i = 1; i <= rowList_.Count(); ++i) {
-        if (rowList_.Item(i)->Key == Key) {
-            Delete(static_cast<int16_t>(i - 1));
+    const int32_t index = KeyIndex(Key);
+    if (index >= 0) Delete(static_cast<int16_t>(index));
+}
+
+ucList::Row ucList::KeyItem(const QString& Key) {
+    if (!keyed_) IndexKeys();
+    const auto it = keys_.constFind(Key);
+    return it == keys_.cend() ? nullptr : it->first;
+}
+
+int32_t ucList::KeyIndex(const QString& Key) {
+    const Row first = KeyItem(Key);
+    return first ? rowList_.IndexOf(first.get()) - 1 : -1;
+}
+
+void ucList::IndexKeys() {
+    keyed_ = true;
+    keys_.clear();
+    for (int32_t i = 1; i <= rowList_.Count(); ++i) KeyAdded(rowList_.Item(i));
+}
+
+void ucList::KeyAdded(const Row& row) {
+    KeyRows& rows = keys_[row->Key];
+    if (rows.count++ == 0) rows.first = row;
+}
+
+void ucList::KeyRemoved(const Row& row, int32_t from) {
+    const auto it = keys_.find(row->Key);
+    if (it == keys_.end()) return;
+    if (--it->count == 0) {
+        keys_.erase(it);
+        return;
+    }
+    if (it->first != row) return;
+    // The key's next row lies after the one that left.
+    for (int32_t i = from; i <= rowList_.Count(); ++i) {
+        if (rowList_.Peek(i)->Key == row->Key) {
+            it->first = rowList_.Item(i);
             return;
         }
     }
@@ -374,6 +434,7 @@ void ucList::Clear() {
     hoverRow_.reset();
     shownRows_.Clear();
     rowList_.Clear();
+    keys_.clear();
     parts_.thumb.moveTop(trackTop_);
     Refresh(true);
 }
@@ -387,6 +448,7 @@ void ucList::SetSelectItem(int32_t index) {
 }
 
 void ucList::SetBackColor(uint32_t colour) {
+    PaintPending();
     backColor_ = colour;
     if (surface_) surface_->Clear(colour);
 }
@@ -406,6 +468,7 @@ void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
     }
     rowList_.Clear();
     for (int32_t position : SortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
+    if (keyed_) IndexKeys();
     Refresh(true);
 }
 

@@ -5,6 +5,7 @@
 #include "client/ui/cls_Item.h"
 #include "client/ui/cls_ListItem.h"
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -63,12 +64,26 @@ public:
     void Add(const QString& Key = QString());
     int16_t ListCount() const { return static_cast<int16_t>(rowList_.Count()); }
     void Refresh(bool bResetBarPos = true);
+    // A list whose rows change many at a time paints late: a refresh lays the
+    // view out at once (which rows show where, the thumb) and leaves the
+    // painting to the surface's next paint, so the changes of one turn of the
+    // event loop paint once. Off (the default), every refresh paints at once.
+    void SetPaintLater(bool later) { paintLater_ = later; }
+    // Paints the view a late refresh left, if any. The surface calls it when
+    // it paints; the members that paint or measure on the surface call it
+    // first, so that what they do lands on the pixels they would have met.
+    void PaintPending();
     Row ListItem(int32_t index) const;
     void Clear();
     void ViewUp(int16_t upVal);
     void ViewDown(int16_t downVal);
     void Delete(int16_t index);
     void DeleteFormKey(const QString& Key);
+    // The first row whose Key is `Key` and its position (-1 when none). The
+    // first look-up indexes the keys; from then on the list keeps the index,
+    // so that lists of thousands of rows find a row without a walk.
+    Row KeyItem(const QString& Key);
+    int32_t KeyIndex(const QString& Key);
     Row SelectItem() const { return selRow_; }
     void SetSelectItem(int32_t index);
     uint32_t BackColor() const { return backColor_; }
@@ -122,16 +137,28 @@ private:
     void LayOut(bool resized);
     void PlaceThumb();
     void SizeThumbForRows();
+    void PaintShownRows();
     void PaintRow(const Row& row, int32_t slot, bool hover);
     void PaintCell(cls_Item& cell, const Column& column, int32_t slot);
     void TakeCellFont(cls_Item& cell);
     int32_t SlotAt(double y) const;
     Row RowInSlot(int32_t slot) const;
     void Forget(const Row& row);
+    void IndexKeys();
+    void KeyAdded(const Row& row);
+    // `row` left position `from`, which its successor now holds.
+    void KeyRemoved(const Row& row, int32_t from);
 
     ListSurface* surface_;
     clsFastCollection<cls_ListItem> rowList_;
     clsFastCollection<cls_ListItem> shownRows_;
+    // Per key, once a key was looked up: its first row in list order and how many rows have it.
+    struct KeyRows {
+        Row first;
+        int32_t count = 0;
+    };
+    QHash<QString, KeyRows> keys_;
+    bool keyed_ = false;
     std::vector<cls_Item> headRow_;
     std::vector<Column> colPos_;
     Parts parts_;
@@ -153,6 +180,8 @@ private:
     uint8_t thumbDrag_ = 0;
     int32_t grabY_ = 0;      // twips, 15 to the pixel
     bool handPointer_ = false;
+    bool paintLater_ = false;
+    bool paintPending_ = false;
 };
 
 }  // namespace korvath

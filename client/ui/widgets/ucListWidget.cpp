@@ -83,37 +83,61 @@ double ucListWidget::TextHeight() const { return QFontMetricsF(font_).height(); 
 
 void ucListWidget::Clear(uint32_t backColor) {
     EnsureFrameImage();
-    frame_.fill(FromColorRef(backColor));
-    update();
+    if (framePainter_) framePainter_->fillRect(frame_.rect(), FromColorRef(backColor));
+    else frame_.fill(FromColorRef(backColor));
+    Changed();
+}
+
+template <typename Paint>
+void ucListWidget::OnFrame(Paint paint) {
+    EnsureFrameImage();
+    if (framePainter_) {
+        paint(*framePainter_);
+    } else {
+        QPainter painter(&frame_);
+        paint(painter);
+    }
+    Changed();
 }
 
 void ucListWidget::PaintStretched(const Picture& picture, const QRect& target) {
-    EnsureFrameImage();
-    QPainter(&frame_).drawImage(target, *picture);
-    update();
+    OnFrame([&](QPainter& painter) { painter.drawImage(target, *picture); });
 }
 
 void ucListWidget::PaintText(const QString& text, const QRect& box, int32_t align) {
-    EnsureFrameImage();
-    QPainter painter(&frame_);
-    painter.setFont(font_);
-    painter.setPen(textColour_);
-    painter.setClipRect(box);
-    const Qt::Alignment horizontal = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    // Outside text is drawn as it is: no shortcut marks, one line, an ellipsis when it does not fit.
-    const QString shown = QFontMetrics(font_).elidedText(text, Qt::ElideRight, box.width(), Qt::TextSingleLine);
-    painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextSingleLine, shown);
-    update();
+    OnFrame([&](QPainter& painter) {
+        painter.setFont(font_);
+        painter.setPen(textColour_);
+        painter.setClipRect(box);
+        const Qt::Alignment horizontal = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        // Outside text is drawn as it is: no shortcut marks, one line, an ellipsis when it does not fit.
+        const QString shown = QFontMetrics(font_).elidedText(text, Qt::ElideRight, box.width(), Qt::TextSingleLine);
+        painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextSingleLine, shown);
+        painter.setClipping(false);
+    });
 }
 
 void ucListWidget::PaintPicture(const Picture& picture, const QPoint& topLeft) {
-    EnsureFrameImage();
-    QPainter(&frame_).drawImage(topLeft, *picture);
-    update();
+    OnFrame([&](QPainter& painter) { painter.drawImage(topLeft, *picture); });
 }
+
+void ucListWidget::Changed() {
+    if (!inPaint_) update();
+}
+
+void ucListWidget::PaintSoon() { update(); }
 
 void ucListWidget::paintEvent(QPaintEvent*) {
     EnsureFrameImage();
+    {
+        // What the list left to paint goes onto the image through one painter.
+        QPainter framePainter(&frame_);
+        framePainter_ = &framePainter;
+        inPaint_ = true;
+        list_.PaintPending();
+        inPaint_ = false;
+        framePainter_ = nullptr;
+    }
     const ucList::Parts& parts = list_.PartRects();
     QPainter painter(this);
     painter.fillRect(rect(), FromColorRef(list_.BackColor()));

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 namespace korvath {
 
 // The window of the owner-drawn list: it hosts the list's logic (List()),
@@ -55,8 +57,14 @@ private:
     void PaintStretched(const Picture& picture, const QRect& target) override;
     void PaintText(const QString& text, const QRect& box, int32_t align) override;
     void PaintPicture(const Picture& picture, const QPoint& topLeft) override;
+    void PaintSoon() override;
 
     void EnsureFrameImage();
+    // Paints on the image, through the open painter while the list's late painting runs.
+    template <typename Paint>
+    void OnFrame(Paint paint);
+    // The image changed: the widget shows it at its next paint, unless this is that paint.
+    void Changed();
     QPointF InFrame(const QPointF& at) const;
 
     ucList list_;
@@ -66,6 +74,8 @@ private:
     QTimer timerBar_;
     Grab grab_ = Grab::None;
     bool afterDoubleClick_ = false;
+    bool inPaint_ = false;
+    QPainter* framePainter_ = nullptr;
     int wheelAccumulated_ = 0;
 };
 

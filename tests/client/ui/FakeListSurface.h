@@ -33,9 +33,12 @@ public:
         painted << QStringLiteral("picture %1,%2").arg(at.x()).arg(at.y());
     }
 
+    void PaintSoon() override { ++paintRequests; }
+
     float fontSize = 9;
     QHash<QString, double> widths;
     QStringList painted;
+    int paintRequests = 0;
 };
 
 inline Picture MakePicture(int width, int height) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace korvath {
 namespace {
 
@@ -180,6 +183,92 @@ TEST_F(ListFixture, DraggingTheThumbKeepsTheGrabbedPointUnderThePointer) {
     list.ThumbReleased();
     list.ThumbMoved(0);
     EXPECT_EQ(list.TopRow(), 7);
+}
+
+// The first row with the key and its position, by a walk over the rows.
+std::pair<ucList::Row, int32_t> WalkForKey(const ucList& list, const QString& key) {
+    for (int32_t i = 0; i < list.ListCount(); ++i)
+        if (list.ListItem(i)->Key == key) return {list.ListItem(i), i};
+    return {nullptr, -1};
+}
+
+TEST_F(ListFixture, KeyLookUpsFindTheFirstRowOfTheKeyThroughEveryChange) {
+    Fill(6);
+    list.Add(QStringLiteral("row2"));  // a second row with the key, before the index exists
+    const QStringList keys{"row0", "row2", "row5", "new", "", "absent"};
+    const auto expectWalk = [&](const char* after) {
+        for (const QString& key : keys) {
+            const auto [row, index] = WalkForKey(list, key);
+            EXPECT_EQ(list.KeyItem(key), row) << after << ": " << key.toStdString();
+            EXPECT_EQ(list.KeyIndex(key), index) << after << ": " << key.toStdString();
+        }
+    };
+    expectWalk("filled");
+    list.Add(QStringLiteral("new"));
+    list.Add();
+    list.Add(QStringLiteral("new"));
+    expectWalk("added");
+    list.Delete(2);  // the first "row2": the later one is found now
+    list.DeleteFormKey(QStringLiteral("new"));
+    expectWalk("deleted");
+    list.SortList(0, false);  // rows with the same key change places
+    expectWalk("sorted");
+    list.Delete(static_cast<int16_t>(list.KeyIndex(QStringLiteral("row2"))));
+    expectWalk("the last of a key deleted");
+    list.Clear();
+    expectWalk("cleared");
+    list.Add(QStringLiteral("row0"));
+    expectWalk("added after the clear");
+    list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+    expectWalk("made anew");
+}
+
+// A list that paints late and a list that paints at once, given the same
+// changes: the late one paints nothing until asked, then once what the
+// other shows, while its layout is current throughout.
+TEST(ListControl, APaintLaterListPaintsOnceWhatAListThatPaintsAtOnceShows) {
+    FakeListSurface nowSurface, laterSurface;
+    ucList now(&nowSurface), later(&laterSurface);
+    later.SetPaintLater(true);
+    const auto both = [&](const std::function<void(ucList&)>& change) {
+        change(now);
+        change(later);
+    };
+    both([](ucList& list) {
+        list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list.AddHeadItem(130);
+        list.AddHeadItem(101);
+    });
+    both([](ucList& list) {
+        for (int i = 0; i < 30; ++i) {
+            list.Add(QStringLiteral("row%1").arg(i));
+            list.ListItem(i)->SubItem(0)->text = QStringLiteral("row%1").arg(i);
+            list.ListItem(i)->SubItem(1)->text = QString::number(i);
+            list.Refresh();
+        }
+        list.Delete(0);
+        list.ViewUp(3);
+        list.DeleteFormKey(QStringLiteral("row7"));
+        list.SortList(1, false);
+    });
+    EXPECT_TRUE(laterSurface.painted.isEmpty());
+    EXPECT_GT(laterSurface.paintRequests, 0);
+    EXPECT_EQ(later.PartRects().thumb, now.PartRects().thumb);
+    for (int i = 0; i < now.ListCount(); ++i) EXPECT_EQ(later.ListItem(i)->DrawIndex, now.ListItem(i)->DrawIndex) << i;
+
+    later.PaintPending();
+    EXPECT_EQ(laterSurface.painted, nowSurface.painted);
+    laterSurface.painted.clear();
+    later.PaintPending();
+    EXPECT_TRUE(laterSurface.painted.isEmpty()) << "nothing was left";
+
+    // What the pointer paints lands on the late painting, as on the other.
+    both([](ucList& list) {
+        list.Delete(1);
+        list.FrameMouseMove(50, 2 * 22 + 10);
+        list.FrameMouseDown(1, 0, 50, 3 * 22 + 10);
+    });
+    EXPECT_EQ(laterSurface.painted, nowSurface.painted);
 }
 
 TEST(ListControl, ATrackWithoutRoomKeepsTheThumbAtTheTopAndDragsNothing) {

@@ -3,6 +3,7 @@
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
 
+#include <QEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,40 @@ TEST_F(ListWidgetTest, AnAmpersandIsDrawnAsItIs) {
     const int two = InkOf(QStringLiteral("&&"));
     EXPECT_GT(one, 0);
     EXPECT_GT(two, one + one / 2);
+}
+
+// Counts the paints of what it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(ListWidgetTest, ChangesInOneTurnOfTheEventLoopPaintOnceAndShowWhatPaintingAtOnceShows) {
+    ucListWidget now, later;
+    later.List().SetPaintLater(true);
+    FillPlayers(now, 5);
+    FillPlayers(later, 5);
+    later.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    later.installEventFilter(&counter);
+    for (ucListWidget* widget : {&now, &later}) {
+        ucList& list = widget->List();
+        for (int i = 5; i < 40; ++i) {
+            list.Add(QStringLiteral("p%1").arg(i));
+            list.ListItem(i)->SubItem(0)->text = QStringLiteral("玩家%1").arg(i + 1);
+            list.Refresh();
+        }
+        list.DeleteFormKey(QStringLiteral("p0"));
+        list.ViewUp(2);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(later.grab().toImage(), now.grab().toImage());
 }
 
 }  // namespace
