@@ -4,6 +4,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/net/NetState.h"
 #include "client/app/MainTimerWork.h"
+#include "client/app/MainWindowLogic.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomActions.h"
 #include "client/shellmain/ShellMainState.h"
@@ -57,6 +58,9 @@ TEST_F(Road, EnteringAndLeavingARoom) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return keepAlives() == sent; }, 5000));
     EXPECT_EQ(links_->Room().Peers().size(), 1u);
     // The stand-in falls silent: the link is made again 120 s after the last answer.
+    // The enter-room tick would rejoin the new link at once (state 2); the
+    // stretch looks at the link as the keep-alive leaves it.
+    main.Logic().Timers().SetOn(MainTimer::TimerEnterRoom, false);
     links_->Answers().roomKeepAlive = false;
     const uint32_t lastAnswer = ShellMain().RoomLink.time;
     while (links_->Room().Peers().size() == 1 && clock.TickMs() - lastAnswer < 200000) {
