@@ -1,14 +1,30 @@
 // The resumable patch transfer of a 200 MB package from the package host on
 // loopback, next to curl fetching the same file from the same host in the
-// same run: from nothing, and resumed with half of it already there. The host
-// serves from a thread of its own; when the program may use two cores or more
-// (run it under "taskset -c N,M"), the host keeps to the last of them and both
-// our transfer and curl (a child of the benchmark's thread) to the first, so
-// each client has the same free core. Times are wall-clock: curl works in a
-// process of its own. The goal: our transfer at least as fast as curl.
+// same run: from nothing, and resumed with half of it already there. The goal:
+// our transfer at least as fast as curl.
+//
+// The host serves from a thread of its own. When the program may use two cores
+// or more (run it under "taskset -c N,M"), the host keeps to the last of them
+// and the client side to the first: our transfer runs on the benchmark's
+// thread, and curl, a child of that thread, inherits its core. While either
+// side transfers, the benchmark's thread sleeps in an event loop until the
+// transfer ends, so each client has that core to itself: a wait that polled
+// would take half of curl's core while curl works, and none of ours.
+//
+// Times are wall-clock, as curl works in a process of its own; curl's time
+// holds its start too, a few milliseconds of hundreds. Beside them, the CPU time of
+// each client: our benchmark thread's, and curl's as the kernel counts the
+// children the program has waited for. Our updater's window ticks every
+// 500 ms; here the tick runs every millisecond until the request is out, so
+// the connect is seen at once, and at the window's pace after that.
+//
+// The ratio moves a great deal with the machine's load: both clients spend
+// most of their time waiting on the socket, so a client whose core is busy
+// with other work wakes late each time data arrives and the transfer stalls
+// while the host's send buffer is full. Compare runs on a quiet machine.
+#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PatchDownloader.h"
 #include "launch/core/UpdateState.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/update/PatchHost.h"
 
@@ -25,9 +41,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,17 +55,8 @@ namespace {
 constexpr qint64 kPackageSize = 200 * 1024 * 1024;
 const QString kName = QStringLiteral("p_1_0_2_7.exe");
 
-class QuietShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
+// The updater window's timer, and its pace while a transfer is under way.
+constexpr int kWindowTickMs = 500;
 
 // The CPUs the program may use, in order.
 std::vector<int> AllowedCpus() {
@@ -138,14 +148,26 @@ Setting& TheSetting() {
     return setting;
 }
 
-void RunUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+// CPU seconds of the calling thread.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the children the program has waited for.
+double ChildrenSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_ResumableTransfer(benchmark::State& state) {
     Setting& setting = TheSetting();
     const qint64 held = state.range(0) * 1024 * 1024;
-    QuietShell shell;
+    fuzz::SilentShell shell;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         setting.Hold(held);
@@ -154,24 +176,38 @@ void BM_ResumableTransfer(benchmark::State& state) {
         run.PatchLength = static_cast<int32_t>(kPackageSize);
         run.PatchSourceCount = 1;
         run.PatchSources = {launcher::MirrorEntry{setting.host->Url(), launcher::MirrorEntry::kUntried}};
-        bool done = false;
+        QEventLoop loop;
+        bool ended = false;
         bool failed = false;
-        launcher::PatchDownloader downloader(shell, {}, {[&] { done = true; }, [&] { failed = true; }});
-        // The window's timer at 1 ms, so the connect is seen at once.
+        const auto end = [&](bool failure) {
+            ended = true;
+            failed = failure;
+            loop.quit();
+        };
+        launcher::PatchDownloader downloader(shell, {}, {[&] { end(false); }, [&] { end(true); }});
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { downloader.Timer1_Timer(); });
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            downloader.Timer1_Timer();
+            if (run.PatchState == launcher::UpdateState::kPatchRequestSent) ticker.setInterval(kWindowTickMs);
+        });
+        const double start = ThreadSeconds();
         state.ResumeTiming();
         ticker.start(1);
-        downloader.StartPatchDownload();
-        RunUntil([&] { return done || failed; });
+        if (!downloader.StartPatchDownload()) failed = true;
+        else if (!ended) loop.exec();
+        state.PauseTiming();
+        cpu += ThreadSeconds() - start;
         if (failed || QFile(setting.File()).size() != kPackageSize) state.SkipWithError("the transfer failed");
+        state.ResumeTiming();
     }
+    state.counters["client_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * (kPackageSize - held));
 }
 
 void BM_Curl(benchmark::State& state) {
     Setting& setting = TheSetting();
     const qint64 held = state.range(0) * 1024 * 1024;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         setting.Hold(held);
@@ -179,15 +215,25 @@ void BM_Curl(benchmark::State& state) {
         QStringList arguments{QStringLiteral("-s"), QStringLiteral("-o"), setting.File()};
         if (held > 0) arguments << QStringLiteral("-C") << QStringLiteral("-");
         arguments << setting.host->Url();
+        QEventLoop loop;
+        QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
+        const double start = ChildrenSeconds();
         state.ResumeTiming();
         curl.start(QStringLiteral("curl"), arguments);
         if (!curl.waitForStarted()) {
             state.SkipWithError("curl could not start");
             return;
         }
-        RunUntil([&] { return curl.state() == QProcess::NotRunning; });
-        if (curl.exitCode() != 0 || QFile(setting.File()).size() != kPackageSize) state.SkipWithError("curl failed");
+        loop.exec();
+        state.PauseTiming();
+        cpu += ChildrenSeconds() - start;
+        if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0 ||
+            QFile(setting.File()).size() != kPackageSize) {
+            state.SkipWithError("curl failed");
+        }
+        state.ResumeTiming();
     }
+    state.counters["client_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * (kPackageSize - held));
 }
 
