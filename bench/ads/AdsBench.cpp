@@ -1,11 +1,24 @@
-// Reading the advertisement file into the table: the root's children are
-// indexed by name once, so the cost should grow with the file.
-// Files of 100, 1,000 and 10,000 entries, next to a bare pugixml parse of
-// the same bytes.
+// Reading the advertisement file into the table (Init_Ads), for files of 100,
+// 1,000 and 10,000 entries, beside a bare convert-and-parse of the same file
+// in the same run. The root's children are indexed by name once, so the cost
+// should grow with the file: the goal is at most 10x the bare side at every
+// size.
+//
+// Both sides read the same GBK file from the disk and convert it to UTF-8
+// before pugixml parses it with the same flags: the bare side with one plain
+// iconv call over the whole file and an in-place parse, ours through the
+// client's loader. What the bare side leaves out is ours to pay for: finding
+// every entry and filling its row of the table, text converted to QString.
+// Both run in one process with one allocator setting: glibc's heap trimming
+// and its mmap threshold are set once, at start, so that neither side hands
+// the document's memory back to the system after a pass and faults it in
+// again on the next.
 #include "client/catalog/Advertisements.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
 #include "platform/xml/XmlCodec.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,8 +28,12 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <iconv.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +53,7 @@ QByteArray AdFile(int entries) {
 // One program folder per size, made once.
 struct Folder {
     QTemporaryDir dir;
-    QByteArray bytes;
+    QString file;
 };
 
 const Folder& FolderFor(int entries) {
@@ -44,36 +61,63 @@ const Folder& FolderFor(int entries) {
     auto& folder = folders[entries];
     if (!folder) {
         folder = std::make_unique<Folder>();
-        folder->bytes = AdFile(entries);
+        const QByteArray bytes = AdFile(entries);
         QDir(folder->dir.path()).mkpath(QStringLiteral("files"));
-        QFile file(folder->dir.filePath(QStringLiteral("files/ad.xml")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(folder->bytes) != folder->bytes.size()) std::abort();
+        folder->file = folder->dir.filePath(QStringLiteral("files/ad.xml"));
+        QFile file(folder->file);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
     }
     return *folder;
 }
 
-void BM_BarePugixmlParse(benchmark::State& state) {
-    const Folder& folder = FolderFor(static_cast<int>(state.range(0)));
+void BareConvertAndParse(benchmark::State& state, int entries) {
+    const Folder& folder = FolderFor(entries);
+    const iconv_t converter = iconv_open("UTF-8", "CP936");
+    if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
+    std::vector<char> utf8;
     for (auto _ : state) {
+        QFile file(folder.file);
+        if (!file.open(QIODevice::ReadOnly)) std::abort();
+        QByteArray bytes = file.readAll();
+        utf8.resize(static_cast<size_t>(bytes.size()) * 3);
+        char* in = bytes.data();
+        size_t inLeft = static_cast<size_t>(bytes.size());
+        char* out = utf8.data();
+        size_t outLeft = utf8.size();
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) std::abort();
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(folder.bytes.constData(), static_cast<size_t>(folder.bytes.size()),
-                                                 platform::kXmlParseFlags, pugi::encoding_utf8));
+        benchmark::DoNotOptimize(doc.load_buffer_inplace(utf8.data(), utf8.size() - outLeft, platform::kXmlParseFlags,
+                                                         pugi::encoding_utf8));
     }
+    iconv_close(converter);
 }
-BENCHMARK(BM_BarePugixmlParse)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_InitAds(benchmark::State& state) {
-    const Folder& folder = FolderFor(static_cast<int>(state.range(0)));
+void InitAds(benchmark::State& state, int entries) {
+    const Folder& folder = FolderFor(entries);
     platform::SetProgramFolder(folder.dir.path());
     for (auto _ : state) {
         korvath::AdList() = {};
         korvath::Init_Ads();
         benchmark::DoNotOptimize(korvath::AdList().count());
     }
-    if (korvath::AdList().count() != state.range(0)) state.SkipWithError("the table did not fill");
+    if (korvath::AdList().count() != entries) state.SkipWithError("the table did not fill");
 }
-BENCHMARK(BM_InitAds)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // One allocator setting for the whole process (see the top of the file).
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    std::vector<benchratio::Comparison> comparisons;
+    for (const int entries : {100, 1000, 10000}) {
+        const std::string n = std::to_string(entries);
+        benchmark::RegisterBenchmark(("BM_BareConvertAndParse/" + n).c_str(), BareConvertAndParse, entries)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_InitAds/" + n).c_str(), InitAds, entries)->Unit(benchmark::kMillisecond);
+        comparisons.push_back({"Init_Ads / bare convert-and-parse, entries: " + n, "BM_InitAds/" + n,
+                               "BM_BareConvertAndParse/" + n, false, 10});
+    }
+    return benchratio::RunAndCompare(argc, argv, comparisons);
+}
