@@ -1,16 +1,21 @@
 // The commentary upload tick's cost per pack with 1,000, 10,000 and 100,000
-// recorded packs waiting in the replay library (linked in), against taking
-// the same packs out of an equal container alone.
+// recorded packs waiting in the replay library (linked in), against a plain
+// upload of the same packs to the same socket in the same run.
 //
 // Ours: the main window's upload tick (CommentaryUpload, one pack a tick):
 // KSW_GetVideoData copies the next pack of the library's outgoing
 // commentary, SendMsg_61 frames it and sends it through libDunmere.so to the
-// video server's socket on loopback, drained on a thread of its own. Timed:
-// the benchmark thread's CPU time per pack, until every waiting pack is out.
-// Baseline, same run: SoundPackContainer::TakeNextPack on a container holding
-// as many packs of the same size.
-// Reported: both in microseconds of CPU per pack, their ratio (ours /
-// baseline), and the datagrams that never reached the socket.
+// video server's socket on loopback, drained on a thread of its own; the tick
+// also formats its log line, which no log takes here.
+// Baseline: SoundPackContainer::TakeNextPack on a container holding as many
+// packs of the same size, each sent with one send() on a connected UDP socket
+// as a datagram of the size ours puts on the wire, to the same socket. The
+// same work, less the copies, the framing and the library's call that ours
+// makes on the way.
+// Timed on both sides: the benchmark thread's CPU time per pack, until every
+// waiting pack is out. Reported: both in microseconds of CPU per pack, their
+// ratio (ours / baseline), and the datagrams of either side that never
+// reached the socket.
 #include "client/net/MessageCatalog.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
@@ -23,18 +28,27 @@
 #include "replay/app/Exports.h"
 #include "replay/app/ReplayVoiceApp.h"
 #include "replay/pack/SoundPackContainer.h"
+#include "replay/pack/StoredPack.h"
 #include "replay/support/HostFolder.h"
 #include "replay/support/Library.h"
 #include "testkit/common/TestApplication.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,8 +93,11 @@ public:
             socket_->bind(QHostAddress::LocalHost, 0);
             QObject::connect(socket_.get(), &QUdpSocket::readyRead, [this] {
                 while (socket_->hasPendingDatagrams()) {
-                    socket_->receiveDatagram();
+                    const qsizetype size = socket_->receiveDatagram().data().size();
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    lastSize_ = size;
                     ++received_;
+                    arrived_.notify_all();
                 }
             });
         }, Qt::BlockingQueuedConnection);
@@ -94,13 +111,56 @@ public:
         thread_.wait();
     }
     quint16 Port() const { return socket_->localPort(); }
-    int Received() const { return received_; }
+    int Received() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
+    // The size of the datagram that came last.
+    qsizetype LastSize() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return lastSize_;
+    }
+    // Waits until `total` datagrams have come, or a datagram has been on its
+    // way for longer than loopback ever takes; returns the datagrams come.
+    int WaitFor(int total) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        int seen = received_;
+        while (received_ < total) {
+            arrived_.wait_for(lock, std::chrono::milliseconds(200));
+            if (received_ == seen) break;
+            seen = received_;
+        }
+        return received_;
+    }
 
 private:
     QThread thread_;
     QObject context_;
     std::unique_ptr<QUdpSocket> socket_;
-    std::atomic<int> received_ = 0;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int received_ = 0;
+    qsizetype lastSize_ = 0;
+};
+
+// A UDP socket of our own, connected to the sink.
+class PlainSender {
+public:
+    explicit PlainSender(quint16 port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0) std::abort();
+    }
+    ~PlainSender() { ::close(fd_); }
+    PlainSender(const PlainSender&) = delete;
+    PlainSender& operator=(const PlainSender&) = delete;
+
+    void Send(const uint8_t* bytes, size_t size) const { benchmark::DoNotOptimize(::send(fd_, bytes, size, 0)); }
+
+private:
+    int fd_;
 };
 
 // The client as the upload finds it: seat 7, GameNet, the video link, and
@@ -158,26 +218,40 @@ void UploadTick(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     quillbay::SoundPackContainer& outgoing = *quillbay::Library().app->OutgoingCommentary();
     quillbay::SoundPackContainer plain(1);
-    std::vector<uint8_t> buffer(CommentaryUpload::kBufferBytes);
+    const PlainSender sender(client.sink.Port());
+    // Room for our frame's head before the pack, at least the largest pack.
+    std::vector<uint8_t> frame(2 * CommentaryUpload::kBufferBytes);
     double ours = 0;
     double baseline = 0;
     int lost = 0;
+    int baselineLost = 0;
     int runs = 0;
     for (auto _ : state) {
         client.Record(count);
-        const int before = client.sink.Received();
+        int before = client.sink.Received();
         const double start = ThreadSeconds();
         for (int i = 0; i < count; ++i) client.upload.TimerUpLoad_Timer();
         ours += ThreadSeconds() - start;
         outgoing.TrimHandedOut();
-        QThread::msleep(50);  // lets the sink drain what is still on its way
-        lost += count - (client.sink.Received() - before);
+        lost += before + count - client.sink.WaitFor(before + count);
+        // Our frame's head: what the wire holds beyond the pack.
+        const qsizetype head =
+            client.sink.LastSize() - static_cast<qsizetype>(quillbay::StoredPack::kHeadSize + kPayload);
+        if (head < 0 || head > CommentaryUpload::kBufferBytes) {
+            state.SkipWithError("no datagram of ours reached the socket");
+            break;
+        }
 
         Client::Fill(plain, count);
+        before = client.sink.Received();
         const double plainStart = ThreadSeconds();
-        for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(plain.TakeNextPack(buffer.data()));
+        for (int i = 0; i < count; ++i) {
+            const int32_t length = plain.TakeNextPack(frame.data() + head);
+            sender.Send(frame.data(), static_cast<size_t>(head + length));
+        }
         baseline += ThreadSeconds() - plainStart;
         plain.TrimHandedOut();
+        baselineLost += before + count - client.sink.WaitFor(before + count);
         ++runs;
     }
     const double packs = static_cast<double>(count) * runs;
@@ -185,6 +259,7 @@ void UploadTick(benchmark::State& state) {
     state.counters["baseline_us_per_pack"] = 1e6 * baseline / packs;
     state.counters["ratio"] = ours / baseline;
     state.counters["datagrams_lost"] = lost;
+    state.counters["baseline_datagrams_lost"] = baselineLost;
 }
 
 BENCHMARK(UploadTick)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
