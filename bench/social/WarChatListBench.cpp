@@ -1,7 +1,16 @@
 // The war-team window's full refill of its member list (AddWarChatToList)
-// for 50, 500 and 5,000 members: the rows, their sort on the state column
-// and the list's repaint in the window (offscreen), beside its baseline in
-// the same run: the same rows filled into a list without a window, unsorted.
+// for 50, 500 and 5,000 members, beside a baseline in the same run that does
+// less: the goal bounds what the refill costs beyond the rows it must make.
+//
+// Ours: the window's list cleared, a row made and filled for every member
+// (texts, the battle check's picture, the row's colour), the rows keyed by
+// name, sorted on the state column, and the page painted as the window's
+// next paint event paints it (rendered offscreen; a hidden window is never
+// painted by the event loop).
+// Baseline: the same rows with the same texts and colours made in a list
+// that belongs to no window: no pictures, no keys, no sort and no paint.
+// Goal: at most 5x the baseline at every size, so that neither the sort nor
+// the paint grows faster than the rows.
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarChatPanel.h"
@@ -13,6 +22,7 @@
 #include "bench/BenchRatio.h"
 
 #include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -48,8 +58,10 @@ void MakeTeam(int members) {
 void Refill(benchmark::State& state, int members) {
     MakeTeam(members);
     social::frmWarChat window(nullptr);
+    QImage picture(window.ucLvChat->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         window.AddWarChatToList();
+        window.ucLvChat->render(&picture);
         if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
     }
     MyWarTeam() = {};
