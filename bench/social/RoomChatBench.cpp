@@ -1,8 +1,14 @@
-// Room chat lines under a burst, each beside its baseline in the same run:
-// bursts of 499 and 5,000 lines written into the chat ring (which keeps the
-// newest 499) and shown by the main window's chat timer, one line a tick,
-// into an empty view, per shown line, beside DoChatMsg writing the same
-// shown lines into an empty view alone. Goal: at most 2x the writing.
+// Room chat lines under a burst, beside a baseline in the same run that does
+// less: the goal bounds what the chat ring and the chat timer add to showing
+// the lines.
+//
+// Ours: bursts of 499 and 5,000 lines written into the chat ring (which keeps
+// the newest 499: at 5,000, 4,501 lines are written and dropped again), then
+// shown by the main window's chat timer into an empty view, one line a tick,
+// each tick pumping the event loop before and after its line.
+// Baseline: DoChatMsg writing the lines that get shown, the newest 499 of the
+// burst, into an empty view alone: no ring, no ticks, no event pumping.
+// Both are reported per shown line. Goal: the burst at most 2x the baseline.
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/MainTickCalls.h"
