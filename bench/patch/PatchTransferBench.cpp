@@ -12,16 +12,21 @@
 // would take half of curl's core while curl works, and none of ours.
 //
 // Times are wall-clock, as curl works in a process of its own; curl's time
-// holds its start too, a few milliseconds of hundreds. Beside them, the CPU time of
-// each client: our benchmark thread's, and curl's as the kernel counts the
-// children the program has waited for. Our updater's window ticks every
-// 500 ms; here the tick runs every millisecond until the request is out, so
-// the connect is seen at once, and at the window's pace after that.
+// holds its start too, a few milliseconds of hundreds. Beside them, the CPU
+// time of each client: our benchmark thread's, and curl's as the kernel
+// counts the children the program has waited for. Our updater's window ticks
+// every 500 ms; here the tick runs every millisecond until the request is
+// out, so the connect is seen at once, and at the window's pace after that.
 //
-// The ratio moves a great deal with the machine's load: both clients spend
-// most of their time waiting on the socket, so a client whose core is busy
-// with other work wakes late each time data arrives and the transfer stalls
-// while the host's send buffer is full. Compare runs on a quiet machine.
+// The ratio moves a great deal with the machine's load, for two reasons.
+// Both clients wait for their core each time data arrives, and a busy core
+// wakes them late. And our client reads into fresh buffers each time: when it
+// wakes late, megabytes wait in the socket and are read into freshly mapped
+// memory whose every page faults in, which on a virtual machine costs many
+// microseconds a page, the more the busier its host. Our CPU time for the
+// same 200 MB then swings several times over, while curl, which reads into one
+// buffer, stays where it was. Compare runs on a quiet machine, and read the
+// CPU times beside the wall-clock ones.
 #include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PatchDownloader.h"
 #include "launch/core/UpdateState.h"
