@@ -16,8 +16,8 @@
 #include "client/catalog/Advertisements.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
-#include "platform/xml/XmlCodec.h"
 
+#include "bench/BareXmlParse.h"
 #include "bench/BenchRatio.h"
 
 #include <QByteArray>
@@ -28,7 +28,6 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
-#include <iconv.h>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -72,25 +71,11 @@ const Folder& FolderFor(int entries) {
 
 void BareConvertAndParse(benchmark::State& state, int entries) {
     const Folder& folder = FolderFor(entries);
-    const iconv_t converter = iconv_open("UTF-8", "CP936");
-    if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
-    std::vector<char> utf8;
+    bench::BareXmlParse bare;
     for (auto _ : state) {
-        QFile file(folder.file);
-        if (!file.open(QIODevice::ReadOnly)) std::abort();
-        QByteArray bytes = file.readAll();
-        utf8.resize(static_cast<size_t>(bytes.size()) * 3);
-        char* in = bytes.data();
-        size_t inLeft = static_cast<size_t>(bytes.size());
-        char* out = utf8.data();
-        size_t outLeft = utf8.size();
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) std::abort();
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer_inplace(utf8.data(), utf8.size() - outLeft, platform::kXmlParseFlags,
-                                                         pugi::encoding_utf8));
+        benchmark::DoNotOptimize(bare.Parse(folder.file, doc));
     }
-    iconv_close(converter);
 }
 
 void InitAds(benchmark::State& state, int entries) {

@@ -16,12 +16,11 @@
 #include "client/catalog/GameTable.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
-#include "platform/xml/XmlCodec.h"
 
+#include "bench/BareXmlParse.h"
 #include "bench/BenchRatio.h"
 #include "bench/catalog/GeneratedCatalogue.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,10 +29,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <iconv.h>
 #include <malloc.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -77,27 +74,13 @@ BENCHMARK(BM_FirstLoadCold)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 // buffer of the worst-case size and parsed in place.
 void BM_BareConvertAndParse(benchmark::State& state) {
     const GeneratedCatalogue& catalogue = Catalogue();
-    const iconv_t converter = iconv_open("UTF-8", "CP936");
-    if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
-    std::vector<char> utf8;
+    bench::BareXmlParse bare;
     for (auto _ : state) {
         for (const QString& path : catalogue.files) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) std::abort();
-            QByteArray bytes = file.readAll();
-            utf8.resize(static_cast<size_t>(bytes.size()) * 3);
-            char* in = bytes.data();
-            size_t inLeft = static_cast<size_t>(bytes.size());
-            char* out = utf8.data();
-            size_t outLeft = utf8.size();
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) std::abort();
             pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer_inplace(utf8.data(), utf8.size() - outLeft,
-                                                             platform::kXmlParseFlags, pugi::encoding_utf8));
+            benchmark::DoNotOptimize(bare.Parse(path, doc));
         }
     }
-    iconv_close(converter);
 }
 BENCHMARK(BM_BareConvertAndParse)->Unit(benchmark::kMillisecond);
 
