@@ -40,7 +40,6 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -89,8 +88,9 @@ public:
         context_.moveToThread(&thread_);
         QMetaObject::invokeMethod(&context_, [&] {
             socket_ = std::make_unique<QUdpSocket>();
-            socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 * 1024 * 1024);
             socket_->bind(QHostAddress::LocalHost, 0);
+            // Once bound: before, the socket has nothing to take the option.
+            socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8 * 1024 * 1024);
             QObject::connect(socket_.get(), &QUdpSocket::readyRead, [this] {
                 while (socket_->hasPendingDatagrams()) {
                     const qsizetype size = socket_->receiveDatagram().data().size();
@@ -120,15 +120,13 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return lastSize_;
     }
-    // Waits until `total` datagrams have come, or a datagram has been on its
-    // way for longer than loopback ever takes; returns the datagrams come.
+    // Waits until `total` datagrams have come, or none has come for longer
+    // than loopback ever takes: the rest were lost. Returns the datagrams come.
     int WaitFor(int total) {
         std::unique_lock<std::mutex> lock(mutex_);
-        int seen = received_;
         while (received_ < total) {
-            arrived_.wait_for(lock, std::chrono::milliseconds(200));
-            if (received_ == seen) break;
-            seen = received_;
+            const int seen = received_;
+            if (!arrived_.wait_for(lock, std::chrono::milliseconds(200), [&] { return received_ != seen; })) break;
         }
         return received_;
     }
