@@ -42,28 +42,34 @@ QTextDocument& ViewOf(int lines) {
 QTextDocument* current = nullptr;
 
 // Each iteration adds one line and takes it away again, so the view keeps
-// its size.
+// its size: the line's block, from its start to the empty block after it.
 void RemoveLastLine(QTextDocument& view) {
     QTextCursor cursor(&view);
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.deletePreviousChar();
+}
+
+// A view that did not keep its size would time a growing last block.
+void CheckKeptSize(benchmark::State& state, const QTextDocument& view, int characters) {
+    if (view.characterCount() != characters) state.SkipWithError("the view did not keep its size");
 }
 
 void ThreeFaces(benchmark::State& state, int lines) {
     current = &ViewOf(lines);
+    const int characters = current->characterCount();
     for (auto _ : state) {
         DealChatMsg(kFaces, kRoomChatWhite);
         state.PauseTiming();
         RemoveLastLine(*current);
         state.ResumeTiming();
     }
+    CheckKeptSize(state, *current, characters);
 }
 
 void PlainText(benchmark::State& state, int lines) {
     QTextDocument& view = ViewOf(lines);
+    const int characters = view.characterCount();
     QTextCharFormat white;
     white.setForeground(Qt::white);
     for (auto _ : state) {
@@ -75,6 +81,7 @@ void PlainText(benchmark::State& state, int lines) {
         RemoveLastLine(view);
         state.ResumeTiming();
     }
+    CheckKeptSize(state, view, characters);
 }
 
 }  // namespace

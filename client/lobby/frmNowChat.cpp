@@ -35,6 +35,9 @@ frmNowChat::frmNowChat() : SlotPanel(QLatin1String(kFormName), QSize(499, 177), 
     RichTextBoxTalk = new QTextBrowser(this);
     RichTextBoxTalk->setGeometry(7, 11, 480, 135);
     RichTextBoxTalk->setReadOnly(true);
+    // Nobody can undo in a read-only box; its history would only keep every
+    // line ever shown a second time.
+    RichTextBoxTalk->setUndoRedoEnabled(false);
     RichTextBoxTalk->setOpenLinks(false);
     RichTextBoxTalk->setFrameShape(QFrame::NoFrame);
     QPalette view = RichTextBoxTalk->palette();

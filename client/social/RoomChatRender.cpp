@@ -47,6 +47,33 @@ bool InsertFace(QTextCursor& cursor, QTextDocument& talk, int n) {
     return true;
 }
 
+// `text` in `colour`, its first three face codes as pictures (a face that
+// does not load stays its code), then a line break.
+void WriteText(QTextCursor& cursor, QTextDocument& talk, const QString& text, uint32_t colour) {
+    const QTextCharFormat format = TextFormat(colour);
+    for (const ChatPiece& piece : SplitFaceCodes(text)) {
+        if (piece.face == 0) {
+            cursor.insertText(piece.text, format);
+        } else if (!InsertFace(cursor, talk, piece.face)) {
+            cursor.insertText(FaceCode(piece.face - 1), format);
+        }
+    }
+    cursor.insertBlock();
+}
+
+// A line written at the end of the box as one edit, then the box scrolled to
+// it: the view lays the line out and repaints once it is complete, not after
+// each piece, and the cursor finds the end without a layout of the last line.
+template <typename Write>
+void AppendLine(QTextDocument& talk, Write write) {
+    QTextCursor cursor(&talk);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    write(cursor);
+    cursor.endEditBlock();
+    CallInstalled(RoomChatPanel().scrollToBottom, "frmNowChat.RichTextBoxTalk scroll");
+}
+
 void ToGame(int32_t b, const QString& line) {
     const QByteArray text = platform::ToGbk(line);
     if (const auto& installed = RoomChatPanel().gameLine) {
@@ -76,20 +103,8 @@ RoomChatPanelCalls& RoomChatPanel() {
 }
 
 void DealChatMsg(const QString& text, uint32_t colour) {
-    QTextDocument* talk = Talk();
-    if (!talk) return;
-    QTextCursor cursor(talk);
-    cursor.movePosition(QTextCursor::End);
-    const QTextCharFormat format = TextFormat(colour);
-    for (const ChatPiece& piece : SplitFaceCodes(text)) {
-        if (piece.face == 0) {
-            cursor.insertText(piece.text, format);
-        } else if (!InsertFace(cursor, *talk, piece.face)) {
-            cursor.insertText(FaceCode(piece.face - 1), format);
-        }
-    }
-    cursor.insertBlock();
-    CallInstalled(RoomChatPanel().scrollToBottom, "frmNowChat.RichTextBoxTalk scroll");
+    if (QTextDocument* talk = Talk())
+        AppendLine(*talk, [&](QTextCursor& cursor) { WriteText(cursor, *talk, text, colour); });
 }
 
 void DoChatMsg(const QStringList& msg) {
@@ -105,12 +120,12 @@ void DoChatMsg(const QStringList& msg) {
         SendMsg_57(ShellMain().MyInfo.playerinfo.seat, static_cast<uint16_t>(room->roomid), kLiveList);
 
     if (QTextDocument* talk = Talk()) {
-        QTextCursor cursor(talk);
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(Heading(kind, nickName), TextFormat(player ? kRoomChatWhite : kRoomChatCyan));
+        AppendLine(*talk, [&](QTextCursor& cursor) {
+            cursor.insertText(Heading(kind, nickName), TextFormat(player ? kRoomChatWhite : kRoomChatCyan));
+            const bool whiteText = player || kind == QLatin1String("9");
+            WriteText(cursor, *talk, text, whiteText ? kRoomChatWhite : kRoomChatCyan);
+        });
     }
-    const bool whiteText = player || kind == QLatin1String("9");
-    DealChatMsg(text, whiteText ? kRoomChatWhite : kRoomChatCyan);
 
     if (kind == QLatin1String("5")) ToGame(kSystemLine, Heading(kind, nickName) + text);
     if (kind == QLatin1String("8")) ToGame(kGmLine, Heading(kind, nickName) + text);
