@@ -13,5 +13,8 @@ case "$variant" in
 esac
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# The sanitizer variant precompiles its common headers; the compiler cache
+# keeps the compiles that use them only with these relaxed checks.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S . -B "build/$variant" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "build/$variant" --parallel "${KORVATH_JOBS:-$(nproc)}"

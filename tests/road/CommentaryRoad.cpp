@@ -36,8 +36,6 @@
 namespace korvath::road {
 namespace {
 
-constexpr int16_t kVideoRoom = 7;
-constexpr int kRecordedRow = 4;  // "昨晚的决赛录像", video 6001
 constexpr int16_t kVid = 1;
 constexpr uint16_t kFirstAudio = testkit::CommentaryStore::kFirstAudioId;
 constexpr char kCoordinates = 0x04;

@@ -36,8 +36,6 @@
 namespace korvath::road {
 namespace {
 
-const QString kVip = QStringLiteral("贵宾玩家二");
-
 class FriendsRoad : public RoadLogin {
 protected:
     void SetUp() override {

@@ -43,21 +43,6 @@ MsgBoxAnswer Answer(int16_t result) {
     return a;
 }
 
-// The room server's messages of one type, as field lists.
-QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
-    QList<QStringList> fields;
-    for (const testkit::ServerMessage& m : server.Received()) {
-        if (m.cmdType == cmdType) fields << m.fields;
-    }
-    return fields;
-}
-
-QStringList Keys(ucList& list) {
-    QStringList keys;
-    for (int r = 0; r < list.ListCount(); ++r) keys << list.ListItem(r)->Key;
-    return keys;
-}
-
 // Every window the user could still see, the login window aside: windows of
 // their own, the secondary windows by name, the pooled boxes and the private
 // chat windows.

@@ -33,14 +33,6 @@
 namespace korvath::road {
 namespace {
 
-// The messages of one type a server received, as field lists.
-QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
-    QList<QStringList> fields;
-    for (const testkit::ServerMessage& m : server.Received())
-        if (m.cmdType == cmdType) fields << m.fields;
-    return fields;
-}
-
 TEST_F(RoadLogin, MenusCardAndExitDialog) {
     Deployment().roomPort = links_->Room().Port();
     const testkit::SampleRoomData sample = testkit::SampleRoom();

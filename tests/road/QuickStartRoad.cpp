@@ -73,11 +73,8 @@
 namespace korvath::road {
 namespace {
 
-const QString kVip = QStringLiteral("贵宾玩家二");
 constexpr int16_t kPopulationRoom = 11;
 constexpr int16_t kRoomOfHosts = 10;
-constexpr int16_t kVideoRoom = 7;
-constexpr int kRecordedRow = 4;  // "昨晚的决赛录像"
 constexpr int kPopulation = 998;  // the sample players, less the three sample accounts, with the user
 constexpr int kFollowItem = 5;    // "好友追踪"
 

@@ -34,6 +34,19 @@
 
 namespace korvath::road {
 
+QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
+    QList<QStringList> fields;
+    for (const testkit::ServerMessage& m : server.Received())
+        if (m.cmdType == cmdType) fields << m.fields;
+    return fields;
+}
+
+QStringList Keys(ucList& list) {
+    QStringList keys;
+    for (int r = 0; r < list.ListCount(); ++r) keys << list.ListItem(r)->Key;
+    return keys;
+}
+
 QByteArray FixedText(const QByteArray& text, int width) {
     QByteArray bytes = text;
     if (bytes.size() < width) bytes += '\0';

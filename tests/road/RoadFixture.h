@@ -25,10 +25,22 @@ class QWidget;
 
 namespace korvath {
 class frmMsgBox;
+class ucList;
 class ucListWidget;
 }
 
 namespace korvath::road {
+
+// The sample world's VIP player, and the room of its recorded games, whose
+// video list shows "昨晚的决赛录像" (video 6001) at row kRecordedRow.
+inline const QString kVip = QStringLiteral("贵宾玩家二");
+constexpr int16_t kVideoRoom = 7;
+constexpr int kRecordedRow = 4;
+
+// The messages of one type a server received, as field lists.
+QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType);
+// The keys of a list's rows, top to bottom.
+QStringList Keys(ucList& list);
 
 // A text field as the servers' fixed-width frames carry it.
 QByteArray FixedText(const QByteArray& text, int width);

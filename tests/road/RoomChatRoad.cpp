@@ -35,8 +35,6 @@
 namespace korvath::road {
 namespace {
 
-const QString kVip = QStringLiteral("贵宾玩家二");
-
 class RoomChatRoad : public RoadLogin {
 protected:
     void SetUp() override {

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int16_t kAutoHostRoom = 10;
 
-QStringList Keys(ucList& list) {
-    QStringList keys;
-    for (int r = 0; r < list.ListCount(); ++r) keys << list.ListItem(r)->Key;
-    return keys;
-}
-
 class RoomTrafficRoad : public Road {
 protected:
     // The types the room server received, keep-alives aside.

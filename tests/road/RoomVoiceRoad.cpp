@@ -36,7 +36,6 @@ namespace korvath::road {
 namespace {
 
 constexpr int kPeerSeat = 12;
-constexpr int16_t kVideoRoom = 7;  // "录像厅"
 
 class RoomVoiceRoad : public RoadLogin {
 protected:

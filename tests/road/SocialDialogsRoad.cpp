@@ -28,7 +28,6 @@
 namespace korvath::road {
 namespace {
 
-const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kStranger = QStringLiteral("测试玩家三");
 
 class SocialDialogsRoad : public RoadLogin {

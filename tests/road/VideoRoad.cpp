@@ -38,9 +38,6 @@
 namespace korvath::road {
 namespace {
 
-constexpr int16_t kVideoRoom = 7;
-constexpr int kRecordedRow = 4;  // "昨晚的决赛录像", video 6001
-
 class VideoRoad : public VideoRoadFixture {};
 
 TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {

@@ -22,7 +22,6 @@ namespace korvath::road {
 namespace {
 
 const QString kTester = QStringLiteral("测试玩家一");
-const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kTeam = QStringLiteral("龙之队");
 constexpr uint32_t kServerKey = 4077;
 constexpr uint32_t kTeamNumber = 77;

@@ -30,7 +30,6 @@ namespace korvath::road {
 namespace {
 
 const QString kCaptain = QStringLiteral("测试玩家三");
-const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kTeam = QStringLiteral("龙之队");
 constexpr uint32_t kServerKey = 4077;
 constexpr int kRemoved = 2;

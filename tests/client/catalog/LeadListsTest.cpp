@@ -10,7 +10,6 @@ namespace {
 using korvath::RoomRef;
 
 // 2010-05-01 00:00 in UTC+8.
-constexpr int64_t kMidnight = 1272643200;
 
 class LeadLists : public RoomDataTest {
 protected:

@@ -7,6 +7,9 @@
 
 namespace catalogtest {
 
+// A local midnight that the fixtures' clocks count from.
+inline constexpr int64_t kMidnight = 1272643200;
+
 // A hand-built game table on a fake clock whose server time is a chosen
 // moment: rooms go straight into the buckets, as the catalogue would file
 // them.

@@ -13,7 +13,6 @@ using korvath::ConvertSertime2str;
 using korvath::GetLimitTime;
 
 // 2010-05-01 00:00 in UTC+8.
-constexpr int64_t kMidnight = 1272643200;
 
 class RoomTimes : public RoomDataTest {};
 

@@ -14,7 +14,7 @@
 namespace {
 
 using nettest::Hex;
-const auto Txt = nettest::FixedText;
+using nettest::Txt;
 
 const QByteArray kId = Hex("04 03 02 01");  // chat id 16909060
 constexpr int32_t kChatId = 16909060;

@@ -10,11 +10,10 @@
 namespace {
 
 using nettest::Hex;
-const auto Txt = nettest::FixedText;
-
+using nettest::Txt;
 
 // Chat id 16909060 on the wire.
-const char* const kChatId = "16909060";
+const char* const kChatIdText = "16909060";
 const QByteArray kChatIdBytes = Hex("04 03 02 01");
 
 struct ReceiveCase {
@@ -65,7 +64,7 @@ struct SendCase {
 };
 
 TEST_F(ChatLinkTablesTest, EverySendTableLaysOutItsBody) {
-    const QString c = kChatId;
+    const QString c = kChatIdText;
     const QByteArray id = kChatIdBytes;
     const SendCase cases[] = {
         {101, "chat log-in, 36 bytes", 36, {"305419896", "alice", QStringLiteral("中文")},
@@ -119,10 +118,10 @@ TEST_F(ChatLinkTablesTest, OpenTextLengthsCountCodePageBytes) {
     // 300 double-byte characters: the body counts 600 bytes of text.
     const QString line(300, QChar(0x4F60));
     int size = 0;
-    EXPECT_EQ(Encode(106, {kChatId, "0", "bob", "me", line}, size).size(), 40 + 600);
-    EXPECT_EQ(Encode(118, {kChatId, "6", "7", "team", "me", line}, size).size(), 44 + 600);
-    EXPECT_EQ(Encode(124, {kChatId, "admin", line}, size).size(), 20 + 600);
-    EXPECT_EQ(Encode(124, {kChatId, "admin", ""}, size), kChatIdBytes + Txt("admin", 16));
+    EXPECT_EQ(Encode(106, {kChatIdText, "0", "bob", "me", line}, size).size(), 40 + 600);
+    EXPECT_EQ(Encode(118, {kChatIdText, "6", "7", "team", "me", line}, size).size(), 44 + 600);
+    EXPECT_EQ(Encode(124, {kChatIdText, "admin", line}, size).size(), 20 + 600);
+    EXPECT_EQ(Encode(124, {kChatIdText, "admin", ""}, size), kChatIdBytes + Txt("admin", 16));
 }
 
 TEST_F(ChatLinkTablesTest, NoticesAndUnsentTypesHaveNoSendTable) {
@@ -144,7 +143,7 @@ TEST_F(ChatLinkTablesTest, ContinuedAndCountedRepliesDecodeByTheirBody) {
     const QByteArray team = Hex("09 00 00 00") + Txt("t", 16) + Hex("03 08 00") + Txt("text", 100);
     const ReceiveCase cases[] = {
         {101, "log-in with two friends: 3 + 2 x 4 fields", Hex("01 04 03 02 01 02 00") + friendEntry + friendEntry2, 11,
-         {{1, kChatId}, {2, "2"}, {3, "0"}, {4, "bob"}, {5, "bobby"}, {6, "42"}, {8, QStringLiteral("小明")}, {10, "43"}}},
+         {{1, kChatIdText}, {2, "2"}, {3, "0"}, {4, "bob"}, {5, "bobby"}, {6, "42"}, {8, QStringLiteral("小明")}, {10, "43"}}},
         {101, "log-in with no friends", Hex("01 04 03 02 01 00 00"), 3, {{2, "0"}}},
         {101, "log-in refused: the result alone", Hex("00 04 03 02 01 02 00"), 1, {{0, "0"}}},
         {103, "a friend request", Hex("01 07 00 00 00") + Txt("bob", 16) + Txt("hi", 32), 4,
@@ -191,7 +190,7 @@ TEST_F(ChatLinkTablesTest, FixedRepliesDecodeEveryField) {
         {102, "keep-alive", Hex("01 00 00 00"), 1, {{0, "1"}}},
         {105, "deleted", Hex("01") + Txt("bob", 16), 2, {{1, "bob"}}},
         {106, "a private line", kChatIdBytes + Hex("00 00 00 00") + Txt("me", 16) + Txt("bob", 16) + QByteArray("\xD4\xDA\xC2\xF0" /* 在吗 */),
-         5, {{0, kChatId}, {2, "me"}, {3, "bob"}, {4, QStringLiteral("在吗")}}},
+         5, {{0, kChatIdText}, {2, "me"}, {3, "bob"}, {4, QStringLiteral("在吗")}}},
         {107, "a friend came online", Hex("01 07 00 00 00") + Txt("bob", 16), 3, {{1, "7"}, {2, "bob"}}},
         {108, "where a friend is", Hex("01") + Txt("bob", 16) + Hex("03 02 00 E8 03"), 5,
          {{1, "bob"}, {2, "3"}, {3, "2"}, {4, "1000"}}},

@@ -9,7 +9,7 @@ namespace {
 
 using nettest::Hex;
 
-const QChar kSep(0);
+using nettest::kSep;
 
 // A fixed wall clock, so that lines can be read back exactly.
 class CodecErrorsTest : public nettest::ProgramFolderTest {

@@ -7,7 +7,7 @@ namespace {
 
 using nettest::Hex;
 
-const QChar kSep(0);
+using nettest::kSep;
 
 QString Join(const QStringList& fields) { return fields.join(kSep); }
 

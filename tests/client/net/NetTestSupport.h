@@ -25,6 +25,12 @@ inline QByteArray FixedText(const QByteArray& gbk, int width) {
     return bytes + QByteArray(width - bytes.size(), ' ');
 }
 
+// FixedText, in the short form the tables of fields use.
+inline QByteArray Txt(const QByteArray& gbk, int width) { return FixedText(gbk, width); }
+
+// The separator between a message's fields.
+inline const QChar kSep(0);
+
 // A program folder of its own, where "qbNet.txt" is written.
 class ProgramFolderTest : public ::testing::Test {
 protected:

@@ -12,7 +12,6 @@ namespace {
 using korvath::FriendRoster;
 using korvath::TalkQueue;
 
-const QString kMe = QStringLiteral("测试玩家一");
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kFailureColour = 92 | (155 << 8) | (163 << 16);

@@ -27,6 +27,9 @@
 
 namespace socialtest {
 
+// The nickname of the user these tests are logged in as.
+inline const QString kMe = QStringLiteral("测试玩家一");
+
 // A chat window that keeps what the routing writes into it.
 class FakeChat final : public QObject, public korvath::ChatFormApi {
     Q_OBJECT

@@ -8,13 +8,11 @@ namespace {
 using korvath::MyWarTeam;
 using korvath::WarChatPanel;
 
-constexpr uint32_t kYellow = WarChatPanel::kCaptain;
+constexpr uint32_t kCaptainYellow = WarChatPanel::kCaptain;
 constexpr uint32_t kCyan = WarChatPanel::kMe;
-constexpr uint32_t kWhite = WarChatPanel::kWhite;
+constexpr uint32_t kPlainWhite = WarChatPanel::kWhite;
 constexpr uint32_t kGrey = WarChatPanel::kOffline;
 constexpr uint32_t kNotice = WarChatPanel::kNotice;
-
-const QString kMe = QStringLiteral("测试玩家一");
 
 // A 116 entry list: (kind, name, value) triples after the key and count.
 QStringList States(int32_t key, const QList<std::tuple<int, QString, int>>& entries) {
@@ -55,7 +53,7 @@ TEST_F(WarChatTest, RowsShowCaptainMeOnlineAndOfflineSortedOnTheState) {
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].cells, QStringList({"captain1", "903", "0", "0/0", "0", "『队长』"}));
     EXPECT_EQ(rows[0].check, QString()) << "no picture for the captain";
-    EXPECT_EQ(rows[0].colour, kYellow);
+    EXPECT_EQ(rows[0].colour, kCaptainYellow);
     QStringList states;
     for (const RowView& row : rows) states << row.cells[5];
     EXPECT_EQ(states, QStringList({"『队长』", "在线", "在线", "离线", "离线"}));
@@ -64,7 +62,7 @@ TEST_F(WarChatTest, RowsShowCaptainMeOnlineAndOfflineSortedOnTheState) {
             EXPECT_EQ(row.colour, kCyan);
         }
         if (row.cells[0] == QStringLiteral("甲")) {
-            EXPECT_EQ(row.colour, kWhite);
+            EXPECT_EQ(row.colour, kPlainWhite);
             EXPECT_EQ(row.cells.mid(1), QStringList({"905", "12", "15/9", "1234", "在线"})) << "details of 119";
         }
         if (row.cells[0] == QStringLiteral("乙")) {
@@ -180,9 +178,9 @@ TEST_F(WarChatTest, ChatLines) {
         bool draftCleared;
     };
     const Case cases[] = {
-        {Line("captain1", "集合"), "captain1", "]（队长）: ", kYellow, {{"集合", kWhite}, {"\r\n", kWhite}}, false},
-        {Line("甲", "hi\\05"), "甲", "]: ", kWhite, {{"hi", kWhite}, {"<face 5>", 0}, {"\r\n", kWhite}}, false},
-        {Line(kMe, "我来了"), kMe, "]: ", kCyan, {{"我来了", kWhite}, {"\r\n", kWhite}}, true},
+        {Line("captain1", "集合"), "captain1", "]（队长）: ", kCaptainYellow, {{"集合", kPlainWhite}, {"\r\n", kPlainWhite}}, false},
+        {Line("甲", "hi\\05"), "甲", "]: ", kPlainWhite, {{"hi", kPlainWhite}, {"<face 5>", 0}, {"\r\n", kPlainWhite}}, false},
+        {Line(kMe, "我来了"), kMe, "]: ", kCyan, {{"我来了", kPlainWhite}, {"\r\n", kPlainWhite}}, true},
         // Not delivered: the failure names the team, not the text.
         {Line(kMe, "没送到", 77, "0"), "", "", 0, {{"\r\n  给战队 龙之队 发送失败！可能网络原因。\r\n", kNotice}}, false},
         {Line("甲", "别的队", 78), "", "", 0, {}, false},

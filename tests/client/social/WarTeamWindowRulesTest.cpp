@@ -13,8 +13,6 @@ namespace {
 
 using korvath::MyWarTeam;
 
-const QString kMe = QStringLiteral("测试玩家一");
-
 // The team of the fixture's packet: captain1 leads, me, 小明 (number 903,
 // allowed) and 小红 (904, not allowed).
 class WarTeamWindowRulesTest : public WarTeamTest {

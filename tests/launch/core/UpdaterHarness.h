@@ -30,6 +30,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace launcher::test {
 
+// What the updater shows when a server cannot be reached.
+inline const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
+
 struct Message {
     QString text;
     UpdaterShell::Icon icon;

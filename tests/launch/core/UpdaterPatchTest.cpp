@@ -13,9 +13,7 @@ namespace {
 
 using PatchFault = testkit::PatchHost::Fault;
 
-const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
-
-QByteArray Bytes(int size, int seed) {
+QByteArray FileBytes(int size, int seed) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + seed) % 253);
     return bytes;
@@ -27,7 +25,7 @@ QByteArray Package(const QString& version, int size = 200000) {
     testkit::PatchPackage package;
     package.version = version;
     package.folders << QStringLiteral("data");
-    package.files << testkit::PackageFile{QStringLiteral("data\\%1.bin").arg(version), Bytes(size, size % 7)};
+    package.files << testkit::PackageFile{QStringLiteral("data\\%1.bin").arg(version), FileBytes(size, size % 7)};
     const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
     EXPECT_TRUE(built.ok()) << built.error.toStdString();
     return built.bytes;
@@ -89,7 +87,7 @@ TEST_F(UpdaterPatch, ADroppedTransferResumesAndTheReleasedVersionIsAskedAbout) {
     EXPECT_LE(from, 150000);
 
     EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), package);
-    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")), Bytes(200000, 200000 % 7));
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")), FileBytes(200000, 200000 % 7));
     EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
     EXPECT_EQ(VersionQueries(), (QStringList{Query(), Query(QStringLiteral("1.0.2.7"))}));
     EXPECT_EQ(shell_.madeVisible, 2);  // for the transfer and after the release

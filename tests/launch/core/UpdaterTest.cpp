@@ -8,7 +8,6 @@ namespace {
 using Fault = testkit::UpdateService::Fault;
 using Icon = UpdaterShell::Icon;
 
-const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到服务器！");
 const QString kProductTitle = QStringLiteral("Korvath对战平台");
 
 class UpdaterStart : public UpdaterHarness {

@@ -9,8 +9,6 @@
 namespace testkit {
 namespace {
 
-const QString kTester = QStringLiteral("测试玩家一");
-const QString kVip = QStringLiteral("贵宾玩家二");
 const QString kGm = QStringLiteral("管理员九");
 
 class ChatNoticesTest : public ChatPeersTest {

@@ -14,6 +14,11 @@
 
 namespace testkit {
 
+// The nicknames of the sample players these tests log in as.
+inline const QString kTester = QStringLiteral("测试玩家一");
+inline const QString kVip = QStringLiteral("贵宾玩家二");
+inline const QString kCaptain = QStringLiteral("测试玩家三");
+
 // The stand-in's links on loopback with its chat server over the sample
 // accounts and friend lists; a chat login needs the account's game login.
 // Scripted peers speak to it as sample accounts.

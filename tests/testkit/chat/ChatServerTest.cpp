@@ -6,9 +6,6 @@
 namespace testkit {
 namespace {
 
-const QString kTester = QStringLiteral("测试玩家一");
-const QString kVip = QStringLiteral("贵宾玩家二");
-
 class ChatServerTest : public ChatPeersTest {};
 
 TEST_F(ChatServerTest, TheSampleListsHoldTheFriendsTheTestsNeed) {

@@ -5,10 +5,6 @@
 namespace testkit {
 namespace {
 
-const QString kTester = QStringLiteral("测试玩家一");
-const QString kVip = QStringLiteral("贵宾玩家二");
-const QString kCaptain = QStringLiteral("测试玩家三");
-
 class WarTeamDirectoryServerTest : public ChatPeersTest {
 protected:
     // The first entries' names of a 113 page.

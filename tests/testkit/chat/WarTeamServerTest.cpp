@@ -6,9 +6,6 @@
 namespace testkit {
 namespace {
 
-const QString kTester = QStringLiteral("测试玩家一");
-const QString kVip = QStringLiteral("贵宾玩家二");
-const QString kCaptain = QStringLiteral("测试玩家三");
 const QString kTeam = QStringLiteral("龙之队");
 
 class WarTeamServerTest : public ChatPeersTest {

@@ -1,0 +1,1 @@
+// Compiles the precompiled headers; it has nothing of its own.

@@ -1,0 +1,4 @@
+#pragma once
+// The test programs' common headers: the core set and GoogleTest.
+#include "CoreHeaders.h"
+#include <gtest/gtest.h>
