@@ -18,6 +18,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ClientTitles.h"
 #include "client/app/DataInit.h"
+#include "client/app/HeapThresholds.h"
 #include "client/shellmain/LaunchStart.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ProgramEnd.h"
@@ -183,6 +184,7 @@ void TellRunningClientSilent() {
 }  // namespace
 
 void Main(const QStringList& arguments) {
+    SetHeapThresholds();
     if (!IsSystemMessageBoxInstalled()) InstallSystemMessageBox();
     const QString folder = platform::ProgramFolder();
     QDir::setCurrent(folder);

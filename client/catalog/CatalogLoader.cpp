@@ -3,6 +3,7 @@
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/RoomArena.h"
 #include "client/catalog/RoomBuckets.h"
 #include "client/catalog/RoomElementReader.h"
 #include "client/catalog/SubRoomLoader.h"
@@ -114,20 +115,20 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     }
 }
 
-void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex) {
+void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex, RoomArena& arena) {
     AssignNumber(game.roomCount, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
     if (game.roomCount > kMaxTopRooms) game.roomCount = kMaxTopRooms;
     if (game.roomCount < 1) return;
     game.rooms = OneBasedArray<RoomRef>(game.roomCount);
     const QList<Element> elements = RoomElements(root, game.roomCount);
     for (int32_t r = 1; r <= game.roomCount; ++r) {
-        const RoomRef room = std::make_shared<cls_room>();
+        const RoomRef room = arena.NewRoom();
         *game.rooms.at(r) = room;
         // A missing element leaves the room empty, but it still takes part in
         // the map-group match below like a room without `mapid`.
         const Element element = elements.at(r - 1);
         ApplyMapGroup(game, ReadRoomElement(element, *room, RoomIdReading::LeadingNumber), *room);
-        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex);
+        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex, &arena);
     }
 }
 
@@ -168,6 +169,7 @@ void Init_Game_List() {
 
 void Init_Room_List() {
     CatalogState& catalog = Catalog();
+    const std::shared_ptr<RoomArena> arena = RoomArena::Create();
     for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
         GameInfo& game = *catalog.GameList.at(i);
         // A list announcing thousands of games it does not hold would otherwise look up "g0\0.xml" for each.
@@ -179,7 +181,7 @@ void Init_Room_List() {
         ReadChains(xml);
         ReadServers(xml, game);
         ReadMapGroups(xml, game);
-        ReadTopRooms(xml, root, game, static_cast<int16_t>(i));
+        ReadTopRooms(xml, root, game, static_cast<int16_t>(i), *arena);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace korvath {
 namespace {
@@ -76,6 +77,25 @@ public:
 
     QString Text(RoomAttribute which) const { return QString::fromUtf8(values_[which]); }
 
+    // The same text for an attribute whose value most rooms of a catalogue
+    // share (their servers, prize, conditions): made once while it repeats
+    // from room to room, and shared, instead of a copy in every room.
+    QString SharedText(RoomAttribute which) const {
+        struct Last {
+            std::string bytes;
+            QString text;
+            bool made = false;
+        };
+        thread_local std::array<Last, kAttributeCount> last;
+        Last& entry = last[which];
+        if (!entry.made || entry.bytes != values_[which]) {
+            entry.bytes = values_[which];
+            entry.text = Text(which);
+            entry.made = true;
+        }
+        return entry.text;
+    }
+
     // Catalogue numbers are plain digits almost always: those are read here
     // without making a text; anything else goes by the shared number rules.
     template <typename T>
@@ -119,17 +139,17 @@ int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, Room
     room.roomName = a.Text(kNa);
     a.Whole(kNum, room.MaxNum);
     a.Number(kCt, room.rtype);  // `ct` is the category; `rtype` below is the war-team mark
-    room.ip = a.Text(kIp);
+    room.ip = a.SharedText(kIp);
     a.Whole(kN, room.subnum);
     if (room.subnum > kMaxSubRooms) room.subnum = kMaxSubRooms;
     a.Number(kShow, room.show);
-    room.signWeb = a.Text(kBm);
-    room.prize = a.Text(kPd);
+    room.signWeb = a.SharedText(kBm);
+    room.prize = a.SharedText(kPd);
     a.Number(kAh, room.bAutoHost);
     a.Number(kAt, room.bAutoTeam);
     a.Number(kRtype, room.roomType);
-    room.Condition = a.Text(kRd);
-    room.desc2 = a.Text(kRd2);
+    room.Condition = a.SharedText(kRd);
+    room.desc2 = a.SharedText(kRd2);
     a.Number(kV, room.Tuijiandu);
     a.Number(kPt, room.PrizeType);
     a.Number(kPe, room.zhibolv);
@@ -147,7 +167,14 @@ void ApplyMapGroup(const GameInfo& game, int16_t groupId, cls_room& room) {
         room.mapNum = group->num;
         room.MapsIndex = static_cast<int16_t>(g);
         if (group->num >= 1 && group->mna.count() >= 1) {
-            room.mapid = QString::number(*group->mid.at(1));
+            // Rooms of one group follow each other: their map id is one text.
+            thread_local int16_t lastMapId = 0;
+            thread_local QString lastMapIdText;
+            if (lastMapIdText.isNull() || lastMapId != *group->mid.at(1)) {
+                lastMapId = *group->mid.at(1);
+                lastMapIdText = QString::number(lastMapId);
+            }
+            room.mapid = lastMapIdText;
             room.mapCmd = *group->cmd.at(1);
             room.mapurl = *group->dl1.at(1);
             room.maplen = *group->msi.at(1);

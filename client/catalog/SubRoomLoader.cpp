@@ -21,7 +21,7 @@ int16_t SubRoomCount(int32_t num) { return num > 32767 ? int16_t{32767} : static
 }  // namespace
 
 void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32_t num,
-                       const RoomRef& fatherRoom, int16_t gameIndex) {
+                       const RoomRef& fatherRoom, int16_t gameIndex, RoomArena* arena) {
     if (!fatherRoom || num < 1) return;
     const GameInfo* game = Catalog().GameList.at(gameIndex);
     std::vector<PendingRoom> pending;
@@ -38,7 +38,7 @@ void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32
         }
         const int32_t k = parent.next++;
         const RoomRef father = parent.room;
-        const RoomRef sub = father->Get_subRoom(k);
+        const RoomRef sub = arena ? father->Get_subRoom(k, *arena) : father->Get_subRoom(k);
         const clsOperXML::Element element = parent.elements.value(k - 1);
         if (!sub || !element) continue;
         sub->hasFather = true;

@@ -12,8 +12,9 @@ namespace korvath {
 // slot 1 … num gets a room, an empty one where the file has no element.
 // `gameIndex` (the game's position) names the map groups the sub-rooms pick.
 // Any depth of nesting is read without recursion. `xml` is the document the
-// elements come from; they keep it with them, so it is not read again.
+// elements come from; they keep it with them, so it is not read again. The
+// rooms come from `arena` when one is given.
 void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
-                       const RoomRef& fatherRoom, int16_t gameIndex);
+                       const RoomRef& fatherRoom, int16_t gameIndex, RoomArena* arena = nullptr);
 
 }  // namespace korvath

@@ -1,5 +1,6 @@
 #include "client/catalog/cls_room.h"
 
+#include "client/catalog/RoomArena.h"
 #include "client/support/ErrorLog.h"
 
 namespace korvath {
@@ -24,15 +25,24 @@ void cls_room::Re_subRoom(int16_t num) {
     subRooms_.swap(fresh);
 }
 
-RoomRef cls_room::Get_subRoom(int32_t index) {
+template <typename Make>
+RoomRef cls_room::SubRoom(int32_t index, Make&& make) {
     if (index < 1 || index > subnum) return {};
     if (static_cast<size_t>(index) > subRooms_.size()) {
         LogError(QStringLiteral("Get_subRoom  cls_room"), 9, QStringLiteral("Subscript out of range"));
         return {};
     }
     RoomRef& slot = subRooms_[static_cast<size_t>(index) - 1];
-    if (!slot) slot = std::make_shared<cls_room>();
+    if (!slot) slot = make();
     return slot;
+}
+
+RoomRef cls_room::Get_subRoom(int32_t index) {
+    return SubRoom(index, [] { return std::make_shared<cls_room>(); });
+}
+
+RoomRef cls_room::Get_subRoom(int32_t index, RoomArena& arena) {
+    return SubRoom(index, [&arena] { return arena.NewRoom(); });
 }
 
 }  // namespace korvath

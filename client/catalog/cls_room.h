@@ -8,6 +8,7 @@
 namespace korvath {
 
 class cls_room;
+class RoomArena;
 
 // Rooms are shared, never copied: the game table, the parent's sub-room
 // slots, the buckets, the lead lists and the current room all hold the same
@@ -69,8 +70,13 @@ public:
     // The sub-room in slot `index` (1 … subnum), created empty on first use;
     // none outside that range or when the slots were never made that many.
     RoomRef Get_subRoom(int32_t index);
+    // The same, a room created on first use coming from `arena`.
+    RoomRef Get_subRoom(int32_t index, RoomArena& arena);
 
 private:
+    template <typename Make>
+    RoomRef SubRoom(int32_t index, Make&& make);
+
     std::vector<RoomRef> subRooms_;
 };
 

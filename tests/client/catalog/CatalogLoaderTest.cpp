@@ -248,6 +248,38 @@ TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
     EXPECT_TRUE(r4.mapDes.isEmpty());
 }
 
+// Texts that most rooms share are made once while they repeat; each room still
+// reads its own value when they change, come back or go missing.
+TEST_F(GameFile, RepeatedRoomTextsFollowEachRoom) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(
+        <mgroop count="2"><g id="4" num="1"><map0 mid="77"/></g><g id="5" num="1"><map0 mid="88"/></g></mgroop>
+        <num n="5"/>
+        <r1 id="1" ip="1" pd="gold" rd="all" mapid="4"/>
+        <r2 id="2" ip="1" pd="gold" rd="all" mapid="4"/>
+        <r3 id="3" ip="2,1" pd="" rd="all" mapid="5"/>
+        <r4 id="4" pd="gold" mapid="4"/>
+        <r5 id="5" ip="1" bm="http://sign" rd2="x" mapid="5"/>)");
+    Init_Game_Info();
+    const struct {
+        const char* ip;
+        const char* prize;
+        const char* condition;
+        const char* mapid;
+    } expected[] = {{"1", "gold", "all", "77"}, {"1", "gold", "all", "77"}, {"2,1", "", "all", "88"},
+                    {"", "gold", "", "77"}, {"1", "", "", "88"}};
+    for (int r = 1; r <= 5; ++r) {
+        const korvath::cls_room& room = *Game(1).Room(r);
+        const auto& want = expected[r - 1];
+        EXPECT_EQ(room.ip, QString::fromUtf8(want.ip)) << r;
+        EXPECT_EQ(room.prize, QString::fromUtf8(want.prize)) << r;
+        EXPECT_EQ(room.Condition, QString::fromUtf8(want.condition)) << r;
+        EXPECT_EQ(room.mapid, QString::fromUtf8(want.mapid)) << r;
+        EXPECT_EQ(room.signWeb, r == 5 ? QStringLiteral("http://sign") : QString()) << r;
+        EXPECT_EQ(room.desc2, r == 5 ? QStringLiteral("x") : QString()) << r;
+    }
+}
+
 TEST_F(GameFile, ARoomWithoutMapIdTakesTheFirstGroupWithIdZero) {
     WriteGameList(1);
     WriteGameFile(1, R"(<mgroop count="2"><g id="3" mdes="three" num="0"/><g mdes="zero" num="0"/></mgroop>
