@@ -93,11 +93,11 @@ public:
             env.remove(QStringLiteral("WAYLAND_DISPLAY"));
             env.insert(QStringLiteral("DISPLAY"), DisplayName());
         }
-        env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value("web")));
+        env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value(QStringLiteral("web"))));
         env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         for (const char* link : {"game", "chat", "room", "video"})
             env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
-                       QString::number(ports_.value(link)));
+                       QString::number(ports_.value(QString::fromLatin1(link))));
         env.insert(QStringLiteral("KORVATH_USER_DATA"), ProgramFolder() + QStringLiteral("/user"));
         return env;
     }
@@ -136,10 +136,10 @@ private:
                                                QRegularExpression::MultilineOption);
         for (auto it = server.globalMatch(log); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            ports_.insert(m.captured(1).toStdString(), m.captured(2).toInt());
+            ports_.insert(m.captured(1), m.captured(2).toInt());
         }
         static const QRegularExpression web(QStringLiteral("service \\(HTTP\\) on http://127\\.0\\.0\\.1:(\\d+)/"));
-        ports_.insert("web", web.match(log).captured(1).toInt());
+        ports_.insert(QStringLiteral("web"), web.match(log).captured(1).toInt());
         return ports_.size() == 5 && !ports_.values().contains(0);
     }
 
@@ -165,7 +165,7 @@ private:
     QProcess display_;
     QString display_name_;
     QProcess platform_;
-    std::map<std::string, int> ports_;
+    QMap<QString, int> ports_;
 };
 
 World* TheWorld = nullptr;
