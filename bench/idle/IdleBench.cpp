@@ -173,6 +173,7 @@ QString Self;
 
 struct Result {
     double clientPercent = 0;
+    QString timers;
     QMap<QString, double> seconds;
 };
 std::map<IdleScene, Result> Results;
@@ -221,6 +222,8 @@ void RunScene(benchmark::State& state, IdleScene scene) {
         client.waitForFinished(10000);
 
         Result result;
+        for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
         result.seconds = SecondsByName(before, after);
         double clientSeconds = 0;
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
@@ -240,6 +243,7 @@ void PrintResults() {
                     kGoalPercent, result.clientPercent <= kGoalPercent ? "met" : "NOT MET");
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
             std::printf("           %-16s %7.3f s CPU\n", qPrintable(it.key()), it.value());
+        std::printf("           %s\n", qPrintable(result.timers));
     }
 }
 

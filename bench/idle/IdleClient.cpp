@@ -8,6 +8,7 @@
 #include "client/net/NetState.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/shell/WebPopup.h"
+#include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
@@ -89,12 +90,26 @@ private:
         }
         if (next_ == steps_.size()) {
             poll_.stop();
+            PrintRunningTimers();
             std::printf("ready\n");
             std::fflush(stdout);
         } else if (deadline_.elapsed() > 120000) {
             std::fprintf(stderr, "the scripted user gave up waiting: %s\n", steps_[next_].what);
             std::exit(3);
         }
+    }
+
+    // The main window's timers that run while the client sits, for the
+    // reader of a result that misses its goal.
+    static void PrintRunningTimers() {
+        korvath::MainTimers& timers = MainWindow()->Logic().Timers();
+        QStringList running;
+        for (int k = 0; k < korvath::MainTimers::kCount; ++k) {
+            const auto timer = static_cast<korvath::MainTimer>(k);
+            if (timers.IsOn(timer))
+                running << QStringLiteral("%1 (%2 ms)").arg(korvath::MainTimers::Name(timer)).arg(timers.Timer(timer).interval());
+        }
+        std::fprintf(stderr, "main timers running: %s\n", qPrintable(running.join(QStringLiteral(", "))));
     }
 
     QList<Step> steps_;
