@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QQuickWindow>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -71,7 +70,10 @@ void UseSoftwareWebRendering() {
     // through OpenGL on every repaint of any of its widgets (the animated
     // logo, the notice line), which on a machine without a GPU runs in a
     // software rasteriser and kept a core busy while the client sat idle.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The engine picks OpenGL for Qt Quick when the application object is
+    // made, over an earlier choice made in code; the environment's choice
+    // stands, and a user's own is kept.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     // Chromium's own compositor in software too, with the user's own flags
     // kept after ours.
     QByteArray flags = QByteArrayLiteral("--disable-gpu");
