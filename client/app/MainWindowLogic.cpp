@@ -54,8 +54,6 @@ MainWindowLogic::MainWindowLogic(MainFrameView& view, MainLibraries libraries, Q
     SetWebFileSender([this](const QString& path, int32_t ltype, const QString& tag) {
         httpDown_->Execute(WebUrl(path), ltype, tag);
     });
-    // The only timer that runs from the window's design on.
-    timers_.Timer(MainTimer::timerRoomVoice).start();
 }
 
 MainWindowLogic::~MainWindowLogic() { SetWebFileSender({}); }

@@ -9,7 +9,7 @@ namespace korvath {
 
 // The main window's eight timers, which run all periodic work of the client.
 enum class MainTimer {
-    timerRoomVoice,    // 10 ms, room voice upload
+    timerRoomVoice,    // 10 ms, room voice upload, while the user's room voice is on
     TimerUpLoad,       // 10 ms, commentary upload
     TimerChatBuffer,   // 1 ms, one queued room chat line
     TimerDochar,       // 50 ms, one notice typewriter step

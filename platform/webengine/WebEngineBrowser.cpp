@@ -64,8 +64,27 @@ void InstallWebEngineBrowser() {
     });
 }
 
+void UseSoftwareWebRendering() {
+    // The views draw in software: the pages are small and mostly still. A
+    // view drawn through OpenGL makes its whole top-level window compose
+    // through OpenGL on every repaint of any of its widgets (the animated
+    // logo, the notice line), which on a machine without a GPU runs in a
+    // software rasteriser and kept a core busy while the client sat idle.
+    // The engine picks OpenGL for Qt Quick when the application object is
+    // made, over an earlier choice made in code; the environment's choice
+    // stands, and a user's own is kept.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    // Chromium's own compositor in software too, with the user's own flags
+    // kept after ours.
+    QByteArray flags = QByteArrayLiteral("--disable-gpu");
+    const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!own.isEmpty()) flags += ' ' + own;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 QString PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    UseSoftwareWebRendering();
     InstallWebEngineBrowser();
     if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return {};
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -38,9 +38,14 @@ private:
 // Makes the engine's browser the one CreateWebBrowser gives.
 void InstallWebEngineBrowser();
 
+// Before the first view: pages drawn and composited in software, with
+// whatever Chromium flags the environment already gives.
+void UseSoftwareWebRendering();
+
 // The program's one call for its web pages, before the application object:
-// the engine's shared graphics contexts, as root Chromium's sandbox off (it
-// refuses to run otherwise), and the engine's browser installed. Returns a
+// the engine's shared graphics contexts, software drawing, as root
+// Chromium's sandbox off (it refuses to run otherwise), and the engine's
+// browser installed. Returns a
 // line to log when the sandbox was switched off, else nothing.
 QString PrepareWebEngine();
 

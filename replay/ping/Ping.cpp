@@ -51,6 +51,7 @@ Ping::Ping(uint16_t port, ThreadStarter startThread) : startThread_(std::move(st
 Ping::~Ping()
 {
     stop_ = true;
+    Wake();
     if (thread_.joinable()) thread_.join();
     if (SocketManager* sockets = Library().sockets) socket_ = sockets->Close(socket_);
     LogLine("Destroy Ping socket");
@@ -68,10 +69,19 @@ bool Ping::Start()
 void Ping::Stop()
 {
     stop_ = true;
+    Wake();
     // The socket is closed only once the thread no longer uses it.
     if (thread_.joinable()) thread_.join();
     if (SocketManager* sockets = Library().sockets) sockets->CloseInPlace(socket_);
     LogLine("Close Ping socket");
+}
+
+void Ping::Wake()
+{
+    // Under the lock, so that the thread cannot miss it between its look at
+    // the flag and its wait.
+    std::lock_guard guard(lock_);
+    queued_.notify_all();
 }
 
 void Ping::Store(std::deque<Record>& list, const Record& record)
@@ -94,8 +104,11 @@ int32_t Ping::PingHost(const char* ip, int32_t dataSize, const KSW_PingTarget* t
             block ? 1 : 0, timeout);
     const uint32_t address = ParseAddress(text);
     if (target == nullptr) return PingHost3(address, true, timeout, 0);
-    std::lock_guard guard(lock_);
-    Store(requests_, Record{address, 0, timeout, *target});
+    {
+        std::lock_guard guard(lock_);
+        Store(requests_, Record{address, 0, timeout, *target});
+    }
+    queued_.notify_one();
     return 0;
 }
 
@@ -192,7 +205,10 @@ void Ping::ThreadLogic()
     LogLine("Ping thread started %s", stop_ ? "false" : "true");
     while (!stop_) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Asleep until a request or the stop: an idle client has nothing to
+        // measure, and a thread that looked every millisecond cost it CPU.
+        std::unique_lock guard(lock_);
+        queued_.wait(guard, [this] { return stop_ || !requests_.empty(); });
     }
     threadRunning_ = false;
     LogLine("Ping thread End %s", stop_ ? "true" : "false");

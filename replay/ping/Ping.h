@@ -4,6 +4,7 @@
 #include "replay/support/ThreadStarter.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -64,8 +65,13 @@ private:
     void Step();
     static void Store(std::deque<Record>& list, const Record& record);
 
+    // Tells the ping thread of a queued request or of the stop.
+    void Wake();
+
     const ThreadStarter startThread_;
     std::mutex lock_;
+    // The ping thread sleeps on it while no request is queued.
+    std::condition_variable queued_;
     std::deque<Record> requests_;
     std::deque<Record> results_;
     std::mutex measureLock_;

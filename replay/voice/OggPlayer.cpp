@@ -62,10 +62,22 @@ void OggPlayer::Run()
     for (;;) {
         {
             std::unique_lock guard(wakeLock_);
-            if (wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; })) return;
+            // Without a stream there is nothing to decode: asleep until a
+            // push makes one, instead of a hundred empty ticks a second.
+            wake_.wait(guard, [this] { return stopRequested_ || hasStreams_; });
+            if (stopRequested_ || wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; })) return;
         }
         OggPlayerTick();
     }
+}
+
+void OggPlayer::SetHasStreams(bool has)
+{
+    {
+        std::lock_guard guard(wakeLock_);
+        hasStreams_ = has;
+    }
+    wake_.notify_all();
 }
 
 OggPlayer::Slot* OggPlayer::Find(int32_t sign) const
@@ -120,6 +132,7 @@ uint8_t OggPlayer::Push(Kind kind, int32_t sign, const uint8_t* data, uint32_t l
         }
         slot = streams_.emplace_back(std::make_unique<Slot>()).get();
         slot->sign = sign;
+        SetHasStreams(true);
     }
     if (slot->bufflen + length > kRingBytes) {
         // Logged once until a push fits again.
@@ -192,6 +205,7 @@ uint8_t OggPlayer::OggPlayerPause(int32_t sign)
     }
     // The decoder's device is reset and closed with it.
     streams_.erase(it);
+    if (streams_.empty()) SetHasStreams(false);
     return kOk;
 }
 

@@ -71,6 +71,9 @@ private:
     uint8_t OpenHead(Slot& slot);
     void Decode(Slot& slot);
     void Run();
+    // Tells the player's thread whether a stream exists; taken under lock_,
+    // which is always taken before wakeLock_.
+    void SetHasStreams(bool has);
 
     std::shared_ptr<platform::audio::AudioSystem> audio_;
     mutable std::mutex lock_;
@@ -81,6 +84,7 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    bool hasStreams_ = false;
     std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include "client/shell/frmpicHelp0.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "platform/web/WebBrowser.h"
+#include "platform/webengine/WebEngineBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/PlatformPages.h"
 #include "testkit/web/WebHost.h"
@@ -90,6 +91,23 @@ TEST(WebEnginePreparation, InstallsTheEnginesBrowser) {
     QWidget owner;
     platform::WebBrowser* browser = platform::CreateWebBrowser(&owner, {});
     EXPECT_NE(qobject_cast<QWebEngineView*>(browser->Widget()), nullptr);
+}
+
+// Chromium composites in software, whatever else the user gives it: its
+// compositor on a machine without a GPU kept a core busy.
+TEST(WebEnginePreparation, CompositesInSoftwareAndKeepsTheUsersChromiumFlags) {
+    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").startsWith("--disable-gpu"));
+    const QByteArray before = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const struct {
+        const char* own;
+        QByteArray flags;
+    } cases[] = {{"", "--disable-gpu"}, {"  --lang=zh-CN --force-dark-mode ", "--disable-gpu --lang=zh-CN --force-dark-mode"}};
+    for (const auto& c : cases) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", c.own);
+        platform::UseSoftwareWebRendering();
+        EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), c.flags) << c.own;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
 }
 
 TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {

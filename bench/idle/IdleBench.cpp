@@ -1,0 +1,282 @@
+// The idle client: CPU a logged-in client spends per real minute doing
+// nothing, as a share of one core, against the goal of at most 1 %. The
+// client runs as the program runs it (its web engine, start routine and event
+// loop; this program started again with "--client <scene> <program folder>"),
+// against `korvath-platform` with its sample world on free ports, on a private
+// Xvfb display without a GPU (the offscreen platform where Xvfb is missing).
+// A scripted user logs in and goes to the scene; from then on nothing touches
+// the client and its CPU time (utime + stime of the client and of its web
+// engine's helper processes, from /proc) is read over a real interval.
+//
+// KORVATH_IDLE_SECONDS sets the interval (60 by default) and
+// KORVATH_IDLE_SETTLE the wait before it (10 s by default, for pages still
+// arriving). Pin the whole run to one core: taskset -c 3 bench_idle.
+#include "IdleClient.h"
+#include "ProcessCpu.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/prctl.h>
+
+namespace idlebench {
+namespace {
+
+constexpr double kGoalPercent = 1.0;
+// The stand-in War3's program name as the kernel shortens it: its CPU is the
+// game's, not the client's, and is shown apart.
+const QString kWar3 = QStringLiteral("War3.exe");
+
+int Setting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariable(name).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Waits for `done` with a bound, looking every 100 ms.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+QString FileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void EndWithParent(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+// What every scene shares: the display, the platform and a program folder.
+class World {
+public:
+    bool Start() {
+        if (!scratch_.isValid()) return false;
+        return StartDisplay() && StartPlatform() && CopyProgramFolder();
+    }
+    ~World() {
+        for (QProcess* process : {&platform_, &display_}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+
+    QString DisplayName() const { return display_.state() == QProcess::Running ? display_name_ : QString(); }
+    QString ProgramFolder() const { return scratch_.filePath(QStringLiteral("program")); }
+    QString Log(const char* name) const { return scratch_.filePath(QString::fromLatin1(name)); }
+
+    QProcessEnvironment ClientEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (DisplayName().isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.insert(QStringLiteral("DISPLAY"), DisplayName());
+        }
+        env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value(QStringLiteral("web"))));
+        env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+        for (const char* link : {"game", "chat", "room", "video"})
+            env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
+                       QString::number(ports_.value(QString::fromLatin1(link))));
+        env.insert(QStringLiteral("KORVATH_USER_DATA"), ProgramFolder() + QStringLiteral("/user"));
+        return env;
+    }
+
+private:
+    // A display of our own, so no window manager or other client shares it.
+    bool StartDisplay() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return true;
+        EndWithParent(display_);
+        display_.setStandardErrorFile(Log("xvfb.log"));
+        display_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        if (!display_.waitForStarted(10000)) return false;
+        QByteArray number;
+        while (!number.endsWith('\n') && display_.waitForReadyRead(10000)) number += display_.readAllStandardOutput();
+        display_name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        return !number.trimmed().isEmpty();
+    }
+
+    bool StartPlatform() {
+        EndWithParent(platform_);
+        // Every message a client sends is logged: to a file, so no pipe fills.
+        platform_.setStandardOutputFile(Log("platform.log"));
+        platform_.setStandardErrorFile(Log("platform.err"));
+        QStringList arguments;
+        for (const char* port : {"--game-port", "--room-port", "--chat-port", "--video-port", "--web-port", "--ping-port"})
+            arguments << QLatin1String(port) << QStringLiteral("0");
+        platform_.start(QStringLiteral(KORVATH_PLATFORM_PROGRAM), arguments);
+        if (!WaitFor([&] { return FileText(Log("platform.log")).contains(QStringLiteral("sample account tester_3")); },
+                     60000))
+            return false;
+        const QString log = FileText(Log("platform.log"));
+        static const QRegularExpression server(QStringLiteral("^(\\w+) server \\((?:TCP|UDP)\\) on 127\\.0\\.0\\.1:(\\d+)$"),
+                                               QRegularExpression::MultilineOption);
+        for (auto it = server.globalMatch(log); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            ports_.insert(m.captured(1), m.captured(2).toInt());
+        }
+        static const QRegularExpression web(QStringLiteral("service \\(HTTP\\) on http://127\\.0\\.0\\.1:(\\d+)/"));
+        ports_.insert(QStringLiteral("web"), web.match(log).captured(1).toInt());
+        return ports_.size() == 5 && !ports_.values().contains(0);
+    }
+
+    // The staged program folder with its libraries and stand-in War3, less
+    // what a run in place may have left there.
+    bool CopyProgramFolder() {
+        const QString staged = QStringLiteral(KORVATH_PROGRAM_DIR);
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(staged).relativeFilePath(file);
+            if (relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")) ||
+                relative.startsWith(QLatin1String("user/")))
+                continue;
+            const QString target = ProgramFolder() + QLatin1Char('/') + relative;
+            QDir().mkpath(QFileInfo(target).path());
+            if (!QFile::copy(file, target)) return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir scratch_;
+    QProcess display_;
+    QString display_name_;
+    QProcess platform_;
+    QMap<QString, int> ports_;
+};
+
+World* TheWorld = nullptr;
+QString Self;
+
+struct Result {
+    double clientPercent = 0;
+    QString timers;
+    QMap<QString, double> seconds;
+};
+std::map<IdleScene, Result> Results;
+
+void KillTree(pid_t root) {
+    for (const ProcessTicks& p : ProcessTree(root)) kill(p.pid, SIGKILL);
+}
+
+void RunScene(benchmark::State& state, IdleScene scene) {
+    const int seconds = Setting("KORVATH_IDLE_SECONDS", 60);
+    const int settle = Setting("KORVATH_IDLE_SETTLE", 10);
+    for (auto _ : state) {
+        // A fresh program folder's state each time: no remembered login.
+        QFile::remove(TheWorld->ProgramFolder() + QStringLiteral("/userconfig.xml"));
+        QDir(TheWorld->ProgramFolder() + QStringLiteral("/files")).removeRecursively();
+        QDir(TheWorld->ProgramFolder() + QStringLiteral("/user")).removeRecursively();
+        const QString out = TheWorld->Log("client.out");
+        QFile::remove(out);
+        QProcess client;
+        EndWithParent(client);
+        client.setProcessEnvironment(TheWorld->ClientEnvironment());
+        client.setStandardOutputFile(out);
+        client.setStandardErrorFile(TheWorld->Log("client.err"));
+        client.start(Self, {QStringLiteral("--client"), SceneName(scene), TheWorld->ProgramFolder()});
+        const bool ready = client.waitForStarted(10000) &&
+                           WaitFor([&] { return FileText(out).contains(QStringLiteral("ready")) ||
+                                                client.state() == QProcess::NotRunning; },
+                                   240000) &&
+                           client.state() == QProcess::Running;
+        if (!ready) {
+            KillTree(static_cast<pid_t>(client.processId()));
+            client.waitForFinished(10000);
+            std::fprintf(stderr, "%s\n", qPrintable(FileText(TheWorld->Log("client.err")).right(4000)));
+            state.SkipWithError("the client did not reach its scene");
+            return;
+        }
+        QThread::sleep(settle);
+        const pid_t pid = static_cast<pid_t>(client.processId());
+        const QList<ProcessTicks> before = ProcessTree(pid);
+        QElapsedTimer wall;
+        wall.start();
+        QThread::sleep(seconds);
+        const QList<ProcessTicks> after = ProcessTree(pid);
+        const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        KillTree(pid);
+        client.waitForFinished(10000);
+
+        Result result;
+        for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
+        result.seconds = SecondsByName(before, after);
+        double clientSeconds = 0;
+        for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
+            if (it.key() != kWar3) clientSeconds += it.value();
+        result.clientPercent = 100.0 * clientSeconds / elapsed;
+        Results[scene] = result;
+        state.SetIterationTime(elapsed);
+        state.counters["core_pct"] = result.clientPercent;
+    }
+}
+
+void PrintResults() {
+    std::printf("\nIdle CPU of the client and its web helpers, %% of one core (%s):\n",
+                TheWorld->DisplayName().isEmpty() ? "offscreen platform, no Xvfb found" : "Xvfb, no GPU");
+    for (const auto& [scene, result] : Results) {
+        std::printf("  %-8s %6.2f %%  goal <= %.0f %%  %s\n", qPrintable(SceneName(scene)), result.clientPercent,
+                    kGoalPercent, result.clientPercent <= kGoalPercent ? "met" : "NOT MET");
+        for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
+            std::printf("           %-16s %7.3f s CPU\n", qPrintable(it.key()), it.value());
+        std::printf("           %s\n", qPrintable(result.timers));
+    }
+}
+
+void BM_Idle_MainPageWithPopup(benchmark::State& state) { RunScene(state, IdleScene::PopupShown); }
+void BM_Idle_MainPage(benchmark::State& state) { RunScene(state, IdleScene::PopupClosed); }
+void BM_Idle_RoomPage(benchmark::State& state) { RunScene(state, IdleScene::RoomPage); }
+void BM_Idle_RoomPageWar3Running(benchmark::State& state) { RunScene(state, IdleScene::War3Running); }
+
+BENCHMARK(BM_Idle_MainPageWithPopup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Idle_MainPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Idle_RoomPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Idle_RoomPageWar3Running)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace idlebench
+
+int main(int argc, char** argv) {
+    using namespace idlebench;
+    IdleScene scene;
+    if (argc >= 4 && std::strcmp(argv[1], "--client") == 0 && SceneFromName(QString::fromLatin1(argv[2]), &scene))
+        return RunIdleClient(argc, argv, scene, QString::fromLocal8Bit(argv[3]));
+    QCoreApplication app(argc, argv);
+    Self = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    World world;
+    if (!world.Start()) {
+        std::fprintf(stderr, "the display, the stand-in platform or the program folder did not start\n");
+        return 1;
+    }
+    TheWorld = &world;
+    benchmark::RunSpecifiedBenchmarks();
+    PrintResults();
+    benchmark::Shutdown();
+    TheWorld = nullptr;
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "IdleClient.h"
+
+#include "client/app/Main.h"
+#include "client/app/frmMain.h"
+#include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/GameStart.h"
+#include "client/net/NetState.h"
+#include "client/net/NW_clsNetWork.h"
+#include "client/shell/WebPopup.h"
+#include "client/shellmain/MainTimers.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/frmLogin.h"
+#include "client/support/ErrorLog.h"
+#include "client/support/UserConfig.h"
+#include "client/ui/widgets/iButton.h"
+#include "platform/paths/ProgramPaths.h"
+#include "platform/process/TerminationRequest.h"
+#include "platform/webengine/WebEngineBrowser.h"
+#include "testkit/war3/SampleWar3Folder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+namespace idlebench {
+namespace {
+
+constexpr int16_t kRoom = 1;
+constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3"};
+
+void Type(QWidget* box, const QString& text) {
+    box->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+void Enter(QWidget* box) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(box, &enter);
+}
+
+void Click(QWidget* control) {
+    const QPointF at(2, 2);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &event);
+    }
+}
+
+korvath::frmMain* MainWindow() {
+    return qobject_cast<korvath::frmMain*>(
+        korvath::ShellMain().Forms.value(QLatin1String(korvath::frmMain::kFormName)).data());
+}
+
+// The user's steps, each taken once its condition holds; a poll of 100 ms
+// that stops for good after the last step, so it costs nothing while the
+// client sits.
+class ScriptedUser : public QObject {
+public:
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    explicit ScriptedUser(QList<Step> steps) : steps_(std::move(steps)) {
+        connect(&poll_, &QTimer::timeout, this, [this] { Advance(); });
+        poll_.start(100);
+        deadline_.start();
+    }
+
+private:
+    void Advance() {
+        while (next_ < steps_.size() && steps_[next_].ready()) {
+            if (steps_[next_].act) steps_[next_].act();
+            ++next_;
+            deadline_.restart();
+        }
+        if (next_ == steps_.size()) {
+            poll_.stop();
+            PrintRunningTimers();
+            std::printf("ready\n");
+            std::fflush(stdout);
+        } else if (deadline_.elapsed() > 120000) {
+            std::fprintf(stderr, "the scripted user gave up waiting: %s\n", steps_[next_].what);
+            std::exit(3);
+        }
+    }
+
+    // The main window's timers that run while the client sits, for the
+    // reader of a result that misses its goal.
+    static void PrintRunningTimers() {
+        korvath::MainTimers& timers = MainWindow()->Logic().Timers();
+        QStringList running;
+        for (int k = 0; k < korvath::MainTimers::kCount; ++k) {
+            const auto timer = static_cast<korvath::MainTimer>(k);
+            if (timers.IsOn(timer))
+                running << QStringLiteral("%1 (%2 ms)").arg(korvath::MainTimers::Name(timer)).arg(timers.Timer(timer).interval());
+        }
+        std::fprintf(stderr, "main timers running: %s\n", qPrintable(running.join(QStringLiteral(", "))));
+    }
+
+    QList<Step> steps_;
+    qsizetype next_ = 0;
+    QTimer poll_;
+    QElapsedTimer deadline_;
+};
+
+QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder) {
+    using namespace korvath;
+    const auto popup = [] { return MainWindow() ? MainWindow()->findChild<WebPopup*>() : nullptr; };
+    QList<ScriptedUser::Step> steps{
+        {"the login window and the advertisement list",
+         [programFolder] {
+             frmLogin* login = LoginWindow();
+             NW_clsNetWork* game = Net().GameNet.get();
+             return login && login->isVisible() && game && game->GetConnectState() == 7 &&
+                    QFile(programFolder + QStringLiteral("/files/ad.xml")).size() > 0;
+         },
+         [] {
+             frmLogin* login = LoginWindow();
+             login->txtUserName->clear();
+             login->txtPwd->clear();
+             Type(login->txtUserName, QStringLiteral("tester_1"));
+             Type(login->txtPwd, QStringLiteral("test1234"));
+             Enter(login->txtPwd);
+         }},
+        {"the main window after the login",
+         [popup] { return MainWindow() && MainWindow()->isVisible() && ShellMain().MyInfo.chatId > 0 && popup(); },
+         {}},
+        {"the advertisement in the popup",
+         [popup] { return popup()->NavigationState() == QLatin1String("2"); }, {}},
+    };
+    if (scene == IdleScene::PopupShown) return steps;
+    steps.append({"the popup's close button", [] { return true; }, [popup] { Click(popup()->CloseButton()); }});
+    steps.append({"the popup closed", [popup] { return !popup()->isVisible(); }, {}});
+    if (scene == IdleScene::PopupClosed) return steps;
+    steps.append({"the room list", [] { return true; }, [] { StartRoomEntry(1, kRoom); }});
+    steps.append({"the room page", [] { return InRoom() && Catalog().CurRoomId == kRoom; }, {}});
+    if (scene == IdleScene::RoomPage) return steps;
+    steps.append({"War3's folder", [] { return true; },
+                  [programFolder] {
+                      GameCfg* war3 = UserConfig().GameCfgList.at(1);
+                      war3->gamepath =
+                          testkit::MakeSampleWar3Folder(programFolder + QStringLiteral("/games/Warcraft III"));
+                      GameStart().flgKeyChanged = true;
+                      StartGame(Catalog().CurGameId, false);
+                  }});
+    steps.append({"War3 started", [] { return Catalog().GameList.at(1)->runState == 2; }, {}});
+    return steps;
+}
+
+}  // namespace
+
+QString SceneName(IdleScene scene) { return QLatin1String(kNames[static_cast<int>(scene)]); }
+
+bool SceneFromName(const QString& name, IdleScene* scene) {
+    for (int k = 0; k < 4; ++k) {
+        if (name == QLatin1String(kNames[k])) {
+            *scene = static_cast<IdleScene>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+int RunIdleClient(int argc, char** argv, IdleScene scene, const QString& programFolder) {
+    // As the program's own main does.
+    std::signal(SIGPIPE, SIG_IGN);
+    platform::PrepareWebEngine();
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const platform::TerminationRequest termination(korvath::CloseClient);
+    platform::SetProgramFolder(programFolder);
+    korvath::Main({QStringLiteral("launch")});
+    ScriptedUser user(StepsTo(scene, programFolder));
+    const int code = app.exec();
+    korvath::ReleaseStartup();
+    return code;
+}
+
+}  // namespace idlebench
