@@ -25,4 +25,14 @@ QByteArray ReceiveRing::Peek(int count) const {
     return out;
 }
 
+// Out of line on purpose: inlined into the receive loop the copy of a body
+// became a string instruction that costs more than the library's copy for the
+// short bodies most frames have.
+void ReceiveRing::Take(int count, char* out) {
+    count = std::min(count, Waiting());
+    if (count <= 0) return;
+    CopyFromHead(count, out);
+    Skip(count);
+}
+
 }  // namespace korvath

@@ -34,13 +34,21 @@ public:
     QByteArray Peek(int count) const;
     // The same into `out` (count <= Waiting()).
     void PeekInto(int count, uint8_t* out) const { CopyFromHead(count, out); }
-    // Takes `count` waiting bytes (at most Waiting()) from the head into `out`.
-    void Take(int count, char* out) {
-        count = std::min(count, Waiting());
-        if (count <= 0) return;
-        CopyFromHead(count, out);
-        Skip(count);
+    // The `count` bytes from the head where they stand when they do not wrap
+    // (count <= Waiting()), otherwise copied into `scratch`.
+    const uint8_t* PeekView(int count, uint8_t* scratch) const {
+        if (head_ + count <= capacity_) return buffer_.data() + head_;
+        CopyFromHead(count, scratch);
+        return scratch;
     }
+    // The `count` bytes from the head followed by one more byte of the
+    // buffer (waiting or free), for a reader that needs a zero after them:
+    // null when the `count` + 1 bytes would wrap.
+    uint8_t* SpanWithOneMore(int count) {
+        return head_ + count < capacity_ ? buffer_.data() + head_ : nullptr;
+    }
+    // Takes `count` waiting bytes (at most Waiting()) from the head into `out`.
+    void Take(int count, char* out);
     // Drops up to `count` bytes from the head.
     void Skip(int count) {
         count = std::min(count, Waiting());
