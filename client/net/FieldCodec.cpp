@@ -321,17 +321,20 @@ private:
         if (pos_ > size_) return false;
         const qsizetype start = pos_;
         qsizetype at = start;
+        const qsizetype limit = width < 0 ? size_ : qMin(start + width, size_);
         bool wide = false;
         bool dropsPairs = false;
-        while ((width < 0 || at - start < width) && at < size_ && bytes_[at] != 0) {
-            if (bytes_[at] >= 0x80) {
-                if (at + 1 >= size_) return false;
-                wide = true;
-                dropsPairs |= bytes_[at + 1] == 0;
-                at += 2;
-            } else {
+        while (at < limit) {
+            const unsigned char byte = bytes_[at];
+            if (byte == 0) break;
+            if (byte < 0x80) {
                 ++at;
+                continue;
             }
+            if (at + 1 >= size_) return false;
+            wide = true;
+            dropsPairs |= bytes_[at + 1] == 0;
+            at += 2;
         }
         const char* first = body_.constData() + start;
         if (!wide) PutLatin1(first, at - start);
