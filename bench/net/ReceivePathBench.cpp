@@ -1,11 +1,18 @@
 // Receive-path throughput: a typical mix of frames arriving in TCP-sized
 // pieces. Ours appends each piece to the receive ring, cuts the frames out,
-// decodes them by their field tables into text fields and dispatches them to
-// receive handlers. The baseline, a hand-written decoder of the same fixed
-// layouts, gathers the same pieces into a buffer, cuts the frames and reads
-// each into a struct, converting the same texts with the same GBK helper. Both
-// run in the same process on the same stream; the goal is at least 0.7 of the
-// baseline's speed.
+// decodes them by their field tables into text fields (numbers as decimal
+// text) and hands each message to its receive handler through the handler
+// table, with the log check and the event-pump call that follow every
+// message (no application runs here, so the pump returns at once).
+//
+// The baseline is not the same work: a hand-written decoder of the same
+// fixed layouts gathers the same pieces into a buffer, cuts the frames and
+// reads each into a struct. Its numbers stay numbers, it has no handler table,
+// log check or event pump, and its texts are new strings each frame. Both
+// convert the same texts with the same GBK helper, which takes most of the
+// baseline's time and about half of ours; a faster converter therefore lowers
+// this ratio though both sides gain. Both run in the same process on the same
+// stream; the goal is at least 0.7 of the baseline's speed.
 #include "bench/BenchRatio.h"
 #include "client/net/FrameReceiver.h"
 #include "client/net/MessageTables.h"

@@ -230,7 +230,7 @@ public:
     // from message to message keeps its storage.
     bool Run(QStringList& fields) {
         const qsizetype count = table_.pairs.size();
-        fields.resize(count);
+        if (fields.size() != count) fields.resize(count);
         next_ = fields.data();
         for (const FieldPair& pair : table_.pairs) {
             if (!DecodeField(pair)) {
@@ -297,14 +297,16 @@ private:
     bool DecodeInt(int bytes) {
         if (bytes == 0) return true;
         if (!Has(bytes)) return false;
-        if (bytes == 8) {
+        const unsigned char* p = bytes_ + pos_;
+        switch (bytes) {
+        case 1: PutNumber(p[0]); break;
+        case 2: PutNumber(p[0] | (p[1] << 8)); break;
+        case 4: PutNumber(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24)); break;
+        default: {
             double value = 0;
-            for (int i = 7; i >= 0; --i) value = value * 256.0 + Byte(pos_ + i);
+            for (int i = 7; i >= 0; --i) value = value * 256.0 + p[i];
             Put(DoubleText(value));
-        } else {
-            uint32_t value = 0;
-            for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | Byte(pos_ + i);
-            PutNumber(value);
+        }
         }
         pos_ += bytes;
         return true;
@@ -319,17 +321,20 @@ private:
         if (pos_ > size_) return false;
         const qsizetype start = pos_;
         qsizetype at = start;
+        const qsizetype limit = width < 0 ? size_ : qMin(start + width, size_);
         bool wide = false;
         bool dropsPairs = false;
-        while ((width < 0 || at - start < width) && at < size_ && bytes_[at] != 0) {
-            if (bytes_[at] >= 0x80) {
-                if (at + 1 >= size_) return false;
-                wide = true;
-                dropsPairs |= bytes_[at + 1] == 0;
-                at += 2;
-            } else {
+        while (at < limit) {
+            const unsigned char byte = bytes_[at];
+            if (byte == 0) break;
+            if (byte < 0x80) {
                 ++at;
+                continue;
             }
+            if (at + 1 >= size_) return false;
+            wide = true;
+            dropsPairs |= bytes_[at + 1] == 0;
+            at += 2;
         }
         const char* first = body_.constData() + start;
         if (!wide) PutLatin1(first, at - start);

@@ -45,8 +45,8 @@ FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info) {
     const int waiting = ring_.Waiting();
     if (waiting < kFrameHeaderSize) return Parsed::kIncomplete;
     // The marker, size, type and index: the header's first seven bytes.
-    uint8_t head[7];
-    ring_.PeekInto(sizeof head, head);
+    uint8_t scratch[7];
+    const uint8_t* head = ring_.PeekView(sizeof scratch, scratch);
     if (head[0] != 0xFF || head[1] != 0xFF) {
         DiscardBadPacket();
         return Parsed::kDropped;
@@ -62,15 +62,38 @@ FrameReceiver::Parsed FrameReceiver::ParseFrame(MsgInfo& info) {
     }
     ring_.Skip(kFrameHeaderSize);
     const int bodySize = info.size - kFrameHeaderSize;
-    // One element beyond the body, always 0: an open text at the very end
-    // meets it, and a number short by one byte reads it as 0.
+    if (!tables_ || IsRawType(info.cmdType)) {
+        TakeBody(bodySize);
+        return Parsed::kRawMessage;
+    }
+    QStringList& fields = fields_[static_cast<size_t>(info.cmdType)];
+    // The decoder reads the body and one element beyond it, always 0: an
+    // open text at the very end meets it, and a number short by one byte
+    // reads it as 0. Where the body does not wrap in the ring it is read
+    // where it stands, its following byte set to 0 for the time and put
+    // back; the texts it gives are copies, so nothing keeps the ring's bytes.
+    bool decoded;
+    if (uint8_t* const span = ring_.SpanWithOneMore(bodySize)) {
+        const uint8_t after = span[bodySize];
+        span[bodySize] = 0;
+        decoded = tables_->DecodeRecMsg(
+            info, QByteArray::fromRawData(reinterpret_cast<const char*>(span), bodySize + 1), fields);
+        span[bodySize] = after;
+        ring_.Skip(bodySize);
+    } else {
+        TakeBody(bodySize);
+        decoded = tables_->DecodeRecMsg(info, body_, fields);
+    }
+    return decoded ? Parsed::kMessage : Parsed::kDropped;
+}
+
+// Takes the body out of the ring into body_, with one element beyond it,
+// always 0.
+void FrameReceiver::TakeBody(int bodySize) {
     body_.resize(bodySize + 1);
     char* bytes = body_.data();
     ring_.Take(bodySize, bytes);
     bytes[bodySize] = '\0';
-    if (!tables_ || IsRawType(info.cmdType)) return Parsed::kRawMessage;
-    QStringList& fields = fields_[static_cast<size_t>(info.cmdType)];
-    return tables_->DecodeRecMsg(info, body_, fields) ? Parsed::kMessage : Parsed::kDropped;
 }
 
 // Moves the head to the next FF FF pair. A single FF as the last waiting byte

@@ -49,6 +49,7 @@ private:
     enum class Parsed { kIncomplete, kDropped, kMessage, kRawMessage };
 
     Parsed ParseFrame(MsgInfo& info);
+    void TakeBody(int bodySize);
     void DiscardBadPacket();
 
     const MessageTables* tables_;
@@ -59,7 +60,8 @@ private:
     // The frame being handed on. Reused from frame to frame (the loop never
     // nests); a handler that keeps a copy keeps its own. The texts are kept
     // per type, so that each type's fields keep their storage between its
-    // frames rather than giving it up to a type with fewer fields.
+    // frames rather than giving it up to a type with fewer fields. body_
+    // holds a raw frame's body, or a body to decode that wraps in the ring.
     std::array<QStringList, 256> fields_;
     QByteArray body_;
 };

@@ -59,6 +59,10 @@ void MessageTables::EncodeSendMsg(MsgInfo& info, const QString& msg, QByteArray&
 }
 
 bool MessageTables::DecodeRecMsg(const MsgInfo& info, const QByteArray& body, QStringList& fields) const {
+    // A fixed table is read where it stands; only a rule builds one.
+    if (info.cmdType < 1 || info.cmdType > kMaxReceiveType) return false;
+    const ReceiveEntry& entry = receive_[info.cmdType];
+    if (!entry.rule) return !entry.fixed.IsEmpty() && DecodeMsg(entry.fixed, info, body, fields);
     FieldTable built;
     const FieldTable* table = ReceiveTable(info.cmdType, body, built);
     if (!table || table->IsEmpty()) return false;

@@ -25,26 +25,14 @@ QByteArray ReceiveRing::Peek(int count) const {
     return out;
 }
 
-void ReceiveRing::PeekInto(int count, uint8_t* out) const {
-    const int first = std::min(count, capacity_ - head_);
-    std::memcpy(out, buffer_.data() + head_, static_cast<size_t>(first));
-    std::memcpy(out + first, buffer_.data(), static_cast<size_t>(count - first));
-}
-
+// Out of line on purpose: inlined into the receive loop the copy of a body
+// became a string instruction that costs more than the library's copy for the
+// short bodies most frames have.
 void ReceiveRing::Take(int count, char* out) {
     count = std::min(count, Waiting());
     if (count <= 0) return;
-    const int first = std::min(count, capacity_ - head_);
-    // Bytes to chars: a plain copy, not an element-wise conversion.
-    std::memcpy(out, buffer_.data() + head_, static_cast<size_t>(first));
-    std::memcpy(out + first, buffer_.data(), static_cast<size_t>(count - first));
+    CopyFromHead(count, out);
     Skip(count);
-}
-
-void ReceiveRing::Skip(int count) {
-    count = std::min(count, Waiting());
-    head_ += count;
-    if (head_ >= capacity_) head_ -= capacity_;
 }
 
 }  // namespace korvath

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace korvath {
@@ -31,14 +33,45 @@ public:
     // `count` waiting bytes from the head, without taking them.
     QByteArray Peek(int count) const;
     // The same into `out` (count <= Waiting()).
-    void PeekInto(int count, uint8_t* out) const;
+    void PeekInto(int count, uint8_t* out) const { CopyFromHead(count, out); }
+    // The `count` bytes from the head where they stand when they do not wrap
+    // (count <= Waiting()), otherwise copied into `scratch`.
+    const uint8_t* PeekView(int count, uint8_t* scratch) const {
+        if (head_ + count <= capacity_) return buffer_.data() + head_;
+        CopyFromHead(count, scratch);
+        return scratch;
+    }
+    // The `count` bytes from the head followed by one more byte of the
+    // buffer (waiting or free), for a reader that needs a zero after them:
+    // null when the `count` + 1 bytes would wrap.
+    uint8_t* SpanWithOneMore(int count) {
+        return head_ + count < capacity_ ? buffer_.data() + head_ : nullptr;
+    }
     // Takes `count` waiting bytes (at most Waiting()) from the head into `out`.
     void Take(int count, char* out);
     // Drops up to `count` bytes from the head.
-    void Skip(int count);
+    void Skip(int count) {
+        count = std::min(count, Waiting());
+        head_ += count;
+        if (head_ >= capacity_) head_ -= capacity_;
+    }
     void Clear() { head_ = rear_ = 0; }
 
 private:
+    // Inline, with a single copy where the bytes do not wrap: the receive
+    // loop peeks and takes a few bytes per frame, and a call per step cost
+    // more than the copy.
+    void CopyFromHead(int count, void* out) const {
+        auto* to = static_cast<char*>(out);
+        const int first = capacity_ - head_;
+        if (count <= first) {
+            std::memcpy(to, buffer_.data() + head_, static_cast<size_t>(count));
+            return;
+        }
+        std::memcpy(to, buffer_.data() + head_, static_cast<size_t>(first));
+        std::memcpy(to + first, buffer_.data(), static_cast<size_t>(count - first));
+    }
+
     int capacity_;
     std::vector<uint8_t> buffer_;  // allocated at the first arrival
     int head_ = 0;

@@ -151,6 +151,24 @@ TEST_F(FrameReceiverTest, ABodyOneByteShortReadsTheAppendedZero) {
     EXPECT_EQ(events_, (std::vector<Event>{{29, 1, {"5"}, {}}}));
 }
 
+// A body is read where it stands in the ring with a zero after it for the
+// time: a body one byte short reads that zero, not the next frame's marker,
+// and the next frame is found whole. The prefixes put the body's end one
+// byte before the ring's end, at it, past it, and the header across it.
+TEST_F(FrameReceiverTest, AShortBodyBeforeTheNextFrameReadsZeroWhereverItLies) {
+    for (const int prefix : {43, 44, 45, 60}) {
+        SCOPED_TRACE(prefix);
+        events_.clear();
+        auto& receiver = Receiver(64);
+        receiver.Receive(Frame(7, 1, QByteArray("\x01", 1) + QByteArray(prefix - 20, 'x')));
+        receiver.Receive(Frame(29, 2, Hex("05")) + Frame(29, 3, Hex("06 00")));
+        EXPECT_EQ(events_, (std::vector<Event>{{7, 1, {"1", QString(prefix - 20, 'x')}, {}},
+                                               {29, 2, {"5"}, {}},
+                                               {29, 3, {"6"}, {}}}));
+        EXPECT_EQ(receiver.Ring().Waiting(), 0);
+    }
+}
+
 TEST_F(FrameReceiverTest, AnArrivalThatDoesNotFitIsDroppedWhole) {
     auto& receiver = Receiver(64);
     const QByteArray frame = Frame(7, 1, QByteArray("\x01", 1) + QByteArray(30, 'x'));  // 50 bytes
