@@ -26,7 +26,7 @@ function(korvath_share_precompiled_headers)
     target_precompile_headers(korvath_pch_tests PRIVATE ${pch_dir}/TestHeaders.h)
   endif()
 
-  _korvath_targets_under(${CMAKE_SOURCE_DIR} targets)
+  korvath_targets_under(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     if(target MATCHES "^korvath_pch_")
       continue()
@@ -58,17 +58,6 @@ function(korvath_share_precompiled_headers)
       target_precompile_headers(${target} REUSE_FROM korvath_pch_core)
     endif()
   endforeach()
-endfunction()
-
-# Every target defined in the folder or below it.
-function(_korvath_targets_under dir out)
-  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    _korvath_targets_under(${child} below)
-    list(APPEND found ${below})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # Sets the variable named by out_var to ON when the target links a Qt module,
