@@ -1,6 +1,7 @@
 #include "platform/web/OutsideClickGate.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/web/NavigationRule.h"
 
 namespace platform {
 
@@ -21,6 +22,21 @@ bool OutsideClickGate::OpenOutside(const QUrl& target, const WebBrowserSettings&
         return false;
     }
     return settings.openOutside && settings.openOutside(target.toString());
+}
+
+bool OutsideClickGate::Admit(const QUrl& target, bool mainFrame, const QUrl& loaded,
+                             const WebBrowserSettings& settings) {
+    switch (JudgeNavigation(target, mainFrame, loaded, settings.webHost)) {
+    case NavigationVerdict::Stay:
+        return true;
+    case NavigationVerdict::Outside:
+        OpenOutside(target, settings);
+        return false;
+    case NavigationVerdict::Refuse:
+        if (settings.log) settings.log(RefusalLine(target));
+        return false;
+    }
+    return false;
 }
 
 }  // namespace platform

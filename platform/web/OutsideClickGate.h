@@ -22,6 +22,10 @@ public:
     // and takes it; otherwise logs a line (scheme and host only) and opens
     // nothing. True when it was handed on.
     bool OpenOutside(const QUrl& target, const WebBrowserSettings& settings);
+    // A page's navigation to `target`, judged by JudgeNavigation against the
+    // page's own address `loaded`: true when the page may go there; an
+    // outside address goes to OpenOutside, a refused one is logged.
+    bool Admit(const QUrl& target, bool mainFrame, const QUrl& loaded, const WebBrowserSettings& settings);
 
 private:
     bool credit_ = false;

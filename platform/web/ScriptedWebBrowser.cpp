@@ -1,7 +1,5 @@
 #include "platform/web/ScriptedWebBrowser.h"
 
-#include "platform/web/NavigationRule.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -21,18 +19,9 @@ bool ScriptedWebBrowser::Navigate(const QString& address) {
 }
 
 bool ScriptedWebBrowser::PageNavigates(const QUrl& target, bool mainFrame) {
-    switch (JudgeNavigation(target, mainFrame, own_, settings_.webHost)) {
-    case NavigationVerdict::Stay:
-        if (mainFrame) loaded_ << target.toString();
-        return true;
-    case NavigationVerdict::Outside:
-        gate_.OpenOutside(target, settings_);
-        return false;
-    case NavigationVerdict::Refuse:
-        if (settings_.log) settings_.log(RefusalLine(target));
-        return false;
-    }
-    return false;
+    if (!gate_.Admit(target, mainFrame, own_, settings_)) return false;
+    if (mainFrame) loaded_ << target.toString();
+    return true;
 }
 
 QList<ScriptedWebBrowser*>& ScriptedWebBrowser::Made() {

@@ -1,7 +1,5 @@
 #include "platform/webengine/GuardedWebPage.h"
 
-#include "platform/web/NavigationRule.h"
-
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -60,17 +58,7 @@ void GuardedWebPage::LoadOwn(const QUrl& address) {
 }
 
 bool GuardedWebPage::Admit(const QUrl& target, bool mainFrame) {
-    switch (JudgeNavigation(target, mainFrame, loaded_, settings_.webHost)) {
-    case NavigationVerdict::Stay:
-        return true;
-    case NavigationVerdict::Outside:
-        gate_.OpenOutside(target, settings_);
-        return false;
-    case NavigationVerdict::Refuse:
-        if (settings_.log) settings_.log(RefusalLine(target));
-        return false;
-    }
-    return false;
+    return gate_.Admit(target, mainFrame, loaded_, settings_);
 }
 
 bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
