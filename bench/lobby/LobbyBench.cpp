@@ -15,7 +15,7 @@
 // price of a pass of three changes a row over one rebuild, the same at
 // every count, so the pass grows linearly with the rows: at most 30 rebuilds.
 #include "bench/BenchRatio.h"
-#include "bench/PaintCounter.h"
+#include "testkit/common/PaintCounter.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
@@ -112,7 +112,7 @@ void FillHosts(int count) {
     Hosts().HostListRoomId = 11;
 }
 
-using benchpaint::PaintCounter;
+using testkit::PaintCounter;
 
 // Three list windows on screen (offscreen); Turn() ends a turn of the event
 // loop and tells whether the first list painted exactly once in it.

@@ -25,7 +25,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
-#include "bench/PaintCounter.h"
+#include "testkit/common/PaintCounter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -90,7 +90,7 @@ void DecodeTeam(benchmark::State& state, int members) {
         for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
 }
 
-using benchpaint::PaintCounter;
+using testkit::PaintCounter;
 
 void ReceiveTeam(benchmark::State& state, int members, bool shown) {
     const auto bodies = Bodies(members);

@@ -1,12 +1,12 @@
 #pragma once
 
-// Counts the paint events of the widgets it is installed on, so that a
-// benchmark can tell that a pass painted as often as it should.
+// Counts the paint events of the widgets it is installed on, so that a test
+// or a benchmark can tell that a pass painted as often as it should.
 
 #include <QEvent>
 #include <QObject>
 
-namespace benchpaint {
+namespace testkit {
 
 class PaintCounter : public QObject {
 public:
@@ -17,4 +17,4 @@ public:
     int paints = 0;
 };
 
-}  // namespace benchpaint
+}  // namespace testkit

@@ -2,6 +2,7 @@
 #include "TestApp.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "testkit/common/PaintCounter.h"
 
 #include <QEvent>
 #include <QWheelEvent>
@@ -112,15 +113,7 @@ TEST_F(ListWidgetTest, AnAmpersandIsDrawnAsItIs) {
     EXPECT_GT(two, one + one / 2);
 }
 
-// Counts the paints of what it watches.
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-    int paints = 0;
-};
+using testkit::PaintCounter;
 
 TEST_F(ListWidgetTest, ChangesInOneTurnOfTheEventLoopPaintOnceAndShowWhatPaintingAtOnceShows) {
     ucListWidget now, later;
