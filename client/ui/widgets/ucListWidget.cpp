@@ -109,10 +109,8 @@ void ucListWidget::PaintText(const QString& text, const QRect& box, int32_t alig
         painter.setFont(font_);
         painter.setPen(textColour_);
         painter.setClipRect(box);
-        const Qt::Alignment horizontal = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
         // Outside text is drawn as it is: no shortcut marks, one line, an ellipsis when it does not fit.
-        const QString shown = QFontMetrics(font_).elidedText(text, Qt::ElideRight, box.width(), Qt::TextSingleLine);
-        painter.drawText(box, static_cast<int>(horizontal | Qt::AlignTop) | Qt::TextSingleLine, shown);
+        layouts_.Draw(painter, text, box, align);
         painter.setClipping(false);
     });
 }

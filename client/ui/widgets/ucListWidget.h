@@ -2,6 +2,7 @@
 
 #include "client/ui/ListSurface.h"
 #include "client/ui/ucList.h"
+#include "client/ui/widgets/TextLayoutCache.h"
 
 #include <QFont>
 #include <QImage>
@@ -71,6 +72,7 @@ private:
     QImage frame_;  // the list area's persistent image
     QFont font_;
     QColor textColour_;
+    TextLayoutCache layouts_;
     QTimer timerBar_;
     Grab grab_ = Grab::None;
     bool afterDoubleClick_ = false;
