@@ -5,11 +5,10 @@
 // 100 members), decoded and taken through RecMsg_111 and RecMsg_116 into
 // the war-team window's member list, beside decoding the same bodies alone.
 // Each pass ends with a turn of the event loop. With the window closed (as
-// at log-in) the list paints nothing; goal: at most 10x the decoding. With
-// the window on screen (offscreen) the member list must paint exactly once
-// in the turn, whatever the number of members; goal: at most 20x. Both
-// goals are the same at every size, so the cost grows linearly with the
-// team.
+// at log-in) the list paints nothing; with the window on screen (offscreen)
+// the member list must paint exactly once in the turn, whatever the number
+// of members. Goal for both: at most 10x the decoding, the same at every
+// size, so the cost grows linearly with the team.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -30,7 +29,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -131,13 +129,13 @@ int main(int argc, char** argv) {
     for (int members : {10, 100, 1000}) {
         const std::string n = std::to_string(members);
         const std::string decode = "BM_DecodeTeam/" + n;
-        for (const auto& [shown, name, goal] : {std::tuple{false, "BM_ReceiveTeamClosed/", 10.0},
-                                                std::tuple{true, "BM_ReceiveTeamShown/", 20.0}}) {
+        for (const auto& [shown, name] :
+             {std::pair{false, "BM_ReceiveTeamClosed/"}, std::pair{true, "BM_ReceiveTeamShown/"}}) {
             const std::string ours = name + n;
             benchmark::RegisterBenchmark(ours.c_str(), ReceiveTeam, members, shown);
             comparisons.push_back({std::string(shown ? "window shown" : "window closed") +
                                        ": team and states / decoding, members: " + n,
-                                   ours, decode, false, goal});
+                                   ours, decode, false, 10.0});
         }
         benchmark::RegisterBenchmark(decode.c_str(), DecodeTeam, members);
     }

@@ -28,7 +28,8 @@ const TextLayoutCache::Text& TextLayoutCache::Layout(const QFont& font, const QS
     Text entry;
     entry.shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width, Qt::TextSingleLine);
     entry.advance = QFontMetricsF(font).horizontalAdvance(entry.shown);
-    const bool controls = std::any_of(entry.shown.cbegin(), entry.shown.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    const bool controls =
+        std::any_of(entry.shown.cbegin(), entry.shown.cend(), [](QChar c) { return c.unicode() < 0x20; });
     if (!controls && !font.underline()) {
         QStaticText& laidOut = entry.laidOut.emplace(entry.shown);
         laidOut.setTextFormat(Qt::PlainText);

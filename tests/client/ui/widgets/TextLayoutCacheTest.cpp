@@ -41,12 +41,13 @@ QImage TextBox(const QFont& font, const QString& text, const QRect& box, int ali
 TEST(TextLayoutCacheTest, DrawsEveryTextAsAOneLineTextBoxDoesFirstTimeAndAgain) {
     test::WindowTestApp();
     TextLayoutCache cache;
-    const QStringList texts{QStringLiteral("队员0001号"), QStringLiteral("20001"),  QStringLiteral("12/34"),
+    const QStringList texts{QStringLiteral("队员0001号"), QStringLiteral("20001"), QStringLiteral("12/34"),
                             QStringLiteral("【战队】abc测试"), QStringLiteral("龙之队每晚八点集合训练，不见不散"),
                             QString(), QStringLiteral("a\nb c"), QStringLiteral("x\ty"), QStringLiteral("名\r\n字"),
                             QStringLiteral(" &amp; <b>k</b> ")};
     // The same texts in other fonts and widths must not come back from an earlier layout.
-    for (const QFont& font : {ListFont(9, false), ListFont(14, false), ListFont(9, true), ListFont(10.5, true)}) {
+    for (const QFont& font :
+         {ListFont(9, false), ListFont(14, false), ListFont(9, true), ListFont(10.5, true)}) {
         const int height = qCeil(QFontMetricsF(font).height());
         for (const QString& text : texts) {
             for (int width : {30, 80, 155}) {
