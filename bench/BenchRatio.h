@@ -40,11 +40,14 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0) continue;
             const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            // A benchmark given arguments is named with them, as it is reported: "BM_Lookup/10000".
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Iteration) {
-                seconds_[run.run_name.function_name].push_back(perIteration);
+                seconds_[name].push_back(perIteration);
             } else if (run.aggregate_name == "median") {
                 // Reported alone when only the aggregates are shown.
-                medians_[run.run_name.function_name] = perIteration;
+                medians_[name] = perIteration;
             }
         }
     }
@@ -66,7 +69,15 @@ private:
     std::map<std::string, double> medians_;
 };
 
-inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+// A goal on one benchmark's own median CPU time per iteration, in milliseconds.
+struct Ceiling {
+    std::string label;
+    std::string ours;
+    double goalMs;
+};
+
+inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
+                         const std::vector<Ceiling>& ceilings = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
@@ -80,6 +91,11 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
         const bool met = c.asSpeed ? ratio >= c.goal : ratio <= c.goal;
         std::printf("%s: %.2fx %s (goal %s %.2fx) %s\n", c.label.c_str(), ratio, c.asSpeed ? "the speed" : "the time",
                     c.asSpeed ? ">=" : "<=", c.goal, met ? "met" : "MISSED");
+    }
+    for (const Ceiling& c : ceilings) {
+        const double ms = reporter.Median(c.ours) * 1e3;
+        if (ms <= 0) continue;
+        std::printf("%s: %.3f ms (goal <= %.3f ms) %s\n", c.label.c_str(), ms, c.goalMs, ms <= c.goalMs ? "met" : "MISSED");
     }
     return 0;
 }

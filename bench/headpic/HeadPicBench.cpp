@@ -2,9 +2,12 @@
 // hit (the picture decoded) and a miss (the placeholder decoded, the fetch
 // asked), beside an exact-name QFileInfo::exists in the same folder. The
 // lookup ignores letter case through a table of the folder's names, listed
-// again only when the folder changes.
+// again only when the folder changes. Goal: at 10,000 files a lookup takes at
+// most 0.1 ms and at most twice what it takes at 10.
 #include "client/shellmain/HeadPictures.h"
 #include "platform/paths/ProgramPaths.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,9 +63,15 @@ BENCHMARK(BM_ExactNameExists)->Arg(10)->Arg(1000)->Arg(10000);
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::vector<benchratio::Comparison> comparisons;
+    std::vector<benchratio::Ceiling> ceilings;
+    for (const std::string kind : {"Hit", "Miss"}) {
+        const std::string name = "BM_LoadHeadPic" + kind;
+        comparisons.push_back({"head picture " + kind + ", 10,000 files / 10 files", name + "/10000", name + "/10",
+                               false, 2.0});
+        ceilings.push_back({"head picture " + kind + " at 10,000 files", name + "/10000", 0.1});
+    }
+    return benchratio::RunAndCompare(argc, argv, comparisons, ceilings);
 }

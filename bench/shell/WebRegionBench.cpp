@@ -2,9 +2,12 @@
 // corner pieces (GetKekPic) and the region of its non-white pixels
 // (CreateInDibRg) — for the head-upload (387 x 160), sign-up (941 x 560) and
 // a screen-sized (1900 x 1000) page, beside the same outline made directly
-// as the window's rectangle less its four corners, in one run.
+// as the window's rectangle less its four corners, in one run. Goal: the
+// screen-sized outline in at most 5 ms.
 #include "client/shell/webapi/WindowMask.h"
 #include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -89,9 +92,8 @@ BENCHMARK(BM_RectangleLessCorners)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunAndCompare(argc, argv, {},
+                                     {{"outline of a 1900 x 1000 page", "BM_DisplayRegion/1900/1000", 5.0}});
 }
