@@ -86,7 +86,11 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
     for (const Comparison& c : comparisons) {
         const double ours = reporter.Median(c.ours);
         const double baseline = reporter.Median(c.baseline);
-        if (ours <= 0 || baseline <= 0) continue;
+        if (ours <= 0 || baseline <= 0) {
+            // A misspelt name must not pass for a goal left out.
+            std::printf("%s: not measured (%s, %s)\n", c.label.c_str(), c.ours.c_str(), c.baseline.c_str());
+            continue;
+        }
         const double ratio = c.asSpeed ? baseline / ours : ours / baseline;
         const bool met = c.asSpeed ? ratio >= c.goal : ratio <= c.goal;
         std::printf("%s: %.2fx %s (goal %s %.2fx) %s\n", c.label.c_str(), ratio, c.asSpeed ? "the speed" : "the time",
@@ -94,7 +98,10 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
     }
     for (const Ceiling& c : ceilings) {
         const double ms = reporter.Median(c.ours) * 1e3;
-        if (ms <= 0) continue;
+        if (ms <= 0) {
+            std::printf("%s: not measured (%s)\n", c.label.c_str(), c.ours.c_str());
+            continue;
+        }
         std::printf("%s: %.3f ms (goal <= %.3f ms) %s\n", c.label.c_str(), ms, c.goalMs, ms <= c.goalMs ? "met" : "MISSED");
     }
     return 0;

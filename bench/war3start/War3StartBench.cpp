@@ -103,17 +103,17 @@ void BM_StormLibAdds(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+BENCHMARK(BM_War3VerChange)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StormLibAdds)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One name per size: the comparisons find the runs by name.
     std::vector<benchratio::Comparison> comparisons;
     for (const int count : {10, 100, 1000}) {
-        const std::string ours = "BM_War3VerChange_" + std::to_string(count);
-        const std::string baseline = "BM_StormLibAdds_" + std::to_string(count);
-        benchmark::RegisterBenchmark(ours.c_str(), BM_War3VerChange)->Arg(count)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(baseline.c_str(), BM_StormLibAdds)->Arg(count)->Unit(benchmark::kMillisecond);
-        comparisons.push_back({"War3VerChange of " + std::to_string(count) + " files / StormLib adds", ours, baseline, false, 2.0});
+        const std::string n = std::to_string(count);
+        comparisons.push_back(
+            {"War3VerChange of " + n + " files / StormLib adds", "BM_War3VerChange/" + n, "BM_StormLibAdds/" + n, false, 2.0});
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }
