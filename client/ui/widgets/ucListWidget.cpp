@@ -31,6 +31,8 @@ int16_t ShiftCode(Qt::KeyboardModifiers modifiers) {
 
 ucListWidget::ucListWidget(QWidget* parent) : QWidget(parent), list_(this) {
     setMouseTracking(true);
+    // Every paint covers the whole widget, so the window beneath need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     font_.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     timerBar_.setInterval(ucList::kTimerBarMs);
     connect(&timerBar_, &QTimer::timeout, this, [this] {
