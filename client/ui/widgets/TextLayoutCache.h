@@ -21,15 +21,16 @@ namespace korvath {
 // kMaxTexts texts or kMaxFonts fonts.
 class TextLayoutCache {
 public:
-    static constexpr int kMaxTexts = 4096;
-    static constexpr size_t kMaxFonts = 16;
-
     // Draws `text` on one line in `box` with the painter's font and pen, elided
     // on the right when it does not fit; `align` 0 left, 1 right, 2 centred.
     // It looks exactly as a one-line text box (QPainter::drawText) would.
     void Draw(QPainter& painter, const QString& text, const QRect& box, int32_t align);
 
 private:
+    // A few screens of a list's cells.
+    static constexpr int kMaxTexts = 1024;
+    static constexpr size_t kMaxFonts = 16;
+
     struct Text {
         QString shown;       // elided
         double advance = 0;  // how far `shown` moves the pen, for aligning it
