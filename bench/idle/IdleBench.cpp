@@ -223,7 +223,7 @@ void RunScene(benchmark::State& state, IdleScene scene) {
 
         Result result;
         for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
+            if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;  // the last: as measured
         result.seconds = SecondsByName(before, after);
         double clientSeconds = 0;
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)

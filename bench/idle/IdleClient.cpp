@@ -93,6 +93,10 @@ private:
             PrintRunningTimers();
             std::printf("ready\n");
             std::fflush(stdout);
+            // Again as the measured interval begins, after the parent's settle time.
+            bool ok = false;
+            const int settle = qEnvironmentVariableIntValue("KORVATH_IDLE_SETTLE", &ok);
+            QTimer::singleShot((ok && settle > 0 ? settle : 10) * 1000, [] { PrintRunningTimers(); });
         } else if (deadline_.elapsed() > 120000) {
             std::fprintf(stderr, "the scripted user gave up waiting: %s\n", steps_[next_].what);
             std::exit(3);
