@@ -174,6 +174,7 @@ QString Self;
 struct Result {
     double clientPercent = 0;
     QString timers;
+    QString webViews;
     QMap<QString, double> seconds;
 };
 std::map<IdleScene, Result> Results;
@@ -222,8 +223,11 @@ void RunScene(benchmark::State& state, IdleScene scene) {
         client.waitForFinished(10000);
 
         Result result;
-        for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n')))
+        // The last of each: as the measured interval began.
+        for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
+            if (line.startsWith(QLatin1String("web views shown:"))) result.webViews = line;
+        }
         result.seconds = SecondsByName(before, after);
         double clientSeconds = 0;
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
@@ -244,6 +248,7 @@ void PrintResults() {
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
             std::printf("           %-16s %7.3f s CPU\n", qPrintable(it.key()), it.value());
         std::printf("           %s\n", qPrintable(result.timers));
+        std::printf("           %s\n", qPrintable(result.webViews));
     }
 }
 

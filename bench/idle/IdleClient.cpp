@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -93,6 +94,13 @@ private:
             PrintRunningTimers();
             std::printf("ready\n");
             std::fflush(stdout);
+            // Again as the measured interval begins, after the parent's settle time.
+            bool ok = false;
+            const int settle = qEnvironmentVariableIntValue("KORVATH_IDLE_SETTLE", &ok);
+            QTimer::singleShot((ok && settle > 0 ? settle : 10) * 1000, [] {
+                PrintRunningTimers();
+                PrintShownWebViews();
+            });
         } else if (deadline_.elapsed() > 120000) {
             std::fprintf(stderr, "the scripted user gave up waiting: %s\n", steps_[next_].what);
             std::exit(3);
@@ -110,6 +118,17 @@ private:
                 running << QStringLiteral("%1 (%2 ms)").arg(korvath::MainTimers::Name(timer)).arg(timers.Timer(timer).interval());
         }
         std::fprintf(stderr, "main timers running: %s\n", qPrintable(running.join(QStringLiteral(", "))));
+    }
+
+    // The web views on screen, each of which the web engine keeps drawing.
+    static void PrintShownWebViews() {
+        QStringList shown;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (!widget->inherits("QWebEngineView") || !widget->isVisible()) continue;
+            shown << QStringLiteral("%1 in %2").arg(widget->property("url").toUrl().path(),
+                                                    widget->window()->objectName());
+        }
+        std::fprintf(stderr, "web views shown: %s\n", qPrintable(shown.join(QStringLiteral(", "))));
     }
 
     QList<Step> steps_;

@@ -24,9 +24,12 @@ void HideStartBox() { CallInstalled(RoomEntryWindows().hideStartBox, "hideStartB
 
 }  // namespace
 
-bool GameWatch::Runs(const QString& exeName, bool full) {
+bool GameWatch::Runs(const QString& exeName, bool check) {
+    // A running game's check reads the names of its own processes again;
+    // only when none of them runs it any more are all processes read.
+    if (check && running_.StillRuns(exeName)) return true;
     // One look at the processes a tick, however many games look.
-    const Looked wanted = full || ticks_ == 0 ? Looked::kFull : Looked::kNew;
+    const Looked wanted = check || ticks_ == 0 ? Looked::kFull : Looked::kNew;
     if (looked_ < wanted) {
         running_.Look(wanted == Looked::kFull);
         looked_ = wanted;

@@ -9,10 +9,11 @@ namespace korvath {
 // The game watch of the 200 ms enter-room tick: notices a game's program
 // running and ending, puts each game's own files back once per run and
 // when its program ends, and hides the game-start box once War3 is in front
-// or has ended. A running game's process is looked up every 10 ticks; all
-// games of a tick share one look at the processes, which reads only the
-// processes new since the last tick but every process every 10th tick and
-// whenever a running game is looked up.
+// or has ended. A running game's process is looked up every 10 ticks, by
+// reading again the processes last seen running it. All games of a tick share
+// one look at the processes, which reads only the processes started since the
+// last tick, every process every 10th tick, and every process when a running
+// game's own processes no longer run it.
 class GameWatch {
 public:
     void Step();
@@ -23,7 +24,7 @@ public:
 
 private:
     void Look(int index);
-    bool Runs(const QString& exeName, bool full);
+    bool Runs(const QString& exeName, bool check);
 
     enum class Looked { kNot, kNew, kFull };
     Looked looked_ = Looked::kNot;  // this tick's look at the processes

@@ -2,6 +2,7 @@
 
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainTickCalls.h"
+#include "client/app/MainTimerWork.h"
 #include "client/app/MainUtilities.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgLine.h"
@@ -16,9 +17,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <array>
+#include <memory>
+#include <utility>
 
 namespace korvath {
 namespace {
+
+using LogoPixmaps = std::array<std::pair<Picture, QPixmap>, MainTimerWork::kLogoFrames>;
 
 void PlaySysMsgOn(frmMain& main) {
     SysMsgLabels labels;
@@ -71,13 +77,24 @@ void InstallMainTickWindows(frmMain& main) {
         main.SetSizeTwips(ShellMain().MainWidth, ShellMain().MainHeight);
         main.update();
     };
-    calls.showLogoFrame = [&main](int n) {
+    // The logo turns every 70 ms: each frame's picture becomes a pixmap once,
+    // and again only when the skin hands out another picture for it.
+    calls.showLogoFrame = [&main, made = std::make_shared<LogoPixmaps>()](int n) {
         const Picture frame = SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n));
         if (!frame) {
             main.imglogoplay->clear();
             return;
         }
-        main.imglogoplay->setPixmap(QPixmap::fromImage(*frame));
+        if (n < 0 || n >= static_cast<int>(made->size())) {
+            main.imglogoplay->setPixmap(QPixmap::fromImage(*frame));
+        } else {
+            auto& [picture, pixmap] = (*made)[static_cast<size_t>(n)];
+            if (picture != frame) {
+                picture = frame;
+                pixmap = QPixmap::fromImage(*frame);
+            }
+            main.imglogoplay->setPixmap(pixmap);
+        }
         main.imglogoplay->resize(frame->size());
     };
     calls.playSysMsg = [&main] { PlaySysMsgOn(main); };

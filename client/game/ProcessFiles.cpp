@@ -37,11 +37,24 @@ char StateLetter(const QString& pidFolder) {
     return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : '\0';
 }
 
+// The fields of /proc/<pid>/stat after the name, from the state letter on.
+QList<QByteArray> StatFields(const QString& pidFolder) {
+    const QByteArray stat = ReadSmall(pidFolder + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 1).simplified().split(' ');
+}
+
 }  // namespace
 
 QString ProcessRoot() { return Folder().isEmpty() ? QStringLiteral("/proc") : Folder(); }
 
 void SetProcessRoot(const QString& folder) { Folder() = folder; }
+
+QByteArray LastProcessId() {
+    const QByteArray loadavg = ReadSmall(ProcessRoot() + QStringLiteral("/loadavg")).trimmed();
+    const qsizetype blank = loadavg.lastIndexOf(' ');
+    return blank < 0 ? QByteArray() : loadavg.mid(blank + 1);
+}
 
 bool IsPidName(const char* name) {
     if (!name || !*name) return false;
@@ -64,6 +77,12 @@ QString ProgramName(const QString& pidFolder) {
 bool IsLiving(const QString& pidFolder) {
     const char state = StateLetter(pidFolder);
     return state != '\0' && state != 'Z';
+}
+
+bool IsKernelThread(const QString& pidFolder) {
+    constexpr qulonglong kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+    const QList<QByteArray> fields = StatFields(pidFolder);
+    return fields.size() > 6 && (fields[6].toULongLong() & kKernelThreadFlag) != 0;
 }
 
 bool IsZombie(const QString& pidFolder) { return StateLetter(pidFolder) == 'Z'; }

@@ -3,40 +3,81 @@
 #include "client/game/ProcessFiles.h"
 
 #include <QFile>
+#include <cstring>
 #include <dirent.h>
 
 namespace korvath {
+namespace {
+
+QString PidFolder(const QString& root, int32_t pid) { return root + QLatin1Char('/') + QString::number(pid); }
+
+}  // namespace
+
+void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
+    if (!process.name.isEmpty()) byName_.remove(process.name.toCaseFolded(), pid);
+    process.name = name;
+    if (!name.isEmpty()) byName_.insert(name.toCaseFolded(), pid);
+}
 
 void RunningPrograms::Look(bool full) {
     const QString root = ProcessRoot();
-    QHash<QString, Process> now;
-    now.reserve(processes_.size());
+    // Read before the listing, so that a process starting during it moves
+    // the id past this stamp and the next look lists again.
+    const QByteArray stamp = LastProcessId();
+    if (!full && !stamp.isEmpty() && stamp == stamp_) return;
+    stamp_ = stamp;
+    const uint32_t look = ++looks_;
     if (DIR* dir = opendir(QFile::encodeName(root).constData())) {
         while (const dirent* entry = readdir(dir)) {
             if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
-            const QString pid = QString::fromLatin1(entry->d_name);
-            const auto known = processes_.constFind(pid);
-            if (!full && known != processes_.constEnd() && known->inode == entry->d_ino) {
-                now.insert(pid, *known);
-                continue;
-            }
-            now.insert(pid, Process{entry->d_ino, ProgramName(root + QLatin1Char('/') + pid)});
+            bool ok = false;
+            const int32_t pid = QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(strlen(entry->d_name)))
+                                    .toInt(&ok);
+            if (!ok) continue;
+            Process& process = processes_[pid];
+            const bool known = process.look != 0 && process.inode == entry->d_ino;
+            process.look = look;
+            if (known && (!full || process.kernel)) continue;
+            const QString folder = PidFolder(root, pid);
+            process.inode = entry->d_ino;
+            if (!known) process.kernel = IsKernelThread(folder);
+            const QString name = ProgramName(folder);
+            if (!known || name != process.name) Name(pid, process, name);
         }
         closedir(dir);
     }
-    processes_ = std::move(now);
-    byName_.clear();
-    for (auto it = processes_.cbegin(); it != processes_.cend(); ++it) {
-        if (!it->name.isEmpty()) byName_.insert(it->name.toCaseFolded(), it.key());
+    for (auto it = processes_.begin(); it != processes_.end();) {
+        if (it->look == look) {
+            ++it;
+            continue;
+        }
+        if (!it->name.isEmpty()) byName_.remove(it->name.toCaseFolded(), it.key());
+        it = processes_.erase(it);
     }
 }
 
 bool RunningPrograms::Contains(const QString& exeName) const {
     if (exeName.isEmpty()) return false;
     const QString root = ProcessRoot();
-    const QList<QString> pids = byName_.values(exeName.toCaseFolded());
-    for (const QString& pid : pids) {
-        if (IsLiving(root + QLatin1Char('/') + pid)) return true;
+    const QString key = exeName.toCaseFolded();
+    for (auto it = byName_.constFind(key); it != byName_.cend() && it.key() == key; ++it) {
+        if (IsLiving(PidFolder(root, it.value()))) return true;
+    }
+    return false;
+}
+
+bool RunningPrograms::StillRuns(const QString& exeName) {
+    if (exeName.isEmpty()) return false;
+    const QString root = ProcessRoot();
+    const QString key = exeName.toCaseFolded();
+    for (const int32_t pid : byName_.values(key)) {
+        const QString folder = PidFolder(root, pid);
+        const QString name = ProgramName(folder);
+        if (name.toCaseFolded() != key) {
+            Name(pid, processes_[pid], name);
+            continue;
+        }
+        if (IsLiving(folder)) return true;
     }
     return false;
 }

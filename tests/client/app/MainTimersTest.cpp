@@ -24,24 +24,34 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace korvath::test {
 namespace {
 
-// A process folder made here: one folder per pid with the files the lookup reads.
+// A process folder made here: one folder per pid with the files the lookup
+// reads, and the kernel's last process id in `loadavg`, moved by every new
+// process as the kernel moves it.
 class FakeProcesses {
 public:
-    FakeProcesses() { SetProcessFolder(dir_.path()); }
+    static constexpr qulonglong kUserFlags = 0x00400100;
+    static constexpr qulonglong kKernelFlags = 0x00208040;
+
+    FakeProcesses() {
+        SetProcessFolder(dir_.path());
+        MoveLastId(300);
+    }
     ~FakeProcesses() { SetProcessFolder(QString()); }
 
-    void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = "x") {
+    void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = "x",
+               qulonglong flags = kUserFlags) {
         const QString folder = dir_.filePath(QString::number(pid));
-        QDir().mkpath(folder);
-        Write(folder + QStringLiteral("/cmdline"), cmdline);
-        Write(folder + QStringLiteral("/comm"), comm + '\n');
-        Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 1 1");
+        if (!QFileInfo::exists(folder)) MoveLastId(pid);
+        Place(pid, cmdline, state, comm, flags);
     }
+    // A process the kernel's id does not count (which no real kernel makes).
+    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', "x", kUserFlags); }
     void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
     // A new process under a pid that ended: its folder is another folder.
     void Reuse(int pid, const QByteArray& cmdline) {
@@ -49,8 +59,19 @@ public:
         Start(pid, cmdline);
         QDir(dir_.filePath(QStringLiteral("ended"))).removeRecursively();
     }
+    // A thread or a short-lived process somewhere moves the id on.
+    void MoveLastId(int id) { Write(dir_.filePath(QStringLiteral("loadavg")), "0.08 0.11 0.09 1/184 " + QByteArray::number(id) + '\n'); }
 
 private:
+    void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags) {
+        const QString folder = dir_.filePath(QString::number(pid));
+        QDir().mkpath(folder);
+        Write(folder + QStringLiteral("/cmdline"), cmdline);
+        Write(folder + QStringLiteral("/comm"), comm + '\n');
+        Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 1 1 0 -1 " +
+                                                    QByteArray::number(flags) + " 120 0 0");
+    }
+
     static void Write(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -160,6 +181,58 @@ TEST_F(MainTimersTest, RunningProgramsKeepsUpWithProcessesThatStartEndOrChangeTh
     running.Look(false);
     EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
     EXPECT_FALSE(running.Contains(QStringLiteral("ra2.exe")));
+}
+
+TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdMoved) {
+    processes_.Start(10, QByteArray("/bin/bash\0", 10));
+    processes_.Start(11, QByteArray(), 'S', "kworker/0:1", FakeProcesses::kKernelFlags);
+    RunningPrograms running;
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("bash")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));
+
+    // Nothing started as far as the kernel's id goes: a plain look reads nothing.
+    processes_.StartUncounted(12, QByteArray("War3.exe\0", 9));
+    running.Look(false);
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+    // Any start elsewhere moves the id and the next plain look lists again.
+    processes_.MoveLastId(13);
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe")));
+
+    // A full look lists whatever the id says and reads every user process again.
+    processes_.StartUncounted(14, QByteArray("ra2.exe\0", 8));
+    processes_.Start(10, QByteArray("red.exe\0", 8));
+    running.Look(true);
+    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));
+}
+
+TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
+    processes_.Start(50, QByteArray("launcher\0", 9));
+    EnterRoomTicks(3);
+    GameInfo& war3 = *Catalog().GameList.at(1);
+    ASSERT_EQ(war3.runState, 0);
+    processes_.Start(51, QByteArray("/games/War3.exe\0", 16));
+    EnterRoomTicks(1);
+    EXPECT_EQ(war3.runState, 1);
+}
+
+TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAnotherProgram) {
+    processes_.Start(60, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    GameInfo& war3 = *Catalog().GameList.at(1);
+    ASSERT_EQ(war3.runState, 1);
+    processes_.Start(60, QByteArray("/bin/bash\0", 10));
+    int ticks = 0;
+    while (war3.runState != 0 && ticks < 20) {
+        EnterRoomTicks(1);
+        ++ticks;
+    }
+    EXPECT_LE(ticks, 10);
+    EXPECT_EQ(war3.runState, 0);
 }
 
 TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWithinTenTicks) {

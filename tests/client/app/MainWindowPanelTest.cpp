@@ -1,12 +1,16 @@
 #include "MainWindowFixture.h"
 #include "Screenshot.h"
+#include "client/app/MainTimerWork.h"
 #include "client/catalog/Advertisements.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/webapi/WebPicture.h"
 #include "client/shell/webapi/frmWeb.h"
+#include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/cls_ImageList.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "GifWriter.h"
@@ -199,6 +203,23 @@ TEST_F(MainWindowPanelTest, MinimiseWithoutATrayIcon) {
     Click(*frm->iButMin);
     EXPECT_TRUE(frm->isMinimized() || frm->windowState().testFlag(Qt::WindowMinimized));
     EXPECT_TRUE(frm->isVisible());
+}
+
+TEST_F(MainWindowPanelTest, TheLogoShowsEachFrameOfTheSkinTurnAfterTurn) {
+    const MainTickCalls& ticks = MainTickWindows();
+    QImage previous;
+    for (int turn = 0; turn < 2; ++turn) {
+        for (int n = 0; n < MainTimerWork::kLogoFrames; ++n) {
+            ticks.showLogoFrame(n);
+            const Picture frame = SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n));
+            ASSERT_TRUE(frame);
+            const QImage shown = frm->imglogoplay->pixmap().toImage().convertToFormat(frame->format());
+            EXPECT_EQ(shown, *frame) << "turn " << turn << " frame " << n;
+            EXPECT_EQ(frm->imglogoplay->size(), frame->size());
+            EXPECT_NE(shown, previous) << "turn " << turn << " frame " << n;
+            previous = shown;
+        }
+    }
 }
 
 }  // namespace
