@@ -69,6 +69,18 @@ bool MakeArchive(const QString& path, const std::vector<PatchFile>& files) {
     return SFileCloseArchive(archive);
 }
 
+// One file added as the update adds a script: deflated, replacing one of
+// the same name.
+void AddFile(HANDLE archive, const char* name, const QByteArray& bytes) {
+    HANDLE handle = nullptr;
+    if (!SFileCreateFile(archive, name, 0, static_cast<DWORD>(bytes.size()), 0, MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING,
+                         &handle)) {
+        return;
+    }
+    SFileWriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), MPQ_COMPRESSION_ZLIB);
+    SFileFinishFile(handle);
+}
+
 // War3's folder as a restore leaves it: a fresh "War3Patch.mpq", no backup
 // and no journal.
 void FreshTarget(const QString& folder, const QString& pristine, const QString& journal) {
@@ -117,13 +129,7 @@ void BM_StormLibAdds(benchmark::State& state) {
         HANDLE archive = nullptr;
         SFileOpenArchive(target.constData(), 0, 0, &archive);
         SFileSetMaxFileCount(archive, 1024);
-        for (const PatchFile& file : setting.files) {
-            HANDLE handle = nullptr;
-            SFileCreateFile(archive, file.name.c_str(), 0, static_cast<DWORD>(file.bytes.size()), 0,
-                            MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING, &handle);
-            SFileWriteFile(handle, file.bytes.constData(), static_cast<DWORD>(file.bytes.size()), MPQ_COMPRESSION_ZLIB);
-            SFileFinishFile(handle);
-        }
+        for (const PatchFile& file : setting.files) AddFile(archive, file.name.c_str(), file.bytes);
         SFileCloseArchive(archive);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -153,11 +159,7 @@ void BM_StormLibCopies(benchmark::State& state) {
             DWORD read = 0;
             SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
             SFileCloseFile(file);
-            HANDLE handle = nullptr;
-            SFileCreateFile(archive, found.cFileName, 0, static_cast<DWORD>(bytes.size()), 0,
-                            MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING, &handle);
-            SFileWriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), MPQ_COMPRESSION_ZLIB);
-            SFileFinishFile(handle);
+            AddFile(archive, found.cFileName, bytes);
         }
         if (search) SFileFindClose(search);
         SFileCloseArchive(archive);
