@@ -1,7 +1,29 @@
-// The patch archive update of 10, 100 and 1,000 files next to StormLib alone
-// adding the same files from memory, in the same run. Ours also reads each
-// file out of the client's archive and keeps War3's archive as a backup; the
-// goal is at most 2x the bare adds' time.
+// The patch archive update of 10, 100 and 1,000 files next to two StormLib
+// baselines, in the same run. Each iteration starts from War3's folder as a
+// restore leaves it: War3's own archive, no backup, and a swap journal of its
+// own (in the run's folder) that records none.
+//
+// "StormLib adds" adds the same files from memory to the open archive and
+// nothing else. Beside those adds the update does work that baseline leaves
+// out: it copies War3's archive to its backup (a full copy, synced to disk),
+// records that backup in the swap journal first (a second synced write),
+// resolves the folder's names in any letter case, and opens, lists and reads
+// the client's archive file by file, both archives' tables held at once. At
+// 10 files that work is most of the update's time, so the ratio to the bare
+// adds is highest there. The goal is at most 2x those adds.
+//
+// "StormLib copies" does that same work with StormLib and Qt directly: the
+// backup copy, then every file but "(listfile)" read out of the client's
+// archive and added. Against it the ratio is what the update's own
+// bookkeeping costs (the journal, names in any letter case, the file list);
+// it is held to the same 2x.
+//
+// The heap is told to keep what it grows to. With its default thresholds the
+// allocator gives memory back whenever the free space at its top passes a
+// limit, and faults it in again on the next allocation; the update, holding
+// two archives' tables of 4,096 entries, passes that limit and the bare adds
+// with one archive do not, so the update paid about 200 page faults an
+// iteration the adds never saw, and each side's time hung on what ran before.
 #include "bench/BenchRatio.h"
 #include "client/game/start/PatchArchive.h"
 #include "platform/mpq/MpqLibrary.h"
@@ -13,6 +35,7 @@
 #include <StormLib.h>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -46,10 +69,24 @@ bool MakeArchive(const QString& path, const std::vector<PatchFile>& files) {
     return SFileCloseArchive(archive);
 }
 
-// One War3 folder with a fresh "War3Patch.mpq" and no backup.
-void FreshTarget(const QString& folder, const QString& pristine) {
+// One file added as the update adds a script: deflated, replacing one of
+// the same name.
+void AddFile(HANDLE archive, const char* name, const QByteArray& bytes) {
+    HANDLE handle = nullptr;
+    if (!SFileCreateFile(archive, name, 0, static_cast<DWORD>(bytes.size()), 0, MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING,
+                         &handle)) {
+        return;
+    }
+    SFileWriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), MPQ_COMPRESSION_ZLIB);
+    SFileFinishFile(handle);
+}
+
+// War3's folder as a restore leaves it: a fresh "War3Patch.mpq", no backup
+// and no journal.
+void FreshTarget(const QString& folder, const QString& pristine, const QString& journal) {
     QFile::remove(folder + QStringLiteral("/War3Patch.mpq"));
     QFile::remove(folder + QStringLiteral("/War3Patch.mpq.bak"));
+    QFile::remove(journal);
     QFile::copy(pristine, folder + QStringLiteral("/War3Patch.mpq"));
 }
 
@@ -58,6 +95,7 @@ struct Setting {
     QString war3 = dir.filePath(QStringLiteral("w3"));
     QString pristine = dir.filePath(QStringLiteral("pristine.mpq"));
     QString source = dir.filePath(QStringLiteral("124e.mpq"));
+    QString journal = dir.filePath(QStringLiteral("war3swap.json"));
     std::vector<PatchFile> files;
 
     explicit Setting(int count) : files(Files(count)) {
@@ -74,9 +112,9 @@ void BM_War3VerChange(benchmark::State& state) {
     const QString program = setting.war3 + QStringLiteral("/War3.exe");
     for (auto _ : state) {
         state.PauseTiming();
-        FreshTarget(setting.war3, setting.pristine);
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
         state.ResumeTiming();
-        korvath::War3VerChange(program, setting.source, mpq);
+        korvath::War3VerChange(program, setting.source, mpq, setting.journal);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -86,34 +124,68 @@ void BM_StormLibAdds(benchmark::State& state) {
     const QByteArray target = QFile::encodeName(setting.war3 + QStringLiteral("/War3Patch.mpq"));
     for (auto _ : state) {
         state.PauseTiming();
-        FreshTarget(setting.war3, setting.pristine);
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
         state.ResumeTiming();
         HANDLE archive = nullptr;
         SFileOpenArchive(target.constData(), 0, 0, &archive);
         SFileSetMaxFileCount(archive, 1024);
-        for (const PatchFile& file : setting.files) {
-            HANDLE handle = nullptr;
-            SFileCreateFile(archive, file.name.c_str(), 0, static_cast<DWORD>(file.bytes.size()), 0,
-                            MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING, &handle);
-            SFileWriteFile(handle, file.bytes.constData(), static_cast<DWORD>(file.bytes.size()), MPQ_COMPRESSION_ZLIB);
-            SFileFinishFile(handle);
-        }
+        for (const PatchFile& file : setting.files) AddFile(archive, file.name.c_str(), file.bytes);
         SFileCloseArchive(archive);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StormLibCopies(benchmark::State& state) {
+    Setting setting(static_cast<int>(state.range(0)));
+    const QString targetPath = setting.war3 + QStringLiteral("/War3Patch.mpq");
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray source = QFile::encodeName(setting.source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
+        state.ResumeTiming();
+        QFile::copy(targetPath, targetPath + QStringLiteral(".bak"));
+        HANDLE archive = nullptr;
+        HANDLE from = nullptr;
+        SFileOpenArchive(target.constData(), 0, 0, &archive);
+        SFileOpenArchive(source.constData(), 0, STREAM_FLAG_READ_ONLY, &from);
+        SFILE_FIND_DATA found{};
+        HANDLE search = SFileFindFirstFile(from, "*", &found, nullptr);
+        for (bool more = search != nullptr; more; more = SFileFindNextFile(search, &found)) {
+            if (std::string(found.cFileName) == "(listfile)") continue;
+            HANDLE file = nullptr;
+            if (!SFileOpenFileEx(from, found.cFileName, SFILE_OPEN_FROM_MPQ, &file)) continue;
+            QByteArray bytes(static_cast<qsizetype>(found.dwFileSize), '\0');
+            DWORD read = 0;
+            SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+            SFileCloseFile(file);
+            AddFile(archive, found.cFileName, bytes);
+        }
+        if (search) SFileFindClose(search);
+        SFileCloseArchive(archive);
+        SFileCloseArchive(from);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 BENCHMARK(BM_War3VerChange)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StormLibAdds)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StormLibCopies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Fixed thresholds: no side pays for pages given back after an earlier
+    // iteration or benchmark (see the top of this file).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     std::vector<benchratio::Comparison> comparisons;
     for (const int count : {10, 100, 1000}) {
         const std::string n = std::to_string(count);
         comparisons.push_back(
             {"War3VerChange of " + n + " files / StormLib adds", "BM_War3VerChange/" + n, "BM_StormLibAdds/" + n, false, 2.0});
+        comparisons.push_back({"War3VerChange of " + n + " files / StormLib copies", "BM_War3VerChange/" + n,
+                               "BM_StormLibCopies/" + n, false, 2.0});
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }

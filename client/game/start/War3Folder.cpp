@@ -241,8 +241,10 @@ bool War3Folder::KeepArchive() const {
     const QString target = Existing(folder_ + kArchive);
     if (target.isEmpty()) return false;
     const QString backupName = folder_ + kArchive + kBak;
-    if (Present(platform::ResolvePath(backupName))) return BackupIsOurs(backupName);
-    const Entry kept{Entry::Kind::Backup, target, Clean(platform::ResolvePath(backupName))};
+    // Resolved once: a name not there lists the folder to look for it.
+    const QString backup = platform::ResolvePath(backupName);
+    if (Present(backup)) return BackupIsOurs(backupName);
+    const Entry kept{Entry::Kind::Backup, target, Clean(backup)};
     if (!Record({kept})) return false;
     const QString temporary = kept.backup + TemporarySuffix();
     Remove(temporary);
