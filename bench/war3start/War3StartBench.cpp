@@ -18,13 +18,15 @@
 // bookkeeping costs (the journal, names in any letter case, the file list);
 // it is held to the same 2x.
 //
-// The heap is told to keep what it grows to. With its default thresholds the
-// allocator gives memory back whenever the free space at its top passes a
-// limit, and faults it in again on the next allocation; the update, holding
-// two archives' tables of 4,096 entries, passes that limit and the bare adds
-// with one archive do not, so the update paid about 200 page faults an
-// iteration the adds never saw, and each side's time hung on what ran before.
+// The heap runs with the thresholds the client sets at its start. With the C
+// library's default thresholds the allocator gives memory back whenever the
+// free space at its top passes a limit, and faults it in again on the next
+// allocation; the update, holding two archives' tables of 4,096 entries,
+// passes that limit and the bare adds with one archive do not, so the update
+// paid about 200 page faults an iteration the adds never saw (and the client
+// never pays), and each side's time hung on what ran before.
 #include "bench/BenchRatio.h"
+#include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
 #include "platform/mpq/MpqLibrary.h"
 
@@ -35,7 +37,6 @@
 #include <StormLib.h>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ bool MakeArchive(const QString& path, const std::vector<PatchFile>& files) {
 // the same name.
 void AddFile(HANDLE archive, const char* name, const QByteArray& bytes) {
     HANDLE handle = nullptr;
-    if (!SFileCreateFile(archive, name, 0, static_cast<DWORD>(bytes.size()), 0, MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING,
-                         &handle)) {
+    const DWORD flags = MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING;
+    if (!SFileCreateFile(archive, name, 0, static_cast<DWORD>(bytes.size()), 0, flags, &handle)) {
         return;
     }
     SFileWriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), MPQ_COMPRESSION_ZLIB);
@@ -175,15 +176,14 @@ BENCHMARK(BM_StormLibCopies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Fixed thresholds: no side pays for pages given back after an earlier
-    // iteration or benchmark (see the top of this file).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The client's own thresholds: no side pays for pages given back after an
+    // earlier iteration or benchmark (see the top of this file).
+    korvath::SetHeapThresholds();
     std::vector<benchratio::Comparison> comparisons;
     for (const int count : {10, 100, 1000}) {
         const std::string n = std::to_string(count);
-        comparisons.push_back(
-            {"War3VerChange of " + n + " files / StormLib adds", "BM_War3VerChange/" + n, "BM_StormLibAdds/" + n, false, 2.0});
+        comparisons.push_back({"War3VerChange of " + n + " files / StormLib adds", "BM_War3VerChange/" + n,
+                               "BM_StormLibAdds/" + n, false, 2.0});
         comparisons.push_back({"War3VerChange of " + n + " files / StormLib copies", "BM_War3VerChange/" + n,
                                "BM_StormLibCopies/" + n, false, 2.0});
     }
