@@ -12,8 +12,8 @@ namespace korvath {
 // process id moved since the last listing (no process can have started
 // otherwise) and reads the names of the processes that appeared since; a
 // full look lists and reads every process but the kernel's own threads (one
-// may have started another program in place since). Whether a process still runs (exists, no zombie)
-// is read when its name is asked for.
+// may have started another program in place since). Whether a process still
+// runs (exists, no zombie) is read when its name is asked for.
 class RunningPrograms {
 public:
     void Look(bool full);
