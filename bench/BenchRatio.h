@@ -43,21 +43,27 @@ public:
             // A benchmark given arguments is named with them, as it is reported: "BM_Lookup/10000".
             const std::string name =
                 run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const double wallPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
             if (run.run_type == Run::RT_Iteration) {
                 seconds_[name].push_back(perIteration);
+                wallSeconds_[name].push_back(wallPerIteration);
             } else if (run.aggregate_name == "median") {
                 // Reported alone when only the aggregates are shown.
                 medians_[name] = perIteration;
+                wallMedians_[name] = wallPerIteration;
             }
         }
     }
 
-    // Median CPU seconds per iteration; 0 when the benchmark did not run.
-    double Median(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        if (it == seconds_.end() || it->second.empty()) {
-            const auto median = medians_.find(name);
-            return median == medians_.end() ? 0 : median->second;
+    // Median CPU seconds per iteration (or wall-clock seconds, the manual
+    // time where a benchmark sets it); 0 when the benchmark did not run.
+    double Median(const std::string& name, bool wall = false) const {
+        const auto& all = wall ? wallSeconds_ : seconds_;
+        const auto it = all.find(name);
+        if (it == all.end() || it->second.empty()) {
+            const auto& medians = wall ? wallMedians_ : medians_;
+            const auto median = medians.find(name);
+            return median == medians.end() ? 0 : median->second;
         }
         std::vector<double> values = it->second;
         std::sort(values.begin(), values.end());
@@ -66,14 +72,19 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> seconds_;
+    std::map<std::string, std::vector<double>> wallSeconds_;
     std::map<std::string, double> medians_;
+    std::map<std::string, double> wallMedians_;
 };
 
-// A goal on one benchmark's own median CPU time per iteration, in milliseconds.
+// A goal on one benchmark's own median time per iteration, in milliseconds:
+// CPU time, or wall-clock time (`wall`) where the benchmark times a child
+// process by hand.
 struct Ceiling {
     std::string label;
     std::string ours;
     double goalMs;
+    bool wall = false;
 };
 
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
@@ -97,12 +108,13 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
                     c.asSpeed ? ">=" : "<=", c.goal, met ? "met" : "MISSED");
     }
     for (const Ceiling& c : ceilings) {
-        const double ms = reporter.Median(c.ours) * 1e3;
+        const double ms = reporter.Median(c.ours, c.wall) * 1e3;
         if (ms <= 0) {
             std::printf("%s: not measured (%s)\n", c.label.c_str(), c.ours.c_str());
             continue;
         }
-        std::printf("%s: %.3f ms (goal <= %.3f ms) %s\n", c.label.c_str(), ms, c.goalMs, ms <= c.goalMs ? "met" : "MISSED");
+        std::printf("%s: %.3f ms %s (goal <= %.3f ms) %s\n", c.label.c_str(), ms, c.wall ? "wall" : "CPU", c.goalMs,
+                    ms <= c.goalMs ? "met" : "MISSED");
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 // (the bare side alone paid 90 000 page faults per pass that way). The goal
 // is at most 3x the bare parse. The first load of the process, with the files
 // dropped from the page cache, is reported on its own: the medians of the
-// repeated loads do not show it.
+// repeated loads do not show it. Its goal: at most 1.5 s of CPU.
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "platform/paths/ProgramPaths.h"
@@ -109,5 +109,6 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 512 << 20);
     Catalogue();  // written before anything is timed
     return benchratio::RunAndCompare(
-        argc, argv, {{"catalogue load / bare convert-and-parse", "BM_LoadCatalogue", "BM_BareConvertAndParse", false, 3.0}});
+        argc, argv, {{"catalogue load / bare convert-and-parse", "BM_LoadCatalogue", "BM_BareConvertAndParse", false, 3.0}},
+        {{"cold first load", "BM_FirstLoadCold", 1500}});
 }

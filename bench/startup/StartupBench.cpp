@@ -1,9 +1,11 @@
-// The client's start: the time from Main to the login window shown, and the
-// resident memory then, with the sample catalogue and with a generated one of
+// The client's start: the time from starting its process to the login window
+// shown, and the resident memory then, with the sample catalogue and with a generated one of
 // 200 games x 500 rooms, beside a bare application that shows one empty
 // window. Each measurement runs in a fresh process (this program started
 // again with "--child <kind> <program folder>"), so no run inherits another's
-// caches or memory.
+// caches or memory. Goal: the login window within 0.5 s with the sample
+// catalogue and within 1.5 s with the large one.
+#include "bench/BenchRatio.h"
 #include "client/app/Main.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/frmLogin.h"
@@ -43,15 +45,13 @@ bool Shown(QWidget* window) {
     return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-// One measurement: prints "<nanoseconds> <KiB>" and ends.
+// One measurement: prints "<KiB>" as soon as the window is shown, and ends.
 int Child(int argc, char** argv, const char* kind, const QString& folder) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    QElapsedTimer timer;
     QWidget* shown = nullptr;
     QWidget bare;
     if (std::strcmp(kind, "bare") == 0) {
-        timer.start();
         bare.resize(396, 310);
         bare.show();
         shown = &bare;
@@ -62,13 +62,12 @@ int Child(int argc, char** argv, const char* kind, const QString& folder) {
         korvath::SetSystemMessageBoxHandler([](const korvath::SystemBox& box) {
             std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
         });
-        timer.start();
         korvath::Main({QStringLiteral("launch")});
         shown = korvath::LoginWindow();
     }
     while (!Shown(shown)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 elapsed = timer.nsecsElapsed();
-    std::printf("%lld %ld\n", static_cast<long long>(elapsed), ResidentKiB());
+    std::printf("%ld\n", ResidentKiB());
+    std::fflush(stdout);
     korvath::ReleaseStartup();
     return 0;
 }
@@ -153,18 +152,24 @@ void RunChild(benchmark::State& state, const char* kind, const QString& folder) 
         environment.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         child.setProcessEnvironment(environment);
+        QElapsedTimer timer;
+        timer.start();
         child.start(Self, {QStringLiteral("--child"), QString::fromLatin1(kind), folder});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        // The child writes its line once the window is shown: from the start
+        // to that line is the process's start, its libraries' loading and ours.
+        const bool printed = child.waitForReadyRead(120000);
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (!printed || !child.waitForFinished(120000) || child.exitCode() != 0) {
             state.SkipWithError("the child run failed");
             return;
         }
-        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2) {
-            state.SkipWithError("the child printed no figures");
+        bool ok = false;
+        kib = child.readAllStandardOutput().trimmed().toLong(&ok);
+        if (!ok) {
+            state.SkipWithError("the child printed no figure");
             return;
         }
-        state.SetIterationTime(static_cast<double>(figures[0].toLongLong()) / 1e9);
-        kib = figures[1].toLong();
+        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
     }
     state.counters["rss_MiB"] = static_cast<double>(kib) / 1024.0;
 }
@@ -188,8 +193,8 @@ int main(int argc, char** argv) {
         return Child(argc, argv, argv[2], argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     QCoreApplication app(argc, argv);
     Self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunAndCompare(
+        argc, argv, {},
+        {{"exec to login window, sample catalogue", "BM_LoginWindowShown_SampleCatalogue", 500, true},
+         {"exec to login window, 200 games x 500 rooms", "BM_LoginWindowShown_200GamesX500Rooms", 1500, true}});
 }
