@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace korvath {
@@ -27,13 +28,19 @@ namespace {
 using LogoPixmaps = std::array<std::pair<Picture, QPixmap>, MainTimerWork::kLogoFrames>;
 
 void PlaySysMsgOn(frmMain& main) {
+    // The tick comes every 70 ms: while the line stands still, nothing is read or measured.
+    if (!SysMsgLineMoves()) return;
     SysMsgLabels labels;
     for (size_t i = 0; i < labels.size(); ++i) {
         const QLabel* label = main.lblSysMsg[i];
         labels[i] = {label->property("Tag").toString(), label->text(), label->x(), label->width(), !label->isHidden()};
     }
-    const QFontMetrics metrics(main.lblSysMsg[0]->font());
-    PlaySysMsg(labels, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    // Only a label taking its next message is measured.
+    std::optional<QFontMetrics> metrics;
+    PlaySysMsg(labels, [&](const QString& text) {
+        if (!metrics) metrics.emplace(main.lblSysMsg[0]->font());
+        return metrics->horizontalAdvance(text);
+    });
     for (size_t i = 0; i < labels.size(); ++i) {
         QLabel* label = main.lblSysMsg[i];
         const SysMsgLabel& l = labels[i];

@@ -15,10 +15,14 @@ bool Idle(const SysMsgLabel& label) { return label.tag == QLatin1String("0"); }
 
 }  // namespace
 
+bool SysMsgLineMoves() {
+    return SysMsgList().count >= 1 && ShellMain().FormOpen.value(QStringLiteral("frmmain"));
+}
+
 void PlaySysMsg(SysMsgLabels& labels, const std::function<int(const QString&)>& textWidth) {
+    if (!SysMsgLineMoves()) return;
     SysMsgListState& list = SysMsgList();
     const int count = list.count;
-    if (count < 1 || !ShellMain().FormOpen.value(QStringLiteral("frmmain"))) return;
     for (size_t i = 0; i < labels.size(); ++i) {
         SysMsgLabel& label = labels[i];
         if (!Idle(label)) continue;

@@ -27,4 +27,8 @@ using SysMsgLabels = std::array<SysMsgLabel, 3>;
 // while the list is empty or the main window is not loaded.
 void PlaySysMsg(SysMsgLabels& labels, const std::function<int(const QString&)>& textWidth);
 
+// Whether a step of the line would move anything at all; when not, the
+// labels need not even be looked at.
+bool SysMsgLineMoves();
+
 }  // namespace korvath

@@ -15,7 +15,8 @@
 namespace platform::tessin {
 namespace {
 
-constexpr int kPollMs = 100;
+// How often a missing listening socket, or a client not there yet, is tried again.
+constexpr int kRetryMs = 100;
 
 sockaddr_un Address(const std::string& path) {
     sockaddr_un address{};
@@ -223,7 +224,10 @@ void TessinEndpoint::Run() {
 
         pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}, {peer_, POLLIN, 0}};
         if (peer_ >= 0 && !sending_.empty()) fds[2].events |= POLLOUT;
-        if (poll(fds, 3, kPollMs) < 0 && errno != EINTR) break;
+        // Everything else comes on a descriptor (writes and Stop through the
+        // wake-up pipe), so the thread sleeps until it does.
+        const bool retrying = (role_ == kClient && listen_ < 0) || (role_ == kModule && peer_ < 0);
+        if (poll(fds, 3, retrying ? kRetryMs : -1) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) {
             char drain[64];
             while (read(wake_[0], drain, sizeof(drain)) > 0) {

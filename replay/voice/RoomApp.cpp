@@ -49,10 +49,34 @@ void RoomApp::WorkerLoop()
 {
     for (;;) {
         Tick();
+        const bool paced = Paced();
         std::unique_lock guard(wakeLock_);
-        if (wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; })) break;
+        if (paced) {
+            wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; });
+        } else {
+            wake_.wait(guard, [this] { return stopRequested_ || workArrived_; });
+        }
+        if (stopRequested_) break;
+        workArrived_ = false;
     }
     running_ = false;
+}
+
+bool RoomApp::Paced() const
+{
+    // Packs stored but not yet played (or played but not yet freed), and the
+    // recorder's audio, go out on the tick; anything else has nothing to wait for.
+    if (recording_) return true;
+    return incoming_ && (incoming_->StoredCount() != 0 || incoming_->CoordCount() != 0);
+}
+
+void RoomApp::WakeWorker()
+{
+    {
+        std::lock_guard guard(wakeLock_);
+        workArrived_ = true;
+    }
+    wake_.notify_all();
 }
 
 void RoomApp::Tick()
@@ -75,6 +99,7 @@ void RoomApp::StartRecording()
     if (outgoing_ == nullptr && Library().app != nullptr) outgoing_ = Library().app->OutgoingCommentary();
     if (SoundPackContainer* outgoing = outgoing_) outgoing->StartRecording();
     recording_ = true;
+    WakeWorker();
 }
 
 void RoomApp::StopRecording()
@@ -100,8 +125,11 @@ void RoomApp::StopPlayback()
 void RoomApp::AppendIncoming(const uint8_t* bytes, int32_t size)
 {
     if (!playing_ || !incoming_) return;
-    std::lock_guard guard(mutex_);
-    incoming_->AppendData(bytes, size);
+    {
+        std::lock_guard guard(mutex_);
+        incoming_->AppendData(bytes, size);
+    }
+    WakeWorker();
 }
 
 int32_t RoomApp::GetSoundData(uint8_t* buffer, int32_t* outLength)

@@ -18,7 +18,8 @@ class SoundPackContainer;
 // them one by one; incoming, the client's packs collect in a container of the
 // worker's own, which the worker plays through the voice player. The room
 // mutex guards the append of incoming voice, the take of outgoing voice and
-// the trim of consumed packs.
+// the trim of consumed packs. While nothing records and no incoming pack is
+// stored, the worker sleeps until recording starts or voice arrives.
 class RoomApp {
 public:
     RoomApp();
@@ -54,6 +55,9 @@ public:
 
 private:
     void WorkerLoop();
+    // Whether the next pass is due on the 100 ms pace rather than on new work.
+    bool Paced() const;
+    void WakeWorker();
 
     std::mutex mutex_;
     std::unique_ptr<SoundPackContainer> incoming_;
@@ -66,6 +70,7 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
+    bool workArrived_ = false;
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/SysMsgList.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -220,6 +221,27 @@ TEST_F(MainWindowPanelTest, TheLogoShowsEachFrameOfTheSkinTurnAfterTurn) {
             previous = shown;
         }
     }
+}
+
+TEST_F(MainWindowPanelTest, TheSystemLineStandsStillWithoutMessagesAndScrollsOnceOneComes) {
+    SysMsgList() = {};
+    const MainTickCalls& ticks = MainTickWindows();
+    QLabel& first = *frm->lblSysMsg[0];
+    const QPoint place = first.pos();
+    for (int i = 0; i < 5; ++i) ticks.playSysMsg();
+    EXPECT_EQ(first.property("Tag").toString(), QStringLiteral("0"));
+    EXPECT_EQ(first.pos(), place);
+    EXPECT_TRUE(first.isHidden());
+
+    SysMsgList().Append(QStringLiteral("【公告】新版本已发布"));
+    ticks.playSysMsg();
+    EXPECT_EQ(first.property("Tag").toString(), QStringLiteral("1"));
+    EXPECT_EQ(first.text(), QStringLiteral("【公告】新版本已发布"));
+    EXPECT_FALSE(first.isHidden());
+    const int entered = first.x();
+    ticks.playSysMsg();
+    EXPECT_EQ(first.x(), entered - 3);
+    SysMsgList() = {};
 }
 
 }  // namespace

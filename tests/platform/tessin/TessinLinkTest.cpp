@@ -99,6 +99,35 @@ TEST_F(TessinLinkTest, MessagesWrittenBeforeTheModuleConnectsWaitInOrderAndClear
     EXPECT_EQ(client.Waiting(), 0u);
 }
 
+// Between messages both ends sleep: a module that comes before the client
+// keeps trying until the client listens, and a message written at any later
+// moment wakes its endpoint and arrives, each way.
+TEST_F(TessinLinkTest, AModuleEarlierThanTheClientConnectsAndLaterMessagesWakeBothEnds) {
+    static std::atomic<int>* counter = nullptr;
+    std::atomic<int> arrived = 0;
+    counter = &arrived;
+    TessinEndpoint module;
+    module.SetRole(TessinEndpoint::kModule);
+    module.Start(nullptr);
+    TessinEndpoint client;
+    client.Start([]() -> int32_t {
+        ++*counter;
+        return 0;
+    });
+    ASSERT_TRUE(WaitFor([&] { return client.PeerConnected() && module.PeerConnected(); }));
+
+    TessinFrame frame;
+    for (int round = 1; round <= 3; ++round) {
+        client.Write(4, round, 0, "to module");
+        ASSERT_TRUE(WaitFor([&] { return module.Read(frame); })) << round;
+        EXPECT_EQ(frame.a, round);
+        module.Write(2, round, 0, "to client");
+        ASSERT_TRUE(WaitFor([&] { return arrived.load() == round; })) << round;
+        ASSERT_TRUE(client.Read(frame));
+        EXPECT_EQ(frame.a, round);
+    }
+}
+
 TEST_F(TessinLinkTest, AtMostTheLimitWaitsAndTheOldestGoes) {
     TessinEndpoint client;
     client.Start(nullptr);

@@ -122,6 +122,31 @@ TEST_F(RoomVoiceTest, TalkingDoesNotMuteListening)
     EXPECT_EQ(Library().player->Signs(), (std::vector<int32_t>{0}));
 }
 
+// With nothing recorded and every pack played and freed the worker sleeps;
+// voice that comes then is played and freed all the same, time after time.
+TEST_F(RoomVoiceTest, VoiceArrivingAtASleepingWorkerIsPlayedAndFreed)
+{
+    Init();
+    KSW_StartSoundPlay(1);
+    RoomApp* room = Library().roomApp;
+    const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
+    std::vector<uint8_t> head = PackBytes(0, [&] {
+        std::vector<uint8_t> payload{SoundPackContainer::kHead};
+        payload.insert(payload.end(), stream.header.begin(), stream.header.end());
+        return payload;
+    }());
+    KSW_AppendSoundData_Room(head.data(), static_cast<int32_t>(head.size()), 0);
+    ASSERT_TRUE(WaitFor([&] { return Library().player->StreamOpened(0) && room->Incoming()->StoredCount() == 0; }));
+
+    for (const uint32_t time : {500u, 2000u}) {
+        std::vector<uint8_t> pack = PackBytes(time, {SoundPackContainer::kAudio, 1, 2, 3, 4});
+        KSW_AppendSoundData_Room(pack.data(), static_cast<int32_t>(pack.size()), 0);
+        const std::string applied = "应用有效音频数据包:index=0 size=5 nowTime=" + std::to_string(time) +
+                                    " packTime=" + std::to_string(time);
+        EXPECT_TRUE(WaitFor([&] { return Logged(applied) && room->Incoming()->StoredCount() == 0; })) << time;
+    }
+}
+
 TEST_F(RoomVoiceTest, DestroyWakesTheWorkersInsteadOfWaitingThemOut)
 {
     auto destroyTime = [this] {
