@@ -128,9 +128,13 @@ TEST_F(VoiceSwitchesTest, RoomVoiceArrivesOnlyWhilePlaybackIsOn)
     // and trimmed a pack that arrived.
     KSW_AppendSoundData_Room(pack.data(), static_cast<int32_t>(pack.size()), 0);
     EXPECT_EQ(Library().roomApp->Incoming()->ParsedCount(), 0u);
-    auto messages = Messages();
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[messages.size() - 2].rfind("AppendSoundData_Room interface buf=", 0), 0u);
+    // The call's own lines; the library's threads may log between them.
+    std::vector<std::string> messages;
+    for (const std::string& message : Messages()) {
+        if (message.rfind("AppendSoundData_Room", 0) == 0) messages.push_back(message);
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.front().rfind("AppendSoundData_Room interface buf=", 0), 0u);
     EXPECT_EQ(messages.back().rfind("AppendSoundData_Room begin buf=", 0), 0u);
 
     KSW_StartSoundPlay(1);
