@@ -18,14 +18,13 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
+#include "testkit/common/UserInput.h"
 #include "testkit/war3/SampleWar3Folder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
@@ -38,27 +37,9 @@ namespace {
 constexpr int16_t kRoom = 1;
 constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3"};
 
-void Type(QWidget* box, const QString& text) {
-    box->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
-}
-
-void Enter(QWidget* box) {
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(box, &enter);
-}
-
-void Click(QWidget* control) {
-    const QPointF at(2, 2);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, control->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(control, &event);
-    }
-}
+using testkit::Click;
+using testkit::Enter;
+using testkit::Type;
 
 korvath::frmMain* MainWindow() {
     return qobject_cast<korvath::frmMain*>(

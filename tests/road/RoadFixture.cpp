@@ -26,7 +26,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,29 +50,6 @@ QByteArray FixedText(const QByteArray& text, int width) {
     QByteArray bytes = text;
     if (bytes.size() < width) bytes += '\0';
     return bytes + QByteArray(width - bytes.size(), ' ');
-}
-
-void Type(QWidget* box, const QString& text) {
-    box->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
-}
-
-void Enter(QWidget* box) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(box, &press);
-}
-
-// The left button pressed and released on the control.
-void Click(QWidget* control) {
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(control, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(control, &release);
 }
 
 void RightClickRow(ucListWidget& list, int row) {

@@ -8,6 +8,7 @@
 #include "client/app/frmMain.h"
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/ChatServer.h"
+#include "testkit/common/UserInput.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/platform/StandInPlatform.h"
@@ -46,9 +47,9 @@ QStringList Keys(ucList& list);
 QByteArray FixedText(const QByteArray& text, int width);
 
 // Typing, pressing Enter and clicking as the user does.
-void Type(QWidget* box, const QString& text);
-void Enter(QWidget* box);
-void Click(QWidget* control);
+using testkit::Click;
+using testkit::Enter;
+using testkit::Type;
 // The right button pressed and released on row `row` of a list.
 void RightClickRow(ucListWidget& list, int row);
 // The user picks item `index` of the menu that popped up.
