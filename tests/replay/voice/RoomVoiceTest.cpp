@@ -39,6 +39,14 @@ protected:
         }
     }
 
+    // The stream's head pack, stamped at time 0: a room voice's first pack.
+    static std::vector<uint8_t> HeadPack(const EncodedStream& stream)
+    {
+        std::vector<uint8_t> payload{SoundPackContainer::kHead};
+        payload.insert(payload.end(), stream.header.begin(), stream.header.end());
+        return PackBytes(0, payload);
+    }
+
     static std::vector<int16_t> Samples(const std::vector<uint8_t>& pcm)
     {
         std::vector<int16_t> samples;
@@ -108,11 +116,7 @@ TEST_F(RoomVoiceTest, TalkingDoesNotMuteListening)
     Init();
     KSW_StartSoundPlay(1);
     const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
-    std::vector<uint8_t> packs = PackBytes(0, [&] {
-        std::vector<uint8_t> payload{SoundPackContainer::kHead};
-        payload.insert(payload.end(), stream.header.begin(), stream.header.end());
-        return payload;
-    }());
+    const std::vector<uint8_t> packs = HeadPack(stream);
     KSW_AppendSoundData_Room(packs.data(), static_cast<int32_t>(packs.size()), 0);
     ASSERT_TRUE(WaitFor([] { return Library().player->StreamOpened(0); }));
 
@@ -130,11 +134,7 @@ TEST_F(RoomVoiceTest, VoiceArrivingAtASleepingWorkerIsPlayedAndFreed)
     KSW_StartSoundPlay(1);
     RoomApp* room = Library().roomApp;
     const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
-    std::vector<uint8_t> head = PackBytes(0, [&] {
-        std::vector<uint8_t> payload{SoundPackContainer::kHead};
-        payload.insert(payload.end(), stream.header.begin(), stream.header.end());
-        return payload;
-    }());
+    const std::vector<uint8_t> head = HeadPack(stream);
     KSW_AppendSoundData_Room(head.data(), static_cast<int32_t>(head.size()), 0);
     ASSERT_TRUE(WaitFor([&] { return Library().player->StreamOpened(0) && room->Incoming()->StoredCount() == 0; }));
 
@@ -240,9 +240,7 @@ TEST_F(RoomVoiceTest, NothingReachesStandardOutputOrErrorOnPortAudio)
     KSW_StartSoundRecord(1);
     KSW_StartSoundPlay(1);
     const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
-    std::vector<uint8_t> payload{SoundPackContainer::kHead};
-    payload.insert(payload.end(), stream.header.begin(), stream.header.end());
-    const std::vector<uint8_t> packs = PackBytes(0, payload);
+    const std::vector<uint8_t> packs = HeadPack(stream);
     KSW_AppendSoundData_Room(packs.data(), static_cast<int32_t>(packs.size()), 0);
     WaitFor([] { return Library().player->StreamOpened(0); });
     KSW_StopSoundRecord(1);
