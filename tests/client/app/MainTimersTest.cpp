@@ -141,11 +141,11 @@ TEST_F(MainTimersTest, TheEightTimersRunAtTheirIntervals) {
 TEST_F(MainTimersTest, ProcessLookupReadsTheProgramNameAndSkipsZombies) {
     processes_.Start(10, QByteArray("/games/war3/War3.exe\0-window\0", 29));
     processes_.Start(11, QByteArray(), 'S', "kworker");
-    processes_.Start(12, QByteArray("/bin/ra2.exe\0", 13), 'Z');
+    processes_.Start(12, QByteArray("/bin/ironfront2.exe\0", 20), 'Z');
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("war3.exe")));
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("kworker")));
-    EXPECT_FALSE(LoadObjectByName(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(LoadObjectByName(QStringLiteral("ironfront2.exe")));
     EXPECT_FALSE(LoadObjectByName(QStringLiteral("war3")));
     EXPECT_FALSE(LoadObjectByName(QString()));
     QStringList names = RunningProgramNames();
@@ -171,16 +171,16 @@ TEST_F(MainTimersTest, RunningProgramsKeepsUpWithProcessesThatStartEndOrChangeTh
     EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
 
     // A process that started another program in place shows it at a full look.
-    processes_.Start(10, QByteArray("ra2.exe\0", 8));
+    processes_.Start(10, QByteArray("ironfront2.exe\0", 15));
     running.Look(true);
-    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("ironfront2.exe")));
     EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
 
     // A new process under an ended one's pid is read as new.
     processes_.Reuse(10, QByteArray("red.exe\0", 8));
     running.Look(false);
     EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
-    EXPECT_FALSE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
 }
 
 TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdMoved) {
@@ -201,10 +201,10 @@ TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdM
     EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe")));
 
     // A full look lists whatever the id says and reads every user process again.
-    processes_.StartUncounted(14, QByteArray("ra2.exe\0", 8));
+    processes_.StartUncounted(14, QByteArray("ironfront2.exe\0", 15));
     processes_.Start(10, QByteArray("red.exe\0", 8));
     running.Look(true);
-    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("ironfront2.exe")));
     EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
     EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
     EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));

@@ -146,7 +146,7 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     // the blanks between elements do not.
     WriteGameFile(1, R"(<mgroop count="7">
         <a id="1" mdes="first" num="2">
-          <map0 mna="DotA_Allstars_6.83d.w3x" msi="7914582" dl1="http://h/a.w3x" mid="1001" cmd="-ap|-sd"/>
+          <map0 mna="DotA_Runeward_6.83d.w3x" msi="7914582" dl1="http://h/a.w3x" mid="1001" cmd="-ap|-sd"/>
           <map1 mna="b.w3x" msi="12abc" mid="x"/>
         </a>
         <!-- a comment -->
@@ -162,7 +162,7 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     const korvath::MapGroup& first = *game.mapGroups.at(1);
     EXPECT_EQ(first.id, 1);
     ASSERT_EQ(first.num, 2);
-    EXPECT_EQ(*first.caption.at(1), QStringLiteral("Allstars 6.83d"));
+    EXPECT_EQ(*first.caption.at(1), QStringLiteral("Runeward 6.83d"));
     EXPECT_EQ(*first.msi.at(1), 7914582);
     EXPECT_EQ(*first.mid.at(1), 1001);
     EXPECT_EQ(*first.cmd.at(1), QStringLiteral("-ap|-sd"));

@@ -27,7 +27,7 @@ protected:
         platform::SetProgramFolder(dir_.path());
         korvath::SetLogSink([this](const QString& line) { log_ << line; });
         korvath::Catalog() = {};
-        for (const char* ex : {"war3.exe", "dota.exe"}) {
+        for (const char* ex : {"war3.exe", "runeward.exe"}) {
             korvath::GameInfo game;
             game.id = static_cast<int32_t>(korvath::Catalog().GameList.count() + 1);
             game.ex = QString::fromLatin1(ex);
@@ -96,7 +96,7 @@ TEST_F(UserConfigFile, FirstStartCreatesTheDefaultFile) {
     EXPECT_STREQ(root.child("Game").attribute("n").value(), "2");
     EXPECT_EQ(Names(root.child("Game")), (QStringList{"g1", "g2"}));
     EXPECT_EQ(Attributes(root.child("Game").child("g2")), (QStringList{"id", "exe", "gamepath"}));
-    EXPECT_STREQ(root.child("Game").child("g2").attribute("exe").value(), "dota.exe");
+    EXPECT_STREQ(root.child("Game").child("g2").attribute("exe").value(), "runeward.exe");
     EXPECT_EQ(Attributes(root.child("User")), (QStringList{"n", "list"}));
     EXPECT_STREQ(root.child("User").attribute("list").value(), "");
 
@@ -251,12 +251,12 @@ TEST_F(UserConfigFile, MissingPerGameValuesLoadAsDefaultKeysAndZeroSwitches) {
 }
 
 TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
-    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/dota.exe");
+    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
     UserConfig().GameCfgList.at(2)->args = QStringLiteral("-window");
     korvath::SaveGameCfg(2);
     korvath::SaveGameCfg(3);
     NewRun();
-    EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/dota.exe"));
+    EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/runeward.exe"));
     EXPECT_EQ(UserConfig().GameCfgList.at(2)->args, QStringLiteral("-window"));
     EXPECT_EQ(Attributes(Load().child("Game").child("g2")), (QStringList{"id", "exe", "gamepath", "args"}));
 }
