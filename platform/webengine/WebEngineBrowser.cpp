@@ -47,7 +47,10 @@ bool WebEngineBrowser::Navigate(const QString& address) {
         if (settings_.log) settings_.log(QStringLiteral("Navigate refused: not an absolute http or https address"));
         return false;
     }
-    if (!page_) return false;
+    if (!page_) {
+        if (settings_.log) settings_.log(QStringLiteral("Navigate refused: the view has gone with the event loop"));
+        return false;
+    }
     page_->LoadOwn(url);
     return true;
 }
