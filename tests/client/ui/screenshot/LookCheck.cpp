@@ -3,10 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <vector>
@@ -31,21 +29,9 @@ bool IsControl(const QWidget& widget) {
     return widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::PointingHandCursor;
 }
 
-// What a control draws, in its own coordinates: the words of a label of
-// plain words, the whole widget otherwise.
-QRect DrawnRect(const QWidget& widget) {
-    const auto* label = qobject_cast<const QLabel*>(&widget);
-    if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText ||
-        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
-        return widget.rect();
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    return label->fontMetrics().boundingRect(room, flags, label->text()) & label->rect();
-}
-
 // The part of `widget` the window shows, in the window's coordinates.
 QRect ShownRect(const QWidget& widget, const QWidget& window) {
-    QRect shown = DrawnRect(widget).translated(widget.mapTo(&window, QPoint(0, 0)));
+    QRect shown(widget.mapTo(&window, QPoint(0, 0)), widget.size());
     for (const QWidget* up = widget.parentWidget(); up && up != &window; up = up->parentWidget())
         shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
     return shown & window.rect();
