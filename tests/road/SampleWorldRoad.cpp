@@ -3,7 +3,6 @@
 // pieces, and a user who logs in and enters "新手区一".
 #include "RoadFixture.h"
 
-#include "client/app/Main.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/lobby/HostListPanel.h"
@@ -23,7 +22,6 @@
 #include "testkit/web/WebLogFiles.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QTextBrowser>
 
 namespace korvath::road {
@@ -47,20 +45,8 @@ protected:
 };
 
 TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsItsCount) {
-    // The user logs in once the client's game link is up beside vip_2's.
-    const size_t others = links_->Game().Peers().size();
-    Main({QStringLiteral("launch")});
-    frmLogin* login = LoginWindow();
-    ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == others + 1; }, 10000))
-        << log_.join(QLatin1Char('\n')).toStdString();
-    login->txtUserName->clear();
-    login->txtPwd->clear();
-    Type(login->txtUserName, tester_.account);
-    Type(login->txtPwd, tester_.password);
-    Enter(login->txtPwd);
-    ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 30000))
-        << log_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 10000));
     StartRoomEntry(1, kSampleRoom);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == kSampleRoom; }, 10000));
     ASSERT_EQ(Catalog().CurRoom->bAutoHost, 0) << "a room that asks for no hosts by itself";
