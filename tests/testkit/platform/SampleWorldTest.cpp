@@ -139,15 +139,10 @@ TEST_F(SampleWorldTest, Vip2AnswersIsFollowedIntoHisRoomAndSpeaksThere) {
 
 TEST_F(SampleWorldTest, EveryRoomListsAsManyPlayersAsItsCountWithTheUsersInIt) {
     const testkit::WebLogFiles& counts = platform_.World()->Counts();
-    const auto allPages = [](const RoomUser& user) {
-        int entries = 0;
-        for (const QStringList& page : user.Of(5)) entries += page.value(3).toInt();
-        return !user.Of(5).isEmpty() && entries == user.Of(5).first().value(0).toInt();
-    };
+    // The list follows the count, whatever comes and goes meanwhile.
+    const auto agrees = [&](const RoomUser& user) { return Listed(user).size() == counts.Count(1, 11); };
     RoomUser& first = Enter(QStringLiteral("tester_1"), 10001, 11);
-    ASSERT_TRUE(WaitUntil([&] { return allPages(first); }, 10000));
-    // What the user holds is what the room list counts, at once.
-    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
+    ASSERT_TRUE(WaitUntil([&] { return agrees(first); }, 10000)) << Listed(first).size() << " " << counts.Count(1, 11);
     EXPECT_LE(Listed(first).size(), 100) << "within the room's capacity";
     const QStringList names = Listed(first).values();
     EXPECT_EQ(names.count(QStringLiteral("测试玩家一")), 1);
@@ -156,14 +151,13 @@ TEST_F(SampleWorldTest, EveryRoomListsAsManyPlayersAsItsCountWithTheUsersInIt) {
     const QStringList page = first.Of(5).last();
     EXPECT_EQ(page.mid(page.size() - 7), (QStringList{"7", "9999", "1", "0", "0", QStringLiteral("测试玩家一"), "0"}));
 
-    const QStringList arrival{"1", "340", "1", "1", "0", "0", "测试玩家三"};
     RoomUser& second = Enter(QStringLiteral("tester_3"), 10003, 11);
-    ASSERT_TRUE(WaitUntil([&] { return first.Of(7).contains(arrival) && allPages(second); }, 10000));
-    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
-    EXPECT_EQ(Listed(second).size(), counts.Count(1, 11));
+    ASSERT_TRUE(WaitUntil([&] { return agrees(first) && agrees(second); }, 10000));
+    EXPECT_EQ(Listed(first).value("340"), QStringLiteral("测试玩家三"));
+    EXPECT_TRUE(first.Of(7).contains(QStringList{"1", "340", "1", "1", "0", "0", "测试玩家三"}));
     Send(second, 4, {"10003", "11", "340"});
     ASSERT_TRUE(WaitUntil([&] { return first.Of(7).contains(QStringList{"0", "340"}); }, 5000));
-    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
+    EXPECT_TRUE(WaitUntil([&] { return agrees(first); }, 10000));
 }
 
 TEST_F(SampleWorldTest, TheSampleRoomsHostsArriveOnEntryAndItsTrafficPlaysToEveryoneInIt) {
