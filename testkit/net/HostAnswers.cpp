@@ -19,12 +19,6 @@ QString N(qint64 value) { return QString::number(value); }
 
 int Field(const ServerMessage& message, int index) { return message.fields.value(index).toInt(); }
 
-// A member event of the host team: 0 joined, 1 left.
-QStringList MemberFields(int event, int slot, const HostAnswers::Member& member) {
-    return {N(kHostTeam), N(event), N(slot), N(member.seat), N(member.number), member.name, N(0), N(member.level),
-            N(0),         N(member.role), N(0)};
-}
-
 }  // namespace
 
 const QString HostAnswers::kNotInGroup = QStringLiteral("该地图不属于本房间，请选择其他地图！");
@@ -98,12 +92,6 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
         const int action = Field(message, 3);
         SampleHost* host = Find(id);
         if (action == 2) {
-            // The member event of the user's own departure is what takes the
-            // client's room page back from its host team to the host list.
-            for (int s = 0; s < static_cast<int>(members.size()); ++s) {
-                const Member& m = members[static_cast<size_t>(s)];
-                if (m.seat == seat) peer.Send(kTeamMember, MemberFields(1, s, m));
-            }
             mine.reset();
             members = {};
             peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
@@ -142,7 +130,8 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
 void HostAnswers::Join(LinkPeer& peer, int slot, const Member& member) {
     if (slot < 0 || slot > 10) return;
     members[static_cast<size_t>(slot)] = member;
-    peer.Send(kTeamMember, MemberFields(0, slot, member));
+    peer.Send(kTeamMember, {N(kHostTeam), N(0), N(slot), N(member.seat), N(member.number), member.name, N(0),
+                            N(member.level), N(0), N(member.role), N(0)});
 }
 
 void HostAnswers::SetState(LinkPeer& peer, int slot, quint8 state) {
