@@ -87,7 +87,7 @@ void WarChatPanel::AddWarChatToList() {
         list_.Add(member->Name);
         FillRow(list_.ListItem(list_.ListCount() - 1), *member);
     }
-    list_.SortList(kStateColumn, true);
+    list_.SortLater(kStateColumn, true);
 }
 
 void WarChatPanel::AddWarChatList(const QString& name) {
@@ -124,7 +124,7 @@ void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) 
         sortHeld_ = sortHeld_ || bSort;
         repaintHeld_ = true;
     } else if (bSort) {
-        list_.SortList(kStateColumn, true);
+        list_.SortLater(kStateColumn, true);
     } else {
         list_.Refresh(false);
     }
@@ -136,7 +136,7 @@ WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
 
 WarChatPanel::Batch::~Batch() {
     if (!panel_ || --panel_->batches_ > 0) return;
-    if (panel_->sortHeld_) panel_->list_.SortList(kStateColumn, true);
+    if (panel_->sortHeld_) panel_->list_.SortLater(kStateColumn, true);
     else if (panel_->repaintHeld_) panel_->list_.Refresh(false);
     panel_->sortHeld_ = false;
     panel_->repaintHeld_ = false;

@@ -47,7 +47,10 @@ public:
     void SetFaceSource(FaceSource faces) { faces_ = std::move(faces); }
 
     // Rebuilds the rows from MyWarTeam, all as UpdataWarChatToList fills
-    // them, and sorts them.
+    // them, and sorts them. Every sort of the member list is done when the
+    // order is next needed (ucList::SortLater): a team and its member states
+    // arriving in several messages in one turn of the event loop sort the
+    // list once, not once per message.
     void AddWarChatToList();
     // Appends the row of a member who has just joined (not repainted).
     void AddWarChatList(const QString& name);

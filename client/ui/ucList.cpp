@@ -59,6 +59,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     parts_.thumbVisible = false;
     rowList_.Clear();
     keys_.clear();
+    pendingSort_.reset();
     // The rows are gone, so are the references to them.
     selRow_.reset();
     hoverRow_.reset();
@@ -92,6 +93,8 @@ void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float Font
 }
 
 void ucList::Add(const QString& Key) {
+    // The new row goes after the rows in their sorted order.
+    SortPending();
     if (rowList_.Count() >= kMaxRows) return;
     auto row = std::make_shared<cls_ListItem>();
     row->Key = Key;
@@ -137,6 +140,7 @@ void ucList::PlaceThumb() {
 }
 
 void ucList::Refresh(bool bResetBarPos) {
+    SortPending();
     if (bResetBarPos) PlaceThumb();
     for (int32_t i = 1; i <= shownRows_.Count(); ++i) shownRows_.Item(i)->DrawIndex = -1;
     shownRows_.Clear();
@@ -147,14 +151,16 @@ void ucList::Refresh(bool bResetBarPos) {
         shownRows_.Add(row);
     }
     if (paintLater_ && surface_) {
+        // A paint asked for and not yet done takes this view as well.
+        if (!paintPending_) surface_->PaintSoon();
         paintPending_ = true;
-        surface_->PaintSoon();
         return;
     }
     PaintShownRows();
 }
 
 void ucList::PaintPending() {
+    SortPending();
     if (paintPending_) PaintShownRows();
 }
 
@@ -241,6 +247,7 @@ ucList::Row ucList::RowInSlot(int32_t slot) const {
 }
 
 ucList::Row ucList::ListItem(int32_t index) const {
+    SortPending();
     return index < 0 || index >= rowList_.Count() ? nullptr : rowList_.Item(index + 1);
 }
 
@@ -313,6 +320,7 @@ void ucList::FrameClick(double x, double y) {
 }
 
 void ucList::FrameDblClick(double /*x*/, double y) {
+    SortPending();
     if (RowInSlot(SlotAt(y)) && selRow_ && ItemDblClick) ItemDblClick();
 }
 
@@ -375,6 +383,7 @@ void ucList::Forget(const Row& row) {
 }
 
 void ucList::Delete(int16_t index) {
+    SortPending();
     if (index < 0 || index >= rowList_.Count()) return;
     const Row row = rowList_.Item(index + 1);
     rowList_.Remove(index + 1);
@@ -390,11 +399,18 @@ void ucList::DeleteFormKey(const QString& Key) {
 
 ucList::Row ucList::KeyItem(const QString& Key) {
     if (!keyed_) IndexKeys();
-    const auto it = keys_.constFind(Key);
-    return it == keys_.cend() ? nullptr : it->first;
+    auto it = keys_.constFind(Key);
+    if (it == keys_.cend()) return nullptr;
+    // Which of several rows comes first depends on the order.
+    if (it->count > 1 && pendingSort_) {
+        SortPending();
+        it = keys_.constFind(Key);
+    }
+    return it->first;
 }
 
 int32_t ucList::KeyIndex(const QString& Key) {
+    SortPending();
     const Row first = KeyItem(Key);
     return first ? rowList_.IndexOf(first.get()) - 1 : -1;
 }
@@ -435,11 +451,13 @@ void ucList::Clear() {
     shownRows_.Clear();
     rowList_.Clear();
     keys_.clear();
+    pendingSort_.reset();
     parts_.thumb.moveTop(trackTop_);
     Refresh(true);
 }
 
 void ucList::SetSelectItem(int32_t index) {
+    SortPending();
     if (index < 0 || index >= rowList_.Count()) return;
     if (selRow_) selRow_->Selected = false;
     selRow_ = rowList_.Item(index + 1);
@@ -453,8 +471,41 @@ void ucList::SetBackColor(uint32_t colour) {
     if (surface_) surface_->Clear(colour);
 }
 
+bool ucList::Sortable(int32_t colIndex) const {
+    return colIndex >= 0 && colIndex < static_cast<int32_t>(headRow_.size()) && headRow_[colIndex].cType == 1;
+}
+
 void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
-    if (colIndex < 0 || colIndex >= static_cast<int32_t>(headRow_.size()) || headRow_[colIndex].cType != 1) return;
+    // This sort starts from the order an earlier one left.
+    SortPending();
+    SortNow(colIndex, bAsc, sortType);
+}
+
+void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
+    if (surface_ && !paintLater_) {
+        SortList(colIndex, bAsc, sortType);
+        return;
+    }
+    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    pendingSort_ = Sort{colIndex, bAsc, sortType};
+    if (!surface_ || paintPending_) return;
+    paintPending_ = true;
+    surface_->PaintSoon();
+}
+
+void ucList::SortPending() const {
+    if (!pendingSort_) return;
+    // The order a pending sort gives is what every reader must see, a const
+    // one too; a list is never itself a const object (it lives in its
+    // widget or panel), so finishing the sort here is sound.
+    ucList& self = const_cast<ucList&>(*this);
+    const Sort sort = *self.pendingSort_;
+    self.pendingSort_.reset();
+    self.SortNow(sort.column, sort.ascending, sort.type);
+}
+
+void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {
+    if (!Sortable(colIndex)) return;
     const int32_t count = rowList_.Count();
     if (count == 0) return;
     std::vector<Row> rows;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korvath {
@@ -89,6 +90,14 @@ public:
     uint32_t BackColor() const { return backColor_; }
     void SetBackColor(uint32_t colour);
     void SortList(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+    // The same sort, done when the order is next needed rather than now:
+    // before the list paints, before a row is added, and before any member
+    // that reads, finds or changes rows by position (a look-up by key only
+    // when several rows share the key). A list whose cells change many at a
+    // time, each change asking for the order again, then sorts once for all
+    // of them, on the texts the cells hold by then. On a list that paints at
+    // once (not SetPaintLater) it sorts at once.
+    void SortLater(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
 
     // The control was given a new size: the parts are laid out again.
     void Resize(int32_t width, int32_t height);
@@ -143,6 +152,10 @@ private:
     void TakeCellFont(cls_Item& cell);
     int32_t SlotAt(double y) const;
     Row RowInSlot(int32_t slot) const;
+    bool Sortable(int32_t colIndex) const;
+    void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
+    // Does the sort SortLater left, if any.
+    void SortPending() const;
     void Forget(const Row& row);
     void IndexKeys();
     void KeyAdded(const Row& row);
@@ -182,6 +195,12 @@ private:
     bool handPointer_ = false;
     bool paintLater_ = false;
     bool paintPending_ = false;
+    struct Sort {
+        int32_t column = 0;
+        bool ascending = true;
+        int32_t type = 1;
+    };
+    std::optional<Sort> pendingSort_;
 };
 
 }  // namespace korvath

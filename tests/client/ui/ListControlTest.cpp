@@ -271,6 +271,69 @@ TEST(ListControl, APaintLaterListPaintsOnceWhatAListThatPaintsAtOnceShows) {
     EXPECT_EQ(laterSurface.painted, nowSurface.painted);
 }
 
+// Sorts asked for later collapse into one, done when the order is next
+// read: a list that sorts late shows what a list sorting once at that moment
+// shows, with the texts and rows it holds by then. Equal keys are many, so
+// that a second sort would move them again.
+TEST(ListControl, SortsLeftForLaterAreDoneOnceWhenTheOrderIsRead) {
+    FakeListSurface nowSurface, laterSurface;
+    ucList now(&nowSurface), later(&laterSurface);
+    now.SetPaintLater(true);
+    later.SetPaintLater(true);
+    for (ucList* list : {&now, &later}) {
+        list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list->AddHeadItem(130);
+        list->AddHeadItem(101);
+        for (int i = 0; i < 30; ++i) {
+            list->Add(QStringLiteral("row%1").arg(i % 25));
+            list->ListItem(i)->SubItem(0)->text = QStringLiteral("row%1").arg(i);
+            list->ListItem(i)->SubItem(1)->text = QStringLiteral("bac").mid(i % 3, 1);
+        }
+        list->PaintPending();
+    }
+    laterSurface.paintRequests = 0;
+
+    // The texts change between the sorts asked for, as a member's state
+    // does between two messages; a row added goes after the sorted rows.
+    const QList<std::pair<int, QString>> changes{{4, "a"}, {17, "c"}, {25, "a"}, {0, "c"}};
+    QList<std::pair<ucList::Row, QString>> laterChanges;
+    for (const auto& [row, text] : changes) laterChanges.append({later.ListItem(row), text});
+    for (const auto& [row, text] : laterChanges) {
+        row->SubItem(1)->text = text;
+        later.SortLater(1);
+    }
+    EXPECT_EQ(laterSurface.paintRequests, 1) << "one paint asked for";
+    for (const auto& [row, text] : changes) now.ListItem(row)->SubItem(1)->text = text;
+    now.SortList(1);
+    for (ucList* list : {&now, &later}) {
+        list->Add(QStringLiteral("late"));
+        list->ListItem(30)->SubItem(1)->text = QStringLiteral("a");
+    }
+    EXPECT_EQ(later.ListItem(30)->Key, QStringLiteral("late"));
+    now.SortList(1);
+    later.SortLater(1);
+
+    // Which of two rows with a key comes first is the sorted order's answer.
+    const auto first = WalkForKey(now, QStringLiteral("row3")).first;
+    EXPECT_EQ(later.KeyItem(QStringLiteral("row3"))->SubItem(0)->text, first->SubItem(0)->text);
+    const ucList& reader = later;
+    ASSERT_EQ(reader.ListCount(), now.ListCount());
+    for (int i = 0; i < now.ListCount(); ++i)
+        EXPECT_EQ(reader.ListItem(i)->SubItem(0)->text, now.ListItem(i)->SubItem(0)->text) << i;
+    later.PaintPending();
+    now.PaintPending();
+    EXPECT_EQ(laterSurface.painted, nowSurface.painted);
+
+    // Cleared rows take their sort with them.
+    later.SortLater(1);
+    later.Clear();
+    later.Add(QStringLiteral("b"));
+    later.Add(QStringLiteral("a"));
+    later.ListItem(0)->SubItem(1)->text = QStringLiteral("b");
+    later.ListItem(1)->SubItem(1)->text = QStringLiteral("a");
+    EXPECT_EQ(later.ListItem(0)->Key, QStringLiteral("b"));
+}
+
 TEST(ListControl, ATrackWithoutRoomKeepsTheThumbAtTheTopAndDragsNothing) {
     FakeListSurface surface;
     ucList list(&surface);
