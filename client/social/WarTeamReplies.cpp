@@ -19,8 +19,6 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/Clock.h"
 
-#include <QHash>
-
 namespace korvath {
 namespace {
 
@@ -44,18 +42,6 @@ void Assign(T& target, const QStringList& Msg, int index) {
 // A key field (team number, server key) with its 32 wire bits.
 void AssignKey(int32_t& target, const QStringList& Msg, int index) {
     if (const std::optional<int32_t> key = ReadChatId(Msg.value(index))) target = *key;
-}
-
-// The index (1 … MemberCount) of each name's first member: a message that
-// names every member of a large team finds each without a walk of the team.
-QHash<QString, int16_t> MemberIndexes(const WarTeamInfo& team) {
-    QHash<QString, int16_t> indexes;
-    indexes.reserve(team.MemberCount);
-    for (int i = 1; i <= team.MemberCount; ++i) {
-        const WarTeamMember* member = team.Member(i);
-        if (member && !indexes.contains(member->Name)) indexes.insert(member->Name, static_cast<int16_t>(i));
-    }
-    return indexes;
 }
 
 void Notice(const QString& text) {
@@ -258,7 +244,7 @@ void RecMsg_116(const QStringList& Msg) {
     if (ReadChatId(Msg.value(0)) != team.ServerTeamId) return;
     const int count = static_cast<int>(std::max<int64_t>(ReplyNumber(Msg, 1).value_or(0), 0));
     const WarChatPanel::Batch batch(LoadedWarChatRows());
-    const QHash<QString, int16_t> indexes = MemberIndexes(team);
+    const QHash<QString, int16_t> indexes = WarTeamIndexesByName();
     for (int i = 1; i <= count && 3 * i + 1 < Msg.size(); ++i) {
         const int at = 3 * i - 1;
         const int16_t found = indexes.value(Msg[at + 1], 0);
