@@ -7,7 +7,8 @@
 // Each pass ends with a turn of the event loop. With the window closed (as
 // at log-in) the list paints nothing; with the window on screen (offscreen)
 // the member list must paint exactly once in the turn, whatever the number
-// of members. Goal for both: at most 10x the decoding, the same at every
+// of members; either way the pass reads the list's first row, the captain's,
+// so that the list's sort is part of the pass. Goal for both: at most 10x the decoding, the same at every
 // size, and at most 10x the time for 10x the members: the cost grows
 // linearly with the team.
 #include "client/net/MessageCatalog.h"
@@ -107,7 +108,10 @@ void ReceiveTeam(benchmark::State& state, int members, bool shown) {
             else RecMsg_116(fields);
         }
         QCoreApplication::processEvents();
-        if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
+        const ucList& list = window.ucLvChat->List();
+        if (list.ListCount() != members) state.SkipWithError("the member list is incomplete");
+        // Reading the order makes the list sort, shown or not.
+        if (list.ListItem(0)->Key != Name(0)) state.SkipWithError("the captain's row is not first");
         if (counter.paints != (shown ? 1 : 0)) state.SkipWithError("the member list did not paint as often as it shows");
     }
     MyWarTeam() = {};
