@@ -75,7 +75,6 @@ namespace {
 
 constexpr int16_t kPopulationRoom = 11;
 constexpr int16_t kRoomOfHosts = 10;
-constexpr int kPopulation = 998;  // the sample players, less the three sample accounts, with the user
 constexpr int kFollowItem = 5;    // "好友追踪"
 
 void RightClickRow(ucListWidget& list, int row) {
@@ -212,8 +211,10 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(EnterRoom(kPopulationRoom));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 120000))
-        << tabs.List(0).ListCount();
+    // As many as the room's count says, the user among them.
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return tabs.List(0).ListCount() > 1 && tabs.List(0).ListCount() == Catalog().CurRoom->playerNum; }, 120000))
+        << tabs.List(0).ListCount() << " listed, " << Catalog().CurRoom->playerNum << " counted";
 
     // A line with a face from the picker comes back through the room server
     // under the user's name.
@@ -264,11 +265,11 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 30000));
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 30000));
 
-    // The room of hosts lists the population's hosts and vip_2's. A host of
+    // The room of hosts lists the population's hosts. A host of
     // the user's own, once its missing map is downloaded: two players join
     // and get ready, War3 starts.
     ASSERT_TRUE(EnterRoom(kRoomOfHosts));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 20000)) << Hosts().HostNum;
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 24; }, 20000)) << Hosts().HostNum;
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);

@@ -57,7 +57,15 @@ protected:
         UpdatePing(IPToLong(QStringLiteral("127.0.0.1")), 38);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.2")), 104);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.3")), 180);
-        lobbytest::ApplySampleRoom(testkit::SampleRoom(me.serverTime));
+        // The room server lists the user first among the room's players.
+        testkit::SampleRoomData room = testkit::SampleRoom(me.serverTime);
+        testkit::SamplePlayer self;
+        self.seat = 7;
+        self.headId = 3;
+        self.level = 44;
+        self.name = me.nickName;
+        room.players.prepend(self);
+        lobbytest::ApplySampleRoom(room);
     }
     void TearDown() override {
         delete qobject_cast<frmMenu*>(PageInstance(frmMenu::kFormName));
