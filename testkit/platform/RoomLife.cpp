@@ -8,11 +8,13 @@
 namespace testkit {
 namespace {
 
+constexpr int kRoomChat = 6;
 constexpr int kPlayerInOut = 7;
 constexpr int kHostChange = 64;
 constexpr int kHostsGone = 1;
 constexpr int kHostsChanged = 2;
 constexpr int kHostsNew = 3;
+const QString kGameBegins = QStringLiteral("6");
 
 QString N(qint64 value) { return QString::number(value); }
 
@@ -52,6 +54,10 @@ void RoomLife::RunStep(int index) {
 
 void RoomLife::Run(const ScenarioAction& action) {
     if (action.kind != ScenarioAction::Kind::kMessage) return;
+    // A game-begin notice is for the players of the game that begins, and no
+    // user is in a sample host's game; the client shows it in a box that
+    // holds the room page until it is answered.
+    if (action.cmdType == kRoomChat && action.fields.value(0) == kGameBegins) return;
     QStringList fields = action.fields;
     fields.replaceInStrings(QStringLiteral("{room}"), N(roomId_));
     if (action.cmdType != kPlayerInOut) {

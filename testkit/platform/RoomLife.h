@@ -16,12 +16,13 @@ struct HostAnswers;
 // plays to one client) go to every connection in the room, each step after
 // its delay: players arriving and leaving (7) through the room's population,
 // so that its count follows; host changes (64) kept in the room's host list,
-// so that whoever enters later gets the list as it is; chat lines of every
-// kind (6) and any other message as they are. The scenario's answers are not
-// played: the host answers answer. A round starts when someone in the room
-// asks for its players (50) while none runs; a pause after it, the room comes
-// back to how the round found it (the hosts and players it changed), and
-// after another pause the next round starts while someone is in the room.
+// so that whoever enters later gets the list as it is; chat lines (6) of
+// every kind but game-begin notices, and any other message as they are. The
+// scenario's answers are not played: the host answers answer. A round starts
+// when someone in the room asks for its players (50) while none runs; a pause
+// after it, the room comes back to how the round found it (the hosts and
+// players it changed), and after another pause the next round starts while
+// someone is in the room.
 class RoomLife : public QObject {
 public:
     RoomLife(RoomPopulation& population, HostAnswers& hosts, int roomId, RoomScenario traffic, int pauseMs);

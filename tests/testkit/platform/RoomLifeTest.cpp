@@ -17,13 +17,14 @@ using testkit::WaitUntil;
 constexpr int kRoom = 11;
 constexpr int kPauseMs = 300;
 
-// A round: one arrives and one of the crowd leaves, a line, a host opens and
-// one closes.
+// A round: one arrives and one of the crowd leaves, a line, a notice that a
+// sample host's game begins, a host opens and one closes.
 const char* const kTraffic =
     "after 10\n"
     "send 7 1|2001|5|12|0|0|新来的玩家\n"
     "send 7 0|44\n"
     "send 6 3|小明|大家好\n"
+    "send 6 6||小明的主机 开始游戏了\n"
     "after 10\n"
     "send 64 {room}|3|1|125|新开的主机|16777343|0|0|1|10|0|1|1001|-ap||\n"
     "send 64 {room}|1|1|101\n"
@@ -99,7 +100,7 @@ TEST_F(RoomLifeTest, ARoundPlaysToTheRoomThenTheRoomComesBackAndTheNextRoundStar
     EXPECT_EQ(first.Of(63).first().mid(0, 4), (QStringList{"11", "0", "2", "101"}));
     ASSERT_TRUE(WaitUntil([&] { return first.Of(64).size() == 2; }, 5000));
     EXPECT_EQ(first.Of(7), (QList<QStringList>{{"1", "2001", "5", "12", "0", "0", "新来的玩家"}, {"0", "44"}}));
-    EXPECT_EQ(first.Of(6), (QList<QStringList>{{"3", "小明", "大家好"}}));
+    EXPECT_EQ(first.Of(6), (QList<QStringList>{{"3", "小明", "大家好"}})) << "no game-begin notice for a bystander";
     EXPECT_EQ(HostIds(), (QList<int>{102, 125}));
     EXPECT_EQ(links_.Population().Count(kRoom), 4) << "three, one more, one less, and the user";
     EXPECT_TRUE(first.Of(65).isEmpty()) << "the host answers answer, not the scenario";
