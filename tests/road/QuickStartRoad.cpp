@@ -215,10 +215,20 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return tabs.List(0).ListCount() > 1 && tabs.List(0).ListCount() == Catalog().CurRoom->playerNum; }, 120000))
         << tabs.List(0).ListCount() << " listed, " << Catalog().CurRoom->playerNum << " counted";
+    // The room is alive: its hosts, other players' lines, a notice and a
+    // game master's line.
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum > 20; }, 60000)) << Hosts().HostNum;
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    const QStringList others{QStringLiteral("大家好，有人开黑吗？"), QStringLiteral("系统公告：今晚八点停机维护"),
+                             QStringLiteral("请文明游戏，勿刷屏")};
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        for (const QString& line : others)
+            if (!chat.RichTextBoxTalk->toPlainText().contains(line)) return false;
+        return true;
+    }, 60000)) << chat.RichTextBoxTalk->toPlainText().toStdString();
 
     // A line with a face from the picker comes back through the room server
     // under the user's name.
-    frmNowChat& chat = LoadedPanel<frmNowChat>();
     Type(chat.txtSpeak, QStringLiteral("大家好"));
     chat.ImageFace_Click();
     ASSERT_TRUE(chat.PictureFrame->isVisible());
