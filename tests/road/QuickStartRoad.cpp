@@ -260,7 +260,8 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
         [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 20000));
     Click(talk->imgChatBut[1]);
 
-    // Following him: "好友追踪", the question, his room with him in it; he speaks there.
+    // Following him: "好友追踪", the question, his room with him and his host
+    // in it; he speaks there.
     RightClickRow(*friends->UcLvFriend, vipRow - friends->UcLvFriend->List().TopRow());
     QMenu* menu = LoadedMenu().FriendMenu;
     ASSERT_TRUE(menu->isVisible());
@@ -273,6 +274,12 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
         testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 40000))
         << "the question's OK takes the user into vip_2's room\n" << log_.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 30000));
+    // His host, which the room's host list shows unasked.
+    ASSERT_TRUE(testkit::WaitUntil([] {
+        for (const HostRecord& host : Hosts().RoomHosts)
+            if (host.hostName == testkit::SampleWorld::kVipHost) return true;
+        return false;
+    }, 30000)) << Hosts().HostNum;
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 30000));
 
     // The room of hosts lists the population's hosts. A host of
