@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     options.ports.chat = PortOption(parser, chatPort, options.ports.chat);
     options.ports.video = PortOption(parser, videoPort, options.ports.video);
     options.webPort = PortOption(parser, webPort, options.webPort);
-    options.catalogFolder = parser.isSet(catalog) ? parser.value(catalog) : QStringLiteral(KORVATH_SAMPLE_CATALOG);
+    if (parser.isSet(catalog)) options.catalogFolder = parser.value(catalog);
 
     out << "Local stand-in platform on 127.0.0.1:" << Qt::endl;
     testkit::PlatformLinks links(tables);

@@ -30,12 +30,13 @@ QStringList StatFields(const LoginProfile& p) {
 LoginProfile ProfileOf(const QString& account) {
     LoginProfile p;
     if (account == QLatin1String("tester_1")) {
-        p = {9999, 880001, 350, 12, 3, 1, 1500, 200, 0, 0, 0, {}, {{1, 1, 2, 0}, {2, 3, 0, 1}, {0, 3, 0, 0}}};
+        p = {9999, 880001, 350, 12, 3, 1, 1500, 200, 0, 0, 0, {}, {{1, 1, 2, 0}, {2, 3, 0, 1}, {0, 3, 0, 0}}, 7};
     } else if (account == QLatin1String("vip_2")) {
         p = {10002, 880002, 5230, 40, 11, 8, 98000, 6600, 0, 0, 1, {{{3001, 1}}, {{3002, 0}}},
-             {{1, 120, 80, 3}, {2, 45, 30, 2}, {0, 10, 5, 1}}};
+             {{1, 120, 80, 3}, {2, 45, 30, 2}, {0, 10, 5, 1}}, 511};
     } else {
         p = {1, 880003, 0, 0, 0, 1, 100, 0, 0, 0, 0, {}, {}};
+        if (account == QLatin1String("tester_3")) p.seat = 340;
     }
     return p;
 }

@@ -31,6 +31,9 @@ struct LoginProfile {
     uint32_t vip = 0;
     QList<std::array<uint32_t, 2>> acts;   // activity id, flag
     QList<std::array<uint32_t, 4>> stats;  // kind, wins, losses, drops
+    // The seat a room entry gives the account (its room record has this
+    // profile's head and level); 0: one of its user id.
+    uint32_t seat = 0;
 };
 
 // The login profile of a sample account (a plain one for an account the

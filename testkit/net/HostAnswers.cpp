@@ -5,6 +5,8 @@
 namespace testkit {
 namespace {
 
+constexpr int kEnterRoom = 2;
+constexpr int kEntryRoomField = 3;
 constexpr int kTeamData = 40;
 constexpr int kTeamMember = 41;
 constexpr int kCreateHost = 65;
@@ -14,6 +16,11 @@ constexpr int kSeat = 68;
 constexpr int kReady = 69;
 constexpr int kHostTeam = 4;
 constexpr int kHostList = 63;
+constexpr int kHostsPerPage = 30;
+constexpr int kHostFields = 13;
+constexpr int kGone = 1;
+constexpr int kChanged = 2;
+constexpr int kNew = 3;
 
 QString N(qint64 value) { return QString::number(value); }
 
@@ -21,15 +28,69 @@ int Field(const ServerMessage& message, int index) { return message.fields.value
 
 }  // namespace
 
+QList<QStringList> HostPages(const QString& roomId, const QList<SampleHost>& hosts) {
+    QList<QStringList> pages;
+    qsizetype first = 0;
+    do {
+        const qsizetype count = qMin<qsizetype>(kHostsPerPage, hosts.size() - first);
+        QStringList fields{roomId, N(0), N(count)};
+        for (qsizetype i = first; i < first + count; ++i) fields << hosts[i].Fields();
+        pages << fields;
+        first += count;
+    } while (first < hosts.size());
+    return pages;
+}
+
 const QString HostAnswers::kNotInGroup = QStringLiteral("该地图不属于本房间，请选择其他地图！");
 const QString HostAnswers::kSeatTaken = QStringLiteral("该位置已经有人了！");
 const QString HostAnswers::kCannotJoin = QStringLiteral("无法加入该主机！");
 
 SampleHost* HostAnswers::Find(quint16 id) {
-    for (SampleHost& host : hosts) {
-        if (host.hostId == id) return &host;
+    const auto in = [id](QList<SampleHost>& list) -> SampleHost* {
+        for (SampleHost& host : list)
+            if (host.hostId == id) return &host;
+        return nullptr;
+    };
+    for (auto room = roomHosts.begin(); room != roomHosts.end(); ++room)
+        if (SampleHost* host = in(*room)) return host;
+    return in(hosts);
+}
+
+QList<SampleHost>& HostAnswers::HostsOf(int roomId) {
+    const auto own = roomHosts.find(roomId);
+    return own == roomHosts.end() ? hosts : *own;
+}
+
+bool HostAnswers::Apply(const QStringList& change) {
+    if (change.size() < 3) return false;
+    bool ok = false;
+    const int roomId = change[0].toInt();
+    const int kind = change[1].toInt();
+    const int count = change[2].toInt(&ok);
+    if (!ok || count < 0) return false;
+    QList<SampleHost>& list = HostsOf(roomId);
+    const auto at = [&list](quint16 id) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].hostId == id) return i;
+        return qsizetype{-1};
+    };
+    if (kind == kGone) {
+        if (change.size() != 3 + count) return false;
+        for (int i = 0; i < count; ++i)
+            if (const qsizetype found = at(static_cast<quint16>(change[3 + i].toUInt())); found >= 0) list.removeAt(found);
+        return true;
     }
-    return nullptr;
+    if ((kind != kChanged && kind != kNew) || change.size() != 3 + count * kHostFields) return false;
+    for (int i = 0; i < count; ++i) {
+        const std::optional<SampleHost> host = SampleHost::FromFields(change.mid(3 + i * kHostFields, kHostFields));
+        if (!host) return false;
+        // As the client keeps its table: a change of a host the list does
+        // not hold and a new host it holds already leave it as it is.
+        const qsizetype found = at(host->hostId);
+        if (kind == kChanged && found >= 0) list[found] = *host;
+        if (kind == kNew && found < 0) list << *host;
+    }
+    return true;
 }
 
 void HostAnswers::SendTeam(LinkPeer& peer) const {
@@ -50,10 +111,15 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
     if (!enabled) return;
     const auto seat = static_cast<quint16>(Field(message, 0));
     switch (message.cmdType) {
+    case kEnterRoom: {
+        const QString roomId = message.fields.value(kEntryRoomField);
+        if (!roomHosts.contains(roomId.toInt())) break;
+        for (const QStringList& page : HostPages(roomId, roomHosts.value(roomId.toInt()))) peer.Send(kHostList, page);
+        break;
+    }
     case kHostList: {
-        QStringList fields{message.fields.value(1), N(0), N(hosts.size())};
-        for (const SampleHost& host : hosts) fields << host.Fields();
-        peer.Send(kHostList, fields);
+        const QString roomId = message.fields.value(1);
+        for (const QStringList& page : HostPages(roomId, HostsOf(roomId.toInt()))) peer.Send(kHostList, page);
         break;
     }
     case kCreateHost: {

@@ -2,6 +2,7 @@
 
 #include "testkit/room/SampleRoom.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,12 +14,18 @@ namespace testkit {
 class LinkPeer;
 struct ServerMessage;
 
+// The pages of message 63 that carry `hosts` for room `roomId`: at most 30 a
+// page; one empty page when there are none.
+QList<QStringList> HostPages(const QString& roomId, const QList<SampleHost>& hosts);
+
 // How the stand-in room server answers the host messages: the room's host
 // list (63), creating (65), editing (66), joining and leaving (67), changing
 // seat (68) and slot states (69), with the whole team (40, kind 4) after a
 // create or a join; and scripted members who join, ready, move and leave.
-// Off until a test or a run switches it on, so that it never answers beside
-// a room scenario. Tests change the script between steps.
+// Rooms with hosts of their own send them to whoever enters (2), since a
+// client asks for a room's hosts by itself only in rooms with automatic
+// hosts. Off until a test or a run switches it on, so that it never answers
+// beside a room scenario. Tests change the script between steps.
 struct HostAnswers {
     // One member of the user's host: a slot of message 40 and 41.
     struct Member {
@@ -34,6 +41,8 @@ struct HostAnswers {
     // The room's hosts: the sample room's, open, full, locked, begun and with
     // war-team sides.
     QList<SampleHost> hosts = SampleRoom(0).hosts;
+    // Rooms with hosts of their own, by room id; every other room has `hosts`.
+    QHash<int, QList<SampleHost>> roomHosts;
     // Map ids of the room's map group; an edit naming another map is refused.
     QList<quint16> roomMaps{1001, 1002, 1003};
     quint16 nextHostId = 201;
@@ -47,8 +56,13 @@ struct HostAnswers {
     static const QString kSeatTaken;
     static const QString kCannotJoin;
 
-    // Answers one message of the room server (types 63 and 65 to 69).
+    // Answers one message of the room server (types 2, 63 and 65 to 69).
     void Room(LinkPeer& peer, const ServerMessage& message);
+    // The hosts of a room.
+    QList<SampleHost>& HostsOf(int roomId);
+    // Keeps a room's list as a change of message 64 says (fields as it
+    // carries them): hosts gone, changed or new. False when it does not read.
+    bool Apply(const QStringList& change);
 
     // Scripted members of the user's host, each told to the client as the
     // server would: a join and a leave (41), a state (69), a seat change (68).

@@ -2,7 +2,9 @@
 
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/ChatServer.h"
+#include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
+#include "testkit/net/RoomScenarioSample.h"
 #include "testkit/platform/CatalogFacts.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/voice/TonePcm.h"
@@ -14,14 +16,18 @@ namespace testkit {
 namespace {
 
 constexpr int kEnterRoom = 2;
+constexpr int kGameKey = 50;
 constexpr int kCreateHost = 65;
 constexpr int kEntryRoomField = 3;
 constexpr int kComingsMs = 10000;
+// The pause after a round of the sample room's traffic, and after the room
+// came back from it.
+constexpr int kTrafficPauseMs = 30000;
 constexpr int kMemberStepMs = 800;
 constexpr int kVoiceDelayMs = 1500;
 constexpr int kToneMs = 3000;
 constexpr double kToneHz = 660;
-// Seats of accounts the sample population does not list: clear of its seats.
+// Seats of accounts whose profile names none: clear of the sample players' seats.
 constexpr uint32_t kSeatSpan = 60000;
 
 const QString kVipAccount = QStringLiteral("vip_2");
@@ -38,24 +44,23 @@ SampleWorld::SampleWorld(PlatformLinks& links, UpdateService& web, ChatServer& c
       maps_(web.Host(), faulty_) {}
 
 SampleWorld::~SampleWorld() {
-    for (const int type : {kEnterRoom, kCreateHost}) links_.Room().SetAnswer(type, nullptr);
+    for (const int type : {kEnterRoom, kGameKey, kCreateHost}) links_.Room().SetAnswer(type, nullptr);
 }
 
-// Every sample account enters a room under its own nickname, on its seat in
-// the sample population when it has one there.
+// Every sample account enters a room under its own nickname, with the seat,
+// head and level of its profile.
 void SampleWorld::SeatAccounts() {
-    const SampleRoomData sample = SampleRoom();
     RoomAnswers& answers = links_.Answers();
     answers.roomPort = links_.Room().Port();
     RoomPopulation& population = links_.Population();
     population.enabled = true;
-    population.sample = sample;
+    population.sample = SampleRoom();
     for (const SampleAccount& account : LoadSampleAccounts()) {
-        uint32_t seat = account.userId % kSeatSpan;
-        for (const SamplePlayer& player : sample.players)
-            if (player.name == account.nickName) seat = player.seat;
+        const LoginProfile profile = ProfileOf(account.account);
+        const uint32_t seat = profile.seat != 0 ? profile.seat : account.userId % kSeatSpan;
         answers.seats.insert(account.account, {account.nickName, static_cast<int>(seat)});
-        population.liveOnly << account.nickName;
+        population.accounts.insert(account.nickName, {seat, profile.headId, static_cast<uint8_t>(profile.level), 0, 0,
+                                                      account.nickName, 0});
         if (account.account == QLatin1String("tester_1")) links_.HostScenario().userName = account.nickName;
     }
 }
@@ -91,6 +96,7 @@ void SampleWorld::GreetVisitor(const ServerMessage& entry) {
 
 bool SampleWorld::Start(const QString& catalogFolder, QTextStream& out) {
     SeatAccounts();
+    RoomPopulation& population = links_.Population();
     HostAnswers& hosts = links_.HostScenario();
     hosts.enabled = true;
     SampleHost vipHost;
@@ -102,16 +108,31 @@ bool SampleWorld::Start(const QString& catalogFolder, QTextStream& out) {
     vipHost.state = 1;
     vipHost.mapId = 1001;
     vipHost.command = QStringLiteral("-ap");
-    hosts.hosts << vipHost;
+    hosts.roomHosts.insert(kVipRoom, {vipHost});
+    hosts.roomHosts.insert(population.sample.roomId, population.sample.hosts);
     links_.Room().SetAnswer(kCreateHost, [this](LinkPeer& peer, const ServerMessage&) { FillHost(peer); });
     links_.Room().SetAnswer(kEnterRoom, [this](LinkPeer&, const ServerMessage& m) { GreetVisitor(m); });
 
+    QString error;
+    const std::optional<RoomScenario> traffic = SampleScenarioFile(QStringLiteral("traffic.txt"), &error);
+    if (!traffic) {
+        out << "sample world: the sample room's traffic does not read: " << error << Qt::endl;
+        return false;
+    }
+    life_ = std::make_unique<RoomLife>(population, hosts, population.sample.roomId, *traffic, kTrafficPauseMs);
+    links_.Room().SetAnswer(kGameKey, [this](LinkPeer& peer, const ServerMessage&) {
+        life_->PlayersAsked(links_.Population().RoomOf(peer));
+    });
+
     const CatalogFacts facts = CatalogFacts::Read(catalogFolder);
-    comings_ = std::make_unique<RoomComings>(counts_, facts.capacities);
+    comings_ = std::make_unique<RoomComings>(counts_, population, facts.capacities);
     comings_->Start(kComingsMs);
     if (!faulty_.Listen()) out << "The map host for faults could not listen." << Qt::endl;
     for (const CatalogMap& map : facts.maps) maps_.Add(map.name, map.size);
     out << "sample world: " << facts.maps.size() << " maps on the web host below /maps/" << Qt::endl;
+    out << "sample world: " << population.sample.hosts.size() << " hosts and " << population.Count(population.sample.roomId)
+        << " players in room " << population.sample.roomId << ", its traffic every " << 2 * kTrafficPauseMs / 1000
+        << " s" << Qt::endl;
 
     const std::optional<SampleAccount> vip = FindSampleAccount(LoadSampleAccounts(), kVipAccount);
     if (!vip) return false;

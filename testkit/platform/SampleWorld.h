@@ -3,6 +3,7 @@
 #include "testkit/chat/ChatNotices.h"
 #include "testkit/chat/ScriptedPeer.h"
 #include "testkit/platform/RoomComings.h"
+#include "testkit/platform/RoomLife.h"
 #include "testkit/voice/PeerVoice.h"
 #include "testkit/web/FaultyHttpHost.h"
 #include "testkit/web/SampleMaps.h"
@@ -19,13 +20,16 @@ class ChatServer;
 class PlatformLinks;
 class UpdateService;
 
-// The sample world that a run of the stand-in platform plays: the sample
-// room's population through the room server for every user who enters; the
-// host answers, with two players who join a user's new host and get ready;
-// the room counts coming and going within the rooms' capacities; the
-// catalogue's maps on the web host; notices and game-master lines; and vip_2
-// online, a friend of tester_1, who answers private lines, sits in room
-// `kVipRoom` with a host of his own and speaks a tone to whoever enters it.
+// The sample world that a run of the stand-in platform plays: every room's
+// players through the room server for every user who enters, as many as the
+// room's count in the online file, coming and going within the room's
+// capacity; the sample room's hosts to whoever enters it and its traffic
+// (players arriving and leaving, players' lines, notices and game-master
+// lines, hosts opened, changed and closed) to everyone in it, round after
+// round; the host answers, with two players who join a user's new host and
+// get ready; the catalogue's maps on the web host; and vip_2 online, a friend
+// of tester_1, who answers private lines, sits in room `kVipRoom` with a host
+// of his own and speaks a tone to whoever enters it.
 class SampleWorld {
 public:
     static constexpr int kVipRoom = 12;
@@ -38,13 +42,15 @@ public:
     SampleWorld& operator=(const SampleWorld&) = delete;
 
     // `catalogFolder`: the catalogue whose maps and capacities it follows.
-    // False when vip_2 could not log in or enter his room.
+    // False when the sample room's traffic does not read or vip_2 could not
+    // log in or enter his room.
     bool Start(const QString& catalogFolder, QTextStream& out);
 
     ScriptedPeer& Vip() { return *vip_; }
     ChatNotices& Notices() { return notices_; }
     SampleMaps& Maps() { return maps_; }
     WebLogFiles& Counts() { return counts_; }
+    RoomLife& Traffic() { return *life_; }
 
 private:
     void SeatAccounts();
@@ -55,6 +61,7 @@ private:
     ChatNotices notices_;
     WebLogFiles counts_;
     std::unique_ptr<RoomComings> comings_;
+    std::unique_ptr<RoomLife> life_;
     FaultyHttpHost faulty_;
     SampleMaps maps_;
     std::unique_ptr<ScriptedPeer> vip_;

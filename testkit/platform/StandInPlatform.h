@@ -19,7 +19,7 @@ struct PlatformOptions {
     quint16 webPort = 8080;
     // The catalogue the update service serves and the sample world follows;
     // empty: none is served.
-    QString catalogFolder;
+    QString catalogFolder = QStringLiteral(KORVATH_SAMPLE_DATA "/catalog");
 };
 
 // The local stand-in platform as one assembly, the same for the program

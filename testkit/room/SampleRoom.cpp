@@ -132,6 +132,20 @@ QStringList SampleHost::Fields() const {
             N(flags),   N(state), N(mapId),   command,  teamName1,   teamName2};
 }
 
+std::optional<SampleHost> SampleHost::FromFields(const QStringList& f) {
+    SampleHost h;
+    if (f.size() != 13) return std::nullopt;
+    const bool ok = Number(f[0], h.hostId) && Number(f[2], h.address) && Number(f[3], h.value) &&
+                    Number(f[4], h.hostKind) && Number(f[5], h.players) && Number(f[6], h.maxPlayers) &&
+                    Number(f[7], h.flags) && Number(f[8], h.state) && Number(f[9], h.mapId);
+    if (!ok) return std::nullopt;
+    h.hostName = f[1];
+    h.command = f[10];
+    h.teamName1 = f[11];
+    h.teamName2 = f[12];
+    return h;
+}
+
 QStringList SamplePlayer::Fields() const {
     return {N(seat), N(headId), N(level), N(roomByte1), N(roomByte2), name, N(flag)};
 }

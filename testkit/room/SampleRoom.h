@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 namespace testkit {
 
@@ -25,6 +26,9 @@ struct SampleHost {
 
     // The 13 fields as decimal and plain texts, in the group's order.
     QStringList Fields() const;
+    // A host from the 13 fields of the group; none when a number does not
+    // read or does not fit its field.
+    static std::optional<SampleHost> FromFields(const QStringList& fields);
 };
 
 // One player as an entry of message 5 carries it, in field order.

@@ -75,7 +75,6 @@ namespace {
 
 constexpr int16_t kPopulationRoom = 11;
 constexpr int16_t kRoomOfHosts = 10;
-constexpr int kPopulation = 998;  // the sample players, less the three sample accounts, with the user
 constexpr int kFollowItem = 5;    // "好友追踪"
 
 void RightClickRow(ucListWidget& list, int row) {
@@ -212,12 +211,24 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(EnterRoom(kPopulationRoom));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == kPopulation; }, 120000))
-        << tabs.List(0).ListCount();
+    // As many as the room's count says, the user among them.
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return tabs.List(0).ListCount() > 1 && tabs.List(0).ListCount() == Catalog().CurRoom->playerNum; }, 120000))
+        << tabs.List(0).ListCount() << " listed, " << Catalog().CurRoom->playerNum << " counted";
+    // The room is alive: its hosts, other players' lines, a notice and a
+    // game master's line.
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum > 20; }, 60000)) << Hosts().HostNum;
+    frmNowChat& chat = LoadedPanel<frmNowChat>();
+    const QStringList others{QStringLiteral("大家好，有人开黑吗？"), QStringLiteral("系统公告：今晚八点停机维护"),
+                             QStringLiteral("请文明游戏，勿刷屏")};
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        for (const QString& line : others)
+            if (!chat.RichTextBoxTalk->toPlainText().contains(line)) return false;
+        return true;
+    }, 60000)) << chat.RichTextBoxTalk->toPlainText().toStdString();
 
     // A line with a face from the picker comes back through the room server
     // under the user's name.
-    frmNowChat& chat = LoadedPanel<frmNowChat>();
     Type(chat.txtSpeak, QStringLiteral("大家好"));
     chat.ImageFace_Click();
     ASSERT_TRUE(chat.PictureFrame->isVisible());
@@ -249,7 +260,8 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
         [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 20000));
     Click(talk->imgChatBut[1]);
 
-    // Following him: "好友追踪", the question, his room with him in it; he speaks there.
+    // Following him: "好友追踪", the question, his room with him and his host
+    // in it; he speaks there.
     RightClickRow(*friends->UcLvFriend, vipRow - friends->UcLvFriend->List().TopRow());
     QMenu* menu = LoadedMenu().FriendMenu;
     ASSERT_TRUE(menu->isVisible());
@@ -262,13 +274,19 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
         testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 40000))
         << "the question's OK takes the user into vip_2's room\n" << log_.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 30000));
+    // His host, which the room's host list shows unasked.
+    ASSERT_TRUE(testkit::WaitUntil([] {
+        for (const HostRecord& host : Hosts().RoomHosts)
+            if (host.hostName == testkit::SampleWorld::kVipHost) return true;
+        return false;
+    }, 30000)) << Hosts().HostNum;
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 30000));
 
-    // The room of hosts lists the population's hosts and vip_2's. A host of
+    // The room of hosts lists the population's hosts. A host of
     // the user's own, once its missing map is downloaded: two players join
     // and get ready, War3 starts.
     ASSERT_TRUE(EnterRoom(kRoomOfHosts));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 25; }, 20000)) << Hosts().HostNum;
+    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 24; }, 20000)) << Hosts().HostNum;
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);

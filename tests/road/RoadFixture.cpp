@@ -98,7 +98,7 @@ void Road::SetUp() {
     RegisterMessageTables(tables_);
     links_ = std::make_unique<testkit::PlatformLinks>(tables_);
     platform_ = std::make_unique<testkit::StandInPlatform>(*links_, web_);
-    ASSERT_TRUE(platform_->Start({.ports = {0, 0, 0, 0}, .webPort = 0, .catalogFolder = {}}, report_));
+    ASSERT_TRUE(platform_->Start(platformOptions_, report_));
 
     // What `launch` hands on and the stand-in's lines: deployment values.
     Deployment() = {};

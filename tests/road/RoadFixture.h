@@ -88,7 +88,9 @@ protected:
     std::unique_ptr<testkit::PlatformLinks> links_;
     testkit::UpdateService web_;
     // The stand-in assembled on links_ and web_ as korvath-platform assembles
-    // it, without its sample world unless a stretch starts it.
+    // it, without its sample world unless a stretch starts it, and with no
+    // catalogue unless a stretch names one before SetUp.
+    testkit::PlatformOptions platformOptions_{.ports = {0, 0, 0, 0}, .webPort = 0, .catalogFolder = {}};
     std::unique_ptr<testkit::StandInPlatform> platform_;
     testkit::SampleAccount tester_;
     int ends_ = 0;

@@ -52,7 +52,7 @@ TEST_F(RoomTrafficRoad, TheSampleRoomFillsTheRoomPageAndFollowsItsTraffic) {
     EXPECT_EQ(Catalog().CurRoomId, kAutoHostRoom);
 
     // The players fill tab 0 and the hosts the host list (the unlisted
-    // aside); then two arrive, seat 340 leaves, chat of every kind, and a
+    // aside); then two arrive, seat 44 leaves, chat of every kind, and a
     // host is added, one changed and one closed.
     RoomPlayerPanel& players = LoadedPanel<frmRoomPlayer>().Panel();
     HostListPanel& hosts = LoadedPanel<frmHostList>().Panel();
@@ -65,7 +65,7 @@ TEST_F(RoomTrafficRoad, TheSampleRoomFillsTheRoomPageAndFollowsItsTraffic) {
     const QStringList names = Keys(players.List(0));
     EXPECT_TRUE(names.contains(QStringLiteral("新来的玩家")));
     EXPECT_TRUE(names.contains(QStringLiteral("路过的高手")));
-    EXPECT_FALSE(names.contains(QStringLiteral("测试玩家三")));
+    EXPECT_FALSE(names.contains(QStringLiteral("夜行的猫")));
     EXPECT_EQ(Hosts().HostNum, sample.hosts.size() + 1);
     QStringList listed;
     for (const testkit::SampleHost& host : sample.hosts)

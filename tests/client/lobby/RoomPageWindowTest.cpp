@@ -57,7 +57,18 @@ protected:
         UpdatePing(IPToLong(QStringLiteral("127.0.0.1")), 38);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.2")), 104);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.3")), 180);
-        lobbytest::ApplySampleRoom(testkit::SampleRoom(me.serverTime));
+        me.playerinfo.headId = 3;
+        me.playerinfo.level = 12;
+        // The room server lists the user first among the room's players,
+        // with the head and level of his log-in.
+        testkit::SampleRoomData room = testkit::SampleRoom(me.serverTime);
+        testkit::SamplePlayer self;
+        self.seat = me.playerinfo.seat;
+        self.headId = me.playerinfo.headId;
+        self.level = static_cast<uint8_t>(me.playerinfo.level);
+        self.name = me.nickName;
+        room.players.prepend(self);
+        lobbytest::ApplySampleRoom(room);
     }
     void TearDown() override {
         delete qobject_cast<frmMenu*>(PageInstance(frmMenu::kFormName));

@@ -74,6 +74,48 @@ TEST_F(HostAnswersTest, TheHostListIsTheSampleRoomsHosts) {
     EXPECT_EQ(fields.mid(3, 13), testkit::SampleRoom(0).hosts.first().Fields());
 }
 
+TEST_F(HostAnswersTest, ARoomWithHostsOfItsOwnSendsThemOnEntryAndKeepsTheirChanges) {
+    HostAnswers& answers = links_.HostScenario();
+    answers.roomHosts.insert(11, answers.hosts.mid(0, 2));
+    Send(2, {"tester_1", "10001", "1", "11", "0"});
+    ASSERT_TRUE(Replies(1)) << "unasked, after the entry";
+    EXPECT_EQ(replies_[0].split(QLatin1Char('|')).mid(0, 4), (QStringList{"63:11", "0", "2", "101"}));
+
+    const auto host = [](const char* id, const char* players) {
+        return QStringList{id, QStringLiteral("主机"), "16777343", "0", "0", players, "10", "0", "1", "1001", "-ap", "", ""};
+    };
+    const struct {
+        QStringList change;
+        bool reads;
+        QList<int> ids;
+        const char* what;
+    } cases[] = {
+        {QStringList{"11", "3", "1"} + host("125", "1"), true, {101, 102, 125}, "a new host"},
+        {QStringList{"11", "3", "1"} + host("125", "9"), true, {101, 102, 125}, "a new host already there: kept"},
+        {QStringList{"11", "2", "1"} + host("101", "10"), true, {101, 102, 125}, "a change"},
+        {QStringList{"11", "2", "1"} + host("999", "1"), true, {101, 102, 125}, "a change of a host not there"},
+        {{"11", "1", "2", "102", "999"}, true, {101, 125}, "gone, one of them not there"},
+        {{"11", "1", "3", "101"}, false, {101, 125}, "fewer ids than counted"},
+        {QStringList{"11", "3", "1"} + host("70000", "1"), false, {101, 125}, "an id beyond 16 bits"},
+        {{"11", "4", "0"}, false, {101, 125}, "another kind"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answers.Apply(c.change), c.reads) << c.what;
+        QList<int> ids;
+        for (const testkit::SampleHost& h : answers.HostsOf(11)) ids << h.hostId;
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
+    EXPECT_EQ(answers.HostsOf(11).first().players, 10);
+    EXPECT_EQ(answers.HostsOf(11).last().players, 1);
+
+    // Asked, each room answers its own list.
+    Send(63, {"7", "11", "0"});
+    Send(63, {"7", "10", "0"});
+    ASSERT_TRUE(Replies(3));
+    EXPECT_EQ(replies_[1].split(QLatin1Char('|')).mid(0, 4), (QStringList{"63:11", "0", "2", "101"}));
+    EXPECT_EQ(replies_[2].split(QLatin1Char('|')).mid(0, 3), (QStringList{"63:10", "0", "24"}));
+}
+
 TEST_F(HostAnswersTest, JoinsOnlyAnOpenHostAndLeavesAnswerActionTwo) {
     Send(67, {"7", "102", "天下无敌的剑圣啊", "1", "0"});  // full
     Send(67, {"7", "113", "菜鸟勿进", "1", "0"});          // locked

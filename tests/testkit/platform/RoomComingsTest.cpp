@@ -1,5 +1,6 @@
 #include "platform/text/Gbk.h"
 #include "testkit/common/TestApplication.h"
+#include "testkit/net/RoomPopulation.h"
 #include "testkit/platform/CatalogFacts.h"
 #include "testkit/platform/RoomComings.h"
 #include "testkit/web/WebHost.h"
@@ -32,12 +33,15 @@ TEST(RoomComings, SampleCountsStayWithinTheRoomsCapacities) {
     }
     EXPECT_GT(listed, 10);
 
-    testkit::RoomComings comings(files, facts.capacities);
+    testkit::RoomPopulation population;
+    population.sample = testkit::SampleRoom(0);
+    testkit::RoomComings comings(files, population, facts.capacities);
     for (int step = 0; step < 500; ++step) {
         comings.Step();
         for (const int room : {1, 11, 12, 51}) {
             ASSERT_GE(files.Count(1, room), 0) << room << " at step " << step;
             ASSERT_LE(files.Count(1, room), rooms.value(room)) << room << " at step " << step;
+            ASSERT_EQ(population.PlayersOf(room).size(), files.Count(1, room)) << room << " at step " << step;
         }
     }
 }
@@ -49,7 +53,9 @@ TEST(RoomComings, CountsAboveACapacityAreBroughtDownAndTheEdgesHold) {
     files.SetCount(1, 11, 241);
     files.SetCount(1, 12, 0);
     files.SetCount(1, 51, 10);
-    testkit::RoomComings comings(files, {{1, {{1, 100}, {11, 100}, {12, 100}, {51, 10}}}});
+    testkit::RoomPopulation population;
+    population.sample = testkit::SampleRoom(0);
+    testkit::RoomComings comings(files, population, {{1, {{1, 100}, {11, 100}, {12, 100}, {51, 10}}}});
     EXPECT_EQ(files.Count(1, 11), 100);
     bool movedAtTheTop = false;
     bool movedAtTheBottom = false;

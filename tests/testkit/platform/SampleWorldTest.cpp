@@ -7,6 +7,7 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/platform/SampleWorld.h"
 #include "testkit/platform/StandInPlatform.h"
+#include "testkit/room/SampleRoom.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/web/SampleMaps.h"
 
@@ -43,8 +44,10 @@ protected:
     void SetUp() override {
         testkit::TestApplication();
         korvath::RegisterMessageTables(tables_);
-        ASSERT_TRUE(platform_.Start({.ports = {0, 0, 0, 0}, .webPort = 0,
-                                     .catalogFolder = QStringLiteral(KORVATH_SAMPLE_CATALOG)}, out_));
+        testkit::PlatformOptions options;
+        options.ports = {0, 0, 0, 0};
+        options.webPort = 0;
+        ASSERT_TRUE(platform_.Start(options, out_));
         platform_.AnswerAccounts();
         ASSERT_TRUE(platform_.StartSampleWorld(out_)) << report_.toStdString();
         ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
@@ -76,12 +79,23 @@ protected:
     static void Send(RoomUser& user, int type, const QStringList& fields) {
         user.link->SendMessage(type, fields.join(QChar(0)));
     }
-    // The names of every page of players (5) that reached `user`.
-    static QStringList PlayerNames(const RoomUser& user) {
-        QStringList names;
-        for (const QStringList& page : user.Of(5))
-            for (qsizetype at = 4 + 5; at < page.size(); at += 7) names << page[at];
-        return names;
+    // The players `user` holds: the pages of players (5), a page with a new
+    // total starting over, then arrivals and leaves (7), by seat.
+    static QMap<QString, QString> Listed(const RoomUser& user) {
+        QMap<QString, QString> listed;
+        QString total;
+        for (const auto& [type, fields] : user.messages) {
+            if (type == 5) {
+                if (fields.value(0) != total) listed.clear();
+                total = fields.value(0);
+                for (qsizetype at = 4; at + 6 < fields.size(); at += 7) listed.insert(fields[at], fields[at + 5]);
+            } else if (type == 7 && fields.value(0) == QLatin1String("1")) {
+                listed.insert(fields.value(1), fields.value(6));
+            } else if (type == 7) {
+                listed.remove(fields.value(1));
+            }
+        }
+        return listed;
     }
 
     korvath::MessageTables tables_;
@@ -109,35 +123,64 @@ TEST_F(SampleWorldTest, Vip2AnswersIsFollowedIntoHisRoomAndSpeaksThere) {
     ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(108).isEmpty(); }, 5000));
     EXPECT_EQ(tester->ChatArrivals(108).first(), (QStringList{"1", vip, "1", "1", "12"}));
 
-    // On the server the catalogue names first for his room, where the client goes.
+    // On the server the catalogue names first for his room, where the client
+    // goes: his host arrives unasked, since the room makes none by itself.
     RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, SampleWorld::kVipRoom, QStringLiteral("127.0.0.2"));
     EXPECT_EQ(user.Of(2).first().value(1), QStringLiteral("测试玩家一"));
-    EXPECT_EQ(user.Of(2).first().value(5), QStringLiteral("7")) << "the seat of the sample population";
-    ASSERT_TRUE(WaitUntil([&] { return !user.Of(5).isEmpty(); }, 5000));
-    EXPECT_EQ(PlayerNames(user), (QStringList{vip, QStringLiteral("测试玩家一")}));
-    Send(user, 63, {"7", "12", "0"});
-    ASSERT_TRUE(WaitUntil([&] { return !user.Of(63).isEmpty(); }, 5000));
-    EXPECT_TRUE(user.Of(63).first().contains(SampleWorld::kVipHost));
+    EXPECT_EQ(user.Of(2).first().value(5), QStringLiteral("7")) << "the seat of his profile";
+    ASSERT_TRUE(WaitUntil([&] { return !user.Of(5).isEmpty() && !user.Of(63).isEmpty(); }, 5000));
+    EXPECT_EQ(user.Of(63).first().mid(0, 5), (QStringList{"12", "0", "1", "150", SampleWorld::kVipHost}));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Listed(user).size() == platform_.World()->Counts().Count(1, SampleWorld::kVipRoom); }, 10000));
+    EXPECT_EQ(Listed(user).value("511"), vip);
+    EXPECT_EQ(Listed(user).value("7"), QStringLiteral("测试玩家一"));
     ASSERT_TRUE(WaitUntil([&] { return user.voice > 0; }, 10000)) << "vip_2 speaks to whoever enters his room";
 }
 
-TEST_F(SampleWorldTest, ThePopulationArrivesForEveryUserAndSampleAccountsOnlyWhileThere) {
+TEST_F(SampleWorldTest, EveryRoomListsAsManyPlayersAsItsCountWithTheUsersInIt) {
+    const testkit::WebLogFiles& counts = platform_.World()->Counts();
+    const auto allPages = [](const RoomUser& user) {
+        int entries = 0;
+        for (const QStringList& page : user.Of(5)) entries += page.value(3).toInt();
+        return !user.Of(5).isEmpty() && entries == user.Of(5).first().value(0).toInt();
+    };
     RoomUser& first = Enter(QStringLiteral("tester_1"), 10001, 11);
-    ASSERT_TRUE(WaitUntil([&] { return first.Of(5).size() == 20; }, 10000)) << first.Of(5).size();
-    const QStringList names = PlayerNames(first);
-    EXPECT_EQ(names.size(), 998) << "1,000 sample players, less the three sample accounts, with the user";
+    ASSERT_TRUE(WaitUntil([&] { return allPages(first); }, 10000));
+    // What the user holds is what the room list counts, at once.
+    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
+    EXPECT_LE(Listed(first).size(), 100) << "within the room's capacity";
+    const QStringList names = Listed(first).values();
     EXPECT_EQ(names.count(QStringLiteral("测试玩家一")), 1);
-    EXPECT_FALSE(names.contains(QStringLiteral("贵宾玩家二")));
-    EXPECT_EQ(first.Of(5).first().value(0), QStringLiteral("998"));
+    EXPECT_FALSE(names.contains(QStringLiteral("贵宾玩家二"))) << "in his own room";
+    // The user's own entry has the head and level of his login.
+    const QStringList page = first.Of(5).last();
+    EXPECT_EQ(page.mid(page.size() - 7), (QStringList{"7", "9999", "1", "0", "0", QStringLiteral("测试玩家一"), "0"}));
 
+    const QStringList arrival{"1", "340", "1", "1", "0", "0", "测试玩家三"};
     RoomUser& second = Enter(QStringLiteral("tester_3"), 10003, 11);
-    ASSERT_TRUE(WaitUntil([&] { return second.Of(5).size() == 20; }, 10000));
-    EXPECT_TRUE(PlayerNames(second).contains(QStringLiteral("测试玩家三")));
-    ASSERT_TRUE(WaitUntil([&] { return !first.Of(7).isEmpty(); }, 5000));
-    EXPECT_EQ(first.Of(7).first(), (QStringList{"1", "340", "25", "45", "3", "1", "测试玩家三"}));
+    ASSERT_TRUE(WaitUntil([&] { return first.Of(7).contains(arrival) && allPages(second); }, 10000));
+    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
+    EXPECT_EQ(Listed(second).size(), counts.Count(1, 11));
     Send(second, 4, {"10003", "11", "340"});
-    ASSERT_TRUE(WaitUntil([&] { return first.Of(7).size() == 2; }, 5000));
-    EXPECT_EQ(first.Of(7).last(), (QStringList{"0", "340"}));
+    ASSERT_TRUE(WaitUntil([&] { return first.Of(7).contains(QStringList{"0", "340"}); }, 5000));
+    EXPECT_EQ(Listed(first).size(), counts.Count(1, 11));
+}
+
+TEST_F(SampleWorldTest, TheSampleRoomsHostsArriveOnEntryAndItsTrafficPlaysToEveryoneInIt) {
+    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, 11);
+    ASSERT_TRUE(WaitUntil([&] { return !user.Of(63).isEmpty(); }, 5000));
+    const QList<testkit::SampleHost> hosts = testkit::SampleRoom(0).hosts;
+    EXPECT_EQ(user.Of(63).first().mid(0, 3), (QStringList{"11", "0", QString::number(hosts.size())}));
+    EXPECT_EQ(user.Of(63).first().mid(3, 13), hosts.first().Fields());
+    // The road's traffic of the room, to this user as to every other in it.
+    const auto lineOf = [&](const QString& kind) {
+        for (const QStringList& line : user.Of(6))
+            if (line.value(0) == kind) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return user.Of(64).size() >= 3; }, 10000));
+    for (const char* kind : {"3", "5", "8"}) EXPECT_TRUE(lineOf(QString::fromLatin1(kind))) << kind;
+    EXPECT_TRUE(platform_.World()->Traffic().Running());
 }
 
 TEST_F(SampleWorldTest, ANewHostFillsAndItsMembersGetReady) {

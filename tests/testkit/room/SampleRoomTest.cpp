@@ -65,8 +65,10 @@ TEST(SampleRoomTest, ThePopulationHoldsEveryCaseTheRoomPageShows) {
     EXPECT_GT(chinese, 100);
     EXPECT_GT(ascii, 100);
     EXPECT_GT(sixteen, 10);
-    EXPECT_EQ(room.players.front().name, QStringLiteral("测试玩家一"));
-    EXPECT_EQ(room.players.front().seat, 7u);
+    // The sample accounts are in a room only while they are, on their own seats.
+    for (const char* account : {"测试玩家一", "贵宾玩家二", "测试玩家三"})
+        EXPECT_FALSE(names.contains(QString::fromUtf8(account))) << account;
+    for (const uint32_t seat : {7u, 511u, 340u}) EXPECT_FALSE(seats.contains(seat)) << seat;
 
     QSet<int> friendStates;
     for (const testkit::SampleFriend& f : room.friends) friendStates << f.state;

@@ -1,0 +1,108 @@
+// The stand-in's default world as a user meets it: the world korvath-platform
+// plays with its default options, assembled in this process from the same
+// pieces, and a user who logs in and enters "新手区一".
+#include "RoadFixture.h"
+
+#include "client/app/Main.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/cls_room.h"
+#include "client/lobby/HostListPanel.h"
+#include "client/lobby/HostTable.h"
+#include "client/lobby/RoomPlayerPanel.h"
+#include "client/lobby/SlotPanel.h"
+#include "client/lobby/frmEmptyWeb.h"
+#include "client/lobby/frmHostList.h"
+#include "client/lobby/frmNowChat.h"
+#include "client/lobby/frmRoomPlayer.h"
+#include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/ShellMainState.h"
+#include "client/ui/ucList.h"
+#include "testkit/net/EventWait.h"
+#include "testkit/platform/SampleWorld.h"
+#include "testkit/web/WebLogFiles.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+
+namespace korvath::road {
+namespace {
+
+constexpr int16_t kSampleRoom = 11;
+// The room's traffic begins at the entry; the room list's counts are fetched
+// at most every 10 s.
+constexpr int kBoundMs = 60000;
+
+class SampleWorldRoad : public RoadLogin {
+protected:
+    SampleWorldRoad() { platformOptions_.catalogFolder = testkit::PlatformOptions{}.catalogFolder; }
+    void SetUp() override {
+        RoadLogin::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(platform_->StartSampleWorld(report_)) << reportText_.toStdString();
+        Deployment().roomPort = links_->Room().Port();
+        Deployment().videoPort = links_->Video().Port();
+    }
+};
+
+TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsItsCount) {
+    // The user logs in once the client's game link is up beside vip_2's.
+    const size_t others = links_->Game().Peers().size();
+    Main({QStringLiteral("launch")});
+    frmLogin* login = LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == others + 1; }, 10000))
+        << log_.join(QLatin1Char('\n')).toStdString();
+    login->txtUserName->clear();
+    login->txtPwd->clear();
+    Type(login->txtUserName, tester_.account);
+    Type(login->txtPwd, tester_.password);
+    Enter(login->txtPwd);
+    ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 30000))
+        << log_.join(QLatin1Char('\n')).toStdString();
+    StartRoomEntry(1, kSampleRoom);
+    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == kSampleRoom; }, 10000));
+    ASSERT_EQ(Catalog().CurRoom->bAutoHost, 0) << "a room that asks for no hosts by itself";
+
+    // The room's hosts, the ones that are listed.
+    ucList& hosts = LoadedPanel<frmHostList>().Panel().hostList();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return hosts.ListCount() > 20; }, kBoundMs)) << hosts.ListCount();
+    EXPECT_EQ(Hosts().HostListRoomId, kSampleRoom);
+
+    // Other players' lines, a notice and a game master's line.
+    QTextBrowser& talk = *LoadedPanel<frmNowChat>().RichTextBoxTalk;
+    const QStringList lines{QStringLiteral("大家好，有人开黑吗？"), QStringLiteral("系统公告：今晚八点停机维护"),
+                            QStringLiteral("请文明游戏，勿刷屏")};
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        for (const QString& line : lines)
+            if (!talk.toPlainText().contains(line)) return false;
+        return true;
+    }, kBoundMs)) << talk.toPlainText().toStdString();
+    // The room's hosts change: one opens, one closes.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Keys(hosts).contains("125") && !Keys(hosts).contains("124"); }, kBoundMs));
+
+    // As many players as the room's header counts, the stand-in's count,
+    // within the room's capacity; the user among them at the level of his
+    // user box.
+    ucList& players = LoadedPanel<frmRoomPlayer>().Panel().List(0);
+    const QLabel& header = *LoadedPanel<frmEmptyWeb>().lbValue[0];
+    const testkit::WebLogFiles& counts = platform_->World()->Counts();
+    const auto agree = [&] {
+        const int listed = players.ListCount();
+        return listed == counts.Count(1, kSampleRoom) &&
+               header.text() == QStringLiteral("%1/%2").arg(listed).arg(Catalog().CurRoom->MaxNum);
+    };
+    ASSERT_TRUE(testkit::WaitUntil(agree, kBoundMs))
+        << players.ListCount() << " listed, " << counts.Count(1, kSampleRoom) << " counted, header "
+        << header.text().toStdString();
+    EXPECT_LE(players.ListCount(), Catalog().CurRoom->MaxNum);
+    EXPECT_GT(players.ListCount(), 1);
+    const QStringList names = Keys(players);
+    const int me = static_cast<int>(names.indexOf(ShellMain().MyInfo.nickName));
+    ASSERT_GE(me, 0);
+    EXPECT_EQ(players.ListItem(me)->SubItem(1)->text, QString::number(qMax<int>(1, ShellMain().MyInfo.playerinfo.level)));
+}
+
+}  // namespace
+}  // namespace korvath::road
