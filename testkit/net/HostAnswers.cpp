@@ -158,6 +158,12 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
         const int action = Field(message, 3);
         SampleHost* host = Find(id);
         if (action == 2) {
+            // The server tells the team, the leaver included, that the user
+            // left: that member event is what takes the client's room page
+            // from the host team back to the host list.
+            for (int s = 0; s < static_cast<int>(members.size()); ++s) {
+                if (members[static_cast<size_t>(s)].seat == seat) Leave(peer, s);
+            }
             mine.reset();
             members = {};
             peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});

@@ -9,6 +9,8 @@
 #include "client/game/team/Team.h"
 #include "client/lobby/HostTable.h"
 #include "client/lobby/SlotPanel.h"
+#include "client/lobby/frmCommon.h"
+#include "client/lobby/frmHostList.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/iButton.h"
@@ -51,12 +53,21 @@ TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Start0, BarButton::Start1); }, 5000));
     const int16_t created = Hosts().MyHostId;
     EXPECT_EQ(created, 201);
+    const frmCommon& page = LoadedPage<frmCommon>();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostTeamBg->isVisible(); }, 5000)) << "the host team shows";
+    EXPECT_FALSE(page.picHostListBg->isVisible());
 
     // Leave: 67 action 2; the answer brings the first pair back.
     Click(&bar.Button(BarButton::Start1));
     ASSERT_TRUE(testkit::WaitUntil([&] { return sent(67).size() == 1; }, 5000));
     EXPECT_EQ(sent(67).last(), (QStringList{"7", "201", ShellMain().MyInfo.nickName, "2", "0"}));
     ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Enter0, BarButton::Enter1); }, 5000));
+    // The server's member event of the user's own departure takes the page
+    // back to the host list; the old team is no longer shown.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostListBg->isVisible(); }, 5000));
+    EXPECT_FALSE(page.picHostTeamBg->isVisible());
+    for (const TeamSlot& slot : Team().TeamSlots)
+        EXPECT_FALSE(slot.inUse && slot.seat == ShellMain().MyInfo.playerinfo.seat) << "the user's slot is emptied";
 
     // Quick enter: past the full, locked and begun hosts to the first open one.
     const HostRecord* first = Hosts().Slot(GetHostIndex(106, 0));
@@ -66,6 +77,17 @@ TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
     EXPECT_EQ(sent(67).last(), (QStringList{"7", "106", first->hostName, "1", "0"}));
     ASSERT_TRUE(testkit::WaitUntil([&] { return Hosts().MyHostId == 106; }, 5000));
     EXPECT_EQ(sent(65).size(), 1);
+
+    // Leaving a joined host, whose owner stays: the same way back, and the
+    // host-team tab can no longer bring the old team up.
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return page.picHostTeamBg->isVisible() && shows(BarButton::Ready0, BarButton::Ready1); }, 5000));
+    Click(&bar.Button(BarButton::Ready1));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostListBg->isVisible(); }, 5000));
+    EXPECT_EQ(sent(67).last(), (QStringList{"7", "106", first->hostName, "2", "0"}));
+    EXPECT_FALSE(page.picHostTeamBg->isVisible());
+    EXPECT_FALSE(LoadedPanel<frmHostList>().iBtnTab[0]->isEnabled());
+    EXPECT_EQ(Hosts().MyHostId, 0);
     GameFileChecks() = {};
 }
 

@@ -116,7 +116,7 @@ TEST_F(HostAnswersTest, ARoomWithHostsOfItsOwnSendsThemOnEntryAndKeepsTheirChang
     EXPECT_EQ(replies_[2].split(QLatin1Char('|')).mid(0, 3), (QStringList{"63:10", "0", "24"}));
 }
 
-TEST_F(HostAnswersTest, JoinsOnlyAnOpenHostAndLeavesAnswerActionTwo) {
+TEST_F(HostAnswersTest, JoinsOnlyAnOpenHostAndALeaveIsToldAsAMemberEventThenAnswered) {
     Send(67, {"7", "102", "天下无敌的剑圣啊", "1", "0"});  // full
     Send(67, {"7", "113", "菜鸟勿进", "1", "0"});          // locked
     Send(67, {"7", "115", "来高手", "1", "0"});            // begun
@@ -125,9 +125,12 @@ TEST_F(HostAnswersTest, JoinsOnlyAnOpenHostAndLeavesAnswerActionTwo) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(replies_[i], QStringLiteral("67:2|1|") + HostAnswers::kCannotJoin) << i;
     EXPECT_EQ(replies_[3], QStringLiteral("67:1|1|101|小明的主机"));
     EXPECT_EQ(replies_[4], QStringLiteral("40:4|10|2|0|0|900|90001|小明的主机|0|20|0|1|0|1|2|7|10001|tester_1|0|1|0|0|0"));
+    // A leave tells the user's own departure from slot 1 as a member event,
+    // then answers it.
     Send(67, {"7", "101", "小明的主机", "2", "0"});
-    ASSERT_TRUE(Replies(6));
-    EXPECT_EQ(replies_[5], QStringLiteral("67:1|2|101|小明的主机"));
+    ASSERT_TRUE(Replies(7));
+    EXPECT_EQ(replies_[5], QStringLiteral("41:4|1|1|7"));
+    EXPECT_EQ(replies_[6], QStringLiteral("67:1|2|101|小明的主机"));
 }
 
 TEST_F(HostAnswersTest, SeatsAndStatesFollowTheScript) {
