@@ -22,6 +22,7 @@ namespace {
 // of the program's own, so that what a killed run left can be told from the
 // user's files.
 const QString kTemporarySuffix = QStringLiteral(".korvath-download");
+const QString kOlderTemporarySuffix = QStringLiteral(".download");
 
 // A map as it arrives, or the copy its save was writing when the client was
 // killed.
@@ -208,12 +209,16 @@ void MapDownForm::DropTemporary() const {
 }
 
 // No transfer runs now: every temporary in the folder is a killed run's.
+// Versions before fetched a map as "<map>.download" and removed that before
+// each download of the map, so this map's one goes as well; other maps'
+// "*.download" may be anyone's.
 void MapDownForm::DropLeftovers() const {
     if (filepath_.isEmpty()) return;
     const QDir folder = QFileInfo(filepath_).dir();
+    const QString older = QFileInfo(filepath_).fileName() + kOlderTemporarySuffix;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = folder.filePath(name);
-        if (IsLeftover(name) && !QFileInfo(path).isSymLink()) QFile::remove(path);
+        if ((IsLeftover(name) || name == older) && !QFileInfo(path).isSymLink()) QFile::remove(path);
     }
 }
 

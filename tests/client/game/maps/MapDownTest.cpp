@@ -169,9 +169,11 @@ TEST_F(MapDownWindowTest, ANewMapReplacesAnOldOneInOneRename) {
 
 // A client killed after a map arrived and before its rename leaves the whole
 // map under its temporary name; killed while the map arrived, the copy its
-// save wrote. The next download removes both, of any map, and nothing else.
+// save wrote. The next download removes both, of any map, and the map's own
+// "<map>.download" that versions before left, and nothing else.
 TEST_F(MapDownWindowTest, ADownloadRemovesWhatAKilledOneLeft) {
     File(QStringLiteral("War3/Maps/Download/old.w3x.korvath-download"), 2400);
+    File(QStringLiteral("War3/Maps/Download/good.w3x.download"), 2400);
     ASSERT_FALSE(platform::test::LeaveKilledSave(download_ + QStringLiteral("/half.w3x.korvath-download")).isEmpty());
     const QStringList usersOwn{QStringLiteral("mine.w3x"), QStringLiteral("mine.w3x.download"),
                                QStringLiteral("mine.w3x.part"), QStringLiteral(".korvath-download"),
@@ -183,7 +185,8 @@ TEST_F(MapDownWindowTest, ADownloadRemovesWhatAKilledOneLeft) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
     QStringList expected = usersOwn + QStringList{QStringLiteral("good.w3x")};
     expected.sort();
-    EXPECT_EQ(QDir(download_).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(QDir(download_).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              expected.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
