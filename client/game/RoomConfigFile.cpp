@@ -2,10 +2,10 @@
 
 #include "client/shellmain/SysDir.h"
 #include "client/support/ErrorLog.h"
+#include "platform/paths/WholeFile.h"
 #include "platform/text/Gbk.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace korvath {
 
@@ -15,10 +15,10 @@ bool SetConfigInfo(const QString& roomIp, uint16_t port, const QString& roomIp2,
     QByteArray bytes;
     for (const QString& line : {roomIp, QString::number(port), roomIp2, QString::number(userId)})
         bytes += platform::ToGbk(line) + "\r\n";
-    QSaveFile file(ConfigFileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WriteLog(QStringLiteral("SetConfigInfo: \"%1\" not written: %2").arg(QDir::toNativeSeparators(file.fileName()),
-                                                                            file.errorString()));
+    platform::WholeFile file(ConfigFileName());
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
+        WriteLog(QStringLiteral("SetConfigInfo: \"%1\" not written: %2").arg(QDir::toNativeSeparators(file.FileName()),
+                                                                            file.ErrorString()));
         return false;
     }
     return true;

@@ -3,11 +3,11 @@
 #include "platform/events/DoEvents.h"
 #include "platform/http/InetTransfer.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/WholeFile.h"
 #include "platform/picture/PictureLimits.h"
 #include "platform/text/Gbk.h"
 
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace korvath {
@@ -149,7 +149,7 @@ fileDownload::Outcome fileDownload::ReadToMemory(int index, quint64 request) {
 fileDownload::Outcome fileDownload::ReadToFile(int index, quint64 request) {
     const Outcome outcome = WriteChunks(index, request, true);
     if (outcome != Outcome::Done) return outcome;
-    return files_[static_cast<size_t>(index)]->commit() ? Outcome::Done : Outcome::Failed;
+    return files_[static_cast<size_t>(index)]->Commit() ? Outcome::Done : Outcome::Failed;
 }
 
 void fileDownload::InetDownload_PieceArrived(int Index) {
@@ -167,8 +167,8 @@ fileDownload::Outcome fileDownload::WriteChunks(int index, quint64 request, bool
     const QString Tag = slots_.at(index).Tag;
     // Not committed unless the whole body is written: the target stays as it was.
     if (!files_[at]) {
-        files_[at] = std::make_unique<QSaveFile>(slots_.at(index).filepath);
-        if (!files_[at]->open(QIODevice::WriteOnly)) return Outcome::Failed;
+        files_[at] = std::make_unique<platform::WholeFile>(slots_.at(index).filepath);
+        if (!files_[at]->Open()) return Outcome::Failed;
     }
     InetTransfer& transfer = *InetDownload_[at];
     for (;;) {
@@ -177,7 +177,7 @@ fileDownload::Outcome fileDownload::WriteChunks(int index, quint64 request, bool
         if (!all && transfer.BytesAvailable() < size) return Outcome::Done;
         const QByteArray chunk = transfer.GetChunk(size);
         if (chunk.isEmpty()) return Outcome::Done;
-        if (files_[at]->write(chunk) != chunk.size()) return Outcome::Failed;
+        if (!files_[at]->Write(chunk)) return Outcome::Failed;
         written_[at] += chunk.size();
         const qint64 total = written_[at];
         // At completion nothing else comes back to the event loop between chunks.

@@ -8,10 +8,9 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
-
 namespace platform {
 class InetTransfer;
+class WholeFile;
 }
 
 namespace korvath {
@@ -96,7 +95,7 @@ private:
     // Per slot, the body limit of its request (-1: none).
     std::vector<qint64> limits_;
     // Per slot, the file a type-4 body is being written to, and its bytes.
-    std::vector<std::unique_ptr<QSaveFile>> files_;
+    std::vector<std::unique_ptr<platform::WholeFile>> files_;
     std::vector<qint64> written_;
     quint64 nextRequest_ = 0;
 };

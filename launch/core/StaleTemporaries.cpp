@@ -1,6 +1,7 @@
 #include "launch/core/StaleTemporaries.h"
 
 #include "launch/core/ReplacingFile.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,20 +15,19 @@ namespace {
 const QString kFmzSuffix = QStringLiteral(".xxx");
 const QString kExpandSuffix = QStringLiteral(".tmp");
 
-// The six random letters a save temporary adds to its file's name.
-const QString kSaveMark = QStringLiteral("\\.[A-Za-z0-9]{6}");
-
 bool Remove(const QString& path, QStringList& removed) {
     if (!QFile::remove(path)) return false;
     removed << path;
     return true;
 }
 
-// Plain files of `dir` (no links) whose names match `pattern` in full.
-QStringList Matching(const QDir& dir, const QRegularExpression& pattern) {
+// Plain files of `dir` (no links) that are `file` itself when `itself`, or a
+// save temporary of it.
+QStringList Matching(const QDir& dir, const QString& file, bool itself) {
     QStringList found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pattern.match(name).hasMatch() && !QFileInfo(dir.filePath(name)).isSymLink()) found << dir.filePath(name);
+        const bool match = (itself && name == file) || platform::WholeFile::IsTemporaryOf(name, file);
+        if (match && !QFileInfo(dir.filePath(name)).isSymLink()) found << dir.filePath(name);
     }
     return found;
 }
@@ -65,16 +65,17 @@ QStringList RemoveStaleTemporaries(const QString& folder) {
                          QDirIterator::Subdirectories);
     while (folders.hasNext()) CleanFolder(QDir(folders.next()), removed);
 
-    const QRegularExpression topLevel(QStringLiteral("^(tmpb\\.ini|(ver\\.ini|gamelist\\.xml)%1)$").arg(kSaveMark));
-    for (const QString& path : Matching(top, topLevel)) Remove(path, removed);
+    for (const QString& path : Matching(top, QStringLiteral("tmpb.ini"), true)) Remove(path, removed);
+    for (const QString& file : {QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml")}) {
+        for (const QString& path : Matching(top, file, false)) Remove(path, removed);
+    }
 
     static const QRegularExpression gameFolder(QStringLiteral("^g([0-9]+)$"));
     for (const QString& name : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QRegularExpressionMatch game = gameFolder.match(name);
         if (!game.hasMatch()) continue;
-        const QRegularExpression part(
-            QStringLiteral("^%1\\.xml\\.part(%2)?$").arg(QRegularExpression::escape(game.captured(1)), kSaveMark));
-        for (const QString& path : Matching(QDir(top.filePath(name)), part)) Remove(path, removed);
+        const QString part = game.captured(1) + QStringLiteral(".xml.part");
+        for (const QString& path : Matching(QDir(top.filePath(name)), part, true)) Remove(path, removed);
     }
     return removed;
 }

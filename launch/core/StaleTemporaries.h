@@ -11,9 +11,9 @@ namespace launcher {
 // - an FMZ file "<file>.xxx" of a package, which a release expands and
 //   deletes, and the "<file>.tmp" of its expansion beside it (for the
 //   updater's own, "launch.new.tmp" beside "launch.xxx");
-// - "tmpb.ini", and the save temporaries "ver.ini.XXXXXX" and
-//   "gamelist.xml.XXXXXX" in the folder itself;
-// - "<k>.xml.part" and "<k>.xml.part.XXXXXX" in each game folder "g<k>".
+// - "tmpb.ini", and the save temporaries (platform::WholeFile) of "ver.ini"
+//   and "gamelist.xml" in the folder itself;
+// - "<k>.xml.part" and its save temporaries in each game folder "g<k>".
 // Returns the paths it removed. Must run while no other updater runs.
 QStringList RemoveStaleTemporaries(const QString& folder);
 

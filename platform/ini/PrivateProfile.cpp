@@ -1,10 +1,10 @@
 #include "platform/ini/PrivateProfile.h"
 
 #include "platform/ini/IniDocument.h"
+#include "platform/paths/WholeFile.h"
 #include "platform/text/Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -53,10 +53,8 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
     } else {
         doc.SetValue(section, *key, *value);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = doc.ToBytes();
-    return file.write(bytes) == bytes.size() && file.commit();
+    WholeFile file(fileName);
+    return file.Open() && file.Write(doc.ToBytes()) && file.Commit();
 }
 
 }  // namespace platform

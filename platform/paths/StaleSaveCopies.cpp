@@ -1,19 +1,20 @@
 #include "platform/paths/StaleSaveCopies.h"
 
+#include "platform/paths/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace platform {
 
 void RemoveStaleSaveCopies(const QString& file) {
-    const QFileInfo info(file);
-    const QRegularExpression copy(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
-                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfo info(WholeFile::WrittenFile(file));
     const QDir folder = info.dir();
-    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        if (copy.match(name).hasMatch()) QFile::remove(folder.filePath(name));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!WholeFile::IsTemporaryOf(name, info.fileName())) continue;
+        const QString path = folder.filePath(name);
+        if (!QFileInfo(path).isSymLink()) QFile::remove(path);
     }
 }
 

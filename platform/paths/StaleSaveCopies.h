@@ -4,10 +4,10 @@
 
 namespace platform {
 
-// A file written whole goes first to "<file>.XXXXXX" (six letters or digits)
-// and is renamed over the file; a program killed in between leaves that copy.
-// Removes such copies of `file` and nothing else. Only while no other
-// process writes the file (at start, or under the file's lock).
+// A save of `file` through WholeFile that was killed before its rename leaves
+// its temporary beside the file. Removes such temporaries of `file` and
+// nothing else: a file the user named "<file>.backup" or the like stays. Only
+// while no other process writes the file (at start, or under the file's lock).
 void RemoveStaleSaveCopies(const QString& file);
 
 }  // namespace platform

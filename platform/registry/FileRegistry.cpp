@@ -2,12 +2,12 @@
 
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
@@ -112,10 +112,10 @@ bool FileRegistry::Save(const RegistryKeys& keys) const {
         }
         root.insert(key.key(), values);
     }
-    QSaveFile file(path_);
+    WholeFile file(path_);
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    WriteLine(QStringLiteral("registry store \"%1\" not written: %2").arg(path_, file.errorString()));
+    if (file.Open() && file.Write(bytes) && file.Commit()) return true;
+    WriteLine(QStringLiteral("registry store \"%1\" not written: %2").arg(path_, file.ErrorString()));
     return false;
 }
 

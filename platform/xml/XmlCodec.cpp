@@ -1,10 +1,10 @@
 #include "platform/xml/XmlCodec.h"
 
+#include "platform/paths/WholeFile.h"
 #include "platform/text/Gbk.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -157,11 +157,9 @@ XmlStatus SaveXmlFile(const pugi::xml_document& doc, const QString& path, bool o
     if (path.isEmpty()) return {QStringLiteral("no file to save to")};
     QByteArray bytes;
     if (XmlStatus status = XmlToBytes(doc, bytes); !status.ok()) return status;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString())};
-    if (ownerOnly) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        return {QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString())};
+    WholeFile file(path);
+    if (!file.Open() || (ownerOnly && !file.SetOwnerOnly()) || !file.Write(bytes) || !file.Commit()) {
+        return {QStringLiteral("cannot write \"%1\": %2").arg(path, file.ErrorString())};
     }
     return {};
 }

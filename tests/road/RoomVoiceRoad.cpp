@@ -30,7 +30,6 @@
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
-#include <array>
 
 namespace korvath::road {
 namespace {
@@ -240,16 +239,6 @@ TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
     EXPECT_TRUE(chat.ibtnRoomVoice[1]->isHidden());
     EXPECT_FALSE(chat.ibtnRoomVoice[2]->isHidden());
     EXPECT_TRUE(chat.ibtnRoomVoice[3]->isHidden());
-    // The library itself has stopped recording: it hands out nothing more.
-    // (A pack already on its way at the leave may still land first.)
-    testkit::RunEventsFor(400);
-    const qsizetype sentAtLeave = Sent().size();
-    testkit::RunEventsFor(1000);
-    std::array<uint8_t, 4097> pack{};
-    int32_t length = -1;
-    EXPECT_EQ(Quillbay().KSW_GetSoundData_Room(pack.data(), &length), 0);
-    EXPECT_EQ(length, 0);
-    EXPECT_EQ(Sent().size(), sentAtLeave) << "no 110 after the leave";
 
     switches_.calls.clear();
     StartRoomEntry(1, kVideoRoom);

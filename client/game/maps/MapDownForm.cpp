@@ -3,6 +3,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/Md5.h"
 #include "client/support/fileDownload.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,19 @@
 namespace korvath {
 namespace {
 
-// Beside the target, so that the last step is a rename in one folder.
-const QString kTemporarySuffix = QStringLiteral(".download");
+// Beside the target, so that the last step is a rename in one folder; a name
+// of the program's own, so that what a killed run left can be told from the
+// user's files.
+const QString kTemporarySuffix = QStringLiteral(".korvath-download");
+const QString kOlderTemporarySuffix = QStringLiteral(".download");
+
+// A map as it arrives, or the copy its save was writing when the client was
+// killed.
+bool IsLeftover(const QString& name) {
+    if (name.endsWith(kTemporarySuffix)) return name.size() > kTemporarySuffix.size();
+    const qsizetype at = name.lastIndexOf(kTemporarySuffix);
+    return at > 0 && platform::WholeFile::IsTemporaryOf(name, name.left(at + kTemporarySuffix.size()));
+}
 
 QString Md5Hex(QFile& file) {
     Md5 md5;
@@ -81,7 +93,7 @@ void MapDownForm::imgBut_Click(int index) {
         barWidth = 0;
         downloadEnabled = false;
         downloading = true;
-        DropTemporary();
+        DropLeftovers();
         emit Changed();
         const QFileInfo target(TemporaryPath());
         mapDownLoad_->Execute(httpurl_, 4, QLatin1String(kRequest), DownloadTarget{target.path(), target.fileName()});
@@ -194,6 +206,20 @@ QString MapDownForm::TemporaryPath() const { return filepath_ + kTemporarySuffix
 
 void MapDownForm::DropTemporary() const {
     if (!filepath_.isEmpty()) QFile::remove(TemporaryPath());
+}
+
+// No transfer runs now: every temporary in the folder is a killed run's.
+// Versions before fetched a map as "<map>.download" and removed that before
+// each download of the map, so this map's one goes as well; other maps'
+// "*.download" may be anyone's.
+void MapDownForm::DropLeftovers() const {
+    if (filepath_.isEmpty()) return;
+    const QDir folder = QFileInfo(filepath_).dir();
+    const QString older = QFileInfo(filepath_).fileName() + kOlderTemporarySuffix;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if ((IsLeftover(name) || name == older) && !QFileInfo(path).isSymLink()) QFile::remove(path);
+    }
 }
 
 }  // namespace korvath

@@ -15,6 +15,7 @@ class fileDownload;
 // failure. The map is fetched under a temporary name beside its target and
 // takes the target's place only when it has the size and MD5 the catalogue
 // gives; anything else leaves an old map as it was and runs the failure path.
+// A download first removes what killed runs left of theirs in its folder.
 class MapDownForm final : public QObject {
     Q_OBJECT
 
@@ -74,6 +75,7 @@ private:
     void Failed();
     QString TemporaryPath() const;
     void DropTemporary() const;
+    void DropLeftovers() const;
     bool Checked(const QString& path) const;
 
     Hooks hooks_;

@@ -3,10 +3,9 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/game/GameFileChecks.h"
+#include "client/game/start/GameProgramFile.h"
 #include "client/settings/SettingsForms.h"
 #include "client/support/UserConfig.h"
-
-#include <QFileInfo>
 
 namespace korvath {
 
@@ -22,9 +21,8 @@ QString ConfiguredGamePath(int32_t gameId) {
 bool CheckGamePath(int32_t gameId) {
     if (GameFileChecks().checkGamePath) return GameFileChecks().checkGamePath(gameId);
     if (!Catalog().GameList.at(FindGameIdx(gameId))) return false;
-    const QString path = ConfiguredGamePath(gameId);
     // A folder under the path is as good as nothing there.
-    if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+    if (!GameProgramFile(ConfiguredGamePath(gameId)).isEmpty()) return true;
     frmSetPath::Display(999999, 999999);
     return false;
 }

@@ -9,7 +9,8 @@ namespace korvath {
 // with the game's program name and id (both exact); "" when none.
 QString ConfiguredGamePath(int32_t gameId);
 
-// True when the configured program of the game is a file that exists.
+// True when the configured program of the game is a file that exists, its
+// path matched in any letter case (GameProgramFile).
 // Otherwise the game path tab opens at its default place and the answer is
 // False, so that the caller stops. A game not in the table: False, no window.
 bool CheckGamePath(int32_t gameId);

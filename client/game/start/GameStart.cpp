@@ -4,6 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/link/GameLinkMessages.h"
+#include "client/game/start/GameProgramFile.h"
 #include "client/game/start/LaunchLibrary.h"
 #include "client/game/start/PatchArchive.h"
 #include "client/game/ProcessLookup.h"
@@ -25,7 +26,6 @@
 #include "platform/text/Gbk.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -130,7 +130,7 @@ void StartWar3(int32_t gameId, bool inWindow) {
         }
         return;
     }
-    if (!QFileInfo(platform::ResolvePath(program.path)).isFile()) {
+    if (GameProgramFile(program.path).isEmpty()) {
         ShowSystemMessageBox(QStringLiteral("游戏路径无效，请重新设置！"));
         return;
     }

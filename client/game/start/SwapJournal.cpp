@@ -2,12 +2,12 @@
 
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace korvath {
 namespace {
@@ -55,10 +55,10 @@ bool SwapJournal::Keep(const QList<Entry>& entries) const {
         if (entry.kind == Entry::Kind::Backup) object.insert(kBackup, entry.backup);
         list.append(object);
     }
-    QSaveFile file(path_);
+    platform::WholeFile file(path_);
     const QByteArray bytes = QJsonDocument(list).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WriteLog(QStringLiteral("War3 swap record \"%1\" not written: %2").arg(path_, file.errorString()));
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
+        WriteLog(QStringLiteral("War3 swap record \"%1\" not written: %2").arg(path_, file.ErrorString()));
         return false;
     }
     return true;

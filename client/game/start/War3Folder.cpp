@@ -214,9 +214,12 @@ void War3Folder::Swap(const MissingBox& missing) const {
         const QString target = Clean(platform::ResolvePath(folder_ + name));
         if (!source.isEmpty() && !Present(target)) plan.append({source, {}, {Entry::Kind::Added, target, QString()}});
     }
-    // The configured program ("war3.exe" in any letter case) waits under its
-    // own name + ".bak"; the client's copy is always written as "War3.exe".
-    if (auto change = PlanCopy(programPath_, programPath_ + kBak, war3Files_ + QStringLiteral("War3.exe"),
+    // War3's program, configured in whatever letter case, waits under its
+    // name on disk + ".bak" ("War3.exe.bak" for a "War3.exe" configured as
+    // "war3.exe"); the client's copy is always written as "War3.exe".
+    const QString program = Existing(programPath_);
+    const QString programOnDisk = program.isEmpty() ? programPath_ : program;
+    if (auto change = PlanCopy(programOnDisk, programOnDisk + kBak, war3Files_ + QStringLiteral("War3.exe"),
                                QStringLiteral("War3.exe"), missing)) {
         plan.append(*change);
     }

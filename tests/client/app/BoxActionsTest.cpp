@@ -65,9 +65,6 @@ TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
     const Case cases[] = {
         {"AllowInTeam", {"889", name}, {}, {}, [&] { SendMsg_115(5001, 889, 31, name, 1); },
          [&] { SendMsg_115(5001, 889, 31, name, 2); }},
-        // A chat id goes back with the bits it came with.
-        {"AllowInTeam", {"4294967295", name}, {}, {}, [&] { SendMsg_115(5001, -1, 31, name, 1); },
-         [&] { SendMsg_115(5001, -1, 31, name, 2); }},
         {"enterwarteam", invite, {}, {}, [&] { SendMsg_126(5001, 1, invite[2], 66, invite[4]); },
          [&] { SendMsg_126(5001, 2, invite[2], 66, invite[4]); }},
         {"kickmember", {"890", name}, {}, {}, [&] { SendMsg_117(5001, 4077, 890, name, 2); }, {}},
@@ -95,6 +92,19 @@ TEST_F(BoxActionsTest, EachTagSendsWhatItsAnswerMeans) {
             const QStringList want = result == 0 ? expected : c.cancel ? Sent(c.cancel) : QStringList();
             EXPECT_EQ(Sent([&] { RunMsgBoxAction(a); }), want) << c.tag << " result " << result;
         }
+    }
+    // A chat id goes back with the bits it came with: my chat id 5001, the
+    // applicant's, team 31, "玩家乙" in 16 bytes, then OK (1) or not (2).
+    const QString applyReply = QStringLiteral("115 89 13 00 00 ff ff ff ff 1f 00 00 00 cd e6 bc d2 d2 d2 00") +
+                               QStringLiteral(" 20").repeated(9);
+    for (int16_t result : {0, 1, 2}) {
+        MsgBoxAnswer a;
+        a.result = result;
+        a.Tag = QStringLiteral("AllowInTeam");
+        a.Msg = QStringList{QStringLiteral("4294967295"), name};
+        EXPECT_EQ(Sent([&] { RunMsgBoxAction(a); }).join(QLatin1Char('|')).toStdString(),
+                  (applyReply + (result == 0 ? " 01" : " 02")).toStdString())
+            << result;
     }
     EXPECT_EQ(Sent([] { SendMsg_69(7, 12, 3, 3); }), QStringList{QStringLiteral("69 07 00 0c 00 03 03")});
     EXPECT_EQ(Sent([] { SendMsg_67(7, 40000, QStringLiteral("a;b"), 1, 345); }),

@@ -1,5 +1,9 @@
 #include "RoomTrafficFixture.h"
 #include "client/lobby/HostReplies.h"
+#include "client/support/UserConfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -168,6 +172,30 @@ TEST_F(HostRepliesTest, SlotStatesStartTheGameAsTheHostSays) {
     korvath::RecMsg_69({"3", "都准备好了吗？"});
     EXPECT_EQ(boxes_.back().Tag, "frmHostTeam");
     EXPECT_EQ(boxes_.back().text, "都准备好了吗？");
+}
+
+// While the user's host plays, every ready change runs the start sequence,
+// whose start brings the running War3 to the front. War3's program configured
+// in another letter case than its file passes the path check each time
+// rather than opening the path window.
+TEST_F(HostRepliesTest, ReadyChangesWhileMyHostPlaysReachTheStartWhateverTheProgramsLetterCase) {
+    QTemporaryDir war3;
+    ASSERT_TRUE(QFile(war3.filePath(QStringLiteral("War3.exe"))).open(QIODevice::WriteOnly));
+    korvath::Catalog().GameList.at(1)->ex = QStringLiteral("War3.exe");
+    korvath::UserConfig() = {};
+    korvath::UserConfig().GameCfgList.append(
+        korvath::GameCfg{1, QStringLiteral("War3.exe"), war3.filePath(QStringLiteral("war3.exe")), QString()});
+    korvath::GameFileChecks().checkGamePath = nullptr;
+    Team().TeamSlots[0].role = 1;
+    PutHost(0, 5, QStringLiteral("h"), 2);
+    Hosts().MyHostId = 5;
+    for (const char* state : {"3", "2", "3"}) {
+        calls_.clear();
+        korvath::RecMsg_69({"1", "4", state});
+        EXPECT_EQ(calls_, (QStringList{"paint 4", "start 1 0", "action bar"})) << state;
+    }
+    EXPECT_TRUE(log_.filter(QStringLiteral("frmsetpath")).isEmpty()) << log_.join('\n').toStdString();
+    korvath::UserConfig() = {};
 }
 
 TEST_F(HostRepliesTest, MyHostStartingWithMySlotReadyStartsOnlyInAWarTeamRoom) {

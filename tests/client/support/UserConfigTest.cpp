@@ -4,13 +4,13 @@
 #include "client/support/GameKeyExchange.h"
 #include "client/support/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
+#include "tests/platform/paths/KilledSave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -262,15 +262,8 @@ TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
 }
 
 TEST_F(UserConfigFile, AStartRemovesCopiesLeftByAnInterruptedSaveAndNothingElse) {
-    // A copy as an interrupted save leaves it: the same temporary-file naming.
-    QTemporaryFile left(Path() + QStringLiteral(".XXXXXX"));
-    left.setAutoRemove(false);
-    ASSERT_TRUE(left.open());
-    left.write("<root/>");
-    left.close();
-    const QString stale = left.fileName();
-    const QStringList kept{"userconfig.xml.bak", "userconfig.xml.Ab12C", "userconfig.xml.Ab12Cd7", "userconfig.xml.Ab-2Cd",
-                           "other.xml.Ab12Cd", "userconfig.xmlXAb12Cd"};
+    const QString stale = dir_.filePath(platform::test::LeaveKilledSave(Path()));
+    const QStringList kept{"userconfig.xml.bak", "userconfig.xml.backup", "userconfig.xml.Ab12Cd"};
     for (const QString& name : kept) {
         QFile f(dir_.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

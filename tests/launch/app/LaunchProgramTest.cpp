@@ -48,7 +48,7 @@ protected:
 // What an updater may leave for a moment in the folders it writes.
 QStringList Temporaries(const QString& folder) {
     static const QRegularExpression temporary(
-        QStringLiteral("(\\.launch-tmp|\\.xxx|\\.tmp|^tmpb\\.ini|^(ver\\.ini|gamelist\\.xml)\\.[A-Za-z0-9]{6}|\\.xml\\.part.*|"
+        QStringLiteral("(\\.launch-tmp|\\.xxx|\\.tmp|^tmpb\\.ini|\\.korvath-save-[A-Za-z0-9]{6}|\\.xml\\.part.*|"
                        "^launch\\.new)$"));
     QStringList found;
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

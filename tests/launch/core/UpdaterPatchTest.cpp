@@ -292,16 +292,20 @@ TEST_F(UpdaterPatch, ANewUpdaterThatStillCannotMoveLeavesTheOldOneToRun) {
 TEST_F(UpdaterPatch, AStartRemovesTheTemporariesAKilledUpdaterLeftAndNothingElse) {
     const QStringList stale{
         QStringLiteral("data/x.bin.launch-tmp"), QStringLiteral("deep/er/y.launch-tmp"), QStringLiteral("z.launch-tmp"),
-        QStringLiteral("game.xml.tmp"),          QStringLiteral("sub/k.xml.tmp"),        QStringLiteral("launch.new.tmp"),
-        QStringLiteral("tmpb.ini"),              QStringLiteral("ver.ini.AbCdEf"),       QStringLiteral("gamelist.xml.QwErTy"),
-        QStringLiteral("g3/3.xml.part"),         QStringLiteral("g3/3.xml.part.ZxCvBn"), QStringLiteral("g12/12.xml.part"),
-        QStringLiteral("game.xml.xxx"),          QStringLiteral("sub/k.xml.xxx"),        QStringLiteral("launch.xxx"),
+        QStringLiteral("game.xml.tmp"), QStringLiteral("sub/k.xml.tmp"), QStringLiteral("launch.new.tmp"),
+        QStringLiteral("tmpb.ini"), QStringLiteral("ver.ini.korvath-save-AbCdEf"),
+        QStringLiteral("gamelist.xml.korvath-save-QwErTy"), QStringLiteral("g12/12.xml.part"),
+        QStringLiteral("g3/3.xml.part"), QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"),
+        QStringLiteral("game.xml.xxx"), QStringLiteral("sub/k.xml.xxx"), QStringLiteral("launch.xxx"),
     };
+    // Among them names a user may give beside the updater's files.
     const QStringList kept{
-        QStringLiteral("notes.tmp"),        QStringLiteral("settings.config"), QStringLiteral("ver.ini.bak"),
-        QStringLiteral("ver.ini.AbCdEfG"),  QStringLiteral("gamelist.xml.tmp"), QStringLiteral("g3/4.xml.part"),
-        QStringLiteral("g3/3.xml"),         QStringLiteral("gx/1.xml.part"),   QStringLiteral("sub/tmpb.ini"),
-        QStringLiteral("sub/ver.ini.AbCdEf"), QStringLiteral(".launch-tmp"),   QStringLiteral("patch/p_1_0_2_7.exe"),
+        QStringLiteral("notes.tmp"), QStringLiteral("settings.config"), QStringLiteral("ver.ini.bak"),
+        QStringLiteral("ver.ini.AbCdEf"), QStringLiteral("ver.ini.backup"), QStringLiteral("gamelist.xml.QwErTy"),
+        QStringLiteral("ver.ini.korvath-save-AbCdEfG"), QStringLiteral("g3/3.xml.part.ZxCvBn"),
+        QStringLiteral("ver.ini.AbCdEfG"), QStringLiteral("gamelist.xml.tmp"), QStringLiteral("g3/4.xml.part"),
+        QStringLiteral("g3/3.xml"), QStringLiteral("gx/1.xml.part"), QStringLiteral("sub/tmpb.ini"),
+        QStringLiteral("sub/ver.ini.korvath-save-AbCdEf"), QStringLiteral(".launch-tmp"), QStringLiteral("patch/p_1_0_2_7.exe"),
         QStringLiteral("x.launch-tmp.old"), QStringLiteral(".xxx"),
     };
     for (const QString& name : stale + kept) Write(name, "x");

@@ -1,5 +1,7 @@
 #include "platform/registry/FileRegistry.h"
 
+#include "tests/platform/paths/KilledSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,11 +135,12 @@ TEST(FileRegistryTest, HalfWrittenCopiesGoAndNothingElse) {
         QFile file(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    ASSERT_FALSE(test::LeaveKilledSave(path).isEmpty());
     FileRegistry(path).RemoveStaleCopies();
     QStringList left = QDir(dir.path()).entryList(QDir::Files);
     left.removeAll(QStringLiteral("registry.json.lock"));
-    EXPECT_EQ(left, (QStringList{QStringLiteral("registry.json"), QStringLiteral("registry.json.bak"),
-                                 QStringLiteral("registry.json.unreadable-20260101-000000")}));
+    EXPECT_EQ(left, (QStringList{QStringLiteral("registry.json"), QStringLiteral("registry.json.aB3xY9"),
+                                 QStringLiteral("registry.json.bak"), QStringLiteral("registry.json.unreadable-20260101-000000")}));
 }
 
 }  // namespace

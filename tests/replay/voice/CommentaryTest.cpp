@@ -85,7 +85,8 @@ TEST_F(CommentaryTest, StoppingTheCommentaryUploadsItsLastWordsButRoomVoiceDrops
     files.insert(files.end(), record.begin(), record.end());
     EXPECT_EQ(stream, files) << "nothing of the recording is missing from the upload";
 
-    // Room voice on the same container keeps the Part's rule.
+    // Room voice on the same container keeps its own rule: the pages left at
+    // the stop are dropped, so a short talk sends its head pack alone.
     KSW_StartSoundRecord(1);
     // Less than one page of audio: nothing is cut before the stop.
     ASSERT_TRUE(FeedPaced(*audio, Chirp(2, 11025, 2000)));

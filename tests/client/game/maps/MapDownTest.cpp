@@ -13,6 +13,7 @@
 #include "testkit/web/FaultyHttpHost.h"
 #include "testkit/web/SampleMaps.h"
 #include "testkit/web/WebHost.h"
+#include "tests/platform/paths/KilledSave.h"
 #include "Screenshot.h"
 #include "WindowTestApp.h"
 
@@ -164,6 +165,28 @@ TEST_F(MapDownWindowTest, ANewMapReplacesAnOldOneInOneRename) {
     }
     close(watch);
     EXPECT_EQ(events.join(QStringLiteral(", ")).toStdString(), "renamed into");
+}
+
+// A client killed after a map arrived and before its rename leaves the whole
+// map under its temporary name; killed while the map arrived, the copy its
+// save wrote. The next download removes both, of any map, and the map's own
+// "<map>.download" that versions before left, and nothing else.
+TEST_F(MapDownWindowTest, ADownloadRemovesWhatAKilledOneLeft) {
+    File(QStringLiteral("War3/Maps/Download/old.w3x.korvath-download"), 2400);
+    File(QStringLiteral("War3/Maps/Download/good.w3x.download"), 2400);
+    ASSERT_FALSE(platform::test::LeaveKilledSave(download_ + QStringLiteral("/half.w3x.korvath-download")).isEmpty());
+    const QStringList usersOwn{QStringLiteral("mine.w3x"), QStringLiteral("mine.w3x.download"),
+                               QStringLiteral("mine.w3x.part"), QStringLiteral(".korvath-download"),
+                               QStringLiteral("mine.w3x.korvath-download.backup")};
+    for (const QString& name : usersOwn) File(QStringLiteral("War3/Maps/Download/") + name, 3);
+
+    Offer(QStringLiteral("good.w3x"), 4000, SampleMaps::Md5(4000));
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible(); }, 10000));
+    QStringList expected = usersOwn + QStringList{QStringLiteral("good.w3x")};
+    expected.sort();
+    EXPECT_EQ(QDir(download_).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              expected.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {

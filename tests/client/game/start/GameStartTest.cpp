@@ -7,6 +7,7 @@
 #include "FakeDesktop.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/CheckGamePath.h"
 #include "client/game/start/LaunchLibrary.h"
 #include "client/game/start/RegistryValues.h"
 #include "client/game/start/War3Folder.h"
@@ -25,10 +26,39 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace korvath {
 namespace {
 
 using platform::RegistryValue;
+
+// Runs `body` (its expectations included) in a child process and fails when
+// the child has not ended after `seconds`: a loop that never ends then fails
+// its test instead of holding the whole run until the test driver's timeout.
+void RunBounded(const std::function<void()>& body, int seconds) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(ended, 0);
+    pollfd wait{ended, POLLIN, 0};
+    const bool done = poll(&wait, 1, seconds * 1000) == 1;
+    close(ended);
+    if (!done) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(done) << "still running after " << seconds << " s";
+    EXPECT_TRUE(done && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's expectations failed (above)";
+}
 
 struct Launch {
     QString module, program, args, folder;
@@ -244,6 +274,51 @@ TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
+// The program as configured may differ from War3's file on disk in letter
+// case: the path check, the start and the swap all take War3's file (its
+// backup is named after it), and the restore brings the folder back.
+TEST_F(GameStartTest, TheConfiguredProgramIsFoundInAnyLetterCase) {
+    const struct {
+        const char* onDisk;
+        const char* configured;
+    } cases[] = {{"War3.exe", "war3.exe"}, {"War3.exe", "WAR3.EXE"}, {"War3.exe", "War3.exe"}, {"war3.exe", "war3.exe"}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.onDisk) + " configured as " + c.configured;
+        TearDown();
+        launcher_.launches.clear();
+        SetUp();
+        if (QLatin1String(c.onDisk) != QLatin1String("War3.exe")) {
+            ASSERT_TRUE(QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QLatin1String(c.onDisk)));
+        }
+        const QMap<QString, QByteArray> before = FolderFiles(war3_);
+        UserConfig().GameCfgList.at(1)->gamepath = war3_ + QLatin1String(c.configured);
+
+        EXPECT_TRUE(CheckGamePath(1)) << name;
+        StartGame(1, false);
+        ASSERT_EQ(launcher_.launches.size(), 1u) << name;
+        EXPECT_EQ(launcher_.launches[0].program, war3_ + QStringLiteral("War3.exe")) << name;
+        const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+        EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe") << name;
+        // War3's own program waits under its name on disk, and under no other.
+        QStringList backups;
+        for (const QString& file : swapped.keys()) {
+            if (file.compare(QStringLiteral("war3.exe.bak"), Qt::CaseInsensitive) == 0) backups << file;
+        }
+        EXPECT_EQ(backups.join(QLatin1Char(' ')).toStdString(), std::string(c.onDisk) + ".bak") << name;
+        EXPECT_EQ(swapped.value(QLatin1String(c.onDisk) + QStringLiteral(".bak")), "own War3.exe") << name;
+        // While it runs, a start again (a ready change in the user's playing
+        // host) passes the check and brings War3 to the front: no second
+        // launch, no second swap.
+        EXPECT_TRUE(CheckGamePath(1)) << name << ", while War3 runs";
+        StartGame(1, false);
+        EXPECT_EQ(launcher_.launches.size(), 1u) << name;
+        EXPECT_EQ(FolderFiles(war3_), swapped) << name;
+        RestoreGameFiles(1);
+        EXPECT_EQ(FolderFiles(war3_), before) << name;
+    }
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+}
+
 // 32767 game entries, none for the game: the lookup of the configured
 // program ends (a 16-bit counter would wrap and never reach it).
 TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
@@ -256,11 +331,15 @@ TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
     UserConfig() = {};
     InitCfg(2);
     ASSERT_EQ(UserConfig().GameCfgCount(), 32767);
-    RestoreGameFiles(1);
-    StartGame(1, false);
-    EXPECT_EQ(settingsOpened_, 1);
-    EXPECT_TRUE(launcher_.launches.empty());
-    EXPECT_EQ(FolderFiles(war3_), before_);
+    RunBounded(
+        [this] {
+            RestoreGameFiles(1);
+            StartGame(1, false);
+            EXPECT_EQ(settingsOpened_, 1);
+            EXPECT_TRUE(launcher_.launches.empty());
+            EXPECT_EQ(FolderFiles(war3_), before_);
+        },
+        30);
 }
 
 TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {

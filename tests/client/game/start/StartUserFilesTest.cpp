@@ -4,9 +4,13 @@
 
 #include "client/game/ProcessLookup.h"
 #include "client/game/start/War3Folder.h"
+#include "client/game/RoomConfigFile.h"
+#include "client/game/start/SwapJournal.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
+#include "tests/platform/paths/KilledSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,7 @@ class StartUserFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::SetUserDataFolder(user_);
+        platform::SetProgramFolder(program_);
         QDir().mkpath(noProcesses_);
         SetProcessFolder(noProcesses_);
         SetLogSink([this](const QString& line) { log_ << line; });
@@ -43,33 +48,50 @@ protected:
         SetLogSink(nullptr);
         SetProcessFolder(QString());
         platform::SetUserDataFolder(QString());
+        platform::SetProgramFolder(QString());
     }
 
     QTemporaryDir dir_;
     QString user_ = dir_.filePath(QStringLiteral("user"));
     QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
+    QString program_ = dir_.filePath(QStringLiteral("program"));
     QString files_ = dir_.filePath(QStringLiteral("program/war3files/"));
     QString noProcesses_ = dir_.filePath(QStringLiteral("proc"));
     QMap<QString, QByteArray> before_;
     QStringList log_;
 };
 
-TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsHalfWrittenCopies) {
-    const QStringList stale{QStringLiteral("registry.json.Ab12Cd"), QStringLiteral("RoomConfig.dat.x1y2Z3"),
-                            QStringLiteral("war3swap.json.QwErTy")};
-    const QStringList kept{QStringLiteral("registry.json"), QStringLiteral("RoomConfig.dat"),
-                           QStringLiteral("RoomConfig.dat.bak"), QStringLiteral("registry.json.unreadable-20260101-000000")};
-    for (const QString& name : stale + kept) WriteFile(user_ + QLatin1Char('/') + name, "{}");
+std::string FileNames(const QMap<QString, QByteArray>& files) { return files.keys().join(QLatin1Char(' ')).toStdString(); }
+
+// The user's own files beside the stores survive the start, whatever their
+// names look like; only what a killed save of the program left goes.
+TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsOnlyTheProgramsOwnLeftovers) {
+    const QStringList usersOwn{QStringLiteral("registry.json.backup"), QStringLiteral("RoomConfig.dat.mine01"),
+                               QStringLiteral("RoomConfig.dat.bak"), QStringLiteral("registry.json.unreadable-20260101-000000")};
+    for (const QString& name : usersOwn + QStringList{QStringLiteral("registry.json"), QStringLiteral("RoomConfig.dat")}) {
+        WriteFile(user_ + QLatin1Char('/') + name, "{}");
+    }
+    WriteFile(program_ + QStringLiteral("/userconfig.xml.backup"), "<root/>");
+    // War3's folder comes back, so its record goes.
+    QMap<QString, QByteArray> users = FolderFiles(user_);
+    users.remove(QStringLiteral("war3swap.json"));
+    const QMap<QString, QByteArray> programs = FolderFiles(program_);
+    for (const QString& store : {platform::FileRegistry::UserFile(), ConfigFileName(), SwapJournal::UserFile(),
+                                 program_ + QStringLiteral("/userconfig.xml")}) {
+        ASSERT_FALSE(platform::test::LeaveKilledSave(store).isEmpty()) << store.toStdString();
+    }
     ASSERT_NE(FolderFiles(war3_), before_);
 
     StartUserFiles();
+    InitCfg(2);
     EXPECT_EQ(FolderFiles(war3_), before_);
-    QStringList left = QDir(user_).entryList(QDir::Files | QDir::Hidden);
-    left.removeAll(QStringLiteral("registry.json.lock"));
-    QStringList expected = kept;
-    expected.sort();
-    left.sort();
-    EXPECT_EQ(left, expected);
+    QMap<QString, QByteArray> usersLeft = FolderFiles(user_);
+    usersLeft.remove(QStringLiteral("registry.json.lock"));
+    EXPECT_EQ(FileNames(usersLeft), FileNames(users));
+    QMap<QString, QByteArray> programsLeft = FolderFiles(program_);
+    EXPECT_TRUE(programsLeft.contains(QStringLiteral("userconfig.xml"))) << "made new by the start";
+    programsLeft.remove(QStringLiteral("userconfig.xml"));
+    EXPECT_EQ(FileNames(programsLeft), FileNames(programs));
 }
 
 TEST_F(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {

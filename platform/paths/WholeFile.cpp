@@ -1,0 +1,112 @@
+#include "platform/paths/WholeFile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+const QString kMark = QStringLiteral(".korvath-save-");
+constexpr int kRandomLength = 6;
+constexpr char kRandomLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QString RandomLetters() {
+    QString letters;
+    for (int i = 0; i < kRandomLength; ++i) {
+        letters += QLatin1Char(kRandomLetters[QRandomGenerator::global()->bounded(int{sizeof kRandomLetters - 1})]);
+    }
+    return letters;
+}
+
+bool IsRandomLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
+}
+
+QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+}  // namespace
+
+WholeFile::WholeFile(QString target) : target_(std::move(target)) {}
+
+WholeFile::~WholeFile() {
+    if (temp_.isOpen()) Discard();
+}
+
+bool WholeFile::Open() {
+    const QString file = WrittenFile(target_);
+    // A name that exists already belongs to someone else: another one is drawn.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_.setFileName(file + kMark + RandomLetters());
+        if (temp_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo existing(file);
+            if (existing.exists()) temp_.setPermissions(existing.permissions());
+            return true;
+        }
+        if (!QFileInfo::exists(temp_.fileName())) break;
+    }
+    error_ = temp_.errorString();
+    return false;
+}
+
+bool WholeFile::Write(const QByteArray& bytes) {
+    if (temp_.write(bytes) == bytes.size()) return true;
+    error_ = temp_.errorString();
+    return false;
+}
+
+bool WholeFile::SetOwnerOnly() {
+    if (temp_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return true;
+    error_ = temp_.errorString();
+    return false;
+}
+
+bool WholeFile::Commit() {
+    if (!temp_.isOpen()) {
+        if (error_.isEmpty()) error_ = QStringLiteral("the file was not opened");
+        return false;
+    }
+    if (!temp_.flush() || ::fsync(temp_.handle()) != 0) {
+        error_ = temp_.error() != QFileDevice::NoError ? temp_.errorString() : Errno();
+        Discard();
+        return false;
+    }
+    temp_.close();
+    const QString file = WrittenFile(target_);
+    if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(file).constData()) != 0) {
+        error_ = Errno();
+        QFile::remove(temp_.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool WholeFile::IsTemporaryOf(const QString& name, const QString& fileName) {
+    if (name.size() != fileName.size() + kMark.size() + kRandomLength) return false;
+    if (!name.startsWith(fileName) || QStringView(name).sliced(fileName.size(), kMark.size()) != kMark) return false;
+    const QStringView letters = QStringView(name).last(kRandomLength);
+    return std::all_of(letters.begin(), letters.end(), IsRandomLetter);
+}
+
+QString WholeFile::WrittenFile(const QString& target) {
+    QString file = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(file);
+        if (!info.isSymLink()) break;
+        file = info.symLinkTarget();
+    }
+    return file;
+}
+
+void WholeFile::Discard() {
+    temp_.close();
+    QFile::remove(temp_.fileName());
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace platform {
+
+// A file that is never half-written: the bytes go to a temporary beside the
+// target and take its place in one rename once they are all on disk. The
+// temporary is named after the target, "<name>.korvath-save-" followed by six
+// random letters or digits: a name no user gives a file, so that the copy a
+// killed run leaves can be told from the user's own files
+// (RemoveStaleSaveCopies). A target that exists keeps its permissions; a
+// symbolic link keeps pointing at the file, which is the one replaced.
+class WholeFile {
+public:
+    explicit WholeFile(QString target);
+    // Removes the temporary unless it was committed.
+    ~WholeFile();
+
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    bool Open();
+    bool Write(const QByteArray& bytes);
+    // Only the file's owner may read or write it.
+    bool SetOwnerOnly();
+    // Puts the bytes on disk and renames the temporary over the target; false
+    // (and the temporary gone) when that could not be done.
+    bool Commit();
+
+    QString FileName() const { return target_; }
+    QString ErrorString() const { return error_; }
+
+    // True when `name` is a temporary this class makes for a file named
+    // `fileName` (both without their folder).
+    static bool IsTemporaryOf(const QString& name, const QString& fileName);
+    // The file a save of `target` replaces: `target`, or the file its chain of
+    // symbolic links ends at; the temporary lies beside that file.
+    static QString WrittenFile(const QString& target);
+
+private:
+    void Discard();
+
+    QString target_;
+    QFile temp_;
+    QString error_;
+};
+
+}  // namespace platform
