@@ -10,7 +10,7 @@ packages=(
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl nginx
-  libx11-dev xvfb
+  libx11-dev libxtst-dev xvfb
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )

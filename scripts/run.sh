@@ -4,14 +4,30 @@
 # against its update service, which brings the program folder up to date and
 # starts `Korvath` on the stand-in's server lines. Log in as tester_1 with the
 # password test1234.
+#
+# To host a game, choose as War3's path (the client's window 游戏路径设置
+# asks for it) the sample War3 folder the build stages:
+# build/release/war3-sample/War3.exe, the stand-in War3 with the files the
+# path check looks for.
+#
+# Ctrl-C, or SIGTERM to this script, ends Korvath and the platform. Arguments
+# go to the platform (for example --quiet, or --game-port 0 for a free port).
+# KORVATH_BUILD names a build folder to run from without installing or
+# building (default: build/release, built first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
-./scripts/build.sh release
+build=${KORVATH_BUILD:-}
+if [ -z "$build" ]; then
+  ./scripts/install-deps.sh
+  ./scripts/build.sh release
+  build=build/release
+fi
+build=$(realpath "$build")
 
-program=build/release/program
-platform=build/release/testkit/korvath-platform
+program=$build/program
+platform=$build/testkit/korvath-platform
+echo "War3's path for hosting (the client asks for it): $build/war3-sample/War3.exe"
 
 # A Qt platform named in QT_QPA_PLATFORM (offscreen, vnc) needs no display.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -21,7 +37,7 @@ To see them on a virtual display:
 
   apt-get install -y xvfb x11vnc
   Xvfb :99 -screen 0 1280x800x24 &
-  x11vnc -display :99 -nopw -forever &     # then connect a VNC viewer to port 5900
+  x11vnc -display :99 -localhost -nopw -forever &   # then connect a VNC viewer to localhost:5900
   DISPLAY=:99 ./scripts/run.sh
 
 Window pictures of every state are also made by the tests: ./scripts/test.sh
@@ -30,17 +46,63 @@ HELP
   exit 0
 fi
 
+# What this script started, so that its end ends them too.
+platform_pid=""
+launch_pid=""
+launched=""
+before=""
+clients=""
+
+# A process that has ended but is not yet collected counts as ended.
+alive() { kill -0 "$1" 2>/dev/null && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+
+# Ends `pid` with SIGTERM, after up to 20 s with SIGKILL; `what` names it.
+end_process() {
+  local pid=$1 what=$2
+  alive "$pid" || return 0
+  echo "Ending $what (process $pid)."
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 200); do
+    alive "$pid" || return 0
+    sleep 0.1
+  done
+  echo "$what (process $pid) did not end within 20 s; killing it."
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+finish() {
+  trap - EXIT INT TERM
+  [ -n "$launch_pid" ] && end_process "$launch_pid" launch
+  # A client launch started but this script has not seen yet.
+  [ -n "$launched" ] && new_clients
+  for pid in $clients; do end_process "$pid" Korvath; done
+  [ -n "$platform_pid" ] && end_process "$platform_pid" "the stand-in platform"
+  # A pause of the waiting loops may still run.
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+interrupted() {
+  echo
+  echo "run.sh: $1 received; ending what it started."
+  finish
+  exit "$2"
+}
+trap finish EXIT
+trap 'interrupted SIGINT 130' INT
+trap 'interrupted SIGTERM 143' TERM
+
 # Every message a client sends is written to the platform's log; it stays
 # after the run.
-log="$PWD/build/release/platform-$(date +%Y%m%d-%H%M%S).log"
-"$platform" >"$log" 2>&1 &
+log="$build/platform-$(date +%Y%m%d-%H%M%S).log"
+"$platform" "$@" >"$log" 2>&1 &
 platform_pid=$!
-trap 'kill "$platform_pid" 2>/dev/null' EXIT
-for _ in $(seq 300); do
+echo "Starting the stand-in platform (process $platform_pid)."
+for _ in $(seq 600); do
   grep -q "^sample account" "$log" && break
   if ! kill -0 "$platform_pid" 2>/dev/null; then
     cat "$log" >&2
     echo "The stand-in platform did not start (is another one running?)." >&2
+    platform_pid=""
     exit 1
   fi
   sleep 0.1
@@ -48,41 +110,71 @@ done
 cat "$log"
 echo "The platform's log, with every message a client sends: $log"
 
-# The platform's web host and the three server lines of the client.
-export KORVATH_WEB_HOST=127.0.0.1:8080
+# The ports the platform took, for the client (the web host's line ends in a
+# path).
+port_of() { sed -n -E "s/^$1 .* on (http:\/\/)?127\.0\.0\.1:([0-9]+)(\/.*)?$/\2/p" "$log" | head -n 1; }
+export KORVATH_WEB_HOST=127.0.0.1:$(port_of "web host")
+export KORVATH_GAME_PORT=$(port_of "game server")
+export KORVATH_ROOM_PORT=$(port_of "room server")
+export KORVATH_CHAT_PORT=$(port_of "chat server")
+export KORVATH_VIDEO_PORT=$(port_of "video server")
+if [ "$KORVATH_WEB_HOST" = 127.0.0.1: ] || [ -z "$KORVATH_GAME_PORT" ] || [ -z "$KORVATH_ROOM_PORT" ] ||
+   [ -z "$KORVATH_CHAT_PORT" ] || [ -z "$KORVATH_VIDEO_PORT" ]; then
+  echo "The platform's log names not every server's port." >&2
+  exit 1
+fi
+# The three server lines of the client.
 export KORVATH_SERVER_LINES=127.0.0.1,127.0.0.1,127.0.0.1
 # The sample user may speak in a room (no message grants the voice right).
 export KORVATH_VOICE_RIGHT=1
 
-# The clients running from this program folder, by process id.
+# The clients running from this program folder, by process id: the processes
+# named Korvath (read without starting a program per process) whose
+# executable is this one.
 client=$(realpath "$program/Korvath")
-clients() {
-  local exe
-  for exe in /proc/[0-9]*/exe; do
-    if [ "$(readlink "$exe" 2>/dev/null)" = "$client" ]; then
-      exe=${exe#/proc/}
-      echo "${exe%/exe}"
-    fi
+running_clients() {
+  local dir comm
+  for dir in /proc/[0-9]*; do
+    comm=""
+    { read -r comm <"$dir/comm"; } 2>/dev/null || continue
+    [ "$comm" = Korvath ] || continue
+    [ "$(readlink "$dir/exe" 2>/dev/null)" = "$client" ] && echo "${dir#/proc/}"
+  done
+  return 0
+}
+# Adds the clients started since `before` to `clients`.
+new_clients() {
+  local pid
+  for pid in $(running_clients); do
+    grep -qx "$pid" <<<"$before" || grep -qw "$pid" <<<"$clients" || clients="$clients $pid"
   done
 }
-before=$(clients)
-echo "Starting launch; it starts Korvath. Log in as tester_1 / test1234."
-"$program/launch"
-# launch has started the client on its own and ended; the platform stays up
-# until that client ends.
-started=""
+before=$(running_clients)
+
+echo "Starting launch; it brings $program up to date and starts Korvath. Log in as tester_1 / test1234."
+"$program/launch" &
+launch_pid=$!
+launched=1
+# `wait` and not a command in the foreground, so that a signal is handled at once.
+launch_status=0
+wait "$launch_pid" || launch_status=$?
+launch_pid=""
+
+# launch has started the client on its own (in a session of its own) and
+# ended; the platform stays up until that client ends.
+echo "launch has ended (exit code $launch_status); waiting up to 10 s for the Korvath it started."
 for _ in $(seq 100); do
-  for pid in $(clients); do
-    grep -qx "$pid" <<<"$before" || started="$started $pid"
-  done
-  [ -n "$started" ] && break
-  sleep 0.1
+  new_clients
+  [ -n "$clients" ] && break
+  sleep 0.1 & wait $!
 done
-if [ -z "$started" ]; then
-  echo "launch started no Korvath from $program (another one may be running)." >&2
+if [ -z "$clients" ]; then
+  echo "launch started no Korvath from $program (one that was running already may have come to the front instead)." >&2
   exit 1
 fi
-for pid in $started; do
-  while kill -0 "$pid" 2>/dev/null; do sleep 1; done
+echo "Korvath is running (process$clients). Ctrl-C here ends it and the platform."
+for pid in $clients; do
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.5 & wait $!; done
 done
+clients=""
 echo "Korvath has ended; stopping the stand-in platform."

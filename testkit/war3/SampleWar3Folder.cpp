@@ -32,17 +32,20 @@ bool MakeArchive(const QString& path, const QList<std::pair<QByteArray, QByteArr
     return SFileCloseArchive(archive) && written;
 }
 
+bool CopyProgram(const QString& program, const QString& target) {
+    QFile::remove(target);
+    return QFile::copy(program, target) &&
+           QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
 }  // namespace
 
 QByteArray PatchFileContent(const QByteArray& name) { return "// the platform's " + name + "\n"; }
 
 bool StageWar3Files(const QString& folder, const QString& war3Program) {
     if (!QDir().mkpath(folder)) return false;
-    const QString exe = folder + QStringLiteral("/War3.exe");
-    QFile::remove(exe);
-    bool staged = QFile::copy(war3Program, exe) &&
-                  QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    bool staged = CopyProgram(war3Program, folder + QStringLiteral("/War3.exe"));
     for (const char* name : {"Storm.dll", "Game.dll", "Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll"}) {
         staged = Write(folder + QLatin1Char('/') + QLatin1String(name), QByteArray("made-up ") + name + " of the platform\n") && staged;
     }
@@ -60,6 +63,11 @@ QString MakeSampleWar3Folder(const QString& folder) {
     made = MakeArchive(folder + QStringLiteral("/War3Patch.mpq"),
                        {{"Scripts\\common.j", "// War3's own common.j\n"}, {"Units\\unitdata.slk", "ID;unit\n"}}) && made;
     return made ? folder + QStringLiteral("/War3.exe") : QString();
+}
+
+QString StageSampleWar3Folder(const QString& folder, const QString& war3Program) {
+    const QString exe = MakeSampleWar3Folder(folder);
+    return !exe.isEmpty() && CopyProgram(war3Program, exe) ? exe : QString();
 }
 
 }  // namespace testkit

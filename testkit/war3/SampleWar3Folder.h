@@ -14,6 +14,11 @@ bool StageWar3Files(const QString& folder, const QString& war3Program);
 // path of its "War3.exe", or "" when the folder cannot be made.
 QString MakeSampleWar3Folder(const QString& folder);
 
+// The sample War3 folder the build stages for a user of the quick start:
+// the folder `MakeSampleWar3Folder` makes, with `war3Program` (the stand-in
+// War3) as its "War3.exe". Answers the path of that "War3.exe", or "".
+QString StageSampleWar3Folder(const QString& folder, const QString& war3Program);
+
 // The files "124e.mpq" carries, by name, and how a test recognises them.
 QByteArray PatchFileContent(const QByteArray& name);
 

@@ -1,9 +1,11 @@
 // The quick start as a new user meets it: `korvath-platform` in its own
 // process with its default sample world (on free ports), and the client
-// against it. The client of the first stretch is the program's own start
-// routine in this process, driven through its windows as every stretch
-// drives them; the second stretch runs the programs themselves: `launch`
-// starting `Korvath`, the quick exit's exit code, and the next start.
+// against it. The first stretch runs the client's start routine `Main` in
+// this process and drives it through its windows, as every stretch does; the
+// second runs the programs themselves: `launch` starting `Korvath` on an X
+// screen of the test's own, driven through it as a user drives it, to the
+// quick exit's exit code and the next start.
+#include "QuickStartScreen.h"
 #include "VideoRoadFixture.h"
 
 #include "client/catalog/GameTable.h"
@@ -13,6 +15,7 @@
 #include "client/game/actionbar/frmEnterWar.h"
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/game/maps/MapDownWindow.h"
+#include "client/game/start/GetUsefulPath.h"
 #include "client/game/start/War3Folder.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/HostTable.h"
@@ -68,6 +71,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvath::road {
@@ -105,7 +109,11 @@ protected:
         Deployment().videoPort = ports_.value("video");
     }
     void TearDown() override {
-        for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGKILL);
+        for (qint64 pid : clients_) {
+            kill(static_cast<pid_t>(pid), SIGKILL);
+            waitpid(static_cast<pid_t>(pid), nullptr, 0);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
         TalkQueue() = {};
         ChatWindows() = {};
         FriendRoster() = {};
@@ -140,8 +148,12 @@ protected:
     }
     // What the started programs logged, for a failure's message.
     std::string ClientLog() const {
-        QFile file(program_.filePath(QStringLiteral("user/korvath.log")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(no client log)");
+        std::string log;
+        for (const char* name : {"user/korvath.log", "output.txt"}) {
+            QFile file(program_.filePath(QLatin1String(name)));
+            log += file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no " + std::string(name) + ")\n";
+        }
+        return log;
     }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
@@ -157,6 +169,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:%1").arg(ports_.value("web")));
         env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
+        env.insert(QStringLiteral("KORVATH_USER_DATA"), program_.filePath(QStringLiteral("user")));
         env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         for (const char* link : {"game", "chat", "room", "video"})
             env.insert(QStringLiteral("KORVATH_%1_PORT").arg(QString::fromLatin1(link).toUpper()),
@@ -344,37 +357,39 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
-    // The quick exit with the program's own end point, in a process of its
-    // own: it ends with code 0 within a few seconds.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // A child that hangs ends instead of holding the test.
-            alarm(60);
-            SetProgramEndHook(nullptr);
-            Main({QStringLiteral("launch")});
-            if (!LogIn(tester_.account, tester_.password)) std::_Exit(2);
-            Click(MainWindow().iButClose);
-            auto* exit = qobject_cast<ExitDialogWindow*>(LoadedForm(ExitDialogWindow::kFormName));
-            if (!exit || !exit->isVisible()) std::_Exit(4);
-            Click(exit->btnExit);
-            QTimer::singleShot(10000, [] { std::_Exit(3); });
-            const int code = QApplication::exec();
-            ReleaseStartup();
-            // The test program's own application object is not the client's
-            // to tear down: the code of the event loop is what the quick exit set.
-            std::_Exit(code);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST(QuickStartWar3Folder, TheStagedSampleFolderPassesTheGamePathCheck) {
+    const QString exe = QStringLiteral(KORVATH_SAMPLE_WAR3);
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    EXPECT_EQ(GetUsefulPath(exe, QStringLiteral("War3.exe")), exe);
+}
 
-    // `launch`, as run.sh runs it, brings the folder up to date and starts
-    // `Korvath`, whose login window connects to the game server.
+// Whether process `pid` ignores SIGPIPE, from the kernel's own record.
+bool IgnoresSigpipe(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigIgn:")) continue;
+        bool ok = false;
+        const qulonglong ignored = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (ignored & (1ULL << (SIGPIPE - 1))) != 0;
+    }
+    return false;
+}
+
+TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAgain) {
     const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
     for (const char* file : {"launch", "Korvath"}) {
         QFile::remove(program_.filePath(QLatin1String(file)));
         ASSERT_TRUE(QFile::copy(staged + QLatin1Char('/') + QLatin1String(file), program_.filePath(QLatin1String(file))));
     }
+    const auto skin = [&](const char* picture) {
+        return QImage(program_.filePath(QStringLiteral("skin/") + QLatin1String(picture)));
+    };
+    const QImage loginButton = skin("login/login_0_1.gif");
+    const QImage closeButton = skin("btn/xx11.gif");
+    const QImage quickExit = skin("exit/quick01.gif");
+    ASSERT_FALSE(loginButton.isNull() || closeButton.isNull() || quickExit.isNull());
+
     const QString client = QFileInfo(program_.filePath(QStringLiteral("Korvath"))).canonicalFilePath();
     const auto running = [&client] {
         QList<qint64> pids;
@@ -382,12 +397,37 @@ TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
             if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == client) pids << pid.toLongLong();
         return pids;
     };
+    // The client outlives `launch`, which started it: this process takes it
+    // over when `launch` ends, and learns its exit code.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto ended = [](qint64 pid, int& status) {
+        return testkit::WaitUntil(
+            [&] { return waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == static_cast<pid_t>(pid); }, 20000);
+    };
     const QString connected = QStringLiteral("game server (TCP): a client connected");
+    // `launch`, as run.sh runs it, brings the folder up to date and starts
+    // `Korvath` on the test's screen (launch shows nothing there).
+    QuickStartScreen screen;
+    ASSERT_TRUE(screen.Start(30000)) << screen.Log().toStdString();
     const auto startLaunch = [&](QProcess& launch) {
         const int before = LogLines({connected});
         const QList<qint64> earlier = running();
-        launch.setProcessEnvironment(ClientEnvironment());
-        launch.start(program_.filePath(QStringLiteral("launch")), {});
+        QProcessEnvironment env = ClientEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), screen.Name());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The exit code is the program's own: the web engine's teardown frees
+        // through a base pointer of another size (as in the test programs
+        // that host the web view), and the engine, D-Bus and the X libraries
+        // keep allocations until the process ends. The client's own
+        // allocations are leak-checked by the tests that run it in-process.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
+        launch.setProcessEnvironment(env);
+        // The client writes to the output it inherits from `launch`.
+        launch.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")), QIODevice::Append);
+        launch.setProcessChannelMode(QProcess::MergedChannels);
+        launch.start(program_.filePath(QStringLiteral("launch")), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         ASSERT_TRUE(launch.waitForStarted(10000));
         ASSERT_TRUE(testkit::WaitUntil([&] { return running() != earlier; }, 30000)) << platformLog_.toStdString();
         clients_ = running();
@@ -398,18 +438,61 @@ TEST_F(QuickStartRoad, TheProgramsStartQuitWithCodeZeroAndStartAgain) {
         EXPECT_EQ(launch.exitCode(), 0);
         ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000))
             << platformLog_.toStdString() << ClientLog();
-        ASSERT_EQ(running(), clients_) << "the client stays, with its login window\n" << ClientLog();
+        ASSERT_EQ(clients_.size(), 1) << ClientLog();
     };
+
     QProcess launch;
     startLaunch(launch);
     if (HasFatalFailure()) return;
+    const qint64 first = clients_.first();
+    // Writing to its output, whose reader `launch` has gone, fails instead of
+    // ending the client.
+    EXPECT_TRUE(IgnoresSigpipe(first));
 
-    // Ended, it makes way for the next start, which shows its login window.
-    for (qint64 pid : clients_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return running().isEmpty(); }, 20000)) << "SIGTERM ends the client";
+    // The user logs in at the login window and quits through the main
+    // window's close button and "快速退出".
+    const QList<QPoint> login = screen.WaitFor(loginButton, 60000);
+    ASSERT_FALSE(login.isEmpty()) << ClientLog();
+    // The keys go to the window under the mouse.
+    screen.Move(login.first());
+    screen.Type(tester_.account);
+    screen.Tab();
+    screen.Type(tester_.password);
+    screen.Enter();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"game server (TCP): message 1 #", "tester_1;********"}) == 1; },
+                                   30000))
+        << platformLog_.toStdString();
+    // The login window, whose close button looks like the main window's,
+    // goes; the main window comes with the sample advertisement over it,
+    // whose close button looks the same too, further down. The user closes
+    // the advertisement first: the exit dialog would open beneath it.
+    ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty(); }, 30000));
+    const QList<QPoint> closes = screen.WaitFor(closeButton, 60000, 2);
+    ASSERT_EQ(closes.size(), 2) << "the main window and its advertisement show\n" << ClientLog();
+    screen.Click(closes[1]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), closeButton).size() == 1; }, 20000))
+        << "the advertisement closes";
+    screen.Click(closes[0]);
+    const QList<QPoint> quick = screen.WaitFor(quickExit, 20000);
+    ASSERT_FALSE(quick.isEmpty()) << "the exit dialog shows\n" << ClientLog();
+    screen.Click(quick.first());
+    int status = 0;
+    ASSERT_TRUE(ended(first, status)) << "the quick exit ends the client\n" << ClientLog();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << ClientLog();
     clients_.clear();
+
+    // The next start shows its login window; the system's end request ends
+    // it with code 0 as well.
     QProcess again;
     startLaunch(again);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(screen.WaitFor(loginButton, 60000).isEmpty()) << ClientLog();
+    const qint64 second = clients_.first();
+    kill(static_cast<pid_t>(second), SIGTERM);
+    ASSERT_TRUE(ended(second, status)) << "SIGTERM ends the client";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    clients_.clear();
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace
