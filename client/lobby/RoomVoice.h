@@ -39,9 +39,9 @@ struct RoomVoiceServices {
                           CallMember{"voiceTimer", &RoomVoiceServices::voiceTimer}};
     }
 };
-static_assert(ListsEveryMember<RoomVoiceServices>());
 void SetRoomVoiceServices(RoomVoiceServices services);
 const RoomVoiceServices& InstalledRoomVoiceServices();
+KORVATH_CALL_TABLE(RoomVoiceServices, InstalledRoomVoiceServices);
 
 // A voice button: start speaking only with the user's voice right; without
 // the library nothing happens at all.

@@ -43,10 +43,10 @@ struct LogOutCalls {
                           CallMember{"selectListServer", &LogOutCalls::selectListServer}};
     }
 };
-static_assert(ListsEveryMember<LogOutCalls>());
 
 void InstallLogOutCalls(LogOutCalls calls);
 LogOutCalls& LogOutWindows();
+KORVATH_CALL_TABLE(LogOutCalls, LogOutWindows);
 
 // Logs the user out without ending the program: tells both servers, empties
 // the user's records, stops the timers that talk to the servers, unhooks

@@ -63,9 +63,9 @@ struct RoomEntryCalls {
                           CallMember{"isFriend", &RoomEntryCalls::isFriend}};
     }
 };
-static_assert(ListsEveryMember<RoomEntryCalls>());
 
 void InstallRoomEntryCalls(RoomEntryCalls calls);
 const RoomEntryCalls& RoomEntryWindows();
+KORVATH_CALL_TABLE(RoomEntryCalls, RoomEntryWindows);
 
 }  // namespace korvath

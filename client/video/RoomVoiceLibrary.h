@@ -37,8 +37,8 @@ struct RoomVoiceCalls {
                           CallMember{"voiceTimer", &RoomVoiceCalls::voiceTimer}};
     }
 };
-static_assert(ListsEveryMember<RoomVoiceCalls>());
 void SetRoomVoiceCalls(RoomVoiceCalls calls);
 const RoomVoiceCalls& InstalledRoomVoiceCalls();
+KORVATH_CALL_TABLE(RoomVoiceCalls, InstalledRoomVoiceCalls);
 
 }  // namespace korvath

@@ -9,7 +9,6 @@
 #include "client/app/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
-#include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -94,13 +92,11 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_EQ(helpView->page()->settings()->unknownUrlSchemePolicy(), QWebEngineSettings::DisallowUnknownUrlSchemes);
     // The page following its link by script, with no click of the user's,
     // opens nothing; the refusal is logged.
-    QStringList log;
-    SetLogSink([&log](const QString& line) { log << line; });
-    const auto unsink = qScopeGuard([] { SetLogSink(nullptr); });
+    const qsizetype logged = log_.size();
     const QString script = QStringLiteral("document.getElementById('other').click();");
     helpView->page()->runJavaScript(script);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !log.filter(QStringLiteral("without the user's click")).isEmpty(); },
-                                   kPageWaitMs));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return !log_.mid(logged).filter(QStringLiteral("without the user's click")).isEmpty(); }, kPageWaitMs));
     // A click of the user's in the page lets one outside address open.
     Click(helpView->focusProxy() ? helpView->focusProxy() : helpView);
     helpView->page()->runJavaScript(script);
