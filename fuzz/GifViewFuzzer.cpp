@@ -26,23 +26,10 @@ private:
     int32_t height_ = 90;
 };
 
-// Pictures larger than this are within the view's limits, but playing them
-// takes seconds an input; their blocks are still parsed.
-constexpr int64_t kMaxPlayedPixels = int64_t{1} << 20;
-
-bool SmallEnoughToPlay(const std::vector<uint8_t>& bytes) {
-    korvath::GifFile file;
-    if (file.Parse(bytes) == 0) return true;
-    int64_t pixels = int64_t{file.LogicalWidth()} * file.LogicalHeight();
-    for (const korvath::GifFrame& frame : file.Frames()) pixels += int64_t{frame.width} * frame.height;
-    return pixels <= kMaxPlayedPixels;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
-    if (!SmallEnoughToPlay(bytes)) return 0;
     StillHost host;
     korvath::ucAniGIF_kel view(host);
     if (!view.LoadAnimatedGIF_Array(bytes)) return 0;

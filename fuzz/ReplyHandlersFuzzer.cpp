@@ -1,14 +1,18 @@
 // The receive handlers of the game, chat and video links, fed a run of
-// server messages in order: room entry and players, hosts, team and queue,
-// results, videos and recordings, friends, war teams, notices and
-// invitations. These turn server text into counts, indices and sizes.
+// server messages in order: the log-in replies, room entry and players,
+// hosts, team and queue, results, videos and recordings, room voice,
+// friends, war teams, notices and invitations. These turn server text into
+// counts, indices and sizes.
 //
 // The input is one message per line, its fields separated by tabs, the first
 // field the message type in decimal. Each message is laid out by the
 // platform's side of the field tables and read back by the client's, as the
-// link would hand it on, then dispatched by its type. The user is logged in
-// and in room 1 of a small catalogue; no window is installed, so the calls
-// to windows find none. A handler that throws is a finding.
+// link would hand it on, then dispatched by its type. The byte messages (60,
+// 61, 110) carry their body as hexadecimal digits in their second field and
+// are dispatched as the link hands them on, with a zero appended. The user is
+// logged in and in room 1 of a small catalogue; no window is installed, so
+// the calls to windows find none; room voice goes to a library that reads
+// every byte it is given. A handler that throws is a finding.
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
@@ -22,6 +26,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MsgFrame.h"
 #include "client/net/NetState.h"
+#include "client/app/LoginReply.h"
 #include "client/app/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgList.h"
@@ -36,10 +41,13 @@
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/video/RecordReplies.h"
+#include "client/video/RoomVoiceLibrary.h"
+#include "client/video/RoomVoiceReceive.h"
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"
 #include "client/video/VideoReplies.h"
@@ -73,6 +81,26 @@ const QByteArray kGameFile = R"(<?xml version="1.0" encoding="gb2312"?>
 
 // More lines than this are not read: a run stays short.
 constexpr int kMaxMessages = 64;
+
+// A login result that waits 5 s for its retry on a timer the harness never
+// runs; its timers would pile up over the run.
+constexpr int kLoginRetryResult = 9;
+
+// The replay library's room queues: what it is handed is read to its end.
+class ReadingRoomVoice final : public korvath::RoomVoiceLibraryApi {
+public:
+    int32_t KSW_GetSoundData_Room(uint8_t*, int32_t* length) override {
+        *length = 0;
+        return 0;
+    }
+    int32_t KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t) override {
+        if (size < 0) std::abort();
+        uint8_t sum = 0;
+        for (int32_t i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
+        return sum;
+    }
+    void KSW_StopSoundRecord(uint8_t) override {}
+};
 
 QString& Folder() {
     static QString folder;
@@ -134,6 +162,11 @@ const testkit::MirrorCodec& Platform() {
 
 void Deliver(int cmdType, const QStringList& sent) {
     korvath::ReceiveDispatch& dispatch = korvath::Net().dispatch;
+    if (korvath::ReceiveDispatch::IsGameLinkRawType(cmdType)) {
+        const QByteArray body = QByteArray::fromHex(sent.value(0).toLatin1());
+        if (body.size() <= korvath::kMaxBodySize) dispatch.MsgRecv_ReceiveMessageEx(cmdType, 0, body + '\0');
+        return;
+    }
     const bool game = korvath::ReceiveDispatch::IsGameLinkType(cmdType);
     if (!game && !korvath::ReceiveDispatch::IsChatLinkType(cmdType)) return;
     const testkit::PlatformBody laid = Platform().Encode(cmdType, sent);
@@ -143,6 +176,8 @@ void Deliver(int cmdType, const QStringList& sent) {
     info.size = static_cast<int32_t>(laid.body.size()) + korvath::kFrameHeaderSize;
     QStringList fields;
     if (!korvath::Net().tables.DecodeRecMsg(info, laid.body + '\0', fields)) return;
+    int32_t result = 0;
+    if (cmdType == 1 && korvath::AssignWholeNumber(result, fields.value(0)) && result == kLoginRetryResult) return;
     if (game) {
         dispatch.MsgRecv_ReceiveMessage(cmdType, 0, fields);
     } else {
@@ -183,6 +218,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvath::RegisterFriendReplies();
     korvath::RegisterWarTeamReplies();
     korvath::RegisterChatLinkNotices();
+    korvath::RegisterLoginReplies();
+    korvath::RegisterRoomVoiceReply(net.dispatch);
+    static ReadingRoomVoice roomVoice;
+    korvath::SetRoomVoiceCalls({[] { return &roomVoice; }, [](bool) {}});
     return 0;
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # ci-time.sh [repository] [commit]: times what CI does on a small machine.
 # Clones the repository (default: this checkout) at the commit (default: HEAD)
-# into a temporary folder, then builds the sanitizer variant and runs every
-# test exactly as .ci/run does, pinned to KORVATH_CI_CORES cores (default
-# "0,1": two cores) and without the compiler cache. It prints the wall and CPU
-# time of each phase and, from ninja's log, how the build's time splits
-# between compiling and linking. KORVATH_CI_KEEP=1 keeps the clone.
+# into a temporary folder, then builds the sanitizer variant, checks its
+# sources with clang and runs every test exactly as .ci/run does, pinned to
+# KORVATH_CI_CORES cores (default "0,1": two cores) and without the compiler
+# cache. It prints the wall and CPU time of each phase and, from ninja's log,
+# how the build's time splits between compiling and linking. KORVATH_CI_KEEP=1
+# keeps the clone.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 repository=${1:-$here}
@@ -35,6 +36,8 @@ phase() {
 
 : >"$work/summary"
 phase build ./scripts/build.sh asan || { keep=1; cat "$work/summary"; exit 1; }
+phase clang ./scripts/check-clang.sh build/asan >"$work/clang.log" 2>&1 ||
+  { keep=1; echo "clang refused some sources: see $work/clang.log"; }
 phase tests bash -c 'cd build/asan && ctest --output-on-failure --timeout 600 --parallel "$(nproc)"' \
   >"$work/ctest.log" || { keep=1; echo "some tests failed: see $work/ctest.log"; }
 

@@ -1,13 +1,17 @@
 // Quick enter in a room of 100, 1,000 and 10,000 open hosts whose map is
-// missing: every candidate runs the game checks, and the map check walks a
-// "Maps" tree of 1,000 files each time, then the checks run once more before
-// creating. Beside it, in the same run, one bare scan of the hosts and one
-// walk of the tree, the two costs quick enter multiplies.
+// missing: the game checks run once a click, and the map check walks a "Maps"
+// tree of 1,000 files. Beside it, in the same run, one bare scan of the hosts
+// and one walk of the tree. Goals: the click grows at most linearly with the
+// hosts (at most 10x for 10x the hosts), and with 10,000 hosts it costs at
+// most 3x one bare walk of the tree (the click also checks the game path and
+// makes the download folder, and its search lists each folder in name order).
 #include "client/catalog/GameTable.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/lobby/HostTable.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/UserConfig.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -92,20 +99,16 @@ QuickEnterSetUp& SetUp() {
 void BM_QuickEnterWithAMissingMap(benchmark::State& state) {
     SetUp().Hosts(static_cast<int>(state.range(0)));
     SetUp().offers = 0;
-    int mapChecks = 0;
+    int64_t clicks = 0;
     for (auto _ : state) {
         korvath::EnterWar().iBtEnter_Click(0);
-        ++mapChecks;
+        ++clicks;
     }
-    if (SetUp().offers < state.range(0)) state.SkipWithError("the map check did not walk the tree for every host");
-    state.counters["walks"] = static_cast<double>(SetUp().offers);
+    if (SetUp().offers != clicks) state.SkipWithError("the map check did not walk the tree once a click");
+    state.counters["walks_per_click"] = static_cast<double>(SetUp().offers) / static_cast<double>(std::max<int64_t>(clicks, 1));
     state.counters["hosts"] = static_cast<double>(state.range(0));
-    state.counters["per_host"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-    benchmark::DoNotOptimize(mapChecks);
 }
-BENCHMARK(BM_QuickEnterWithAMissingMap)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuickEnterWithAMissingMap)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The scan alone: the candidate test over every host, no checks.
 void BM_BareHostScan(benchmark::State& state) {
@@ -141,8 +144,10 @@ BENCHMARK(BM_MapsTreeWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::string click = "BM_QuickEnterWithAMissingMap/";
+    return benchratio::RunAndCompare(
+        argc, argv,
+        {{"quick enter growth, 1,000 / 100 hosts", click + "1000", click + "100", false, 10.0},
+         {"quick enter growth, 10,000 / 1,000 hosts", click + "10000", click + "1000", false, 10.0},
+         {"quick enter of 10,000 hosts / one walk of the map tree", click + "10000", "BM_MapsTreeWalk", false, 3.0}});
 }

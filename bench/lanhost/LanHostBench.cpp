@@ -1,6 +1,6 @@
 // The LAN host replaying a generated recording (lobby, loading, then one
 // action packet every 100 ms) to the stand-in War3 on loopback, on the
-// machine's real clocks, at speed 1.0 and 2.0.
+// machine's real clocks, at speed 0.5, 1.0 and 2.0.
 //
 // Host side: the library with its War3 service thread, its log written to a
 // file as in use. Measuring side: the stand-in War3 stamps each packet's
@@ -10,7 +10,7 @@
 // Reported: the distribution of (arrival - due) in ms, the lateness of the
 // last packet, and the service thread's CPU time per minute of real time,
 // each beside its goal (p99 <= 2 ms, last <= 1 ms). The recording lasts 10
-// minutes unless LANHOST_BENCH_MINUTES says otherwise (a full run takes 15
+// minutes unless LANHOST_BENCH_MINUTES says otherwise (a full run takes 35
 // minutes of wall time).
 #include "replay/app/Exports.h"
 #include "replay/app/LibraryConfig.h"
@@ -148,6 +148,7 @@ void BM_PacedReplay(benchmark::State& state)
         game.Connect(settings.lanPort);
         game.Join(kVid);
         while (KSW_GetSpeed(1, 0) < speed) KSW_SpeedUp(1, 0);
+        while (KSW_GetSpeed(1, 0) > speed) KSW_SpeedDown(1, 0);
         const size_t actionCount = static_cast<size_t>(minutes) * 60000 / kActionIntervalMs + 1;
         const auto limit = std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000 / speed)) + 60s;
         testkit::StandInWar3::WaitFor([&] { return game.CountGamePackets(war3::kGameOver) > 0; }, limit);
@@ -191,7 +192,7 @@ void BM_PacedReplay(benchmark::State& state)
     std::filesystem::remove_all(folder, ignored);
 }
 
-BENCHMARK(BM_PacedReplay)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PacedReplay)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

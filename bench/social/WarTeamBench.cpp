@@ -8,7 +8,8 @@
 // at log-in) the list paints nothing; with the window on screen (offscreen)
 // the member list must paint exactly once in the turn, whatever the number
 // of members. Goal for both: at most 10x the decoding, the same at every
-// size, so the cost grows linearly with the team.
+// size, and at most 10x the time for 10x the members: the cost grows
+// linearly with the team.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
                                    ours, decode, false, 10.0});
         }
         benchmark::RegisterBenchmark(decode.c_str(), DecodeTeam, members);
+    }
+    for (const auto& [window, name] :
+         {std::pair{"window closed", "BM_ReceiveTeamClosed/"}, std::pair{"window shown", "BM_ReceiveTeamShown/"}}) {
+        for (const auto& [larger, smaller] : {std::pair{"100", "10"}, std::pair{"1000", "100"}}) {
+            comparisons.push_back({std::string(window) + ": growth, members: " + larger + " / " + smaller,
+                                   std::string(name) + larger, std::string(name) + smaller, false, 10.0});
+        }
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     SetLogSink(nullptr);

@@ -5,6 +5,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/InstalledCall.h"
+#include "client/video/OfferedVideo.h"
 #include "client/video/VideoList.h"
 
 namespace korvath {
@@ -56,6 +57,7 @@ void GameWatch::Look(int index) {
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
     VideoList().curVideoIdx = 0;
+    OfferedGameEnded(game->id);
     if (StartBoxShown()) HideStartBox();
 }
 
@@ -64,6 +66,7 @@ void GameWatch::Step() {
     ticks_ = (ticks_ + 1) % kTicksPerCheck;
     const int count = Catalog().GameNum();
     for (int i = 1; i <= count; ++i) Look(i);
+    WatchOfferedVideo();
 }
 
 }  // namespace korvath

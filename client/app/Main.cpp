@@ -252,6 +252,8 @@ void RestoreClientWindow() {
     target->showNormal();
     target->raise();
     target->activateWindow();
+    WriteLog(QStringLiteral("Main  RestoreClientWindow:  \"%1\" to the front%2")
+                 .arg(target->windowTitle(), target->isVisible() && !target->isMinimized() ? QString() : QStringLiteral(", not shown")));
 }
 
 void CloseClient() {

@@ -3,15 +3,19 @@
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/MapGroupPositions.h"
 #include "client/catalog/RoomArena.h"
 #include "client/catalog/RoomBuckets.h"
 #include "client/catalog/RoomElementReader.h"
 #include "client/catalog/SubRoomLoader.h"
 #include "client/support/FileHelpers.h"
+#include "client/support/NumberedElements.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace korvath {
 namespace {
@@ -19,7 +23,9 @@ namespace {
 using Element = clsOperXML::Element;
 
 // Counts of the catalogue are 16-bit. Every loop over a count runs on a wider
-// counter: a 16-bit one would wrap after 32767 and never end.
+// counter: a 16-bit one would wrap after 32767 and never end. A count is
+// clamped to the elements behind it (NumberedElements), so a file costs what
+// it holds, not what it claims.
 constexpr int32_t kMaxTopRooms = 32767;
 constexpr qsizetype kMaxChainIds = 32767;
 constexpr int32_t kNoPing = 300;
@@ -36,10 +42,6 @@ Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString&
     return xml.LoadFiles(path);
 }
 
-QString Numbered(const char* prefix, qsizetype number) {
-    return QString::fromLatin1(prefix) + QString::number(number);
-}
-
 void ReadChains(const clsOperXML& xml) {
     const Element auid = xml.GetNode_byName(QStringLiteral("auid"));
     if (!auid) return;
@@ -47,11 +49,11 @@ void ReadChains(const clsOperXML& xml) {
     ReadNumberAttr(xml, auid, QStringLiteral("num"), chainCount);
     if (chainCount < 1) return;
     // The chains of the last game file that has any stand for every game.
+    const NumberedElements elements(auid, "tp", chainCount, 0);
     OneBasedArray<ActIdList>& chains = Catalog().ActIdLists;
-    chains = OneBasedArray<ActIdList>(chainCount);
-    for (int32_t j = 1; j <= chainCount; ++j) {
-        const Element tp = xml.Get_subNode_byNode(auid, Numbered("tp", j - 1));
-        const QString text = xml.GetNodeValue_byNode(tp, QString());
+    chains = OneBasedArray<ActIdList>(elements.count());
+    for (int32_t j = 1; j <= elements.count(); ++j) {
+        const QString text = xml.GetNodeValue_byNode(elements.at(j), QString());
         if (text.isEmpty()) continue;
         const QStringList pieces = text.split(QLatin1Char(',')).mid(0, kMaxChainIds);
         ActIdList& chain = *chains.at(j);
@@ -63,13 +65,16 @@ void ReadChains(const clsOperXML& xml) {
 void ReadServers(const clsOperXML& xml, GameInfo& game) {
     const Element servers = xml.GetNode_byName(QStringLiteral("ip"));
     if (!servers) return;
-    ReadNumberAttr(xml, servers, QStringLiteral("n"), game.ipCount);
+    int16_t claimed = 0;
+    ReadNumberAttr(xml, servers, QStringLiteral("n"), claimed);
+    const NumberedElements elements(servers, "ip", claimed);
+    game.ipCount = static_cast<int16_t>(elements.count());
     if (game.ipCount < 1) return;
     game.ipText = OneBasedArray<QString>(game.ipCount);
     game.ipValue = OneBasedArray<int32_t>(game.ipCount);
     game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
     for (int32_t k = 1; k <= game.ipCount; ++k) {
-        const Element server = xml.Get_subNode_byNode(servers, Numbered("ip", k));
+        const Element server = elements.at(k);
         if (!server) continue;
         *game.ipText.at(k) = xml.GetNodeValue_byNode(server, QString());
         *game.ipValue.at(k) = IPToLong(*game.ipText.at(k));
@@ -79,7 +84,10 @@ void ReadServers(const clsOperXML& xml, GameInfo& game) {
 void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
     ReadNumberAttr(xml, element, QStringLiteral("id"), group.id);
     group.mdes = ReadTextAttr(xml, element, QStringLiteral("mdes"));
-    ReadWholeAttr(xml, element, QStringLiteral("num"), group.num);
+    int16_t claimed = 0;
+    ReadWholeAttr(xml, element, QStringLiteral("num"), claimed);
+    const NumberedElements maps(element, "map", claimed, 0);
+    group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
     group.caption = OneBasedArray<QString>(group.num);
     group.mna = OneBasedArray<QString>(group.num);
@@ -89,7 +97,7 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
     group.cmd = OneBasedArray<QString>(group.num);
     group.md5 = OneBasedArray<QString>(group.num);
     for (int32_t m = 1; m <= group.num; ++m) {
-        const Element map = xml.Get_subNode_byNode(element, Numbered("map", m - 1));
+        const Element map = maps.at(m);
         if (!map) continue;
         *group.dl1.at(m) = ReadTextAttr(xml, map, QStringLiteral("dl1"));
         ReadWholeAttr(xml, map, QStringLiteral("msi"), *group.msi.at(m));
@@ -104,31 +112,36 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
 void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     const Element groups = xml.GetNode_byName(QStringLiteral("mgroop"));
     if (!groups) return;
-    ReadNumberAttr(xml, groups, QStringLiteral("count"), game.mapGroupCount);
+    int16_t claimed = 0;
+    ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
+    if (claimed < 1) return;
+    // Groups are taken by node position; a position that holds no element
+    // (a comment, say) is an empty group. There are no more groups than nodes.
+    const QList<Element> nodes = xml.ChildNodes(groups, claimed);
+    game.mapGroupCount = static_cast<int16_t>(nodes.size());
     if (game.mapGroupCount < 1) return;
     game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
-    // Groups are taken by node position; a position that holds no element
-    // (a comment, say) is an empty group.
-    const QList<Element> nodes = xml.ChildNodes(groups, game.mapGroupCount);
     for (qsizetype g = 1; g <= nodes.size(); ++g) {
         if (nodes.at(g - 1)) ReadMaps(xml, nodes.at(g - 1), *game.mapGroups.at(g));
     }
 }
 
 void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex, RoomArena& arena) {
-    AssignNumber(game.roomCount, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
-    if (game.roomCount > kMaxTopRooms) game.roomCount = kMaxTopRooms;
+    int32_t claimed = 0;
+    AssignNumber(claimed, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
+    const NumberedElements elements(root, "r", std::min(claimed, kMaxTopRooms));
+    game.roomCount = elements.count();
     if (game.roomCount < 1) return;
+    const MapGroupPositions groups(game);
     game.rooms = OneBasedArray<RoomRef>(game.roomCount);
-    const QList<Element> elements = RoomElements(root, game.roomCount);
     for (int32_t r = 1; r <= game.roomCount; ++r) {
         const RoomRef room = arena.NewRoom();
         *game.rooms.at(r) = room;
         // A missing element leaves the room empty, but it still takes part in
         // the map-group match below like a room without `mapid`.
-        const Element element = elements.at(r - 1);
-        ApplyMapGroup(game, ReadRoomElement(element, *room, RoomIdReading::LeadingNumber), *room);
-        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex, &arena);
+        const Element element = elements.at(r);
+        ApplyMapGroup(game, groups.Of(ReadRoomElement(element, *room, RoomIdReading::LeadingNumber)), *room);
+        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex, &arena, &groups);
     }
 }
 
@@ -147,17 +160,18 @@ void Init_Game_List() {
     clsOperXML xml;
     const QString name = QStringLiteral("gamelist.xml");
     if (!Is_File_Exist(ProgramFile(name), name)) return;
-    xml.LoadFiles(ProgramFile(name));
-    int16_t gameNum = 0;
-    AssignNumber(gameNum, xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n")));
+    const Element root = xml.LoadFiles(ProgramFile(name));
+    int16_t claimed = 0;
+    AssignNumber(claimed, xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n")));
     OneBasedArray<GameInfo>& games = Catalog().GameList;
-    if (gameNum < 1) {
+    if (claimed < 1) {
         games.clear();
         return;
     }
-    games = OneBasedArray<GameInfo>(gameNum);
-    for (int32_t k = 1; k <= gameNum; ++k) {
-        const Element element = xml.GetNode_byName(Numbered("g", k));
+    const NumberedElements elements(root, "g", claimed);
+    games = OneBasedArray<GameInfo>(elements.count());
+    for (int32_t k = 1; k <= elements.count(); ++k) {
+        const Element element = elements.at(k);
         if (!element) continue;
         GameInfo& game = *games.at(k);
         game.listed = true;

@@ -41,7 +41,7 @@ struct ArenaAllocator {
 std::shared_ptr<RoomArena> RoomArena::Create() { return std::shared_ptr<RoomArena>(new RoomArena); }
 
 RoomArena::~RoomArena() {
-    for (const Block& block : blocks_) ::operator delete(block.base, block.size, block.alignment);
+    for (const Block& block : blocks_) ::operator delete(block.base, block.alignment);
 }
 
 RoomRef RoomArena::NewRoom() { return std::allocate_shared<cls_room>(ArenaAllocator<cls_room>(shared_from_this())); }

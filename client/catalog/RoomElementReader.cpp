@@ -13,32 +13,6 @@ namespace {
 
 constexpr int32_t kMaxSubRooms = 32767;
 
-// k of an element named "r" followed by k in plain decimal; 0 for any other name.
-int32_t RoomNumber(const char* name) {
-    if (name[0] != 'r' || name[1] < '1' || name[1] > '9') return 0;
-    int32_t number = 0;
-    for (const char* c = name + 1; *c; ++c) {
-        if (*c < '0' || *c > '9' || number > kMaxSubRooms) return 0;
-        number = number * 10 + (*c - '0');
-    }
-    return number;
-}
-
-}  // namespace
-
-QList<clsOperXML::Element> RoomElements(const clsOperXML::Element& parent, int32_t count) {
-    QList<clsOperXML::Element> elements(count > 0 ? count : 0);
-    if (count <= 0 || !parent) return elements;
-    for (pugi::xml_node child = parent.node().first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        const int32_t k = RoomNumber(child.name());
-        if (k >= 1 && k <= count && !elements.at(k - 1)) elements[k - 1] = parent.Sibling(child);
-    }
-    return elements;
-}
-
-namespace {
-
 // The attributes a room reads.
 enum RoomAttribute { kId, kNa, kNum, kCt, kIp, kN, kShow, kBm, kPd, kAh, kAt, kRtype, kRd, kRd2, kV, kPt, kPe, kMapid, kAttributeCount };
 
@@ -159,29 +133,25 @@ int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, Room
     return mapGroupId;
 }
 
-void ApplyMapGroup(const GameInfo& game, int16_t groupId, cls_room& room) {
-    for (int32_t g = 1; g <= game.mapGroupCount; ++g) {
-        const MapGroup* group = game.mapGroups.at(g);
-        if (!group || group->id != groupId) continue;
-        room.mapDes = group->mdes;
-        room.mapNum = group->num;
-        room.MapsIndex = static_cast<int16_t>(g);
-        if (group->num >= 1 && group->mna.count() >= 1) {
-            // Rooms of one group follow each other: their map id is one text.
-            thread_local int16_t lastMapId = 0;
-            thread_local QString lastMapIdText;
-            if (lastMapIdText.isNull() || lastMapId != *group->mid.at(1)) {
-                lastMapId = *group->mid.at(1);
-                lastMapIdText = QString::number(lastMapId);
-            }
-            room.mapid = lastMapIdText;
-            room.mapCmd = *group->cmd.at(1);
-            room.mapurl = *group->dl1.at(1);
-            room.maplen = *group->msi.at(1);
-            room.mapname = *group->mna.at(1);
-        }
-        return;
+void ApplyMapGroup(const GameInfo& game, int16_t position, cls_room& room) {
+    const MapGroup* group = position <= game.mapGroupCount ? game.mapGroups.at(position) : nullptr;
+    if (!group) return;
+    room.mapDes = group->mdes;
+    room.mapNum = group->num;
+    room.MapsIndex = position;
+    if (group->num < 1 || group->mna.count() < 1) return;
+    // Rooms of one group follow each other: their map id is one text.
+    thread_local int16_t lastMapId = 0;
+    thread_local QString lastMapIdText;
+    if (lastMapIdText.isNull() || lastMapId != *group->mid.at(1)) {
+        lastMapId = *group->mid.at(1);
+        lastMapIdText = QString::number(lastMapId);
     }
+    room.mapid = lastMapIdText;
+    room.mapCmd = *group->cmd.at(1);
+    room.mapurl = *group->dl1.at(1);
+    room.maplen = *group->msi.at(1);
+    room.mapname = *group->mna.at(1);
 }
 
 }  // namespace korvath

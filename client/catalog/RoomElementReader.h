@@ -3,7 +3,6 @@
 #include "client/catalog/cls_room.h"
 #include "client/support/clsOperXML.h"
 
-#include <QList>
 #include <cstdint>
 
 namespace korvath {
@@ -20,13 +19,9 @@ enum class RoomIdReading { LeadingNumber, WholeNumber };
 // counts above 32767 are read as 32767, the most a room can hold.
 int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading);
 
-// The first child elements of `parent` named "r1" … "r<count>", at positions
-// 0 … count - 1; absent where there is none. One pass over the children, so
-// that rooms with many sub-rooms load in linear time.
-QList<clsOperXML::Element> RoomElements(const clsOperXML::Element& parent, int32_t count);
-
-// Copies the map fields of the game's first map group whose id is `groupId`
-// into the room; a room that matches no group keeps them empty.
-void ApplyMapGroup(const GameInfo& game, int16_t groupId, cls_room& room);
+// Copies the map fields of the game's map group at `position` (1-based, as
+// MapGroupPositions finds it) into the room; a room without a group
+// (position 0) keeps them empty.
+void ApplyMapGroup(const GameInfo& game, int16_t position, cls_room& room);
 
 }  // namespace korvath

@@ -7,14 +7,20 @@
 
 namespace korvath {
 
+class MapGroupPositions;
+
 // Reads the sub-rooms of `fatherRoom` from the children "r1" … "r<num>" of its
-// element `node`, and theirs below them, depth first in catalogue order. Every
-// slot 1 … num gets a room, an empty one where the file has no element.
-// `gameIndex` (the game's position) names the map groups the sub-rooms pick.
-// Any depth of nesting is read without recursion. `xml` is the document the
-// elements come from; they keep it with them, so it is not read again. The
-// rooms come from `arena` when one is given.
+// element `node`, and theirs below them, depth first in catalogue order. A
+// count above the child elements a room's element holds is clamped to them,
+// so a room has a sub-room for each element it holds, no more; every slot
+// 1 … count gets a room, an empty one where the file has no element of that
+// number. `gameIndex` (the game's position) names the map groups the
+// sub-rooms pick, found through `groups` when given. Any depth of nesting is
+// read without recursion. `xml` is the document the elements come from; they
+// keep it with them, so it is not read again. The rooms come from `arena`
+// when one is given.
 void Init_SubRoom_List(const clsOperXML& xml, const clsOperXML::Element& node, int32_t num,
-                       const RoomRef& fatherRoom, int16_t gameIndex, RoomArena* arena = nullptr);
+                       const RoomRef& fatherRoom, int16_t gameIndex, RoomArena* arena = nullptr,
+                       const MapGroupPositions* groups = nullptr);
 
 }  // namespace korvath

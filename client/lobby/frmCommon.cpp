@@ -10,10 +10,6 @@
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/ui/widgets/UiKitState.h"
-
-#include <QImage>
-#include <QPainter>
 
 namespace korvath {
 namespace {
@@ -28,7 +24,7 @@ QWidget* Slot(QWidget* page, int width, int height) {
 }  // namespace
 
 frmCommon::frmCommon()
-    : PageFrame(QLatin1String(kFormName), 2),
+    : PageFrame(QLatin1String(kFormName), 2, QStringLiteral("reuse\\commonBackGround.gif")),
       picHostListBg(Slot(this, 510, 332)),
       picFriendBg(Slot(this, 215, 518)),
       picHostTeamBg(Slot(this, 733, 332)),
@@ -93,16 +89,6 @@ void frmCommon::ShowHostTeamSlot() {
     picHostTeamBg->show();
     picHostListBg->hide();
     picEmptyWeb->hide();
-}
-
-void frmCommon::paintEvent(QPaintEvent* event) {
-    const Picture ground = SkinImageList().Picture(QStringLiteral("reuse\\commonBackGround.gif"));
-    if (!ground || ground->isNull()) {
-        PageFrame::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, *ground);
 }
 
 }  // namespace korvath

@@ -41,7 +41,6 @@ public:
 protected:
     // One blank, the current room's name, one blank.
     QString TabCaption() const override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void PlacePanels();

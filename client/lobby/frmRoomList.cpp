@@ -12,7 +12,6 @@
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 
-#include <QPainter>
 #include <QSet>
 
 namespace korvath {
@@ -43,7 +42,7 @@ QString RoomKindPicture(int32_t rtype) {
 
 }  // namespace
 
-frmRoomList::frmRoomList() : PageFrame(QLatin1String(kFormName), 1) {
+frmRoomList::frmRoomList() : PageFrame(QLatin1String(kFormName), 1, QStringLiteral("room\\roomlist.gif")) {
     initFrame();
     ShowRoomList(Catalog().War3GameId);
     lvRoom->List().SetSelectItem(0);
@@ -76,16 +75,6 @@ void frmRoomList::initFrame() {
     butRoom[0]->SetMouseOutPic(SkinPicture(QStringLiteral("reuse\\refresh1.gif")));
     butRoom[0]->SetMouseInPic(SkinPicture(QStringLiteral("reuse\\refresh2.gif")));
     connect(butRoom[0], &iButton::Click, this, [this] { butRoom_Click(0); });
-}
-
-void frmRoomList::paintEvent(QPaintEvent* event) {
-    const Picture ground = SkinPicture(QStringLiteral("room\\roomlist.gif"));
-    if (!ground) {
-        PageFrame::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(rect(), *ground);
 }
 
 void frmRoomList::RefreshRows() { UpdateRoomInfo(lvRoom->List(), &SkinPicture); }

@@ -42,7 +42,6 @@ public:
 
 protected:
     QString TabCaption() const override { return QStringLiteral(" 比赛场 "); }
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void initFrame();

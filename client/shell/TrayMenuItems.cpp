@@ -7,6 +7,7 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace korvath::traymenu {
 namespace {
@@ -28,7 +29,18 @@ bool CursorInside(QPoint cursor, QRect menu) {
            cursor.y() <= menu.top() + menu.height();
 }
 
-QPoint MenuPlace(int x, int y) { return QPoint(x - kMenuSize.width(), y - kMenuSize.height()); }
+QPoint MenuPlace(QPoint cursor, QRect screen) {
+    int left = cursor.x() - kMenuSize.width();
+    int top = cursor.y() - kMenuSize.height();
+    if (screen.isEmpty()) return {left, top};
+    if (left < screen.left()) left = cursor.x();
+    if (top < screen.top()) top = cursor.y();
+    // A cursor on a panel outside the free area, or a screen smaller than
+    // the menu, still keeps the menu on the screen's free area.
+    left = std::max(screen.left(), std::min(left, screen.left() + screen.width() - kMenuSize.width()));
+    top = std::max(screen.top(), std::min(top, screen.top() + screen.height() - kMenuSize.height()));
+    return {left, top};
+}
 
 std::array<QString, kItems> HoverLooks(std::array<QString, kItems> looks, int over) {
     for (int i = 0; i < kItems; ++i) {

@@ -18,8 +18,13 @@ QString ItemPicture(int index, int look);
 // Whether the cursor (screen pixels) is on the menu, edges included.
 bool CursorInside(QPoint cursor, QRect menu);
 
-// The menu's place for Display (x, y): its bottom-right corner at the cursor.
-QPoint MenuPlace(int x, int y);
+// The menu's place for Display at the cursor (screen pixels) on a screen
+// whose free area is `screen`: its bottom-right corner at the cursor, or,
+// where that would put it past the screen's top or left edge (a
+// notification area at the top or left), its top or left edge at the cursor
+// instead; always inside the screen where the menu fits on it. An empty
+// `screen` (none known) leaves the corner at the cursor.
+QPoint MenuPlace(QPoint cursor, QRect screen);
 
 // The hover looks after a move over item `over` ("1" normal, "2" hover):
 // that item becomes "2" when it was "1", every other "2" becomes "1".

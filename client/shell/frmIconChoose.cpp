@@ -2,14 +2,17 @@
 
 #include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 
 namespace korvath::shell {
 namespace {
@@ -66,7 +69,10 @@ void frmIconChoose::TakeCapture() {
 }
 
 void frmIconChoose::Display(int x, int y) {
-    move(traymenu::MenuPlace(x, y));
+    const QPoint cursor(x, y);
+    QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    move(traymenu::MenuPlace(cursor, screen ? screen->availableGeometry() : QRect()));
     show();
     if (QWidget* holder = QWidget::mouseGrabber()) holder->releaseMouse();
     grabMouse();
@@ -143,7 +149,7 @@ void frmIconChoose::paintEvent(QPaintEvent*) {
     if (const Picture ground = Skin(QStringLiteral("exitmenu\\exitmenu.gif")); ground && !ground->isNull())
         painter.drawImage(0, 0, *ground);
     else
-        painter.fillRect(rect(), QColor(0x16, 0x2a, 0x4a));
+        painter.fillRect(rect(), QColor::fromRgb(palette::Slate));
 }
 
 void InstallTrayMenu(const QString& webHost) {

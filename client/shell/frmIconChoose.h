@@ -11,7 +11,8 @@ class QLabel;
 namespace korvath::shell {
 
 // The tray icon's own menu: a topmost window of seven picture items that
-// opens with its bottom-right corner at the cursor. It holds the mouse
+// opens with its bottom-right corner at the cursor, turned below or to the
+// right of it where the cursor's screen ends (MenuPlace). It holds the mouse
 // capture while the cursor is outside it, so the next press anywhere
 // outside reaches it and closes it; moving out, focus loss and keys do not.
 class frmIconChoose final : public QWidget {
@@ -23,7 +24,7 @@ public:
     explicit frmIconChoose(const QString& webHost);
     ~frmIconChoose() override;
 
-    // Opens the menu at screen pixels (x, y), its bottom-right corner there.
+    // Opens the menu at the cursor, screen pixels (x, y), on that screen.
     void Display(int x, int y);
     void ShutDown();
 

@@ -2,6 +2,7 @@
 
 #include "client/shellmain/HeadPictures.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/SubFormProc.h"
 
 #include <QLabel>
@@ -104,12 +105,12 @@ void frmPlayerInfo::initFrame() {
 void frmPlayerInfo::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient ground(0, 0, 0, height());
-    ground.setColorAt(0, QColor(12, 44, 84));
-    ground.setColorAt(1, QColor(4, 18, 40));
+    ground.setColorAt(0, QColor::fromRgb(palette::Slate));
+    ground.setColorAt(1, QColor::fromRgb(palette::Night));
     painter.fillRect(rect(), ground);
-    painter.setPen(QColor(70, 140, 200));
+    painter.setPen(QColor::fromRgb(palette::AccentDim));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setPen(QColor(40, 90, 140));
+    painter.setPen(QColor::fromRgb(palette::Frame));
     painter.drawRect(kHead.adjusted(-2, -2, 1, 1));
 }
 

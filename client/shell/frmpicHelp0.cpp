@@ -7,12 +7,10 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/widgets/SubFormProc.h"
-#include "client/ui/widgets/UiKitState.h"
 #include "platform/clock/Clock.h"
 #include "platform/web/WebBrowser.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace korvath {
 namespace {
@@ -22,7 +20,9 @@ constexpr QRect kAwardFrame(0, 0, 969, 522);
 
 }  // namespace
 
-frmpicHelp0::frmpicHelp0() : PageFrame(QLatin1String(kFormName), 0), webHost_(Deployment().webHost) {
+frmpicHelp0::frmpicHelp0()
+    : PageFrame(QLatin1String(kFormName), 0, QStringLiteral("reuse\\commonBackGround.gif")),
+      webHost_(Deployment().webHost) {
     resize(kAwardFrame.size());
     imgHelp0Back_ = new QLabel(this);
     imgHelp0Back_->setAttribute(Qt::WA_TranslucentBackground);
@@ -80,16 +80,6 @@ void frmpicHelp0::Failed() {
     imgHelp0Back_->setProperty("Tag", state_.Tag());
     imgHelp0Back_->show();
     web_->Widget()->hide();
-}
-
-void frmpicHelp0::paintEvent(QPaintEvent* event) {
-    const Picture ground = SkinImageList().Picture(QStringLiteral("reuse\\commonBackGround.gif"));
-    if (!ground || ground->isNull()) {
-        PageFrame::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, *ground);
 }
 
 }  // namespace korvath

@@ -45,7 +45,6 @@ public:
 
 protected:
     QString TabCaption() const override { return QString(); }
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::WebBrowser& Web();

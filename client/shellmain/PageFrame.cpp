@@ -3,6 +3,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/widgets/UiKitState.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,8 +14,8 @@ QObject* PageInstance(const char* formName) {
     return ShellMain().Forms.value(QLatin1String(formName)).data();
 }
 
-PageFrame::PageFrame(const QString& formName, int16_t tab)
-    : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), tab_(tab) {
+PageFrame::PageFrame(const QString& formName, int16_t tab, const QString& ground)
+    : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), tab_(tab), ground_(ground) {
     hide();
     EnterForm(formName_, this);
 }
@@ -52,6 +53,10 @@ void PageFrame::HidePageAreaUnlessPageCurrent() {
 
 void PageFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (const Picture picture = SkinImageList().Picture(ground_); picture && !picture->isNull()) {
+        painter.drawImage(0, 0, *picture);
+        return;
+    }
     QLinearGradient ground(0, 0, 0, height());
     ground.setColorAt(0, QColor::fromRgb(palette::Slate));
     ground.setColorAt(1, QColor::fromRgb(palette::Night));

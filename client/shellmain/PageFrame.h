@@ -14,15 +14,17 @@ QObject* PageInstance(const char* formName);
 // A page window shown in the main window's page area `picbg`: loading it
 // registers it by name (Forms, FormOpen); Display makes it the current page
 // (the previous page leaves, the page area shows, its tab is named and
-// selected), ShutDown hides it. The pages of the lobby and the video
-// subsystems build on it; they fill the page with their own controls.
+// selected), ShutDown hides it. It paints the page's ground: its skin
+// picture at the top left corner, or a plain gradient where the skin has
+// none. The pages of the lobby, the shell and the video subsystems build on
+// it; they fill the page with their own controls.
 class PageFrame : public QWidget, public PageWindow {
     Q_OBJECT
 
 public:
     // `formName` is the window's name in lower case; `tab` the page tab
-    // that names it (1 or 2).
-    PageFrame(const QString& formName, int16_t tab);
+    // that names it (1 or 2); `ground` the skin picture of the page's ground.
+    PageFrame(const QString& formName, int16_t tab, const QString& ground);
     ~PageFrame() override;
 
     void Display() override;
@@ -44,6 +46,7 @@ protected:
 private:
     QString formName_;
     int16_t tab_;
+    QString ground_;
 };
 
 // The shared instance of a page class, made on its first use as a child of

@@ -28,6 +28,9 @@ struct CallMember {
     const char* name;
     Pointer pointer;
 };
+// Spelled out: not every compiler deduces the arguments of an aggregate.
+template <typename Pointer>
+CallMember(const char*, Pointer) -> CallMember<Pointer>;
 
 namespace calltable {
 

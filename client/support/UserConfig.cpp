@@ -4,12 +4,16 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
+#include "client/support/NumberedElements.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <string_view>
+#include <unordered_map>
 
 namespace korvath {
 namespace {
@@ -76,19 +80,38 @@ OneBasedArray<int16_t> SlotOrder(const QString& list, int16_t count) {
     return result;
 }
 
-void ReadUser(const QString& element, UserCfg& user, int16_t gameNum) {
-    clsOperXML& xml = Xml();
-    user.name = xml.GetNodeValue(element, QStringLiteral("name"));
-    user.lastroom = xml.GetNodeValue(element, QStringLiteral("lastroom"));
-    user.pwd = xml.GetNodeValue(element, QStringLiteral("pwd"));
+// The attributes of one element by name, the first of each name as a look-up
+// by name finds it, taken in one walk: a user saved with many games is read
+// in time linear in his attributes, not in their square.
+class AttributesByName {
+public:
+    explicit AttributesByName(const clsOperXML::Element& element) {
+        for (const pugi::xml_attribute attribute : element.node().attributes())
+            values_.try_emplace(attribute.name(), attribute.value());
+    }
+    // The attribute's text; "" when the element has none of that name.
+    QString operator[](const QString& name) const {
+        const auto it = values_.find(name.toStdString());
+        return it == values_.end() ? QString() : QString::fromUtf8(it->second.data(), it->second.size());
+    }
+
+private:
+    std::unordered_map<std::string_view, std::string_view> values_;
+};
+
+void ReadUser(const clsOperXML::Element& element, UserCfg& user, int16_t gameNum) {
+    const AttributesByName attributes(element);
+    user.name = attributes[QStringLiteral("name")];
+    user.lastroom = attributes[QStringLiteral("lastroom")];
+    user.pwd = attributes[QStringLiteral("pwd")];
     if (gameNum < 1) return;
     user.keycode = OneBasedArray<KeyCfg>(gameNum);
     user.showhp = user.showhpEmy = user.bwin = OneBasedArray<int16_t>(gameNum);
     for (int k = 1; k <= gameNum; ++k) {
-        ReadKeyCfg(xml.GetNodeValue(element, Numbered("keycode", k)), *user.keycode.at(k));
-        ReadInto("ReadCfg", *user.showhp.at(k), xml.GetNodeValue(element, Numbered("showhp", k)));
-        ReadInto("ReadCfg", *user.showhpEmy.at(k), xml.GetNodeValue(element, Numbered("showhpEmy", k)));
-        ReadInto("ReadCfg", *user.bwin.at(k), xml.GetNodeValue(element, Numbered("bwin", k)));
+        ReadKeyCfg(attributes[Numbered("keycode", k)], *user.keycode.at(k));
+        ReadInto("ReadCfg", *user.showhp.at(k), attributes[Numbered("showhp", k)]);
+        ReadInto("ReadCfg", *user.showhpEmy.at(k), attributes[Numbered("showhpEmy", k)]);
+        ReadInto("ReadCfg", *user.bwin.at(k), attributes[Numbered("bwin", k)]);
     }
 }
 
@@ -175,15 +198,17 @@ void ReadCfg() {
     int16_t gameCount = state.GameCfgCount();
     ReadInto("ReadCfg", gameCount, xml.GetNodeValue(QStringLiteral("Game"), QStringLiteral("n")));
     if (gameCount > 0) {
-        state.GameCfgList = OneBasedArray<GameCfg>(gameCount);
-        for (int k = 1; k <= gameCount; ++k) {
-            const QString element = QStringLiteral("Game/") + GameElement(k);
-            if (!xml.GetNode_byName(element)) continue;
+        // Entries only for the elements the file holds: a count above them is clamped to them.
+        const NumberedElements elements(xml.GetNode_byName(QStringLiteral("Game")), "g", gameCount);
+        state.GameCfgList = OneBasedArray<GameCfg>(elements.count());
+        for (int k = 1; k <= elements.count(); ++k) {
+            const clsOperXML::Element element = elements.at(k);
+            if (!element) continue;
             GameCfg& game = *state.GameCfgList.at(k);
-            ReadInto("ReadCfg", game.id, xml.GetNodeValue(element, QStringLiteral("id")));
-            game.exe = xml.GetNodeValue(element, QStringLiteral("exe"));
-            game.gamepath = xml.GetNodeValue(element, QStringLiteral("gamepath"));
-            game.args = xml.GetNodeValue(element, QStringLiteral("args"));
+            ReadInto("ReadCfg", game.id, xml.GetNodeValue_byNode(element, QStringLiteral("id")));
+            game.exe = xml.GetNodeValue_byNode(element, QStringLiteral("exe"));
+            game.gamepath = xml.GetNodeValue_byNode(element, QStringLiteral("gamepath"));
+            game.args = xml.GetNodeValue_byNode(element, QStringLiteral("args"));
         }
     }
 
@@ -200,8 +225,8 @@ void ReadCfg() {
     state.UserCfgOrder = SlotOrder(xml.GetNodeValue(QStringLiteral("User"), QStringLiteral("list")), userCount);
     state.CurUserCfgIdx = *state.UserCfgOrder.at(1);
     for (int s = 1; s <= userCount; ++s) {
-        const QString element = QStringLiteral("User/") + UserElement(s);
-        if (xml.GetNode_byName(element)) ReadUser(element, *state.UserCfgList.at(s), gameNum);
+        if (const clsOperXML::Element element = xml.GetNode_byName(QStringLiteral("User/") + UserElement(s)))
+            ReadUser(element, *state.UserCfgList.at(s), gameNum);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "client/ui/GifFile.h"
 
+#include "platform/picture/GifDecoder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -85,7 +87,11 @@ bool GifFile::WithinLimits() const {
         widths += f.width;
         height = std::max<int64_t>(height, f.height);
     }
-    return widths * height <= kMaxStripPixels && int64_t{logicalWidth_} * logicalHeight_ <= kMaxLogicalPixels;
+    size_t imageBytes = 0;
+    for (const GifBlock& block : blocks_) imageBytes += block.length;
+    const int64_t fillable = platform::MostPixelsOfImageData(imageBytes);
+    const int64_t logical = int64_t{logicalWidth_} * logicalHeight_;
+    return widths * height <= std::min(kMaxStripPixels, fillable) && logical <= std::min(kMaxLogicalPixels, fillable);
 }
 
 int32_t GifFile::Parse(const std::vector<uint8_t>& data) {

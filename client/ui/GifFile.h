@@ -44,7 +44,8 @@ class GifFile {
 public:
     // Files beyond these are refused: more frames, a frame strip (the sum of
     // the frame widths x the largest height, one byte a pixel) or a logical
-    // size (composited at four bytes a pixel) larger than this.
+    // size (composited at four bytes a pixel) larger than this, or than the
+    // frames' image blocks could fill (platform::MostPixelsOfImageData).
     static constexpr size_t kMaxFrames = 4096;
     static constexpr int64_t kMaxStripPixels = int64_t{64} * 1024 * 1024;
     static constexpr int64_t kMaxLogicalPixels = int64_t{16} * 1024 * 1024;

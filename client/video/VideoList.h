@@ -25,6 +25,13 @@ struct VideoItem {
     uint8_t recordState = 0;  // commentary: 1 asked for, 2 uploading, 3 upload finished
 };
 
+// The video offered to War3 as a LAN game, until War3 is done with it.
+struct OfferedVideo {
+    int16_t idx = 0;      // its entry; 0 none offered
+    int32_t gameId = 0;   // the game started to watch it
+    bool joined = false;  // War3 was seen watching it
+};
+
 // The videos watched or recorded in this run: entries are appended and never
 // removed, so a video picked again keeps its entry and its library number.
 struct VideoListData {
@@ -32,6 +39,7 @@ struct VideoListData {
     int16_t curVideoIdx = 0;  // entry whose game data is received; 0 none
     int16_t curAudioIdx = 0;  // entry whose commentary is received; 0 none
     int16_t recordIdx = 0;    // entry whose commentary is uploaded; 0 none
+    OfferedVideo offered;
     int16_t count() const { return static_cast<int16_t>(vList.count()); }
 };
 

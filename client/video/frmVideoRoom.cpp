@@ -8,7 +8,6 @@
 #include "client/ui/widgets/ucListWidget.h"
 
 #include <QLineEdit>
-#include <QPainter>
 
 namespace korvath {
 namespace {
@@ -18,7 +17,9 @@ Picture Skin(const QString& name) { return SkinImageList().Picture(name); }
 }  // namespace
 
 frmVideoRoom::frmVideoRoom()
-    : PageFrame(QLatin1String(kFormName), 2), vList(new ucListWidget(this)), page_(vList->List()) {
+    : PageFrame(QLatin1String(kFormName), 2, QStringLiteral("videoroom\\vBackGround.gif")),
+      vList(new ucListWidget(this)),
+      page_(vList->List()) {
     initFrame();
     SubFormClass(QLatin1String(kFormName), this);
 }
@@ -55,16 +56,6 @@ void frmVideoRoom::ShutDown() {
 QString frmVideoRoom::TabCaption() const {
     const RoomRef& room = Catalog().CurRoom;
     return QLatin1Char(' ') + (room ? room->roomName : QString()) + QLatin1Char(' ');
-}
-
-void frmVideoRoom::paintEvent(QPaintEvent* event) {
-    const Picture ground = Skin(QStringLiteral("videoroom\\vBackGround.gif"));
-    if (!ground || ground->isNull()) {
-        PageFrame::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, *ground);
 }
 
 }  // namespace korvath

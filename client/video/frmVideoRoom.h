@@ -33,7 +33,6 @@ public:
 protected:
     QString TabCaption() const override;
     bool ShowsBackButton() const override { return false; }
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void initFrame();

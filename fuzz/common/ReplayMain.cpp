@@ -3,13 +3,22 @@
 // LLVMFuzzerTestOneInput once. The test run uses it to replay the corpus and
 // the reproducers of fixed findings under the project's own compiler and
 // sanitizers.
+//
+// --budget-ms=N gives each input N ms of the process's CPU time: an input
+// that takes longer fails the run, so the reproducer of a fixed hang or
+// runaway cost fails again when the fault returns. CPU time, not the clock:
+// a busy machine delays an input without making it cost more.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -30,12 +39,25 @@ std::vector<fs::path> InputsOf(const fs::path& argument) {
     return files;
 }
 
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    constexpr const char* kBudgetOption = "--budget-ms=";
+    double budgetMs = 0;
     size_t replayed = 0;
+    std::vector<std::string> overBudget;
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kBudgetOption, std::strlen(kBudgetOption)) == 0) {
+            budgetMs = std::atof(argv[i] + std::strlen(kBudgetOption));
+            continue;
+        }
         for (const fs::path& file : InputsOf(argv[i])) {
             std::ifstream in(file, std::ios::binary);
             if (!in) {
@@ -48,7 +70,13 @@ int main(int argc, char** argv) {
             std::copy(bytes.begin(), bytes.end(), input.get());
             std::printf("replaying %s (%zu bytes)\n", file.c_str(), bytes.size());
             std::fflush(stdout);
+            const double started = CpuMilliseconds();
             LLVMFuzzerTestOneInput(input.get(), bytes.size());
+            const double spent = CpuMilliseconds() - started;
+            if (budgetMs > 0 && spent > budgetMs) {
+                std::printf("  %.0f ms of CPU time, over the budget of %.0f ms\n", spent, budgetMs);
+                overBudget.push_back(file.string());
+            }
             ++replayed;
         }
     }
@@ -58,5 +86,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%zu inputs replayed\n", replayed);
-    return 0;
+    for (const std::string& file : overBudget) std::fprintf(stderr, "over the budget: %s\n", file.c_str());
+    return overBudget.empty() ? 0 : 1;
 }

@@ -11,8 +11,8 @@
 
 namespace platform {
 
-DatagramReceiver::DatagramReceiver(int socket, size_t maxDatagram)
-    : socket_(socket), wake_(eventfd(0, EFD_CLOEXEC)), maxDatagram_(maxDatagram) {
+DatagramReceiver::DatagramReceiver(int socket, size_t maxDatagram, size_t maxQueuedBytes)
+    : socket_(socket), wake_(eventfd(0, EFD_CLOEXEC)), maxDatagram_(maxDatagram), maxQueuedBytes_(maxQueuedBytes) {
     if (wake_ < 0) return;
     try {
         thread_ = std::thread([this] { Run(); });
@@ -67,7 +67,7 @@ void DatagramReceiver::Drain(std::vector<unsigned char>& scratch) {
         }
         const auto length = static_cast<size_t>(got);
         const std::lock_guard lock(mutex_);
-        if (queuedBytes_ + length > kMaxQueuedBytes) continue;
+        if (queuedBytes_ + length > maxQueuedBytes_) continue;
         queue_.emplace_back(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
         queuedBytes_ += length;
     }

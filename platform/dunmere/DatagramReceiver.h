@@ -13,16 +13,18 @@ namespace platform {
 // arrive and keeps them, in arrival order, until the caller takes them. A
 // recorded video arrives in bursts of hundreds of datagrams; a caller that
 // polls late (a busy window thread) would otherwise lose what no longer fits
-// in the socket's buffer.
+// in the socket's buffer. That buffer only has to cover the moments until the
+// thread runs: what the caller has not taken waits here, up to
+// `maxQueuedBytes`, however late it polls.
 class DatagramReceiver {
 public:
-    // What may wait unread; beyond it new datagrams are dropped, as a full
-    // socket buffer would drop them.
+    // What may wait unread by default; beyond it new datagrams are dropped, as
+    // a full socket buffer would drop them.
     static constexpr size_t kMaxQueuedBytes = size_t{16} << 20;
 
     // Starts reading `socket` (which stays the caller's), keeping at most
-    // `maxDatagram` bytes of each datagram.
-    DatagramReceiver(int socket, size_t maxDatagram);
+    // `maxDatagram` bytes of each datagram and at most `maxQueuedBytes` unread.
+    DatagramReceiver(int socket, size_t maxDatagram, size_t maxQueuedBytes = kMaxQueuedBytes);
     // Stops the thread; what was not taken is dropped.
     ~DatagramReceiver();
     DatagramReceiver(const DatagramReceiver&) = delete;
@@ -43,6 +45,7 @@ private:
     int socket_;
     int wake_;
     size_t maxDatagram_;
+    size_t maxQueuedBytes_;
     std::mutex mutex_;
     std::deque<std::vector<unsigned char>> queue_;
     size_t queuedBytes_ = 0;

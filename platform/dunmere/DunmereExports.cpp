@@ -15,8 +15,11 @@ namespace {
 
 constexpr int kMaxDatagram = 6001;
 // Room for a whole burst of a recorded video (a few hundred datagrams of up to
-// 6 KB) should the receiving thread fall behind; the system caps it at its
-// own maximum.
+// 6 KB) should the receiving thread be kept from running for long. The system
+// caps the request at its own maximum (net.core.rmem_max, 212,992 bytes on a
+// default machine, which the kernel doubles for its bookkeeping); the burst
+// does not rely on it: the receiving thread empties the socket as datagrams
+// arrive, and the buffer only covers the moments until it runs.
 constexpr int kReceiveBuffer = 4 << 20;
 
 std::mutex socketMutex;

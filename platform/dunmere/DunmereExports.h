@@ -19,7 +19,11 @@ int32_t UDP_Send(const unsigned char* bytes, int32_t length);
 // Copies one waiting datagram (at most 6001 bytes, the rest of a longer one is
 // lost) into buffer and returns its length; 0 when none is waiting or no
 // socket is open. Never blocks. The library reads the socket on a thread of
-// its own as datagrams arrive, so a caller that polls late loses nothing.
+// its own as datagrams arrive and keeps up to 16 MiB of them in arrival order,
+// so a caller that polls late loses nothing of a burst, whatever the system's
+// socket buffer: that buffer only has to hold what arrives before the thread
+// runs. A sender that outruns the thread by more than the buffer loses
+// datagrams, as UDP may.
 int32_t UDP_Recv(unsigned char* buffer);
 
 // Closes the socket; 0.

@@ -65,7 +65,7 @@ private:
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices) {
     indices.clear();
-    if (minCodeSize < 1 || minCodeSize > 8 || !WithinPictureLimits(width, height)) return false;
+    if (minCodeSize < 1 || minCodeSize > 8 || !WithinPictureLimits(width, height, data.size())) return false;
     indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (width <= 0 || height <= 0) return true;
 

@@ -11,10 +11,21 @@ namespace platform {
 // before anything of its size is allocated.
 constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
 
-// True when a picture of that size may be allocated: neither side negative,
-// at most kMaxPicturePixels pixels.
-constexpr bool WithinPictureLimits(int64_t width, int64_t height) {
-    return width >= 0 && height >= 0 && width * height <= kMaxPicturePixels;
+// The most pixels that `bytes` bytes of image data can stand for. A code is
+// at most 12 bits wide and a code of w bits stands for at most 2^w pixels
+// (the table's entry n holds at most n of them), so no bit stands for more
+// than 4096 / 12 pixels. A picture larger than its data could fill would
+// cost memory that its bytes never pay for.
+constexpr int64_t MostPixelsOfImageData(size_t bytes) {
+    return static_cast<int64_t>(bytes) * 8 * 4096 / 12;
+}
+
+// True when a picture of that size, drawn by `dataBytes` bytes of image
+// data, may be allocated: neither side negative, at most kMaxPicturePixels
+// pixels and no more than the data can stand for.
+constexpr bool WithinPictureLimits(int64_t width, int64_t height, size_t dataBytes) {
+    return width >= 0 && height >= 0 && width * height <= kMaxPicturePixels &&
+           width * height <= MostPixelsOfImageData(dataBytes);
 }
 
 // Decodes GIF image data (the sub-blocks' bytes joined) into `width` x
@@ -22,7 +33,7 @@ constexpr bool WithinPictureLimits(int64_t width, int64_t height) {
 // stops at the end code, at the end of the data or at a code the table does
 // not hold yet; pixels not reached keep index 0. False, with `indices`
 // emptied and nothing allocated, for a minimum code size outside 1 to 8 or a
-// size beyond the picture limits.
+// size beyond the picture limits for `data`.
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices);
 

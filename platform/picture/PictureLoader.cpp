@@ -89,15 +89,13 @@ std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t l
         if (width == 0 || height == 0) return std::nullopt;
         picture.width = screenWidth > 0 ? screenWidth : left + width;
         picture.height = screenHeight > 0 ? screenHeight : top + height;
-        if (!WithinPictureLimits(picture.width, picture.height) || !WithinPictureLimits(width, height)) {
-            return std::nullopt;
-        }
-
         const int minCodeSize = in.Byte();
+        const std::vector<uint8_t> data = in.SubBlocks();
+        // The picture takes the screen's size: a screen larger than the
+        // image's data could fill is refused as such an image is.
+        if (!WithinPictureLimits(picture.width, picture.height, data.size())) return std::nullopt;
         std::vector<uint8_t> frame;
-        if (!DecodeGifImageData(in.SubBlocks(), minCodeSize, width, height, flags & 0x40, frame)) {
-            return std::nullopt;
-        }
+        if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, frame)) return std::nullopt;
         picture.indices.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0);
         for (int32_t y = 0; y < height && top + y < picture.height; ++y) {
             for (int32_t x = 0; x < width && left + x < picture.width; ++x) {

@@ -31,6 +31,13 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent, WebBrowserSettings settings)
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) emit NavigateComplete2();
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) emit NavigateError();
     });
+    // The engine releases the profile when the application object goes, and
+    // a page alive then is torn from it. The windows that hold the views may
+    // outlive the event loop: the view and its page go when the loop ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        qApp->removeEventFilter(this);
+        delete view_;
+    });
 }
 
 bool WebEngineBrowser::Navigate(const QString& address) {
@@ -38,6 +45,10 @@ bool WebEngineBrowser::Navigate(const QString& address) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         if (settings_.log) settings_.log(QStringLiteral("Navigate refused: not an absolute http or https address"));
+        return false;
+    }
+    if (!page_) {
+        if (settings_.log) settings_.log(QStringLiteral("Navigate refused: the view has gone with the event loop"));
         return false;
     }
     page_->LoadOwn(url);
@@ -54,7 +65,7 @@ bool WebEngineBrowser::eventFilter(QObject* watched, QEvent* event) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && view_ && (widget == view_ || view_->isAncestorOf(widget))) page_->UserClicked();
+    if (widget && view_ && page_ && (widget == view_ || view_->isAncestorOf(widget))) page_->UserClicked();
     return false;
 }
 

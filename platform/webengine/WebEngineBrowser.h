@@ -2,6 +2,7 @@
 
 #include "platform/web/WebBrowser.h"
 
+#include <QPointer>
 #include <QUrl>
 
 class QWebEngineView;
@@ -31,8 +32,8 @@ protected:
 
 private:
     WebBrowserSettings settings_;
-    QWebEngineView* view_ = nullptr;
-    GuardedWebPage* page_ = nullptr;
+    QPointer<QWebEngineView> view_;
+    QPointer<GuardedWebPage> page_;
 };
 
 // Makes the engine's browser the one CreateWebBrowser gives.

@@ -73,9 +73,7 @@ void War3GameIns::Tick()
 {
     now_ = ClockNow();
     ReceiveGame();
-    bool sent = false;
-    if (Sending(state_) && gameData_ != nullptr && gameConnection_ != nullptr) sent = SendPack();
-    if (!sent) IdleRefresh();
+    if (Sending(state_) && gameData_ != nullptr && gameConnection_ != nullptr) SendPack();
     DriveCommentary();
 }
 
@@ -269,7 +267,7 @@ void War3GameIns::LogSend(const char* kind, const StoredPack& pack) const
             lastStartTime_, now_);
 }
 
-bool War3GameIns::SendPack()
+void War3GameIns::SendPack()
 {
     const PackRef pack = PackAt(nextPackIndex_);
     if (!pack) {
@@ -279,10 +277,10 @@ bool War3GameIns::SendPack()
         } else {
             DefaultSpeed();
         }
-        return false;
+        return;
     }
     HandlePacket(pack->payload.data(), pack->payload.size());
-    if (state_ == kFinished) return false;
+    if (state_ == kFinished) return;
     if (state_ == kJoined) {
         LogSend("Send_Acc", *pack);
     } else {
@@ -292,9 +290,11 @@ bool War3GameIns::SendPack()
         if (packElapsed <= static_cast<double>(speed_) * clockElapsed) {
             due = true;
             LogSend("Send_Nor", *pack);
-        } else if (static_cast<double>(static_cast<uint32_t>(now_ - lastSendTime_)) >
-                   static_cast<double>(speed_) * kSkipAfterMs) {
-            // The replay clock jumps to this pack.
+        } else if (state_ == kLoaded && static_cast<double>(static_cast<uint32_t>(now_ - lastSendTime_)) >
+                                            static_cast<double>(speed_) * kSkipAfterMs) {
+            // War3 has loaded and waits for the game; the recording's loading
+            // stretch only waited for the other players, so the replay clock
+            // jumps to this pack. Once playing, every gap is waited out.
             lastStartTime_ = now_;
             startPackTime_ = pack->time;
             due = true;
@@ -304,12 +304,12 @@ bool War3GameIns::SendPack()
             DefaultSpeed();
             LogLine("直播当前时间与比赛时实时间接近，自动调整为原速");
         }
-        if (!due) return false;
+        if (!due) return;
     }
     const uint8_t type = pack->payload.size() > 1 ? pack->payload[1] : 0;
     if (type == kCountdownStart && !hasMap_) {
         LogLine("放弃发送 cmd=0x0A mHasMap=%d", 0);
-        return true;
+        return;
     }
     ++nextPackIndex_;
     LogLine("send cmd=0x%02x,packsize=%d size=%d,%x", type, pack->size,
@@ -317,7 +317,6 @@ bool War3GameIns::SendPack()
             pack->payload.size() > 4 ? pack->payload[4] : 0);
     SendGame(pack->payload.data(), pack->payload.size());
     lastSendTime_ = now_;
-    return true;
 }
 
 std::optional<uint32_t> War3GameIns::NextDueTime() const
@@ -331,16 +330,12 @@ std::optional<uint32_t> War3GameIns::NextDueTime() const
     constexpr double kFar = 1 << 30;
     auto clockNeeded = static_cast<uint32_t>(std::min(std::ceil(packElapsed / speed), kFar));
     while (packElapsed > speed * clockNeeded) ++clockNeeded;
-    const auto quietNeeded = static_cast<uint32_t>(std::floor(speed * kSkipAfterMs)) + 1;
     const uint32_t normal = lastStartTime_ + clockNeeded;
+    if (state_ != kLoaded) return normal;
+    const auto quietNeeded = static_cast<uint32_t>(std::floor(speed * kSkipAfterMs)) + 1;
     const uint32_t skip = lastSendTime_ + quietNeeded;
     // Ticks wrap: the earlier of the two is the one fewer ms ahead of now.
     return static_cast<int32_t>(normal - now_) <= static_cast<int32_t>(skip - now_) ? normal : skip;
-}
-
-void War3GameIns::IdleRefresh()
-{
-    if ((state_ == kPlaying || state_ == kPaused) && now_ - lastSendTime_ >= kIdleRefreshMs) lastSendTime_ = now_;
 }
 
 void War3GameIns::DriveCommentary()

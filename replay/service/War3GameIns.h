@@ -24,11 +24,9 @@ class War3PackContainer;
 class War3GameIns final : public GameIns {
 public:
     static constexpr size_t kPacketBufferSize = 4096;
-    // Gaps in the recording longer than this many ms (times the speed)
-    // since the last send are skipped rather than waited out.
+    // In Loaded, a gap in the recording longer than this many ms (times the
+    // speed) since the last send is skipped rather than waited out.
     static constexpr double kSkipAfterMs = 109.0;
-    // In Playing and Paused the last send time follows the clock this often.
-    static constexpr uint32_t kIdleRefreshMs = 100;
     // A live video this close (in ms) to its newest pack goes back to speed 1.0.
     static constexpr uint32_t kLiveCatchUpMs = 300000;
 
@@ -36,8 +34,8 @@ public:
 
     void Tick() override;
     void ParseRing(ReceiveRing& ring) override;
-    // In Loaded and Playing: the earlier of the moments at which the next
-    // pack passes the pacing rule (Send_Nor) or the skip rule (Send_Skp).
+    // In Loaded and Playing: the moment at which the next pack passes the
+    // pacing rule (Send_Nor), in Loaded the skip rule's (Send_Skp) if sooner.
     std::optional<uint32_t> NextDueTime() const override;
     // One packet from War3, the control peer or the recording; `length` is
     // the number of bytes at `packet`.
@@ -49,9 +47,7 @@ private:
     void ReceiveGame();
     void ReceiveControl();
     void DropControl();
-    // Tick step 3; false when the pack was not due (the idle refresh follows).
-    bool SendPack();
-    void IdleRefresh();
+    void SendPack();
     void DriveCommentary();
     void Join(int32_t vid);
     void SendGameOver();

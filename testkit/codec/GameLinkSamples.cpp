@@ -3,7 +3,7 @@
 namespace testkit {
 namespace {
 
-const QStringList kHost{"17", "alice", "4294967295", "0", "1", "2", "10", "4", "0", "300", "dota", "", "red"};
+const QStringList kHost{"17", "alice", "4294967295", "0", "1", "2", "10", "4", "0", "300", "rune", "", "red"};
 const QString kHash = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 }  // namespace
@@ -92,9 +92,9 @@ const QList<SampleMessage>& GameLinkRequestSamples() {
         {59, {"5", "1", "7", "9", "10", "11"}},
         {61, {"5", "11", "abc"}},
         {63, {"5", "42", "0"}},
-        {65, {"5", "alice", "300", "dota", "0"}},
-        {65, {"5", "alice", "300", "dota", "2", "3", "1234", "4", "7"}},
-        {66, {"5", "17", "alice", "300", "dota", "1", "3", "1234"}},
+        {65, {"5", "alice", "300", "rune", "0"}},
+        {65, {"5", "alice", "300", "rune", "2", "3", "1234", "4", "7"}},
+        {66, {"5", "17", "alice", "300", "rune", "1", "3", "1234"}},
         {67, {"5", "17", "alice", "1", "0"}},
         {68, {"5", "17", "2", "6"}},
         {69, {"5", "17", "2", "3"}},

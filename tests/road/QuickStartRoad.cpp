@@ -272,7 +272,7 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);
-    testkit::SampleMaps::MakeWar3Maps(folder, room->mapname, 4096, QStringLiteral("ChengHai_3C_8.3.w3x"), 1843200);
+    testkit::SampleMaps::MakeWar3Maps(folder, room->mapname, 4096, QStringLiteral("Tidecliff_3C_8.3.w3x"), 1843200);
     // The catalogue names the quick start's web port; this platform took another.
     room->mapurl = QStringLiteral("http://127.0.0.1:%1/maps/%2").arg(ports_.value("web")).arg(room->mapname);
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();

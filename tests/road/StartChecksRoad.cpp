@@ -72,7 +72,7 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     ASSERT_TRUE(room);
     const QString map = room->mapname;
     const int32_t size = room->maplen;
-    testkit::SampleMaps::MakeWar3Maps(folder, map, 4096, QStringLiteral("ChengHai_3C_8.3.w3x"), 1843200);
+    testkit::SampleMaps::MakeWar3Maps(folder, map, 4096, QStringLiteral("Tidecliff_3C_8.3.w3x"), 1843200);
     GameCfg* war3 = UserConfig().GameCfgList.at(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;

@@ -122,7 +122,11 @@ void EnterWarBar::QuickEnter() {
     const int count = std::min<int>(hosts.HostNum, static_cast<int>(hosts.RoomHosts.size()));
     for (int i = 0; i < count; ++i) {
         const HostRecord& host = hosts.RoomHosts[i];
-        if (!Candidate(host, warTeamRoom) || !GameChecksPass()) continue;
+        if (!Candidate(host, warTeamRoom)) continue;
+        // The game checks look at the room and its game, never at the host:
+        // they run once for the click, however many hosts there are. Failing
+        // for this host they fail for every other and for a new host too.
+        if (!GameChecksPass()) return;
         SendMsg_67(Seat(), host.hostId, host.hostName, kJoin, 0);
         return;
     }

@@ -74,7 +74,10 @@ void frmEnterWar::initFrame() {
         button->SetMouseOutPic(Skin(name + QStringLiteral("1.gif")));
         button->SetNoUsePic(Skin(name + QStringLiteral("3.gif")));
         button->SetKeyColor(0xFFFFFF);
-        button->setGeometry(kLeft, look.top, look.width, look.height);
+        // Drawn at its picture's size, so that its words keep their size;
+        // the design size where the skin has no picture.
+        const Picture& normal = button->MouseOutPic();
+        button->setGeometry(QRect(QPoint(kLeft, look.top), normal ? normal->size() : QSize(look.width, look.height)));
         buttons_[static_cast<size_t>(look.button)] = button;
     }
     for (size_t i = 0; i < kSide.size(); ++i) {

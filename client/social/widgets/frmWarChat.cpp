@@ -10,7 +10,6 @@
 #include "client/social/WarChatSend.h"
 #include "client/social/WarTeamWindowRules.h"
 #include "client/social/widgets/WarChatGround.h"
-#include "client/support/widgets/WindowDrag.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
@@ -22,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QUrl>
@@ -31,7 +29,6 @@ namespace korvath::social {
 namespace {
 
 constexpr QSize kSize(9600 / 15, 9000 / 15);
-constexpr uint32_t kWhite = 0xFFFFFF;
 const QColor kBoxGround(2, 11, 29);
 const QColor kSearchGround(4, 80, 119);
 // The system's menu-bar colour on the desktops the client runs on.
@@ -66,7 +63,7 @@ int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13
 }  // namespace
 
 frmWarChat::frmWarChat(QWidget* owner)
-    : QWidget(owner), ucLvChat(new ucListWidget(this)), panel_(ucLvChat->List(), *this) {
+    : SkinnedWindow(owner), ucLvChat(new ucListWidget(this)), panel_(ucLvChat->List(), *this) {
     setObjectName(QLatin1String(kFormName));
     setFont(SongFont(10));
     initFrame();
@@ -84,14 +81,12 @@ frmWarChat::~frmWarChat() {
     frmFace::SetReceiver(kWarChatFaces, nullptr, {});
     if (LoadedWarChatRows() == &panel_) SetWarChatPanel(nullptr);
     LeaveForm(QLatin1String(kFormName), this);
-    region_.Destroy();
 }
 
 void frmWarChat::initFrame() {
     resize(kSize);
-    region_.CreateFromPicture(std::make_shared<QImage>(WarChatGround()));
-    region_.CreateInDibRg(kWhite);
-    region_.SetApplied(this, true);
+    SetBackground(std::make_shared<QImage>(WarChatGround()));
+    ShapeToBackground();
 
     iBtnClose = Button(this, {598, 0}, QStringLiteral("btn\\xx1.gif"), QStringLiteral("btn\\xx2.gif"));
     connect(iBtnClose, &iButton::Click, this, &frmWarChat::ShutDown);
@@ -294,14 +289,6 @@ bool frmWarChat::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmWarChat::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, WarChatGround());
-}
-
-void frmWarChat::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
-    FormMove(this, *event);
-}
+void frmWarChat::BackgroundPressed(QMouseEvent&) { setFocus(Qt::MouseFocusReason); }
 
 }  // namespace korvath::social

@@ -2,9 +2,8 @@
 
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatView.h"
-#include "client/ui/widgets/Zr_cDIBSectionRegion.h"
+#include "client/ui/widgets/SkinnedWindow.h"
 
-#include <QWidget>
 #include <array>
 
 class QLabel;
@@ -24,7 +23,7 @@ namespace korvath::social {
 // (RichTextBoxRec), the send box (RichTextBoxSend), faces, send and clear.
 // What the rows and lines show is WarChatPanel's, what the controls do is
 // the war-team rules'; the window lays them out and hands the events on.
-class frmWarChat final : public QWidget, public WarChatView {
+class frmWarChat final : public SkinnedWindow, public WarChatView {
     Q_OBJECT
 
 public:
@@ -78,8 +77,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void BackgroundPressed(QMouseEvent& event) override;
 
 private:
     void initFrame();
@@ -87,7 +85,6 @@ private:
     void ucLvChat_ItemMouseDown(short Button);
     void ShowLatest();
 
-    Zr_cDIBSectionRegion region_;
     WarChatPanel panel_;
 };
 

@@ -1,7 +1,9 @@
 // The staged client program itself, run as a process the way `launch` starts
-// it: a second start and the system's request to end.
+// it: a second start, which brings the first to the front, and the system's
+// request to end.
 #include "StartupFixture.h"
 #include "client/shellmain/ClientTitles.h"
+#include "client/support/ErrorLog.h"
 #include "platform/single/WindowChannel.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("KORVATH_USER_DATA"), Path(QStringLiteral("user")));
+        environment.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
         // Nothing answers there: the client stays at its login window.
         environment.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:9"));
         environment.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.9,127.0.0.9,127.0.0.9"));
@@ -54,12 +57,22 @@ protected:
         }
         return false;
     }
+    // The lines of the clients' log that say a window came to the front.
+    QStringList Raised() {
+        QFile log(Path(QStringLiteral("user/") + QLatin1String(kLogFileName)));
+        QStringList lines;
+        if (!log.open(QIODevice::ReadOnly)) return lines;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("RestoreClientWindow:"))) lines << line;
+        return lines;
+    }
 };
 
-TEST_F(ClientProgram, ASecondStartEndsAtOnceAndTheSystemsEndRequestEndsTheFirstWithCodeZero) {
+TEST_F(ClientProgram, ASecondStartRaisesTheFirstAndEndsAndTheSystemsEndRequestEndsTheFirstWithCodeZero) {
     QProcess first;
     Start(first);
     ASSERT_TRUE(Answers(kStartMs)) << "the first client shows its login window";
+    const QStringList before = Raised();
 
     QProcess second;
     Start(second);
@@ -67,6 +80,12 @@ TEST_F(ClientProgram, ASecondStartEndsAtOnceAndTheSystemsEndRequestEndsTheFirstW
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The first client brought its login window to the front for the second.
+    const QStringList after = Raised();
+    ASSERT_EQ(after.size(), before.size() + 1) << after.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(after.last().endsWith(QStringLiteral("RestoreClientWindow:  \"") + ClientWindowTitle +
+                                      QStringLiteral("\" to the front")))
+        << after.last().toStdString();
 
     first.terminate();  // SIGTERM
     ASSERT_TRUE(Ended(first, kEndMs));

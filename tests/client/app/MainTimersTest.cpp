@@ -18,6 +18,7 @@
 #include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
 #include "client/video/RoomVoiceLibrary.h"
+#include "client/video/VideoLibrary.h"
 #include "client/video/VideoList.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
@@ -141,11 +142,11 @@ TEST_F(MainTimersTest, TheEightTimersRunAtTheirIntervals) {
 TEST_F(MainTimersTest, ProcessLookupReadsTheProgramNameAndSkipsZombies) {
     processes_.Start(10, QByteArray("/games/war3/War3.exe\0-window\0", 29));
     processes_.Start(11, QByteArray(), 'S', "kworker");
-    processes_.Start(12, QByteArray("/bin/ra2.exe\0", 13), 'Z');
+    processes_.Start(12, QByteArray("/bin/ironfront2.exe\0", 20), 'Z');
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("war3.exe")));
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("kworker")));
-    EXPECT_FALSE(LoadObjectByName(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(LoadObjectByName(QStringLiteral("ironfront2.exe")));
     EXPECT_FALSE(LoadObjectByName(QStringLiteral("war3")));
     EXPECT_FALSE(LoadObjectByName(QString()));
     QStringList names = RunningProgramNames();
@@ -171,16 +172,16 @@ TEST_F(MainTimersTest, RunningProgramsKeepsUpWithProcessesThatStartEndOrChangeTh
     EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
 
     // A process that started another program in place shows it at a full look.
-    processes_.Start(10, QByteArray("ra2.exe\0", 8));
+    processes_.Start(10, QByteArray("ironfront2.exe\0", 15));
     running.Look(true);
-    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("ironfront2.exe")));
     EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
 
     // A new process under an ended one's pid is read as new.
     processes_.Reuse(10, QByteArray("red.exe\0", 8));
     running.Look(false);
     EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
-    EXPECT_FALSE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
 }
 
 TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdMoved) {
@@ -201,10 +202,10 @@ TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdM
     EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe")));
 
     // A full look lists whatever the id says and reads every user process again.
-    processes_.StartUncounted(14, QByteArray("ra2.exe\0", 8));
+    processes_.StartUncounted(14, QByteArray("ironfront2.exe\0", 15));
     processes_.Start(10, QByteArray("red.exe\0", 8));
     running.Look(true);
-    EXPECT_TRUE(running.Contains(QStringLiteral("ra2.exe")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("ironfront2.exe")));
     EXPECT_TRUE(running.Contains(QStringLiteral("red.exe")));
     EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
     EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));
@@ -275,6 +276,49 @@ TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGame
     EnterRoomTicks(20);
     EXPECT_EQ(restored_.size(), 5);
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerEnterRoom));
+}
+
+// A replay library that tells which video War3 watches and counts the
+// withdrawn offers.
+class OfferLibrary final : public VideoLibraryApi {
+public:
+    int32_t joined = 0;
+    int withdrawn = 0;
+    int32_t KSW_GetCurLocalVideoId() override { return joined; }
+    void KSW_ClearActiveVideo(int32_t gameType) override { withdrawn += gameType == 1 ? 1 : 100; }
+    int32_t KSW_AddVideoServer(int32_t, const QByteArray&, int32_t) override { return 0; }
+    int32_t KSW_StartVideo(int32_t) override { return 0; }
+    void KSW_CreateVideo(int32_t, int32_t, const QByteArray&, int32_t, int32_t, int32_t) override {}
+    void KSW_CreateVideoDataEx(int32_t, int32_t, int32_t, int32_t) override {}
+    void KSW_SetVideoPlayMode(int32_t, int32_t, int32_t, int32_t, bool) override {}
+    void KSW_AddActiveVideo(int32_t, int32_t) override {}
+    int32_t KSW_GetVideoNextDataIndex(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    int32_t KSW_AppendVideoData(int32_t, int32_t, const uint8_t*, int32_t, int32_t, int32_t) override { return 0; }
+    void KSW_AppendVideoDataFinished(int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+// The enter-room tick withdraws the video offered to War3 once War3 has
+// left it, and when War3 ends before it joined.
+TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3OnceWar3IsDoneWithIt) {
+    OfferLibrary library;
+    SetVideoLibrary(&library);
+    processes_.Start(90, QByteArray("War3.exe\0", 9));
+    VideoList().offered = {1, 1, false};
+    EnterRoomTicks(3);
+    library.joined = 1;
+    EnterRoomTicks(3);
+    EXPECT_EQ(library.withdrawn, 0);
+    library.joined = 0;
+    EnterRoomTicks(1);
+    EXPECT_EQ(library.withdrawn, 1) << "War3 left the video, still running";
+
+    VideoList().offered = {2, 1, false};
+    processes_.End(90);
+    EnterRoomTicks(10);
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
+    EXPECT_EQ(library.withdrawn, 2) << "War3 ended before it joined";
+    SetVideoLibrary(nullptr);
+    VideoList() = {};
 }
 
 TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {

@@ -14,6 +14,7 @@
 #include "client/lobby/frmRoomList.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/shellmain/NoticeLines.h"
+#include "client/shellmain/UserPanelTexts.h"
 #include "client/video/frmVideoRoom.h"
 
 #include <QImage>
@@ -99,6 +100,26 @@ TEST_F(MainWindowScreenshotTest, EveryPage) {
     const QImage warTeam = shot("main_window_war_team_panel");
     EXPECT_NE(Part(warTeam, *frm, *frm->picWarTeam), Part(main, *frm, *frm->picWarTeam)) << "the panel is drawn";
     frm->picWarTeam->hide();
+
+    // The statistics panel of a player some way into level 3: every figure
+    // stands beside the word that names it.
+    UserInfo& me = ShellMain().MyInfo;
+    me.playerinfo.level = 3;
+    me.playerinfo.exp = 1350;
+    me.statTotal = {132, 97, 4, 0.5764f};
+    me.Stat(1) = {120, 88, 3, 0.5769f};
+    me.Stat(2) = {12, 9, 1, 0.5714f};
+    const PlayInfoTexts texts = PlayInfoOf(me);
+    for (size_t i = 0; i < texts.labels.size(); ++i) {
+        frm->lblplayerinfo[i]->setText(texts.labels[i]);
+        frm->lblplayerinfo[i]->adjustSize();
+    }
+    frm->imgProgress->resize(static_cast<int>(texts.progressWidth), frm->imgProgress->height());
+    frm->ShowStatisticsPanelAt(690, 145);
+    const QImage statistics = shot("main_window_statistics_panel");
+    EXPECT_NE(Part(statistics, *frm, *frm->picPlayInfo), Part(main, *frm, *frm->picPlayInfo)) << "the panel is drawn";
+    EXPECT_EQ(frm->lblplayerinfo[1]->text(), QStringLiteral("胜132场"));
+    frm->HideStatisticsPanel();
 
     // Each page covers the whole page area and paints something of its own
     // there; the pages of the tabs become the current page, the help page

@@ -2,6 +2,7 @@
 
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
+#include "client/catalog/RoomTree.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/text/Gbk.h"
 
@@ -20,8 +21,8 @@ QList<int16_t> Ids(const korvath::ActIdList& chain) {
 }
 
 TEST_F(GameList, MissingGameElementsLeaveEmptyGames) {
-    WriteFile(QStringLiteral("gamelist.xml"),
-              R"(<root><game n="3"/><g1 id="1" n="one" ex="a.exe"/><g3 id="3" n="three" ex="c.exe"/></root>)");
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="3"/><g1 id="1" n="one" ex="a.exe"/>
+        <g3 id="3" n="three" ex="c.exe"/><g7 id="7" n="beyond the count"/></root>)");
     Init_Game_Info();
     ASSERT_EQ(Catalog().GameNum(), 3);
     EXPECT_EQ(Game(1).id, 1);
@@ -69,22 +70,22 @@ TEST_F(GameList, War3IsTheFirstGameWhoseProgramIsWar3InAnyCase) {
     EXPECT_EQ(Catalog().War3GameId, 7);
 }
 
-// A list that announces far more games than it holds: the games it does not
-// hold look for no file (not "g0/0.xml", which would lend its rooms to each),
-// and the whole load lists the program folder at most once, however many
-// names it looks for.
+// A list that announces far more games than it holds has a game for each
+// element it holds; a position among them without its element looks for no
+// file (not "g0/0.xml", which would lend it its rooms), and the whole load
+// lists the program folder at most once, however many names it looks for.
 TEST_F(GameList, GamesTheListDoesNotHoldLookForNoFile) {
     WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" ex="War3.exe"/>
-        <g2 id="2"/><g3 id="3"/><g4 id="4"/></root>)");
+        <g2 id="2"/><g3 id="3"/><g9 id="9"/></root>)");
     WriteGameFile(1, R"(<num n="1"/><r1 id="11"/>)");
     WriteGameFile(0, R"(<num n="1"/><r1 id="99"/>)");
     const int64_t before = platform::FolderListings::Count();
     Init_Game_Info();
     EXPECT_LE(platform::FolderListings::Count() - before, 1);
-    ASSERT_EQ(Catalog().GameNum(), 32767);
+    ASSERT_EQ(Catalog().GameNum(), 4);
     EXPECT_EQ(Game(1).Room(1)->roomid, 11);
-    EXPECT_EQ(Game(5).roomCount, 0);
-    EXPECT_EQ(Game(32767).roomCount, 0);
+    EXPECT_FALSE(Game(4).listed);
+    EXPECT_EQ(Game(4).roomCount, 0);
 }
 
 using GameFile = CatalogTest;
@@ -146,7 +147,7 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     // the blanks between elements do not.
     WriteGameFile(1, R"(<mgroop count="7">
         <a id="1" mdes="first" num="2">
-          <map0 mna="DotA_Allstars_6.83d.w3x" msi="7914582" dl1="http://h/a.w3x" mid="1001" cmd="-ap|-sd"/>
+          <map0 mna="DotA_Runeward_6.83d.w3x" msi="7914582" dl1="http://h/a.w3x" mid="1001" cmd="-ap|-sd"/>
           <map1 mna="b.w3x" msi="12abc" mid="x"/>
         </a>
         <!-- a comment -->
@@ -162,7 +163,7 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     const korvath::MapGroup& first = *game.mapGroups.at(1);
     EXPECT_EQ(first.id, 1);
     ASSERT_EQ(first.num, 2);
-    EXPECT_EQ(*first.caption.at(1), QStringLiteral("Allstars 6.83d"));
+    EXPECT_EQ(*first.caption.at(1), QStringLiteral("Runeward 6.83d"));
     EXPECT_EQ(*first.msi.at(1), 7914582);
     EXPECT_EQ(*first.mid.at(1), 1001);
     EXPECT_EQ(*first.cmd.at(1), QStringLiteral("-ap|-sd"));
@@ -188,7 +189,8 @@ TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
         <r1 id="12abc" na="对战一区" num="12abc" ct="3" ip="2,1" n="0" show="1" bm="http://sign" pd="prize"
             ah="1" at="2" rtype="1" rd="cond" rd2="a||b" v="300" pt="4" pe="2" mapid="4"/>
         <r2 id="2" num="150" ct="1.5" v="3" show="256" mapid="5"/>
-        <r4 id="4" ct="2" mapid="9" v="2"/>)");
+        <r4 id="4" ct="2" mapid="9" v="2"/>
+        <r5 id="5" na="beyond the count"/>)");
     Init_Game_Info();
     const korvath::GameInfo& game = Game(1);
     ASSERT_EQ(game.roomCount, 4);
@@ -298,42 +300,75 @@ TEST_F(GameFile, AGbkFileIsReadInItsDeclaredEncoding) {
     EXPECT_EQ(Game(1).Room(1)->roomName, QString::fromUtf8("金币房"));
 }
 
-TEST_F(GameFile, AnAbsurdRoomCountReadsAtMostThe16BitLimit) {
-    WriteGameList(1);
-    WriteGameFile(1, R"(<num n="2000000000"/><r1 id="1"/>)");
-    Init_Game_Info();
-    EXPECT_EQ(Game(1).roomCount, 32767);
-    EXPECT_EQ(Game(1).rooms.count(), 32767);
-    EXPECT_EQ(Game(1).Room(1)->roomid, 1);
+// Rooms built for a game: its top rooms and every sub-room below them.
+int RoomsBuilt(const korvath::GameInfo& game) {
+    int rooms = 0;
+    for (int32_t r = 1; r <= game.roomCount; ++r) {
+        const korvath::RoomRef top = game.Room(r);
+        if (!top) continue;
+        ++rooms;
+        korvath::WalkSubRooms(*top, [&rooms](const korvath::RoomRef&) { return ++rooms, false; });
+    }
+    return rooms;
 }
 
-// Every count of the catalogue at its 16-bit limit: each loop over one ends,
-// with the elements the files have read and the others left empty.
-TEST_F(GameFile, CountsAtThe16BitLimitAreReadToTheirEnd) {
+// Files whose counts claim far more than they hold: every list gets records
+// for the elements the file holds, no more, whatever the count says; what it
+// holds reads as from an honest file.
+TEST_F(GameFile, CountsBeyondTheElementsHeldBuildOnlyTheRecordsHeld) {
     WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" n="one" ex="War3.exe"/></root>)");
     WriteGameFile(1, R"(<auid num="32767"><tp0>5,6</tp0></auid>
         <ip n="32767"><ip1>10.0.0.1</ip1></ip>
         <mgroop count="32767"><mg id="4" num="32767"><map0 mna="a.w3x" mid="9"/></mg></mgroop>
-        <num n="1"/><r1 id="1" mapid="4" n="32767"><r2 id="12"/></r1>)");
+        <num n="2000000000"/>
+        <r1 id="1" mapid="4" n="32767"><r1 id="11" n="32767"><r1 id="111" n="32767"/></r1></r1>)");
     Init_Game_Info();
-    ASSERT_EQ(Catalog().GameNum(), 32767);
+    ASSERT_EQ(Catalog().GameNum(), 1);
     EXPECT_EQ(Catalog().War3GameId, 1);
-    EXPECT_EQ(Game(32767).id, 0);
-    EXPECT_EQ(Catalog().ActIdLists.count(), 32767);
+    ASSERT_EQ(Catalog().ActIdLists.count(), 1);
     EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 6}));
     const korvath::GameInfo& game = Game(1);
-    EXPECT_EQ(game.ipCount, 32767);
+    EXPECT_EQ(game.ipCount, 1);
+    EXPECT_EQ(game.ipText.count(), 1);
+    EXPECT_EQ(game.ping.size(), 2);
     EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
-    EXPECT_TRUE(game.ipText.at(32767)->isEmpty());
-    ASSERT_EQ(game.mapGroupCount, 32767);
-    EXPECT_EQ(game.mapGroups.at(1)->num, 32767);
-    EXPECT_EQ(*game.mapGroups.at(1)->mid.at(1), 9);
+    ASSERT_EQ(game.mapGroupCount, 1);
+    EXPECT_EQ(game.mapGroups.count(), 1);
+    const korvath::MapGroup& group = *game.mapGroups.at(1);
+    EXPECT_EQ(group.num, 1);
+    for (qsizetype size : {group.caption.count(), group.mna.count(), group.msi.count(), group.dl1.count(),
+                           group.mid.count(), group.cmd.count(), group.md5.count()})
+        EXPECT_EQ(size, 1);
+    EXPECT_EQ(*group.mid.at(1), 9);
+    ASSERT_EQ(game.roomCount, 1);
+    EXPECT_EQ(RoomsBuilt(game), 3);
     const korvath::RoomRef room = game.Room(1);
-    ASSERT_TRUE(room);
-    EXPECT_EQ(room->subnum, 32767);
+    EXPECT_EQ(room->subnum, 1);
     EXPECT_EQ(room->MapsIndex, 1);
-    EXPECT_EQ(room->Get_subRoom(2)->roomid, 12);
-    EXPECT_EQ(room->Get_subRoom(32767)->roomid, 0);
+    EXPECT_EQ(room->mapNum, 1);
+    EXPECT_EQ(room->mapid, QStringLiteral("9"));
+    EXPECT_EQ(room->Get_subRoom(1)->roomid, 11);
+    EXPECT_EQ(room->Get_subRoom(1)->Get_subRoom(1)->roomid, 111);
+    EXPECT_EQ(room->Get_subRoom(1)->Get_subRoom(1)->subnum, 0);
+}
+
+// A count above the elements held reads the positions it keeps by number, as
+// before: elements of other numbers fill none, their positions stay empty.
+TEST_F(GameFile, AClampedCountKeepsPositionsByNumber) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<ip n="3"><ip1>10.0.0.1</ip1><ip3>10.0.0.3</ip3></ip>
+        <num n="5"/><r2 id="2"/><r1 id="1"/><r5 id="5"/>
+        <r9 id="9" n="3"><r2 id="92"/><r1 id="91"/></r9>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 2);
+    EXPECT_TRUE(game.ipText.at(2)->isEmpty());
+    ASSERT_EQ(game.roomCount, 4);
+    EXPECT_EQ(game.Room(1)->roomid, 1);
+    EXPECT_EQ(game.Room(2)->roomid, 2);
+    EXPECT_EQ(game.Room(3)->roomid, 0);
+    EXPECT_EQ(game.Room(4)->roomid, 0);
+    EXPECT_EQ(RoomsBuilt(game), 4);
 }
 
 }  // namespace

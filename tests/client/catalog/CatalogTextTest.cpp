@@ -35,7 +35,7 @@ TEST(MapCaption, DropsTheGameNameAndExtensionAndTurnsUnderscoresIntoBlanks) {
         const char* caption;
     };
     const Case cases[] = {
-        {"DotA_Allstars_6.83d.w3x", "Allstars 6.83d"},
+        {"DotA_Runeward_6.83d.w3x", "Runeward 6.83d"},
         {"DotA_Classic_2.w3x", "Classic 2"},
         {"dota_lower.W3X", "dota lower.W3X"},  // both removals match the exact case only
         {"_Map_.w3x_", "Map"},

@@ -42,7 +42,8 @@ TEST_F(Buckets, EachRoomGoesByItsOwnCategoryAndShowFlag) {
         <r2 id="2" ct="5" show="1"/>
         <r3 id="3" ct="0" show="1"/>
         <r4 id="4" ct="6" show="1"/>
-        <r5 id="5" ct="3" show="1" n="3"><r1 id="51" ct="1" show="1"/><r3 id="53" ct="4" show="0"/></r5>)");
+        <r5 id="5" ct="3" show="1" n="3">
+          <r1 id="51" ct="1" show="1"/><r3 id="53" ct="4" show="0"/><r4 id="54" ct="1" show="1"/></r5>)");
     EXPECT_EQ(Ids(Shown(1)), (QList<int32_t>{51}));
     EXPECT_EQ(Ids(All(1)), (QList<int32_t>{1, 51}));
     EXPECT_EQ(Ids(Shown(5)), (QList<int32_t>{2}));

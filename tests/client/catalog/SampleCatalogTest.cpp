@@ -46,7 +46,7 @@ TEST_F(SampleCatalog, TheWar3GameHasEveryKindOfRoom) {
     for (int rtype = 1; rtype <= 5; ++rtype) EXPECT_GE(war3.shown.at(rtype)->count(), 1) << rtype;
     // The comment in the map groups holds position 2.
     EXPECT_EQ(war3.mapGroups.at(2)->mdes, QString());
-    EXPECT_EQ(war3.mapGroups.at(3)->mdes, QString::fromUtf8("澄海3C"));
+    EXPECT_EQ(war3.mapGroups.at(3)->mdes, QString::fromUtf8("潮崖3C"));
     EXPECT_EQ(korvath::FindGameRoom(1, 2)->MapsIndex, 3);
     const korvath::RoomRef final = korvath::FindGameRoom(1, 522);
     ASSERT_TRUE(final);
@@ -57,8 +57,8 @@ TEST_F(SampleCatalog, TheWar3GameHasEveryKindOfRoom) {
 }
 
 TEST_F(SampleCatalog, AFileDeclaredUtf8IsReadAsUtf8) {
-    EXPECT_EQ(Game(4).Room(1)->roomName, QString::fromUtf8("红警对战"));
-    EXPECT_EQ(Game(2).Room(1)->roomName, QString::fromUtf8("星际对战"));
+    EXPECT_EQ(Game(4).Room(1)->roomName, QString::fromUtf8("钢铁对战"));
+    EXPECT_EQ(Game(2).Room(1)->roomName, QString::fromUtf8("星海对战"));
 }
 
 TEST_F(SampleCatalog, TheListedDigestsMatchTheGameFiles) {

@@ -52,7 +52,7 @@ TEST_F(HostListPanelTest, AHostRowShowsItsCellsAndStateThreeIsNotListed) {
     Host12();
     panel_.AddHostToList(0);
     ASSERT_EQ(hostList_.ListCount(), 1);
-    EXPECT_EQ(Cells(0), (QStringList{"12", "abc", "Allstars 6.83d", "-apso", "3/10", "reuse\\hostlock.ico",
+    EXPECT_EQ(Cells(0), (QStringList{"12", "abc", "Runeward 6.83d", "-apso", "3/10", "reuse\\hostlock.ico",
                                      "reuse\\ping2.ico"}));
 
     PutHost(1, 13, QStringLiteral("gone"), 3);

@@ -57,7 +57,7 @@ TEST_F(HostTableTest, MapCaptionsComeFromTheCurrentGamesFirstMatchingMap) {
         uint8_t kind;
         const char* caption;
     } cases[] = {
-        {1001, 1, "Allstars 6.83d"}, {1001, 0, "DotA_Allstars_6.83d.w3x"}, {1002, 1, "dota x"},
+        {1001, 1, "Runeward 6.83d"}, {1001, 0, "DotA_Runeward_6.83d.w3x"}, {1002, 1, "dota x"},
         {1003, 1, ""},               {2001, 1, "Other"},                   {4242, 1, ""},
     };
     for (const Case& c : cases) {

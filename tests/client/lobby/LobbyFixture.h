@@ -52,7 +52,7 @@ protected:
         korvath::GameInfo game;
         game.id = 1;
         game.mapGroupCount = 2;
-        game.mapGroups.append(Group({{1001, "DotA_Allstars_6.83d.w3x", "Allstars 6.83d"},
+        game.mapGroups.append(Group({{1001, "DotA_Runeward_6.83d.w3x", "Runeward 6.83d"},
                                      {1002, "dota_x.w3x", "dota x"},
                                      {1003, "DotA.w3x", ""}}));
         game.mapGroups.append(Group({{1001, "Second.w3x", "Second"}, {2001, "Other.w3x", "Other"}}));

@@ -57,11 +57,11 @@ TEST(RoomChatPanel, LinesFacesInputAndVoiceButtons) {
     ShellMain().MyInfo.nickName = QStringLiteral("测试员一号");
     DoChatMsg({"7", "", QStringLiteral("欢迎进入房间 新手区，请文明聊天。")});
     DoChatMsg({"3", QStringLiteral("测试员一号"), QStringLiteral("你好\\05 大家好\\12\\31 ")});
-    DoChatMsg({"3", "vip_2", QStringLiteral("<b>一起来一局 DotA 吗？</b>\\80")});
+    DoChatMsg({"3", "vip_2", QStringLiteral("<b>一起来一局 Runeward 吗？</b>\\80")});
     DoChatMsg({"8", QStringLiteral("管理员"), QStringLiteral("今晚八点周末联赛开赛，请报名的玩家准时进入房间。")});
     DoChatMsg({"7", "", QStringLiteral("您说话的速度太快")});
     const QString shown = panel->RichTextBoxTalk->toPlainText();
-    EXPECT_TRUE(shown.contains(QStringLiteral("<b>一起来一局 DotA 吗？</b>\\80")));  // plain text
+    EXPECT_TRUE(shown.contains(QStringLiteral("<b>一起来一局 Runeward 吗？</b>\\80")));  // plain text
     EXPECT_FALSE(shown.contains(QStringLiteral("\\05")));                          // a face picture
     // Three faces at most: "\05", "\12" and "\31" all show.
     EXPECT_EQ(shown.count(QChar::ObjectReplacementCharacter), 3);

@@ -30,12 +30,12 @@ TEST_F(RoomInfoTest, TheViewFollowsTheRoomKind) {
     cls_room room;
     room.playerNum = 12;
     room.MaxNum = 50;
-    room.mapDes = QStringLiteral("DotA 6.83d");
+    room.mapDes = QStringLiteral("Runeward 6.83d");
     room.rtype = 1;
     room.desc2 = QStringLiteral("a||b");
     RoomInfoContent c = RoomInfoFor(room);
     EXPECT_EQ(c.players, QStringLiteral("12/50"));
-    EXPECT_EQ(c.mapDes, QStringLiteral("DotA 6.83d"));
+    EXPECT_EQ(c.mapDes, QStringLiteral("Runeward 6.83d"));
     EXPECT_FALSE(c.descShown || c.listShown || c.battleShown);
 
     room.rtype = 3;
@@ -107,7 +107,7 @@ TEST_F(RoomInfoTest, ThePanelShowsTheRoomOrTheParty) {
     cls_room& room = *Catalog().CurRoom;
     room.playerNum = 48;
     room.MaxNum = 100;
-    room.mapDes = QStringLiteral("DotA Allstars 6.83d 标准对战");
+    room.mapDes = QStringLiteral("Runeward Arena 6.83d 标准对战");
     room.desc2 = QStringLiteral("三轮淘汰||决赛在周日晚八点");
     room.final = 1;
     auto* panel = new frmEmptyWeb();

@@ -196,7 +196,7 @@ TEST_F(RoomListTest, ScreenshotWithMoreRoomsThanFit) {
     me.serverTime = 1780000000;  // 2026-05-29 04:26:40 UTC+8
     me.tickBase = TickBaseAt(platform::TimeGetTime());
     GameInfo& game = *Catalog().GameList.at(1);
-    const char* names[] = {"天梯积分赛（每日晚间场）", "老玩家怀旧区", "澄海3C 高手切磋", "DotA 新人练习场",
+    const char* names[] = {"天梯积分赛（每日晚间场）", "老玩家怀旧区", "潮崖3C 高手切磋", "Runeward 新人练习场",
                            "金币挑战赛·周末特别场", "夜猫子专区", "战队友谊赛", "休闲娱乐区", "地图测试区",
                            "高手进阶区", "金币擂台"};
     for (int i = 0; i < 11; ++i) {

@@ -72,10 +72,10 @@ TEST_F(DriveSearchWalk, ListsUsableWar3sInWalkOrderAndStopsAtTheEdges) {
 
 TEST_F(DriveSearchWalk, NothingFoundNamesTheDriveWhenOneWasChosen) {
     DriveSearch all = Make();
-    all.Start(QStringLiteral("starcraft.exe"), [] { return QStringLiteral("starcraft.exe"); });
+    all.Start(QStringLiteral("starvoyage.exe"), [] { return QStringLiteral("starvoyage.exe"); });
     DriveSearch one = Make();
     one.comboIndex = 1;
-    one.Start(QStringLiteral("starcraft.exe"), [] { return QStringLiteral("starcraft.exe"); });
+    one.Start(QStringLiteral("starvoyage.exe"), [] { return QStringLiteral("starvoyage.exe"); });
     EXPECT_EQ(messages_, (QStringList{QStringLiteral("系统没有找到合适的可执行程序的路径。\r请检查您是否安装了游戏程序"),
                                       QStringLiteral("系统在 ") + disk_ +
                                           QStringLiteral(" 没有找到合适的可执行程序的路径。\r请检查您是否安装了游戏程序,或者选择其它盘符进行搜索。")}));
@@ -138,7 +138,7 @@ TEST_F(DriveSearchWalk, TenMinutesEndTheWalkAsIfFinished) {
 
 TEST_F(DriveSearchWalk, EachHitIsCheckedWithTheGameSelectedAtThatMoment) {
     DriveSearch search = Make();
-    search.Start(QStringLiteral("war3.exe"), [] { return QStringLiteral("dota.exe"); });
+    search.Start(QStringLiteral("war3.exe"), [] { return QStringLiteral("runeward.exe"); });
     EXPECT_TRUE(search.listresult.contains(disk_ + QStringLiteral("nompq/war3.exe")));
 }
 

@@ -30,7 +30,7 @@ TEST_F(PathTab, DisplayFillsOnceAndShowsTheFirstGame) {
     GamePathForm form = Make();
     form.Display(999999, 999999);
     EXPECT_EQ(form.place, QPoint(303, 2625));
-    EXPECT_EQ(form.listgame, (QStringList{QStringLiteral("魔兽争霸"), QStringLiteral("DotA")}));
+    EXPECT_EQ(form.listgame, (QStringList{QStringLiteral("魔兽争霸"), QStringLiteral("符文竞技")}));
     EXPECT_EQ(form.SelGameId, 1);
     EXPECT_EQ(form.lblsetexename, QStringLiteral("(War3.exe)"));
     form.Text1 = QStringLiteral("typed");
@@ -74,7 +74,7 @@ TEST_F(PathTab, OkForAGameWithoutRecordAddsOne) {
     korvath::GameInfo game;
     game.id = 3;
     game.ex = QStringLiteral("sc.exe");
-    game.name = QStringLiteral("StarCraft");
+    game.name = QStringLiteral("StarVoyage");
     korvath::Catalog().GameList.append(game);
     GamePathForm form = Make();
     form.Display(999999, 999999);

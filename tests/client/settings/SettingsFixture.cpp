@@ -19,7 +19,7 @@ void SettingsFixture::SetUp() {
     korvath::SetLogSink([this](const QString& line) { log_ << line; });
     korvath::Catalog() = {};
     korvath::GameStart() = {};
-    const char* games[][2] = {{"War3.exe", "魔兽争霸"}, {"dota.exe", "DotA"}};
+    const char* games[][2] = {{"War3.exe", "魔兽争霸"}, {"runeward.exe", "符文竞技"}};
     for (const auto& entry : games) {
         korvath::GameInfo game;
         game.id = static_cast<int32_t>(korvath::Catalog().GameList.count() + 1);

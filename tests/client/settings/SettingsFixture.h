@@ -9,7 +9,7 @@
 namespace settingstest {
 
 // A program folder with "userconfig.xml", a catalogue of War3 (id 1) and
-// DotA (id 2), and user "alice" logged in.
+// 符文竞技 (id 2, "runeward.exe"), and user "alice" logged in.
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override;

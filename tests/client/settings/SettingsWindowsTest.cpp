@@ -188,7 +188,7 @@ TEST_F(SettingsWindows, ThePathTypedSurvivesAVisitToTheHotkeyTab) {
     korvath::frmSetPath::Display(999999, 999999);
     SetPathWindow& window = SetPathWindow::Loaded();
     window.listgame->setCurrentRow(1);
-    window.Text1->setText(QStringLiteral("/games/dota/dota.exe"));
+    window.Text1->setText(QStringLiteral("/games/runeward/runeward.exe"));
     window.Text2->setText(QStringLiteral("-nowar"));
     Click(window.imgGameSetBut[0]);
     ASSERT_TRUE(keys.isVisible());
@@ -196,8 +196,8 @@ TEST_F(SettingsWindows, ThePathTypedSurvivesAVisitToTheHotkeyTab) {
     Click(keys.imgWarKeyBut(1));
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.listgame->currentRow(), 1);
-    EXPECT_EQ(window.lblsetexename->text(), QStringLiteral("(dota.exe)"));
-    EXPECT_EQ(window.Text1->text(), QStringLiteral("/games/dota/dota.exe"));
+    EXPECT_EQ(window.lblsetexename->text(), QStringLiteral("(runeward.exe)"));
+    EXPECT_EQ(window.Text1->text(), QStringLiteral("/games/runeward/runeward.exe"));
     EXPECT_EQ(window.Text2->text(), QStringLiteral("-nowar"));
     Click(window.iButSet[2]);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
@@ -306,7 +306,7 @@ TEST_F(SettingsWindows, PathTabRefusesAndBrowses) {
 
     // The other game of the list: its own fields.
     window.listgame->setCurrentRow(1);
-    EXPECT_EQ(window.lblsetexename->text(), QStringLiteral("(dota.exe)"));
+    EXPECT_EQ(window.lblsetexename->text(), QStringLiteral("(runeward.exe)"));
     Click(window.iButSet[3]);
     EXPECT_FALSE(window.isVisible());
 }

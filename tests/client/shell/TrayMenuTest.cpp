@@ -5,7 +5,9 @@
 #include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/shellmain/ShellMainState.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace korvath::test {
 namespace {
@@ -54,6 +56,36 @@ TEST_F(TrayMenu, OpensAtTheCursorOnTopHoldingTheMouse) {
     EXPECT_TRUE(menu.HoldsCapture());
     for (int i = 0; i < traymenu::kItems; ++i) EXPECT_EQ(menu.Item(i)->pos(), traymenu::ItemPlace(i)) << i;
     EXPECT_EQ(menu.Item(6)->pos(), QPoint(64, 158));
+}
+
+// The menu is 112 x 185; the screen's free area is 1920 x 1050 at (0, 30),
+// as with a 30-pixel notification area across the top.
+TEST(TrayMenuPlace, StaysOnTheCursorsScreenAtEveryEdge) {
+    const QRect screen(0, 30, 1920, 1050);
+    const struct {
+        const char* where;
+        QPoint cursor;
+        QPoint place;
+    } cases[] = {
+        {"mid screen: corner at the cursor", {900, 500}, {788, 315}},
+        {"bottom edge: corner at the cursor", {1500, 1079}, {1388, 894}},
+        {"right edge: corner at the cursor", {1919, 600}, {1807, 415}},
+        {"top edge: opens below", {1500, 40}, {1388, 40}},
+        {"left edge: opens to the right", {20, 600}, {20, 415}},
+        {"top left corner: below and to the right", {5, 35}, {5, 35}},
+        {"on the top panel: just below it", {1880, 12}, {1768, 30}},
+        {"on a right panel: just left of it", {1930, 12}, {1808, 30}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(traymenu::MenuPlace(c.cursor, screen), c.place) << c.where;
+    EXPECT_EQ(traymenu::MenuPlace({50, 60}, QRect(0, 0, 100, 100)), QPoint(0, 0)) << "a screen smaller than the menu";
+    EXPECT_EQ(traymenu::MenuPlace({50, 60}, QRect()), QPoint(-62, -125)) << "no screen known";
+}
+
+TEST_F(TrayMenu, OpensBelowACursorAtTheTopOfTheScreen) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    ::korvath::frmIconChoose::Display(free.right() - 10, free.top() + 5);
+    EXPECT_EQ(Menu()->geometry(), QRect(free.right() - 122, free.top() + 5, 112, 185));
+    EXPECT_TRUE(free.contains(Menu()->geometry()));
 }
 
 TEST_F(TrayMenu, OnlyAPressOutsideClosesIt) {

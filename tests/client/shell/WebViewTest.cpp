@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -192,6 +194,22 @@ TEST_F(WebView, TheHelpPagesLinksStayGoOutsideOrAreRefused) {
                                    kPageWaitMs));
     testkit::RunEventsFor(300);
     Save(help, "award_page");
+}
+
+// The windows that hold the views may outlive the event loop, and the engine
+// releases its profile after it: each view and its page go when the loop ends.
+TEST(WebEngineBrowserEnd, TheViewAndItsPageGoWhenTheEventLoopEnds) {
+    QWidget owner;
+    const std::unique_ptr<platform::WebBrowser> web(platform::CreateWebBrowser(&owner, {}));
+    const QPointer<QWidget> view = web->Widget();
+    const QPointer<QWebEnginePage> page = qobject_cast<QWebEngineView*>(view.data())->page();
+    ASSERT_TRUE(view && page);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(web->Widget(), nullptr);
+    EXPECT_FALSE(web->Navigate(QStringLiteral("http://127.0.0.1/"))) << "nothing is left to load into";
 }
 
 }  // namespace

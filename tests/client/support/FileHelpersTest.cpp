@@ -64,19 +64,19 @@ TEST_F(FileHelpers, NeverCreatesTheFirstPartSoARelativePathFailsAndIsLogged) {
 
 TEST_F(FileHelpers, FileExistenceIgnoresCaseAndFolders) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Maps/Download")));
-    Write(QStringLiteral("Maps/DotA.w3x"), "x");
+    Write(QStringLiteral("Maps/RuneWard.w3x"), "x");
     struct Case {
         QString path;
         QString name;
         bool exists;
     } cases[] = {
-        {Win(QStringLiteral("MAPS/DOTA.W3X")), QStringLiteral("dota.w3x"), true},
-        {Win(QStringLiteral("maps/dota.w3x")), QStringLiteral("other.w3x"), false},
+        {Win(QStringLiteral("MAPS/RUNEWARD.W3X")), QStringLiteral("runeward.w3x"), true},
+        {Win(QStringLiteral("maps/runeward.w3x")), QStringLiteral("other.w3x"), false},
         {Win(QStringLiteral("maps/download")), QStringLiteral("download"), false},
         {Win(QStringLiteral("maps/none.w3x")), QStringLiteral("none.w3x"), false},
-        {Win(QStringLiteral("maps/*.w3x")), QStringLiteral("DotA.w3x"), true},
+        {Win(QStringLiteral("maps/*.w3x")), QStringLiteral("RuneWard.w3x"), true},
         {Win(QStringLiteral("maps/none.w3x")), QString(), true},
-        {Win(QStringLiteral("maps/dota.w3x")), QString(), true},
+        {Win(QStringLiteral("maps/runeward.w3x")), QString(), true},
     };
     for (const auto& c : cases) EXPECT_EQ(korvath::Is_File_Exist(c.path, c.name), c.exists) << c.path.toStdString();
 }

@@ -27,7 +27,7 @@ protected:
         platform::SetProgramFolder(dir_.path());
         korvath::SetLogSink([this](const QString& line) { log_ << line; });
         korvath::Catalog() = {};
-        for (const char* ex : {"war3.exe", "dota.exe"}) {
+        for (const char* ex : {"war3.exe", "runeward.exe"}) {
             korvath::GameInfo game;
             game.id = static_cast<int32_t>(korvath::Catalog().GameList.count() + 1);
             game.ex = QString::fromLatin1(ex);
@@ -96,7 +96,7 @@ TEST_F(UserConfigFile, FirstStartCreatesTheDefaultFile) {
     EXPECT_STREQ(root.child("Game").attribute("n").value(), "2");
     EXPECT_EQ(Names(root.child("Game")), (QStringList{"g1", "g2"}));
     EXPECT_EQ(Attributes(root.child("Game").child("g2")), (QStringList{"id", "exe", "gamepath"}));
-    EXPECT_STREQ(root.child("Game").child("g2").attribute("exe").value(), "dota.exe");
+    EXPECT_STREQ(root.child("Game").child("g2").attribute("exe").value(), "runeward.exe");
     EXPECT_EQ(Attributes(root.child("User")), (QStringList{"n", "list"}));
     EXPECT_STREQ(root.child("User").attribute("list").value(), "");
 
@@ -251,12 +251,12 @@ TEST_F(UserConfigFile, MissingPerGameValuesLoadAsDefaultKeysAndZeroSwitches) {
 }
 
 TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
-    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/dota.exe");
+    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
     UserConfig().GameCfgList.at(2)->args = QStringLiteral("-window");
     korvath::SaveGameCfg(2);
     korvath::SaveGameCfg(3);
     NewRun();
-    EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/dota.exe"));
+    EXPECT_EQ(UserConfig().GameCfgList.at(2)->gamepath, QString::fromUtf8("/游戏/runeward.exe"));
     EXPECT_EQ(UserConfig().GameCfgList.at(2)->args, QStringLiteral("-window"));
     EXPECT_EQ(Attributes(Load().child("Game").child("g2")), (QStringList{"id", "exe", "gamepath", "args"}));
 }
@@ -282,15 +282,16 @@ TEST_F(UserConfigFile, AStartRemovesCopiesLeftByAnInterruptedSaveAndNothingElse)
 }
 
 TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
-    // 32767 games in the catalogue and in the file: every loop over them must
-    // end at the last one rather than wrap to negative numbers.
+    // 32767 games in the catalogue: every loop over them must end at the last
+    // one rather than wrap to negative numbers. The file's game list claims
+    // as many and holds one: it gets the entry it holds, no more.
     korvath::Catalog().GameList.resize(32767);
     WriteFile("<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"0\"/>"
-              "<Game n=\"32767\"><g32767 id=\"32767\" exe=\"last.exe\"/></Game>"
+              "<Game n=\"32767\"><g1 id=\"1\" exe=\"first.exe\"/></Game>"
               "<User n=\"1\" list=\"1\"><u1 name=\"a\" showhp32767=\"0\"/></User></root>");
     NewRun();
-    EXPECT_EQ(UserConfig().GameCfgCount(), 32767);
-    EXPECT_EQ(UserConfig().GameCfgList.at(32767)->exe, QStringLiteral("last.exe"));
+    ASSERT_EQ(UserConfig().GameCfgCount(), 1);
+    EXPECT_EQ(UserConfig().GameCfgList.at(1)->exe, QStringLiteral("first.exe"));
     EXPECT_EQ(*UserConfig().CurrentUser()->showhp.at(32767), 0);
     EXPECT_EQ(UserConfig().CurrentUser()->showhp.count(), 32767);
     // A server layout for a game the table lacks looks through all of it and stops.

@@ -146,6 +146,26 @@ TEST_F(GifViewTest, FilesBeyondTheLimitsFailToLoad) {
     EXPECT_TRUE(view.LoadAnimatedGIF_Array(Gif(std::vector<GifWriterFrame>(100, Frame(0, 0, 1, 1, 1)))));
 }
 
+TEST_F(GifViewTest, AFileIsNoLargerThanItsImageDataCanFill) {
+    // A 3000-pixel row and a 3000-pixel column make a strip of 3001 x 3000
+    // pixels; a pixel far out makes a logical size of 4000 x 4000 (composited
+    // at four bytes each). Both are within the fixed limits, from files of
+    // some hundred bytes.
+    GifFile file;
+    const Bytes strip = Gif({Frame(0, 0, 3000, 1, 1), Frame(0, 0, 1, 3000, 2)});
+    const Bytes far = Gif({Frame(0, 0, 1, 1, 1), Frame(3999, 3999, 1, 1, 2)});
+    for (const Bytes& gif : {strip, far}) {
+        EXPECT_LT(gif.size(), 400u);
+        EXPECT_EQ(file.Parse(gif), 0);
+        EXPECT_FALSE(view.LoadAnimatedGIF_Array(gif));
+    }
+    // The densest data the client's encoder writes, one colour over
+    // 2048 x 2048 pixels, loads.
+    const Bytes solid = Gif({Frame(0, 0, 2048, 2048, 3)});
+    EXPECT_EQ(file.Parse(solid), 1);
+    EXPECT_TRUE(view.LoadAnimatedGIF_Array(solid));
+}
+
 TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {
     int ended = 0;
     view.LoopsEnded = [&] { ++ended; };

@@ -1,6 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "client/net/MsgFrame.h"
+#include "client/video/OfferedVideo.h"
 #include "platform/dunmere/DunmereLibrary.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
@@ -162,6 +163,61 @@ TEST_F(StartGameVideoTest, ARoomOnAnotherServerMovesTheLink) {
     StartGameVideo(1, 1);
     EXPECT_EQ(connects, (QList<QPair<QString, int32_t>>{{"127.0.0.1", 9999}, {"127.0.0.2", 9999}}));
     EXPECT_TRUE(korvath::Video().videoLinkConnected);
+}
+
+// The offer to War3 goes once War3 is done with the video: when the War3
+// seen in it has left it (replay over, game left or War3 closed), or when the
+// game started for it has ended, joined or not. A newer offer outlives the
+// video War3 is still leaving.
+TEST_F(StartGameVideoTest, TheOfferGoesOnceWar3IsDoneWithTheVideo) {
+    enum Event { kOffer, kWar3In, kGameEnded };
+    struct Step {
+        Event event;
+        int32_t value;  // the list entry offered, the vid War3 is in (0 none), the game that ended
+        bool withdrawn;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the replay ends",
+         {{kOffer, 1, false}, {kWar3In, 0, false}, {kWar3In, 1, false}, {kWar3In, 1, false}, {kWar3In, 0, true},
+          {kWar3In, 0, false}, {kGameEnded, 1, false}}},
+        {"War3 ends before it joined",
+         {{kOffer, 1, false}, {kWar3In, 0, false}, {kGameEnded, 2, false}, {kGameEnded, 1, true}, {kWar3In, 0, false}}},
+        {"a newer offer",
+         {{kOffer, 1, false}, {kWar3In, 1, false}, {kOffer, 2, false}, {kWar3In, 1, false}, {kWar3In, 0, false},
+          {kWar3In, 2, false}, {kWar3In, 0, true}}},
+        {"nothing offered", {{kWar3In, 1, false}, {kWar3In, 0, false}, {kGameEnded, 1, false}}},
+    };
+    korvath::VideoInfos().VideoInfoList.append(Listed(1001, 1, QStringLiteral("决赛")));
+    korvath::VideoInfos().VideoInfoList.append(Listed(1002, 1, QStringLiteral("半决赛")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoList().offered = {};
+        library_.joined = 0;
+        int i = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(i++);
+            clock_.Advance(2000);  // past the guard against repeated starts
+            library_.calls.clear();
+            switch (step.event) {
+            case kOffer:
+                StartGameVideo(1, static_cast<int16_t>(step.value));
+                ASSERT_TRUE(library_.calls.contains(QStringLiteral("KSW_AddActiveVideo(1, %1)").arg(step.value)));
+                library_.calls.clear();
+                break;
+            case kWar3In:
+                library_.joined = step.value;
+                korvath::WatchOfferedVideo();
+                break;
+            case kGameEnded:
+                korvath::OfferedGameEnded(step.value);
+                break;
+            }
+            EXPECT_EQ(library_.calls, step.withdrawn ? QStringList{"KSW_ClearActiveVideo(1)"} : QStringList{});
+        }
+    }
 }
 
 }  // namespace

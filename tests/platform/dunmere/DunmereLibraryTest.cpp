@@ -1,19 +1,26 @@
 #include "platform/dunmere/DunmereLibrary.h"
 
 #include "platform/paths/ProgramPaths.h"
+#include "tests/platform/dunmere/SocketQueue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::DunmereLibrary;
+using platform::test::WaitUntilEmptied;
 
 QString StagedLibrary() {
     return QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(DunmereLibrary::FileName());
@@ -33,6 +40,23 @@ protected:
     QNetworkDatagram ServerReceive() {
         if (!server_.hasPendingDatagrams() && !server_.waitForReadyRead(3000)) return {};
         return server_.receiveDatagram();
+    }
+
+    // The library's socket in this process: the UDP socket on the port the
+    // server saw its datagrams come from; -1 when there is none.
+    static int LibrarySocket(quint16 port) {
+        QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QString& name : descriptors.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+            const int fd = name.toInt();
+            int type = 0;
+            socklen_t typeSize = sizeof type;
+            sockaddr_in address{};
+            socklen_t size = sizeof address;
+            if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_DGRAM) continue;
+            if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) continue;
+            if (address.sin_family == AF_INET && ntohs(address.sin_port) == port) return fd;
+        }
+        return -1;
     }
 
     // Waits for the library to receive a datagram, polling as the client's
@@ -76,20 +100,32 @@ TEST_F(DunmereLibraryTest, ReceiveReturnsAtOnceAndNeverMoreThan6001Bytes) {
     EXPECT_EQ(LibraryReceive().size(), 6001);
 }
 
-TEST_F(DunmereLibraryTest, ABurstLargerThanTheSystemsSocketBufferArrivesWholeAndInOrderWhenReadLate) {
+// A burst of four times the socket buffer a default machine grants, while the
+// caller reads nothing: the library's thread empties the socket as it fills,
+// and everything waits for the caller in order. The server sends a quarter of
+// the buffer at a time, as much as the buffer holds while the thread waits to
+// run, and goes on once the thread has emptied the socket.
+TEST_F(DunmereLibraryTest, ABurstOfSeveralSocketBuffersArrivesWholeAndInOrderWhenReadLate) {
     library_.UDP_Send("hello");
     const QNetworkDatagram request = ServerReceive();
-    // About 2.4 MB while the caller reads nothing: ten times what the
-    // system's default socket buffer holds.
-    constexpr int kBurst = 400;
-    for (int i = 0; i < kBurst; ++i) {
-        QByteArray datagram(6000, static_cast<char>('a' + i % 26));
+    const int socket = LibrarySocket(request.senderPort());
+    ASSERT_GE(socket, 0);
+    const int granted = platform::test::GrantReceiveBuffer(socket, platform::test::kDefaultReceiveBufferMax);
+    ASSERT_GT(granted, 0);
+    constexpr int kSize = 6000;
+    const int slice = std::max(1, granted / 4 / kSize);
+    const int burst = 4 * granted / kSize;
+    for (int i = 0; i < burst; ++i) {
+        QByteArray datagram(kSize, static_cast<char>('a' + i % 26));
         datagram.replace(0, 4, QByteArray::number(i).rightJustified(4, '0'));
-        ASSERT_EQ(server_.writeDatagram(datagram, request.senderAddress(), request.senderPort()), 6000) << i;
+        ASSERT_EQ(server_.writeDatagram(datagram, request.senderAddress(), request.senderPort()), kSize) << i;
+        if ((i + 1) % slice == 0) {
+            ASSERT_TRUE(WaitUntilEmptied(socket)) << "nothing empties the socket; datagram " << i;
+        }
     }
-    for (int i = 0; i < kBurst; ++i) {
+    for (int i = 0; i < burst; ++i) {
         const QByteArray got = LibraryReceive();
-        ASSERT_EQ(got.size(), 6000) << "datagram " << i << " of " << kBurst << " lost";
+        ASSERT_EQ(got.size(), kSize) << "datagram " << i << " of " << burst << " lost";
         ASSERT_EQ(got.left(4).toInt(), i);
         ASSERT_EQ(got.at(5), static_cast<char>('a' + i % 26));
     }
@@ -113,7 +149,10 @@ TEST_F(DunmereLibraryTest, ConnectingAgainMovesToTheNewServerAndCloseEndsSending
     ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0));
     library_.UDP_Send("hello");
     const QNetworkDatagram request = ServerReceive();
+    const int socket = LibrarySocket(request.senderPort());
+    ASSERT_GE(socket, 0);
     server_.writeDatagram(QByteArray("unread"), request.senderAddress(), request.senderPort());
+    ASSERT_TRUE(WaitUntilEmptied(socket)) << "the library holds the datagram before the new connection";
     ASSERT_EQ(library_.UDP_Connect(QStringLiteral("localhost"), other.localPort()), 0);
     library_.UDP_Send("moved");
     ASSERT_TRUE(other.waitForReadyRead(3000));

@@ -111,17 +111,40 @@ TEST(PictureLoaderTest, ASizeBeyondThePictureLimitsIsRefusedBeforeAnyAllocation)
     ASSERT_EQ(tiny.size(), 35u);
     EXPECT_FALSE(LoadPictureFromBytes(tiny.data(), tiny.size()));
 
-    // The decoder itself refuses such a size, and a negative one, and leaves
-    // no indices behind; the largest allowed size still decodes.
-    const Bytes data{0x44, 0x01};
+    // About 200 bytes stating 7900 x 7900 (62 M pixels, below the fixed limit)
+    // as the image or as the screen around a 4 x 1 image: no data of that
+    // length fills so much.
+    Bytes data(151, 0);
+    data[0] = 150;
+    const Bytes image = Gif("GIF89a", 7900, 7900, 0, data);
+    Bytes screen = Gif("GIF89a", 4, 1, 0, data);
+    screen[6] = screen[8] = uint8_t(7900 & 0xFF);
+    screen[7] = screen[9] = uint8_t(7900 >> 8);
+    for (const Bytes& gif : {image, screen}) {
+        EXPECT_LT(gif.size(), 250u);
+        EXPECT_FALSE(LoadPictureFromBytes(gif.data(), gif.size()));
+    }
+    const Bytes fits = Gif("GIF89a", 4, 1, 0, data);
+    EXPECT_TRUE(LoadPictureFromBytes(fits.data(), fits.size())) << "the same data as a 4 x 1 picture";
+
+    // The decoder refuses a size beyond what its data can fill (2 bytes:
+    // 16 codes of at most 4096 / 12 pixels a bit), beyond the fixed limit even
+    // for data that could fill it, and a negative size; it leaves no indices.
+    const Bytes two{0x44, 0x01};
+    const std::vector<uint8_t> plenty(24576, 0);  // can fill 64 Mi pixels
+    ASSERT_EQ(MostPixelsOfImageData(two.size()), 5461);
+    ASSERT_EQ(MostPixelsOfImageData(plenty.size()), kMaxPicturePixels);
     struct Case {
+        const Bytes& data;
         int32_t width;
         int32_t height;
         bool decodes;
-    } cases[] = {{65535, 65535, false}, {-1, 4, false}, {4, -1, false}, {8192, 8193, false}, {8192, 8192, true}, {0, 3, true}};
+    } cases[] = {{two, 65535, 65535, false}, {two, -1, 4, false},      {two, 4, -1, false},
+                 {two, 5461, 1, true},       {two, 5462, 1, false},    {two, 1, 5462, false},
+                 {two, 0, 3, true},          {plenty, 8192, 8192, true}, {plenty, 8192, 8193, false}};
     for (const Case& c : cases) {
         std::vector<uint8_t> indices{7};
-        EXPECT_EQ(DecodeGifImageData(data, 2, c.width, c.height, false, indices), c.decodes) << c.width << "x" << c.height;
+        EXPECT_EQ(DecodeGifImageData(c.data, 2, c.width, c.height, false, indices), c.decodes) << c.width << "x" << c.height;
         EXPECT_EQ(indices.size(), c.decodes ? size_t(c.width) * size_t(c.height) : 0u) << c.width << "x" << c.height;
     }
 }

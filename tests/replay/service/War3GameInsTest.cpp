@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -298,6 +301,7 @@ TEST_F(War3GameInsTest, LoadingMovesThroughItsStates)
     EXPECT_EQ(instance.LastStartTime(), 200u);
     EXPECT_EQ(instance.StartPackTime(), 1000u + kCountdownEndAt);
     EXPECT_TRUE(wire.Take().empty());
+    EXPECT_EQ(server->RunPass(), 210u) << "the skip rule wakes the service thread";
     PassAt(210);  // 110 ms without a send: the gap to "player loaded" is skipped
     EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kPlayerLoaded}));
     EXPECT_EQ(instance.StartPackTime(), 1000u + kPlayerLoadedAt);
@@ -328,9 +332,10 @@ TEST_F(War3GameInsTest, PacingFollowsTheClockTheSpeedAndTheSkipRule)
 {
     const PacingCase cases[] = {
         {"speed 2: a pack 1000 ms on is due 500 ms on", 2.0f, false, 1000, 500, "Send_Nor"},
-        {"speed 1: the idle refresh waits out a gap", 1.0f, false, 5000, 5000, "Send_Nor"},
-        {"speed 0.5: skipped 54.5 ms after a send", 0.5f, false, 5000, 70, "Send_Skp"},
-        {"Loaded: no idle refresh, skipped after 109 ms", 1.0f, true, 5000, 120, "Send_Skp"},
+        {"speed 1: a gap is waited out", 1.0f, false, 5000, 5000, "Send_Nor"},
+        {"speed 0.5: a gap takes twice its length", 0.5f, false, 1000, 2000, "Send_Nor"},
+        {"Loaded: the loading stretch is skipped 109 ms after a send", 1.0f, true, 5000, 120, "Send_Skp"},
+        {"Loaded at speed 0.5: skipped 54.5 ms after a send", 0.5f, true, 5000, 70, "Send_Skp"},
     };
     int32_t vid = 100;
     for (const PacingCase& c : cases) {
@@ -364,8 +369,8 @@ TEST_F(War3GameInsTest, PacingFollowsTheClockTheSpeedAndTheSkipRule)
 }
 
 // The service thread sleeps until the next paced pack is due: the pass
-// reports the first millisecond at which the pacing rule (or, sooner, the
-// skip rule) lets the pack go; the lobby reports nothing.
+// reports the first millisecond at which the pacing rule lets the pack go;
+// the lobby reports nothing.
 TEST_F(War3GameInsTest, APassReportsWhenTheNextPackIsDue)
 {
     Load({{5000, war3::JoinAccept(1)}, {5000, war3::Actions(100)}, {5050, war3::Actions(100)}, {5400, war3::Actions(100)}},
@@ -381,10 +386,62 @@ TEST_F(War3GameInsTest, APassReportsWhenTheNextPackIsDue)
     EXPECT_EQ(server->RunPass(), 10050u) << "not yet due at 10040";
     EXPECT_EQ(wire.Take().size(), 2u);
     time.Advance(10);
-    EXPECT_EQ(server->RunPass(), 10050u + 110u) << "400 ms ahead: the skip rule, 109 ms after the send, comes first";
+    EXPECT_EQ(server->RunPass(), 10400u) << "350 ms ahead, however long the gap";
     EXPECT_EQ(Types(wire.Take()), (std::vector<uint8_t>{war3::kActions}));
-    server->SpeedUp(0);  // 1.5, re-anchored on the pack of 5050 at 10060
-    EXPECT_EQ(server->RunPass(), 10050u + 164u) << "at 1.5 the skip waits 163.5 ms";
+    server->SpeedUp(0);  // 1.5, re-anchored on the pack of 5050 at 10050
+    EXPECT_EQ(server->RunPass(), 10050u + 234u) << "at 1.5 the 350 ms take 233.3 ms";
+}
+
+// The thread may wake late and unevenly. Whatever the speed, each paced pack
+// goes out on the first pass at or after the join time plus its distance from
+// the first pack divided by the speed (one pack a pass): never sooner, and no
+// pause of the recording is cut short.
+TEST_F(War3GameInsTest, GapsTakeTheirLengthOverTheSpeedHoweverLateThePassesCome)
+{
+    constexpr uint32_t kFirst = 5000;
+    // Slots 100 ms apart, a pause of 3100 ms, slots 250 ms apart.
+    std::vector<uint32_t> times;
+    for (uint32_t at = kFirst; at <= kFirst + 900; at += 100) times.push_back(at);
+    for (uint32_t at = kFirst + 4000; at <= kFirst + 6000; at += 250) times.push_back(at);
+    std::vector<RecordedPack> packs{{kFirst, war3::JoinAccept(1)}};
+    for (const uint32_t at : times) packs.push_back({at, war3::Actions(100)});
+    const uint32_t passGaps[] = {7, 23, 95, 131};
+
+    int32_t vid = 300;
+    for (const float speed : {0.5f, 1.0f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        Load(packs, true, ++vid);
+        Wire other;
+        War3GameIns& instance = server->AdmitGame(&other.record);
+        while (instance.Speed() < speed) server->SpeedUp(0);
+        while (instance.Speed() > speed) server->SpeedDown(0);
+        other.Send(war3::JoinRequest(static_cast<uint32_t>(vid), "Watcher"));
+        const uint32_t joined = ClockNow() + 1000;
+        PassAt(joined);
+        ASSERT_EQ(Types(other.Take()), (std::vector<uint8_t>{war3::kJoinAccept}));
+
+        std::vector<uint32_t> passes;
+        std::vector<uint32_t> sent;
+        for (size_t k = 0; server->InstanceCount() > 0 && k < 1000; ++k) {
+            PassAt(ClockNow() + passGaps[k % std::size(passGaps)]);
+            passes.push_back(ClockNow());
+            for (const uint8_t type : Types(other.Take())) {
+                if (type == war3::kActions) sent.push_back(ClockNow());
+            }
+        }
+        EXPECT_EQ(server->InstanceCount(), 0u) << "the replay ends";
+
+        // 0 where no pass came that late.
+        std::vector<uint32_t> expected;
+        auto pass = passes.begin();
+        for (const uint32_t at : times) {
+            const auto due = joined + static_cast<uint32_t>(std::ceil((at - kFirst) / speed));
+            pass = std::find_if(pass, passes.end(), [due](uint32_t p) { return p >= due; });
+            expected.push_back(pass == passes.end() ? 0 : *pass++);
+        }
+        EXPECT_EQ(sent, expected);
+    }
+    EXPECT_EQ(CountLogged("Send_Skp"), 0u);
 }
 
 // A live video at a raised speed whose next pack is within 300000 ms of the

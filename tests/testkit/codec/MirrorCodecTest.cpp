@@ -18,7 +18,7 @@ QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).r
 
 std::string Show(const QStringList& fields) { return fields.join(QLatin1Char('|')).toStdString(); }
 
-const QStringList kHost{"17", "alice", "4294967295", "0", "1", "2", "10", "4", "0", "300", "dota", "", "red"};
+const QStringList kHost{"17", "alice", "4294967295", "0", "1", "2", "10", "4", "0", "300", "rune", "", "red"};
 
 class MirrorCodecTest : public ::testing::Test {
 protected:

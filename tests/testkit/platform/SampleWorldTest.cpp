@@ -153,7 +153,7 @@ TEST_F(SampleWorldTest, ANewHostFillsAndItsMembersGetReady) {
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
     QNetworkAccessManager net;
-    const QString name = QStringLiteral("ChengHai_3C_8.3.w3x");
+    const QString name = QStringLiteral("Tidecliff_3C_8.3.w3x");
     std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(web_.Host().Url(QStringLiteral("/maps/") + name))));
     ASSERT_TRUE(WaitUntil([&] { return reply->isFinished(); }, 20000));
     const QByteArray bytes = reply->readAll();

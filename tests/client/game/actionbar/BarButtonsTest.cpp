@@ -90,13 +90,31 @@ TEST_F(BarButtonsTest, QuickEnterJoinsTheFirstJoinableHost) {
     EXPECT_EQ(Sent()[0].second.mid(20), Hex("01 00 00 00 00"));
 }
 
-TEST_F(BarButtonsTest, QuickEnterWithAFailingMapCheckTriesEveryCandidateThenCreatesNothing) {
+// The checks (and a missing map's search of the map folders) run once a
+// click, whether they pass or fail and however many hosts are open.
+TEST_F(BarButtonsTest, QuickEnterRunsTheGameChecksOnceAClick) {
     for (int16_t i = 0; i < 3; ++i) PutHost(i, static_cast<int16_t>(30 + i), QStringLiteral("主机")).maxPlayers = 10;
     int mapChecks = 0;
-    GameFileChecks().checkGameMap = [&mapChecks](int32_t, int16_t) { return ++mapChecks, false; };
+    bool mapFound = false;
+    GameFileChecks().checkGameMap = [&](int32_t, int16_t) { return ++mapChecks, mapFound; };
     EnterWar().iBtEnter_Click(0);
-    EXPECT_EQ(mapChecks, 4) << "one per candidate and one before creating";
-    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(mapChecks, 1);
+    EXPECT_TRUE(Sent().isEmpty()) << "no host joined, none created";
+
+    mapFound = true;
+    mapChecks = 0;
+    EnterWar().iBtEnter_Click(0);
+    EXPECT_EQ(mapChecks, 1);
+    ASSERT_EQ(Sent().size(), 1);
+    EXPECT_EQ(Sent()[0].first, 67);
+    EXPECT_EQ(Sent()[0].second.left(4), Hex("07 00 1E 00"));
+
+    for (HostRecord& host : Hosts().RoomHosts) host.players = host.maxPlayers;
+    mapChecks = 0;
+    EnterWar().iBtEnter_Click(0);
+    EXPECT_EQ(mapChecks, 1) << "once, before creating";
+    ASSERT_EQ(Sent().size(), 2);
+    EXPECT_EQ(Sent()[1].first, 65);
 }
 
 TEST_F(BarButtonsTest, QuickEnterInAWarTeamRoomNeedsTheUsersSide) {

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(SettingsEditorTest, RefreshTakesTheHostsValuesOver) {
-    EXPECT_EQ(editor().mapCaption, QStringLiteral("DotA_Allstars_6.83d.w3x"));
+    EXPECT_EQ(editor().mapCaption, QStringLiteral("DotA_Runeward_6.83d.w3x"));
     EXPECT_EQ(editor().cmdCaption, QStringLiteral("ap"));
     EXPECT_EQ(editor().lastMap, editor().mapCaption);
     EXPECT_EQ(editor().lastCmd, QStringLiteral("ap"));

@@ -59,7 +59,7 @@ TEST_F(MapsFixture, GetUsefulPathAcceptsOnlyAUsableWar3) {
         bool kept;
     };
     const Case cases[] = {
-        {QStringLiteral("D:\\Recycled\\a.exe"), "StarCraft.exe", true},
+        {QStringLiteral("D:\\Recycled\\a.exe"), "StarVoyage.exe", true},
         {Path(QStringLiteral("game/war3.exe")), "WAR3.EXE", true},
         {Path(QStringLiteral("home/.local/share/Trash/files/w/War3.exe")), "War3.exe", false},
         {program + QStringLiteral("/war3files/war3.exe"), "War3.exe", false},
@@ -74,20 +74,20 @@ TEST_F(MapsFixture, GetUsefulPathAcceptsOnlyAUsableWar3) {
 
 TEST_F(MapsFixture, CheckGameMapFindsTheMapOrOffersIt) {
     const QString maps = Path(QStringLiteral("War3/Maps"));
-    const QString offer = QStringLiteral("frmmapdown.Display(DotA 6.83.w3x,http://maps.example/dota.w3x,100,"
-                                         "0123456789abcdef0123456789abcdef,%1/Download/DotA 6.83.w3x)")
+    const QString offer = QStringLiteral("frmmapdown.Display(RuneWard 6.83.w3x,http://maps.example/runeward.w3x,100,"
+                                         "0123456789abcdef0123456789abcdef,%1/Download/RuneWard 6.83.w3x)")
                               .arg(maps);
     EXPECT_FALSE(CheckGameMap(1, 5)) << "no Maps folder yet";
     EXPECT_TRUE(QFileInfo(maps + QStringLiteral("/Download")).isDir());
     EXPECT_EQ(calls_, QStringList{offer});
 
-    File(QStringLiteral("War3/Maps/Download/DotA 6.83.w3x"), 99);
-    File(QStringLiteral("War3/Maps/dota 6.83.w3x"), 100);
+    File(QStringLiteral("War3/Maps/Download/RuneWard 6.83.w3x"), 99);
+    File(QStringLiteral("War3/Maps/runeward 6.83.w3x"), 100);
     calls_.clear();
     EXPECT_FALSE(CheckGameMap(1, 5)) << "another size, another letter case";
     EXPECT_EQ(calls_, QStringList{offer});
 
-    File(QStringLiteral("War3/Maps/a/b/DotA 6.83.w3x"), 100);
+    File(QStringLiteral("War3/Maps/a/b/RuneWard 6.83.w3x"), 100);
     calls_.clear();
     EXPECT_TRUE(CheckGameMap(1, 5));
     EXPECT_TRUE(calls_.isEmpty());
@@ -127,7 +127,7 @@ TEST_F(MapsFixture, CheckGameMapByIdTakesTheFirstGroupThatHoldsTheId) {
 }
 
 TEST_F(MapsFixture, TheSampleWar3MapsAreAnOldVersionAndADeepOne) {
-    testkit::SampleMaps::MakeWar3Maps(Path(QStringLiteral("War3")), QStringLiteral("DotA 6.83.w3x"), 60,
+    testkit::SampleMaps::MakeWar3Maps(Path(QStringLiteral("War3")), QStringLiteral("RuneWard 6.83.w3x"), 60,
                                       QStringLiteral("Second.w3x"), 20);
     EXPECT_FALSE(CheckGameMap(1, 5)) << "the old version";
     EXPECT_TRUE(CheckGameMapById(1, 2002)) << "three folders deep";

@@ -7,6 +7,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "client/ui/widgets/PlainMessageBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/FaultyHttpHost.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QMouseEvent>
 
 #include <sys/inotify.h>
@@ -249,14 +252,34 @@ TEST_F(MapDownWindowTest, CancelAndASecondOfferDuringATransfer) {
 }
 
 TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {
+    // The question as the user sees it: the client's own box, whose answer
+    // goes back to the window.
+    korvath::SetSystemMessageBoxHandler([this](const korvath::SystemBox& box) {
+        questions_ << box.title + QLatin1Char('|') + box.text;
+        korvath::ShowPlainMessageBox(box);
+    });
     maps_.SetFault(QStringLiteral("good.w3x"), SampleMaps::Fault::NotFound);
     Offer(QStringLiteral("good.w3x"), 4000, QString());
     Click(window_->imgBut[0]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !questions_.isEmpty(); }, 10000));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Korvath对战平台"), questions_.first().section(QLatin1Char('|'), 1),
-                    QMessageBox::Yes | QMessageBox::No);
-    korvath::test::SaveScreenshot(box, QStringLiteral("mapdown_failure_question"));
-    Answer(false);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
+        }
+        return box != nullptr;
+    }, 10000));
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_EQ(box->text(), questions_.first().section(QLatin1Char('|'), 1));
+    QStringList captions;
+    for (QAbstractButton* button : box->buttons()) captions << button->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+    EXPECT_FALSE(korvath::test::SaveScreenshot(*box, QStringLiteral("mapdown_failure_question")).isEmpty());
+    // 是 reaches the window through the box: the manual download page opens.
+    QPointer<QMessageBox> open(box);
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_TRUE(testkit::WaitUntil([&] { return open.isNull(); }, 10000)) << "the answer closes the box";
+    EXPECT_EQ(opened_, QStringList{QStringLiteral("http://web.example/battle")});
 }
 
 }  // namespace

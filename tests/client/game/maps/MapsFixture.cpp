@@ -59,9 +59,9 @@ void MapsFixture::SetUp() {
     korvath::MapGroup first;
     first.id = 7;
     first.num = 2;
-    first.mna = Items({S("DotA 6.83.w3x"), S("Shared.w3x")});
+    first.mna = Items({S("RuneWard 6.83.w3x"), S("Shared.w3x")});
     first.msi = Items<int32_t>({100, 30});
-    first.dl1 = Items({S("http://maps.example/dota.w3x"), S("http://maps.example/shared.w3x")});
+    first.dl1 = Items({S("http://maps.example/runeward.w3x"), S("http://maps.example/shared.w3x")});
     first.mid = Items<int16_t>({1001, 3003});
     first.md5 = Items({S("0123456789abcdef0123456789abcdef"), QString()});
     korvath::MapGroup second;
@@ -85,14 +85,14 @@ void MapsFixture::SetUp() {
     war3.roomCount = 1;
     war3.rooms.append(room);
     korvath::Catalog().GameList.append(war3);
-    korvath::GameInfo dota;
-    dota.id = 2;
-    dota.ex = QStringLiteral("dota.exe");
-    korvath::Catalog().GameList.append(dota);
+    korvath::GameInfo runeward;
+    runeward.id = 2;
+    runeward.ex = QStringLiteral("runeward.exe");
+    korvath::Catalog().GameList.append(runeward);
 
     korvath::GameCfg war3Cfg{1, QStringLiteral("War3.exe"), Path(QStringLiteral("War3/War3.exe")), QString()};
-    korvath::GameCfg dotaCfg{2, QStringLiteral("dota.exe"), QString(), QString()};
-    korvath::UserConfig().GameCfgList = Items({dotaCfg, war3Cfg});
+    korvath::GameCfg runewardCfg{2, QStringLiteral("runeward.exe"), QString(), QString()};
+    korvath::UserConfig().GameCfgList = Items({runewardCfg, war3Cfg});
 }
 
 void MapsFixture::TearDown() {

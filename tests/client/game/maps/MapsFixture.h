@@ -26,7 +26,7 @@ private:
     QStringList& calls_;
 };
 
-// A scratch folder as the program folder, War3 (id 1, "War3.exe") and DotA
+// A scratch folder as the program folder, War3 (id 1, "War3.exe") and Runeward
 // (id 2) in the catalogue, War3's room 5 on map group 1 and the user's
 // configuration with both games' records; the settings and download windows
 // recorded.

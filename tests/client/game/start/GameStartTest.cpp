@@ -244,12 +244,15 @@ TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
-// "<Game n="32767">" with no entry for the game: the lookup of the
-// configured program ends (a 16-bit counter would wrap and never reach it).
+// 32767 game entries, none for the game: the lookup of the configured
+// program ends (a 16-bit counter would wrap and never reach it).
 TEST_F(GameStartTest, AGameCountOf32767EndsTheWatchsRestoreAndTheStart) {
+    QByteArray games;
+    for (int i = 1; i <= 32767; ++i)
+        games += "<g" + QByteArray::number(i) + " id=\"7\" exe=\"Other.exe\" gamepath=\"\"/>";
     WriteFile(program_ + QStringLiteral("/userconfig.xml"),
-          "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"32767\">"
-          "<g1 id=\"7\" exe=\"Other.exe\" gamepath=\"\"/></Game><User n=\"0\" list=\"\"/></root>");
+          "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<root><Ver v=\"2\"/><Ser s=\"0\"/><Game n=\"32767\">" + games +
+              "</Game><User n=\"0\" list=\"\"/></root>");
     UserConfig() = {};
     InitCfg(2);
     ASSERT_EQ(UserConfig().GameCfgCount(), 32767);

@@ -83,14 +83,14 @@ TEST_F(GameLinkTablesTest, EveryTypeWithASendTableHasItsGoldenBody) {
          Hex("05 00 01 00 07 00 00 00 09 00 00 00 0A 00 00 00 0B 00")},
         {"61 audio data: 4 + the text length", 61, {"5", "11", "abc"}, Hex("05 00 0B 00 61 62 63")},
         {"63 host list", 63, {"5", "42", "0"}, Hex("05 00 2A 00 00")},
-        {"65 create host, no options: 53", 65, {"5", "alice", "300", "dota", "0"},
-         Hex("05 00") + Text("alice", 16) + Hex("2C 01") + Text("dota", 32) + Hex("00")},
-        {"65 with two options: 53 + 5 x 2", 65, {"5", "alice", "300", "dota", "2", "3", "1234", "4", "7"},
-         Hex("05 00") + Text("alice", 16) + Hex("2C 01") + Text("dota", 32) + Hex("02  03 D2 04 00 00  04 07 00 00 00")},
-        {"66 host team without a password: 55", 66, {"5", "17", "alice", "300", "dota", "0"},
-         Hex("05 00 11 00") + Text("alice", 16) + Hex("2C 01") + Text("dota", 32) + Hex("00")},
-        {"66 with a password: 60, ending 03 and the password", 66, {"5", "17", "alice", "300", "dota", "1", "3", "1234"},
-         Hex("05 00 11 00") + Text("alice", 16) + Hex("2C 01") + Text("dota", 32) + Hex("01 03 D2 04 00 00")},
+        {"65 create host, no options: 53", 65, {"5", "alice", "300", "rune", "0"},
+         Hex("05 00") + Text("alice", 16) + Hex("2C 01") + Text("rune", 32) + Hex("00")},
+        {"65 with two options: 53 + 5 x 2", 65, {"5", "alice", "300", "rune", "2", "3", "1234", "4", "7"},
+         Hex("05 00") + Text("alice", 16) + Hex("2C 01") + Text("rune", 32) + Hex("02  03 D2 04 00 00  04 07 00 00 00")},
+        {"66 host team without a password: 55", 66, {"5", "17", "alice", "300", "rune", "0"},
+         Hex("05 00 11 00") + Text("alice", 16) + Hex("2C 01") + Text("rune", 32) + Hex("00")},
+        {"66 with a password: 60, ending 03 and the password", 66, {"5", "17", "alice", "300", "rune", "1", "3", "1234"},
+         Hex("05 00 11 00") + Text("alice", 16) + Hex("2C 01") + Text("rune", 32) + Hex("01 03 D2 04 00 00")},
         {"67 join host", 67, {"5", "17", "alice", "1", "0"}, Hex("05 00 11 00") + Text("alice", 16) + Hex("01 00 00 00 00")},
         {"68 host seat", 68, {"5", "17", "2", "6"}, Hex("05 00 11 00 02 06")},
         {"69 host ready", 69, {"5", "17", "2", "3"}, Hex("05 00 11 00 02 03")},
@@ -108,7 +108,7 @@ TEST_F(GameLinkTablesTest, StatedLengthsOfTheCatalogue) {
     EXPECT_EQ(EncodeBody(1, {"a", kHash, "000.001", kHash}).size(), 96);
     EXPECT_EQ(EncodeBody(2, {"a", "1", "1", "1", "0"}).size(), 28);
     for (int n : {0, 1, 3}) {
-        QStringList fields{"5", "alice", "300", "dota", QString::number(n)};
+        QStringList fields{"5", "alice", "300", "rune", QString::number(n)};
         for (int i = 0; i < n; ++i) fields << "3" << "99";
         EXPECT_EQ(EncodeBody(65, fields).size(), 53 + 5 * n) << n;
     }
