@@ -9,7 +9,7 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/WarTeamAssemblyWatch.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/clock/Clock.h"
 #include "platform/net/SocketControl.h"
 

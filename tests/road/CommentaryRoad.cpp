@@ -12,7 +12,7 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/app/ReplayLibrary.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"

@@ -28,6 +28,12 @@ struct GameStartState {
 GameStartState& GameStart();
 KORVATH_CALL_RECORD(GameStartState, GameStart);
 
+// Leaving a room: no match queue, no team kind or party role, no game begun.
+void LeaveRoomGame();
+// Logging out: the user's team record and the time of his last queue request
+// are forgotten; the match queue's state stays.
+void ForgetTeam();
+
 // True when the window in front belongs to a living War3 process ("War3.exe"
 // in any letter case); false with no window in front or no window service.
 bool IsWar3Foreground();

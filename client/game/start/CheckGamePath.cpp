@@ -4,7 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/game/GameFileChecks.h"
 #include "client/settings/SettingsForms.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include <QFileInfo>
 

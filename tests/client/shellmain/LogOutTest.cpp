@@ -9,6 +9,7 @@
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/MyWarTeam.h"
+#include "client/social/SocialLogOut.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
@@ -61,6 +62,12 @@ protected:
         };
         calls.loginInitFrame = [this] { calls_ << QStringLiteral("login initFrame"); };
         calls.selectListServer = [this] { calls_ << QStringLiteral("SelectListServer"); };
+        calls.forgetSocial = ForgetSocialUser;
+        calls.forgetRoomPlayers = ForgetRoomPlayers;
+        calls.forgetTeam = ForgetTeam;
+        calls.shutPrivateChats = ShutPrivateChats;
+        calls.forgetRoomVoice = ForgetRoomVoice;
+        calls.forgetScores = ForgetScores;
         InstallLogOutCalls(std::move(calls));
         RegisterChangeUserAction(timers_);
         UserInfo& me = ShellMain().MyInfo;

@@ -5,7 +5,7 @@
 #include "client/shellmain/ServerLines.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/net/SocketControl.h"
 
 #include <QLabel>
