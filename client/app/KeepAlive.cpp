@@ -28,7 +28,7 @@ void KeepAlive::ChatLink(uint32_t now) {
     UserInfo& me = ShellMain().MyInfo;
     if (me.chatId > 0) {
         const uint32_t since = platform::TicksBetween(me.chatTime, now);
-        if (since > kChatKeepAliveMs) SendMsg_102(me);
+        if (since > kChatKeepAliveMs) SendMsg_102(me.chatId);
         WarTeamWatch().Tick(now);
         if (since >= kChatLostMs && me.chatTime != 0) {
             // Cleared with the id, so the next login is not dropped at its first tick.

@@ -1,5 +1,6 @@
 #include "client/shellmain/LogOut.h"
 
+#include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/MainTimers.h"
@@ -88,7 +89,7 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     Running() = true;
     ShellMainState& shell = ShellMain();
     const LogOutCalls& w = LogOutWindows();
-    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo, kStateGone);
+    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo.chatId, kStateGone);
     // The old account's unread chats go with its war teams and friends: the
     // tray stops blinking for them.
     CallInstalled(w.forgetSocial, "forgetSocial");
@@ -105,7 +106,7 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
                             MainTimer::TimerUpdateState, MainTimer::timerRoomVoice}) {
         timers.SetOn(timer, false);
     }
-    shell.IsClosing = true;
+    Net().IsClosing = true;
     SendMsg_4(userId, 0, 0);
     CallInstalled(w.unhookMainWindow, "unhookMainWindow");
     CallInstalled(w.removeTrayIcon, "removeTrayIcon");

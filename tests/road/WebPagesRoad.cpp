@@ -3,6 +3,7 @@
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
+#include "client/net/NetState.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/frmpicHelp0.h"
@@ -123,7 +124,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     Click(box->ibtnNO);
     EXPECT_FALSE(box->isVisible());
     // Cancelled: no log-out began (it starts at once on OK) and the user stays.
-    EXPECT_FALSE(ShellMain().IsClosing);
+    EXPECT_FALSE(Net().IsClosing);
     EXPECT_EQ(ShellMain().MyInfo.account, tester_.account);
     EXPECT_TRUE(main.isVisible());
     SetUrlOpenerHook(nullptr);

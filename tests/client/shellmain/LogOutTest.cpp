@@ -3,6 +3,7 @@
 #include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/net/NetState.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
@@ -133,7 +134,7 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
     EXPECT_EQ(ShellMain().MyInfo.chatId, 0);
     EXPECT_TRUE(ShellMain().MyInfo.account.isEmpty());
-    EXPECT_TRUE(ShellMain().IsClosing);
+    EXPECT_TRUE(Net().IsClosing);
     EXPECT_EQ(MyWarTeam().TeamId, 0);
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerNum(), 0);
     EXPECT_EQ(PlayerLists().PlayerCache.UpperBound(), 0);
