@@ -29,6 +29,7 @@ struct RoomPageCalls;
 struct RoomVoiceCalls;
 struct RoomVoiceServices;
 struct TessinPumpCalls;
+struct UiKitCalls;
 struct VideoPageCalls;
 class EnterWarBar;
 struct ForegroundState;
@@ -49,7 +50,7 @@ using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
               PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomVoiceCalls,
-              RoomVoiceServices, TessinPumpCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
+              RoomVoiceServices, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
               HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.

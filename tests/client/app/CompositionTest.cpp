@@ -34,6 +34,7 @@
 #include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/video/CommentaryCalls.h"
 #include "client/video/LeadPageCalls.h"
 #include "client/video/RoomVoiceLibrary.h"
