@@ -27,7 +27,6 @@ struct RoomChatServices;
 struct RoomEntryCalls;
 struct RoomPageCalls;
 struct RoomVoiceCalls;
-struct RoomVoiceServices;
 struct TessinPumpCalls;
 struct UiKitCalls;
 struct VideoPageCalls;
@@ -50,7 +49,7 @@ using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
               PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomVoiceCalls,
-              RoomVoiceServices, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
+              TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
               HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.

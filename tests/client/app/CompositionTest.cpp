@@ -18,7 +18,6 @@
 #include "client/game/start/GameStart.h"
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/RoomPageCalls.h"
-#include "client/lobby/RoomVoice.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
 #include "client/shell/PlayerCardCalls.h"
