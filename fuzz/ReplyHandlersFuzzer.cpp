@@ -100,6 +100,9 @@ public:
         return sum;
     }
     void KSW_StopSoundRecord(uint8_t) override {}
+    void KSW_StartSoundRecord(uint8_t) override {}
+    void KSW_StartSoundPlay(uint8_t) override {}
+    void KSW_StopSoundPlay(uint8_t) override {}
 };
 
 QString& Folder() {

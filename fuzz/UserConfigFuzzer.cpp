@@ -3,7 +3,7 @@
 // game's settings back into it.
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "fuzz/common/FuzzSupport.h"
 #include "platform/paths/ProgramPaths.h"
 

@@ -8,6 +8,7 @@
 // three-face line <= 2 ms) and printed as that ratio, beside the same line
 // written into a bare document (no window, no painting) for scale.
 #include "client/lobby/RoomVoice.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRender.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     platform::SetProgramFolder(program);
     SkinImageList().SetPath(program + QStringLiteral("\\skin\\"));
     SetLogSink([](const QString&) {});
-    SetRoomVoiceServices({[]() -> RoomVoiceApi* { return nullptr; }, [](bool) {}});
+    SetRoomVoiceCalls({[]() -> RoomVoiceLibraryApi* { return nullptr; }, [](bool) {}});
     ShellMain().MyInfo.nickName = QStringLiteral("测试玩家一");
 
     slot = std::make_unique<QWidget>();
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     delete panel;
     slot.reset();
     InstallRoomChatPanelCalls({});
-    SetRoomVoiceServices({});
+    SetRoomVoiceCalls({});
     ShellMain() = {};
     SkinImageList().SetPath(QString());
     SetLogSink(nullptr);

@@ -9,7 +9,7 @@
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/lobby/HostTable.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include "bench/BenchRatio.h"
 

@@ -13,7 +13,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/TerminationRequest.h"

@@ -3,6 +3,8 @@
 // beside resetting the same records alone, in one run. The links are absent
 // (their sends log and return) and the 20 ms wait is skipped: what is timed
 // is the records, the calls by name and the shutting of the shown boxes.
+#include "client/game/ScoreList.h"
+#include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/shellmain/LogOut.h"
 #include "client/app/LogOutWindowBinding.h"
@@ -10,11 +12,13 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
+#include "client/social/SocialLogOut.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/frmMsgBox.h"
+#include "client/video/videostateapi/VideoState.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QApplication>
@@ -113,6 +117,12 @@ int main(int argc, char** argv) {
     calls.removeTrayIcon = [] {};
     calls.shutVisibleBoxes = korvath::ShutVisibleMsgBoxes;
     calls.wait = [](std::function<void()> rest) { rest(); };
+    calls.forgetSocial = korvath::ForgetSocialUser;
+    calls.forgetRoomPlayers = korvath::ForgetRoomPlayers;
+    calls.forgetTeam = korvath::ForgetTeam;
+    calls.shutPrivateChats = korvath::ShutPrivateChats;
+    calls.forgetRoomVoice = korvath::ForgetRoomVoice;
+    calls.forgetScores = korvath::ForgetScores;
     korvath::InstallLogOutCalls(std::move(calls));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

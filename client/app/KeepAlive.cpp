@@ -9,7 +9,7 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/WarTeamAssemblyWatch.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/clock/Clock.h"
 #include "platform/net/SocketControl.h"
 
@@ -28,7 +28,7 @@ void KeepAlive::ChatLink(uint32_t now) {
     UserInfo& me = ShellMain().MyInfo;
     if (me.chatId > 0) {
         const uint32_t since = platform::TicksBetween(me.chatTime, now);
-        if (since > kChatKeepAliveMs) SendMsg_102(me);
+        if (since > kChatKeepAliveMs) SendMsg_102(me.chatId);
         WarTeamWatch().Tick(now);
         if (since >= kChatLostMs && me.chatTime != 0) {
             // Cleared with the id, so the next login is not dropped at its first tick.

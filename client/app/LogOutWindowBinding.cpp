@@ -1,5 +1,8 @@
 #include "client/app/LogOutWindowBinding.h"
 
+#include "client/game/ScoreList.h"
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/lobby/PlayerLists.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/ImageControl.h"
@@ -7,7 +10,9 @@
 #include "client/app/frmMain.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/SubFormProc.h"
+#include "client/social/SocialLogOut.h"
 #include "client/ui/widgets/frmMsgBox.h"
+#include "client/video/videostateapi/VideoState.h"
 
 #include <QLineEdit>
 
@@ -50,6 +55,12 @@ void InstallLogOutWindows(frmMain& main) {
     calls.selectListServer = [] {
         if (frmLogin* login = Login()) login->SelectListServer();
     };
+    calls.forgetSocial = ForgetSocialUser;
+    calls.forgetRoomPlayers = ForgetRoomPlayers;
+    calls.forgetTeam = ForgetTeam;
+    calls.shutPrivateChats = ShutPrivateChats;
+    calls.forgetRoomVoice = ForgetRoomVoice;
+    calls.forgetScores = ForgetScores;
     InstallLogOutCalls(std::move(calls));
 }
 

@@ -11,7 +11,7 @@
 #include "client/social/chatloginapi/ChatLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/clock/Clock.h"
 

@@ -43,10 +43,10 @@ struct LoginReplyCalls {
                           CallMember{"MainSizeTwips", &LoginReplyCalls::MainSizeTwips}};
     }
 };
-static_assert(ListsEveryMember<LoginReplyCalls>());
 
 void InstallLoginReplyCalls(LoginReplyCalls calls);
 LoginReplyCalls& LoginReplyHooks();
+KORVATH_CALL_TABLE(LoginReplyCalls, LoginReplyHooks);
 
 // The handlers of the game link's messages 1 (login reply), 11 (user
 // refresh) and 12 (user statistics). Numbers are read bounds-checked: a

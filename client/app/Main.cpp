@@ -3,8 +3,10 @@
 #include "client/app/frmMain.h"
 #include "client/shell/ExitDialogWindow.h"
 #include "client/shell/ShellWindows.h"
+#include "client/shell/TrayIconMouse.h"
 
 #include "client/game/GameStartCalls.h"
+#include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
@@ -29,6 +31,7 @@
 #include "client/app/RoomReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/app/UserPanelShow.h"
+#include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/social/ChatLinkNotices.h"
@@ -45,6 +48,7 @@
 #include "client/support/FileHelpers.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/video/RecordReplies.h"
 #include "client/video/ResultWindows.h"
 #include "client/video/RoomVoiceReceive.h"
@@ -141,6 +145,18 @@ void InstallRoomChatServices() {
     SetRoomChatServices(std::move(services));
 }
 
+// The skinned windows' reach above the UI kit: the main window comes forward
+// with an activated table window, it answers the tray icon, and the message
+// boxes ask about War3's window and the match queue.
+void InstallSkinnedWindowCalls() {
+    UiKitCalls calls;
+    calls.activated = [](QWidget* window) { SetForeGround(window); };
+    calls.trayMouse = TrayIconMouse;
+    calls.war3InFront = IsWar3Foreground;
+    calls.inMatchQueue = [] { return GameStart().MatchQueueState != 0; };
+    InstallUiKitCalls(std::move(calls));
+}
+
 const QString kLaunchProgram = QStringLiteral("launch");
 
 struct Startup {
@@ -220,6 +236,7 @@ void Main(const QStringList& arguments) {
     InstallTeamCalls();
     InstallGameLinkPump();
     InstallRoomChatServices();
+    InstallSkinnedWindowCalls();
     SetGameFileRestore(RestoreGameFiles);
     RegisterFriendReplies();
     RegisterWarTeamReplies();

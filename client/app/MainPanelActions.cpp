@@ -7,7 +7,7 @@
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/MainPanelView.h"
 #include "client/shellmain/MainWindowCalls.h"
-#include "client/shellmain/PopupPlace.h"
+#include "client/support/PopupPlace.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/social/SocialForms.h"

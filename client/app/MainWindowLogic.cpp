@@ -8,6 +8,7 @@
 #include "client/catalog/ServerPings.h"
 #include "client/catalog/WebFileTimes.h"
 #include "client/game/TessinMessages.h"
+#include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/GameLinkLibrary.h"
@@ -164,9 +165,9 @@ void MainWindowLogic::Form_Unload() {
         timers_.SetOn(timer, false);
     }
     // Before the sends: a link already down reports nothing while closing.
-    shell.IsClosing = true;
+    Net().IsClosing = true;
     SendMsg_4(shell.MyInfo.userId, 0, 0);
-    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo, 2);
+    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo.chatId, 2);
     ClearChatFormRefs();
     view_.ClearMessageBoxPool();
     if (InProgramFolder(QStringLiteral("libDunmere.so"))) {

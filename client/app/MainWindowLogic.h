@@ -45,6 +45,8 @@ public:
 
     MainTimers& Timers() { return timers_; }
     ReplayLibraryApi* Replay() const { return libraries_.replay; }
+    // The libraries it ends with the program; a test puts a recorder in front of one.
+    MainLibraries& Libraries() { return libraries_; }
     fileDownload& httpDown() { return *httpDown_; }
 
     QStringList NoticeLines;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/catalog/pingapi/ReplayPingApi.h"
-#include "client/lobby/RoomVoice.h"
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/VideoLibrary.h"
 
@@ -37,7 +36,6 @@ public:
 // is never unloaded: calls made while the program ends still find it, and
 // what the library keeps stays reachable.
 class QuillbayLibrary final : public ReplayLibraryApi,
-                              public RoomVoiceApi,
                               public RoomVoiceLibraryApi,
                               public VideoLibraryApi {
 public:

@@ -1,6 +1,7 @@
 #include "client/app/RoomEntryWindowBinding.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmNowChat.h"
@@ -80,6 +81,7 @@ void InstallRoomEntryWindows() {
         const int16_t index = FindFriendIdx(name);
         return index >= 1 && index <= FriendRoster().FriendCount();
     };
+    calls.leaveRoomGame = LeaveRoomGame;
     // The main window's unloading ends the program.
     calls.unloadMainWindow = [] {
         if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) main->close();

@@ -13,7 +13,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/video/LeadPageCalls.h"
 #include "client/video/VideoInfos.h"

@@ -12,7 +12,6 @@
 #include "client/app/LogOutWindowBinding.h"
 #include "client/social/WarTeamLine.h"
 
-#include "client/lobby/RoomVoice.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
@@ -200,8 +199,6 @@ void frmMain::InstallCalls() {
         return QFileInfo::exists(file) && Quillbay().IsLoaded();
     };
     const auto voiceTimer = [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); };
-    SetRoomVoiceServices(
-        {[libraryLoaded] { return libraryLoaded() ? static_cast<RoomVoiceApi*>(&Quillbay()) : nullptr; }, voiceTimer});
     SetRoomVoiceCalls(
         {[libraryLoaded] { return libraryLoaded() ? static_cast<RoomVoiceLibraryApi*>(&Quillbay()) : nullptr; },
          voiceTimer});

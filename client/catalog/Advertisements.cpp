@@ -1,6 +1,6 @@
 #include "client/catalog/Advertisements.h"
 
-#include "client/shellmain/PopupPlace.h"
+#include "client/support/PopupPlace.h"
 #include "client/support/NumberText.h"
 #include "client/support/clsOperXML.h"
 #include "platform/paths/ProgramPaths.h"

@@ -24,9 +24,9 @@ struct GameFileCheckState {
                           CallMember{"checkGameMapById", &GameFileCheckState::checkGameMapById}};
     }
 };
-static_assert(ListsEveryMember<GameFileCheckState>());
 
 // The one instance; tests reset it with `GameFileChecks() = {}`.
 GameFileCheckState& GameFileChecks();
+KORVATH_CALL_TABLE(GameFileCheckState, GameFileChecks);
 
 }  // namespace korvath

@@ -38,10 +38,10 @@ struct GameStartCalls {
                           CallMember{"raiseMainWindow", &GameStartCalls::raiseMainWindow}};
     }
 };
-static_assert(ListsEveryMember<GameStartCalls>());
 
 void InstallGameStartCalls(GameStartCalls calls);
 const GameStartCalls& GameStartWindows();
+KORVATH_CALL_TABLE(GameStartCalls, GameStartWindows);
 
 // The forward calls, each logged when nobody installed it.
 void frmHostTeam_ShowPlayer(int slot);

@@ -7,4 +7,6 @@ ScoreListState& Scores() {
     return scores;
 }
 
+void ForgetScores() { Scores() = {}; }
+
 }  // namespace korvath

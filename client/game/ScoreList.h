@@ -42,7 +42,8 @@ struct ScoreListState {
     }
 };
 
-// The one instance; the log-out empties it with `Scores() = {}`.
+// The one instance; the log-out empties it (ForgetScores).
 ScoreListState& Scores();
+void ForgetScores();
 
 }  // namespace korvath

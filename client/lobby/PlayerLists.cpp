@@ -68,4 +68,10 @@ PlayerListsState& PlayerLists() {
     return state;
 }
 
+void ForgetRoomPlayers() {
+    PlayerListsState& lists = PlayerLists();
+    lists.RoomPlayerList = {};
+    lists.PlayerCache.Reset();
+}
+
 }  // namespace korvath

@@ -64,4 +64,7 @@ struct PlayerListsState {
 // The one instance; tests reset it with `PlayerLists() = {}`.
 PlayerListsState& PlayerLists();
 
+// Logging out: the room's players and every player looked up are forgotten.
+void ForgetRoomPlayers();
+
 }  // namespace korvath

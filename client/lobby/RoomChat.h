@@ -36,9 +36,9 @@ struct RoomChatServices {
                           CallMember{"systemLine", &RoomChatServices::systemLine}};
     }
 };
-static_assert(ListsEveryMember<RoomChatServices>());
 void SetRoomChatServices(RoomChatServices services);
 const RoomChatServices& InstalledRoomChatServices();
+KORVATH_CALL_TABLE(RoomChatServices, InstalledRoomChatServices);
 
 enum class RoomChatSent { Nothing, GmLine, RoomLine, TooFast };
 

@@ -41,10 +41,10 @@ struct RoomPageCalls {
                           CallMember{"deletFriend", &RoomPageCalls::deletFriend}};
     }
 };
-static_assert(ListsEveryMember<RoomPageCalls>());
 
 void InstallRoomPageCalls(RoomPageCalls calls);
 RoomPageCalls& RoomPage();
+KORVATH_CALL_TABLE(RoomPageCalls, RoomPage);
 
 // The panels' logic, none (logged, naming `what`) while no window gives it.
 HostListPanel* HostListLogic(const char* what);

@@ -1,6 +1,7 @@
 #include "client/lobby/RoomVoice.h"
 
 #include "client/shellmain/ShellMainState.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "client/support/InstalledCall.h"
 
@@ -9,23 +10,14 @@ namespace {
 
 constexpr uint8_t kRoomVoice = 255;
 
-RoomVoiceServices& Services() {
-    static RoomVoiceServices services;
-    return services;
-}
-
 void VoiceTimer(bool on) {
-    CallInstalled(Services().voiceTimer, "frmMain.timerRoomVoice", on);
+    CallInstalled(InstalledRoomVoiceCalls().voiceTimer, "frmMain.timerRoomVoice", on);
 }
 
 }  // namespace
 
-void SetRoomVoiceServices(RoomVoiceServices services) { Services() = std::move(services); }
-
-const RoomVoiceServices& InstalledRoomVoiceServices() { return Services(); }
-
 void RoomVoiceClick(int16_t index, RoomVoiceButtons& buttons) {
-    RoomVoiceApi* library = CallInstalled(Services().library, "the replay library");
+    RoomVoiceLibraryApi* library = CallInstalled(InstalledRoomVoiceCalls().library, "the replay library");
     if (!library) return;
     switch (index) {
         case 0:

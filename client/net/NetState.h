@@ -16,6 +16,9 @@ struct NetState {
     ReceiveDispatch dispatch;
     std::shared_ptr<NW_clsNetWork> GameNet;
     std::shared_ptr<NW_clsNetWork> ChatNet;
+    // Set while logging out or closing the main window, when a link that
+    // drops is expected to; connecting to a server line clears it.
+    bool IsClosing = false;
 };
 
 // The one instance; tests reset it with `Net() = {}`.

@@ -1,7 +1,7 @@
 #include "client/net/ReceiveDispatch.h"
 
 #include "client/net/NW_clsNetWork.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/net/NetState.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 
@@ -87,7 +87,7 @@ void ReceiveDispatch::MsgRecv_ReceiveMessage(int cmdType, int msgindex, const QS
     Guarded(where, [&] {
         if (IsLogging()) WriteLog(Describe(QStringLiteral("平台游戏链接"), cmdType, msgindex, Msg));
         if (cmdType == kMsgLinkLost) {
-            if (!ShellMain().IsClosing) ShowSystemMessageBox(QStringLiteral("与服务器断开连接！"));
+            if (!Net().IsClosing) ShowSystemMessageBox(QStringLiteral("与服务器断开连接！"));
             return;
         }
         if (const Handler handler = Find(game_, cmdType)) handler(Msg);

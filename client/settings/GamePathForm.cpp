@@ -2,7 +2,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>

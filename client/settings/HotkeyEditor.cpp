@@ -4,7 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/settings/KeyCapture.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include <limits>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/settings/TessinWriter.h"
-#include "client/support/GameKeyExchange.h"
-#include "client/support/War3KeyBoxes.h"
+#include "client/shellmain/GameKeyExchange.h"
+#include "client/shellmain/War3KeyBoxes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "client/settings/KeyBoxEdit.h"
 
 #include "client/settings/KeyCapture.h"
-#include "client/support/War3KeyBoxes.h"
+#include "client/shellmain/War3KeyBoxes.h"
 #include "platform/keys/VirtualKey.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/support/War3KeyBoxes.h"
+#include "client/shellmain/War3KeyBoxes.h"
 
 namespace korvath {
 

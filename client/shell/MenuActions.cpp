@@ -77,7 +77,7 @@ void Follow(const QString& name) {
 void Details(const QString& name, const QRect& place) {
     const int32_t x = place.x() + place.width() + kDetailsRight;
     const int32_t y = place.y() + kDetailsDown;
-    if (!ShowPlayerInRoom(name, x, y)) SendMsg_119(ShellMain().MyInfo, name);
+    if (!ShowPlayerInRoom(name, x, y)) SendMsg_119(ShellMain().MyInfo.chatId, name);
 }
 
 void DeleteFriend(const QString& name) {

@@ -33,9 +33,9 @@ struct PlayerCardCalls {
                           CallMember{"hide", &PlayerCardCalls::hide}};
     }
 };
-static_assert(ListsEveryMember<PlayerCardCalls>());
 
 void InstallPlayerCardCalls(PlayerCardCalls calls);
 const PlayerCardCalls& PlayerCard();
+KORVATH_CALL_TABLE(PlayerCardCalls, PlayerCard);
 
 }  // namespace korvath

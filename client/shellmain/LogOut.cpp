@@ -1,25 +1,16 @@
 #include "client/shellmain/LogOut.h"
 
-#include "client/game/ScoreList.h"
-#include "client/game/team/Team.h"
-#include "client/game/gamestateapi/GameStartState.h"
-#include "client/lobby/PlayerLists.h"
+#include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/ChatForms.h"
-#include "client/social/FriendRoster.h"
-#include "client/social/MyWarTeam.h"
-#include "client/social/talkqueueapi/TalkQueueService.h"
-#include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
-#include "client/video/videostateapi/VideoState.h"
-#include "client/support/InstalledCall.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -63,12 +54,7 @@ void HideWindows() {
     ShutDown("frmchat");
     // Every private chat window goes too, with its conversation: the next
     // account in this process finds none of the old account's talk.
-    for (const QPointer<QObject>& chat : ChatWindows().ChatForms) {
-        if (!chat) continue;
-        Invoke(chat.data(), "chat window", "ShutDown");
-        chat->deleteLater();
-    }
-    ChatWindows() = {};
+    CallInstalled(LogOutWindows().shutPrivateChats, "shutPrivateChats");
     for (const char* name : {"frmcreatewarteam", "frmmapdown", "frmpichelp0", "frmwar3key", "frmsearch", "frmsetpath"})
         ShutDown(name);
     if (QObject* warChat = Loaded("frmwarchat")) {
@@ -79,13 +65,10 @@ void HideWindows() {
 }
 
 void AfterWait(const std::function<void()>& then) {
-    FriendRoster() = {};
-    Video().VoiceHeadState = 0;
-    Video().RoomVoiceOn = false;
-    GameStart().LastMatchQueueTime = 0;
+    CallInstalled(LogOutWindows().forgetRoomVoice, "forgetRoomVoice");
     ShellMain().RoomLink = {};
     HideWindows();
-    Scores() = {};
+    CallInstalled(LogOutWindows().forgetScores, "forgetScores");
     Running() = false;
     if (then) then();
 }
@@ -105,33 +88,28 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     if (Running()) return;
     Running() = true;
     ShellMainState& shell = ShellMain();
-    ClearOtherWarTeam();
-    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo, kStateGone);
-    MyWarTeam() = {};
+    const LogOutCalls& w = LogOutWindows();
+    if (shell.MyInfo.chatId > 0) SendMsg_107(shell.MyInfo.chatId, kStateGone);
+    // The old account's unread chats go with its war teams and friends: the
+    // tray stops blinking for them.
+    CallInstalled(w.forgetSocial, "forgetSocial");
     const int32_t userId = shell.MyInfo.userId;
     shell.MyInfo = {};
-    PlayerLists().RoomPlayerList = {};
     // The next user sees no player the previous one looked up.
-    PlayerLists().PlayerCache.Reset();
+    CallInstalled(w.forgetRoomPlayers, "forgetRoomPlayers");
     // Tabs 0 and 1 of the room player panel go with the list they show.
     Invoke(Loaded("frmroomplayer"), "frmroomplayer", "ClearPlayerTabs");
-    // The old account's unread chats: the tray stops blinking for them.
-    TalkQueue().TalkList.clear();
-    TalkQueue().TalkWaitCount = 0;
-    // The whole record, its kind and party role with it; the match queue stays.
-    Team() = {};
+    CallInstalled(w.forgetTeam, "forgetTeam");
     // A party invitation the old account accepted is not used by the next.
     PendingInvite() = {};
-    FriendRoster() = {};
-    WarTeamInfoAssembling() = false;
     for (MainTimer timer : {MainTimer::TimerKeepAlive, MainTimer::TimerEnterRoom, MainTimer::TimerChatBuffer,
                             MainTimer::TimerUpdateState, MainTimer::timerRoomVoice}) {
         timers.SetOn(timer, false);
     }
-    shell.IsClosing = true;
+    Net().IsClosing = true;
     SendMsg_4(userId, 0, 0);
-    CallInstalled(LogOutWindows().unhookMainWindow, "unhookMainWindow");
-    CallInstalled(LogOutWindows().removeTrayIcon, "removeTrayIcon");
+    CallInstalled(w.unhookMainWindow, "unhookMainWindow");
+    CallInstalled(w.removeTrayIcon, "removeTrayIcon");
     auto rest = [then = std::move(then)] { AfterWait(then); };
     if (LogOutWindows().wait) {
         LogOutWindows().wait(std::move(rest));

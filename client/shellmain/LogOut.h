@@ -8,9 +8,9 @@ namespace korvath {
 
 class MainTimers;
 
-// What the log-out asks of the windows: the window layer installs them
-// (InstallLogOutCalls); tests install their own. A call that nobody
-// installed is logged and does nothing.
+// What the log-out asks of the windows and of the subsystems that keep the
+// user's records: the program installs them (InstallLogOutCalls); tests
+// install their own. A call that nobody installed is logged and does nothing.
 struct LogOutCalls {
     std::function<void()> unhookMainWindow;    // the main window's subclassing off
     std::function<void()> removeTrayIcon;
@@ -28,6 +28,15 @@ struct LogOutCalls {
     std::function<bool()> passwordSaved;
     std::function<void()> loginInitFrame;
     std::function<void()> selectListServer;
+    // What the subsystems forget of the user at once: his war teams, unread
+    // chats and friends; the room's players and those looked up; his team.
+    std::function<void()> forgetSocial;
+    std::function<void()> forgetRoomPlayers;
+    std::function<void()> forgetTeam;
+    // And after the wait: the private chat windows, the room voice, the scores.
+    std::function<void()> shutPrivateChats;
+    std::function<void()> forgetRoomVoice;
+    std::function<void()> forgetScores;
 
     // The members, for the check that the program installs each.
     static constexpr auto Members() {
@@ -40,13 +49,19 @@ struct LogOutCalls {
                           CallMember{"showLoginWindow", &LogOutCalls::showLoginWindow},
                           CallMember{"passwordSaved", &LogOutCalls::passwordSaved},
                           CallMember{"loginInitFrame", &LogOutCalls::loginInitFrame},
-                          CallMember{"selectListServer", &LogOutCalls::selectListServer}};
+                          CallMember{"selectListServer", &LogOutCalls::selectListServer},
+                          CallMember{"forgetSocial", &LogOutCalls::forgetSocial},
+                          CallMember{"forgetRoomPlayers", &LogOutCalls::forgetRoomPlayers},
+                          CallMember{"forgetTeam", &LogOutCalls::forgetTeam},
+                          CallMember{"shutPrivateChats", &LogOutCalls::shutPrivateChats},
+                          CallMember{"forgetRoomVoice", &LogOutCalls::forgetRoomVoice},
+                          CallMember{"forgetScores", &LogOutCalls::forgetScores}};
     }
 };
-static_assert(ListsEveryMember<LogOutCalls>());
 
 void InstallLogOutCalls(LogOutCalls calls);
 LogOutCalls& LogOutWindows();
+KORVATH_CALL_TABLE(LogOutCalls, LogOutWindows);
 
 // Logs the user out without ending the program: tells both servers, empties
 // the user's records, stops the timers that talk to the servers, unhooks

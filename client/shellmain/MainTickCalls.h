@@ -47,10 +47,10 @@ struct MainTickCalls {
                           CallMember{"hidePopupsOnLeave", &MainTickCalls::hidePopupsOnLeave}};
     }
 };
-static_assert(ListsEveryMember<MainTickCalls>());
 
 void InstallMainTickCalls(MainTickCalls calls);
 MainTickCalls& MainTickWindows();
+KORVATH_CALL_TABLE(MainTickCalls, MainTickWindows);
 
 void LogMissingTickCall(const char* what);
 

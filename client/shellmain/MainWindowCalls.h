@@ -35,7 +35,6 @@ struct MainWindowCalls {
                           CallMember{"HideWarTeamPanel", &MainWindowCalls::HideWarTeamPanel}};
     }
 };
-static_assert(ListsEveryMember<MainWindowCalls>());
 
 void Install(MainWindowCalls calls);
 const MainWindowCalls& Installed();
@@ -50,6 +49,8 @@ void ShowPageArea(bool shown);
 }  // namespace korvath::mainwindow
 
 namespace korvath {
+
+KORVATH_CALL_TABLE(mainwindow::MainWindowCalls, mainwindow::Installed);
 
 // Hides the main window's war-team panel when it is shown, and the web
 // window when it has been loaded and is shown.

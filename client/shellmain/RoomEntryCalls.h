@@ -9,8 +9,8 @@
 namespace korvath {
 
 // The windows that entering and leaving a room touch: the entering box
-// (message-box pool slot 1), the pages and the room's panels. The window
-// layer installs them (InstallRoomEntryWindows); tests install their own. A
+// (message-box pool slot 1), the pages and the room's panels, and the game's
+// room state. The program installs them (InstallRoomEntryWindows); tests install their own. A
 // call that nobody installed is logged (CallInstalled) and does nothing.
 struct RoomEntryCalls {
     std::function<bool()> boxVisible;
@@ -37,6 +37,8 @@ struct RoomEntryCalls {
     std::function<void()> unloadMainWindow;  // ends the program
     // Whether the name is on the friend list (FindFriendIdx within 1 … FriendCount).
     std::function<bool(const QString& name)> isFriend;
+    // The game side of leaving: no match queue, team kind, party role or begun game.
+    std::function<void()> leaveRoomGame;
 
     // The members, for the check that the program installs each.
     static constexpr auto Members() {
@@ -60,12 +62,13 @@ struct RoomEntryCalls {
                           CallMember{"setFlgFrm", &RoomEntryCalls::setFlgFrm},
                           CallMember{"roomVoiceButton", &RoomEntryCalls::roomVoiceButton},
                           CallMember{"unloadMainWindow", &RoomEntryCalls::unloadMainWindow},
-                          CallMember{"isFriend", &RoomEntryCalls::isFriend}};
+                          CallMember{"isFriend", &RoomEntryCalls::isFriend},
+                          CallMember{"leaveRoomGame", &RoomEntryCalls::leaveRoomGame}};
     }
 };
-static_assert(ListsEveryMember<RoomEntryCalls>());
 
 void InstallRoomEntryCalls(RoomEntryCalls calls);
 const RoomEntryCalls& RoomEntryWindows();
+KORVATH_CALL_TABLE(RoomEntryCalls, RoomEntryWindows);
 
 }  // namespace korvath

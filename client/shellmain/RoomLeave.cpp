@@ -2,12 +2,11 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
-#include "client/game/gamestateapi/GameStartState.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/support/InstalledCall.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
 namespace korvath {
@@ -35,15 +34,11 @@ void LeaveRoom() {
     c.CurGameId = 0;
     c.EnterRoomIP.clear();
     c.CurRoom = {};
-    GameStartState& g = GameStart();
-    g.MatchQueueState = 0;
+    CallInstalled(w.leaveRoomGame, "leaveRoomGame");
     CallInstalled(w.clearRoomChat, "clearRoomChat");
     CallInstalled(w.clearRoomPlayers, "clearRoomPlayers");
-    g.team.TeamKind = 0;
-    g.team.MyPartyRole = 0;
     mainwindow::SetRoomTitle(2, QString(), nullptr);
     CallInstalled(w.setFlgFrm, "setFlgFrm", 0);
-    g.flgBeginGame = false;
     CallInstalled(w.roomVoiceButton, "roomVoiceButton", 1);
     CallInstalled(w.roomVoiceButton, "roomVoiceButton", 3);
 }

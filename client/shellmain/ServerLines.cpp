@@ -66,7 +66,7 @@ void SetUpLinks(int16_t index) {
     net.ChatNet = NewLink();
     net.dispatch.BindChatLink(*net.ChatNet);
     net.ChatNet->Connect(line.ChatIp, line.ChatPort, kUdp);
-    ShellMain().IsClosing = false;
+    Net().IsClosing = false;
 }
 
 void ReconnectLinks(int16_t index) {

@@ -67,7 +67,6 @@ struct RoomLinkRecord {
 // State of the start-up, log-in and main-window subsystem.
 struct ShellMainState {
     UserInfo MyInfo;
-    bool IsClosing = false;          // set while logging out or closing the main window
     QHash<QString, bool> FormOpen;   // window name (lower case) -> loaded
     // Window name (lower case) -> the window's shared instance, the one the
     // program addresses by that name; set when the window loads.

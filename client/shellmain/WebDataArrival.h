@@ -40,10 +40,10 @@ struct ArrivalPages {
                           CallMember{"refreshLeadList", &ArrivalPages::refreshLeadList}};
     }
 };
-static_assert(ListsEveryMember<ArrivalPages>());
 
 // The one instance; tests reset it with `WebArrivalPages() = {}`.
 ArrivalPages& WebArrivalPages();
+KORVATH_CALL_TABLE(ArrivalPages, WebArrivalPages);
 
 void httpDown_DataArrive(int16_t State, const QString& Tag, int32_t ltype, const QString& dstr,
                          const QByteArray& dData);

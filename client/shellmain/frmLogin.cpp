@@ -12,7 +12,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/FileHelpers.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/fileDownload.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"

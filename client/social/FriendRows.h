@@ -44,9 +44,9 @@ struct FriendTabCalls {
                           CallMember{"DelFrienducList", &FriendTabCalls::DelFrienducList}};
     }
 };
-static_assert(ListsEveryMember<FriendTabCalls>());
 void SetFriendTabCalls(FriendTabCalls calls);
 const FriendTabCalls& InstalledFriendTabCalls();
+KORVATH_CALL_TABLE(FriendTabCalls, InstalledFriendTabCalls);
 
 namespace friendTab {
 void ShowMyFriends();

@@ -38,9 +38,9 @@ struct RoomChatPanelCalls {
                           CallMember{"gameLine", &RoomChatPanelCalls::gameLine}};
     }
 };
-static_assert(ListsEveryMember<RoomChatPanelCalls>());
 void InstallRoomChatPanelCalls(RoomChatPanelCalls calls);
 RoomChatPanelCalls& RoomChatPanel();
+KORVATH_CALL_TABLE(RoomChatPanelCalls, RoomChatPanel);
 
 // Windows colour values (0x00BBGGRR) of the room chat.
 constexpr uint32_t kRoomChatWhite = 0xFFFFFF;

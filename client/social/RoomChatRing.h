@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -20,6 +22,11 @@ struct RoomChatRingState {
     // Starts the main window's chat timer, which shows one line per tick.
     std::function<void()> startChatBuffer;
 
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"startChatBuffer", &RoomChatRingState::startChatBuffer}};
+    }
+
     bool Empty() const { return RoomChatWrite == RoomChatRead; }
     // Queues a line, waking the chat timer when the ring was empty.
     void Write(const QStringList& fields);
@@ -30,5 +37,6 @@ struct RoomChatRingState {
 
 // The one instance; tests reset it with `RoomChatLines() = {}`.
 RoomChatRingState& RoomChatLines();
+KORVATH_CALL_RECORD(RoomChatRingState, RoomChatLines);
 
 }  // namespace korvath

@@ -26,7 +26,7 @@ void WarTeamAssemblyWatch::Tick(uint32_t now) {
                  .arg(kQuietMs)
                  .arg(asked)
                  .arg(kMostAsks));
-    SendMsg_111(ShellMain().MyInfo);
+    SendMsg_111(ShellMain().MyInfo.chatId);
 }
 
 WarTeamAssemblyWatch& WarTeamWatch() {

@@ -126,7 +126,7 @@ void AfterPacket(WarTeamInfo& team) {
     }
     SetWarTeamLine(WarTeamNameText(team.TeamName));
     frmWarChat::AddWarChatToList();
-    SendMsg_116(ShellMain().MyInfo, team.ServerTeamId);
+    SendMsg_116(ShellMain().MyInfo.chatId, team.ServerTeamId);
 }
 
 // A directory entry of a 113 page, from field 5i - 1 on.
@@ -292,7 +292,7 @@ void RecMsg_117(const QStringList& Msg) {
             team.Members.append(member);
             team.MemberCount = static_cast<int16_t>(team.Members.size());
             if (WarChatPanel* panel = WarChatRows()) panel->AddWarChatList(name);
-            SendMsg_116(ShellMain().MyInfo, team.ServerTeamId);
+            SendMsg_116(ShellMain().MyInfo.chatId, team.ServerTeamId);
         }
         Notice(name + QStringLiteral("加入战队,大家欢迎！"));
         return;

@@ -34,9 +34,9 @@ void AskForWarTeamMembers() {
     const WarTeamInfo& team = MyWarTeam();
     if (team.TeamId < 1) return;
     const UserInfo& me = ShellMain().MyInfo;
-    SendMsg_116(me, team.ServerTeamId);
+    SendMsg_116(me.chatId, team.ServerTeamId);
     for (int i = 1; i <= team.MemberCount; ++i)
-        if (const WarTeamMember* member = team.Member(i)) SendMsg_119(me, member->Name);
+        if (const WarTeamMember* member = team.Member(i)) SendMsg_119(me.chatId, member->Name);
 }
 
 void InviteToWarTeam(const QString& typed) {

@@ -30,9 +30,9 @@ struct CommentaryCalls {
                           CallMember{"uploadTimer", &CommentaryCalls::uploadTimer}};
     }
 };
-static_assert(ListsEveryMember<CommentaryCalls>());
 
 void InstallCommentaryCalls(CommentaryCalls calls);
 const CommentaryCalls& Commentary();
+KORVATH_CALL_TABLE(CommentaryCalls, Commentary);
 
 }  // namespace korvath

@@ -19,9 +19,9 @@ struct LeadPageCalls {
                           CallMember{"shutDown", &LeadPageCalls::shutDown}};
     }
 };
-static_assert(ListsEveryMember<LeadPageCalls>());
 
 void InstallLeadPageCalls(LeadPageCalls calls);
 const LeadPageCalls& LeadPage();
+KORVATH_CALL_TABLE(LeadPageCalls, LeadPage);
 
 }  // namespace korvath

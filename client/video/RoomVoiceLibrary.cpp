@@ -1,5 +1,7 @@
 #include "client/video/RoomVoiceLibrary.h"
 
+#include <utility>
+
 namespace korvath {
 namespace {
 

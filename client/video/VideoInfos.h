@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/support/CallTable.h"
 #include "client/support/OneBasedArray.h"
 
 #include <QString>
@@ -32,11 +33,17 @@ struct VideoInfoState {
     uint8_t VideoListKind = 0;  // 0 live, 1 recorded, 2 all
     // Replaces StartGameVideo for a test; empty: the video start.
     std::function<void(int gameType, int16_t index)> startVideo;
+
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"startVideo", &VideoInfoState::startVideo}};
+    }
     int16_t VideoInfoCount() const { return static_cast<int16_t>(VideoInfoList.count()); }
 };
 
 // The one instance; tests reset it with `VideoInfos() = {}`.
 VideoInfoState& VideoInfos();
+KORVATH_CALL_RECORD(VideoInfoState, VideoInfos);
 
 // A duration as the lists show it: "--" below 0, seconds, minutes, or hours and minutes.
 QString GetTotletime(int32_t secs);

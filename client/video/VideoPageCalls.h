@@ -34,9 +34,9 @@ struct VideoPageCalls {
                           CallMember{"showLuxiangList", &VideoPageCalls::showLuxiangList}};
     }
 };
-static_assert(ListsEveryMember<VideoPageCalls>());
 
 void InstallVideoPageCalls(VideoPageCalls calls);
 const VideoPageCalls& VideoPages();
+KORVATH_CALL_TABLE(VideoPageCalls, VideoPages);
 
 }  // namespace korvath

@@ -125,7 +125,7 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     EXPECT_EQ(ShellMain().MyInfo.account, third->account);
     EXPECT_EQ(ShellMain().MyInfo.userId, static_cast<int32_t>(third->userId));
     EXPECT_EQ(ShellMain().MyInfo.nickName, third->nickName);
-    EXPECT_FALSE(ShellMain().IsClosing);
+    EXPECT_FALSE(Net().IsClosing);
     links_->Scenario().Play(players);
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));

@@ -41,7 +41,7 @@
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"

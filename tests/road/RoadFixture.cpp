@@ -112,9 +112,10 @@ void Road::SetUp() {
 }
 
 void Road::TearDown() {
+    delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    // After the main window's end, so that nothing the program does goes unchecked.
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
         << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
-    delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
     platform::SetWebBrowserFactory({});
     chat_ = nullptr;
     logins_ = nullptr;

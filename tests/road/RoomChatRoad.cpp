@@ -162,7 +162,7 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     Click(invitation->ibtnNO);
     // A request the client sends last on the chat link arrives after any answer.
     const qsizetype asked = ChatSent(120).size();
-    SendMsg_120(ShellMain().MyInfo);
+    SendMsg_120(ShellMain().MyInfo.chatId);
     ASSERT_TRUE(testkit::WaitUntil([&] { return ChatSent(120).size() == asked + 1; }, 5000));
     EXPECT_TRUE(ChatSent(123).isEmpty());
 

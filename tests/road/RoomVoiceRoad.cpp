@@ -57,7 +57,6 @@ protected:
         voice_.reset();
         vip_.reset();
         SetRoomVoiceCalls({});
-        SetRoomVoiceServices({});
         qunsetenv("KORVATH_NULL_AUDIO_INPUT");
         qunsetenv("KORVATH_VOICE_RIGHT");
         RoadLogin::TearDown();
@@ -75,34 +74,12 @@ protected:
             std::count_if(bodies.begin(), bodies.end(), [&](const QByteArray& b) { return b.startsWith(prefix); }));
     }
 
-    // The loaded library, every room voice handed to it written down on the way.
+    // The loaded library, every room voice handed to it and every switch of
+    // the voice buttons written down on the way.
     class RecordingLibrary final : public RoomVoiceLibraryApi {
     public:
         RoomVoiceLibraryApi* real = nullptr;
         QList<QByteArray> appended;
-
-        int32_t KSW_GetSoundData_Room(uint8_t* buffer, int32_t* length) override {
-            return real->KSW_GetSoundData_Room(buffer, length);
-        }
-        int32_t KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t reserved) override {
-            appended << QByteArray(reinterpret_cast<const char*>(buffer), size);
-            return real->KSW_AppendSoundData_Room(buffer, size, reserved);
-        }
-        void KSW_StopSoundRecord(uint8_t room) override { real->KSW_StopSoundRecord(room); }
-    };
-    // Points the room voice at the recording library in front of the loaded one.
-    void RecordAppends() {
-        RoomVoiceCalls calls = InstalledRoomVoiceCalls();
-        library_.real = calls.library ? calls.library() : nullptr;
-        ASSERT_NE(library_.real, nullptr) << "libQuillbay.so is loaded";
-        calls.library = [this]() -> RoomVoiceLibraryApi* { return &library_; };
-        SetRoomVoiceCalls(std::move(calls));
-    }
-
-    // The voice buttons' switches of the loaded library, each written down on the way.
-    class RecordingSwitches final : public RoomVoiceApi {
-    public:
-        RoomVoiceApi* real = nullptr;
         QStringList calls;
 
         void KSW_StartSoundRecord(uint8_t room) override {
@@ -121,19 +98,26 @@ protected:
             calls << QStringLiteral("StopSoundPlay %1").arg(room);
             real->KSW_StopSoundPlay(room);
         }
+        int32_t KSW_GetSoundData_Room(uint8_t* buffer, int32_t* length) override {
+            return real->KSW_GetSoundData_Room(buffer, length);
+        }
+        int32_t KSW_AppendSoundData_Room(const uint8_t* buffer, int32_t size, int32_t reserved) override {
+            appended << QByteArray(reinterpret_cast<const char*>(buffer), size);
+            return real->KSW_AppendSoundData_Room(buffer, size, reserved);
+        }
     };
-    void RecordSwitches() {
-        RoomVoiceServices services = InstalledRoomVoiceServices();
-        switches_.real = services.library ? services.library() : nullptr;
-        ASSERT_NE(switches_.real, nullptr) << "libQuillbay.so is loaded";
-        services.library = [this]() -> RoomVoiceApi* { return &switches_; };
-        SetRoomVoiceServices(std::move(services));
+    // Points the room voice at the recording library in front of the loaded one.
+    void RecordLibrary() {
+        RoomVoiceCalls calls = InstalledRoomVoiceCalls();
+        library_.real = calls.library ? calls.library() : nullptr;
+        ASSERT_NE(library_.real, nullptr) << "libQuillbay.so is loaded";
+        calls.library = [this]() -> RoomVoiceLibraryApi* { return &library_; };
+        SetRoomVoiceCalls(std::move(calls));
     }
 
     std::unique_ptr<testkit::ScriptedPeer> vip_;
     std::unique_ptr<testkit::PeerVoice> voice_;
     RecordingLibrary library_;
-    RecordingSwitches switches_;
 };
 
 TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
@@ -141,7 +125,7 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
     EXPECT_TRUE(ShellMain().MyInfo.voiceRight);
-    RecordAppends();
+    RecordLibrary();
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     ASSERT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
@@ -218,7 +202,7 @@ TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
-    RecordSwitches();
+    RecordLibrary();
     StartRoomEntry(1, 1);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     frmNowChat& chat = LoadedPanel<frmNowChat>();
@@ -229,10 +213,10 @@ TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
     frmMsgBox* question = nullptr;
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return (question = ShownBox(QStringLiteral("您确定要退出当前房间？"))) != nullptr; }, 5000));
-    switches_.calls.clear();
+    library_.calls.clear();
     Click(question->ibtnOK);
     ASSERT_TRUE(testkit::WaitUntil([] { return !InRoom(); }, 5000));
-    EXPECT_EQ(switches_.calls, (QStringList{"StopSoundRecord 255", "StopSoundPlay 255"}));
+    EXPECT_EQ(library_.calls, (QStringList{"StopSoundRecord 255", "StopSoundPlay 255"}));
     EXPECT_FALSE(Video().RoomVoiceOn);
     EXPECT_FALSE(MainWindow()->Logic().Timers().IsOn(MainTimer::timerRoomVoice));
     EXPECT_FALSE(chat.ibtnRoomVoice[0]->isHidden()) << "\"speak\" shows again";
@@ -240,11 +224,11 @@ TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
     EXPECT_FALSE(chat.ibtnRoomVoice[2]->isHidden());
     EXPECT_TRUE(chat.ibtnRoomVoice[3]->isHidden());
 
-    switches_.calls.clear();
+    library_.calls.clear();
     StartRoomEntry(1, kVideoRoom);
     ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
     EXPECT_EQ(Catalog().CurRoom->rtype, 4);
-    EXPECT_EQ(switches_.calls, QStringList{"StartSoundPlay 255"});
+    EXPECT_EQ(library_.calls, QStringList{"StartSoundPlay 255"});
     EXPECT_TRUE(chat.ibtnRoomVoice[2]->isHidden());
     EXPECT_FALSE(chat.ibtnRoomVoice[3]->isHidden());
     EXPECT_TRUE(boxes_.isEmpty());

@@ -14,7 +14,7 @@
 #include "client/settings/ClickImage.h"
 #include "client/settings/War3KeyWindow.h"
 #include "client/shellmain/RoomEntry.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/iButton.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenario.h"

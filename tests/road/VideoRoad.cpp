@@ -13,8 +13,7 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
-#include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -125,21 +124,23 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     EXPECT_FALSE(page.isVisible());
 
     // Quitting ends the library's video service before the library itself:
-    // the end of the service is logged first, and afterwards the library
-    // holds no service that still knows the video.
+    // the end of the service is logged, the video cleared and ended, then the
+    // library destroyed; afterwards it holds no service that still knows the video.
     ASSERT_GT(Quillbay().KSW_GetVideoNextDataIndex(1, vid, 1, 0), 0);
     QStringList opened;
     SetUrlOpenerHook([&](const QString& address) {
         opened << address;
         return true;
     });
-    QStringList logged;
-    SetLogSink([&](const QString& line) { logged << line; });
+    RecordingReplay replay(*main.Logic().Replay());
+    main.Logic().Libraries().replay = &replay;
+    const qsizetype before = log_.size();
     main.close();
-    SetLogSink(nullptr);
     EXPECT_EQ(ends_, 1);
     SetUrlOpenerHook(nullptr);
+    const QStringList logged = log_.mid(before);
     EXPECT_TRUE(logged.contains(QStringLiteral("程序结束，同时关闭视频服务，清空视频列表"))) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(replay.calls.join(QStringLiteral(", ")).toStdString(), "KSW_ClearActiveVideo 1, KSW_EndVideo 1, KSW_Destroy");
     EXPECT_EQ(Quillbay().KSW_GetVideoNextDataIndex(1, vid, 1, 0), 0);
 }
 

@@ -48,6 +48,31 @@ bool Free(uint16_t port) {
 
 }  // namespace
 
+void* RecordingReplay::KSW_Initialize() {
+    calls << QStringLiteral("KSW_Initialize");
+    return real_.KSW_Initialize();
+}
+
+int32_t RecordingReplay::KSW_Destroy() {
+    calls << QStringLiteral("KSW_Destroy");
+    return real_.KSW_Destroy();
+}
+
+void RecordingReplay::KSW_ClearActiveVideo(int32_t gameType) {
+    calls << QStringLiteral("KSW_ClearActiveVideo %1").arg(gameType);
+    real_.KSW_ClearActiveVideo(gameType);
+}
+
+int32_t RecordingReplay::KSW_EndVideo(int32_t gameType) {
+    calls << QStringLiteral("KSW_EndVideo %1").arg(gameType);
+    return real_.KSW_EndVideo(gameType);
+}
+
+void RecordingReplay::KSW_StopSoundRecord(uint8_t room) {
+    calls << QStringLiteral("KSW_StopSoundRecord %1").arg(room);
+    real_.KSW_StopSoundRecord(room);
+}
+
 bool PortLease::Take(int span) {
     Release();
     const int low = 2048;

@@ -2,10 +2,12 @@
 
 #include "RoadFixture.h"
 
+#include "client/app/ReplayLibrary.h"
 #include "testkit/war3/StandInWar3.h"
 
 #include <QList>
 #include <QPoint>
+#include <QStringList>
 #include <cstdint>
 
 class QWidget;
@@ -34,6 +36,34 @@ private:
 };
 
 void DoubleClick(QWidget& widget, QPoint at);
+
+// The replay library as the main window ends it with the program, each of
+// its calls but the data reads written down on the way to the loaded one.
+class RecordingReplay final : public ReplayLibraryApi {
+public:
+    explicit RecordingReplay(ReplayLibraryApi& real) : real_(real) {}
+
+    QStringList calls;
+
+    bool Load(const QString& absolutePath) override { return real_.Load(absolutePath); }
+    QString LastError() const override { return real_.LastError(); }
+    void* KSW_Initialize() override;
+    int32_t KSW_Destroy() override;
+    void KSW_ClearActiveVideo(int32_t gameType) override;
+    int32_t KSW_EndVideo(int32_t gameType) override;
+    int32_t KSW_GetVideoData(int32_t vdt, int32_t* gameType, int32_t* videoId, int32_t* extraId, uint8_t* buffer,
+                             int32_t* length) override {
+        return real_.KSW_GetVideoData(vdt, gameType, videoId, extraId, buffer, length);
+    }
+    void KSW_StopSoundRecord(uint8_t room) override;
+    int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
+                         bool block, int32_t timeOut) override {
+        return real_.KSW_PingHost(ip, datasize, callback, context, block, timeOut);
+    }
+
+private:
+    ReplayLibraryApi& real_;
+};
 
 // The stretches that watch a video: the real replay, video-link, game-link
 // and launch libraries in the program folder, the library's LAN host and

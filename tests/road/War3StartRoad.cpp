@@ -10,7 +10,7 @@
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/text/Gbk.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"

@@ -3,13 +3,13 @@
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
+#include "client/net/NetState.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/app/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
-#include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -94,13 +93,11 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_EQ(helpView->page()->settings()->unknownUrlSchemePolicy(), QWebEngineSettings::DisallowUnknownUrlSchemes);
     // The page following its link by script, with no click of the user's,
     // opens nothing; the refusal is logged.
-    QStringList log;
-    SetLogSink([&log](const QString& line) { log << line; });
-    const auto unsink = qScopeGuard([] { SetLogSink(nullptr); });
+    const qsizetype logged = log_.size();
     const QString script = QStringLiteral("document.getElementById('other').click();");
     helpView->page()->runJavaScript(script);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !log.filter(QStringLiteral("without the user's click")).isEmpty(); },
-                                   kPageWaitMs));
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return !log_.mid(logged).filter(QStringLiteral("without the user's click")).isEmpty(); }, kPageWaitMs));
     // A click of the user's in the page lets one outside address open.
     Click(helpView->focusProxy() ? helpView->focusProxy() : helpView);
     helpView->page()->runJavaScript(script);
@@ -127,7 +124,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     Click(box->ibtnNO);
     EXPECT_FALSE(box->isVisible());
     // Cancelled: no log-out began (it starts at once on OK) and the user stays.
-    EXPECT_FALSE(ShellMain().IsClosing);
+    EXPECT_FALSE(Net().IsClosing);
     EXPECT_EQ(ShellMain().MyInfo.account, tester_.account);
     EXPECT_TRUE(main.isVisible());
     SetUrlOpenerHook(nullptr);

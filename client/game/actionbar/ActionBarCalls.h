@@ -50,9 +50,9 @@ struct ActionBarCalls {
                           CallMember{"webHost", &ActionBarCalls::webHost}};
     }
 };
-static_assert(ListsEveryMember<ActionBarCalls>());
 
 // The one instance.
 ActionBarCalls& BarCalls();
+KORVATH_CALL_TABLE(ActionBarCalls, BarCalls);
 
 }  // namespace korvath

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game/actionbar/BarLayout.h"
+#include "client/support/CallTable.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,6 +20,11 @@ public:
     BarView view;
     // The window repaints from `view`; none while the window does not exist.
     std::function<void()> changed;
+
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"changed", &EnterWarBar::changed}};
+    }
 
     // Recomputes the whole bar from the shared records.
     void ShowEnterOrStart();
@@ -43,6 +49,7 @@ private:
 
 // The one bar, made on first use; making it marks the window loaded.
 EnterWarBar& EnterWar();
+KORVATH_CALL_RECORD(EnterWarBar, EnterWar);
 
 // The two game checks of the current room: the game path, then the map.
 bool GameChecksPass();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game/team/TeamRecord.h"
+#include "client/support/CallTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,10 +17,22 @@ struct GameStartState {
     bool flgBeginGame = false;       // the host team's game has begun
     // Replaces the foreground check; tests install one.
     std::function<bool()> war3Foreground;
+
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"war3Foreground", &GameStartState::war3Foreground}};
+    }
 };
 
 // The one instance; tests reset it with `GameStart() = {}`.
 GameStartState& GameStart();
+KORVATH_CALL_RECORD(GameStartState, GameStart);
+
+// Leaving a room: no match queue, no team kind or party role, no game begun.
+void LeaveRoomGame();
+// Logging out: the user's team record and the time of his last queue request
+// are forgotten; the match queue's state stays.
+void ForgetTeam();
 
 // True when the window in front belongs to a living War3 process ("War3.exe"
 // in any letter case); false with no window in front or no window service.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -39,6 +41,8 @@ public:
 
     // Hides the panel's slot menu (ClosePopups' first step).
     std::function<void()> hideSlotMenu;
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() { return std::tuple{CallMember{"hideSlotMenu", &HostSettingsEditor::hideSlotMenu}}; }
 
     void ShowHostTeamfrm();
     void ShowItems(const QStringList& str, bool flg);
@@ -65,5 +69,6 @@ private:
     bool MyOwnSlotReady() const;
     void EmptyPassword();
 };
+static_assert(ListsItsCalls<HostSettingsEditor>());
 
 }  // namespace korvath

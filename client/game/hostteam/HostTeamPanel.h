@@ -3,6 +3,7 @@
 #include "client/game/hostteam/HostSettingsEditor.h"
 #include "client/game/hostteam/SlotRow.h"
 #include "client/game/team/TeamRecord.h"
+#include "client/support/CallTable.h"
 
 #include <QString>
 #include <array>
@@ -37,6 +38,14 @@ public:
     // Whether every member of a match host team is present (room lobby).
     std::function<bool()> isTeamGameBegin;
 
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"settings", &HostTeamPanel::settings},
+                          CallMember{"changed", &HostTeamPanel::changed},
+                          CallMember{"showHostList", &HostTeamPanel::showHostList},
+                          CallMember{"isTeamGameBegin", &HostTeamPanel::isTeamGameBegin}};
+    }
+
     HostTeamPanel();
 
     // The state after the layout; the game of the team has not begun.
@@ -65,5 +74,6 @@ private:
 
 // The one panel, made on first use; making it marks the window loaded.
 HostTeamPanel& HostTeam();
+KORVATH_CALL_RECORD(HostTeamPanel, HostTeam);
 
 }  // namespace korvath

@@ -38,7 +38,6 @@ struct TessinPumpCalls {
                           CallMember{"startRecord", &TessinPumpCalls::startRecord}};
     }
 };
-static_assert(ListsEveryMember<TessinPumpCalls>());
 
 // Acts on one message of the game module (type 2, 7, 8 and 10; every other
 // type and value is dropped). `text` is the message's 256-byte buffer
@@ -54,5 +53,6 @@ void ReadTessinMessage(GameLinkLibraryApi& link, const TessinPumpCalls& calls);
 void InstallTessinPump(GameLinkLibraryApi& link, TessinPumpCalls calls);
 // The calls the pump was last installed with.
 const TessinPumpCalls& InstalledTessinPumpCalls();
+KORVATH_CALL_TABLE(TessinPumpCalls, InstalledTessinPumpCalls);
 
 }  // namespace korvath

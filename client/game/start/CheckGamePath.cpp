@@ -5,7 +5,7 @@
 #include "client/game/GameFileChecks.h"
 #include "client/game/start/GameProgramFile.h"
 #include "client/settings/SettingsForms.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 namespace korvath {
 

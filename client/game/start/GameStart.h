@@ -41,10 +41,10 @@ struct GameStartServices {
                           CallMember{"showWar3", &GameStartServices::showWar3}};
     }
 };
-static_assert(ListsEveryMember<GameStartServices>());
 
 // The one instance; tests reset it with `GameStartLinks() = {}`.
 GameStartServices& GameStartLinks();
+KORVATH_CALL_TABLE(GameStartServices, GameStartLinks);
 
 // Starts the game of `gameId` when its program is "War3.exe"; other games
 // are not started through the platform.

@@ -3,7 +3,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "client/shellmain/WebLinkToken.h"
 #include "client/social/FormLoading.h"
 #include "client/social/MyWarTeam.h"
-#include "client/support/GameKeyExchange.h"
+#include "client/shellmain/GameKeyExchange.h"
 #include "platform/text/Gbk.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/senders/SenderLink.h"
-#include "client/shellmain/ShellMainState.h"
 
 #include <memory>
 
@@ -24,7 +23,7 @@ void SendMsg_101(int32_t userId, const QString& account, const QString& nickName
     SendChat(101, {N(userId), account, nickName});
 }
 
-void SendMsg_102(const UserInfo& MyInfo) { SendChat(102, {N(MyInfo.chatId)}); }
+void SendMsg_102(int32_t chatId) { SendChat(102, {N(chatId)}); }
 
 void SendMsg_103(int32_t chatId, const QString& name, const QString& note) { SendChat(103, {N(chatId), name, note}); }
 
@@ -38,7 +37,7 @@ void SendMsg_106(int32_t chatId, int32_t number, const QString& toName, const QS
     SendChat(106, {N(chatId), N(number), toName, fromName, text});
 }
 
-void SendMsg_107(const UserInfo& MyInfo, int state) { SendChat(107, {N(MyInfo.chatId), N(state)}); }
+void SendMsg_107(int32_t chatId, int state) { SendChat(107, {N(chatId), N(state)}); }
 
 void SendMsg_108(int32_t chatId, int32_t friendId, const QString& friendName) {
     SendChat(108, {N(chatId), N(friendId), friendName});
@@ -46,7 +45,7 @@ void SendMsg_108(int32_t chatId, int32_t friendId, const QString& friendName) {
 
 void SendMsg_109(int32_t chatId, int mode, const QString& name) { SendChat(109, {N(chatId), N(mode), name}); }
 
-void SendMsg_111(const UserInfo& MyInfo) { SendChat(111, {N(MyInfo.chatId)}); }
+void SendMsg_111(int32_t chatId) { SendChat(111, {N(chatId)}); }
 
 void SendMsg_112(int32_t chatId, const QString& teamName, const QString& teamText) {
     SendChat(112, {N(chatId), teamName, teamText});
@@ -64,7 +63,7 @@ void SendMsg_115(int32_t chatId, int32_t applicantId, int32_t teamId, const QStr
     SendChat(115, {N(chatId), N(applicantId), N(teamId), applicantName, N(answer)});
 }
 
-void SendMsg_116(const UserInfo& MyInfo, int32_t serverTeamId) { SendChat(116, {N(MyInfo.chatId), N(serverTeamId)}); }
+void SendMsg_116(int32_t chatId, int32_t serverTeamId) { SendChat(116, {N(chatId), N(serverTeamId)}); }
 
 void SendMsg_117(int32_t chatId, int32_t serverTeamId, int32_t memberNumber, const QString& memberName, int action) {
     SendChat(117, {N(chatId), N(serverTeamId), N(memberNumber), memberName, N(action)});
@@ -75,9 +74,9 @@ void SendMsg_118(int32_t chatId, int32_t serverTeamId, int32_t teamId, const QSt
     SendChat(118, {N(chatId), N(serverTeamId), N(teamId), teamName, nickName, text});
 }
 
-void SendMsg_119(const UserInfo& MyInfo, const QString& name) { SendChat(119, {N(MyInfo.chatId), name}); }
+void SendMsg_119(int32_t chatId, const QString& name) { SendChat(119, {N(chatId), name}); }
 
-void SendMsg_120(const UserInfo& MyInfo) { SendChat(120, {N(MyInfo.chatId)}); }
+void SendMsg_120(int32_t chatId) { SendChat(120, {N(chatId)}); }
 
 void SendMsg_123(const QStringList& fields) {
     if (fields.size() == 8) SendChat(123, fields);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -19,9 +21,15 @@ using BringToFront = std::function<void(QWidget*)>;
 struct ForegroundState {
     uint32_t lastActed = 0;  // tick of the last call that acted
     BringToFront bringToFront;
+
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"bringToFront", &ForegroundState::bringToFront}};
+    }
 };
 
 // The one instance; tests reset it with `Foreground() = {}`.
 ForegroundState& Foreground();
+KORVATH_CALL_RECORD(ForegroundState, Foreground);
 
 }  // namespace korvath

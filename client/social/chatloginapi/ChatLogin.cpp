@@ -43,8 +43,8 @@ void RecMsg_101(const QStringList& Msg) {
     frmFriend::AddFriendToList();
     friendTab::ShowMyFriends();
     frmFriend::ShowFriendNum();
-    SendMsg_111(me);
-    SendMsg_120(me);
+    SendMsg_111(me.chatId);
+    SendMsg_120(me.chatId);
 }
 
 }  // namespace korvath

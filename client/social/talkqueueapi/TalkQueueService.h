@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/CallTable.h"
+
 #include <QList>
 #include <cstdint>
 #include <functional>
@@ -19,11 +21,17 @@ struct TalkQueueState {
     // itself is shown (its Display).
     std::function<void(int32_t)> showChatWindow;
 
+    // The calls, for the check that the program installs each.
+    static constexpr auto Calls() {
+        return std::tuple{CallMember{"showChatWindow", &TalkQueueState::showChatWindow}};
+    }
+
     int16_t TalkListCount() const { return static_cast<int16_t>(TalkList.size()); }
 };
 
 // The one instance; tests reset it with `TalkQueue() = {}`.
 TalkQueueState& TalkQueue();
+KORVATH_CALL_RECORD(TalkQueueState, TalkQueue);
 
 // Queues a chat window as waiting, once.
 void Add2TalkList(int16_t formIndex);

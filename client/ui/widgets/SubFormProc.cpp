@@ -1,17 +1,15 @@
 #include "client/ui/widgets/SubFormProc.h"
 
 #include "client/catalog/pingapi/PingService.h"
-#include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/shellmain/foregroundapi/ForegroundService.h"
-#include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/PingResultPort.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -42,7 +40,9 @@ public:
         if (event->type() != QEvent::WindowActivate) return false;
         const int index = UiKit().SubForms.FindHandle(watched);
         if (index >= 0 && index != SubFormTable::kMain && UiKit().SubForms.At(index).subclassed) {
-            Guarded("SubFormWndProc  Mod_Icon", [watched] { SetForeGround(qobject_cast<QWidget*>(watched)); });
+            Guarded("SubFormWndProc  Mod_Icon", [watched] {
+                CallInstalled(UiKitWindows().activated, "activated", qobject_cast<QWidget*>(watched));
+            });
         }
         return false;
     }
@@ -54,31 +54,6 @@ SharedProcedure& Procedure() {
     static QPointer<SharedProcedure> procedure;
     if (!procedure) procedure = new SharedProcedure(QCoreApplication::instance());
     return *procedure;
-}
-
-void ShowNormal(QWidget* main) {
-    main->show();
-    main->setWindowState(Qt::WindowNoState);
-    main->activateWindow();
-    main->setFocus();
-}
-
-void TrayCallback(QWidget* main, intptr_t mouseMessage) {
-    if (mouseMessage == WM_LBUTTONDOWN) {
-        if (TalkQueue().TalkWaitCount < 1) {
-            if (main->isVisible()) main->hide();
-            else ShowNormal(main);
-            return;
-        }
-        // Unread private chats: one chat window per click.
-        if (!main->isVisible()) ShowNormal(main);
-        PopTalkList();
-    } else if (mouseMessage == WM_RBUTTONDOWN) {
-        main->raise();
-        main->activateWindow();
-        const QPoint at = QCursor::pos();
-        frmIconChoose::Display(at.x(), at.y());
-    }
 }
 
 void PingResult(intptr_t wParam, intptr_t lParam) {
@@ -129,7 +104,7 @@ int32_t SubFormWndProc(QWidget* hWnd, uint32_t uMsg, intptr_t wParam, intptr_t l
     // A main window that was replaced since it asked answers nothing.
     if (ShellMain().Forms.value(main.name) != hWnd) return 0;
     Guarded("SubFormWndProc  Mod_Icon", [&] {
-        if (uMsg == WM_TRAYCALLBACK) TrayCallback(hWnd, lParam);
+        if (uMsg == WM_TRAYCALLBACK) CallInstalled(UiKitWindows().trayMouse, "trayMouse", hWnd, lParam);
         else if (uMsg == WM_PINGRESULT) PingResult(wParam, lParam);
     });
     return 0;

@@ -1,11 +1,12 @@
 #include "client/ui/widgets/frmMsgBox.h"
 
 #include "client/catalog/GameTable.h"
-#include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/ui/UiRound.h"
 #include "client/ui/widgets/Colours.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/Clock.h"
@@ -208,7 +209,7 @@ void frmMsgBox::ShutDown() {
     mbLocked = false;
     QWidget* main = MainWindow();
     if (main && main->isVisible() && !(main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
-        !IsWar3Foreground()) {
+        !CallInstalled(UiKitWindows().war3InFront, "war3InFront")) {
         main->activateWindow();
         main->setFocus();
     }
@@ -222,7 +223,7 @@ void frmMsgBox::TimerCounter_Timer() {
         CounterTick = now;
         lblConter->setText(QString::number(CounterValue(lblConter) - 1));
         lblConter->adjustSize();
-        if (tag_ == kStartGame && GameStart().MatchQueueState == 0) {
+        if (tag_ == kStartGame && !CallInstalled(UiKitWindows().inMatchQueue, "inMatchQueue")) {
             ShutDown();
             return;
         }

@@ -7,4 +7,9 @@ VideoState& Video() {
     return state;
 }
 
+void ForgetRoomVoice() {
+    Video().VoiceHeadState = 0;
+    Video().RoomVoiceOn = false;
+}
+
 }  // namespace korvath

@@ -21,4 +21,7 @@ struct VideoState {
 // The one instance; tests reset it with `Video() = {}`.
 VideoState& Video();
 
+// Logging out: the room voice is off and no sent header waits.
+void ForgetRoomVoice();
+
 }  // namespace korvath

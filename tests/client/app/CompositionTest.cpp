@@ -1,36 +1,39 @@
 // The client built as Main builds it: the real installs, the main window
-// loaded, the room page and its panels loaded. Every member of every call
-// table is then installed, but for the short list below, each with its
-// reason; a member added to a table joins the check by its table's member
-// list.
+// loaded, and every page and window that installs calls opened. Every member
+// of every table and record of ProgramCallTables is then installed, but for
+// the short list below, each with its reason; a table joins the check by its
+// declaration.
 #include "StartupFixture.h"
 
+#include "client/app/LoginReply.h"
+#include "client/app/Main.h"
+#include "client/app/frmMain.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/actionbar/ActionBarCalls.h"
+#include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/game/link/TessinMessagePump.h"
 #include "client/game/start/GameStart.h"
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/RoomPageCalls.h"
-#include "client/lobby/RoomVoice.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
 #include "client/shell/PlayerCardCalls.h"
 #include "client/shellmain/LogOut.h"
-#include "client/app/LoginReply.h"
-#include "client/app/Main.h"
 #include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
-#include "client/app/frmMain.h"
+#include "client/shellmain/foregroundapi/ForegroundService.h"
+#include "client/social/FormLoading.h"
 #include "client/social/FriendRows.h"
 #include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/video/CommentaryCalls.h"
 #include "client/video/LeadPageCalls.h"
 #include "client/video/RoomVoiceLibrary.h"
@@ -46,14 +49,25 @@ namespace korvath {
 namespace {
 
 template <typename T>
-concept CallTableType = requires { T::Members(); };
+concept ListsMembers = requires { T::Members(); };
+template <typename T>
+concept ListsCalls = requires { T::Calls(); };
+
+template <typename Table>
+constexpr auto Listed() {
+    if constexpr (ListsMembers<Table>) {
+        return Table::Members();
+    } else {
+        return Table::Calls();
+    }
+}
 
 template <typename Table>
 void CollectEmpty(const Table& table, const QString& name, QStringList& empty);
 
 template <typename Member>
 void CheckMember(const Member& value, const QString& name, QStringList& empty) {
-    if constexpr (CallTableType<Member>) {
+    if constexpr (ListsMembers<Member> || ListsCalls<Member>) {
         CollectEmpty(value, name, empty);
     } else if constexpr (std::is_same_v<Member, QString>) {
         if (value.isEmpty()) empty << name;
@@ -68,47 +82,23 @@ void CollectEmpty(const Table& table, const QString& name, QStringList& empty) {
         [&](const auto&... member) {
             (CheckMember(table.*(member.pointer), name + QLatin1Char('.') + QLatin1String(member.name), empty), ...);
         },
-        Table::Members());
+        Listed<Table>());
 }
 
-// Every table the program's logic reaches windows and other subsystems
-// through, with the single calls that state records hold.
-QStringList EmptyMembers(frmMain& main) {
+template <typename Table>
+void CollectInstance(QStringList& empty) {
+    static_assert(requires { ProgramInstance<Table>::Get(); },
+                  "a table of ProgramCallTables whose header this test does not include, or whose declaration "
+                  "names no instance (KORVATH_CALL_TABLE)");
+    QString name = QLatin1String(ProgramInstance<Table>::kName);
+    name.remove(QStringLiteral("mainwindow::"));
+    CollectEmpty(ProgramInstance<Table>::Get(), name, empty);
+}
+
+template <typename... Tables>
+QStringList EmptyMembers(TableList<Tables...>) {
     QStringList empty;
-    CollectEmpty(BarCalls(), QStringLiteral("ActionBarCalls"), empty);
-    CollectEmpty(Commentary(), QStringLiteral("CommentaryCalls"), empty);
-    CollectEmpty(InstalledFriendTabCalls(), QStringLiteral("FriendTabCalls"), empty);
-    CollectEmpty(GameFileChecks(), QStringLiteral("GameFileCheckState"), empty);
-    CollectEmpty(GameStartWindows(), QStringLiteral("GameStartCalls"), empty);
-    CollectEmpty(GameStartLinks(), QStringLiteral("GameStartServices"), empty);
-    CollectEmpty(LeadPage(), QStringLiteral("LeadPageCalls"), empty);
-    CollectEmpty(LogOutWindows(), QStringLiteral("LogOutCalls"), empty);
-    CollectEmpty(LoginReplyHooks(), QStringLiteral("LoginReplyCalls"), empty);
-    CollectEmpty(MainTickWindows(), QStringLiteral("MainTickCalls"), empty);
-    CollectEmpty(mainwindow::Installed(), QStringLiteral("MainWindowCalls"), empty);
-    CollectEmpty(PlayerCard(), QStringLiteral("PlayerCardCalls"), empty);
-    CollectEmpty(RoomChatPanel(), QStringLiteral("RoomChatPanelCalls"), empty);
-    CollectEmpty(InstalledRoomChatServices(), QStringLiteral("RoomChatServices"), empty);
-    CollectEmpty(RoomEntryWindows(), QStringLiteral("RoomEntryCalls"), empty);
-    CollectEmpty(RoomPage(), QStringLiteral("RoomPageCalls"), empty);
-    CollectEmpty(InstalledRoomVoiceCalls(), QStringLiteral("RoomVoiceCalls"), empty);
-    CollectEmpty(InstalledRoomVoiceServices(), QStringLiteral("RoomVoiceServices"), empty);
-    CollectEmpty(InstalledTessinPumpCalls(), QStringLiteral("TessinPumpCalls"), empty);
-    CollectEmpty(VideoPages(), QStringLiteral("VideoPageCalls"), empty);
-    CollectEmpty(WebArrivalPages(), QStringLiteral("ArrivalPages"), empty);
-    const std::pair<bool, const char*> singles[] = {
-        {static_cast<bool>(GameStart().war3Foreground), "GameStartState.war3Foreground"},
-        {static_cast<bool>(HostTeam().changed), "HostTeamPanel.changed"},
-        {static_cast<bool>(HostTeam().showHostList), "HostTeamPanel.showHostList"},
-        {static_cast<bool>(HostTeam().isTeamGameBegin), "HostTeamPanel.isTeamGameBegin"},
-        {static_cast<bool>(HostTeam().settings.hideSlotMenu), "HostSettingsEditor.hideSlotMenu"},
-        {static_cast<bool>(main.Logic().Timers().switched), "MainTimers.switched"},
-        {static_cast<bool>(RoomChatLines().startChatBuffer), "RoomChatRingState.startChatBuffer"},
-        {static_cast<bool>(TalkQueue().showChatWindow), "TalkQueueState.showChatWindow"},
-        {static_cast<bool>(VideoInfos().startVideo), "VideoInfoState.startVideo"},
-    };
-    for (const auto& [installed, name] : singles)
-        if (!installed) empty << QLatin1String(name);
+    (CollectInstance<Tables>(empty), ...);
     return empty;
 }
 
@@ -124,20 +114,13 @@ const QSet<QString> kLeftEmpty = {
     QStringLiteral("GameStartServices.mpq"),                // the MPQ library
     QStringLiteral("GameStartServices.gameLinkState"),      // the game link's own state
     QStringLiteral("GameStartState.war3Foreground"),        // the window service's foreground check
+    QStringLiteral("ForegroundState.bringToFront"),         // raising and activating the window
     QStringLiteral("LogOutCalls.wait"),                     // a 20 ms timer
-    QStringLiteral("MainTimers.switched"),                  // an observer of the timer switches
     QStringLiteral("RoomChatPanelCalls.gameLine"),          // the game-link library's write
     QStringLiteral("TalkQueueState.showChatWindow"),        // the chat window's own Display
     QStringLiteral("VideoInfoState.startVideo"),            // the video start
     // No caller: the in-window view of a launch is asked by nobody.
     QStringLiteral("GameStartServices.showWar3"),
-    // The activity page installs these while it is loaded; its callers ask
-    // `visible` first, and an empty one means the page is not loaded.
-    QStringLiteral("LeadPageCalls.visible"),
-    QStringLiteral("LeadPageCalls.shutDown"),
-    QStringLiteral("ArrivalPages.leadLoaded"),
-    QStringLiteral("ArrivalPages.leadVisible"),
-    QStringLiteral("ArrivalPages.refreshLeadList"),
 };
 
 class Composition : public test::StartupFixture {
@@ -151,11 +134,14 @@ protected:
 TEST_F(Composition, TheProgramInstallsEveryCallOfItsTables) {
     Main({QStringLiteral("launch")});
     ASSERT_NE(LoginWindow(), nullptr);
-    frmMain& main = frmMain::Loaded();
+    frmMain::Loaded();
+    // The pages and windows that install calls while they are loaded: the
+    // room page with its panels, the video page and the activity page.
     LoadedPage<frmCommon>().Display();
     LoadedPage<frmVideoRoom>();
+    ASSERT_TRUE(LoadForm(QStringLiteral("frmlead")));
 
-    const QStringList empty = EmptyMembers(main);
+    const QStringList empty = EmptyMembers(ProgramCallTables{});
     QStringList unexpected;
     for (const QString& name : empty)
         if (!kLeftEmpty.contains(name)) unexpected << name;

@@ -7,7 +7,7 @@
 #include "client/app/LoginReply.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/paths/ProgramPaths.h"

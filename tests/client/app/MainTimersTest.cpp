@@ -354,6 +354,9 @@ public:
     }
     int32_t KSW_AppendSoundData_Room(const uint8_t*, int32_t, int32_t) override { return 0; }
     void KSW_StopSoundRecord(uint8_t) override {}
+    void KSW_StartSoundRecord(uint8_t) override {}
+    void KSW_StartSoundPlay(uint8_t) override {}
+    void KSW_StopSoundPlay(uint8_t) override {}
 };
 
 TEST_F(MainTimersTest, TheEnterRoomTickResendsAWaitingVoiceHeaderAndHidesLeftPopups) {

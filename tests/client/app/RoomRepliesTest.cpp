@@ -12,7 +12,7 @@
 #include "client/shellmain/SysMsgList.h"
 #include "client/social/RoomChatRing.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/ui/ucList.h"
 #include "platform/paths/ProgramPaths.h"

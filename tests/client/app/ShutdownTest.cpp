@@ -123,7 +123,7 @@ TEST_F(ShutdownTest, EveryStepRunsInOrderAndTheProgramEndsOnce) {
         EXPECT_EQ(logLines.contains(QStringLiteral("Form_Unload  frmMain:  err48 = SFMpqDestroy: no MPQ library")),
                   c.mpqFails);
         EXPECT_EQ(opened, QStringList({QStringLiteral("https://web.example/bye.html")}));
-        EXPECT_TRUE(ShellMain().IsClosing);
+        EXPECT_TRUE(Net().IsClosing);
         EXPECT_TRUE(ShellMain().IsQuit);
         EXPECT_GE(elapsed, 50);
         EXPECT_GE(view.pumps, 1);

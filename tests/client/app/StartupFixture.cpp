@@ -12,7 +12,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "platform/net/FakeSocketControl.h"

@@ -1,6 +1,7 @@
 // The room chat panel's window: lines with faces, the input, the picker and
 // the voice buttons as the user sees them.
 #include "client/lobby/RoomVoice.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/lobby/frmFace.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ShellMainState.h"
@@ -27,12 +28,17 @@
 namespace korvath::test {
 namespace {
 
-class NoVoice final : public RoomVoiceApi {
+class NoVoice final : public RoomVoiceLibraryApi {
 public:
     void KSW_StartSoundRecord(uint8_t) override { ++calls; }
     void KSW_StopSoundRecord(uint8_t) override { ++calls; }
     void KSW_StartSoundPlay(uint8_t) override { ++calls; }
     void KSW_StopSoundPlay(uint8_t) override { ++calls; }
+    int32_t KSW_GetSoundData_Room(uint8_t*, int32_t* length) override {
+        *length = 0;
+        return ++calls;
+    }
+    int32_t KSW_AppendSoundData_Room(const uint8_t*, int32_t, int32_t) override { return ++calls; }
     int calls = 0;
 };
 
@@ -42,7 +48,7 @@ TEST(RoomChatPanel, LinesFacesInputAndVoiceButtons) {
     platform::SetProgramFolder(program);
     SkinImageList().SetPath(program + QStringLiteral("\\skin\\"));
     NoVoice library;
-    SetRoomVoiceServices({[&library]() -> RoomVoiceApi* { return &library; }, [](bool) {}});
+    SetRoomVoiceCalls({[&library]() -> RoomVoiceLibraryApi* { return &library; }, [](bool) {}});
 
     auto* panel = new frmNowChat();
     QWidget slot;
@@ -86,7 +92,7 @@ TEST(RoomChatPanel, LinesFacesInputAndVoiceButtons) {
     delete panel;
     InstallRoomChatPanelCalls({});
     ShellMain() = {};
-    SetRoomVoiceServices({});
+    SetRoomVoiceCalls({});
     SkinImageList().SetPath(QString());
     platform::SetProgramFolder(QString());
 }
@@ -107,7 +113,7 @@ TEST(RoomChatPanel, EveryKindAfterABurst) {
     }
     platform::SetProgramFolder(folder.path());
     SkinImageList().SetPath(program + QStringLiteral("\\skin\\"));
-    SetRoomVoiceServices({[]() -> RoomVoiceApi* { return nullptr; }, [](bool) {}});
+    SetRoomVoiceCalls({[]() -> RoomVoiceLibraryApi* { return nullptr; }, [](bool) {}});
     auto* panel = new frmNowChat();
     QWidget slot;
     slot.resize(499, 177);
@@ -151,7 +157,7 @@ TEST(RoomChatPanel, EveryKindAfterABurst) {
     delete panel;
     InstallRoomChatPanelCalls({});
     RoomChatLines() = {};
-    SetRoomVoiceServices({});
+    SetRoomVoiceCalls({});
     SkinImageList().SetPath(QString());
     platform::SetProgramFolder(QString());
 }

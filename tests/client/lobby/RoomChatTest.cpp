@@ -2,6 +2,7 @@
 // the send keys, face codes in the input, the voice buttons.
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/RoomVoice.h"
+#include "client/video/RoomVoiceLibrary.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/video/videostateapi/VideoState.h"
@@ -115,12 +116,17 @@ TEST(RoomChatRules, SendKeysAndFaceCodes) {
     EXPECT_FALSE(InsertFaceCode(QString(98, QLatin1Char('x')), 98, 0, 0, 100, &caret));
 }
 
-class FakeVoice final : public RoomVoiceApi, public RoomVoiceButtons {
+class FakeVoice final : public RoomVoiceLibraryApi, public RoomVoiceButtons {
 public:
     void KSW_StartSoundRecord(uint8_t room) override { calls << QStringLiteral("record %1").arg(room); }
     void KSW_StopSoundRecord(uint8_t room) override { calls << QStringLiteral("stop record %1").arg(room); }
     void KSW_StartSoundPlay(uint8_t room) override { calls << QStringLiteral("play %1").arg(room); }
     void KSW_StopSoundPlay(uint8_t room) override { calls << QStringLiteral("stop play %1").arg(room); }
+    int32_t KSW_GetSoundData_Room(uint8_t*, int32_t* length) override {
+        *length = 0;
+        return 0;
+    }
+    int32_t KSW_AppendSoundData_Room(const uint8_t*, int32_t, int32_t) override { return 0; }
     void ShowVoiceButton(int16_t index, bool shown) override { shownButtons[index] = shown; }
     QStringList calls;
     bool shownButtons[4] = {true, true, true, true};
@@ -130,8 +136,8 @@ TEST(RoomVoiceButtonsTest, TheButtonsSwitchTheLibraryTheTimerAndTheirPair) {
     FakeVoice voice;
     QList<bool> timer;
     bool present = false;
-    SetRoomVoiceServices({[&]() -> RoomVoiceApi* { return present ? &voice : nullptr; },
-                          [&](bool on) { timer << on; }});
+    SetRoomVoiceCalls({[&]() -> RoomVoiceLibraryApi* { return present ? &voice : nullptr; },
+                       [&](bool on) { timer << on; }});
     Video() = {};
     ShellMain().MyInfo.voiceRight = true;
     RoomVoiceClick(0, voice);  // no library: nothing
@@ -163,7 +169,7 @@ TEST(RoomVoiceButtonsTest, TheButtonsSwitchTheLibraryTheTimerAndTheirPair) {
     EXPECT_EQ(voice.calls, (QStringList{"record 255", "stop record 255", "play 255", "stop play 255"}));
     EXPECT_TRUE(voice.shownButtons[2]);
     EXPECT_FALSE(voice.shownButtons[3]);
-    SetRoomVoiceServices({});
+    SetRoomVoiceCalls({});
     ShellMain().MyInfo.voiceRight = false;
 }
 

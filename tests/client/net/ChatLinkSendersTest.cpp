@@ -61,7 +61,7 @@ struct SenderCase {
 // logs it and leaves the byte 0, and the message still goes out.
 TEST_F(ChatLinkSendersTest, NumbersOutOfTheirFieldsRangeReachTheCodecAndAreLogged) {
     korvath::SendMsg_104(kChatId, 7, "bob", 300);
-    korvath::SendMsg_107(my_, -1);
+    korvath::SendMsg_107(my_.chatId, -1);
     const QList<QByteArray> sent = Sent();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].mid(19), kId + Hex("07 00 00 00") + Txt("bob", 16) + Hex("00"));
@@ -74,31 +74,31 @@ TEST_F(ChatLinkSendersTest, EverySenderPutsItsArgumentsInTableOrder) {
     const SenderCase cases[] = {
         {101, [](auto&) { SendMsg_101(305419896, "alice", QStringLiteral("小明")); },
          Hex("78 56 34 12") + Txt("alice", 16) + Txt(QByteArray("\xD0\xA1\xC3\xF7" /* 小明 */), 16)},
-        {102, [](auto& my) { SendMsg_102(my); }, kId},
+        {102, [](auto& my) { SendMsg_102(my.chatId); }, kId},
         {103, [](auto&) { SendMsg_103(kChatId, "bob", QStringLiteral("你好!")); },
          kId + Txt("bob", 16) + Txt(QByteArray("\xC4\xE3\xBA\xC3" "!" /* 你好! */), 32)},
         {104, [](auto&) { SendMsg_104(kChatId, 7, "bob", 2); }, kId + Hex("07 00 00 00") + Txt("bob", 16) + Hex("02")},
         {105, [](auto&) { SendMsg_105(kChatId, "bob"); }, kId + Txt("bob", 16)},
         {106, [](auto&) { SendMsg_106(kChatId, 0, "bob", "me", QStringLiteral("在吗?")); },
          kId + Hex("00 00 00 00") + Txt("bob", 16) + Txt("me", 16) + QByteArray("\xD4\xDA\xC2\xF0" "?" /* 在吗? */)},
-        {107, [](auto& my) { SendMsg_107(my, 2); }, kId + Hex("02")},
+        {107, [](auto& my) { SendMsg_107(my.chatId, 2); }, kId + Hex("02")},
         {108, [](auto&) { SendMsg_108(kChatId, 9, "bob"); }, kId + Hex("09 00 00 00") + Txt("bob", 16)},
         {109, [](auto&) { SendMsg_109(kChatId, 3, "bob"); }, kId + Hex("03") + Txt("bob", 16)},
         {109, [](auto&) { SendMsg_109(kChatId, 1, "123456"); }, kId + Hex("01 40 E2 01 00")},
-        {111, [](auto& my) { SendMsg_111(my); }, kId},
+        {111, [](auto& my) { SendMsg_111(my.chatId); }, kId},
         {112, [](auto&) { SendMsg_112(kChatId, "team", "text"); }, kId + Txt("team", 16) + Txt("text", 100)},
         {113, [](auto&) { SendMsg_113(kChatId, 0, "", 3); }, kId + Hex("00 00 00 00") + Txt("", 16) + Hex("03 00")},
         {114, [](auto&) { SendMsg_114(kChatId, "me", 77, "note"); },
          kId + Txt("me", 16) + Hex("4D 00 00 00") + Txt("note", 32)},
         {115, [](auto&) { SendMsg_115(kChatId, 5, 6, "bob", 1); },
          kId + Hex("05 00 00 00 06 00 00 00") + Txt("bob", 16) + Hex("01")},
-        {116, [](auto& my) { SendMsg_116(my, 258); }, kId + Hex("02 01 00 00")},
+        {116, [](auto& my) { SendMsg_116(my.chatId, 258); }, kId + Hex("02 01 00 00")},
         {117, [](auto&) { SendMsg_117(kChatId, 6, 8, "bob", 2); },
          kId + Hex("06 00 00 00 08 00 00 00") + Txt("bob", 16) + Hex("02")},
         {118, [](auto&) { SendMsg_118(kChatId, 6, 7, "team", "me", "gg"); },
          kId + Hex("06 00 00 00 07 00 00 00") + Txt("team", 16) + Txt("me", 16) + "gg"},
-        {119, [](auto& my) { SendMsg_119(my, "bob"); }, kId + Txt("bob", 16)},
-        {120, [](auto& my) { SendMsg_120(my); }, kId},
+        {119, [](auto& my) { SendMsg_119(my.chatId, "bob"); }, kId + Txt("bob", 16)},
+        {120, [](auto& my) { SendMsg_120(my.chatId); }, kId},
         {123, [](auto&) { SendMsg_123({"16909060", "me", "bob", "3", "12", "10.0.0.7", "5", "2"}); },
          kId + Txt("me", 16) + Txt("bob", 16) + Hex("03 0C 00 00 00") + Txt("10.0.0.7", 16) + Hex("05 00 00 00 02 00 00 00")},
         {124, [](auto&) { SendMsg_124(kChatId, "admin", "hi all"); }, kId + Txt("admin", 16) + "hi all"},
@@ -136,7 +136,7 @@ TEST_F(ChatLinkSendersTest, WithoutAChatLinkASenderLogsItsError) {
     korvath::SetLogSink([&](const QString& line) { lines.append(line); });
     korvath::Net().ChatNet.reset();
     socket_ = nullptr;
-    korvath::SendMsg_120(my_);
+    korvath::SendMsg_120(my_.chatId);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SendMsg_120  Mod_Msg:  err91 = "))) << lines[0].toStdString();
 }

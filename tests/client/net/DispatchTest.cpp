@@ -2,6 +2,7 @@
 
 #include "NetTestSupport.h"
 #include "client/net/MessageTables.h"
+#include "client/net/NetState.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
@@ -43,11 +44,11 @@ TEST_F(DispatchTest, LostLinkShowsItsBoxUnlessTheProgramIsClosing) {
     dispatch_.MsgRecv_ReceiveMessage(99, 0, {"0"});
     EXPECT_EQ(boxes_, QStringList{QStringLiteral("与服务器断开连接！")});
 
-    korvath::ShellMain().IsClosing = true;
+    korvath::Net().IsClosing = true;
     dispatch_.MsgRecv_ReceiveMessage(99, 0, {"0"});
     EXPECT_EQ(boxes_.size(), 1);
 
-    korvath::ShellMain().IsClosing = false;
+    korvath::Net().IsClosing = false;
     dispatch_.MsgRecv_ReceiveMessage(99, 0, {"9"});
     EXPECT_EQ(boxes_.size(), 2);
 }

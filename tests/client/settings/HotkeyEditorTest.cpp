@@ -4,7 +4,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/settings/HotkeyEditor.h"
 #include "client/settings/KeyCapture.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
 // The tray menu: its place, its hold on the mouse, its looks and its items.
 #include "ShellFixture.h"
+#include "client/shell/TrayIconMouse.h"
 #include "client/shell/TrayMenuItems.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/WindowMessages.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -156,6 +159,35 @@ TEST_F(TrayMenu, ItemsDoTheirActionsAndCloseTheMenu) {
     EXPECT_FALSE(main->windowState().testFlag(Qt::WindowMinimized));
     EXPECT_EQ(log.filter(QStringLiteral("frmexit")).size(), 1) << "the exit dialog is asked for by name";
     EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(TrayMenu, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick) {
+    TalkQueue() = {};
+    main->show();
+    ::korvath::TrayIconMouse(main.get(), WM_LBUTTONDOWN);
+    EXPECT_FALSE(main->isVisible());
+    ::korvath::TrayIconMouse(main.get(), 0x202);  // a release does nothing
+    EXPECT_FALSE(main->isVisible());
+    ::korvath::TrayIconMouse(main.get(), WM_LBUTTONDOWN);
+    EXPECT_TRUE(main->isVisible());
+
+    main->hide();
+    QList<int32_t> shownChats;
+    TalkQueue().showChatWindow = [&shownChats](int32_t index) { shownChats << index; };
+    TalkQueue().TalkList = {TalkQueueState::kFreeSlot, 4, 2};
+    TalkQueue().TalkWaitCount = 2;
+    ::korvath::TrayIconMouse(main.get(), WM_LBUTTONDOWN);
+    ::korvath::TrayIconMouse(main.get(), WM_LBUTTONDOWN);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shownChats, (QList<int32_t>{4, 2}));
+    EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
+    TalkQueue() = {};
+}
+
+TEST_F(TrayMenu, ATrayRightClickOpensTheTrayMenuAtTheCursor) {
+    ::korvath::TrayIconMouse(main.get(), WM_RBUTTONDOWN);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_TRUE(Menu()->isVisible());
 }
 
 }  // namespace

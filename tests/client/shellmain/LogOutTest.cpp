@@ -3,12 +3,14 @@
 #include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/net/NetState.h"
 #include "client/shellmain/LogOut.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/MyWarTeam.h"
+#include "client/social/SocialLogOut.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
@@ -61,6 +63,12 @@ protected:
         };
         calls.loginInitFrame = [this] { calls_ << QStringLiteral("login initFrame"); };
         calls.selectListServer = [this] { calls_ << QStringLiteral("SelectListServer"); };
+        calls.forgetSocial = ForgetSocialUser;
+        calls.forgetRoomPlayers = ForgetRoomPlayers;
+        calls.forgetTeam = ForgetTeam;
+        calls.shutPrivateChats = ShutPrivateChats;
+        calls.forgetRoomVoice = ForgetRoomVoice;
+        calls.forgetScores = ForgetScores;
         InstallLogOutCalls(std::move(calls));
         RegisterChangeUserAction(timers_);
         UserInfo& me = ShellMain().MyInfo;
@@ -126,7 +134,7 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
     EXPECT_EQ(ShellMain().MyInfo.chatId, 0);
     EXPECT_TRUE(ShellMain().MyInfo.account.isEmpty());
-    EXPECT_TRUE(ShellMain().IsClosing);
+    EXPECT_TRUE(Net().IsClosing);
     EXPECT_EQ(MyWarTeam().TeamId, 0);
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerNum(), 0);
     EXPECT_EQ(PlayerLists().PlayerCache.UpperBound(), 0);

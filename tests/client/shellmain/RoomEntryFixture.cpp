@@ -71,6 +71,7 @@ void RoomEntryFixture::SetUp() {
     calls.roomVoiceButton = [this](int16_t i) { calls_ << QStringLiteral("voice %1").arg(i); };
     calls.unloadMainWindow = [this] { calls_ << QStringLiteral("unload"); };
     calls.isFriend = [](const QString& name) { return name == QStringLiteral("vip_2"); };
+    calls.leaveRoomGame = LeaveRoomGame;
     InstallRoomEntryCalls(std::move(calls));
     mainwindow::MainWindowCalls main;
     main.SetRoomTitle = [this](int16_t index, const QString& rname, QObject*) {

@@ -5,7 +5,7 @@
 #include "client/shellmain/ServerLines.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/net/SocketControl.h"
 
 #include <QLabel>
@@ -105,7 +105,7 @@ TEST_F(ServerLinesTest, AUserSwitchReplacesTheLinksAndReconnectsTheLineShown) {
                                  "udp close", "udp close", "udp bind 10.0.0.3:7000"}));
     EXPECT_NE(Net().GameNet, oldGame);
     EXPECT_NE(Net().ChatNet, oldChat);
-    EXPECT_FALSE(ShellMain().IsClosing);
+    EXPECT_FALSE(Net().IsClosing);
 
     // A caption that names no line chooses line 0.
     log_.clear();

@@ -1,6 +1,6 @@
 #include "client/catalog/GameTable.h"
 #include "client/support/KeyNames.h"
-#include "client/support/War3KeyBoxes.h"
+#include "client/shellmain/War3KeyBoxes.h"
 
 #include <gtest/gtest.h>
 

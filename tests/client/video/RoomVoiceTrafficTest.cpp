@@ -45,6 +45,9 @@ public:
         return 0;
     }
     void KSW_StopSoundRecord(uint8_t room) override { calls << QStringLiteral("KSW_StopSoundRecord(%1)").arg(room); }
+    void KSW_StartSoundRecord(uint8_t room) override { calls << QStringLiteral("KSW_StartSoundRecord(%1)").arg(room); }
+    void KSW_StartSoundPlay(uint8_t room) override { calls << QStringLiteral("KSW_StartSoundPlay(%1)").arg(room); }
+    void KSW_StopSoundPlay(uint8_t room) override { calls << QStringLiteral("KSW_StopSoundPlay(%1)").arg(room); }
 };
 
 class RoomVoiceTrafficTest : public nettest::SenderTest {

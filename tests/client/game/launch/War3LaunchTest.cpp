@@ -7,7 +7,7 @@
 #include "client/game/RoomConfigFile.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/mpq/MpqLibrary.h"

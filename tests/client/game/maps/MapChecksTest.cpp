@@ -4,7 +4,7 @@
 #include "client/game/GameFileChecks.h"
 #include "client/game/maps/MapSearch.h"
 #include "client/game/start/GetUsefulPath.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/web/SampleMaps.h"
 

@@ -4,7 +4,7 @@
 #include "client/game/GameFileChecks.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>

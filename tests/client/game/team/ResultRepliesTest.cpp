@@ -4,7 +4,7 @@
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/social/FormLoading.h"
-#include "client/support/GameKeyExchange.h"
+#include "client/shellmain/GameKeyExchange.h"
 
 #include <QUrlQuery>
 #include <QVariant>

@@ -1,11 +1,11 @@
 #include "Screenshot.h"
 #include "TestApp.h"
 #include "client/catalog/GameTable.h"
-#include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -28,8 +28,10 @@ protected:
         UiKit() = {};
         ShellMain() = {};
         Catalog() = {};
-        GameStart() = {};
-        GameStart().war3Foreground = [] { return false; };
+        UiKitCalls calls;
+        calls.war3InFront = [] { return false; };
+        calls.inMatchQueue = [this] { return inMatchQueue; };
+        InstallUiKitCalls(std::move(calls));
         SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         main.resize(1024, 724);
         ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
@@ -43,6 +45,7 @@ protected:
         ReleaseMsgBoxes();
         ClearMsgBoxActions();
         SetSystemMessageBoxHandler(nullptr);
+        InstallUiKitCalls({});
     }
     frmMsgBox& Box(int16_t slot) { return *MsgBoxAt(slot); }
     // Runs the counter timer's 200 ms ticks for `ms` of the fake clock.
@@ -62,6 +65,7 @@ protected:
     platform::FakeClock clock{1000};
     QWidget main;
     QStringList notices;
+    bool inMatchQueue = false;
 };
 
 TEST_F(MsgBoxTest, FixedKindsHaveTheirSlotsAndOtherKindsShareBoxesByText) {
@@ -136,11 +140,11 @@ TEST_F(MsgBoxTest, OtherCountersStopAtZeroAndTheQueueBoxesShowSixty) {
 
 TEST_F(MsgBoxTest, AStartGameBoxClosesAtItsFirstStepOnlyOutsideTheQueue) {
     CreateSpecialMB();
-    for (uint8_t queue : {0, 1}) {
-        GameStart().MatchQueueState = queue;
+    for (bool queued : {false, true}) {
+        inMatchQueue = queued;
         MessageBox(QStringLiteral("开始"), 101, 1, QStringLiteral("startgame"), QString(), 30);
         Run(Box(5), 1000);
-        EXPECT_EQ(Box(5).isVisible(), queue == 1) << int(queue);
+        EXPECT_EQ(Box(5).isVisible(), queued) << queued;
         Box(5).ShutDown();
     }
 }

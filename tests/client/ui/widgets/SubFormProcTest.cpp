@@ -1,15 +1,14 @@
 #include "TestApp.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/pingapi/PingService.h"
-#include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
-#include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/TrayIcon.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "platform/clock/FakeClock.h"
 
@@ -24,8 +23,8 @@ namespace korvath {
 namespace {
 
 // The main window, an exit dialog and the shared chat window, loaded and
-// known by their names, with a clock at 1000 ms and a recorder of what comes
-// to the front.
+// known by their names, with a clock at 1000 ms, a recorder of what comes
+// to the front and one of the tray messages answered.
 class SubFormProcTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,17 +32,22 @@ protected:
         UiKit() = {};
         ShellMain() = {};
         Foreground() = {};
-        TalkQueue() = {};
         Catalog() = {};
         Load(QStringLiteral("frmmain"), main);
         Load(QStringLiteral("frmexit"), exitDialog);
         Load(QStringLiteral("frmchat"), chat);
         Foreground().bringToFront = [this](QWidget* w) { fronted << w->objectName(); };
+        UiKitCalls calls;
+        calls.activated = [](QWidget* window) { SetForeGround(window); };
+        calls.trayMouse = [this](QWidget* window, intptr_t mouseMessage) {
+            trayMice << QStringLiteral("%1 %2").arg(window->objectName()).arg(mouseMessage, 0, 16);
+        };
+        InstallUiKitCalls(std::move(calls));
         SetLogSink([this](const QString& line) { log << line; });
     }
     void TearDown() override {
         SetLogSink(nullptr);
-        frmIconChoose::SetDisplay(nullptr);
+        InstallUiKitCalls({});
         UiKit() = {};
     }
     void Load(const QString& name, QWidget& window) {
@@ -59,6 +63,7 @@ protected:
     platform::FakeClock clock{1000};
     QWidget main, exitDialog, chat, secondChat;
     QStringList fronted;
+    QStringList trayMice;
     QStringList log;
 };
 
@@ -100,38 +105,16 @@ TEST_F(SubFormProcTest, ActivationBringsTheMainWindowForwardAtMostOncePerFiftyMs
     EXPECT_EQ(fronted.size(), 4);
 }
 
-TEST_F(SubFormProcTest, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick) {
+TEST_F(SubFormProcTest, TrayMessagesReachTheMainWindowsAnswerOnlyWhileItHasTheProcedure) {
     SubFormClass(QStringLiteral("frmmain"), &main);
-    main.show();
+    SubFormClass(QStringLiteral("FrmExit"), &exitDialog);
     SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
-    EXPECT_FALSE(main.isVisible());
-    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, 0x202);  // a release does nothing
-    EXPECT_FALSE(main.isVisible());
-    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
-    EXPECT_TRUE(main.isVisible());
-
-    main.hide();
-    QList<int32_t> shownChats;
-    TalkQueue().showChatWindow = [&shownChats](int32_t index) { shownChats << index; };
-    TalkQueue().TalkList = {TalkQueueState::kFreeSlot, 4, 2};
-    TalkQueue().TalkWaitCount = 2;
-    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
-    SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);
-    EXPECT_TRUE(main.isVisible());
-    EXPECT_EQ(shownChats, (QList<int32_t>{4, 2}));
-    EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
-}
-
-TEST_F(SubFormProcTest, ATrayRightClickOpensTheTrayMenuAtTheCursor) {
-    SubFormClass(QStringLiteral("frmmain"), &main);
-    int menus = 0;
-    frmIconChoose::SetDisplay([&menus](int, int) { ++menus; });
     SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
-    EXPECT_EQ(menus, 1);
-    // A window without the shared procedure answers nothing.
+    SendWindowMessage(&exitDialog, WM_TRAYCALLBACK, 0, WM_LBUTTONDOWN);  // not the main window
+    EXPECT_EQ(trayMice, (QStringList{"frmmain 201", "frmmain 204"}));
     UnSubFormClass(&main);
     SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(trayMice.size(), 2);
 }
 
 TEST_F(SubFormProcTest, PingResultsArriveOnTheWindowThreadInOrderWithNoReplyAs300) {
@@ -165,7 +148,9 @@ TEST_F(SubFormProcTest, PingResultsArriveOnTheWindowThreadInOrderWithNoReplyAs30
 
 TEST_F(SubFormProcTest, AFailingHandlerIsLoggedAndGoesNoFurther) {
     SubFormClass(QStringLiteral("frmmain"), &main);
-    frmIconChoose::SetDisplay([](int, int) { throw std::runtime_error("menu broke"); });
+    UiKitCalls calls = UiKitWindows();
+    calls.trayMouse = [](QWidget*, intptr_t) { throw std::runtime_error("menu broke"); };
+    InstallUiKitCalls(std::move(calls));
     EXPECT_EQ(SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN), 0);
     EXPECT_EQ(log, QStringList{"SubFormWndProc  Mod_Icon:  err0 = menu broke"});
 }

@@ -1,4 +1,4 @@
-#include "client/support/War3KeyBoxes.h"
+#include "client/shellmain/War3KeyBoxes.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/support/KeyNames.h"

@@ -1,8 +1,8 @@
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/GameKeyExchange.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/GameKeyExchange.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
 

@@ -1,9 +1,9 @@
-#include "client/support/GameKeyExchange.h"
+#include "client/shellmain/GameKeyExchange.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/NumberText.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include <QStringList>
 

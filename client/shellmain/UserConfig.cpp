@@ -1,4 +1,4 @@
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"

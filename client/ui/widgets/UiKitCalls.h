@@ -1,0 +1,42 @@
+#pragma once
+
+#include "client/support/CallTable.h"
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace korvath {
+
+// What the skinned windows reach above the UI kit. The program installs them
+// (InstallUiKitCalls); tests install their own. A call nobody installed is
+// logged (CallInstalled) and does nothing.
+struct UiKitCalls {
+    // A window of the fixed table was activated: the main window comes
+    // forward with it.
+    std::function<void(QWidget* window)> activated;
+    // A mouse message over the tray icon (WM_LBUTTONDOWN, WM_RBUTTONDOWN, …),
+    // answered by the main window `main`.
+    std::function<void(QWidget* main, intptr_t mouseMessage)> trayMouse;
+    // Whether War3's window is in front: a message box that shuts then leaves
+    // the main window where it is.
+    std::function<bool()> war3InFront;
+    // Whether the user waits in the match queue: the game-start box counts
+    // down only then.
+    std::function<bool()> inMatchQueue;
+
+    // The members, for the check that the program installs each.
+    static constexpr auto Members() {
+        return std::tuple{CallMember{"activated", &UiKitCalls::activated},
+                          CallMember{"trayMouse", &UiKitCalls::trayMouse},
+                          CallMember{"war3InFront", &UiKitCalls::war3InFront},
+                          CallMember{"inMatchQueue", &UiKitCalls::inMatchQueue}};
+    }
+};
+
+void InstallUiKitCalls(UiKitCalls calls);
+const UiKitCalls& UiKitWindows();
+KORVATH_CALL_TABLE(UiKitCalls, UiKitWindows);
+
+}  // namespace korvath
