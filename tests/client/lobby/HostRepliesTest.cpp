@@ -1,6 +1,6 @@
 #include "RoomTrafficFixture.h"
 #include "client/lobby/HostReplies.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "client/game/RoomConfigFile.h"
 #include "client/game/start/SwapJournal.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/UserConfig.h"
+#include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
 #include "tests/platform/paths/KilledSave.h"
