@@ -117,6 +117,7 @@ void frmLogin::MakeControls() {
 
     imgUerChoose = new ImageControl(this);
     picUserlist = new QWidget(this);
+    picUserlist->setObjectName(QStringLiteral("picUserlist"));
     picUserlist->setAutoFillBackground(true);
     SetColours(picUserlist, palette().color(QPalette::HighlightedText), kListBlue);
     picUserlist->setAttribute(Qt::WA_NoMousePropagation);

@@ -5,6 +5,7 @@
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/msgboxapi/MessageBox.h"
@@ -125,6 +126,9 @@ TEST_F(VideoRoomWindowTest, DisplayWhileCurrentChangesNothingAndBackLeavesTheRoo
 TEST_F(VideoRoomWindowTest, Screenshot) {
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     page.Display();
+    // The main window's back tag stays up when the user comes here from a
+    // room; the page's own back button must not read as part of it.
+    mainwindow::SetBackVisible(true);
     ListArrives();
     ucListWidget& list = *page.vList;
     list.List().SetSelectItem(4);

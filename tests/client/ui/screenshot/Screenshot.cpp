@@ -1,5 +1,9 @@
 #include "Screenshot.h"
 
+#include "LookCheck.h"
+
+#include <gtest/gtest.h>
+
 #include <QBitmap>
 #include <QDir>
 #include <QImage>
@@ -14,6 +18,7 @@ QString ScreenshotFolder() { return QStringLiteral(KORVATH_SCREENSHOT_DIR); }
 QString SaveScreenshot(QWidget& widget, const QString& name) {
     if (!QDir().mkpath(ScreenshotFolder())) return QString();
     widget.ensurePolished();
+    for (const QString& fault : OverlappingControls(widget)) ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
     QImage image = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // What the window's shape cuts away is left see-through.
     const QRegion mask = widget.mask();

@@ -9,6 +9,8 @@ namespace korvath::test {
 // Renders a widget off the screen, with its window shape, to
 // "<build>/screenshots/<name>.png" so that anyone can look at what a window
 // shows. Returns the file written, or an empty text when nothing could be.
+// Controls on top of each other in the window fail the test that saves it
+// (see LookCheck.h).
 QString SaveScreenshot(QWidget& widget, const QString& name);
 
 // The folder the screenshots go to.
