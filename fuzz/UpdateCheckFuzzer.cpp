@@ -3,8 +3,8 @@
 // list's MD5) and "gamelist.xml" with its game count, per-game MD5s and
 // sources. The input is the reply, a zero byte, then the list. Requests stay
 // unsent (no event loop runs) and the patch transfer gets a fake socket; no
-// file may appear outside the program folder, and the run keeps one entry per
-// game the list counts.
+// file may appear outside the program folder, and the run keeps its entries in
+// the list's order, one per game position.
 #include "fuzz/common/FuzzSupport.h"
 #include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/RandomSource.h"

@@ -1,6 +1,7 @@
 #include "launch/core/Updater.h"
 
 #include "client/support/NumberText.h"
+#include "client/support/NumberedElements.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/clsOperXML.h"
 #include "launch/core/Md5Files.h"
@@ -218,12 +219,14 @@ void Updater::CheckGameFiles() {
         return;
     }
     korvath::clsOperXML xml;
-    xml.LoadFiles(FileIn(Folder(), kGameList));
-    const int16_t count = Number<int16_t>(xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n")));
-    for (int k = 1; k <= count; ++k) {
+    const korvath::clsOperXML::Element root = xml.LoadFiles(FileIn(Folder(), kGameList));
+    // The list's count is clamped to the games it holds, as the client reads it.
+    const korvath::NumberedElements games(
+        root, "g", Number<int16_t>(xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n"))));
+    for (int k = 1; k <= games.count(); ++k) {
         GameXmlEntry entry;
         entry.GameNo = static_cast<int16_t>(k);
-        const korvath::clsOperXML::Element game = xml.GetNode_byName(QStringLiteral("g%1").arg(k));
+        const korvath::clsOperXML::Element game = games.at(k);
         if (game) {
             MakePathFolders(GameFolder(k), GameFileName(k));
             entry.Md5 = xml.GetNodeValue_byNode(game, QStringLiteral("m"));

@@ -40,7 +40,12 @@ TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
     const QByteArray g2 = "<game id=\"2\" name=\"new\"/>";
     const QByteArray g3 = "<game id=\"3\"/>";
     const QByteArray g5 = "<game id=\"5\"/>";
-    CurrentList(GameListXml(5, {{1, g1, {Base()}}, {2, g2, {Base()}}, {3, g3, {Base()}}, {5, g5, {}}}));
+    // Five games counted and five held, but "g6" lies beyond the count.
+    CurrentList(GameListXml(5, {{1, g1, {Base()}},
+                                {2, g2, {Base()}},
+                                {3, g3, {Base()}},
+                                {5, g5, {}},
+                                {6, "<game id=\"6\"/>", {Base()}}}));
     Write(QStringLiteral("g1/1.xml"), g1);
     Write(QStringLiteral("g2/2.xml"), "<game id=\"2\" name=\"old\"/>");
     service_.PutFile(QStringLiteral("g2/2.xml"), g2);
@@ -63,6 +68,16 @@ TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
     EXPECT_EQ(shell_.statuses.last(), QStringLiteral("更新完毕..."));
     EXPECT_EQ(started_.size(), 1);
     EXPECT_TRUE(shell_.messages.isEmpty());
+}
+
+TEST_F(CatalogCheck, AListKeepsOneEntryPerGameItHoldsWhateverItsCountClaims) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    CurrentList(GameListXml(32767, {{1, g1, {Base()}}}));
+    Write(QStringLiteral("g1/1.xml"), g1);
+    Run();
+    ASSERT_EQ(UpdateRun().GameXmlEntries.size(), 1);
+    EXPECT_EQ(UpdateRun().GameXmlEntries[0].GameNo, 1);
+    EXPECT_EQ(started_.size(), 1);
 }
 
 TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {
