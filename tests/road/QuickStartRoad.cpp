@@ -464,17 +464,14 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
         << platformLog_.toStdString();
     // The login window, whose close button looks like the main window's,
     // goes; the main window comes with the sample advertisement over it,
-    // whose close button looks the same too, further down. The user closes
-    // the advertisement first: the exit dialog would open beneath it.
+    // whose close button looks the same too, further down. The exit dialog
+    // opens above the advertisement.
     ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty(); }, 30000));
     const QList<QPoint> closes = screen.WaitFor(closeButton, 60000, 2);
     ASSERT_EQ(closes.size(), 2) << "the main window and its advertisement show\n" << ClientLog();
-    screen.Click(closes[1]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), closeButton).size() == 1; }, 20000))
-        << "the advertisement closes";
     screen.Click(closes[0]);
     const QList<QPoint> quick = screen.WaitFor(quickExit, 20000);
-    ASSERT_FALSE(quick.isEmpty()) << "the exit dialog shows\n" << ClientLog();
+    ASSERT_FALSE(quick.isEmpty()) << "the exit dialog shows above the advertisement\n" << ClientLog();
     screen.Click(quick.first());
     int status = 0;
     ASSERT_TRUE(ended(first, status)) << "the quick exit ends the client\n" << ClientLog();

@@ -33,11 +33,17 @@ void Guarded(const char* where, Handler&& handler) {
 
 // Activation of a table window other than the main one brings the main
 // window forward too; everything else goes on to the window's own handling.
+// A table window shown inside the main window has no activation of its own:
+// it hears every activation of the main window, and bringing it forward then
+// would lift it over the boxes opened above it (the exit dialog under the
+// advertisement).
 class SharedProcedure final : public QObject {
 public:
     explicit SharedProcedure(QObject* owner) : QObject(owner) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::WindowActivate) return false;
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (!widget || !widget->isWindow()) return false;
         const int index = UiKit().SubForms.FindHandle(watched);
         if (index >= 0 && index != SubFormTable::kMain && UiKit().SubForms.At(index).subclassed) {
             Guarded("SubFormWndProc  Mod_Icon", [watched] {

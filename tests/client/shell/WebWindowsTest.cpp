@@ -1,14 +1,18 @@
 // The popup web window and the help page over the scripted browser.
 #include "ShellFixture.h"
+#include "client/shell/ExitDialogWindow.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/shell/webapi/PageAddress.h"
 #include "client/shell/webapi/PageLoadState.h"
 #include "client/shell/webapi/frmWeb.h"
+#include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/web/ScriptedWebBrowser.h"
+#include "testkit/net/EventWait.h"
 
 #include <QLabel>
 
@@ -86,6 +90,31 @@ TEST_F(WebWindows, ThePopupSizesItselfAroundThePageAndShowsAtOnce) {
     EXPECT_TRUE(outline.contains(QPoint(5, 0)));
     EXPECT_TRUE(outline.contains(QPoint(435, 270)));
     EXPECT_TRUE(outline.contains(QPoint(869, 270)));
+}
+
+// The main window's activation reaches every window shown inside it, the
+// popup too; none comes forward for it, so the exit dialog opened over the
+// popup stays above it.
+TEST_F(WebWindows, TheMainWindowsActivationBringsNoWindowInsideItForward) {
+    ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
+    frmWeb::Display(1305, 1680, 850, 500, QStringLiteral("http://127.0.0.1:8080/ad.php"), QString(), QString());
+    MainTimers timers;
+    auto* exit = new ExitDialogWindow(main.get(), timers);
+    exit->Display();
+    ASSERT_TRUE(popup->isVisible() && exit->isVisible());
+    QStringList fronted;
+    Foreground() = {};
+    Foreground().bringToFront = [&fronted](QWidget* window) { fronted << window->objectName(); };
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return elsewhere.isActiveWindow(); }));
+    main->activateWindow();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return main->isActiveWindow(); }));
+    EXPECT_TRUE(fronted.isEmpty()) << fronted.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(main->childAt(exit->geometry().center()), exit);
+    Foreground() = {};
 }
 
 TEST_F(WebWindows, BothWindowsShowThePageOnlyInStateTwo) {

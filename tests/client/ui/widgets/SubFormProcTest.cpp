@@ -105,6 +105,18 @@ TEST_F(SubFormProcTest, ActivationBringsTheMainWindowForwardAtMostOncePerFiftyMs
     EXPECT_EQ(fronted.size(), 4);
 }
 
+// A table window inside the main window hears each of the main window's
+// activations; bringing it forward then would lift it over the windows shown
+// above it.
+TEST_F(SubFormProcTest, ATableWindowInsideTheMainWindowIsNotBroughtForwardByTheMainWindowsActivation) {
+    SubFormClass(QStringLiteral("frmmain"), &main);
+    QWidget advertisement(&main);
+    Load(QStringLiteral("frmweb"), advertisement);
+    SubFormClass(QStringLiteral("frmweb"), &advertisement);
+    Activate(advertisement);
+    EXPECT_TRUE(fronted.isEmpty());
+}
+
 TEST_F(SubFormProcTest, TrayMessagesReachTheMainWindowsAnswerOnlyWhileItHasTheProcedure) {
     SubFormClass(QStringLiteral("frmmain"), &main);
     SubFormClass(QStringLiteral("FrmExit"), &exitDialog);
