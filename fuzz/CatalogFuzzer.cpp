@@ -11,7 +11,7 @@
 // any letter case, and a folder holding what it does not expect.
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/catalog/LoginGrants.h"
 #include "fuzz/common/FuzzSupport.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = fuzz::FreshScratchFolder();
     platform::SetProgramFolder(folder);
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
 
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QList<QByteArray> parts = input.split('\0');

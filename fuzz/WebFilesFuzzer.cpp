@@ -3,9 +3,9 @@
 // byte choosing which of the two files it is taken for.
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/MatchRooms.h"
 #include "client/catalog/OnlineCounts.h"
-#include "client/shellmain/ShellMainState.h"
 #include "fuzz/common/FuzzSupport.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = fuzz::FreshScratchFolder();
     platform::SetProgramFolder(folder);
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
     fuzz::WriteFileBytes(folder + QStringLiteral("/gamelist.xml"), kGameList);
     fuzz::WriteFileBytes(folder + QStringLiteral("/g1/1.xml"), kGameFile);
     korvath::Init_Game_Info();

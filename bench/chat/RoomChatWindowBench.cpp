@@ -7,7 +7,9 @@
 // each is set against its goal in CPU time a line (a plain line <= 1 ms, a
 // three-face line <= 2 ms) and printed as that ratio, beside the same line
 // written into a bare document (no window, no painting) for scale.
+#include "client/catalog/LoginGrants.h"
 #include "client/lobby/RoomVoice.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ShellMainState.h"
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
     InstallRoomChatPanelCalls({});
     SetRoomVoiceCalls({});
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     SkinImageList().SetPath(QString());
     SetLogSink(nullptr);
     return 0;

@@ -14,6 +14,7 @@
 #include "client/shellmain/frmLogin.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/TerminationRequest.h"
@@ -43,7 +44,7 @@ using testkit::Type;
 
 korvath::frmMain* MainWindow() {
     return qobject_cast<korvath::frmMain*>(
-        korvath::ShellMain().Forms.value(QLatin1String(korvath::frmMain::kFormName)).data());
+        korvath::ProgramWindows().Forms.value(QLatin1String(korvath::frmMain::kFormName)).data());
 }
 
 // The user's steps, each taken once its condition holds; a poll of 100 ms

@@ -10,8 +10,8 @@
 #include "bench/BenchRatio.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerPings.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/ucList.h"
 #include "client/video/LeadPage.h"
@@ -39,7 +39,7 @@ struct LeadSetUp {
     std::vector<korvath::RoomRef> rooms;
 
     LeadSetUp() {
-        korvath::ShellMain().MyInfo.serverTime = kNow;
+        korvath::MyLogin().serverTime = kNow;
         korvath::GameInfo game;
         game.id = 1;
         game.ipCount = 3;

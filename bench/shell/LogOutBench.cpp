@@ -14,6 +14,7 @@
 #include "client/social/FriendRoster.h"
 #include "client/social/SocialLogOut.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     QWidget main;
     main.resize(1000, 680);
     main.show();
-    korvath::ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
+    korvath::ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main);
     korvath::CreateSpecialMB();
     for (int i = 0; i < kNoticeBoxes; ++i)
         korvath::MessageBox(QStringLiteral("通知%1").arg(i), 101, 2, QString());
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     korvath::ReleaseMsgBoxes();
-    korvath::ShellMain().Forms.remove(QStringLiteral("frmmain"));
+    korvath::ProgramWindows().Forms.remove(QStringLiteral("frmmain"));
     return 0;
 }
 

@@ -5,9 +5,11 @@
 // machine without them: their steps log and are skipped.
 #include "client/catalog/CatalogLoader.h"
 #include "client/app/MainLibraries.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/app/frmMain.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "platform/paths/ProgramPaths.h"
@@ -24,6 +26,8 @@ void Fresh() {
     korvath::ReleaseMsgBoxes();
     korvath::UiKit() = {};
     korvath::ShellMain() = {};
+    korvath::ProgramWindows() = {};
+    korvath::MyLogin() = {};
     korvath::SkinImageList().SetPath(QStringLiteral(KORVATH_PROGRAM_DIR "\\skin\\"));
 }
 

@@ -10,6 +10,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/WarTeamAssemblyWatch.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/clock/Clock.h"
 #include "platform/net/SocketControl.h"
 
@@ -58,7 +59,7 @@ void KeepAlive::RoomLink(uint32_t now) {
 
 void KeepAlive::HostTeamCountdown() {
     // Loaded is enough: a hidden host-team window still counts down.
-    if (ShellMain().FormOpen.value(QLatin1String(kHostTeamForm))) HostTeam().update();
+    if (ProgramWindows().FormOpen.value(QLatin1String(kHostTeamForm))) HostTeam().update();
 }
 
 void KeepAlive::RoomKeepAlive(uint32_t now) {

@@ -4,10 +4,10 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/shellmain/LogOut.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/ImageControl.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/app/frmMain.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/social/SocialLogOut.h"
@@ -19,7 +19,7 @@
 namespace korvath {
 namespace {
 
-frmLogin* Login() { return qobject_cast<frmLogin*>(ShellMain().Forms.value(QStringLiteral("frmlogin")).data()); }
+frmLogin* Login() { return qobject_cast<frmLogin*>(ProgramWindows().Forms.value(QStringLiteral("frmlogin")).data()); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "client/app/LoginReply.h"
 
 #include "client/catalog/Advertisements.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
@@ -12,6 +13,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/clock/Clock.h"
 
@@ -57,9 +59,9 @@ float WinRate(const PlayStat& s) {
     return static_cast<float>(std::nearbyint(s.wins / games * 10000.0) / 10000.0);
 }
 
-void StoreServerTime(UserInfo& me, const Fields& f, int i) {
-    f.Assign(me.serverTime, i);
-    me.tickBase = TickBaseAt(platform::TimeGetTime());
+void StoreServerTime(LoginGrants& login, const Fields& f, int i) {
+    f.Assign(login.serverTime, i);
+    login.tickBase = TickBaseAt(platform::TimeGetTime());
 }
 
 void ShowBox(const QString& text) { ShowSystemMessageBox(text); }
@@ -75,7 +77,7 @@ void OpenFirstPage() {
     const AdInfo* ad = AdList().First(1);
     if (!ad) return;
     QSize main = LoginReplyHooks().MainSizeTwips ? LoginReplyHooks().MainSizeTwips() : QSize();
-    if (!main.isValid()) main = QSize(ShellMain().MainWidth, ShellMain().MainHeight);
+    if (!main.isValid()) main = QSize(ProgramWindows().MainWidth, ProgramWindows().MainHeight);
     const auto x = static_cast<int32_t>(std::nearbyint((main.width() - ad->w * 15.0) / 2.0));
     const auto y = static_cast<int32_t>(std::nearbyint((main.height() - ad->h * 15.0) / 2.0));
     frmWeb::Display(x, y, ad->w, ad->h, PopupAddress(ad->hr), ad->hr, QString());
@@ -97,17 +99,18 @@ void Success(const Fields& f) {
     f.Assign(p.giftMoney, 10);
     f.Assign(p.tallyC, 11);
     f.Assign(p.tallyD, 12);
-    StoreServerTime(me, f, 13);
+    LoginGrants& login = MyLogin();
+    StoreServerTime(login, f, 13);
     f.Assign(p.vip, 14);
 
     int16_t a = 0;
-    if (f.Assign(a, 15)) me.actNum = a;
-    me.actRight = QList<ActRight>(me.actNum >= 1 ? me.actNum + 1 : 1);
-    for (int j = 0; j < me.actNum; ++j) {
-        f.Assign(me.actRight[j + 1].actId, 16 + 2 * j);
-        f.Assign(me.actRight[j + 1].rightFlag, 17 + 2 * j);
+    if (f.Assign(a, 15)) login.actNum = a;
+    login.actRight = QList<ActRight>(login.actNum >= 1 ? login.actNum + 1 : 1);
+    for (int j = 0; j < login.actNum; ++j) {
+        f.Assign(login.actRight[j + 1].actId, 16 + 2 * j);
+        f.Assign(login.actRight[j + 1].rightFlag, 17 + 2 * j);
     }
-    const int k = 16 + 2 * std::max<int>(me.actNum, 0);
+    const int k = 16 + 2 * std::max<int>(login.actNum, 0);
     QStringList stats{QString::number(static_cast<qint64>(p.exp)), QString::number(p.level), f.Text(k)};
     uint8_t n = 0;
     f.Assign(n, k);
@@ -204,7 +207,7 @@ void RecMsg_11(const QStringList& Msg) {
     f.Assign(p.giftMoney, 8);
     f.Assign(p.tallyC, 9);
     f.Assign(p.tallyD, 10);
-    StoreServerTime(me, f, 11);
+    StoreServerTime(MyLogin(), f, 11);
     Call(LoginReplyHooks().MainGameShow);
 }
 

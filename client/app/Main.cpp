@@ -4,6 +4,7 @@
 #include "client/shell/ExitDialogWindow.h"
 #include "client/shell/ShellWindows.h"
 #include "client/shell/TrayIconMouse.h"
+#include "client/ui/WindowRegistry.h"
 
 #include "client/game/GameStartCalls.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -71,7 +72,7 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 // The exit dialog, loaded on first use over the main window, logs out on the
 // main window's timers.
@@ -261,9 +262,10 @@ frmLogin* LoginWindow() { return Made().login.data(); }
 
 void RestoreClientWindow() {
     QWidget* target = Made().login.data();
-    const bool loggedIn = ShellMain().FormOpen.value(QStringLiteral("frmmain")) && (!target || target->isHidden());
+    const bool loggedIn = ProgramWindows().FormOpen.value(QStringLiteral("frmmain")) && (!target || target->isHidden());
     if (loggedIn) {
-        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) target = main;
+        if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()))
+            target = main;
     }
     if (!target) return;
     target->showNormal();
@@ -274,8 +276,8 @@ void RestoreClientWindow() {
 }
 
 void CloseClient() {
-    const bool loaded = ShellMain().FormOpen.value(QStringLiteral("frmmain"));
-    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    const bool loaded = ProgramWindows().FormOpen.value(QStringLiteral("frmmain"));
+    auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data());
     if (loaded && main) {
         main->close();
         return;

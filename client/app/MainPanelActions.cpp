@@ -12,6 +12,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/social/SocialForms.h"
 #include "client/social/MyWarTeam.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
 namespace korvath {
@@ -33,8 +34,8 @@ constexpr WebPage kReport{MainPanelActions::kReportKey, 480, 390, 7200, 4500, ""
 constexpr WebPage kHeadUpload{MainPanelActions::kHeadUploadKey, 387, 160, 5805, 2400, "头像上传"};
 
 void OpenWebPage(const WebPage& page, const QString& address) {
-    const ShellMainState& shell = ShellMain();
-    const QPoint place = PopupPlaceTwips(shell.MainWidth, shell.MainHeight, page.placeWidth, page.placeHeight);
+    const WindowRegistry& windows = ProgramWindows();
+    const QPoint place = PopupPlaceTwips(windows.MainWidth, windows.MainHeight, page.placeWidth, page.placeHeight);
     frmWeb::Display(place.x(), place.y(), page.width, page.height, address, QString::fromUtf8(page.key),
                     QString::fromUtf8(page.title));
 }

@@ -4,10 +4,10 @@
 #include "client/shellmain/MainTickCalls.h"
 #include "client/app/MainTimerWork.h"
 #include "client/app/MainUtilities.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgLine.h"
 #include "client/app/frmMain.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -81,7 +81,7 @@ void InstallMainTickWindows(frmMain& main) {
     calls.pumpEvents = [] { platform::DoEvents(); };
     calls.screenTwips = [&main] { return main.ScreenPixels() * maingeometry::kTwipsPerPixel; };
     calls.restoreMainSize = [&main] {
-        main.SetSizeTwips(ShellMain().MainWidth, ShellMain().MainHeight);
+        main.SetSizeTwips(ProgramWindows().MainWidth, ProgramWindows().MainHeight);
         main.update();
     };
     // The logo turns every 70 ms: each frame's picture becomes a pixmap once,

@@ -24,6 +24,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/FileHelpers.h"
 #include "client/support/fileDownload.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/VideoList.h"
 #include "platform/clock/Clock.h"
 #include "platform/paths/ProgramPaths.h"
@@ -120,7 +121,7 @@ void MainWindowLogic::Form_Load() {
     }
     timers_.SetOn(MainTimer::TimerUpLoad, false);
     view_.SetCaption(QString::fromUtf8(kCaption));
-    shell.FormOpen.insert(QStringLiteral("frmmain"), true);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), true);
 }
 
 void MainWindowLogic::initFrame() {
@@ -128,8 +129,8 @@ void MainWindowLogic::initFrame() {
     ShellMainState& shell = ShellMain();
     view_.SetSizeTwips(maingeometry::kWidthTwips, maingeometry::kRequestedHeightTwips);
     const QSize size = view_.SizeTwips();
-    shell.MainWidth = size.width();
-    shell.MainHeight = size.height();
+    ProgramWindows().MainWidth = size.width();
+    ProgramWindows().MainHeight = size.height();
     view_.DressControls();
     for (MainTimer timer : {MainTimer::TimerKeepAlive, MainTimer::TimerEnterRoom, MainTimer::TimerChatBuffer,
                             MainTimer::TimerUpdateState, MainTimer::TimerTessin, MainTimer::TimerDochar}) {
@@ -143,9 +144,9 @@ void MainWindowLogic::initFrame() {
                        QStringLiteral("online_1"));
     WebFileTimes().ActFileTime = platform::TimeGetTime();
     httpDown_->Execute(WebUrl(QStringLiteral("/battle/dotamanage/weblog/act/g1.xml")), 2, QStringLiteral("match_1"));
-    if (!shell.FormOpen.value(QStringLiteral("frmmain"))) {
-        const QPoint at = maingeometry::CentredTwips(shell.ScreenWidth, shell.ScreenHeight, shell.MainWidth,
-                                                     shell.MainHeight);
+    if (!ProgramWindows().FormOpen.value(QStringLiteral("frmmain"))) {
+        const QPoint at = maingeometry::CentredTwips(shell.ScreenWidth, shell.ScreenHeight, ProgramWindows().MainWidth,
+                                                     ProgramWindows().MainHeight);
         view_.MoveTwips(at.x(), at.y());
     }
     Step(kWhere, kErrFailed, [&] {

@@ -9,8 +9,8 @@
 #include "client/shell/frmpicHelp0.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/video/frmVideoRoom.h"
@@ -84,7 +84,8 @@ void InstallRoomEntryWindows() {
     calls.leaveRoomGame = LeaveRoomGame;
     // The main window's unloading ends the program.
     calls.unloadMainWindow = [] {
-        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) main->close();
+        if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()))
+            main->close();
     };
     InstallRoomEntryCalls(std::move(calls));
 }

@@ -8,6 +8,7 @@
 #include "client/shellmain/frmLogin.h"
 #include "client/app/frmMain.h"
 #include "client/support/fileDownload.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QImage>
 #include <QLabel>
@@ -27,7 +28,7 @@ void ShowHead(QLabel* label, const Picture& picture) {
         label->clear();
 }
 
-bool MainLoaded() { return ShellMain().FormOpen.value(QLatin1String(frmMain::kFormName)); }
+bool MainLoaded() { return ProgramWindows().FormOpen.value(QLatin1String(frmMain::kFormName)); }
 
 }  // namespace
 

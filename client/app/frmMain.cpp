@@ -3,6 +3,7 @@
 #include "client/shellmain/NoticeTypewriter.h"
 #include "client/shellmain/RoomActions.h"
 #include "client/shellmain/RoomEntry.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/app/RoomEntryWindowBinding.h"
 #include "client/app/RoomPageWindowBinding.h"
@@ -128,7 +129,7 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
         label->setText(text);
         label->adjustSize();
     });
-    ShellMain().Forms.insert(QLatin1String(kFormName), this);
+    ProgramWindows().Forms.insert(QLatin1String(kFormName), this);
     InstallCalls();
     InstallRoomEntryWindows();
     InstallRoomPageWindows(logic_.Timers());
@@ -166,12 +167,13 @@ frmMain::~frmMain() {
     InstallCommentaryCalls({});
     RemoveMainTickWindows();
     RemoveLogOutWindows();
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QLatin1String(kFormName)) == this) shell.Forms.remove(QLatin1String(kFormName));
+    WindowRegistry& windows = ProgramWindows();
+    if (windows.Forms.value(QLatin1String(kFormName)) == this) windows.Forms.remove(QLatin1String(kFormName));
 }
 
 frmMain& frmMain::Loaded() {
-    if (auto* main = qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(kFormName)).data())) return *main;
+    if (auto* main = qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(kFormName)).data()))
+        return *main;
     PingResultPort::Open();
     auto* main = new frmMain(MainLibraries::Process(&PingResultPort::Callback), Deployment().webHost);
     main->Form_Load();
@@ -508,7 +510,7 @@ void frmMain::SetPageAreaShown(bool shown) {
     picbg->raise();
     // The windows shown inside the main window (settings, friends, boxes)
     // stay above the page; under it only their edges would show.
-    for (const QPointer<QObject>& form : ShellMain().Forms) {
+    for (const QPointer<QObject>& form : ProgramWindows().Forms) {
         auto* window = qobject_cast<QWidget*>(form.data());
         if (window && window->parentWidget() == this && window != picbg && window->isVisible()) window->raise();
     }

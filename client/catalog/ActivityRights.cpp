@@ -1,7 +1,7 @@
 #include "client/catalog/ActivityRights.h"
 
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/catalog/LoginGrants.h"
 
 namespace korvath {
 namespace {
@@ -17,9 +17,9 @@ bool MayEnter(const cls_room& room) {
 }  // namespace
 
 uint8_t CheckActivityRight(int32_t actId) {
-    const UserInfo& me = ShellMain().MyInfo;
-    for (int i = 1; i <= me.actNum; ++i) {
-        const ActRight* right = me.Act(i);
+    const LoginGrants& login = MyLogin();
+    for (int i = 1; i <= login.actNum; ++i) {
+        const ActRight* right = login.Act(i);
         if (right && right->actId == actId) return right->rightFlag != 0 ? 1 : 2;
     }
     return 3;

@@ -1,6 +1,7 @@
 #include "client/lobby/HostListPanel.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameFileChecks.h"
 #include "client/lobby/HostRowLookups.h"
@@ -43,8 +44,8 @@ void SetUpList(ucList& list, const std::function<Picture(const QString&)>& pictu
 
 // The server clock in whole seconds, the tick's seconds truncated.
 int32_t ServerSecondsNow() {
-    const UserInfo& me = ShellMain().MyInfo;
-    return static_cast<int32_t>(platform::TimeGetTime() / 1000 - me.tickBase + me.serverTime);
+    const LoginGrants& login = MyLogin();
+    return static_cast<int32_t>(platform::TimeGetTime() / 1000 - login.tickBase + login.serverTime);
 }
 
 }  // namespace

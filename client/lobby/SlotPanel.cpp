@@ -2,8 +2,8 @@
 
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/MainWindowCalls.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QImage>

@@ -6,6 +6,7 @@
 #include "client/shellmain/HeadPictures.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QEvent>
@@ -91,7 +92,7 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
                         nullptr});
     ArrivalPages& pages = WebArrivalPages();
     pages.roomInfoShown = [this] {
-        const QObject* page = ShellMain().Forms.value(QStringLiteral("frmcommon")).data();
+        const QObject* page = ProgramWindows().Forms.value(QStringLiteral("frmcommon")).data();
         return page && page->property("visible").toBool() && Catalog().CurRoomId > 0 && Catalog().CurGameId > 0;
     };
     pages.setRoomInfoValue = [this](const QString& caption) { lbValue[0]->setText(caption); };
@@ -207,8 +208,8 @@ void frmEmptyWeb::DeletFriend(int place) {
 }
 
 void frmEmptyWeb::lbtips_Click(int16_t index) {
-    const ShellMainState& shell = ShellMain();
-    OpenRoomInfoLink(index, lbtips[3]->property("Tag").toString(), shell.MainWidth, shell.MainHeight);
+    const WindowRegistry& windows = ProgramWindows();
+    OpenRoomInfoLink(index, lbtips[3]->property("Tag").toString(), windows.MainWidth, windows.MainHeight);
 }
 
 bool frmEmptyWeb::eventFilter(QObject* watched, QEvent* event) {

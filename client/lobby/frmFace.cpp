@@ -1,7 +1,7 @@
 #include "client/lobby/frmFace.h"
 
 #include "client/lobby/FacePicker.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucAniGIFWidget.h"
 #include "platform/paths/ProgramPaths.h"
@@ -35,7 +35,7 @@ QColor FromBgr(uint32_t colour) {
 }  // namespace
 
 frmFace& frmFace::Loaded() {
-    QObject* known = ShellMain().Forms.value(QLatin1String(kFormName)).data();
+    QObject* known = ProgramWindows().Forms.value(QLatin1String(kFormName)).data();
     if (auto* face = qobject_cast<frmFace*>(known)) return *face;
     return *new frmFace();
 }

@@ -6,7 +6,7 @@
 #include "client/catalog/ServerPings.h"
 #include "client/catalog/pingapi/PingService.h"
 #include "client/lobby/RoomListActions.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -133,8 +133,8 @@ void frmRoomList::lvRoom_ItemDblClick() {
 void frmRoomList::lvRoom_ItemLinkClick(int16_t Index) {
     const ucList::Row row = lvRoom->List().SelectItem();
     if (!row) return;
-    const ShellMainState& shell = ShellMain();
-    OpenSignUpPage(row->Key, Index, shell.MainWidth, shell.MainHeight);
+    const WindowRegistry& windows = ProgramWindows();
+    OpenSignUpPage(row->Key, Index, windows.MainWidth, windows.MainHeight);
 }
 
 }  // namespace korvath

@@ -1,8 +1,8 @@
 #include "client/settings/GamePathForm.h"
 
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -47,8 +47,8 @@ GamePathForm::GamePathForm(Hooks hooks, DriveSearch::Hooks searchHooks)
 void GamePathForm::Display(int32_t x, int32_t y) {
     if (visible) return;
     leftWith_.reset();
-    const ShellMainState& shell = ShellMain();
-    place = SettingsTabPlace(x, y, shell.MainWidth, shell.MainHeight);
+    const WindowRegistry& windows = ProgramWindows();
+    place = SettingsTabPlace(x, y, windows.MainWidth, windows.MainHeight);
     search.listresult.clear();
     search.selected = -1;
     listgame.clear();

@@ -6,8 +6,8 @@
 #include "client/settings/SearchPanel.h"
 #include "client/settings/War3KeyWindow.h"
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SubFormProc.h"
@@ -32,7 +32,7 @@ const QString kBackground = QStringLiteral("setpath\\setpath.gif");
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 // A file-name pattern that matches `name` in any letter case.
 QString AnyCasePattern(const QString& name) {
@@ -59,7 +59,7 @@ void ShowMessage(const QString& text) { ShowSystemMessageBox(text); }
 }  // namespace
 
 SetPathWindow& SetPathWindow::Loaded() {
-    if (auto* window = qobject_cast<SetPathWindow*>(ShellMain().Forms.value(QLatin1String(kFormName)).data())) {
+    if (auto* window = qobject_cast<SetPathWindow*>(ProgramWindows().Forms.value(QLatin1String(kFormName)).data())) {
         return *window;
     }
     auto* window = new SetPathWindow(MainWindow());

@@ -7,8 +7,8 @@
 #include "client/settings/KeyBoxEdit.h"
 #include "client/settings/SetPathWindow.h"
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -33,7 +33,7 @@ constexpr int kHeroes = 0, kSkills = 4, kPacks = 8, kKeys = 14;
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 void PaintBox(KeyBoxEdit* box, bool bordered) {
     QPalette colours = box->palette();
@@ -52,7 +52,7 @@ void PaintBox(KeyBoxEdit* box, bool bordered) {
 }  // namespace
 
 War3KeyWindow& War3KeyWindow::Loaded() {
-    if (auto* window = qobject_cast<War3KeyWindow*>(ShellMain().Forms.value(QLatin1String(kFormName)).data())) {
+    if (auto* window = qobject_cast<War3KeyWindow*>(ProgramWindows().Forms.value(QLatin1String(kFormName)).data())) {
         return *window;
     }
     auto* window = new War3KeyWindow(MainWindow());
@@ -184,8 +184,8 @@ void War3KeyWindow::Display(int x, int y) {
     if (isVisible()) return;
     editor_.Fill();
     Pull();
-    const ShellMainState& shell = ShellMain();
-    const QPoint place = SettingsTabPlace(x, y, shell.MainWidth, shell.MainHeight);
+    const WindowRegistry& windows = ProgramWindows();
+    const QPoint place = SettingsTabPlace(x, y, windows.MainWidth, windows.MainHeight);
     move(place.x() / kTwipsPerPixel, place.y() / kTwipsPerPixel);
     show();
     raise();

@@ -4,7 +4,7 @@
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/InstalledCall.h"
 #include "client/shellmain/RoomLeave.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace korvath {
 namespace {
@@ -19,10 +19,10 @@ void ExitDialog::Display() {
     if (view_.visible()) return;
     if (!flgPlaced_) {
         flgPlaced_ = true;
-        const ShellMainState& shell = ShellMain();
+        const WindowRegistry& windows = ProgramWindows();
         const QSize size = view_.size();
-        const int left = (shell.MainWidth - size.width() * kTwipsPerPixel) / 2;
-        const int top = (shell.MainHeight - size.height() * kTwipsPerPixel) / 2;
+        const int left = (windows.MainWidth - size.width() * kTwipsPerPixel) / 2;
+        const int top = (windows.MainHeight - size.height() * kTwipsPerPixel) / 2;
         view_.move(QPoint(left / kTwipsPerPixel, top / kTwipsPerPixel));
     }
     view_.show();

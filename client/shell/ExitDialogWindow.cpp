@@ -1,7 +1,7 @@
 #include "client/shell/ExitDialogWindow.h"
 
 #include "client/game/gamestateapi/GameStartState.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"

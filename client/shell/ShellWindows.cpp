@@ -5,13 +5,13 @@
 #include "client/shell/frmPlayerInfo.h"
 #include "client/shell/frmTips.h"
 #include "client/shellmain/FormCalls.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace korvath {
 namespace {
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 frmPlayerInfo* Card() { return qobject_cast<frmPlayerInfo*>(LoadedForm(frmPlayerInfo::kFormName)); }
 

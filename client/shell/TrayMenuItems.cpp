@@ -4,6 +4,7 @@
 #include "client/shell/FrmExit.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
 #include <QWidget>
@@ -52,7 +53,7 @@ std::array<QString, kItems> HoverLooks(std::array<QString, kItems> looks, int ov
 }
 
 void BringUpMainWindow() {
-    auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data());
     if (!main) return;
     if (main->isHidden()) main->show();
     main->setWindowState(Qt::WindowNoState);

@@ -1,8 +1,8 @@
 #include "client/shell/frmIconChoose.h"
 
 #include "client/shell/traymenuapi/TrayMenuService.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 
@@ -154,7 +154,8 @@ void frmIconChoose::paintEvent(QPaintEvent*) {
 
 void InstallTrayMenu(const QString& webHost) {
     ::korvath::frmIconChoose::SetDisplay([webHost](int x, int y) {
-        auto* menu = qobject_cast<frmIconChoose*>(ShellMain().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
+        auto* menu =
+            qobject_cast<frmIconChoose*>(ProgramWindows().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
         if (!menu) menu = new frmIconChoose(webHost);
         menu->Display(x, y);
     });

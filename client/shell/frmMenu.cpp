@@ -1,8 +1,8 @@
 #include "client/shell/frmMenu.h"
 
 #include "client/shellmain/PageFrame.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "client/shell/frmPlayerInfo.h"
 
 #include "client/shellmain/HeadPictures.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 
 #include <QLabel>

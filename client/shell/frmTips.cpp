@@ -2,8 +2,8 @@
 
 #include "client/shell/NoticeKinds.h"
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 
@@ -53,7 +53,7 @@ void frmTips::Display(int btype, int actid, const QString& note) {
         SetBackground(Skin(key));
     }
     lblNote_->setText(note);
-    move(notice::Place(ShellMain().MainWidth, ShellMain().MainHeight));
+    move(notice::Place(ProgramWindows().MainWidth, ProgramWindows().MainHeight));
     show();
     raise();
 }
@@ -65,7 +65,8 @@ void frmTips::ShutDown() {
 
 void InstallNoticePopup() {
     SetFormLoad(QLatin1String(frmTips::kFormName), [] {
-        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) new frmTips(main);
+        if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()))
+            new frmTips(main);
     });
 }
 

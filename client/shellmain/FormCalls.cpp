@@ -1,7 +1,7 @@
 #include "client/shellmain/FormCalls.h"
 
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -10,10 +10,10 @@
 namespace korvath {
 
 QObject* LoadedForm(const char* name) {
-    const ShellMainState& shell = ShellMain();
+    const WindowRegistry& windows = ProgramWindows();
     const QString key = QLatin1String(name);
-    if (!shell.FormOpen.value(key)) return nullptr;
-    return shell.Forms.value(key).data();
+    if (!windows.FormOpen.value(key)) return nullptr;
+    return windows.Forms.value(key).data();
 }
 
 bool CallForm(const char* name, const char* method, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3) {

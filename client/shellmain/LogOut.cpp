@@ -1,5 +1,6 @@
 #include "client/shellmain/LogOut.h"
 
+#include "client/catalog/LoginGrants.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
@@ -9,6 +10,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 
@@ -30,9 +32,9 @@ bool& Running() {
 // A window of the given name, only when it was loaded: one never loaded is
 // not made just to be hidden.
 QObject* Loaded(const char* name) {
-    const ShellMainState& shell = ShellMain();
+    const WindowRegistry& windows = ProgramWindows();
     const QString key = QLatin1String(name);
-    return shell.FormOpen.value(key) ? shell.Forms.value(key).data() : nullptr;
+    return windows.FormOpen.value(key) ? windows.Forms.value(key).data() : nullptr;
 }
 
 void Invoke(QObject* window, const char* name, const char* method) {
@@ -95,6 +97,7 @@ void CleanUp(MainTimers& timers, std::function<void()> then) {
     CallInstalled(w.forgetSocial, "forgetSocial");
     const int32_t userId = shell.MyInfo.userId;
     shell.MyInfo = {};
+    MyLogin() = {};
     // The next user sees no player the previous one looked up.
     CallInstalled(w.forgetRoomPlayers, "forgetRoomPlayers");
     // Tabs 0 and 1 of the room player panel go with the list they show.

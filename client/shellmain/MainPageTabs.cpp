@@ -3,6 +3,7 @@
 #include "client/shellmain/PageWindow.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/TabStripView.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
 #include <QObject>
@@ -16,10 +17,10 @@ QString SizeWord(int tab) { return tab == 1 ? QStringLiteral("small") : QStringL
 
 // The window loaded under `name` when it is loaded and shown.
 QObject* ShownForm(const char* name) {
-    const ShellMainState& shell = ShellMain();
+    const WindowRegistry& windows = ProgramWindows();
     const QString key = QLatin1String(name);
-    if (!shell.FormOpen.value(key)) return nullptr;
-    QObject* form = shell.Forms.value(key).data();
+    if (!windows.FormOpen.value(key)) return nullptr;
+    QObject* form = windows.Forms.value(key).data();
     return PageShown(form) ? form : nullptr;
 }
 

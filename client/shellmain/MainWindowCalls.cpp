@@ -1,7 +1,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/InstalledCall.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QObject>
 #include <QVariant>
@@ -63,9 +63,9 @@ void CloseMainFormNotShow() {
 }
 
 void HidePopupWebWindow() {
-    ShellMainState& shell = ShellMain();
-    if (!shell.FormOpen.value(QStringLiteral("frmweb"))) return;
-    QObject* web = shell.Forms.value(QStringLiteral("frmweb")).data();
+    WindowRegistry& windows = ProgramWindows();
+    if (!windows.FormOpen.value(QStringLiteral("frmweb"))) return;
+    QObject* web = windows.Forms.value(QStringLiteral("frmweb")).data();
     if (web && web->property("visible").toBool()) web->setProperty("visible", false);
 }
 

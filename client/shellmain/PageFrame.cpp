@@ -3,6 +3,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QLinearGradient>
@@ -11,7 +12,7 @@
 namespace korvath {
 
 QObject* PageInstance(const char* formName) {
-    return ShellMain().Forms.value(QLatin1String(formName)).data();
+    return ProgramWindows().Forms.value(QLatin1String(formName)).data();
 }
 
 PageFrame::PageFrame(const QString& formName, int16_t tab, const QString& ground)
@@ -48,7 +49,7 @@ void PageFrame::ShutDown() { hide(); }
 
 void PageFrame::HidePageAreaUnlessPageCurrent() {
     QObject* current = ShellMain().CurPage;
-    if (!current || current == ShellMain().Forms.value(QStringLiteral("frmmain"))) mainwindow::ShowPageArea(false);
+    if (!current || current == ProgramWindows().Forms.value(QStringLiteral("frmmain"))) mainwindow::ShowPageArea(false);
 }
 
 void PageFrame::paintEvent(QPaintEvent*) {

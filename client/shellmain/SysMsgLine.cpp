@@ -1,7 +1,7 @@
 #include "client/shellmain/SysMsgLine.h"
 
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgList.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace korvath {
 namespace {
@@ -16,7 +16,7 @@ bool Idle(const SysMsgLabel& label) { return label.tag == QLatin1String("0"); }
 }  // namespace
 
 bool SysMsgLineMoves() {
-    return SysMsgList().count >= 1 && ShellMain().FormOpen.value(QStringLiteral("frmmain"));
+    return SysMsgList().count >= 1 && ProgramWindows().FormOpen.value(QStringLiteral("frmmain"));
 }
 
 void PlaySysMsg(SysMsgLabels& labels, const std::function<int(const QString&)>& textWidth) {

@@ -15,6 +15,7 @@
 #include "client/shellmain/UserConfig.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/fileDownload.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -95,7 +96,7 @@ frmLogin::frmLogin(QWidget* parent) : SkinnedWindow(parent) {
     setMouseTracking(true);
     MakeControls();
     BindControls();
-    ShellMain().Forms.insert(QStringLiteral("frmlogin"), this);
+    ProgramWindows().Forms.insert(QStringLiteral("frmlogin"), this);
 }
 
 frmLogin::~frmLogin() = default;
@@ -423,8 +424,9 @@ void frmLogin::ResetHover() {
 }
 
 void frmLogin::imgClose_Click() {
-    if (ShellMain().FormOpen.value(QStringLiteral("frmmain"))) {
-        if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) main->close();
+    if (ProgramWindows().FormOpen.value(QStringLiteral("frmmain"))) {
+        if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()))
+            main->close();
     }
     EndProgram();
 }
@@ -432,7 +434,7 @@ void frmLogin::imgClose_Click() {
 void frmLogin::lblReg_Click() { OpenUrl(Deployment().WebUrl(QStringLiteral("/battle/user/register.php"))); }
 
 void frmLogin::ShowActivated() {
-    ShellMain().FormOpen.insert(QStringLiteral("frmlogin"), true);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmlogin"), true);
     setWindowTitle(ClientWindowTitle);
 }
 

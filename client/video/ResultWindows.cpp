@@ -1,7 +1,7 @@
 #include "client/video/ResultWindows.h"
 
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/frmLead.h"
 #include "client/video/frmScore.h"
 
@@ -10,7 +10,7 @@
 namespace korvath {
 namespace {
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 }  // namespace
 

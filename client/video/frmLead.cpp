@@ -1,7 +1,7 @@
 #include "client/video/frmLead.h"
 
 #include "client/game/gamestateapi/GameStartState.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -133,9 +133,9 @@ void frmLead::ShowLead(int gameId, int ttype) { page_->ShowLead(gameId, ttype); 
 void frmLead::ShutDown() { page_->ShutDown(); }
 
 void frmLead::ShowCentred() {
-    const ShellMainState& shell = ShellMain();
+    const WindowRegistry& windows = ProgramWindows();
     const auto pixels = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
-    move(pixels((shell.MainWidth - kWidthTwips) / 2.0), pixels((shell.MainHeight - kHeightTwips) / 2.0));
+    move(pixels((windows.MainWidth - kWidthTwips) / 2.0), pixels((windows.MainHeight - kHeightTwips) / 2.0));
     show();
     raise();
 }

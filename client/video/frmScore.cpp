@@ -3,7 +3,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/HeadPictures.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/SubFormProc.h"
@@ -155,9 +155,9 @@ void frmScore::Display(int index) {
 void frmScore::ShowCentred() {
     ShowPage();
     if (isHidden()) {
-        const ShellMainState& shell = ShellMain();
+        const WindowRegistry& windows = ProgramWindows();
         const auto pixels = [](double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
-        move(pixels((shell.MainWidth - kWidthTwips) / 2.0), pixels((shell.MainHeight - kHeightTwips) / 2.0));
+        move(pixels((windows.MainWidth - kWidthTwips) / 2.0), pixels((windows.MainHeight - kHeightTwips) / 2.0));
         show();
     }
     raise();

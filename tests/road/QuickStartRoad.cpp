@@ -7,6 +7,7 @@
 // quick exit's exit code and the next start.
 #include "QuickStartScreen.h"
 #include "VideoRoadFixture.h"
+#include "client/ui/WindowRegistry.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
@@ -186,13 +187,13 @@ protected:
         Type(login->txtPwd, password);
         Enter(login->txtPwd);
         const bool in = testkit::WaitUntil([] {
-            auto* main = qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+            auto* main = qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
             return main && main->isVisible() && ShellMain().MyInfo.chatId > 0;
         }, 30000);
         return in ? login : nullptr;
     }
     static frmMain& MainWindow() {
-        return *qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+        return *qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
     }
     static bool EnterRoom(int16_t room) {
         if (InRoom()) LeaveRoom();

@@ -2,6 +2,7 @@
 
 #include "client/catalog/Advertisements.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/net/MessageCatalog.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -11,6 +12,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -76,7 +78,7 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account) {
     frmMain& main = frmMain::Loaded();
     main.Display();
     if (const AdInfo* ad = AdList().First(1)) {
-        const QPoint place = AdPagePlace(*ad, ShellMain().MainWidth, ShellMain().MainHeight);
+        const QPoint place = AdPagePlace(*ad, ProgramWindows().MainWidth, ProgramWindows().MainHeight);
         frmWeb::Display(place.x(), place.y(), ad->w, ad->h,
                         ad->hr + QStringLiteral("?k=") + getWebLinkpwd(me.account, me.webPwd), ad->hr, QString());
     }
@@ -112,7 +114,7 @@ void Road::SetUp() {
 }
 
 void Road::TearDown() {
-    delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    delete ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data();
     // After the main window's end, so that nothing the program does goes unchecked.
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
         << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
@@ -126,6 +128,8 @@ void Road::TearDown() {
     SetLogSink(nullptr);
     Deployment() = {};
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     // A stretch may end in a room; the next one starts in none.
     Catalog().CurRoomId = 0;
     Catalog().CurGameId = 0;
@@ -207,7 +211,7 @@ frmLogin* RoadLogin::StartAndLogIn(const QString& account, const QString& passwo
 }
 
 frmMain* RoadLogin::MainWindow() {
-    return qobject_cast<frmMain*>(ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data());
+    return qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
 }
 
 }  // namespace korvath::road

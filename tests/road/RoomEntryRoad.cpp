@@ -8,6 +8,7 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/RoomActions.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/FakeClock.h"
 #include "testkit/net/EventWait.h"
@@ -81,7 +82,7 @@ TEST_F(Road, EnteringAndLeavingARoom) {
     EXPECT_EQ(links_->Room().Received().last().fields, (QStringList{"1001", "1", "1"}));
     EXPECT_FALSE(InRoom());
     EXPECT_FALSE(main.lblRoomTitle[2]->isVisible());
-    EXPECT_EQ(ShellMain().CurPage.data(), ShellMain().Forms.value(QStringLiteral("frmroomlist")).data());
+    EXPECT_EQ(ShellMain().CurPage.data(), ProgramWindows().Forms.value(QStringLiteral("frmroomlist")).data());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -81,7 +82,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     // Title button 4: the help page in the page area; its off-host link goes
     // to the user's browser.
     Click(main.iButTitle[4]);
-    auto* help = qobject_cast<frmpicHelp0*>(ShellMain().Forms.value(QLatin1String(frmpicHelp0::kFormName)).data());
+    auto* help = qobject_cast<frmpicHelp0*>(ProgramWindows().Forms.value(QLatin1String(frmpicHelp0::kFormName)).data());
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(popup->isVisible()) << "the help button hides the popup first";
     ASSERT_TRUE(testkit::WaitUntil([&] { return help->NavigationState() == QLatin1String("2"); }, kPageWaitMs));
@@ -108,7 +109,8 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
 
     // The tray icon's right click opens the menu at the cursor.
     SendWindowMessage(&main, WM_TRAYCALLBACK, 0, WM_RBUTTONDOWN);
-    auto* menu = qobject_cast<shell::frmIconChoose*>(ShellMain().Forms.value(QLatin1String(shell::frmIconChoose::kFormName)).data());
+    auto* menu = qobject_cast<shell::frmIconChoose*>(
+        ProgramWindows().Forms.value(QLatin1String(shell::frmIconChoose::kFormName)).data());
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(menu->HoldsCapture());

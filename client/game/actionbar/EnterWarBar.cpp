@@ -13,6 +13,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/Clock.h"
 
@@ -82,7 +83,7 @@ void ToggleSettingsTab(SettingsTabCalls& tab, SettingsTabCalls& other) {
 
 EnterWarBar& EnterWar() {
     static EnterWarBar bar;
-    ShellMain().FormOpen.insert(QString::fromLatin1(EnterWarBar::kFormName), true);
+    ProgramWindows().FormOpen.insert(QString::fromLatin1(EnterWarBar::kFormName), true);
     return bar;
 }
 
@@ -239,9 +240,9 @@ void EnterWarBar::FightNewsBut_Click() {
         frmWeb::ShutDown();
         return;
     }
-    const ShellMainState& s = ShellMain();
-    const auto x = static_cast<int32_t>(std::nearbyint((s.MainWidth - 7200) / 2.0));
-    const auto y = static_cast<int32_t>(std::nearbyint((s.MainHeight - 4500) / 2.0));
+    const WindowRegistry& windows = ProgramWindows();
+    const auto x = static_cast<int32_t>(std::nearbyint((windows.MainWidth - 7200) / 2.0));
+    const auto y = static_cast<int32_t>(std::nearbyint((windows.MainHeight - 4500) / 2.0));
     frmWeb::Display(x, y, 574, 297, key + QString::number(Catalog().CurRoomId), key, QString());
 }
 

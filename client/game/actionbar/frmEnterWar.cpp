@@ -3,7 +3,7 @@
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/MainWindowCalls.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -61,8 +61,9 @@ frmEnterWar::frmEnterWar() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
 frmEnterWar::~frmEnterWar() {
     if (EnterWar().changed) EnterWar().changed = nullptr;
     // The logic keeps the loaded flag: it outlives this window.
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QString::fromLatin1(kFormName)) == this) shell.Forms.remove(QString::fromLatin1(kFormName));
+    WindowRegistry& windows = ProgramWindows();
+    if (windows.Forms.value(QString::fromLatin1(kFormName)) == this)
+        windows.Forms.remove(QString::fromLatin1(kFormName));
 }
 
 void frmEnterWar::initFrame() {

@@ -12,6 +12,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/support/InstalledCall.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace korvath {
 
@@ -30,7 +31,7 @@ const HostRecord* MyHost() { return Hosts().Slot(GetHostIndex(Hosts().MyHostId, 
 
 HostTeamPanel& HostTeam() {
     static HostTeamPanel panel;
-    ShellMain().FormOpen.insert(QString::fromLatin1(HostTeamPanel::kFormName), true);
+    ProgramWindows().FormOpen.insert(QString::fromLatin1(HostTeamPanel::kFormName), true);
     return panel;
 }
 

@@ -5,7 +5,7 @@
 #include "client/game/hostteam/HostTeamGeometry.h"
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/shellmain/MainWindowCalls.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -90,8 +90,9 @@ frmHostTeam::frmHostTeam() : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea
 frmHostTeam::~frmHostTeam() {
     HostTeam().changed = nullptr;
     // The logic keeps the loaded flag: it outlives this window.
-    ShellMainState& shell = ShellMain();
-    if (shell.Forms.value(QString::fromLatin1(kFormName)) == this) shell.Forms.remove(QString::fromLatin1(kFormName));
+    WindowRegistry& windows = ProgramWindows();
+    if (windows.Forms.value(QString::fromLatin1(kFormName)) == this)
+        windows.Forms.remove(QString::fromLatin1(kFormName));
 }
 
 QLabel& frmHostTeam::lbName(int i) { return *names_[static_cast<size_t>(i)]; }

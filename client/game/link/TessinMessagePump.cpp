@@ -6,9 +6,9 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/link/GameLinkMessages.h"
 #include "client/shellmain/GameLinkLibrary.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/text/Gbk.h"
 
 #include <memory>
@@ -19,7 +19,7 @@ namespace {
 // The queue buttons answer only in a room that forms its teams itself, and
 // only once the action bar was made (the pump never makes it).
 bool QueueButtonsAnswer() {
-    if (!ShellMain().FormOpen.value(QStringLiteral("frmenterwar"))) return false;
+    if (!ProgramWindows().FormOpen.value(QStringLiteral("frmenterwar"))) return false;
     const RoomRef& room = Catalog().CurRoom;
     return room && room->bAutoHost == 1 && room->bAutoTeam == 1;
 }

@@ -3,8 +3,8 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/maps/MapDownPictures.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 const QColor kCyan(0, 255, 255);
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 QFont SongTi(qreal points = 9, bool underline = false) {
     QFont font;
@@ -59,7 +59,7 @@ void GiveFocusToMainWindow() {
 }  // namespace
 
 MapDownWindow& MapDownWindow::Loaded() {
-    if (auto* window = qobject_cast<MapDownWindow*>(ShellMain().Forms.value(QLatin1String(kFormName)).data())) {
+    if (auto* window = qobject_cast<MapDownWindow*>(ProgramWindows().Forms.value(QLatin1String(kFormName)).data())) {
         return *window;
     }
     auto* window = new MapDownWindow(MainWindow());
@@ -164,9 +164,9 @@ void MapDownWindow::Show() {
 void MapDownWindow::Display(const QString& mapname, const QString& httpurl, int fileLen, const QString& md5,
                             const QString& filepath) {
     if (!form_->Display(mapname, httpurl, fileLen, md5, filepath, isVisible())) return;
-    const ShellMainState& shell = ShellMain();
-    move((shell.MainWidth - kWidth * kTwipsPerPixel) / 2 / kTwipsPerPixel,
-         (shell.MainHeight - kHeight * kTwipsPerPixel) / 2 / kTwipsPerPixel);
+    const WindowRegistry& windows = ProgramWindows();
+    move((windows.MainWidth - kWidth * kTwipsPerPixel) / 2 / kTwipsPerPixel,
+         (windows.MainHeight - kHeight * kTwipsPerPixel) / 2 / kTwipsPerPixel);
     show();
     raise();
 }

@@ -1,6 +1,6 @@
 #include "client/game/start/ProcessHelpers.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/process/ProcessList.h"
 #include "platform/window/WindowService.h"
 
@@ -19,7 +19,7 @@ std::vector<int32_t> LivingPids(const QString& name) {
     return pids;
 }
 
-QObject* MainWindow() { return ShellMain().Forms.value(QStringLiteral("frmmain")).data(); }
+QObject* MainWindow() { return ProgramWindows().Forms.value(QStringLiteral("frmmain")).data(); }
 
 void Send(uint64_t window, platform::WindowCommand command) {
     if (window != 0) platform::Windows().SendCommand(window, command);

@@ -7,6 +7,7 @@
 #include "client/lobby/MatchTeamPanel.h"
 #include "client/shellmain/PopMsg.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
 namespace korvath {
@@ -23,7 +24,7 @@ constexpr int32_t kOkCancel = 2;
 
 QObject* CurrentPage() { return ShellMain().CurPage.data(); }
 
-QObject* RoomPageWindow() { return ShellMain().Forms.value(QStringLiteral("frmcommon")).data(); }
+QObject* RoomPageWindow() { return ProgramWindows().Forms.value(QStringLiteral("frmcommon")).data(); }
 
 // The server's text in the room's general box.
 void ServerText(const QString& text) { MessageBox(text, kRoomBox, kOkCancel, QString()); }

@@ -14,6 +14,7 @@
 #include "client/social/FormLoading.h"
 #include "client/social/MyWarTeam.h"
 #include "client/shellmain/GameKeyExchange.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/text/Gbk.h"
 
 #include <cmath>
@@ -64,8 +65,8 @@ void ShowWarTeamTipPage() {
                                                       returnd1(shell.MyInfo.account),
                                                       QString::number(shell.MyInfo.playerinfo.number)});
     // Twips, rounded as the whole-number division of the main window's size.
-    const auto left = static_cast<int32_t>(std::nearbyint((shell.MainWidth - 7875) / 2.0));
-    const auto top = static_cast<int32_t>(std::nearbyint((shell.MainHeight - 6330 + 1350) / 2.0));
+    const auto left = static_cast<int32_t>(std::nearbyint((ProgramWindows().MainWidth - 7875) / 2.0));
+    const auto top = static_cast<int32_t>(std::nearbyint((ProgramWindows().MainHeight - 6330 + 1350) / 2.0));
     frmWeb::Display(left, top, 525, 422, url, tipTemplate, QString());
 }
 

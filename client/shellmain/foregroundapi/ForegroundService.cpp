@@ -1,6 +1,6 @@
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/clock/Clock.h"
 
 #include <QWidget>
@@ -27,10 +27,10 @@ void SetForeGround(QWidget* hWnd) {
     const uint32_t now = platform::TimeGetTime();
     if (platform::TicksBetween(state.lastActed, now) <= kMinGapMs) return;
     state.lastActed = now;
-    const ShellMainState& shell = ShellMain();
-    if (!shell.FormOpen.value(QStringLiteral("frmmain"))) return;
+    const WindowRegistry& windows = ProgramWindows();
+    if (!windows.FormOpen.value(QStringLiteral("frmmain"))) return;
     const BringToFront bring = state.bringToFront ? state.bringToFront : BringToFront(RaiseAndActivate);
-    if (auto* main = qobject_cast<QWidget*>(shell.Forms.value(QStringLiteral("frmmain")).data())) bring(main);
+    if (auto* main = qobject_cast<QWidget*>(windows.Forms.value(QStringLiteral("frmmain")).data())) bring(main);
     if (hWnd) bring(hWnd);
 }
 

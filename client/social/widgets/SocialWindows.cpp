@@ -2,7 +2,6 @@
 
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmRoomPlayer.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRows.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatRouting.h"
@@ -10,6 +9,7 @@
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
 #include "client/social/widgets/frmSearch.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/TrayIcon.h"
 
 #include <QWidget>
@@ -17,7 +17,7 @@
 namespace korvath {
 namespace {
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 }  // namespace
 

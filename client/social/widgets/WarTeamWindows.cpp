@@ -1,17 +1,17 @@
 #include "client/social/widgets/WarTeamWindows.h"
 
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
 #include "client/social/widgets/frmCreateWarTeam.h"
 #include "client/social/widgets/frmWarChat.h"
 #include "client/social/widgets/frmWarTeam.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QWidget>
 
 namespace korvath {
 namespace {
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 template <typename Window>
 void LoadUnderMain() {

@@ -4,6 +4,7 @@
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/PrivateChatRules.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -24,7 +25,7 @@ const QColor kBoxGround(0x03, 0x2f, 0x5e);
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 // The shift state of a key: Shift 1, Ctrl 2, Alt 4.
 int ShiftState(Qt::KeyboardModifiers modifiers) {

@@ -1,9 +1,9 @@
 #include "client/social/widgets/frmCreateWarTeam.h"
 
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/WarTeamCreateRules.h"
 #include "client/social/widgets/TextBoxLimit.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -96,8 +96,8 @@ void frmCreateWarTeam::Display() {
     textWarTeamName->clear();
     txtWarTeamInfo->clear();
     if (isVisible()) return;
-    const ShellMainState& shell = ShellMain();
-    move((shell.MainWidth / kTwipsPerPixel - width()) / 2, (shell.MainHeight / kTwipsPerPixel - height()) / 2);
+    const WindowRegistry& windows = ProgramWindows();
+    move((windows.MainWidth / kTwipsPerPixel - width()) / 2, (windows.MainHeight / kTwipsPerPixel - height()) / 2);
     show();
     raise();
     textWarTeamName->setFocus();

@@ -2,9 +2,9 @@
 
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shell/frmMenu.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/FriendRows.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"

@@ -1,8 +1,8 @@
 #include "client/social/widgets/frmSearch.h"
 
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/SearchWizard.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -107,8 +107,8 @@ void frmSearch::Display(qint16 btype, bool flg) {
         txtMsg->hide();
     }
     if (isHidden()) {
-        const ShellMainState& shell = ShellMain();
-        move(WizardPlace(shell.MainWidth, shell.MainHeight, width(), height()));
+        const WindowRegistry& windows = ProgramWindows();
+        move(WizardPlace(windows.MainWidth, windows.MainHeight, width(), height()));
     }
     update();
     show();

@@ -4,12 +4,12 @@
 #include "client/lobby/frmFace.h"
 #include "client/shell/ShellFocus.h"
 #include "client/shell/frmMenu.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarChatRows.h"
 #include "client/social/WarChatSend.h"
 #include "client/social/WarTeamWindowRules.h"
 #include "client/social/widgets/WarChatGround.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
@@ -40,7 +40,7 @@ constexpr int16_t kWarChatFaces = 2;  // the picker's receiver number of this wi
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
     return NewSkinButton(parent, at, Skin(normal), hover.isEmpty() ? Skin(normal) : Skin(hover));

@@ -1,8 +1,8 @@
 #include "client/social/widgets/frmWarTeam.h"
 
 #include "client/shell/ShellFocus.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/widgets/DirectoryPictures.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SongFont.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -166,8 +166,8 @@ void frmWarTeam::initFrame() {
 
 void frmWarTeam::Display() {
     rules_.Display();
-    const ShellMainState& shell = ShellMain();
-    move((shell.MainWidth / kTwipsPerPixel - width()) / 2, (shell.MainHeight / kTwipsPerPixel - height()) / 2);
+    const WindowRegistry& windows = ProgramWindows();
+    move((windows.MainWidth / kTwipsPerPixel - width()) / 2, (windows.MainHeight / kTwipsPerPixel - height()) / 2);
     ShowControls();
     show();
     raise();
@@ -175,7 +175,7 @@ void frmWarTeam::Display() {
 
 void frmWarTeam::ShutDown() {
     rules_.ShutDown();
-    if (QWidget* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data());
+    if (QWidget* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data());
         main && (main->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     FocusMainWindowWhenAllowed();

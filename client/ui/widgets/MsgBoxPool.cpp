@@ -1,6 +1,6 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kFixedKinds = 4;
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 int16_t AddBox(int32_t kind) {
     UiKitState& kit = UiKit();

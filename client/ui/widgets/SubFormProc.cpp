@@ -1,10 +1,10 @@
 #include "client/ui/widgets/SubFormProc.h"
 
 #include "client/catalog/pingapi/PingService.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -76,7 +76,7 @@ void SubFormClass(const QString& formName, QWidget* hWnd) {
     const int index = table.Find(formName);
     if (index < 0 || !hWnd) return;
     // Only the instance the program knows by that name: further chat windows stay as they are.
-    if (ShellMain().Forms.value(table.At(index).name) != hWnd) return;
+    if (ProgramWindows().Forms.value(table.At(index).name) != hWnd) return;
     hWnd->installEventFilter(&Procedure());
     if (index == SubFormTable::kMain) PingResultPort::Open();
     table.At(index).hWnd = hWnd;
@@ -91,11 +91,11 @@ void UnSubFormClass(QWidget* hWnd) {
 }
 
 void UnSubAllForms() {
-    const ShellMainState& shell = ShellMain();
+    const WindowRegistry& windows = ProgramWindows();
     for (int i = 0; i < SubFormTable::kSize; ++i) {
         const QString& name = UiKit().SubForms.At(i).name;
-        if (!shell.FormOpen.value(name)) continue;
-        if (auto* window = qobject_cast<QWidget*>(shell.Forms.value(name).data())) UnSubFormClass(window);
+        if (!windows.FormOpen.value(name)) continue;
+        if (auto* window = qobject_cast<QWidget*>(windows.Forms.value(name).data())) UnSubFormClass(window);
     }
 }
 
@@ -108,7 +108,7 @@ int32_t SubFormWndProc(QWidget* hWnd, uint32_t uMsg, intptr_t wParam, intptr_t l
     const SubFormTable::Entry& main = UiKit().SubForms.At(SubFormTable::kMain);
     if (!hWnd || main.hWnd != hWnd) return 0;
     // A main window that was replaced since it asked answers nothing.
-    if (ShellMain().Forms.value(main.name) != hWnd) return 0;
+    if (ProgramWindows().Forms.value(main.name) != hWnd) return 0;
     Guarded("SubFormWndProc  Mod_Icon", [&] {
         if (uMsg == WM_TRAYCALLBACK) CallInstalled(UiKitWindows().trayMouse, "trayMouse", hWnd, lParam);
         else if (uMsg == WM_PINGRESULT) PingResult(wParam, lParam);

@@ -1,10 +1,10 @@
 #include "client/ui/widgets/frmMsgBox.h"
 
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/ui/UiRound.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -50,7 +50,7 @@ QLabel* Label(QWidget* parent, const QFont& font, uint32_t colour) {
     return label;
 }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 int CounterValue(const QLabel* label) { return ReadNumber<int32_t>(label->text()).value_or(0); }
 
@@ -58,7 +58,7 @@ int CounterValue(const QLabel* label) { return ReadNumber<int32_t>(label->text()
 
 frmMsgBox::frmMsgBox(int32_t kind, QWidget* mainWindow) : SkinnedWindow(mainWindow), mmType(kind) {
     initFrame();
-    ShellMain().FormOpen.insert(QStringLiteral("frmmsgbox"), true);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmmsgbox"), true);
 }
 
 frmMsgBox::~frmMsgBox() {
@@ -158,7 +158,7 @@ void frmMsgBox::Display(const MsgBoxRequest& r) {
     LayOutButtons(r.sType);
     if (isVisible()) return;
 
-    const double mainWidth = ShellMain().MainWidth, mainHeight = ShellMain().MainHeight;
+    const double mainWidth = ProgramWindows().MainWidth, mainHeight = ProgramWindows().MainHeight;
     move(RoundHalfEven((mainWidth - kWidth * kTwipsPerPixel) / 2 / kTwipsPerPixel),
          RoundHalfEven((mainHeight - kHeight * kTwipsPerPixel) / 2 / kTwipsPerPixel));
     show();

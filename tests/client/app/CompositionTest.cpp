@@ -25,7 +25,6 @@
 #include "client/shellmain/MainTickCalls.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/social/FormLoading.h"
@@ -33,6 +32,7 @@
 #include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitCalls.h"
 #include "client/video/CommentaryCalls.h"
 #include "client/video/LeadPageCalls.h"
@@ -126,7 +126,7 @@ const QSet<QString> kLeftEmpty = {
 class Composition : public test::StartupFixture {
 protected:
     void TearDown() override {
-        delete ShellMain().Forms.value(QLatin1String(frmMain::kFormName)).data();
+        delete ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data();
         StartupFixture::TearDown();
     }
 };

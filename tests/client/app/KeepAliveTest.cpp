@@ -8,6 +8,7 @@
 #include "client/social/ChatKeepAliveReply.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarTeamAssemblyWatch.h"
+#include "client/ui/WindowRegistry.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
 namespace korvath::test {
@@ -178,7 +179,7 @@ TEST_F(KeepAliveTest, SelfDisablingTimersAreOnAfterTheirTickAndTheTeamBoxCountsR
 TEST_F(KeepAliveTest, TheHostTeamCountdownStepsEverySecondOnceTheWindowIsLoaded) {
     Tick(1000);
     // Not loaded yet: the keep-alive does not make it.
-    EXPECT_FALSE(ShellMain().FormOpen.value(QStringLiteral("frmhostteam")));
+    EXPECT_FALSE(ProgramWindows().FormOpen.value(QStringLiteral("frmhostteam")));
     HostTeam().countdownVisible = true;
     HostTeam().seconds = QStringLiteral("10");
     for (int i = 0; i < 3; ++i) Tick(1000);

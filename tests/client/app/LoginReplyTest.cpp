@@ -1,6 +1,7 @@
 // The login reply, the user refresh and the statistics: what they store in
 // MyInfo, what they show, and what a successful login does next, in order.
 #include "client/catalog/Advertisements.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -8,6 +9,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/paths/ProgramPaths.h"
@@ -52,6 +54,8 @@ protected:
         platform::SetProgramFolder(dir_.path());
         platform::SetActiveClock(&clock_);
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         AdList() = {};
         frmWeb::Reset();
         Deployment() = {};
@@ -87,6 +91,8 @@ protected:
         platform::SetProgramFolder({});
         Deployment() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         AdList() = {};
     }
     void AddPage(const QString& hr, int w, int h) {
@@ -109,6 +115,7 @@ TEST_F(LoginReply, ResultOneFillsTheRecordEntitlementsAndStatistics) {
     Deployment().voiceRight = true;
     RecMsg_1(Reply({{"3001", "1"}, {"3002", "0"}}, kThreeKinds, "4294967295", "0"));
     const UserInfo& me = ShellMain().MyInfo;
+    const LoginGrants& login = MyLogin();
     EXPECT_EQ(me.nickName, QStringLiteral("测试玩家一"));
     EXPECT_TRUE(me.voiceRight);  // the deployment's, as no message carries it
     EXPECT_EQ(me.userId, 10001);
@@ -121,13 +128,13 @@ TEST_F(LoginReply, ResultOneFillsTheRecordEntitlementsAndStatistics) {
     EXPECT_EQ(me.playerinfo.tallyA, 12);
     EXPECT_EQ(me.playerinfo.tallyB, 3);
     EXPECT_TRUE(me.playerinfo.name.isEmpty());
-    EXPECT_EQ(me.serverTime, 1765580000u);
-    EXPECT_EQ(me.tickBase, 2u);
-    ASSERT_EQ(me.actNum, 2);
-    EXPECT_EQ(me.Act(1)->actId, 3001);
-    EXPECT_EQ(me.Act(1)->rightFlag, 1);
-    EXPECT_EQ(me.Act(2)->actId, 3002);
-    EXPECT_EQ(me.Act(3), nullptr);
+    EXPECT_EQ(login.serverTime, 1765580000u);
+    EXPECT_EQ(login.tickBase, 2u);
+    ASSERT_EQ(login.actNum, 2);
+    EXPECT_EQ(login.Act(1)->actId, 3001);
+    EXPECT_EQ(login.Act(1)->rightFlag, 1);
+    EXPECT_EQ(login.Act(2)->actId, 3002);
+    EXPECT_EQ(login.Act(3), nullptr);
     EXPECT_FLOAT_EQ(me.Stat(1).winRate, 0.3333f);
     EXPECT_FLOAT_EQ(me.Stat(2).winRate, 0.75f);
     EXPECT_EQ(me.statTotal.wins, 7u);
@@ -139,9 +146,10 @@ TEST_F(LoginReply, ResultOneFillsTheRecordEntitlementsAndStatistics) {
 TEST_F(LoginReply, NoEntitlementLeavesOneUnreadElementAndCountsKeepTheirWidth) {
     RecMsg_1(Reply({}, {{"1", "1", "31", "0"}, {"2", "40000", "0", "0"}}));
     const UserInfo& me = ShellMain().MyInfo;
-    EXPECT_EQ(me.actNum, 0);
-    EXPECT_EQ(me.actRight.size(), 1);
-    EXPECT_EQ(me.Act(0), nullptr);
+    const LoginGrants& login = MyLogin();
+    EXPECT_EQ(login.actNum, 0);
+    EXPECT_EQ(login.actRight.size(), 1);
+    EXPECT_EQ(login.Act(0), nullptr);
     EXPECT_FLOAT_EQ(me.Stat(1).winRate, 0.0312f);
     EXPECT_EQ(me.Stat(2).wins, 40000u);
 }
@@ -153,9 +161,10 @@ TEST_F(LoginReply, ShortOrBadFieldsLeaveTheirTargets) {
     f[15] = QStringLiteral("9");                    // nine entitlements announced, one there
     RecMsg_1(f);
     const UserInfo& me = ShellMain().MyInfo;
+    const LoginGrants& login = MyLogin();
     EXPECT_EQ(me.playerinfo.gold, 77);
-    EXPECT_EQ(me.actNum, 9);
-    EXPECT_EQ(me.Act(1)->actId, 3001);
+    EXPECT_EQ(login.actNum, 9);
+    EXPECT_EQ(login.Act(1)->actId, 3001);
     RecMsg_12({"100", "2", "5", "1", "4"});  // five entries announced, a piece of one
     EXPECT_EQ(me.playerinfo.exp, 100);
     EXPECT_EQ(me.Stat(1).wins, 0u);
@@ -284,7 +293,7 @@ TEST_F(LoginReply, TheUserRefreshStoresItsFieldsAndShowsThePanel) {
     EXPECT_EQ(p.tallyC, 9);
     EXPECT_EQ(p.tallyD, 10);
     EXPECT_EQ(p.number, 0);  // not one of its fields
-    EXPECT_EQ(ShellMain().MyInfo.serverTime, 1765580100u);
+    EXPECT_EQ(MyLogin().serverTime, 1765580100u);
     EXPECT_EQ(steps_, QStringList{"MainGameShow"});
 }
 
@@ -294,18 +303,19 @@ TEST(ServerClock, ReadsTheTickDifferenceWithoutAJumpAtTheWrap) {
     EXPECT_EQ(TickBaseAt(1500), 2u);
     EXPECT_EQ(TickBaseAt(2500), 2u);
     UserInfo& me = ShellMain().MyInfo;
-    me.serverTime = 1000;
-    me.tickBase = TickBaseAt(1500);
+    LoginGrants& login = MyLogin();
+    login.serverTime = 1000;
+    login.tickBase = TickBaseAt(1500);
     EXPECT_DOUBLE_EQ(ServerNowReal(), 999.5);
 
-    me.tickBase = TickBaseAt(5000400);  // 5000.4 s
+    login.tickBase = TickBaseAt(5000400);  // 5000.4 s
     clock.SetTick(5001900);
     EXPECT_EQ(ServerNow(), 1002);
     EXPECT_EQ(ServerNowQuotient(), 1001);
     EXPECT_DOUBLE_EQ(ServerNowReal(), 1001.9);
 
     clock.SetTick(4294966000u);
-    me.tickBase = TickBaseAt(4294966000u);
+    login.tickBase = TickBaseAt(4294966000u);
     const double before = ServerNowReal();
     clock.Advance(3000);  // the tick count wraps past 2^32
     EXPECT_NEAR(ServerNowReal() - before, 3.0, 1e-9);

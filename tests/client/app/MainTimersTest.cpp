@@ -17,6 +17,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/VideoLibrary.h"
 #include "client/video/VideoList.h"
@@ -432,10 +433,10 @@ TEST_F(MainTimersTest, TwoShownPagesAskForEachWebFileAtMostOnceInTenSeconds) {
     QObject room;
     roomList.setProperty("visible", true);
     room.setProperty("visible", true);
-    ShellMainState& shell = ShellMain();
+    WindowRegistry& windows = ProgramWindows();
     for (const auto& [name, form] : {std::pair{"frmroomlist", &roomList}, std::pair{"frmcommon", &room}}) {
-        shell.Forms.insert(QLatin1String(name), form);
-        shell.FormOpen.insert(QLatin1String(name), true);
+        windows.Forms.insert(QLatin1String(name), form);
+        windows.FormOpen.insert(QLatin1String(name), true);
     }
     WebFileTimes().OnlineFileTime = clock_.TickMs();
     WebFileTimes().ActFileTime = clock_.TickMs();

@@ -3,6 +3,7 @@
 #include "client/shellmain/SysMsgLine.h"
 #include "client/shellmain/SysMsgList.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QList>
 #include <gtest/gtest.h>
@@ -14,13 +15,15 @@ class MainUtilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ShellMain() = {};
+        ProgramWindows() = {};
         SysMsgList() = {};
         TalkQueue() = {};
         TrayBlinkState() = 0;
-        ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
+        ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), true);
     }
     void TearDown() override {
         ShellMain() = {};
+        ProgramWindows() = {};
         SysMsgList() = {};
         TalkQueue() = {};
     }
@@ -89,7 +92,7 @@ TEST_F(MainUtilitiesTest, NothingMovesWithoutMessagesOrBeforeTheMainWindowLoads)
     EXPECT_EQ(labels_[1].caption, before[1].caption);
     EXPECT_EQ(labels_[1].left, 800);
     SysMsgList().Append(QStringLiteral("a"));
-    ShellMain().FormOpen.insert(QStringLiteral("frmmain"), false);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), false);
     Play(3);
     EXPECT_EQ(labels_[0].tag, QStringLiteral("0"));
     EXPECT_EQ(SysMsgList().shown, 0);

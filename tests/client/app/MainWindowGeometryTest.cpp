@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
@@ -25,8 +25,8 @@ using MainWindowGeometryTest = MainWindowFixture;
 TEST_F(MainWindowGeometryTest, KeepsItsSizeAndCentresOnlyOnTheFirstSetUp) {
     LoadAndShow();
     EXPECT_EQ(frm->size(), QSize(1024, 724));
-    EXPECT_EQ(ShellMain().MainWidth, 15360);
-    EXPECT_EQ(ShellMain().MainHeight, 10860);
+    EXPECT_EQ(ProgramWindows().MainWidth, 15360);
+    EXPECT_EQ(ProgramWindows().MainHeight, 10860);
     EXPECT_EQ(frm->pos(), QPoint(448, 158));
     EXPECT_EQ(frm->windowTitle(), QStringLiteral(" Korvath对战平台 "));
     EXPECT_EQ(MsgBoxCount(), 4) << "the pool's four special boxes";
@@ -165,8 +165,8 @@ TEST_F(MainWindowGeometryTest, ARightPressMovesNothingButHidesThePanelAndApplies
     frm->move(300, -40);
     frm->picWarTeam->show();
     QWidget web;
-    ShellMain().Forms.insert(QStringLiteral("frmweb"), &web);
-    ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
+    ProgramWindows().Forms.insert(QStringLiteral("frmweb"), &web);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmweb"), true);
     web.show();
     const QPointF local(10, 200);
     SendMouse(*frm, QEvent::MouseButtonPress, local, frm->mapToGlobal(local), Qt::RightButton, Qt::RightButton);

@@ -8,6 +8,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/SampleAds.h"
@@ -105,9 +106,9 @@ TEST_F(MainWindowLoadTest, LoadsInOrderWithTheReplayLibrary) {
     EXPECT_EQ(logic->PrizeRoomId, 8);
     EXPECT_EQ(logic->NoticeLines, QStringList({QStringLiteral(" 通知一"), QStringLiteral("通知二")}));
     const ShellMainState& shell = ShellMain();
-    EXPECT_TRUE(shell.FormOpen.value(QStringLiteral("frmmain")));
-    EXPECT_EQ(shell.MainWidth, 15360);
-    EXPECT_EQ(shell.MainHeight, 10860);
+    EXPECT_TRUE(ProgramWindows().FormOpen.value(QStringLiteral("frmmain")));
+    EXPECT_EQ(ProgramWindows().MainWidth, 15360);
+    EXPECT_EQ(ProgramWindows().MainHeight, 10860);
     EXPECT_EQ(shell.ScreenWidth, 28800);
     EXPECT_EQ(shell.ScreenHeight, 16200);
     ASSERT_EQ(fakes.gameLink.callback, &TessinMsgArrived);
@@ -133,7 +134,7 @@ TEST_F(MainWindowLoadTest, WithoutTheLibrariesEveryOtherStepStillRuns) {
     EXPECT_EQ(logLines.count(missing), 2) << logLines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(logLines.contains(QStringLiteral("Form_Load  frmMain:  err481 = the skin has no \"frmmain\\main2.gif\"")));
     EXPECT_EQ(logic->NoticeLines, BuiltInNoticeLines(QStringLiteral("127.0.0.1:%1").arg(web.Port())));
-    EXPECT_TRUE(ShellMain().FormOpen.value(QStringLiteral("frmmain")));
+    EXPECT_TRUE(ProgramWindows().FormOpen.value(QStringLiteral("frmmain")));
 }
 
 TEST_F(MainWindowLoadTest, ALaterLoginSetsUpAgainWithoutLoadingOrMoving) {

@@ -10,6 +10,7 @@
 #include "client/shellmain/SysMsgList.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/cls_ImageList.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -146,7 +147,7 @@ TEST_F(MainWindowPanelTest, PopupShowsTheAdvertisementWhenItArrives) {
     AdInfo ad;
     ad.w = 850;
     ad.h = 500;
-    const QPoint place = AdPagePlace(ad, ShellMain().MainWidth, ShellMain().MainHeight);
+    const QPoint place = AdPagePlace(ad, ProgramWindows().MainWidth, ProgramWindows().MainHeight);
     EXPECT_EQ(place, QPoint(1305, 1680));
     frmWeb::Display(place.x(), place.y(), ad.w, ad.h,
                     QStringLiteral("http://127.0.0.1:%1/battle/2010/ad/welcome.html").arg(web.Port()),

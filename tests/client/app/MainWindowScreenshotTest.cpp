@@ -3,6 +3,7 @@
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/MatchRooms.h"
 #include "client/catalog/OnlineCounts.h"
 #include "client/catalog/pingapi/PingService.h"
@@ -160,9 +161,9 @@ namespace {
 // links, captions of running, coming and ended matches, pings per server.
 TEST_F(MainWindowScreenshotTest, RoomListWithCountsCaptionsAndPings) {
     Init_Game_Info();
-    UserInfo& me = ShellMain().MyInfo;
-    me.serverTime = 1780000000;  // 2026-05-29
-    me.tickBase = platform::TimeGetTime() / 1000;
+    LoginGrants& login = MyLogin();
+    login.serverTime = 1780000000;  // 2026-05-29
+    login.tickBase = platform::TimeGetTime() / 1000;
     const QString online = QStringLiteral(
         "<online><g id=\"1\"><r id=\"1\" n=\"236\"/><r id=\"11\" n=\"128\"/><r id=\"12\" n=\"108\"/>"
         "<r id=\"2\" n=\"95\"/><r id=\"3\" n=\"61\"/><r id=\"4\" n=\"17\"/><r id=\"51\" n=\"64\"/>"

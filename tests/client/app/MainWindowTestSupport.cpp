@@ -2,6 +2,7 @@
 
 #include "client/catalog/Advertisements.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/Prizes.h"
 #include "client/catalog/ServerPings.h"
 #include "client/catalog/WebFileTimes.h"
@@ -13,6 +14,7 @@
 #include "client/shellmain/WebDataArrival.h"
 #include "client/social/ChatForms.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/video/VideoList.h"
 #include "platform/paths/ProgramPaths.h"
@@ -186,6 +188,8 @@ MainLibraries FakeLibraries::Libraries() {
 
 void ResetSharedState() {
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     Catalog() = {};
     AdList() = {};
     prizeList() = {};

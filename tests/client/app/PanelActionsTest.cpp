@@ -1,4 +1,5 @@
 #include "client/app/MainPanelActions.h"
+#include "client/catalog/LoginGrants.h"
 
 #include "client/net/MessageCatalog.h"
 #include "client/net/NW_clsNetWork.h"
@@ -10,6 +11,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/social/MyWarTeam.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/net/FakeSocketControl.h"
 #include "testkit/common/TestApplication.h"
@@ -36,8 +38,8 @@ class RecordingForm final : public QObject {
 public:
     explicit RecordingForm(const char* name) : name_(QLatin1String(name)) {
         setProperty("visible", false);
-        ShellMain().Forms.insert(name_, this);
-        ShellMain().FormOpen.insert(name_, true);
+        ProgramWindows().Forms.insert(name_, this);
+        ProgramWindows().FormOpen.insert(name_, true);
     }
     Q_INVOKABLE void Display() { Record(QStringLiteral("Display"), true); }
     Q_INVOKABLE void Display(int x, int y) { Record(QStringLiteral("Display(%1,%2)").arg(x).arg(y), true); }
@@ -57,8 +59,8 @@ class RecordingWeb final : public QObject, public WebWindow {
 public:
     RecordingWeb() {
         setProperty("visible", false);
-        ShellMain().Forms.insert(QStringLiteral("frmweb"), this);
-        ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
+        ProgramWindows().Forms.insert(QStringLiteral("frmweb"), this);
+        ProgramWindows().FormOpen.insert(QStringLiteral("frmweb"), true);
     }
     void ShowPage(const WebPopupRequest& request) override {
         shown << request;
@@ -110,8 +112,10 @@ protected:
     void SetUp() override {
         testkit::TestApplication();
         ShellMain() = {};
-        ShellMain().MainWidth = 15360;
-        ShellMain().MainHeight = 10860;
+        ProgramWindows() = {};
+        MyLogin() = {};
+        ProgramWindows().MainWidth = 15360;
+        ProgramWindows().MainHeight = 10860;
         ShellMain().MyInfo.account = QStringLiteral("tester_1");
         ShellMain().MyInfo.chatId = 16909060;
         ShellMain().MyInfo.playerinfo.number = 1234567;
@@ -136,6 +140,8 @@ protected:
         frmWeb::Reset();
         Net() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
     }
 
     FakePanelView view;

@@ -1,6 +1,7 @@
 #include "StartupFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -13,6 +14,7 @@
 #include "client/social/keywordsapi/KeyWords.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "platform/net/FakeSocketControl.h"
@@ -40,6 +42,8 @@ void CopyTree(const QString& from, const QString& to) {
 
 void ResetState() {
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     UserConfig() = {};
     Catalog() = {};
     Net() = {};
@@ -116,6 +120,8 @@ void StartupFixture::RememberAccounts(const QList<QPair<QString, QString>>& acco
     }
     UserConfig() = {};
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
 }
 
 void StartupFixture::CloseBox(qsizetype index) {

@@ -5,6 +5,7 @@
 #include "client/shell/frmpicHelp0.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/video/frmVideoRoom.h"
 
@@ -113,16 +114,16 @@ TEST_F(TabsTest, APageOpensUnderTheWindowsShownInTheMainWindow) {
     QWidget settings(frm.get());
     settings.setGeometry(20, 175, 620, 375);
     QWidget hidden(frm.get());
-    ShellMain().Forms.insert(QStringLiteral("frmsettings"), &settings);
-    ShellMain().Forms.insert(QStringLiteral("frmhidden"), &hidden);
+    ProgramWindows().Forms.insert(QStringLiteral("frmsettings"), &settings);
+    ProgramWindows().Forms.insert(QStringLiteral("frmhidden"), &hidden);
     settings.show();
     hidden.hide();
     LoadedPage<frmRoomList>().Display();
     const QObjectList order = frm->children();
     EXPECT_GT(order.indexOf(&settings), order.indexOf(frm->picbg)) << "above the page area";
     EXPECT_LT(order.indexOf(&hidden), order.indexOf(frm->picbg));
-    ShellMain().Forms.remove(QStringLiteral("frmsettings"));
-    ShellMain().Forms.remove(QStringLiteral("frmhidden"));
+    ProgramWindows().Forms.remove(QStringLiteral("frmsettings"));
+    ProgramWindows().Forms.remove(QStringLiteral("frmhidden"));
 }
 
 TEST_F(TabsTest, TabsAndTheBackButtonSwitchPages) {

@@ -1,6 +1,6 @@
 #include "CatalogFixture.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/catalog/LoginGrants.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -13,12 +13,12 @@ void CatalogTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     platform::SetProgramFolder(dir_.path());
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
 }
 
 void CatalogTest::TearDown() {
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
     platform::SetProgramFolder(QString());
 }
 

@@ -2,7 +2,7 @@
 #include "client/catalog/ActivityRights.h"
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/LeadRooms.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/catalog/LoginGrants.h"
 
 namespace catalogtest {
 namespace {
@@ -24,10 +24,10 @@ protected:
         return ids;
     }
     void Rights(std::initializer_list<std::pair<int32_t, uint8_t>> rights) {
-        korvath::UserInfo& me = korvath::ShellMain().MyInfo;
-        me.actRight = {korvath::ActRight{}};
-        for (const auto& [id, flag] : rights) me.actRight.append(korvath::ActRight{id, flag});
-        me.actNum = static_cast<int16_t>(rights.size());
+        korvath::LoginGrants& login = korvath::MyLogin();
+        login.actRight = {korvath::ActRight{}};
+        for (const auto& [id, flag] : rights) login.actRight.append(korvath::ActRight{id, flag});
+        login.actNum = static_cast<int16_t>(rights.size());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "client/catalog/LeadRooms.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
-#include "client/shellmain/ShellMainState.h"
 #include "platform/clock/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@ constexpr int32_t kHour = 3600;
 
 class LeadState : public ::testing::Test {
 protected:
-    void SetUp() override { korvath::ShellMain() = {}; }
-    void TearDown() override { korvath::ShellMain() = {}; }
+    void SetUp() override { korvath::MyLogin() = {}; }
+    void TearDown() override { korvath::MyLogin() = {}; }
     // The server clock as a login reply at tick `tick` ms would set it.
     void SetServerTime(uint32_t serverTime, uint32_t tick) {
         clock_.SetTick(tick);
-        korvath::ShellMain().MyInfo.serverTime = serverTime;
-        korvath::ShellMain().MyInfo.tickBase = tick / 1000;
+        korvath::MyLogin().serverTime = serverTime;
+        korvath::MyLogin().tickBase = tick / 1000;
     }
     static std::unique_ptr<cls_room> Room(int32_t rtype, bool recommended) {
         auto room = std::make_unique<cls_room>();

@@ -1,23 +1,23 @@
 #include "RoomDataFixture.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/catalog/LoginGrants.h"
 
 namespace catalogtest {
 
 void RoomDataTest::SetUp() {
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
 }
 
 void RoomDataTest::TearDown() {
     korvath::Catalog() = {};
-    korvath::ShellMain() = {};
+    korvath::MyLogin() = {};
 }
 
 void RoomDataTest::SetNow(int64_t serverTime) {
     clock_.SetTick(0);
-    korvath::ShellMain().MyInfo.serverTime = static_cast<uint32_t>(serverTime);
-    korvath::ShellMain().MyInfo.tickBase = 0;
+    korvath::MyLogin().serverTime = static_cast<uint32_t>(serverTime);
+    korvath::MyLogin().tickBase = 0;
 }
 
 void RoomDataTest::AddGames(int count) {

@@ -1,4 +1,5 @@
 #include "LobbyFixture.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/lobby/HostListPanel.h"
 #include "client/ui/ucList.h"
 
@@ -209,8 +210,8 @@ TEST_F(HostListPanelTest, AGameCanBeWatchedFiveMinutesAfterItStarted) {
     korvath::VideoInfos().VideoInfoList.append({.videoId = 101, .kind = 0, .title = QStringLiteral("live"), .mapId = 1001, .shownNumber = 10, .beginTime = 0, .endTime = 0});
     std::vector<std::pair<int, int16_t>> started;
     korvath::VideoInfos().startVideo = [&started](int type, int16_t k) { started.emplace_back(type, k); };
-    korvath::ShellMain().MyInfo.serverTime = 100000;
-    korvath::ShellMain().MyInfo.tickBase = 0;
+    korvath::MyLogin().serverTime = 100000;
+    korvath::MyLogin().tickBase = 0;
     clock_.SetTick(999);  // 0.999 s: the clock drops the fraction
     panel_.ShowZhiboList();
     live_.SetSelectItem(0);

@@ -2,6 +2,7 @@
 
 #include "../net/senders/SenderTestSupport.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/team/Team.h"
@@ -12,6 +13,7 @@
 #include "client/social/ChatForms.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/MyWarTeam.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/video/VideoInfos.h"
 #include "platform/clock/FakeClock.h"
@@ -90,6 +92,8 @@ protected:
         korvath::Team() = {};
         korvath::GameFileChecks() = {};
         korvath::ShellMain() = {};
+        korvath::ProgramWindows() = {};
+        korvath::MyLogin() = {};
         korvath::ChatWindows() = {};
         korvath::GameFileChecks().checkGamePath = [](int32_t) { return true; };
         korvath::GameFileChecks().checkGameMap = [](int32_t, int16_t) { return true; };

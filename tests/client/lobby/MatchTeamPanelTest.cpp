@@ -1,4 +1,5 @@
 #include "RoomTrafficFixture.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
 #include "client/lobby/MatchTeamPanel.h"
 
@@ -48,8 +49,8 @@ TEST_F(MatchTeamPanelTest, AMatchTeamBeginsWhenEverySlotInUseIsTakenAndPresent) 
 // The room paints the slots; whether the complete team starts is the
 // host-team panel's check in each slot's paint, not the room's again.
 TEST_F(MatchTeamPanelTest, AFormedMatchTeamShowsItsSlotsAndCountdown) {
-    korvath::ShellMain().MyInfo.serverTime = 1'000'000;
-    korvath::ShellMain().MyInfo.tickBase = 0;
+    korvath::MyLogin().serverTime = 1'000'000;
+    korvath::MyLogin().tickBase = 0;
     room_->autoWinTime = 600;
     room_->btime = static_cast<int32_t>(korvath::ServerNowQuotient() - 650);
     FiveReady();

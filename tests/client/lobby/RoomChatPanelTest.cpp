@@ -1,6 +1,8 @@
 // The room chat panel's window: lines with faces, the input, the picker and
 // the voice buttons as the user sees them.
+#include "client/catalog/LoginGrants.h"
 #include "client/lobby/RoomVoice.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/lobby/frmFace.h"
 #include "client/lobby/frmNowChat.h"
@@ -92,6 +94,8 @@ TEST(RoomChatPanel, LinesFacesInputAndVoiceButtons) {
     delete panel;
     InstallRoomChatPanelCalls({});
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     SetRoomVoiceCalls({});
     SkinImageList().SetPath(QString());
     platform::SetProgramFolder(QString());

@@ -8,6 +8,7 @@
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 #include "tests/client/ui/screenshot/Screenshot.h"
@@ -92,13 +93,13 @@ TEST_F(RoomInfoTest, LinksOpenTheActivityPagesAndCloseThemAgain) {
     EXPECT_EQ(frmWeb::Requests().size(), 1);
     // Clicked again while its page shows: closed, nothing opens.
     QWidget shown;
-    ShellMain().Forms.insert(QStringLiteral("frmweb"), &shown);
-    ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
+    ProgramWindows().Forms.insert(QStringLiteral("frmweb"), &shown);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmweb"), true);
     shown.show();
     OpenRoomInfoLink(4, QString(), 15360, 10860);
     EXPECT_EQ(frmWeb::Requests().size(), 1);
-    ShellMain().Forms.remove(QStringLiteral("frmweb"));
-    ShellMain().FormOpen.remove(QStringLiteral("frmweb"));
+    ProgramWindows().Forms.remove(QStringLiteral("frmweb"));
+    ProgramWindows().FormOpen.remove(QStringLiteral("frmweb"));
 }
 
 TEST_F(RoomInfoTest, ThePanelShowsTheRoomOrTheParty) {

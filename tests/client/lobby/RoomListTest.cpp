@@ -1,5 +1,6 @@
 // The room list page: its rows, a double click on a row, the sign-up link.
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomRows.h"
 #include "client/lobby/RoomListActions.h"
@@ -8,6 +9,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
@@ -179,22 +181,22 @@ TEST_F(RoomListTest, TheSignUpLinkOpensThePageWithTheTokenOnlyOnTheOwnHost) {
     // A click while a sign-up page shows closes it instead.
     OpenSignUpPage(QStringLiteral("Game1_R51"), 3, 15360, 10860);
     QWidget shown;
-    ShellMain().Forms.insert(QStringLiteral("frmweb"), &shown);
-    ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
+    ProgramWindows().Forms.insert(QStringLiteral("frmweb"), &shown);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmweb"), true);
     shown.show();
     OpenSignUpPage(QStringLiteral("Game1_R51"), 3, 15360, 10860);
     EXPECT_EQ(frmWeb::Requests().size(), 1);
-    ShellMain().Forms.remove(QStringLiteral("frmweb"));
-    ShellMain().FormOpen.remove(QStringLiteral("frmweb"));
+    ProgramWindows().Forms.remove(QStringLiteral("frmweb"));
+    ProgramWindows().FormOpen.remove(QStringLiteral("frmweb"));
     SetWebLinkKeySource({});
 }
 
 // More rooms than fit: every kind, running, coming and ended matches, sign-up
 // links, long Chinese names, pings of three servers.
 TEST_F(RoomListTest, ScreenshotWithMoreRoomsThanFit) {
-    UserInfo& me = ShellMain().MyInfo;
-    me.serverTime = 1780000000;  // 2026-05-29 04:26:40 UTC+8
-    me.tickBase = TickBaseAt(platform::TimeGetTime());
+    LoginGrants& login = MyLogin();
+    login.serverTime = 1780000000;  // 2026-05-29 04:26:40 UTC+8
+    login.tickBase = TickBaseAt(platform::TimeGetTime());
     GameInfo& game = *Catalog().GameList.at(1);
     const char* names[] = {"天梯积分赛（每日晚间场）", "老玩家怀旧区", "潮崖3C 高手切磋", "Runeward 新人练习场",
                            "金币挑战赛·周末特别场", "夜猫子专区", "战队友谊赛", "休闲娱乐区", "地图测试区",

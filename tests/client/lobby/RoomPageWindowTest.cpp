@@ -7,6 +7,7 @@
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/pingapi/PingService.h"
 #include "client/game/GameFileChecks.h"
@@ -50,10 +51,11 @@ protected:
         catalog.CurRoom = FindGameRoom(1, 11);
         ASSERT_TRUE(catalog.CurRoom);
         UserInfo& me = ShellMain().MyInfo;
+        LoginGrants& login = MyLogin();
         me.nickName = QStringLiteral("测试玩家一");
         me.playerinfo.seat = 7;
-        me.serverTime = 1780000000;
-        me.tickBase = platform::TimeGetTime() / 1000;
+        login.serverTime = 1780000000;
+        login.tickBase = platform::TimeGetTime() / 1000;
         UpdatePing(IPToLong(QStringLiteral("127.0.0.1")), 38);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.2")), 104);
         UpdatePing(IPToLong(QStringLiteral("127.0.0.3")), 180);
@@ -61,7 +63,7 @@ protected:
         me.playerinfo.level = 12;
         // The room server lists the user first among the room's players,
         // with the head and level of his log-in.
-        testkit::SampleRoomData room = testkit::SampleRoom(me.serverTime);
+        testkit::SampleRoomData room = testkit::SampleRoom(login.serverTime);
         testkit::SamplePlayer self;
         self.seat = me.playerinfo.seat;
         self.headId = me.playerinfo.headId;

@@ -4,7 +4,6 @@
 #include "client/net/MessageTables.h"
 #include "client/net/NetState.h"
 #include "client/net/NW_clsNetWork.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/net/FakeSocketControl.h"
@@ -19,14 +18,12 @@ using platform::SocketControl;
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        korvath::ShellMain() = {};
         korvath::SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
         korvath::SetLogSink([this](const QString& line) { log_ << line; });
     }
     void TearDown() override {
         korvath::SetSystemMessageBoxHandler(nullptr);
         korvath::SetLogSink(nullptr);
-        korvath::ShellMain() = {};
     }
 
     // Records which handler got which fields.

@@ -1,10 +1,12 @@
 #include "SettingsFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -30,9 +32,11 @@ void SettingsFixture::SetUp() {
     korvath::Catalog().War3GameId = 1;
     korvath::UserConfig() = {};
     korvath::ShellMain() = {};
+    korvath::ProgramWindows() = {};
+    korvath::MyLogin() = {};
     korvath::ShellMain().SavePwdTag = 2;
-    korvath::ShellMain().MainWidth = 15360;
-    korvath::ShellMain().MainHeight = 10875;
+    korvath::ProgramWindows().MainWidth = 15360;
+    korvath::ProgramWindows().MainHeight = 10875;
     korvath::InitCfg(2);
     korvath::SetCfg(QStringLiteral("alice"));
     korvath::SaveUserCfg();
@@ -44,6 +48,8 @@ void SettingsFixture::TearDown() {
     korvath::UserConfig() = {};
     korvath::Catalog() = {};
     korvath::ShellMain() = {};
+    korvath::ProgramWindows() = {};
+    korvath::MyLogin() = {};
     korvath::GameStart() = {};
 }
 

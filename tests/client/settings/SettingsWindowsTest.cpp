@@ -9,9 +9,9 @@
 #include "client/settings/SetPathWindow.h"
 #include "client/settings/SettingsForms.h"
 #include "client/settings/War3KeyWindow.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserConfig.h"
 #include "client/shellmain/War3KeyBoxes.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         for (const char* name : {War3KeyWindow::kFormName, SetPathWindow::kFormName}) {
-            delete korvath::ShellMain().Forms.value(QLatin1String(name)).data();
+            delete korvath::ProgramWindows().Forms.value(QLatin1String(name)).data();
         }
         korvath::SetMountTableSource({});
         korvath::SetSystemMessageBoxHandler(nullptr);

@@ -4,6 +4,7 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
 namespace korvath::test {
@@ -18,8 +19,8 @@ protected:
         RoomEntryFixture::SetUp();
         EnterDirectly(1);
         ShellMain().MyInfo.userId = 123456;
-        ShellMain().MainWidth = 15000;
-        ShellMain().MainHeight = 10000;
+        ProgramWindows().MainWidth = 15000;
+        ProgramWindows().MainHeight = 10000;
         GameSocket().SetState(7);
         LogOutCalls calls;
         calls.unhookMainWindow = [] {};

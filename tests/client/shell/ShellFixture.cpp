@@ -6,6 +6,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/UiKitState.h"
 
@@ -24,9 +25,9 @@ void ShellFixture::SetUp() {
     pageArea->setGeometry(28, 170, 969, 522);
     pageArea->hide();
     ShellMainState& shell = ShellMain();
-    shell.Forms.insert(QStringLiteral("frmmain"), main.get());
-    shell.MainWidth = 15360;
-    shell.MainHeight = 10860;
+    ProgramWindows().Forms.insert(QStringLiteral("frmmain"), main.get());
+    ProgramWindows().MainWidth = 15360;
+    ProgramWindows().MainHeight = 10860;
     shell.CurPage = nullptr;
     mainwindow::MainWindowCalls calls;
     calls.SetBackVisible = [this](bool shown) { mainCalls << QStringLiteral("back %1").arg(shown); };
@@ -55,8 +56,8 @@ void ShellFixture::TearDown() {
     mainwindow::Install({});
     main.reset();
     ShellMainState& shell = ShellMain();
-    shell.Forms.clear();
-    shell.FormOpen.clear();
+    ProgramWindows().Forms.clear();
+    ProgramWindows().FormOpen.clear();
     shell.CurPage = nullptr;
 }
 

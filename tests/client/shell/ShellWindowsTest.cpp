@@ -8,6 +8,7 @@
 #include "client/shellmain/HeadPictures.h"
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "tests/client/app/MainWindowTestSupport.h"
@@ -43,9 +44,9 @@ protected:
         platform::SetProgramFolder(folder_.path());
         main_.resize(1000, 680);
         main_.setStyleSheet(QStringLiteral("background: #0b2440;"));
-        ShellMain().Forms.insert(QStringLiteral("frmmain"), &main_);
-        ShellMain().MainWidth = 1000 * 15;
-        ShellMain().MainHeight = 680 * 15;
+        ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main_);
+        ProgramWindows().MainWidth = 1000 * 15;
+        ProgramWindows().MainHeight = 680 * 15;
         InstallShellWindows(QString());
         main_.show();
         main_.activateWindow();
@@ -54,7 +55,7 @@ protected:
     void TearDown() override {
         delete LoadedForm(frmPlayerInfo::kFormName);
         delete LoadedForm(frmMenu::kFormName);
-        ShellMain().Forms.remove(QStringLiteral("frmmain"));
+        ProgramWindows().Forms.remove(QStringLiteral("frmmain"));
         platform::SetProgramFolder(QString());
         PlayerLists() = {};
         ResetSharedState();

@@ -7,6 +7,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,7 +30,8 @@ protected:
         ShellFixture::TearDown();
     }
     static frmIconChoose* Menu() {
-        return qobject_cast<frmIconChoose*>(ShellMain().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
+        return qobject_cast<frmIconChoose*>(
+            ProgramWindows().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
     }
     // The menu opened at (500, 400), as a right click on the tray icon does.
     frmIconChoose& Open() {

@@ -9,6 +9,7 @@
 #include "client/shellmain/MainTimers.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/web/ScriptedWebBrowser.h"
@@ -96,7 +97,7 @@ TEST_F(WebWindows, ThePopupSizesItselfAroundThePageAndShowsAtOnce) {
 // popup too; none comes forward for it, so the exit dialog opened over the
 // popup stays above it.
 TEST_F(WebWindows, TheMainWindowsActivationBringsNoWindowInsideItForward) {
-    ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), true);
     frmWeb::Display(1305, 1680, 850, 500, QStringLiteral("http://127.0.0.1:8080/ad.php"), QString(), QString());
     MainTimers timers;
     auto* exit = new ExitDialogWindow(main.get(), timers);

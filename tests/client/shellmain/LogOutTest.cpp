@@ -1,4 +1,5 @@
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/game/ScoreList.h"
 #include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -12,6 +13,7 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/SocialLogOut.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/PendingInvite.h"
 #include "client/video/videostateapi/VideoState.h"
@@ -94,8 +96,8 @@ protected:
         RoomEntryFixture::TearDown();
     }
     void Load(RecordingForm& form, const char* name) {
-        ShellMain().Forms.insert(QLatin1String(name), &form);
-        ShellMain().FormOpen.insert(QLatin1String(name), true);
+        ProgramWindows().Forms.insert(QLatin1String(name), &form);
+        ProgramWindows().FormOpen.insert(QLatin1String(name), true);
     }
     void FinishWait() {
         ASSERT_TRUE(waiting_);
@@ -127,6 +129,10 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     Scores().ScoreCount = 2;
     ShellMain().RoomLink = {77, 2};
     PendingInvite() = {77, 1, 2};
+    MyLogin().serverTime = 1765580000;
+    MyLogin().tickBase = 2;
+    MyLogin().actNum = 1;
+    MyLogin().actRight = {ActRight{}, ActRight{3001, 1}};
 
     CleanUp(timers_);
     EXPECT_EQ(SentBodies(ChatSocket(), 107), QList<QByteArray>{QByteArray("\x89\x13\x00\x00\x02", 5)});
@@ -134,6 +140,11 @@ TEST_F(LogOutTest, TellsBothServersEmptiesTheUserAndStopsTheServerTimers) {
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
     EXPECT_EQ(ShellMain().MyInfo.chatId, 0);
     EXPECT_TRUE(ShellMain().MyInfo.account.isEmpty());
+    // The next user's rooms are neither timed nor filtered by this one's login.
+    EXPECT_EQ(MyLogin().serverTime, 0u);
+    EXPECT_EQ(MyLogin().tickBase, 0u);
+    EXPECT_EQ(MyLogin().Act(1), nullptr);
+    EXPECT_TRUE(MyLogin().actRight.isEmpty());
     EXPECT_TRUE(Net().IsClosing);
     EXPECT_EQ(MyWarTeam().TeamId, 0);
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerNum(), 0);
@@ -185,7 +196,7 @@ TEST_F(LogOutTest, LoadedWindowsAreShutInOrderAndOthersAreLeftAlone) {
                               std::pair{&score, "frmscore"}, std::pair{&friends, "frmfriend"}})
         Load(*form, name);
     // Made but never loaded: not reached.
-    ShellMain().Forms.insert(QStringLiteral("frmsearch"), &notLoaded);
+    ProgramWindows().Forms.insert(QStringLiteral("frmsearch"), &notLoaded);
     ChatWindows().ChatForms.append(chat);
     CleanUp(timers_);
     EXPECT_TRUE(windows_.isEmpty());

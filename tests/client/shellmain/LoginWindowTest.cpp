@@ -1,4 +1,5 @@
 #include "Screenshot.h"
+#include "client/ui/WindowRegistry.h"
 #include "tests/client/app/StartupFixture.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ImageControl.h"
@@ -88,7 +89,7 @@ TEST_F(LoginWindowTest, FirstRunShowsEmptyBoxesAndFocusesTheName) {
     EXPECT_EQ(login.size(), QSize(396, 310));
     EXPECT_EQ(login.lblServer->text(), QStringLiteral("电信"));
     EXPECT_EQ(login.windowTitle(), QStringLiteral(" Korvath对战平台 "));
-    EXPECT_TRUE(ShellMain().FormOpen.value(QStringLiteral("frmlogin")));
+    EXPECT_TRUE(ProgramWindows().FormOpen.value(QStringLiteral("frmlogin")));
     Click(*login.imgUerChoose);  // no remembered account: nothing opens
     EXPECT_TRUE(login.picUserlist->isHidden());
     EXPECT_FALSE(SaveScreenshot(login, QStringLiteral("login_first_run")).isEmpty());

@@ -1,3 +1,5 @@
+#include "client/catalog/LoginGrants.h"
+#include "client/ui/WindowRegistry.h"
 #include "tests/client/app/StartupFixture.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
@@ -185,6 +187,8 @@ TEST(ServerLineTable, DeploymentValuesFillTheThreeLines) {
     EXPECT_EQ(lines[2].ChatPort, 7000);
     Deployment() = {};
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/GameKeyExchange.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
 
@@ -41,12 +43,16 @@ protected:
         UserConfig() = {};
         korvath::Catalog() = {};
         korvath::ShellMain() = {};
+        korvath::ProgramWindows() = {};
+        korvath::MyLogin() = {};
     }
 
     // A new program run: nothing in memory, the file loaded afresh.
     void NewRun() {
         UserConfig() = {};
         korvath::ShellMain() = {};
+        korvath::ProgramWindows() = {};
+        korvath::MyLogin() = {};
         korvath::ShellMain().SavePwdTag = 2;
         korvath::InitCfg(2);
     }

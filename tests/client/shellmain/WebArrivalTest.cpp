@@ -1,6 +1,8 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/LeadRooms.h"
+#include "client/catalog/LoginGrants.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/ucList.h"
 #include "client/video/LeadPage.h"
@@ -45,6 +47,8 @@ protected:
     static void Reset() {
         Catalog() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         WebArrivalPages() = {};
         ClearDataArriveBranches();
         SetRoomInfoRefresh({});
@@ -85,7 +89,7 @@ TEST_F(WebArrival, OnlineRepliesRewriteRowsAndTheRoomPanel) {
 }
 
 TEST_F(WebArrival, MatchRepliesFollowTheFilesGameForTheLeadPage) {
-    ShellMain().MyInfo.serverTime = 1000;
+    MyLogin().serverTime = 1000;
     Catalog().CurGameId = 0;  // left the room: the file's own game still counts
     const QString file = QStringLiteral("<a><g id=\"1\"><r id=\"5\"><e st=\"900\" et=\"5000\"/></r></g></a>");
     httpDown_DataArrive(12, QStringLiteral("match_1"), 2, file, {});
@@ -136,7 +140,7 @@ TEST_F(WebArrival, TheLeadPageRowsFollowTheLeadList) {
     LeadPage lead(rows, {}, {[] { return true; }, {}, {}});
     Catalog().War3GameId = 1;
     Catalog().CurGameId = 1;
-    ShellMain().MyInfo.serverTime = 1000;
+    MyLogin().serverTime = 1000;
     room_->roomName = QStringLiteral("周末联赛");
     room_->btime = 900;
     room_->etime = 5000;

@@ -1,3 +1,4 @@
+#include "client/catalog/LoginGrants.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "platform/clock/FakeClock.h"
@@ -32,8 +33,9 @@ TEST(WebLinkToken, TheTokenHasThreeDigitPartsThatThePlatformReadsBack) {
     platform::FakeClock clock(2500);
     platform::SetActiveClock(&clock);
     UserInfo& me = ShellMain().MyInfo;
-    me.serverTime = 1765580000;
-    me.tickBase = 2;
+    LoginGrants& login = MyLogin();
+    login.serverTime = 1765580000;
+    login.tickBase = 2;
     const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef");
     for (int key = 1; key <= 9; ++key) {
         SetWebLinkKeySource([key] { return key; });

@@ -2,6 +2,7 @@
 
 #include "../net/NetTestSupport.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/net/MessageCatalog.h"
 #include "client/net/MsgFrame.h"
 #include "client/net/NW_clsNetWork.h"
@@ -16,6 +17,7 @@
 #include "client/social/FriendRows.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
 #include "platform/net/FakeSocketControl.h"
@@ -98,8 +100,8 @@ protected:
         korvath::SetMessageBoxPool([this](const korvath::MsgBoxRequest& box) { boxes_.push_back(box); });
         korvath::SetGameChatLine([this](const QByteArray& line) { gameLines_.append(line); });
         korvath::SetLogSink([this](const QString& line) { logLines_.append(line); });
-        korvath::ShellMain().Forms.insert(QStringLiteral("frmsearch"), &search_);
-        korvath::ShellMain().FormOpen.insert(QStringLiteral("frmsearch"), true);
+        korvath::ProgramWindows().Forms.insert(QStringLiteral("frmsearch"), &search_);
+        korvath::ProgramWindows().FormOpen.insert(QStringLiteral("frmsearch"), true);
     }
     void TearDown() override {
         korvath::SetLogSink(nullptr);
@@ -114,6 +116,8 @@ protected:
     static void Reset() {
         korvath::Net() = {};
         korvath::ShellMain() = {};
+        korvath::ProgramWindows() = {};
+        korvath::MyLogin() = {};
         korvath::Catalog() = {};
         korvath::FriendRoster() = {};
         korvath::ChatWindows() = {};

@@ -11,6 +11,7 @@
 #include "client/social/WarTeamLine.h"
 #include "client/social/WarTeamReplies.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -42,8 +43,8 @@ class RecordingWarForm final : public QObject {
     Q_OBJECT
 public:
     explicit RecordingWarForm(const char* name) : name_(QLatin1String(name)) {
-        korvath::ShellMain().Forms.insert(name_, this);
-        korvath::ShellMain().FormOpen.insert(name_, true);
+        korvath::ProgramWindows().Forms.insert(name_, this);
+        korvath::ProgramWindows().FormOpen.insert(name_, true);
     }
     Q_INVOKABLE void Display() {
         calls << QStringLiteral("Display");

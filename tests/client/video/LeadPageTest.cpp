@@ -3,10 +3,12 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/LeadRooms.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/catalog/WebFileTimes.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
@@ -48,9 +50,11 @@ protected:
     void SetUp() override {
         Catalog() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         WebArrivalPages() = {};
         WebFileTimes() = {};
-        ShellMain().MyInfo.serverTime = kNow;
+        MyLogin().serverTime = kNow;
         GameInfo game;
         game.id = 1;
         game.ipCount = 3;
@@ -76,6 +80,8 @@ protected:
         SetMessageBoxPool({});
         Catalog() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
     }
 
     RoomRef AddRoom(int32_t id, int32_t rtype, int32_t btime, int32_t etime, uint8_t level, const QString& ip) {
@@ -313,10 +319,10 @@ protected:
         SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         main_ = std::make_unique<QWidget>();
         main_->resize(1024, 724);
-        ShellMain().MainWidth = 1024 * 15;
-        ShellMain().MainHeight = 724 * 15;
-        ShellMain().Forms.insert(QStringLiteral("frmmain"), main_.get());
-        ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
+        ProgramWindows().MainWidth = 1024 * 15;
+        ProgramWindows().MainHeight = 724 * 15;
+        ProgramWindows().Forms.insert(QStringLiteral("frmmain"), main_.get());
+        ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), true);
         InstallResultWindows();
         ASSERT_TRUE(LoadForm(QStringLiteral("frmlead")));
         lead_ = qobject_cast<frmLead*>(LoadedForm("frmlead"));
@@ -376,7 +382,7 @@ TEST_F(LeadWindowTest, Screenshots) {
     main_->show();
     lead_->Display();
     // Room 51's activity ends while the page shows: its row turns grey.
-    ShellMain().MyInfo.serverTime = kNow + 300;
+    MyLogin().serverTime = kNow + 300;
     lead_->ShowLead(1, 1);
     ucList& list = lead_->uclInfo->List();
     ASSERT_GE(list.ListCount(), 7);

@@ -4,8 +4,8 @@
 #include "WindowTestApp.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/HeadPictures.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/social/FormLoading.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/video/ResultWindows.h"
 #include "client/video/frmScore.h"
@@ -40,11 +40,11 @@ protected:
         main_ = std::make_unique<QWidget>();
         main_->resize(1024, 724);
         main_->setStyleSheet(QStringLiteral("background: #0b1a33"));
-        ShellMainState& shell = ShellMain();
-        shell.MainWidth = 1024 * 15;
-        shell.MainHeight = 724 * 15;
-        shell.Forms.insert(QStringLiteral("frmmain"), main_.get());
-        shell.FormOpen.insert(QStringLiteral("frmmain"), true);
+        WindowRegistry& windows = ProgramWindows();
+        windows.MainWidth = 1024 * 15;
+        windows.MainHeight = 724 * 15;
+        windows.Forms.insert(QStringLiteral("frmmain"), main_.get());
+        windows.FormOpen.insert(QStringLiteral("frmmain"), true);
         InstallResultWindows();
         ASSERT_TRUE(LoadForm(QStringLiteral("frmscore")));
         score_ = qobject_cast<frmScore*>(LoadedForm("frmscore"));
@@ -52,8 +52,8 @@ protected:
     }
     void TearDown() override {
         main_.reset();
-        ShellMain().Forms.clear();
-        ShellMain().FormOpen.clear();
+        ProgramWindows().Forms.clear();
+        ProgramWindows().FormOpen.clear();
         SetFormLoad(QStringLiteral("frmscore"), {});
         platform::SetProgramFolder({});
         Scores() = {};
@@ -73,8 +73,8 @@ protected:
 TEST_F(ScoreWindowTest, AHiddenViewerIsCentredAVisibleOneStaysAndTheTipsStayInFront) {
     auto* tips = new QWidget(main_.get());
     tips->setObjectName(QStringLiteral("frmtips"));
-    ShellMain().Forms.insert(QStringLiteral("frmtips"), tips);
-    ShellMain().FormOpen.insert(QStringLiteral("frmtips"), true);
+    ProgramWindows().Forms.insert(QStringLiteral("frmtips"), tips);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmtips"), true);
     main_->show();
     tips->show();
     PushThreeAgainstTwo();

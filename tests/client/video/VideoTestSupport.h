@@ -2,10 +2,12 @@
 
 #include "../net/senders/SenderTestSupport.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoLibrary.h"
 #include "client/video/VideoLink.h"
@@ -113,6 +115,8 @@ protected:
     static void Reset() {
         korvath::Catalog() = {};
         korvath::ShellMain() = {};
+        korvath::ProgramWindows() = {};
+        korvath::MyLogin() = {};
         korvath::VideoInfos() = {};
         korvath::VideoList() = {};
         korvath::Video() = {};

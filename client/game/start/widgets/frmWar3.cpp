@@ -1,6 +1,6 @@
 #include "client/game/start/widgets/frmWar3.h"
 
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@ constexpr int kHeight = 725;
 frmWar3::frmWar3(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("视频直播"));
     setFixedSize(kWidth, kHeight);
-    if (auto* main = qobject_cast<QWidget*>(ShellMain().Forms.value(QStringLiteral("frmmain")).data())) {
+    if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data())) {
         setWindowIcon(main->windowIcon());
     }
     imgBack = new QLabel(this);

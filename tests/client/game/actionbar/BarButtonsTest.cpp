@@ -1,5 +1,6 @@
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
+#include "client/ui/WindowRegistry.h"
 
 #include "../../lobby/LobbyFixture.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -254,10 +255,10 @@ public:
 
 TEST_F(BarButtonsTest, ResultsPageOpensCentredAndASecondClickClosesIt) {
     FakeWebWindow web;
-    ShellMain().FormOpen.insert(QStringLiteral("frmweb"), true);
-    ShellMain().Forms.insert(QStringLiteral("frmweb"), &web);
-    ShellMain().MainWidth = 12001;
-    ShellMain().MainHeight = 9001;
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmweb"), true);
+    ProgramWindows().Forms.insert(QStringLiteral("frmweb"), &web);
+    ProgramWindows().MainWidth = 12001;
+    ProgramWindows().MainHeight = 9001;
     EnterWar().FightNewsBut_Click();
     ASSERT_EQ(frmWeb::Requests().size(), 1);
     const WebPopupRequest& page = frmWeb::Requests()[0];

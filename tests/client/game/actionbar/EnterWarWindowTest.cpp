@@ -5,6 +5,7 @@
 #include "WindowTestApp.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -51,7 +52,7 @@ protected:
 TEST_F(EnterWarWindowTest, AfterTheLayoutOnlyEnterCreateAndTheSideButtonsShow) {
     EXPECT_EQ(ShownPlaces(), (std::vector<QPoint>{{6, 10}, {6, 48}, {6, 104}, {79, 10}, {148, 10}}));
     EXPECT_EQ(bar_->size(), QSize(226, 177));
-    EXPECT_TRUE(ShellMain().FormOpen.value(QStringLiteral("frmenterwar")));
+    EXPECT_TRUE(ProgramWindows().FormOpen.value(QStringLiteral("frmenterwar")));
     EXPECT_TRUE(IsSubFormClassed(bar_.get()));
 }
 

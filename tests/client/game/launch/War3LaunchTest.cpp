@@ -2,12 +2,14 @@
 // stand-in War3 from the staged "war3files", which links back through the
 // real game-link library and records what it got.
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
 #include "client/game/RoomConfigFile.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/mpq/MpqLibrary.h"
@@ -62,6 +64,8 @@ protected:
         Catalog() = {};
         UserConfig() = {};
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         platform::SetProgramFolder(QString());
         qunsetenv("KORVATH_USER_DATA");
     }
@@ -90,6 +94,8 @@ TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesA
     UserConfig().UserCfgList.at(1)->showhp.append(1);
     UserConfig().CurUserCfgIdx = 1;
     ShellMain() = {};
+    ProgramWindows() = {};
+    MyLogin() = {};
     ShellMain().MyInfo.nickName = QStringLiteral("tester_1");
     GameStart() = {};
     GameStartLinks() = {};

@@ -5,7 +5,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/link/TessinMessagePump.h"
 #include "client/shellmain/GameLinkLibrary.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/text/Gbk.h"
 
 #include <QStringList>
@@ -49,7 +49,7 @@ void AutoTeamRoom() {
     room->bAutoHost = 1;
     room->bAutoTeam = 1;
     Catalog().CurRoom = room;
-    ShellMain().FormOpen.insert(QStringLiteral("frmenterwar"), true);
+    ProgramWindows().FormOpen.insert(QStringLiteral("frmenterwar"), true);
 }
 
 class TessinPumpTest : public ::testing::Test {
@@ -73,7 +73,7 @@ protected:
         TessinMsgCount() = 0;
         GameStart() = {};
         Catalog() = {};
-        ShellMain().FormOpen.clear();
+        ProgramWindows().FormOpen.clear();
     }
     // The message arrives: the library queues it and calls back.
     void Arrive(int32_t type, int32_t value, const QByteArray& buffer = {}, int32_t result = 1) {
@@ -126,7 +126,7 @@ TEST_F(TessinPumpTest, EachTypeAndValueActsOnlyWhereItMay) {
         {"join while queued", 7, 0, [] { AutoTeamRoom(); GameStart().MatchQueueState = 1; }, {}},
         {"join in a formed match", 7, 0, [] { AutoTeamRoom(); GameStart().MatchQueueState = 2; }, {}},
         {"join before the bar was made", 7, 0,
-         [] { AutoTeamRoom(); ShellMain().FormOpen.clear(); }, {}},
+         [] { AutoTeamRoom(); ProgramWindows().FormOpen.clear(); }, {}},
         {"join where teams are not formed", 7, 0,
          [] { AutoTeamRoom(); Catalog().CurRoom->bAutoTeam = 0; }, {}},
         {"join in no room", 7, 0, [] { AutoTeamRoom(); Catalog().CurRoom.reset(); }, {}},

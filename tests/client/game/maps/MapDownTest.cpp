@@ -4,8 +4,8 @@
 #include "client/game/maps/MapDownForm.h"
 #include "client/game/maps/MapDownWindow.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/PlainMessageBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -109,8 +109,8 @@ protected:
 };
 
 TEST_F(MapDownWindowTest, OfferDownloadAndFinish) {
-    korvath::ShellMain().MainWidth = 15360;
-    korvath::ShellMain().MainHeight = 10875;
+    korvath::ProgramWindows().MainWidth = 15360;
+    korvath::ProgramWindows().MainHeight = 10875;
     Offer(QStringLiteral("good.w3x"), 4000, SampleMaps::Md5(4000));
     ASSERT_TRUE(window_->isVisible());
     EXPECT_EQ(window_->pos(), QPoint(337, 268));

@@ -1,10 +1,12 @@
 #include "MapsFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/LoginGrants.h"
 #include "client/game/GameFileChecks.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -27,11 +29,11 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 RecordingForm::RecordingForm(const char* name, QStringList& calls) : name_(QLatin1String(name)), calls_(calls) {
     setProperty("visible", false);
-    korvath::ShellMain().Forms.insert(name_, this);
-    korvath::ShellMain().FormOpen.insert(name_, true);
+    korvath::ProgramWindows().Forms.insert(name_, this);
+    korvath::ProgramWindows().FormOpen.insert(name_, true);
 }
 
-RecordingForm::~RecordingForm() { korvath::ShellMain().Forms.remove(name_); }
+RecordingForm::~RecordingForm() { korvath::ProgramWindows().Forms.remove(name_); }
 
 void RecordingForm::Display(int x, int y) { calls_ << QStringLiteral("%1.Display(%2,%3)").arg(name_).arg(x).arg(y); }
 
@@ -48,6 +50,8 @@ void MapsFixture::SetUp() {
     korvath::SetLogSink([this](const QString& line) { log_ << line; });
     korvath::Catalog() = {};
     korvath::ShellMain() = {};
+    korvath::ProgramWindows() = {};
+    korvath::MyLogin() = {};
     korvath::UserConfig() = {};
     korvath::GameFileChecks() = {};
     setPath_ = std::make_unique<RecordingForm>("frmsetpath", calls_);
@@ -102,6 +106,8 @@ void MapsFixture::TearDown() {
     korvath::GameFileChecks() = {};
     korvath::UserConfig() = {};
     korvath::ShellMain() = {};
+    korvath::ProgramWindows() = {};
+    korvath::MyLogin() = {};
     korvath::Catalog() = {};
     platform::SetProgramFolder({});
 }

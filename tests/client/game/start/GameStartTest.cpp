@@ -1,6 +1,8 @@
+#include "client/catalog/LoginGrants.h"
 #include "client/game/start/GameStart.h"
 
 #include "FolderFiles.h"
+#include "client/ui/WindowRegistry.h"
 
 #include "client/game/ProcessLookup.h"
 
@@ -122,6 +124,8 @@ protected:
         UserConfig().UserCfgList.append(user);
         UserConfig().CurUserCfgIdx = 1;
         ShellMain() = {};
+        ProgramWindows() = {};
+        MyLogin() = {};
         ShellMain().MyInfo.nickName = QStringLiteral("中");
         GameStart() = {};
         GameStartLinks() = {};

@@ -1,5 +1,6 @@
 #include "TeamTrafficFixture.h"
 #include "client/game/team/QueueReplies.h"
+#include "client/ui/WindowRegistry.h"
 
 namespace teamtest {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(TeamTrafficTest, NoticesShowTheirBoxesAndOnlyThose) {
     QObject page;
     korvath::ShellMain().CurPage = &page;
     QObject roomPage;
-    korvath::ShellMain().Forms.insert(QStringLiteral("frmcommon"), &roomPage);
+    korvath::ProgramWindows().Forms.insert(QStringLiteral("frmcommon"), &roomPage);
     struct Case {
         void (*handler)(const QStringList&);
         QStringList fields;

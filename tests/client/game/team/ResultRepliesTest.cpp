@@ -5,6 +5,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/social/FormLoading.h"
 #include "client/shellmain/GameKeyExchange.h"
+#include "client/ui/WindowRegistry.h"
 
 #include <QUrlQuery>
 #include <QVariant>
@@ -43,8 +44,8 @@ protected:
         TeamTrafficTest::TearDown();
     }
     static void Register(const char* name, QObject* window) {
-        korvath::ShellMain().FormOpen.insert(QLatin1String(name), true);
-        korvath::ShellMain().Forms.insert(QLatin1String(name), window);
+        korvath::ProgramWindows().FormOpen.insert(QLatin1String(name), true);
+        korvath::ProgramWindows().Forms.insert(QLatin1String(name), window);
     }
 
     ScoreViewerStandIn viewer_;
@@ -115,8 +116,8 @@ TEST_F(ResultRepliesTest, AWarTeamRoomOpensTheTipPageAndASecondResultClosesIt) {
     Register("frmweb", &web);
     room_->roomType = 1;
     room_->actIdx = 900;
-    korvath::ShellMain().MainWidth = 12000;
-    korvath::ShellMain().MainHeight = 9001;
+    korvath::ProgramWindows().MainWidth = 12000;
+    korvath::ProgramWindows().MainHeight = 9001;
     korvath::ShellMain().MyInfo.nickName = QStringLiteral("小明&#val4");
 
     korvath::RecMsg_49(Result49(1, 1, {Player(1001, QStringLiteral("tester_1"), 1)}));

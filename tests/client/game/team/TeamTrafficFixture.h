@@ -16,6 +16,7 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/RoomChatRing.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/text/Gbk.h"
 #include "tests/client/game/RecordedRoomCalls.h"
@@ -125,8 +126,8 @@ protected:
         korvath::RoomChatLines() = {};
         korvath::SysMsgList() = {};
         korvath::ShellMain().MyInfo = {};
-        korvath::ShellMain().FormOpen.clear();
-        korvath::ShellMain().Forms.clear();
+        korvath::ProgramWindows().FormOpen.clear();
+        korvath::ProgramWindows().Forms.clear();
     }
 
     // The room chat lines posted, each "kind|name|text".

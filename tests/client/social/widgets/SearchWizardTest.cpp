@@ -8,6 +8,7 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/SearchWizard.h"
 #include "client/social/widgets/frmSearch.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
@@ -60,8 +61,8 @@ protected:
         platform::SetProgramFolder(program);
         korvath::SkinImageList().SetPath(program + QStringLiteral("\\skin\\"));
         korvath::MyWarTeam() = {};
-        korvath::ShellMain().MainWidth = 15360;
-        korvath::ShellMain().MainHeight = 10860;
+        korvath::ProgramWindows().MainWidth = 15360;
+        korvath::ProgramWindows().MainHeight = 10860;
         wizard_.emplace(nullptr);
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "WindowTestApp.h"
 #include "client/social/widgets/frmCreateWarTeam.h"
 #include "client/social/widgets/frmWarTeam.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
@@ -172,7 +173,7 @@ TEST_F(WarTeamDialogsTest, TheDirectoryShowsPagesBarsAndSearches) {
 
 TEST_F(WarTeamDialogsTest, ClosingTheDirectoryBringsTheMainWindowBackToNormal) {
     QWidget main;
-    korvath::ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
+    korvath::ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main);
     main.showMinimized();
     korvath::social::frmWarTeam window(&main);
     window.Display();

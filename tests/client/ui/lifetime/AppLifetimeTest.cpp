@@ -1,5 +1,5 @@
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
@@ -26,9 +26,9 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
         std::vector<QPointer<QObject>> owned;
         {
             QWidget main;
-            ShellMain() = {};
-            ShellMain().Forms[QStringLiteral("frmmain")] = &main;
-            ShellMain().FormOpen[QStringLiteral("frmmain")] = true;
+            ProgramWindows() = {};
+            ProgramWindows().Forms[QStringLiteral("frmmain")] = &main;
+            ProgramWindows().FormOpen[QStringLiteral("frmmain")] = true;
             Catalog() = {};
             GameInfo game;
             game.ipCount = 1;
@@ -52,7 +52,7 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
         PingResultPort::Post(0x0100007F, 1);
     }
     UiKit() = {};
-    ShellMain() = {};
+    ProgramWindows() = {};
     Catalog() = {};
 }
 

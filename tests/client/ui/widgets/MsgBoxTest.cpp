@@ -1,7 +1,7 @@
 #include "Screenshot.h"
 #include "TestApp.h"
 #include "client/catalog/GameTable.h"
-#include "client/shellmain/ShellMainState.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "client/ui/widgets/MsgBoxPool.h"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         test::WindowTestApp();
         UiKit() = {};
-        ShellMain() = {};
+        ProgramWindows() = {};
         Catalog() = {};
         UiKitCalls calls;
         calls.war3InFront = [] { return false; };
@@ -34,10 +34,10 @@ protected:
         InstallUiKitCalls(std::move(calls));
         SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         main.resize(1024, 724);
-        ShellMain().Forms.insert(QStringLiteral("frmmain"), &main);
-        ShellMain().FormOpen.insert(QStringLiteral("frmmain"), true);
-        ShellMain().MainWidth = 1024 * 15;
-        ShellMain().MainHeight = 724 * 15;
+        ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main);
+        ProgramWindows().FormOpen.insert(QStringLiteral("frmmain"), true);
+        ProgramWindows().MainWidth = 1024 * 15;
+        ProgramWindows().MainHeight = 724 * 15;
         SetSystemMessageBoxHandler([this](const QString& text) { notices << text; });
         main.show();
     }

@@ -1,10 +1,10 @@
 #include "TestApp.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/pingapi/PingService.h"
-#include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/TrayIcon.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         test::WindowTestApp();
         UiKit() = {};
-        ShellMain() = {};
+        ProgramWindows() = {};
         Foreground() = {};
         Catalog() = {};
         Load(QStringLiteral("frmmain"), main);
@@ -52,8 +52,8 @@ protected:
     }
     void Load(const QString& name, QWidget& window) {
         window.setObjectName(name);
-        ShellMain().FormOpen[name] = true;
-        ShellMain().Forms[name] = &window;
+        ProgramWindows().FormOpen[name] = true;
+        ProgramWindows().Forms[name] = &window;
     }
     void Activate(QWidget& window) {
         QEvent event(QEvent::WindowActivate);

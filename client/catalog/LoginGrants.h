@@ -1,0 +1,29 @@
+#pragma once
+
+#include "client/catalog/ActRight.h"
+
+#include <QList>
+#include <cstdint>
+
+namespace korvath {
+
+// What the log-in grants the catalogue: the server clock's stamp, on which
+// room times are read (the login reply sets it, every user-information reply
+// renews it), and the user's activity entitlements, which decide the match
+// rooms he may sign up for. The log-out resets it.
+struct LoginGrants {
+    uint32_t serverTime = 0;  // server time at log-in, 0 before
+    uint32_t tickBase = 0;    // tick in whole seconds taken at the same moment, 0 before
+    int16_t actNum = 0;
+    // Indexes 1 to actNum; one unread element at index 0 when the login
+    // brought no entitlement; empty before the first login.
+    QList<ActRight> actRight;
+
+    // The entitlement at index `index` (1 to actNum), null elsewhere.
+    const ActRight* Act(int index) const;
+};
+
+// The one instance; tests reset it with `MyLogin() = {}`.
+LoginGrants& MyLogin();
+
+}  // namespace korvath
