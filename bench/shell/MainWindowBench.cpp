@@ -5,6 +5,7 @@
 // machine without them: their steps log and are skipped.
 #include "client/catalog/CatalogLoader.h"
 #include "client/app/MainLibraries.h"
+#include "client/app/MainWindowInstalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/app/frmMain.h"
@@ -29,6 +30,7 @@ void Fresh() {
 
 std::unique_ptr<frmMain> LoadedWindow() {
     auto window = std::make_unique<frmMain>(korvath::MainLibraries{}, QStringLiteral("127.0.0.1:9"));
+    korvath::InstallMainWindowCalls(*window);
     window->SetScreenPixels(QSize(1920, 1080));
     window->Form_Load();
     return window;

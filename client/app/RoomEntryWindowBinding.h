@@ -5,8 +5,8 @@ namespace korvath {
 struct RoomEntryCalls;
 
 // Puts the real windows behind RoomEntryCalls: the pooled entering and
-// team-up boxes and the room list, room, video and help pages. The main
-// window does it when it is made.
+// team-up boxes and the room list, room, video and help pages.
+// InstallMainWindowCalls does it when the main window is made.
 void InstallRoomEntryWindows();
 
 // The members of RoomEntryCalls that other subsystems answer rather than
