@@ -6,6 +6,7 @@
 #include "client/catalog/CatalogLoader.h"
 #include "client/app/MainLibraries.h"
 #include "client/catalog/LoginGrants.h"
+#include "client/app/MainWindowInstalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/app/frmMain.h"
@@ -33,6 +34,7 @@ void Fresh() {
 
 std::unique_ptr<frmMain> LoadedWindow() {
     auto window = std::make_unique<frmMain>(korvath::MainLibraries{}, QStringLiteral("127.0.0.1:9"));
+    korvath::InstallMainWindowCalls(*window);
     window->SetScreenPixels(QSize(1920, 1080));
     window->Form_Load();
     return window;

@@ -251,6 +251,8 @@ void Main(const QStringList& arguments) {
     ShellMain().IsQuit = false;
     StartUserFiles();
     Made().login = new frmLogin;
+    // The main window is made at the first login (frmMain::Loaded), which
+    // installs the calls it answers (InstallMainWindowCalls).
     InstallLoginReplyWindows(*Made().login);
     if (!Made().login->Start()) return;
     if (Is_File_Exist(folder + QStringLiteral("\\") + platform::DunmereLibrary::FileName(),

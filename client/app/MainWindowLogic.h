@@ -44,6 +44,7 @@ public:
     void AfterDrag();
 
     MainTimers& Timers() { return timers_; }
+    const QString& WebHost() const { return webHost_; }
     ReplayLibraryApi* Replay() const { return libraries_.replay; }
     // The libraries it ends with the program; a test puts a recorder in front of one.
     MainLibraries& Libraries() { return libraries_; }

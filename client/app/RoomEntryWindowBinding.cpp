@@ -1,7 +1,9 @@
 #include "client/app/RoomEntryWindowBinding.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/game/RoomConfigFile.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/lobby/HostReplies.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmNowChat.h"
@@ -10,9 +12,13 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/social/FriendRoster.h"
+#include "client/support/InstalledCall.h"
+#include "client/support/NumberText.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
+#include "client/video/LeadPageCalls.h"
+#include "client/video/VideoInfos.h"
 #include "client/video/frmVideoRoom.h"
 
 #include <QLabel>
@@ -39,6 +45,22 @@ void SetCounter(int16_t slot, const QString& text) {
 }
 
 }  // namespace
+
+void BindRoomEntrySubsystems(RoomEntryCalls& calls) {
+    calls.writeRoomConfig = [](const QString& roomIp, uint16_t port, const QString& roomIp2, int32_t userId) {
+        SetConfigInfo(roomIp, port, roomIp2, userId);
+    };
+    calls.resetRoomOnEnter = ResetRoomOnEnter;
+    // The page installs its calls when it loads; a page not loaded counts as hidden.
+    calls.leadPageVisible = [] { return LeadPage().visible && LeadPage().visible(); };
+    calls.shutLeadPage = [] { CallInstalled(LeadPage().shutDown, "frmLead.ShutDown"); };
+    calls.setVideoListRequest = [](int32_t roomId) {
+        VideoInfoState& videos = VideoInfos();
+        // A room id that does not fit keeps the previous one.
+        AssignNumber(videos.VideoListRoomId, QString::number(roomId));
+        videos.VideoListKind = 2;
+    };
+}
 
 void InstallRoomEntryWindows() {
     RoomEntryCalls calls;
@@ -87,6 +109,7 @@ void InstallRoomEntryWindows() {
         if (auto* main = qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()))
             main->close();
     };
+    BindRoomEntrySubsystems(calls);
     InstallRoomEntryCalls(std::move(calls));
 }
 

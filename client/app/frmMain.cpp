@@ -1,27 +1,18 @@
 #include "client/app/frmMain.h"
 
 #include "client/shellmain/NoticeTypewriter.h"
-#include "client/shellmain/RoomActions.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
-#include "client/app/RoomEntryWindowBinding.h"
-#include "client/app/RoomPageWindowBinding.h"
-#include "client/app/MainTickWindowBinding.h"
-#include "client/app/BoxActions.h"
-#include "client/shellmain/LogOut.h"
-#include "client/app/LogOutWindowBinding.h"
+#include "client/app/MainWindowInstalls.h"
 #include "client/social/WarTeamLine.h"
 
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/MainGeometry.h"
 #include "client/shellmain/MainWindowCalls.h"
-#include "client/shellmain/GameLinkLibrary.h"
-#include "client/app/ReplayLibrary.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/shell/WebPopup.h"
-#include "client/shell/frmpicHelp0.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/SkinPalette.h"
 #include "client/ui/widgets/Colours.h"
@@ -31,13 +22,10 @@
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
-#include "client/video/CommentaryCalls.h"
-#include "platform/paths/ProgramPaths.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -130,19 +118,10 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
         label->adjustSize();
     });
     ProgramWindows().Forms.insert(QLatin1String(kFormName), this);
-    InstallCalls();
-    InstallRoomEntryWindows();
-    InstallRoomPageWindows(logic_.Timers());
-    InstallMainTickWindows(*this);
-    InstallLogOutWindows(*this);
-    RegisterChangeUserAction(logic_.Timers());
-    RegisterBoxActions();
     timerWork_.SetReplay(logic_.Replay());
-    RegisterRoomActions();
     ConnectPanel();
-    // The popup web window and the help page live inside the main window.
+    // The popup web window lives inside the main window.
     new WebPopup(this, webHost);
-    LoadedPage<frmpicHelp0>().SetWebHost(webHost);
     QObject::connect(&logic_.Timers().Timer(MainTimer::TimerDochar), &QTimer::timeout, this,
                      &frmMain::DoCharOneAndOneEx);
 }
@@ -163,10 +142,7 @@ void frmMain::DoCharOneAndOneEx() {
 
 frmMain::~frmMain() {
     SetWarTeamLineView(nullptr);
-    mainwindow::Install({});
-    InstallCommentaryCalls({});
-    RemoveMainTickWindows();
-    RemoveLogOutWindows();
+    RemoveMainWindowCalls();
     WindowRegistry& windows = ProgramWindows();
     if (windows.Forms.value(QLatin1String(kFormName)) == this) windows.Forms.remove(QLatin1String(kFormName));
 }
@@ -176,44 +152,12 @@ frmMain& frmMain::Loaded() {
         return *main;
     PingResultPort::Open();
     auto* main = new frmMain(MainLibraries::Process(&PingResultPort::Callback), Deployment().webHost);
+    InstallMainWindowCalls(*main);
     main->Form_Load();
     return *main;
 }
 
 Picture frmMain::Skin(const QString& path) { return SkinImageList().Picture(path); }
-
-void frmMain::InstallCalls() {
-    mainwindow::MainWindowCalls calls;
-    calls.SetRoomTitle = [this](int16_t index, const QString& rname, QObject* frm) { tabs_.SetRoomTitle(index, rname, frm); };
-    calls.SetBackVisible = [this](bool bVis) { tabs_.SetBackVisible(bVis); };
-    calls.Display = [this](int32_t rtype, int32_t index) { tabs_.Display(rtype, index); };
-    calls.lblRoomTitle_Click = [this](int16_t index) { tabs_.lblRoomTitle_Click(index); };
-    calls.PageArea = [this] { return static_cast<QObject*>(picbg); };
-    calls.ShowPageArea = [this](bool shown) { SetPageAreaShown(shown); };
-    calls.HideWarTeamPanel = [this] {
-        if (picWarTeam->isVisible()) picWarTeam->hide();
-    };
-    mainwindow::Install(std::move(calls));
-    // The room chat panel's voice buttons and the room voice's traffic: the
-    // loaded library and the send timer.
-    const auto libraryLoaded = [] {
-        const QString file = platform::ProgramFolder() + QLatin1Char('/') + QuillbayLibrary::FileName();
-        return QFileInfo::exists(file) && Quillbay().IsLoaded();
-    };
-    const auto voiceTimer = [this](bool on) { logic_.Timers().SetOn(MainTimer::timerRoomVoice, on); };
-    SetRoomVoiceCalls(
-        {[libraryLoaded] { return libraryLoaded() ? static_cast<RoomVoiceLibraryApi*>(&Quillbay()) : nullptr; },
-         voiceTimer});
-    // The commentary recording: the replay library, the game module and the upload timer.
-    CommentaryCalls commentary;
-    commentary.curLocalVideoId = [] { return Quillbay().KSW_GetCurLocalVideoId(); };
-    commentary.startSoundRecord = [](uint8_t room) { Quillbay().KSW_StartSoundRecord(room); };
-    commentary.writeGameLink = [](int32_t type, int32_t a, int32_t b, const QByteArray& text, int32_t c) {
-        Tessin().Tessin_WriteData(type, a, b, text, c);
-    };
-    commentary.uploadTimer = [this](bool on) { logic_.Timers().SetOn(MainTimer::TimerUpLoad, on); };
-    InstallCommentaryCalls(std::move(commentary));
-}
 
 void frmMain::MakeControls() {
     iButClose = new iButton(this);

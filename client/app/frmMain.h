@@ -44,8 +44,9 @@ public:
     ~frmMain() override;
 
     // The program's main window with the process's libraries and the
-    // deployment's web host, loaded (Form_Load) at its first use after the
-    // first login; it then lives until the program ends.
+    // deployment's web host, its calls installed (InstallMainWindowCalls)
+    // and loaded (Form_Load) at its first use after the first login; it then
+    // lives until the program ends.
     static frmMain& Loaded();
 
     MainWindowLogic& Logic() { return logic_; }
@@ -165,7 +166,6 @@ private:
     void MakeControls();
     // One notice typewriter step, the tick of TimerDochar.
     void DoCharOneAndOneEx();
-    void InstallCalls();
     // The quick room buttons: hover highlight and description, press look, click.
     void imgRoom_MouseMove(int index);
     bool QuickRoomEvent(QObject* watched, QEvent* event);

@@ -8,10 +8,11 @@
 
 namespace korvath {
 
-// The windows that entering and leaving a room touch: the entering box
-// (message-box pool slot 1), the pages and the room's panels, and the game's
-// room state. The program installs them (InstallRoomEntryWindows); tests install their own. A
-// call that nobody installed is logged (CallInstalled) and does nothing.
+// What entering and leaving a room touch above this layer: the entering box
+// (message-box pool slot 1), the pages and the room's panels, the game's room
+// state and configuration file, and the video list. The program installs them
+// (InstallRoomEntryWindows); tests install their own. A call that nobody
+// installed is logged (CallInstalled) and does nothing.
 struct RoomEntryCalls {
     std::function<bool()> boxVisible;
     std::function<QString()> boxCounter;  // the countdown label's caption
@@ -39,6 +40,15 @@ struct RoomEntryCalls {
     std::function<bool(const QString& name)> isFriend;
     // The game side of leaving: no match queue, team kind, party role or begun game.
     std::function<void()> leaveRoomGame;
+    // The room configuration file the game module reads, the port in host order.
+    std::function<void(const QString& roomIp, uint16_t port, const QString& roomIp2, int32_t userId)> writeRoomConfig;
+    // The room page's reset on entering a room of kind 1-3, which asks for its host and video lists.
+    std::function<void()> resetRoomOnEnter;
+    // The activity-room page: whether it is shown, and its ShutDown.
+    std::function<bool()> leadPageVisible;
+    std::function<void()> shutLeadPage;
+    // Notes the video list asked for on entering a video room: this room's, kind 2 (all).
+    std::function<void(int32_t roomId)> setVideoListRequest;
 
     // The members, for the check that the program installs each.
     static constexpr auto Members() {
@@ -63,7 +73,12 @@ struct RoomEntryCalls {
                           CallMember{"roomVoiceButton", &RoomEntryCalls::roomVoiceButton},
                           CallMember{"unloadMainWindow", &RoomEntryCalls::unloadMainWindow},
                           CallMember{"isFriend", &RoomEntryCalls::isFriend},
-                          CallMember{"leaveRoomGame", &RoomEntryCalls::leaveRoomGame}};
+                          CallMember{"leaveRoomGame", &RoomEntryCalls::leaveRoomGame},
+                          CallMember{"writeRoomConfig", &RoomEntryCalls::writeRoomConfig},
+                          CallMember{"resetRoomOnEnter", &RoomEntryCalls::resetRoomOnEnter},
+                          CallMember{"leadPageVisible", &RoomEntryCalls::leadPageVisible},
+                          CallMember{"shutLeadPage", &RoomEntryCalls::shutLeadPage},
+                          CallMember{"setVideoListRequest", &RoomEntryCalls::setVideoListRequest}};
     }
 };
 

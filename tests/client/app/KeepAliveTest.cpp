@@ -3,7 +3,7 @@
 #include "client/net/NetState.h"
 #include "client/app/MainTimerWork.h"
 #include "client/shellmain/MainTimers.h"
-#include "client/app/RoomReplies.h"
+#include "client/shellmain/RoomKeepAliveReply.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatKeepAliveReply.h"
 #include "client/social/MyWarTeam.h"

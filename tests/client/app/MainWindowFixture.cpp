@@ -19,6 +19,7 @@ void MainWindowFixture::SetUp() {
     folder = std::make_unique<ProgramFolderFixture>();
     SetProgramEndHook([] {});
     frm = std::make_unique<frmMain>(fakes.Libraries(), QStringLiteral("web.example"));
+    InstallMainWindowCalls(*frm);
     frm->SetScreenPixels(QSize(1920, 1080));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowTestSupport.h"
+#include "client/app/MainWindowInstalls.h"
 #include "client/app/frmMain.h"
 
 #include <QEvent>

@@ -57,6 +57,7 @@ protected:
         testkit::ServeSampleAds(web);
         frm.reset();
         frm = std::make_unique<frmMain>(fakes.Libraries(), QStringLiteral("127.0.0.1:%1").arg(web.Port()));
+        InstallMainWindowCalls(*frm);
         frm->SetScreenPixels(QSize(1920, 1080));
         UserInfo& me = ShellMain().MyInfo;
         me.account = QStringLiteral("tester_1");

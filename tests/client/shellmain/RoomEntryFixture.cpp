@@ -1,5 +1,6 @@
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
+#include "client/app/RoomEntryWindowBinding.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
@@ -72,6 +73,7 @@ void RoomEntryFixture::SetUp() {
     calls.unloadMainWindow = [this] { calls_ << QStringLiteral("unload"); };
     calls.isFriend = [](const QString& name) { return name == QStringLiteral("vip_2"); };
     calls.leaveRoomGame = LeaveRoomGame;
+    BindRoomEntrySubsystems(calls);
     InstallRoomEntryCalls(std::move(calls));
     mainwindow::MainWindowCalls main;
     main.SetRoomTitle = [this](int16_t index, const QString& rname, QObject*) {

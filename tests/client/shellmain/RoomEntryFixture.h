@@ -15,7 +15,8 @@ namespace korvath::test {
 
 // The sample catalogue (game 1 is War3), a logged-in user, both links over
 // fake sockets, a recording message-box pool with a fake entering box and
-// recording room windows; the clock stands still unless moved.
+// recording room windows (the subsystems behind the room entry's other calls
+// are the real ones); the clock stands still unless moved.
 class RoomEntryFixture : public ::testing::Test {
 protected:
     void SetUp() override;

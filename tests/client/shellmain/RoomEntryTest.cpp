@@ -1,6 +1,6 @@
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/RoomEntry.h"
-#include "client/app/RoomReplies.h"
+#include "client/shellmain/RoomEntryReply.h"
 #include "client/shellmain/ShellMainState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
