@@ -2,6 +2,7 @@
 
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/CatalogText.h"
+#include "client/catalog/CatalogValues.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/MapGroupPositions.h"
 #include "client/catalog/RoomArena.h"
@@ -16,11 +17,22 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace korvath {
 namespace {
 
 using Element = clsOperXML::Element;
+
+// Texts that most map groups or maps of a file share (a description, a
+// command list, no download address): made once while they repeat.
+struct RepeatedTexts {
+    RepeatedText mdes;
+    RepeatedText dl1;
+    RepeatedText cmd;
+    RepeatedText md5;
+};
 
 // Counts of the catalogue are 16-bit. Every loop over a count runs on a wider
 // counter: a 16-bit one would wrap after 32767 and never end. A count is
@@ -52,14 +64,45 @@ void ReadChains(const clsOperXML& xml) {
     const NumberedElements elements(auid, "tp", chainCount, 0);
     OneBasedArray<ActIdList>& chains = Catalog().ActIdLists;
     chains = OneBasedArray<ActIdList>(elements.count());
+    QByteArray spill;
     for (int32_t j = 1; j <= elements.count(); ++j) {
-        const QString text = xml.GetNodeValue_byNode(elements.at(j), QString());
-        if (text.isEmpty()) continue;
-        const QStringList pieces = text.split(QLatin1Char(',')).mid(0, kMaxChainIds);
+        const Element element = elements.at(j);
+        if (!element) continue;
+        // Ids between commas; "" between two commas reads 0.
+        const char* text = ElementText(element.node(), spill);
+        if (*text == '\0') continue;
+        qsizetype pieces = 1;
+        for (const char* c = text; *c != '\0'; ++c) pieces += *c == ',' ? 1 : 0;
+        pieces = std::min(pieces, kMaxChainIds);
         ActIdList& chain = *chains.at(j);
-        chain.ids = OneBasedArray<int16_t>(pieces.size());
-        for (qsizetype n = 1; n <= pieces.size(); ++n) AssignNumber(*chain.ids.at(n), pieces.at(n - 1));
+        chain.ids = OneBasedArray<int16_t>(pieces);
+        const char* piece = text;
+        for (qsizetype n = 1; n <= pieces; ++n) {
+            const char* end = std::strchr(piece, ',');
+            const std::size_t length = end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
+            ReadNumberValue(piece, length, *chain.ids.at(n));
+            piece += length + 1;
+        }
     }
+}
+
+// IPToLong of the server's text, four plain-digit parts read without
+// making texts of them; any other text goes to IPToLong itself.
+int32_t ServerNumber(const char* text, const QString& converted) {
+    uint32_t value = 0;
+    const char* part = text;
+    for (int i = 0; i < 4; ++i) {
+        const char* end = part;
+        while (*end != '\0' && *end != '.') ++end;
+        int32_t number = 0;
+        const bool last = i == 3;
+        if (!StorePlainDigits(part, static_cast<std::size_t>(end - part), number) || (*end == '\0') != last) {
+            return IPToLong(converted);
+        }
+        value |= (static_cast<uint32_t>(number) & 0xFFu) << (8 * i);
+        part = end + 1;
+    }
+    return static_cast<int32_t>(value);
 }
 
 void ReadServers(const clsOperXML& xml, GameInfo& game) {
@@ -73,19 +116,41 @@ void ReadServers(const clsOperXML& xml, GameInfo& game) {
     game.ipText = OneBasedArray<QString>(game.ipCount);
     game.ipValue = OneBasedArray<int32_t>(game.ipCount);
     game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
+    QByteArray spill;
     for (int32_t k = 1; k <= game.ipCount; ++k) {
         const Element server = elements.at(k);
         if (!server) continue;
-        *game.ipText.at(k) = xml.GetNodeValue_byNode(server, QString());
-        *game.ipValue.at(k) = IPToLong(*game.ipText.at(k));
+        const char* text = ElementText(server.node(), spill);
+        QString& ipText = *game.ipText.at(k);
+        ipText = QString::fromUtf8(text);
+        *game.ipValue.at(k) = ServerNumber(text, ipText);
     }
 }
 
-void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
-    ReadNumberAttr(xml, element, QStringLiteral("id"), group.id);
-    group.mdes = ReadTextAttr(xml, element, QStringLiteral("mdes"));
+// The attributes a map reads, from one walk over them: the first of each
+// name counts, as a look-up by name finds it, and a missing one reads "".
+enum MapAttribute { kDl1, kMsi, kMna, kMid, kCmd, kMd5, kMapAttributeCount };
+
+std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
+    static constexpr std::array<const char*, kMapAttributeCount> names = {"dl1", "msi", "mna", "mid", "cmd", "md5"};
+    std::array<const char*, kMapAttributeCount> values{};
+    for (const pugi::xml_attribute attribute : map.attributes()) {
+        for (int which = 0; which < kMapAttributeCount; ++which) {
+            if (std::strcmp(attribute.name(), names[which]) != 0) continue;
+            if (!values[which]) values[which] = attribute.value();
+            break;
+        }
+    }
+    for (const char*& value : values) value = value ? value : "";
+    return values;
+}
+
+void ReadMaps(const Element& element, MapGroup& group, RepeatedTexts& repeated) {
+    const pugi::xml_node node = element.node();
+    ReadNumberValue(node.attribute("id").value(), group.id);
+    group.mdes = repeated.mdes.Of(node.attribute("mdes").value());
     int16_t claimed = 0;
-    ReadWholeAttr(xml, element, QStringLiteral("num"), claimed);
+    ReadWholeValue(node.attribute("num").value(), claimed);
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
@@ -99,13 +164,14 @@ void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
     for (int32_t m = 1; m <= group.num; ++m) {
         const Element map = maps.at(m);
         if (!map) continue;
-        *group.dl1.at(m) = ReadTextAttr(xml, map, QStringLiteral("dl1"));
-        ReadWholeAttr(xml, map, QStringLiteral("msi"), *group.msi.at(m));
-        *group.mna.at(m) = ReadTextAttr(xml, map, QStringLiteral("mna"));
+        const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
+        *group.dl1.at(m) = repeated.dl1.Of(a[kDl1]);
+        ReadWholeValue(a[kMsi], *group.msi.at(m));
+        *group.mna.at(m) = QString::fromUtf8(a[kMna]);
         *group.caption.at(m) = MapCaption(*group.mna.at(m));
-        ReadWholeAttr(xml, map, QStringLiteral("mid"), *group.mid.at(m));
-        *group.cmd.at(m) = ReadTextAttr(xml, map, QStringLiteral("cmd"));
-        *group.md5.at(m) = ReadTextAttr(xml, map, QStringLiteral("md5"));
+        ReadWholeValue(a[kMid], *group.mid.at(m));
+        *group.cmd.at(m) = repeated.cmd.Of(a[kCmd]);
+        *group.md5.at(m) = repeated.md5.Of(a[kMd5]);
     }
 }
 
@@ -121,8 +187,9 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     game.mapGroupCount = static_cast<int16_t>(nodes.size());
     if (game.mapGroupCount < 1) return;
     game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
+    RepeatedTexts repeated;
     for (qsizetype g = 1; g <= nodes.size(); ++g) {
-        if (nodes.at(g - 1)) ReadMaps(xml, nodes.at(g - 1), *game.mapGroups.at(g));
+        if (nodes.at(g - 1)) ReadMaps(nodes.at(g - 1), *game.mapGroups.at(g), repeated);
     }
 }
 

@@ -179,6 +179,39 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     EXPECT_EQ(game.mapGroups.at(7)->id, 7);
 }
 
+// Plain digits are read straight from the file; every other value still goes
+// by the number rules of its kind, and an element's text includes its
+// children's.
+TEST_F(GameFile, ValuesBeyondPlainDigitsFollowTheNumberRules) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<auid num="1"><tp0> 5,+3,2.6,-1,,1e2,0012,x9,1234567890</tp0></auid>
+        <ip n="7"><ip1> 10.0.0.1 </ip1><ip2>10.0.<b>0</b>.2</ip2><ip3>10.0.0.257</ip3><ip4>1.2.3</ip4>
+          <ip5>1.2.3.4.5</ip5><ip6>1..3.4</ip6><ip7>1.2.3.4.</ip7></ip>
+        <mgroop count="1"><g id=" 4x" mdes="d" num=" 2 ">
+          <map0 mna="a.w3x" mna="b.w3x" msi=" 12 " mid="1e2"/><map1 msi="1234567890" mid="40000" cmd="-x"/>
+        </g></mgroop>)");
+    Init_Game_Info();
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 3, 3, -1, 0, 100, 12, 0, 0}));
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 7);
+    const int32_t values[] = {0x0100000A, 0x0200000A, 0x0100000A, 0, 0, 0, 0};
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(*game.ipValue.at(k), values[k - 1]) << k;
+        EXPECT_EQ(*game.ipValue.at(k), korvath::IPToLong(*game.ipText.at(k))) << k;
+    }
+    EXPECT_EQ(*game.ipText.at(2), QStringLiteral("10.0.0.2"));
+    const korvath::MapGroup& group = *game.mapGroups.at(1);
+    EXPECT_EQ(group.id, 4);
+    ASSERT_EQ(group.num, 2);
+    EXPECT_EQ(*group.mna.at(1), QStringLiteral("a.w3x"));  // the first of a name counts
+    EXPECT_EQ(*group.msi.at(1), 12);
+    EXPECT_EQ(*group.mid.at(1), 100);
+    EXPECT_EQ(*group.msi.at(2), 1234567890);
+    EXPECT_EQ(*group.mid.at(2), 0);  // too large for its field
+    EXPECT_TRUE(group.cmd.at(1)->isEmpty());
+    EXPECT_EQ(*group.cmd.at(2), QStringLiteral("-x"));
+}
+
 TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
     WriteGameList(1);
     WriteGameFile(1, R"(

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "client/support/NumberText.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <pugixml.hpp>
+#include <string>
+
+namespace korvath {
+
+// Values of a catalogue file read straight from the parsed document's UTF-8
+// text. A large catalogue holds tens of thousands of numbers: making a text
+// for each before reading it cost more than parsing the file.
+
+// True when `text[0 … length)` is one to nine decimal digits and nothing
+// else; the field then takes the number if it fits, as the number rules would.
+template <typename T>
+bool StorePlainDigits(const char* text, std::size_t length, T& field) {
+    if (length == 0 || length > 9) return false;
+    int64_t value = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        value = value * 10 + (text[k] - '0');
+    }
+    if (value <= static_cast<int64_t>(std::numeric_limits<T>::max())) field = static_cast<T>(value);
+    return true;
+}
+
+// "number": the number the text starts with (AssignNumber).
+template <typename T>
+void ReadNumberValue(const char* text, std::size_t length, T& field) {
+    if (!StorePlainDigits(text, length, field)) {
+        AssignNumber(field, QString::fromUtf8(text, static_cast<qsizetype>(length)));
+    }
+}
+template <typename T>
+void ReadNumberValue(const char* text, T& field) {
+    ReadNumberValue(text, std::strlen(text), field);
+}
+
+// "whole number": the whole text must be a number (AssignWholeNumber).
+template <typename T>
+void ReadWholeValue(const char* text, T& field) {
+    const std::size_t length = std::strlen(text);
+    if (!StorePlainDigits(text, length, field)) {
+        AssignWholeNumber(field, QString::fromUtf8(text, static_cast<qsizetype>(length)));
+    }
+}
+
+// One text made once for as long as the same bytes come again, and shared
+// by every record that holds it instead of a copy in each.
+class RepeatedText {
+public:
+    const QString& Of(const char* bytes) {
+        if (!made_ || bytes_ != bytes) {
+            bytes_ = bytes;
+            text_ = QString::fromUtf8(bytes);
+            made_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string bytes_;
+    QString text_;
+    bool made_ = false;
+};
+
+// All text inside an element, descendants included, as UTF-8: the one text
+// child's own bytes for the usual element, `spill` for any other.
+const char* ElementText(pugi::xml_node element, QByteArray& spill);
+
+}  // namespace korvath
