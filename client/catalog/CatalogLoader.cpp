@@ -131,15 +131,34 @@ void ReadServers(const clsOperXML& xml, GameInfo& game) {
 // name counts, as a look-up by name finds it, and a missing one reads "".
 enum MapAttribute { kDl1, kMsi, kMna, kMid, kCmd, kMd5, kMapAttributeCount };
 
+int MapAttributeOf(const char* name) {
+    // Every name a map reads has three letters.
+    if (name[0] == '\0' || name[1] == '\0' || name[2] == '\0' || name[3] != '\0') return -1;
+    const auto is = [name](const char* other) { return name[1] == other[1] && name[2] == other[2]; };
+    switch (name[0]) {
+    case 'c': return is("cmd") ? kCmd : -1;
+    case 'd': return is("dl1") ? kDl1 : -1;
+    case 'm': return is("mna") ? kMna : is("msi") ? kMsi : is("mid") ? kMid : is("md5") ? kMd5 : -1;
+    default: return -1;
+    }
+}
+
+// MapCaption of the map file name `mna` made from `bytes`, its UTF-8 form:
+// the usual name, with one ".w3x" at its end and nothing else to remove or
+// trim, is cut from the bytes without working on the text.
+QString CaptionOf(const char* bytes, const QString& mna) {
+    const std::size_t length = std::strlen(bytes);
+    const char* suffix = std::strstr(bytes, ".w3x");
+    const bool plain = length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ' &&
+                       !std::strchr(bytes, '_') && !std::strstr(bytes, "DotA");
+    return plain ? QString::fromUtf8(bytes, static_cast<qsizetype>(length - 4)) : MapCaption(mna);
+}
+
 std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
-    static constexpr std::array<const char*, kMapAttributeCount> names = {"dl1", "msi", "mna", "mid", "cmd", "md5"};
     std::array<const char*, kMapAttributeCount> values{};
     for (const pugi::xml_attribute attribute : map.attributes()) {
-        for (int which = 0; which < kMapAttributeCount; ++which) {
-            if (std::strcmp(attribute.name(), names[which]) != 0) continue;
-            if (!values[which]) values[which] = attribute.value();
-            break;
-        }
+        const int which = MapAttributeOf(attribute.name());
+        if (which >= 0 && !values[which]) values[which] = attribute.value();
     }
     for (const char*& value : values) value = value ? value : "";
     return values;
@@ -168,7 +187,7 @@ void ReadMaps(const Element& element, MapGroup& group, RepeatedTexts& repeated) 
         *group.dl1.at(m) = repeated.dl1.Of(a[kDl1]);
         ReadWholeValue(a[kMsi], *group.msi.at(m));
         *group.mna.at(m) = QString::fromUtf8(a[kMna]);
-        *group.caption.at(m) = MapCaption(*group.mna.at(m));
+        *group.caption.at(m) = CaptionOf(a[kMna], *group.mna.at(m));
         ReadWholeValue(a[kMid], *group.mid.at(m));
         *group.cmd.at(m) = repeated.cmd.Of(a[kCmd]);
         *group.md5.at(m) = repeated.md5.Of(a[kMd5]);
@@ -183,13 +202,15 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     if (claimed < 1) return;
     // Groups are taken by node position; a position that holds no element
     // (a comment, say) is an empty group. There are no more groups than nodes.
-    const QList<Element> nodes = xml.ChildNodes(groups, claimed);
-    game.mapGroupCount = static_cast<int16_t>(nodes.size());
+    int32_t held = 0;
+    for (pugi::xml_node child = groups.node().first_child(); child && held < claimed; child = child.next_sibling()) ++held;
+    game.mapGroupCount = static_cast<int16_t>(held);
     if (game.mapGroupCount < 1) return;
     game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
     RepeatedTexts repeated;
-    for (qsizetype g = 1; g <= nodes.size(); ++g) {
-        if (nodes.at(g - 1)) ReadMaps(nodes.at(g - 1), *game.mapGroups.at(g), repeated);
+    pugi::xml_node child = groups.node().first_child();
+    for (int32_t g = 1; g <= held; ++g, child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), repeated);
     }
 }
 

@@ -52,7 +52,7 @@ public:
     QString Text(RoomAttribute which) const { return QString::fromUtf8(values_[which]); }
 
     // The same text for an attribute whose value most rooms of a catalogue
-    // share (their servers, prize, conditions): made once while it repeats
+    // share (their name, servers, prize, conditions): made once while it repeats
     // from room to room, and shared, instead of a copy in every room.
     QString SharedText(RoomAttribute which) const {
         struct Last {
@@ -110,7 +110,7 @@ int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, Room
     } else {
         a.Whole(kId, room.roomid);
     }
-    room.roomName = a.Text(kNa);
+    room.roomName = a.SharedText(kNa);
     a.Whole(kNum, room.MaxNum);
     a.Number(kCt, room.rtype);  // `ct` is the category; `rtype` below is the war-team mark
     room.ip = a.SharedText(kIp);

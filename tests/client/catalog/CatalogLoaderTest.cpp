@@ -6,6 +6,8 @@
 #include "platform/paths/FolderListings.h"
 #include "platform/text/Gbk.h"
 
+#include <iterator>
+
 namespace {
 
 using catalogtest::CatalogTest;
@@ -210,6 +212,27 @@ TEST_F(GameFile, ValuesBeyondPlainDigitsFollowTheNumberRules) {
     EXPECT_EQ(*group.mid.at(2), 0);  // too large for its field
     EXPECT_TRUE(group.cmd.at(1)->isEmpty());
     EXPECT_EQ(*group.cmd.at(2), QStringLiteral("-x"));
+}
+
+// Every loaded map's caption is the one MapCaption makes of its file name.
+TEST_F(GameFile, MapCaptionsAreThoseOfTheFileNames) {
+    const char* const names[] = {"plain.w3x", " lead.w3x", "tail .w3x", "x.w3x.w3x", "a.w3xb", "noext", "DotA_Y.w3x",
+                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x"};
+    QByteArray maps;
+    for (int m = 0; m < static_cast<int>(std::size(names)); ++m)
+        maps += "<map" + QByteArray::number(m) + " mna=\"" + names[m] + "\"/>";
+    WriteGameList(1);
+    const QByteArray count = QByteArray::number(std::size(names));
+    WriteGameFile(1, "<mgroop count=\"1\"><g num=\"" + count + "\">" + maps + "</g></mgroop>");
+    Init_Game_Info();
+    const korvath::MapGroup& group = *Game(1).mapGroups.at(1);
+    ASSERT_EQ(group.num, static_cast<int16_t>(std::size(names)));
+    for (int m = 0; m < static_cast<int>(std::size(names)); ++m) {
+        EXPECT_EQ(*group.mna.at(m + 1), QString::fromUtf8(names[m])) << m;
+        EXPECT_EQ(*group.caption.at(m + 1), korvath::MapCaption(QString::fromUtf8(names[m]))) << m;
+    }
+    EXPECT_EQ(*group.caption.at(1), QStringLiteral("plain"));
+    EXPECT_EQ(*group.caption.at(10), QStringLiteral("名字"));
 }
 
 TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
