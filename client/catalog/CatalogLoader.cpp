@@ -5,6 +5,7 @@
 #include "client/catalog/CatalogValues.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/MapGroupPositions.h"
+#include "client/catalog/RepeatedList.h"
 #include "client/catalog/RoomArena.h"
 #include "client/catalog/RoomBuckets.h"
 #include "client/catalog/RoomElementReader.h"
@@ -25,13 +26,21 @@ namespace {
 
 using Element = clsOperXML::Element;
 
-// Texts that most map groups or maps of a file share (a description, a
-// command list, no download address): made once while they repeat.
-struct RepeatedTexts {
+// Texts and per-map lists that most map groups or maps of a file share (a
+// description, a command list, no download address): made once while they
+// repeat.
+struct MapGroupValues {
     RepeatedText mdes;
     RepeatedText dl1;
     RepeatedText cmd;
     RepeatedText md5;
+    RepeatedList<QString> caption;
+    RepeatedList<QString> mna;
+    RepeatedList<int32_t> msi;
+    RepeatedList<QString> dl1s;
+    RepeatedList<int16_t> mid;
+    RepeatedList<QString> cmds;
+    RepeatedList<QString> md5s;
 };
 
 // Counts of the catalogue are 16-bit. Every loop over a count runs on a wider
@@ -164,34 +173,37 @@ std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
     return values;
 }
 
-void ReadMaps(const Element& element, MapGroup& group, RepeatedTexts& repeated) {
+void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const pugi::xml_node node = element.node();
     ReadNumberValue(node.attribute("id").value(), group.id);
-    group.mdes = repeated.mdes.Of(node.attribute("mdes").value());
+    group.mdes = v.mdes.Of(node.attribute("mdes").value());
     int16_t claimed = 0;
     ReadWholeValue(node.attribute("num").value(), claimed);
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
-    group.caption = OneBasedArray<QString>(group.num);
-    group.mna = OneBasedArray<QString>(group.num);
-    group.msi = OneBasedArray<int32_t>(group.num);
-    group.dl1 = OneBasedArray<QString>(group.num);
-    group.mid = OneBasedArray<int16_t>(group.num);
-    group.cmd = OneBasedArray<QString>(group.num);
-    group.md5 = OneBasedArray<QString>(group.num);
+    for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
+    v.msi.Start(group.num);
+    v.mid.Start(group.num);
     for (int32_t m = 1; m <= group.num; ++m) {
         const Element map = maps.at(m);
         if (!map) continue;
         const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
-        *group.dl1.at(m) = repeated.dl1.Of(a[kDl1]);
-        ReadWholeValue(a[kMsi], *group.msi.at(m));
-        *group.mna.at(m) = QString::fromUtf8(a[kMna]);
-        *group.caption.at(m) = CaptionOf(a[kMna], *group.mna.at(m));
-        ReadWholeValue(a[kMid], *group.mid.at(m));
-        *group.cmd.at(m) = repeated.cmd.Of(a[kCmd]);
-        *group.md5.at(m) = repeated.md5.Of(a[kMd5]);
+        v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
+        ReadWholeValue(a[kMsi], v.msi.at(m));
+        v.mna.at(m) = QString::fromUtf8(a[kMna]);
+        v.caption.at(m) = CaptionOf(a[kMna], v.mna.at(m));
+        ReadWholeValue(a[kMid], v.mid.at(m));
+        v.cmds.at(m) = v.cmd.Of(a[kCmd]);
+        v.md5s.at(m) = v.md5.Of(a[kMd5]);
     }
+    group.caption = v.caption.Take();
+    group.mna = v.mna.Take();
+    group.msi = v.msi.Take();
+    group.dl1 = v.dl1s.Take();
+    group.mid = v.mid.Take();
+    group.cmd = v.cmds.Take();
+    group.md5 = v.md5s.Take();
 }
 
 void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
@@ -207,10 +219,10 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     game.mapGroupCount = static_cast<int16_t>(held);
     if (game.mapGroupCount < 1) return;
     game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
-    RepeatedTexts repeated;
+    MapGroupValues values;
     pugi::xml_node child = groups.node().first_child();
     for (int32_t g = 1; g <= held; ++g, child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), repeated);
+        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
     }
 }
 

@@ -235,6 +235,36 @@ TEST_F(GameFile, MapCaptionsAreThoseOfTheFileNames) {
     EXPECT_EQ(*group.caption.at(10), QStringLiteral("名字"));
 }
 
+// Groups holding the same per-map values may share their lists; each still
+// reads and changes as its own, and a missing map stays apart from one
+// without the attribute.
+TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<mgroop count="4">
+        <g id="1" num="1"><map0 mna="a.w3x" cmd="-x"/></g>
+        <g id="2" num="1"><map0 mna="b.w3x" cmd="-x"/></g>
+        <g id="3" num="1"><map5 mna="c.w3x"/></g>
+        <g id="4" num="2"><map0 cmd="-x"/><map1 cmd="-y"/></g></mgroop>)");
+    Init_Game_Info();
+    korvath::GameInfo& game = *Catalog().GameList.at(1);
+    ASSERT_EQ(game.mapGroupCount, 4);
+    korvath::MapGroup& first = *game.mapGroups.at(1);
+    const korvath::MapGroup& second = *game.mapGroups.at(2);
+    const korvath::MapGroup& missing = *game.mapGroups.at(3);
+    EXPECT_EQ(*second.mna.at(1), QStringLiteral("b.w3x"));
+    EXPECT_EQ(*second.cmd.at(1), QStringLiteral("-x"));
+    EXPECT_EQ(second.dl1.at(1)->isNull(), QString::fromUtf8("").isNull());
+    ASSERT_EQ(missing.num, 1);
+    EXPECT_TRUE(missing.mna.at(1)->isNull());
+    EXPECT_TRUE(missing.dl1.at(1)->isNull());
+    EXPECT_EQ(game.mapGroups.at(4)->cmd.count(), 2);
+    EXPECT_EQ(*game.mapGroups.at(4)->cmd.at(2), QStringLiteral("-y"));
+    *first.cmd.at(1) = QStringLiteral("-changed");
+    *first.msi.at(1) = 5;
+    EXPECT_EQ(*second.cmd.at(1), QStringLiteral("-x"));
+    EXPECT_EQ(*second.msi.at(1), 0);
+}
+
 TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
     WriteGameList(1);
     WriteGameFile(1, R"(
