@@ -63,8 +63,35 @@ Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString&
     return xml.LoadFiles(path);
 }
 
-void ReadChains(const clsOperXML& xml) {
-    const Element auid = xml.GetNode_byName(QStringLiteral("auid"));
+// The lists of a game file: the first child element of its root of each
+// name, found in one walk over the root's children (the rooms among them),
+// instead of one walk per name.
+struct GameFileLists {
+    Element chains;     // auid
+    Element servers;    // ip
+    Element mapGroups;  // mgroop
+    Element roomCount;  // num
+};
+
+GameFileLists FindLists(const Element& root) {
+    GameFileLists lists;
+    for (pugi::xml_node child = root.node().first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        Element* list = nullptr;
+        switch (name[0]) {
+        case 'a': list = std::strcmp(name, "auid") == 0 ? &lists.chains : nullptr; break;
+        case 'i': list = std::strcmp(name, "ip") == 0 ? &lists.servers : nullptr; break;
+        case 'm': list = std::strcmp(name, "mgroop") == 0 ? &lists.mapGroups : nullptr; break;
+        case 'n': list = std::strcmp(name, "num") == 0 ? &lists.roomCount : nullptr; break;
+        default: break;
+        }
+        if (list && !*list) *list = root.Sibling(child);
+    }
+    return lists;
+}
+
+void ReadChains(const clsOperXML& xml, const Element& auid) {
     if (!auid) return;
     int16_t chainCount = 0;
     ReadNumberAttr(xml, auid, QStringLiteral("num"), chainCount);
@@ -114,8 +141,7 @@ int32_t ServerNumber(const char* text, const QString& converted) {
     return static_cast<int32_t>(value);
 }
 
-void ReadServers(const clsOperXML& xml, GameInfo& game) {
-    const Element servers = xml.GetNode_byName(QStringLiteral("ip"));
+void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) {
     if (!servers) return;
     int16_t claimed = 0;
     ReadNumberAttr(xml, servers, QStringLiteral("n"), claimed);
@@ -206,8 +232,7 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     group.md5 = v.md5s.Take();
 }
 
-void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
-    const Element groups = xml.GetNode_byName(QStringLiteral("mgroop"));
+void ReadMapGroups(const clsOperXML& xml, const Element& groups, GameInfo& game) {
     if (!groups) return;
     int16_t claimed = 0;
     ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
@@ -226,9 +251,10 @@ void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
     }
 }
 
-void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex, RoomArena& arena) {
+void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roomCount, GameInfo& game,
+                  int16_t gameIndex, RoomArena& arena) {
     int32_t claimed = 0;
-    AssignNumber(claimed, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
+    if (roomCount) ReadNumberValue(roomCount.node().attribute("n").value(), claimed);
     const NumberedElements elements(root, "r", std::min(claimed, kMaxTopRooms));
     game.roomCount = elements.count();
     if (game.roomCount < 1) return;
@@ -292,10 +318,11 @@ void Init_Room_List() {
         clsOperXML xml;
         const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
         if (!root) continue;
-        ReadChains(xml);
-        ReadServers(xml, game);
-        ReadMapGroups(xml, game);
-        ReadTopRooms(xml, root, game, static_cast<int16_t>(i), *arena);
+        const GameFileLists lists = FindLists(root);
+        ReadChains(xml, lists.chains);
+        ReadServers(xml, lists.servers, game);
+        ReadMapGroups(xml, lists.mapGroups, game);
+        ReadTopRooms(xml, root, lists.roomCount, game, static_cast<int16_t>(i), *arena);
     }
 }
 

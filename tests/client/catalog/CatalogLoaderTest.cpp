@@ -265,6 +265,22 @@ TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
     EXPECT_EQ(*second.msi.at(1), 0);
 }
 
+// Each list is the root's first child element of its name; later ones and
+// ones deeper down are not read.
+TEST_F(GameFile, EachListIsTheFirstOfItsNameUnderTheRoot) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<wrap><ip n="1"><ip1>10.0.0.9</ip1></ip><num n="3"/></wrap>
+        <r1 id="1"/><ip n="1"><ip1>10.0.0.1</ip1></ip><num n="1"/><r2 id="2"/>
+        <ip n="1"><ip1>10.0.0.2</ip1></ip><num n="2"/>
+        <auid num="1"><tp0>4</tp0></auid><auid num="1"><tp0>5</tp0></auid>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 1);
+    EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(game.roomCount, 1);
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{4}));
+}
+
 TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
     WriteGameList(1);
     WriteGameFile(1, R"(
