@@ -30,10 +30,13 @@ bool StorePlainDigits(const char* text, std::size_t length, T& field) {
     return true;
 }
 
-// "number": the number the text starts with (AssignNumber).
+// "number": the number the text starts with (AssignNumber); "", as a
+// missing attribute reads, is 0.
 template <typename T>
 void ReadNumberValue(const char* text, std::size_t length, T& field) {
-    if (!StorePlainDigits(text, length, field)) {
+    if (length == 0) {
+        field = 0;
+    } else if (!StorePlainDigits(text, length, field)) {
         AssignNumber(field, QString::fromUtf8(text, static_cast<qsizetype>(length)));
     }
 }
@@ -42,32 +45,40 @@ void ReadNumberValue(const char* text, T& field) {
     ReadNumberValue(text, std::strlen(text), field);
 }
 
-// "whole number": the whole text must be a number (AssignWholeNumber).
+// "whole number": the whole text must be a number (AssignWholeNumber); ""
+// is none and leaves the field as it was.
 template <typename T>
 void ReadWholeValue(const char* text, T& field) {
     const std::size_t length = std::strlen(text);
-    if (!StorePlainDigits(text, length, field)) {
+    if (length != 0 && !StorePlainDigits(text, length, field)) {
         AssignWholeNumber(field, QString::fromUtf8(text, static_cast<qsizetype>(length)));
     }
 }
 
 // One text made once for as long as the same bytes come again, and shared
-// by every record that holds it instead of a copy in each.
+// by every record that holds it instead of a copy in each. A missing value
+// ("") comes between the others so often (a room without a name between two
+// named ones) that it keeps a text of its own.
 class RepeatedText {
 public:
     const QString& Of(const char* bytes) {
-        if (!made_ || bytes_ != bytes) {
-            bytes_ = bytes;
-            text_ = QString::fromUtf8(bytes);
-            made_ = true;
+        Last& last = *bytes == '\0' ? empty_ : last_;
+        if (!last.made || last.bytes != bytes) {
+            last.bytes = bytes;
+            last.text = QString::fromUtf8(bytes);
+            last.made = true;
         }
-        return text_;
+        return last.text;
     }
 
 private:
-    std::string bytes_;
-    QString text_;
-    bool made_ = false;
+    struct Last {
+        std::string bytes;
+        QString text;
+        bool made = false;
+    };
+    Last empty_;
+    Last last_;
 };
 
 // All text inside an element, descendants included, as UTF-8: the one text

@@ -1,12 +1,11 @@
 #include "client/catalog/RoomElementReader.h"
 
+#include "client/catalog/CatalogValues.h"
 #include "client/catalog/GameTable.h"
 #include "client/support/NumberText.h"
 
 #include <array>
 #include <cstring>
-#include <limits>
-#include <string>
 
 namespace korvath {
 namespace {
@@ -54,50 +53,22 @@ public:
     // The same text for an attribute whose value most rooms of a catalogue
     // share (their name, servers, prize, conditions): made once while it repeats
     // from room to room, and shared, instead of a copy in every room.
-    QString SharedText(RoomAttribute which) const {
-        struct Last {
-            std::string bytes;
-            QString text;
-            bool made = false;
-        };
-        thread_local std::array<Last, kAttributeCount> last;
-        Last& entry = last[which];
-        if (!entry.made || entry.bytes != values_[which]) {
-            entry.bytes = values_[which];
-            entry.text = Text(which);
-            entry.made = true;
-        }
-        return entry.text;
+    const QString& SharedText(RoomAttribute which) const {
+        thread_local std::array<RepeatedText, kAttributeCount> last;
+        return last[which].Of(values_[which]);
     }
 
-    // Catalogue numbers are plain digits almost always: those are read here
-    // without making a text; anything else goes by the shared number rules.
+    // Read from the bytes: see CatalogValues.h.
     template <typename T>
     void Number(RoomAttribute which, T& field) const {
-        if (!StorePlainDigits(which, field)) AssignNumber(field, Text(which));
+        ReadNumberValue(values_[which], field);
     }
     template <typename T>
     void Whole(RoomAttribute which, T& field) const {
-        if (!StorePlainDigits(which, field)) AssignWholeNumber(field, Text(which));
+        ReadWholeValue(values_[which], field);
     }
 
 private:
-    // True when the value is one to nine decimal digits and nothing else;
-    // the field then takes it if it fits, as the number rules would.
-    template <typename T>
-    bool StorePlainDigits(RoomAttribute which, T& field) const {
-        const char* text = values_[which];
-        int64_t value = 0;
-        int length = 0;
-        for (; text[length] != '\0'; ++length) {
-            if (length == 9 || text[length] < '0' || text[length] > '9') return false;
-            value = value * 10 + (text[length] - '0');
-        }
-        if (length == 0) return false;
-        if (value <= static_cast<int64_t>(std::numeric_limits<T>::max())) field = static_cast<T>(value);
-        return true;
-    }
-
     std::array<const char*, kAttributeCount> values_;
 };
 
