@@ -30,6 +30,20 @@ bool StorePlainDigits(const char* text, std::size_t length, T& field) {
     return true;
 }
 
+// The same for the whole of a NUL-terminated text, read in the one pass.
+template <typename T>
+bool StorePlainDigits(const char* text, T& field) {
+    int64_t value = 0;
+    std::size_t length = 0;
+    for (; text[length] != '\0'; ++length) {
+        if (length == 9 || text[length] < '0' || text[length] > '9') return false;
+        value = value * 10 + (text[length] - '0');
+    }
+    if (length == 0) return false;
+    if (value <= static_cast<int64_t>(std::numeric_limits<T>::max())) field = static_cast<T>(value);
+    return true;
+}
+
 // "number": the number the text starts with (AssignNumber); "", as a
 // missing attribute reads, is 0.
 template <typename T>
@@ -42,17 +56,18 @@ void ReadNumberValue(const char* text, std::size_t length, T& field) {
 }
 template <typename T>
 void ReadNumberValue(const char* text, T& field) {
-    ReadNumberValue(text, std::strlen(text), field);
+    if (*text == '\0') {
+        field = 0;
+    } else if (!StorePlainDigits(text, field)) {
+        AssignNumber(field, QString::fromUtf8(text));
+    }
 }
 
 // "whole number": the whole text must be a number (AssignWholeNumber); ""
 // is none and leaves the field as it was.
 template <typename T>
 void ReadWholeValue(const char* text, T& field) {
-    const std::size_t length = std::strlen(text);
-    if (length != 0 && !StorePlainDigits(text, length, field)) {
-        AssignWholeNumber(field, QString::fromUtf8(text, static_cast<qsizetype>(length)));
-    }
+    if (*text != '\0' && !StorePlainDigits(text, field)) AssignWholeNumber(field, QString::fromUtf8(text));
 }
 
 // One text made once for as long as the same bytes come again, and shared
