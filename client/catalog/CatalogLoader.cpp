@@ -178,15 +178,15 @@ int MapAttributeOf(const char* name) {
     }
 }
 
-// MapCaption of the map file name `mna` made from `bytes`, its UTF-8 form:
-// the usual name, with one ".w3x" at its end and nothing else to remove or
-// trim, is cut from the bytes without working on the text.
+// MapCaption of the map file name `mna`, whose UTF-8 form is `bytes`: the
+// usual name, with one ".w3x" at its end and nothing else to remove or trim
+// (as its bytes show), is the name without those four characters.
 QString CaptionOf(const char* bytes, const QString& mna) {
     const std::size_t length = std::strlen(bytes);
     const char* suffix = std::strstr(bytes, ".w3x");
     const bool plain = length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ' &&
                        !std::strchr(bytes, '_') && !std::strstr(bytes, "DotA");
-    return plain ? QString::fromUtf8(bytes, static_cast<qsizetype>(length - 4)) : MapCaption(mna);
+    return plain ? mna.first(mna.size() - 4) : MapCaption(mna);
 }
 
 std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {

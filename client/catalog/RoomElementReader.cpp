@@ -72,6 +72,21 @@ private:
     std::array<const char*, kAttributeCount> values_;
 };
 
+// QString::number of a map id without its general number formatting: a
+// large catalogue writes one for every room.
+QString DecimalText(int16_t value) {
+    std::array<char16_t, 8> digits{};
+    auto* end = digits.data() + digits.size();
+    auto* first = end;
+    int32_t rest = value < 0 ? -int32_t{value} : value;
+    do {
+        *--first = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) *--first = u'-';
+    return QString(reinterpret_cast<const QChar*>(first), end - first);
+}
+
 }  // namespace
 
 int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading) {
@@ -116,7 +131,7 @@ void ApplyMapGroup(const GameInfo& game, int16_t position, cls_room& room) {
     thread_local QString lastMapIdText;
     if (lastMapIdText.isNull() || lastMapId != *group->mid.at(1)) {
         lastMapId = *group->mid.at(1);
-        lastMapIdText = QString::number(lastMapId);
+        lastMapIdText = DecimalText(lastMapId);
     }
     room.mapid = lastMapIdText;
     room.mapCmd = *group->cmd.at(1);

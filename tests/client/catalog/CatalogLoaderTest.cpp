@@ -384,6 +384,20 @@ TEST_F(GameFile, RepeatedRoomTextsFollowEachRoom) {
     }
 }
 
+// A room's map id is the decimal text of its group's first map id.
+TEST_F(GameFile, MapIdsAreWrittenInDecimal) {
+    const int16_t ids[] = {0, 7, -7, 10, 32767, -32768, 1000};
+    QByteArray file = "<mgroop count=\"7\">";
+    for (int g = 1; g <= 7; ++g)
+        file += "<g id=\"" + QByteArray::number(g) + "\" num=\"1\"><map0 mid=\"" + QByteArray::number(ids[g - 1]) + "\"/></g>";
+    file += "</mgroop><num n=\"7\"/>";
+    for (int r = 1; r <= 7; ++r) file += "<r" + QByteArray::number(r) + " mapid=\"" + QByteArray::number(r) + "\"/>";
+    WriteGameList(1);
+    WriteGameFile(1, file);
+    Init_Game_Info();
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(Game(1).Room(r)->mapid, QString::number(ids[r - 1])) << r;
+}
+
 TEST_F(GameFile, ARoomWithoutMapIdTakesTheFirstGroupWithIdZero) {
     WriteGameList(1);
     WriteGameFile(1, R"(<mgroop count="2"><g id="3" mdes="three" num="0"/><g mdes="zero" num="0"/></mgroop>
