@@ -2,8 +2,10 @@
 
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/CatalogText.h"
+#include "client/catalog/CatalogValues.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/MapGroupPositions.h"
+#include "client/catalog/MapGroupReader.h"
 #include "client/catalog/RoomArena.h"
 #include "client/catalog/RoomBuckets.h"
 #include "client/catalog/RoomElementReader.h"
@@ -13,9 +15,8 @@
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 
-#include <QStringList>
-
 #include <algorithm>
+#include <cstring>
 
 namespace korvath {
 namespace {
@@ -42,8 +43,35 @@ Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString&
     return xml.LoadFiles(path);
 }
 
-void ReadChains(const clsOperXML& xml) {
-    const Element auid = xml.GetNode_byName(QStringLiteral("auid"));
+// The lists of a game file: the first child element of its root of each
+// name, found in one walk over the root's children (the rooms among them),
+// instead of one walk per name.
+struct GameFileLists {
+    Element chains;     // auid
+    Element servers;    // ip
+    Element mapGroups;  // mgroop
+    Element roomCount;  // num
+};
+
+GameFileLists FindLists(const Element& root) {
+    GameFileLists lists;
+    for (pugi::xml_node child = root.node().first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        Element* list = nullptr;
+        switch (name[0]) {
+        case 'a': list = std::strcmp(name, "auid") == 0 ? &lists.chains : nullptr; break;
+        case 'i': list = std::strcmp(name, "ip") == 0 ? &lists.servers : nullptr; break;
+        case 'm': list = std::strcmp(name, "mgroop") == 0 ? &lists.mapGroups : nullptr; break;
+        case 'n': list = std::strcmp(name, "num") == 0 ? &lists.roomCount : nullptr; break;
+        default: break;
+        }
+        if (list && !*list) *list = root.Sibling(child);
+    }
+    return lists;
+}
+
+void ReadChains(const clsOperXML& xml, const Element& auid) {
     if (!auid) return;
     int16_t chainCount = 0;
     ReadNumberAttr(xml, auid, QStringLiteral("num"), chainCount);
@@ -52,18 +80,48 @@ void ReadChains(const clsOperXML& xml) {
     const NumberedElements elements(auid, "tp", chainCount, 0);
     OneBasedArray<ActIdList>& chains = Catalog().ActIdLists;
     chains = OneBasedArray<ActIdList>(elements.count());
+    QByteArray spill;
     for (int32_t j = 1; j <= elements.count(); ++j) {
-        const QString text = xml.GetNodeValue_byNode(elements.at(j), QString());
-        if (text.isEmpty()) continue;
-        const QStringList pieces = text.split(QLatin1Char(',')).mid(0, kMaxChainIds);
+        const Element element = elements.at(j);
+        if (!element) continue;
+        // Ids between commas; "" between two commas reads 0.
+        const char* text = ElementText(element.node(), spill);
+        if (*text == '\0') continue;
+        qsizetype pieces = 1;
+        for (const char* c = text; *c != '\0'; ++c) pieces += *c == ',' ? 1 : 0;
+        pieces = std::min(pieces, kMaxChainIds);
         ActIdList& chain = *chains.at(j);
-        chain.ids = OneBasedArray<int16_t>(pieces.size());
-        for (qsizetype n = 1; n <= pieces.size(); ++n) AssignNumber(*chain.ids.at(n), pieces.at(n - 1));
+        chain.ids = OneBasedArray<int16_t>(pieces);
+        const char* piece = text;
+        for (qsizetype n = 1; n <= pieces; ++n) {
+            const char* end = std::strchr(piece, ',');
+            const std::size_t length = end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
+            ReadNumberValue(piece, length, *chain.ids.at(n));
+            piece += length + 1;
+        }
     }
 }
 
-void ReadServers(const clsOperXML& xml, GameInfo& game) {
-    const Element servers = xml.GetNode_byName(QStringLiteral("ip"));
+// IPToLong of the server's text, four plain-digit parts read without
+// making texts of them; any other text goes to IPToLong itself.
+int32_t ServerNumber(const char* text, const QString& converted) {
+    uint32_t value = 0;
+    const char* part = text;
+    for (int i = 0; i < 4; ++i) {
+        const char* end = part;
+        while (*end != '\0' && *end != '.') ++end;
+        int32_t number = 0;
+        const bool last = i == 3;
+        if (!StorePlainDigits(part, static_cast<std::size_t>(end - part), number) || (*end == '\0') != last) {
+            return IPToLong(converted);
+        }
+        value |= (static_cast<uint32_t>(number) & 0xFFu) << (8 * i);
+        part = end + 1;
+    }
+    return static_cast<int32_t>(value);
+}
+
+void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) {
     if (!servers) return;
     int16_t claimed = 0;
     ReadNumberAttr(xml, servers, QStringLiteral("n"), claimed);
@@ -73,62 +131,21 @@ void ReadServers(const clsOperXML& xml, GameInfo& game) {
     game.ipText = OneBasedArray<QString>(game.ipCount);
     game.ipValue = OneBasedArray<int32_t>(game.ipCount);
     game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
+    QByteArray spill;
     for (int32_t k = 1; k <= game.ipCount; ++k) {
         const Element server = elements.at(k);
         if (!server) continue;
-        *game.ipText.at(k) = xml.GetNodeValue_byNode(server, QString());
-        *game.ipValue.at(k) = IPToLong(*game.ipText.at(k));
+        const char* text = ElementText(server.node(), spill);
+        QString& ipText = *game.ipText.at(k);
+        ipText = QString::fromUtf8(text);
+        *game.ipValue.at(k) = ServerNumber(text, ipText);
     }
 }
 
-void ReadMaps(const clsOperXML& xml, const Element& element, MapGroup& group) {
-    ReadNumberAttr(xml, element, QStringLiteral("id"), group.id);
-    group.mdes = ReadTextAttr(xml, element, QStringLiteral("mdes"));
-    int16_t claimed = 0;
-    ReadWholeAttr(xml, element, QStringLiteral("num"), claimed);
-    const NumberedElements maps(element, "map", claimed, 0);
-    group.num = static_cast<int16_t>(maps.count());
-    if (group.num < 1) return;
-    group.caption = OneBasedArray<QString>(group.num);
-    group.mna = OneBasedArray<QString>(group.num);
-    group.msi = OneBasedArray<int32_t>(group.num);
-    group.dl1 = OneBasedArray<QString>(group.num);
-    group.mid = OneBasedArray<int16_t>(group.num);
-    group.cmd = OneBasedArray<QString>(group.num);
-    group.md5 = OneBasedArray<QString>(group.num);
-    for (int32_t m = 1; m <= group.num; ++m) {
-        const Element map = maps.at(m);
-        if (!map) continue;
-        *group.dl1.at(m) = ReadTextAttr(xml, map, QStringLiteral("dl1"));
-        ReadWholeAttr(xml, map, QStringLiteral("msi"), *group.msi.at(m));
-        *group.mna.at(m) = ReadTextAttr(xml, map, QStringLiteral("mna"));
-        *group.caption.at(m) = MapCaption(*group.mna.at(m));
-        ReadWholeAttr(xml, map, QStringLiteral("mid"), *group.mid.at(m));
-        *group.cmd.at(m) = ReadTextAttr(xml, map, QStringLiteral("cmd"));
-        *group.md5.at(m) = ReadTextAttr(xml, map, QStringLiteral("md5"));
-    }
-}
-
-void ReadMapGroups(const clsOperXML& xml, GameInfo& game) {
-    const Element groups = xml.GetNode_byName(QStringLiteral("mgroop"));
-    if (!groups) return;
-    int16_t claimed = 0;
-    ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
-    if (claimed < 1) return;
-    // Groups are taken by node position; a position that holds no element
-    // (a comment, say) is an empty group. There are no more groups than nodes.
-    const QList<Element> nodes = xml.ChildNodes(groups, claimed);
-    game.mapGroupCount = static_cast<int16_t>(nodes.size());
-    if (game.mapGroupCount < 1) return;
-    game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
-    for (qsizetype g = 1; g <= nodes.size(); ++g) {
-        if (nodes.at(g - 1)) ReadMaps(xml, nodes.at(g - 1), *game.mapGroups.at(g));
-    }
-}
-
-void ReadTopRooms(const clsOperXML& xml, const Element& root, GameInfo& game, int16_t gameIndex, RoomArena& arena) {
+void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roomCount, GameInfo& game,
+                  int16_t gameIndex, RoomArena& arena) {
     int32_t claimed = 0;
-    AssignNumber(claimed, xml.GetNodeValue(QStringLiteral("num"), QStringLiteral("n")));
+    if (roomCount) ReadNumberValue(roomCount.node().attribute("n").value(), claimed);
     const NumberedElements elements(root, "r", std::min(claimed, kMaxTopRooms));
     game.roomCount = elements.count();
     if (game.roomCount < 1) return;
@@ -192,10 +209,11 @@ void Init_Room_List() {
         clsOperXML xml;
         const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
         if (!root) continue;
-        ReadChains(xml);
-        ReadServers(xml, game);
-        ReadMapGroups(xml, game);
-        ReadTopRooms(xml, root, game, static_cast<int16_t>(i), *arena);
+        const GameFileLists lists = FindLists(root);
+        ReadChains(xml, lists.chains);
+        ReadServers(xml, lists.servers, game);
+        ReadMapGroups(xml, lists.mapGroups, game);
+        ReadTopRooms(xml, root, lists.roomCount, game, static_cast<int16_t>(i), *arena);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "client/catalog/RoomElementReader.h"
 
+#include "client/catalog/CatalogValues.h"
 #include "client/catalog/GameTable.h"
 #include "client/support/NumberText.h"
 
 #include <array>
 #include <cstring>
-#include <limits>
-#include <string>
 
 namespace korvath {
 namespace {
@@ -52,54 +51,41 @@ public:
     QString Text(RoomAttribute which) const { return QString::fromUtf8(values_[which]); }
 
     // The same text for an attribute whose value most rooms of a catalogue
-    // share (their servers, prize, conditions): made once while it repeats
+    // share (their name, servers, prize, conditions): made once while it repeats
     // from room to room, and shared, instead of a copy in every room.
-    QString SharedText(RoomAttribute which) const {
-        struct Last {
-            std::string bytes;
-            QString text;
-            bool made = false;
-        };
-        thread_local std::array<Last, kAttributeCount> last;
-        Last& entry = last[which];
-        if (!entry.made || entry.bytes != values_[which]) {
-            entry.bytes = values_[which];
-            entry.text = Text(which);
-            entry.made = true;
-        }
-        return entry.text;
+    const QString& SharedText(RoomAttribute which) const {
+        thread_local std::array<RepeatedText, kAttributeCount> last;
+        return last[which].Of(values_[which]);
     }
 
-    // Catalogue numbers are plain digits almost always: those are read here
-    // without making a text; anything else goes by the shared number rules.
+    // Read from the bytes: see CatalogValues.h.
     template <typename T>
     void Number(RoomAttribute which, T& field) const {
-        if (!StorePlainDigits(which, field)) AssignNumber(field, Text(which));
+        ReadNumberValue(values_[which], field);
     }
     template <typename T>
     void Whole(RoomAttribute which, T& field) const {
-        if (!StorePlainDigits(which, field)) AssignWholeNumber(field, Text(which));
+        ReadWholeValue(values_[which], field);
     }
 
 private:
-    // True when the value is one to nine decimal digits and nothing else;
-    // the field then takes it if it fits, as the number rules would.
-    template <typename T>
-    bool StorePlainDigits(RoomAttribute which, T& field) const {
-        const char* text = values_[which];
-        int64_t value = 0;
-        int length = 0;
-        for (; text[length] != '\0'; ++length) {
-            if (length == 9 || text[length] < '0' || text[length] > '9') return false;
-            value = value * 10 + (text[length] - '0');
-        }
-        if (length == 0) return false;
-        if (value <= static_cast<int64_t>(std::numeric_limits<T>::max())) field = static_cast<T>(value);
-        return true;
-    }
-
     std::array<const char*, kAttributeCount> values_;
 };
+
+// QString::number of a map id without its general number formatting: a
+// large catalogue writes one for every room.
+QString DecimalText(int16_t value) {
+    std::array<char16_t, 8> digits{};
+    auto* end = digits.data() + digits.size();
+    auto* first = end;
+    int32_t rest = value < 0 ? -int32_t{value} : value;
+    do {
+        *--first = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) *--first = u'-';
+    return QString(reinterpret_cast<const QChar*>(first), end - first);
+}
 
 }  // namespace
 
@@ -110,7 +96,7 @@ int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, Room
     } else {
         a.Whole(kId, room.roomid);
     }
-    room.roomName = a.Text(kNa);
+    room.roomName = a.SharedText(kNa);
     a.Whole(kNum, room.MaxNum);
     a.Number(kCt, room.rtype);  // `ct` is the category; `rtype` below is the war-team mark
     room.ip = a.SharedText(kIp);
@@ -145,7 +131,7 @@ void ApplyMapGroup(const GameInfo& game, int16_t position, cls_room& room) {
     thread_local QString lastMapIdText;
     if (lastMapIdText.isNull() || lastMapId != *group->mid.at(1)) {
         lastMapId = *group->mid.at(1);
-        lastMapIdText = QString::number(lastMapId);
+        lastMapIdText = DecimalText(lastMapId);
     }
     room.mapid = lastMapIdText;
     room.mapCmd = *group->cmd.at(1);

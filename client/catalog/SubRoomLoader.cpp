@@ -30,7 +30,10 @@ void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32
     const GameInfo* game = Catalog().GameList.at(gameIndex);
     std::optional<MapGroupPositions> ownGroups;
     if (game && !groups) groups = &ownGroups.emplace(*game);
-    std::vector<PendingRoom> pending;
+    // Every top room of a catalogue comes here: the list of rooms being read
+    // keeps its memory from one call to the next.
+    thread_local std::vector<PendingRoom> spare;
+    std::vector<PendingRoom> pending = std::move(spare);
     const auto open = [&](const RoomRef& room, const clsOperXML::Element& element, int32_t count) {
         NumberedElements elements(element, "r", std::min(count, kMaxSubRooms));
         room->subnum = elements.count();
@@ -57,6 +60,7 @@ void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32
         // The sub-room's own sub-rooms come before its next sibling.
         if (sub->subnum >= 1) open(sub, element, sub->subnum);
     }
+    spare = std::move(pending);
 }
 
 }  // namespace korvath

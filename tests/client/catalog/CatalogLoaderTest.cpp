@@ -6,6 +6,8 @@
 #include "platform/paths/FolderListings.h"
 #include "platform/text/Gbk.h"
 
+#include <iterator>
+
 namespace {
 
 using catalogtest::CatalogTest;
@@ -179,6 +181,106 @@ TEST_F(GameFile, MapGroupsAreTakenByNodePosition) {
     EXPECT_EQ(game.mapGroups.at(7)->id, 7);
 }
 
+// Plain digits are read straight from the file; every other value still goes
+// by the number rules of its kind, and an element's text includes its
+// children's.
+TEST_F(GameFile, ValuesBeyondPlainDigitsFollowTheNumberRules) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<auid num="1"><tp0> 5,+3,2.6,-1,,1e2,0012,x9,1234567890</tp0></auid>
+        <ip n="7"><ip1> 10.0.0.1 </ip1><ip2>10.0.<b>0</b>.2</ip2><ip3>10.0.0.257</ip3><ip4>1.2.3</ip4>
+          <ip5>1.2.3.4.5</ip5><ip6>1..3.4</ip6><ip7>1.2.3.4.</ip7></ip>
+        <mgroop count="1"><g id=" 4x" mdes="d" num=" 2 ">
+          <map0 mna="a.w3x" mna="b.w3x" msi=" 12 " mid="1e2"/><map1 msi="1234567890" mid="40000" cmd="-x"/>
+        </g></mgroop>)");
+    Init_Game_Info();
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 3, 3, -1, 0, 100, 12, 0, 0}));
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 7);
+    const int32_t values[] = {0x0100000A, 0x0200000A, 0x0100000A, 0, 0, 0, 0};
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(*game.ipValue.at(k), values[k - 1]) << k;
+        EXPECT_EQ(*game.ipValue.at(k), korvath::IPToLong(*game.ipText.at(k))) << k;
+    }
+    EXPECT_EQ(*game.ipText.at(2), QStringLiteral("10.0.0.2"));
+    const korvath::MapGroup& group = *game.mapGroups.at(1);
+    EXPECT_EQ(group.id, 4);
+    ASSERT_EQ(group.num, 2);
+    EXPECT_EQ(*group.mna.at(1), QStringLiteral("a.w3x"));  // the first of a name counts
+    EXPECT_EQ(*group.msi.at(1), 12);
+    EXPECT_EQ(*group.mid.at(1), 100);
+    EXPECT_EQ(*group.msi.at(2), 1234567890);
+    EXPECT_EQ(*group.mid.at(2), 0);  // too large for its field
+    EXPECT_TRUE(group.cmd.at(1)->isEmpty());
+    EXPECT_EQ(*group.cmd.at(2), QStringLiteral("-x"));
+}
+
+// Every loaded map's caption is the one MapCaption makes of its file name.
+TEST_F(GameFile, MapCaptionsAreThoseOfTheFileNames) {
+    const char* const names[] = {"plain.w3x", " lead.w3x", "tail .w3x", "x.w3x.w3x", "a.w3xb", "noext", "DotA_Y.w3x",
+                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x"};
+    QByteArray maps;
+    for (int m = 0; m < static_cast<int>(std::size(names)); ++m)
+        maps += "<map" + QByteArray::number(m) + " mna=\"" + names[m] + "\"/>";
+    WriteGameList(1);
+    const QByteArray count = QByteArray::number(std::size(names));
+    WriteGameFile(1, "<mgroop count=\"1\"><g num=\"" + count + "\">" + maps + "</g></mgroop>");
+    Init_Game_Info();
+    const korvath::MapGroup& group = *Game(1).mapGroups.at(1);
+    ASSERT_EQ(group.num, static_cast<int16_t>(std::size(names)));
+    for (int m = 0; m < static_cast<int>(std::size(names)); ++m) {
+        EXPECT_EQ(*group.mna.at(m + 1), QString::fromUtf8(names[m])) << m;
+        EXPECT_EQ(*group.caption.at(m + 1), korvath::MapCaption(QString::fromUtf8(names[m]))) << m;
+    }
+    EXPECT_EQ(*group.caption.at(1), QStringLiteral("plain"));
+    EXPECT_EQ(*group.caption.at(10), QStringLiteral("名字"));
+}
+
+// Groups holding the same per-map values may share their lists; each still
+// reads and changes as its own, and a missing map stays apart from one
+// without the attribute.
+TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<mgroop count="4">
+        <g id="1" num="1"><map0 mna="a.w3x" cmd="-x"/></g>
+        <g id="2" num="1"><map0 mna="b.w3x" cmd="-x"/></g>
+        <g id="3" num="1"><map5 mna="c.w3x"/></g>
+        <g id="4" num="2"><map0 cmd="-x"/><map1 cmd="-y"/></g></mgroop>)");
+    Init_Game_Info();
+    korvath::GameInfo& game = *Catalog().GameList.at(1);
+    ASSERT_EQ(game.mapGroupCount, 4);
+    korvath::MapGroup& first = *game.mapGroups.at(1);
+    const korvath::MapGroup& second = *game.mapGroups.at(2);
+    const korvath::MapGroup& missing = *game.mapGroups.at(3);
+    EXPECT_EQ(*second.mna.at(1), QStringLiteral("b.w3x"));
+    EXPECT_EQ(*second.cmd.at(1), QStringLiteral("-x"));
+    EXPECT_EQ(second.dl1.at(1)->isNull(), QString::fromUtf8("").isNull());
+    ASSERT_EQ(missing.num, 1);
+    EXPECT_TRUE(missing.mna.at(1)->isNull());
+    EXPECT_TRUE(missing.dl1.at(1)->isNull());
+    EXPECT_EQ(game.mapGroups.at(4)->cmd.count(), 2);
+    EXPECT_EQ(*game.mapGroups.at(4)->cmd.at(2), QStringLiteral("-y"));
+    *first.cmd.at(1) = QStringLiteral("-changed");
+    *first.msi.at(1) = 5;
+    EXPECT_EQ(*second.cmd.at(1), QStringLiteral("-x"));
+    EXPECT_EQ(*second.msi.at(1), 0);
+}
+
+// Each list is the root's first child element of its name; later ones and
+// ones deeper down are not read.
+TEST_F(GameFile, EachListIsTheFirstOfItsNameUnderTheRoot) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<wrap><ip n="1"><ip1>10.0.0.9</ip1></ip><num n="3"/></wrap>
+        <r1 id="1"/><ip n="1"><ip1>10.0.0.1</ip1></ip><num n="1"/><r2 id="2"/>
+        <ip n="1"><ip1>10.0.0.2</ip1></ip><num n="2"/>
+        <auid num="1"><tp0>4</tp0></auid><auid num="1"><tp0>5</tp0></auid>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.ipCount, 1);
+    EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(game.roomCount, 1);
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{4}));
+}
+
 TEST_F(GameFile, TopRoomsReadEveryAttributeWithItsKind) {
     WriteGameList(1);
     WriteGameFile(1, R"(
@@ -280,6 +382,20 @@ TEST_F(GameFile, RepeatedRoomTextsFollowEachRoom) {
         EXPECT_EQ(room.signWeb, r == 5 ? QStringLiteral("http://sign") : QString()) << r;
         EXPECT_EQ(room.desc2, r == 5 ? QStringLiteral("x") : QString()) << r;
     }
+}
+
+// A room's map id is the decimal text of its group's first map id.
+TEST_F(GameFile, MapIdsAreWrittenInDecimal) {
+    const int16_t ids[] = {0, 7, -7, 10, 32767, -32768, 1000};
+    QByteArray file = "<mgroop count=\"7\">";
+    for (int g = 1; g <= 7; ++g)
+        file += "<g id=\"" + QByteArray::number(g) + "\" num=\"1\"><map0 mid=\"" + QByteArray::number(ids[g - 1]) + "\"/></g>";
+    file += "</mgroop><num n=\"7\"/>";
+    for (int r = 1; r <= 7; ++r) file += "<r" + QByteArray::number(r) + " mapid=\"" + QByteArray::number(r) + "\"/>";
+    WriteGameList(1);
+    WriteGameFile(1, file);
+    Init_Game_Info();
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(Game(1).Room(r)->mapid, QString::number(ids[r - 1])) << r;
 }
 
 TEST_F(GameFile, ARoomWithoutMapIdTakesTheFirstGroupWithIdZero) {

@@ -1,0 +1,126 @@
+#include "client/catalog/MapGroupReader.h"
+
+#include "client/catalog/CatalogAttributes.h"
+#include "client/catalog/CatalogText.h"
+#include "client/catalog/CatalogValues.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/RepeatedList.h"
+#include "client/support/NumberedElements.h"
+
+#include <array>
+#include <cstring>
+
+namespace korvath {
+namespace {
+
+using Element = clsOperXML::Element;
+
+// Texts and per-map lists that most map groups or maps of a file share (a
+// description, a command list, no download address): made once while they
+// repeat.
+struct MapGroupValues {
+    RepeatedText mdes;
+    RepeatedText dl1;
+    RepeatedText cmd;
+    RepeatedText md5;
+    RepeatedList<QString> caption;
+    RepeatedList<QString> mna;
+    RepeatedList<int32_t> msi;
+    RepeatedList<QString> dl1s;
+    RepeatedList<int16_t> mid;
+    RepeatedList<QString> cmds;
+    RepeatedList<QString> md5s;
+};
+
+// The attributes a map reads, from one walk over them: the first of each
+// name counts, as a look-up by name finds it, and a missing one reads "".
+enum MapAttribute { kDl1, kMsi, kMna, kMid, kCmd, kMd5, kMapAttributeCount };
+
+int MapAttributeOf(const char* name) {
+    // Every name a map reads has three letters.
+    if (name[0] == '\0' || name[1] == '\0' || name[2] == '\0' || name[3] != '\0') return -1;
+    const auto is = [name](const char* other) { return name[1] == other[1] && name[2] == other[2]; };
+    switch (name[0]) {
+    case 'c': return is("cmd") ? kCmd : -1;
+    case 'd': return is("dl1") ? kDl1 : -1;
+    case 'm': return is("mna") ? kMna : is("msi") ? kMsi : is("mid") ? kMid : is("md5") ? kMd5 : -1;
+    default: return -1;
+    }
+}
+
+// MapCaption of the map file name `mna`, whose UTF-8 form is `bytes`: the
+// usual name, with one ".w3x" at its end and nothing else to remove or trim
+// (as its bytes show), is the name without those four characters.
+QString CaptionOf(const char* bytes, const QString& mna) {
+    const std::size_t length = std::strlen(bytes);
+    const char* suffix = std::strstr(bytes, ".w3x");
+    const bool plain = length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ' &&
+                       !std::strchr(bytes, '_') && !std::strstr(bytes, "DotA");
+    return plain ? mna.first(mna.size() - 4) : MapCaption(mna);
+}
+
+std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
+    std::array<const char*, kMapAttributeCount> values{};
+    for (const pugi::xml_attribute attribute : map.attributes()) {
+        const int which = MapAttributeOf(attribute.name());
+        if (which >= 0 && !values[which]) values[which] = attribute.value();
+    }
+    for (const char*& value : values) value = value ? value : "";
+    return values;
+}
+
+void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
+    const pugi::xml_node node = element.node();
+    ReadNumberValue(node.attribute("id").value(), group.id);
+    group.mdes = v.mdes.Of(node.attribute("mdes").value());
+    int16_t claimed = 0;
+    ReadWholeValue(node.attribute("num").value(), claimed);
+    const NumberedElements maps(element, "map", claimed, 0);
+    group.num = static_cast<int16_t>(maps.count());
+    if (group.num < 1) return;
+    for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
+    v.msi.Start(group.num);
+    v.mid.Start(group.num);
+    for (int32_t m = 1; m <= group.num; ++m) {
+        const Element map = maps.at(m);
+        if (!map) continue;
+        const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
+        v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
+        ReadWholeValue(a[kMsi], v.msi.at(m));
+        v.mna.at(m) = QString::fromUtf8(a[kMna]);
+        v.caption.at(m) = CaptionOf(a[kMna], v.mna.at(m));
+        ReadWholeValue(a[kMid], v.mid.at(m));
+        v.cmds.at(m) = v.cmd.Of(a[kCmd]);
+        v.md5s.at(m) = v.md5.Of(a[kMd5]);
+    }
+    group.caption = v.caption.Take();
+    group.mna = v.mna.Take();
+    group.msi = v.msi.Take();
+    group.dl1 = v.dl1s.Take();
+    group.mid = v.mid.Take();
+    group.cmd = v.cmds.Take();
+    group.md5 = v.md5s.Take();
+}
+
+}  // namespace
+
+void ReadMapGroups(const clsOperXML& xml, const clsOperXML::Element& groups, GameInfo& game) {
+    if (!groups) return;
+    int16_t claimed = 0;
+    ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
+    if (claimed < 1) return;
+    // Groups are taken by node position; a position that holds no element
+    // (a comment, say) is an empty group. There are no more groups than nodes.
+    int32_t held = 0;
+    for (pugi::xml_node child = groups.node().first_child(); child && held < claimed; child = child.next_sibling()) ++held;
+    game.mapGroupCount = static_cast<int16_t>(held);
+    if (game.mapGroupCount < 1) return;
+    game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
+    MapGroupValues values;
+    pugi::xml_node child = groups.node().first_child();
+    for (int32_t g = 1; g <= held; ++g, child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
+    }
+}
+
+}  // namespace korvath
