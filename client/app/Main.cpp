@@ -6,6 +6,8 @@
 #include "client/shell/TrayIconMouse.h"
 #include "client/ui/WindowRegistry.h"
 
+#include "client/catalog/GameTable.h"
+#include "client/catalog/pingapi/PingService.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/GameStart.h"
@@ -148,13 +150,16 @@ void InstallRoomChatServices() {
 
 // The skinned windows' reach above the UI kit: the main window comes forward
 // with an activated table window, it answers the tray icon, and the message
-// boxes ask about War3's window and the match queue.
+// boxes ask about War3's window and the match queue; a measured delay and
+// the shut entering box reach the catalogue.
 void InstallSkinnedWindowCalls() {
     UiKitCalls calls;
     calls.activated = [](QWidget* window) { SetForeGround(window); };
     calls.trayMouse = TrayIconMouse;
     calls.war3InFront = IsWar3Foreground;
     calls.inMatchQueue = [] { return GameStart().MatchQueueState != 0; };
+    calls.pingResult = UpdatePing;
+    calls.enteringBoxShut = [] { Catalog().EnterRoomState = 0; };
     InstallUiKitCalls(std::move(calls));
 }
 

@@ -1,6 +1,5 @@
 #include "client/ui/widgets/SubFormProc.h"
 
-#include "client/catalog/pingapi/PingService.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/ui/WindowMessages.h"
@@ -66,7 +65,7 @@ void PingResult(intptr_t wParam, intptr_t lParam) {
     int32_t ms = static_cast<int32_t>(lParam);
     if (ms == -1) ms = 300;
     WriteLog(QStringLiteral("pingval come ip = %1  val = %2").arg(static_cast<int32_t>(wParam)).arg(ms));
-    UpdatePing(static_cast<uint32_t>(wParam), ms);
+    CallInstalled(UiKitWindows().pingResult, "pingResult", static_cast<uint32_t>(wParam), ms);
 }
 
 }  // namespace

@@ -25,13 +25,20 @@ struct UiKitCalls {
     // Whether the user waits in the match queue: the game-start box counts
     // down only then.
     std::function<bool()> inMatchQueue;
+    // A server's delay in ms as the ping port reported it: the catalogue
+    // keeps it for the room lists.
+    std::function<void(uint32_t ip, int32_t ms)> pingResult;
+    // The entering-a-room box shut: the entry stops waiting for its room.
+    std::function<void()> enteringBoxShut;
 
     // The members, for the check that the program installs each.
     static constexpr auto Members() {
         return std::tuple{CallMember{"activated", &UiKitCalls::activated},
                           CallMember{"trayMouse", &UiKitCalls::trayMouse},
                           CallMember{"war3InFront", &UiKitCalls::war3InFront},
-                          CallMember{"inMatchQueue", &UiKitCalls::inMatchQueue}};
+                          CallMember{"inMatchQueue", &UiKitCalls::inMatchQueue},
+                          CallMember{"pingResult", &UiKitCalls::pingResult},
+                          CallMember{"enteringBoxShut", &UiKitCalls::enteringBoxShut}};
     }
 };
 

@@ -1,6 +1,5 @@
 #include "client/ui/widgets/frmMsgBox.h"
 
-#include "client/catalog/GameTable.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/ui/UiRound.h"
@@ -203,7 +202,7 @@ void frmMsgBox::UnLockFrame() {
 }
 
 void frmMsgBox::ShutDown() {
-    if (mmType == 1) Catalog().EnterRoomState = 0;
+    if (mmType == 1) CallInstalled(UiKitWindows().enteringBoxShut, "enteringBoxShut");
     UnLockFrame();
     TimerCounter.stop();
     mbLocked = false;

@@ -1,7 +1,7 @@
-#include "client/catalog/GameTable.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/PingResultPort.h"
 #include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitCalls.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QApplication>
@@ -20,6 +20,10 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
     int argc = 1;
     char name[] = "client_ui_lifetime_tests";
     char* argv[] = {name, nullptr};
+    QList<int32_t> pings;
+    UiKitCalls calls;
+    calls.pingResult = [&pings](uint32_t, int32_t ms) { pings << ms; };
+    InstallUiKitCalls(std::move(calls));
     for (int run = 1; run <= 2; ++run) {
         auto app = std::make_unique<QApplication>(argc, argv);
         const QObjectList before = app->children();
@@ -29,11 +33,6 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
             ProgramWindows() = {};
             ProgramWindows().Forms[QStringLiteral("frmmain")] = &main;
             ProgramWindows().FormOpen[QStringLiteral("frmmain")] = true;
-            Catalog() = {};
-            GameInfo game;
-            game.ipCount = 1;
-            game.ipValue.append(0x0100007F);
-            Catalog().GameList.append(game);
 
             SubFormClass(QStringLiteral("frmmain"), &main);
             for (QObject* child : app->children()) {
@@ -43,7 +42,7 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
 
             PingResultPort::Post(0x0100007F, 40 + run);
             QCoreApplication::processEvents();
-            EXPECT_EQ(Catalog().GameList.at(1)->ping.value(1), 40 + run) << "run " << run;
+            EXPECT_EQ(pings.value(run - 1), 40 + run) << "run " << run;
             UnSubAllForms();
         }
         app.reset();
@@ -51,9 +50,10 @@ TEST(AppLifetime, TheKitsObjectsEndWithTheApplicationAndComeBackWithTheNext) {
         // With no application the port is closed: a late result goes nowhere.
         PingResultPort::Post(0x0100007F, 1);
     }
+    EXPECT_EQ(pings.size(), 2);
+    InstallUiKitCalls({});
     UiKit() = {};
     ProgramWindows() = {};
-    Catalog() = {};
 }
 
 }  // namespace

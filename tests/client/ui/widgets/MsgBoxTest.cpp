@@ -1,6 +1,5 @@
 #include "Screenshot.h"
 #include "TestApp.h"
-#include "client/catalog/GameTable.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
@@ -27,10 +26,10 @@ protected:
         test::WindowTestApp();
         UiKit() = {};
         ProgramWindows() = {};
-        Catalog() = {};
         UiKitCalls calls;
         calls.war3InFront = [] { return false; };
         calls.inMatchQueue = [this] { return inMatchQueue; };
+        calls.enteringBoxShut = [this] { ++enteringBoxesShut; };
         InstallUiKitCalls(std::move(calls));
         SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         main.resize(1024, 724);
@@ -66,6 +65,7 @@ protected:
     QWidget main;
     QStringList notices;
     bool inMatchQueue = false;
+    int enteringBoxesShut = 0;
 };
 
 TEST_F(MsgBoxTest, FixedKindsHaveTheirSlotsAndOtherKindsShareBoxesByText) {
@@ -232,22 +232,20 @@ TEST_F(MsgBoxTest, AnActionThatReleasesThePoolFromItsOwnBoxLeavesTheBoxUntilItsE
     EXPECT_EQ(MsgBoxAt(1), nullptr);
 }
 
-TEST_F(MsgBoxTest, ClosingTheEnteringBoxResetsTheEnterStateAndUnlocksItsOwner) {
+TEST_F(MsgBoxTest, ClosingTheEnteringBoxEndsTheEntryAndUnlocksItsOwner) {
     CreateSpecialMB();
     QWidget page(&main);
-    Catalog().EnterRoomState = 2;
     MessageBox(QStringLiteral("正在进入房间......"), 1, 1, QStringLiteral("0"), QString(), 0, &page);
     EXPECT_FALSE(page.isEnabled());
     Box(1).ShutDown();
-    EXPECT_EQ(Catalog().EnterRoomState, 0);
+    EXPECT_EQ(enteringBoxesShut, 1);
     EXPECT_TRUE(page.isEnabled());
 
-    // Closing the queue box leaves the enter state alone; the main window is never disabled.
-    Catalog().EnterRoomState = 2;
+    // Closing the queue box leaves the entry alone; the main window is never disabled.
     MessageBox(QStringLiteral("正在进行配队,请稍候..."), 2, 1, QStringLiteral("0"), QString(), 0, &main);
     EXPECT_TRUE(main.isEnabled());
     Box(2).ShutDown();
-    EXPECT_EQ(Catalog().EnterRoomState, 2);
+    EXPECT_EQ(enteringBoxesShut, 1);
 }
 
 TEST_F(MsgBoxTest, DisplayOnAShownBoxKeepsItsPlaceAndStacking) {

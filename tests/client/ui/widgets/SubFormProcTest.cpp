@@ -42,6 +42,7 @@ protected:
         calls.trayMouse = [this](QWidget* window, intptr_t mouseMessage) {
             trayMice << QStringLiteral("%1 %2").arg(window->objectName()).arg(mouseMessage, 0, 16);
         };
+        calls.pingResult = UpdatePing;  // as the program installs it
         InstallUiKitCalls(std::move(calls));
         SetLogSink([this](const QString& line) { log << line; });
     }
