@@ -19,6 +19,7 @@
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/war3/War3StartRecord.h"
 #include "WindowTestApp.h"
 #include "platform/web/ScriptedWebBrowser.h"
 
@@ -33,7 +34,28 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <csignal>
+
 namespace korvath::road {
+namespace {
+
+// A stretch that fails before it ends the War3 it started would leave that
+// process running, and every later start on the machine would refuse with
+// "War3 already runs": the stretch's own War3s end with it.
+void EndWar3sOfTheStretch() {
+    for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
+        const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly)) continue;
+        const QByteArray program = commandLine.readAll().split('\0').value(0);
+        if (!program.toLower().endsWith("war3.exe")) continue;
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
+            << "War3 " << pid << " did not end";
+    }
+}
+
+}  // namespace
 
 QList<QStringList> Fields(const testkit::LinkServer& server, int cmdType) {
     QList<QStringList> fields;
@@ -122,6 +144,7 @@ void Road::TearDown() {
     chat_ = nullptr;
     logins_ = nullptr;
     platform_.reset();
+    EndWar3sOfTheStretch();
     ReleaseStartup();
     SetSystemMessageBoxHandler(nullptr);
     SetProgramEndHook(nullptr);
