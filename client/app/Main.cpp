@@ -58,7 +58,7 @@
 #include "client/video/StartRecord.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/video/VideoLibrary.h"
-#include "client/video/VideoPageWindowBinding.h"
+#include "client/app/VideoPageWindowBinding.h"
 #include "client/video/VideoReplies.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "platform/dunmere/DunmereLibrary.h"

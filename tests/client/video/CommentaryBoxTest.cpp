@@ -13,7 +13,7 @@
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"
 #include "client/video/VideoPageCalls.h"
-#include "client/video/VideoPageWindowBinding.h"
+#include "client/app/VideoPageWindowBinding.h"
 #include "client/video/VideoReplies.h"
 #include "client/video/frmVideoRoom.h"
 #include "testkit/room/SampleRoom.h"

@@ -13,7 +13,7 @@
 #include "client/video/VideoInfos.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/video/VideoPageCalls.h"
-#include "client/video/VideoPageWindowBinding.h"
+#include "client/app/VideoPageWindowBinding.h"
 #include "client/video/VideoReplies.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/video/frmVideoRoom.h"

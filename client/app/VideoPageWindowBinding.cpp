@@ -1,4 +1,4 @@
-#include "client/video/VideoPageWindowBinding.h"
+#include "client/app/VideoPageWindowBinding.h"
 
 #include "client/lobby/frmHostList.h"
 #include "client/video/VideoPageCalls.h"
