@@ -4,6 +4,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/ui/SkinPalette.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/HostedPanel.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QImage>
@@ -24,15 +25,7 @@ SlotPanel::~SlotPanel() {
 }
 
 void SlotPanel::Display(QWidget* obj, int x_parent, int y_parent) {
-    if (!obj) return;
-    if (container_ != obj) {
-        container_ = obj;
-        setParent(obj);
-    }
-    if (isHidden()) show();
-    move(0, 0);
-    obj->move(x_parent, y_parent);
-    if (obj->isHidden()) obj->show();
+    ShowHostedPanel(*this, container_, obj, x_parent, y_parent);
 }
 
 void SlotPanel::ShutDown() {

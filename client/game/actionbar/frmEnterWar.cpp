@@ -4,6 +4,7 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/HostedPanel.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -120,15 +121,7 @@ void frmEnterWar::Mirror() {
 }
 
 void frmEnterWar::Display(QWidget* obj, int x_parent, int y_parent) {
-    if (!obj) return;
-    if (container_ != obj) {
-        container_ = obj;
-        setParent(obj);
-    }
-    if (isHidden()) show();
-    move(0, 0);
-    obj->move(x_parent, y_parent);
-    if (obj->isHidden()) obj->show();
+    ShowHostedPanel(*this, container_, obj, x_parent, y_parent);
 }
 
 void frmEnterWar::ShutDown() {
