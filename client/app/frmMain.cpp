@@ -453,10 +453,13 @@ void frmMain::SetPageAreaShown(bool shown) {
     if (!shown) return;
     picbg->raise();
     // The windows shown inside the main window (settings, friends, boxes)
-    // stay above the page; under it only their edges would show.
-    for (const QPointer<QObject>& form : ProgramWindows().Forms) {
-        auto* window = qobject_cast<QWidget*>(form.data());
-        if (window && window->parentWidget() == this && window != picbg && window->isVisible()) window->raise();
+    // stay above the page; under it only their edges would show. They come
+    // up from the lowest, so that they keep their order among themselves.
+    const WindowRegistry& windows = ProgramWindows();
+    const QObjectList stacking = children();
+    for (QObject* child : stacking) {
+        auto* window = qobject_cast<QWidget*>(child);
+        if (window && window != picbg && window->isVisible() && !windows.Forms.key(window).isEmpty()) window->raise();
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <memory>
+#include <vector>
 
 namespace korvath::test {
 namespace {
@@ -50,6 +52,23 @@ TEST_F(MainWindowGeometryTest, ADragAboveTheScreenEndsAtTheTopOnly) {
     EXPECT_EQ(frm->pos(), QPoint(-52, -40)) << "the window follows the mouse";
     SendMouse(*frm, QEvent::MouseButtonRelease, local, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(frm->pos(), QPoint(-52, 1)) << "only the top is corrected, to 15 twips";
+}
+
+TEST_F(MainWindowGeometryTest, WindowsInsideComeAboveThePageInTheOrderTheyStood) {
+    LoadAndShow();
+    std::vector<std::unique_ptr<QWidget>> inside;
+    for (int i = 0; i < 8; ++i) {
+        inside.push_back(std::make_unique<QWidget>(frm.get()));
+        ProgramWindows().Forms.insert(QStringLiteral("inside%1").arg(i), inside.back().get());
+        inside.back()->show();
+    }
+    frm->SetPageAreaShown(true);
+    const QObjectList stacking = frm->children();
+    for (size_t i = 0; i < inside.size(); ++i) {
+        EXPECT_GT(stacking.indexOf(inside[i].get()), stacking.indexOf(frm->picbg)) << i;
+        if (i > 0) EXPECT_GT(stacking.indexOf(inside[i].get()), stacking.indexOf(inside[i - 1].get())) << i;
+    }
+    for (int i = 0; i < 8; ++i) ProgramWindows().Forms.remove(QStringLiteral("inside%1").arg(i));
 }
 
 // Counts the left releases a control gets: its clicks.
