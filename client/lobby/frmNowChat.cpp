@@ -81,6 +81,9 @@ frmNowChat::frmNowChat() : SlotPanel(QLatin1String(kFormName), QSize(499, 177), 
         ibtnRoomVoice[i]->SetMouseOutPicSized(Skin(QLatin1String(voicePictures[i])));
         connect(ibtnRoomVoice[i], &iButton::Click, this, [this, i] { ibtnRoomVoice_Click(i); });
     }
+    // Each stop button shares its start button's place and shows once that is clicked.
+    ibtnRoomVoice[1]->hide();
+    ibtnRoomVoice[3]->hide();
 
     PictureFrame = new QWidget(this);
     PictureFrame->setGeometry(168, 72, 225, 81);

@@ -53,12 +53,20 @@ TEST(RoomChatPanel, LinesFacesInputAndVoiceButtons) {
     SetRoomVoiceCalls({[&library]() -> RoomVoiceLibraryApi* { return &library; }, [](bool) {}});
 
     auto* panel = new frmNowChat();
+    // Each pair shares its place: only the start buttons show before any switch.
+    const auto shownVoiceButtons = [panel] {
+        QList<int> shown;
+        for (int i = 0; i < 4; ++i) {
+            if (panel->ibtnRoomVoice[i]->isVisibleTo(panel)) shown << i;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownVoiceButtons(), (QList<int>{0, 2}));
     QWidget slot;
     slot.resize(499, 177);
     panel->Display(&slot, 3, 340);
     EXPECT_EQ(library.calls, 1);  // listening switched on
-    EXPECT_FALSE(panel->ibtnRoomVoice[2]->isVisibleTo(panel));
-    EXPECT_TRUE(panel->ibtnRoomVoice[3]->isVisibleTo(panel));
+    EXPECT_EQ(shownVoiceButtons(), (QList<int>{0, 3}));
 
     frmNowChat::InstallRoomChatPanel();
     RoomChatPanel().gameLine = [](int32_t, const QByteArray&) {};
