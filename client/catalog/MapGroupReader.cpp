@@ -69,15 +69,58 @@ std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
     return values;
 }
 
+// A group's own attributes, from one walk over them: the first of each name
+// counts, and a missing one reads "".
+struct GroupAttributes {
+    const char* id = nullptr;
+    const char* mdes = nullptr;
+    const char* num = nullptr;
+};
+
+GroupAttributes GroupAttributesOf(pugi::xml_node group) {
+    GroupAttributes values;
+    for (const pugi::xml_attribute attribute : group.attributes()) {
+        const char* name = attribute.name();
+        const char** value = std::strcmp(name, "id") == 0     ? &values.id
+                             : std::strcmp(name, "mdes") == 0 ? &values.mdes
+                             : std::strcmp(name, "num") == 0  ? &values.num
+                                                              : nullptr;
+        if (value && !*value) *value = attribute.value();
+    }
+    for (const char** value : {&values.id, &values.mdes, &values.num}) *value = *value ? *value : "";
+    return values;
+}
+
+// The lists of a group whose one map is `map`, each made straight from its
+// value: most groups of a large file hold one map.
+void ReadOneMap(pugi::xml_node map, MapGroup& group, MapGroupValues& v) {
+    const std::array<const char*, kMapAttributeCount> a = MapAttributes(map);
+    QString mna = QString::fromUtf8(a[kMna]);
+    group.caption = v.caption.TakeOne(CaptionOf(a[kMna], mna));
+    group.mna = v.mna.TakeOne(std::move(mna));
+    int32_t msi = 0;
+    ReadWholeValue(a[kMsi], msi);
+    group.msi = v.msi.TakeOne(msi);
+    group.dl1 = v.dl1s.TakeOne(v.dl1.Of(a[kDl1]));
+    int16_t mid = 0;
+    ReadWholeValue(a[kMid], mid);
+    group.mid = v.mid.TakeOne(mid);
+    group.cmd = v.cmds.TakeOne(v.cmd.Of(a[kCmd]));
+    group.md5 = v.md5s.TakeOne(v.md5.Of(a[kMd5]));
+}
+
 void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
-    const pugi::xml_node node = element.node();
-    ReadNumberValue(node.attribute("id").value(), group.id);
-    group.mdes = v.mdes.Of(node.attribute("mdes").value());
+    const GroupAttributes attributes = GroupAttributesOf(element.node());
+    ReadNumberValue(attributes.id, group.id);
+    group.mdes = v.mdes.Of(attributes.mdes);
     int16_t claimed = 0;
-    ReadWholeValue(node.attribute("num").value(), claimed);
+    ReadWholeValue(attributes.num, claimed);
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
+    if (group.num == 1) {
+        if (const Element map = maps.at(1)) return ReadOneMap(map.node(), group, v);
+    }
     for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
     v.msi.Start(group.num);
     v.mid.Start(group.num);

@@ -36,18 +36,20 @@ NumberedElements::NumberedElements(const clsOperXML::Element& parent, const char
     for (pugi::xml_node child = parent.node().first_child(); child && held < claimed; child = child.next_sibling()) {
         if (numberOf(child) >= 0) ++held;
     }
-    nodes_.resize(static_cast<size_t>(held));
+    count_ = held;
+    if (held > 1) nodes_.resize(static_cast<size_t>(held));
+    pugi::xml_node* places = held > 1 ? nodes_.data() : &single_;
     for (pugi::xml_node child = parent.node().first_child(); child && held > 0; child = child.next_sibling()) {
         const int64_t position = numberOf(child) - firstNumber + 1;
         if (position < 1 || position > held) continue;
-        pugi::xml_node& slot = nodes_[static_cast<size_t>(position) - 1];
+        pugi::xml_node& slot = places[position - 1];
         if (!slot) slot = child;
     }
 }
 
 clsOperXML::Element NumberedElements::at(int32_t position) const {
     if (position < 1 || position > count()) return {};
-    return parent_.Sibling(nodes_[static_cast<size_t>(position) - 1]);
+    return parent_.Sibling(count_ > 1 ? nodes_[static_cast<size_t>(position) - 1] : single_);
 }
 
 }  // namespace korvath
