@@ -50,12 +50,21 @@ int MapAttributeOf(const char* name) {
 
 // MapCaption of the map file name `mna`, whose UTF-8 form is `bytes`: the
 // usual name, with one ".w3x" at its end and nothing else to remove or trim
-// (as its bytes show), is the name without those four characters.
+// (as its bytes, read in one pass, show), is the name without those four
+// characters.
 QString CaptionOf(const char* bytes, const QString& mna) {
-    const std::size_t length = std::strlen(bytes);
-    const char* suffix = std::strstr(bytes, ".w3x");
-    const bool plain = length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ' &&
-                       !std::strchr(bytes, '_') && !std::strstr(bytes, "DotA");
+    std::size_t length = 0;
+    bool marked = false;  // an '_' or "DotA", which MapCaption changes
+    const char* suffix = nullptr;  // the first ".w3x"
+    for (const char* c = bytes; *c != '\0'; ++c, ++length) {
+        if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
+            marked = true;
+        } else if (*c == '.' && !suffix && c[1] == 'w' && c[2] == '3' && c[3] == 'x') {
+            suffix = c;
+        }
+    }
+    const bool plain =
+        !marked && length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ';
     return plain ? mna.first(mna.size() - 4) : MapCaption(mna);
 }
 
@@ -81,10 +90,10 @@ GroupAttributes GroupAttributesOf(pugi::xml_node group) {
     GroupAttributes values;
     for (const pugi::xml_attribute attribute : group.attributes()) {
         const char* name = attribute.name();
-        const char** value = std::strcmp(name, "id") == 0     ? &values.id
-                             : std::strcmp(name, "mdes") == 0 ? &values.mdes
-                             : std::strcmp(name, "num") == 0  ? &values.num
-                                                              : nullptr;
+        const char** value = SameText(name, "id")     ? &values.id
+                             : SameText(name, "mdes") ? &values.mdes
+                             : SameText(name, "num")  ? &values.num
+                                                      : nullptr;
         if (value && !*value) *value = attribute.value();
     }
     for (const char** value : {&values.id, &values.mdes, &values.num}) *value = *value ? *value : "";

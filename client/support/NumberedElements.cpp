@@ -11,7 +11,10 @@ constexpr int64_t kBeyondAnyCount = int64_t{1} << 32;
 // a leading zero ("0" itself is one), numbers past any count read as
 // kBeyondAnyCount; -1 for any other name.
 int64_t NumberAfter(const char* name, const char* prefix, size_t prefixLength) {
-    if (std::strncmp(name, prefix, prefixLength) != 0) return -1;
+    // Letter by letter: a prefix is a letter or two, shorter than a call.
+    for (size_t k = 0; k < prefixLength; ++k) {
+        if (name[k] != prefix[k]) return -1;
+    }
     const char* digits = name + prefixLength;
     if (digits[0] < '0' || digits[0] > '9' || (digits[0] == '0' && digits[1] != '\0')) return -1;
     int64_t number = 0;
