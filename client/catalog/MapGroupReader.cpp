@@ -48,24 +48,42 @@ int MapAttributeOf(const char* name) {
     }
 }
 
-// MapCaption of the map file name `mna`, whose UTF-8 form is `bytes`: the
-// usual name, with one ".w3x" at its end and nothing else to remove or trim
-// (as its bytes, read in one pass, show), is the name without those four
-// characters.
-QString CaptionOf(const char* bytes, const QString& mna) {
+// A map's file name and its caption (MapCaption of the name) from the name's
+// UTF-8 bytes, read in one pass. A plain ASCII name is widened in place,
+// cheaper than the general conversion; the usual name, with one ".w3x" at its
+// end and nothing else to remove or trim, has the name without those four
+// characters for its caption.
+struct MapName {
+    QString mna;
+    QString caption;
+};
+
+MapName MapNameOf(const char* bytes) {
     std::size_t length = 0;
-    bool marked = false;  // an '_' or "DotA", which MapCaption changes
+    bool ascii = true;
+    bool marked = false;           // an '_' or "DotA", which MapCaption changes
     const char* suffix = nullptr;  // the first ".w3x"
     for (const char* c = bytes; *c != '\0'; ++c, ++length) {
-        if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            ascii = false;
+        } else if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
             marked = true;
         } else if (*c == '.' && !suffix && c[1] == 'w' && c[2] == '3' && c[3] == 'x') {
             suffix = c;
         }
     }
+    MapName name;
+    if (ascii && length > 0) {
+        name.mna = QString(static_cast<qsizetype>(length), Qt::Uninitialized);
+        QChar* out = name.mna.data();
+        for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(bytes[k]);
+    } else {
+        name.mna = QString::fromUtf8(bytes);
+    }
     const bool plain =
         !marked && length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ';
-    return plain ? mna.first(mna.size() - 4) : MapCaption(mna);
+    name.caption = plain ? name.mna.first(name.mna.size() - 4) : MapCaption(name.mna);
+    return name;
 }
 
 std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
@@ -104,9 +122,9 @@ GroupAttributes GroupAttributesOf(pugi::xml_node group) {
 // value: most groups of a large file hold one map.
 void ReadOneMap(pugi::xml_node map, MapGroup& group, MapGroupValues& v) {
     const std::array<const char*, kMapAttributeCount> a = MapAttributes(map);
-    QString mna = QString::fromUtf8(a[kMna]);
-    group.caption = v.caption.TakeOne(CaptionOf(a[kMna], mna));
-    group.mna = v.mna.TakeOne(std::move(mna));
+    MapName name = MapNameOf(a[kMna]);
+    group.caption = v.caption.TakeOne(std::move(name.caption));
+    group.mna = v.mna.TakeOne(std::move(name.mna));
     int32_t msi = 0;
     ReadWholeValue(a[kMsi], msi);
     group.msi = v.msi.TakeOne(msi);
@@ -139,8 +157,9 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
         const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
         v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
         ReadWholeValue(a[kMsi], v.msi.at(m));
-        v.mna.at(m) = QString::fromUtf8(a[kMna]);
-        v.caption.at(m) = CaptionOf(a[kMna], v.mna.at(m));
+        MapName name = MapNameOf(a[kMna]);
+        v.mna.at(m) = std::move(name.mna);
+        v.caption.at(m) = std::move(name.caption);
         ReadWholeValue(a[kMid], v.mid.at(m));
         v.cmds.at(m) = v.cmd.Of(a[kCmd]);
         v.md5s.at(m) = v.md5.Of(a[kMd5]);
