@@ -88,7 +88,8 @@ MapName MapNameOf(const char* bytes) {
 
 std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
     std::array<const char*, kMapAttributeCount> values{};
-    for (const pugi::xml_attribute attribute : map.attributes()) {
+    for (pugi::xml_attribute attribute = map.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
         const int which = MapAttributeOf(attribute.name());
         if (which >= 0 && !values[which]) values[which] = attribute.value();
     }
@@ -106,7 +107,8 @@ struct GroupAttributes {
 
 GroupAttributes GroupAttributesOf(pugi::xml_node group) {
     GroupAttributes values;
-    for (const pugi::xml_attribute attribute : group.attributes()) {
+    for (pugi::xml_attribute attribute = group.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
         const char** value = SameText(name, "id")     ? &values.id
                              : SameText(name, "mdes") ? &values.mdes

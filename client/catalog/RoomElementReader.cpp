@@ -40,7 +40,8 @@ public:
     explicit RoomAttributes(const clsOperXML::Element& element) : texts_(LastTexts()) {
         values_.fill("");
         std::array<bool, kAttributeCount> seen{};
-        for (const pugi::xml_attribute attribute : element.node().attributes()) {
+        for (pugi::xml_attribute attribute = element.node().first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const int which = RoomAttributeOf(attribute.name());
             if (which < 0 || seen[which]) continue;
             seen[which] = true;
