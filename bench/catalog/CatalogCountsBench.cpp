@@ -128,8 +128,14 @@ bool Loaded(benchmark::State& state) {
     return true;
 }
 
+// Each side of a comparison runs once untimed before it is timed. The first
+// pass of a process meets fresh pages, which cost this machine several times
+// the work on them; and a first pass over half a second would be the only
+// iteration timed.
 void Load(benchmark::State& state, CatalogueFolder& folder) {
     platform::SetProgramFolder(folder.dir.path());
+    korvath::Catalog() = {};
+    korvath::Init_Game_Info();
     for (auto _ : state) {
         state.PauseTiming();
         korvath::Catalog() = {};
@@ -152,12 +158,14 @@ void BM_DenseLoad(benchmark::State& state, DenseList list) { Load(state, Dense(l
 
 void BM_DenseBareConvertAndParse(benchmark::State& state, DenseList list) {
     bench::BareXmlParse bare;
-    for (auto _ : state) {
+    const auto parseAll = [&] {
         for (const QString& path : Dense(list).files) {
             pugi::xml_document doc;
             benchmark::DoNotOptimize(bare.Parse(path, doc));
         }
-    }
+    };
+    parseAll();
+    for (auto _ : state) parseAll();
 }
 
 constexpr std::pair<DenseList, const char*> kDenseLists[] = {

@@ -70,6 +70,17 @@ void ReadWholeValue(const char* text, T& field) {
     if (*text != '\0' && !StorePlainDigits(text, field)) AssignWholeNumber(field, QString::fromUtf8(text));
 }
 
+// Whether two NUL-terminated texts are the same, compared letter by letter in
+// place: attribute names and repeated values are a few letters long, and a
+// catalogue compares hundreds of thousands of them, each cheaper than a call.
+inline bool SameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 // One text made once for as long as the same bytes come again, and shared
 // by every record that holds it instead of a copy in each. A missing value
 // ("") comes between the others so often (a room without a name between two
@@ -78,7 +89,7 @@ class RepeatedText {
 public:
     const QString& Of(const char* bytes) {
         Last& last = *bytes == '\0' ? empty_ : last_;
-        if (!last.made || last.bytes != bytes) {
+        if (!last.made || !SameText(last.bytes.c_str(), bytes)) {
             last.bytes = bytes;
             last.text = QString::fromUtf8(bytes);
             last.made = true;

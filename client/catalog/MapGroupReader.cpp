@@ -48,20 +48,48 @@ int MapAttributeOf(const char* name) {
     }
 }
 
-// MapCaption of the map file name `mna`, whose UTF-8 form is `bytes`: the
-// usual name, with one ".w3x" at its end and nothing else to remove or trim
-// (as its bytes show), is the name without those four characters.
-QString CaptionOf(const char* bytes, const QString& mna) {
-    const std::size_t length = std::strlen(bytes);
-    const char* suffix = std::strstr(bytes, ".w3x");
-    const bool plain = length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ' &&
-                       !std::strchr(bytes, '_') && !std::strstr(bytes, "DotA");
-    return plain ? mna.first(mna.size() - 4) : MapCaption(mna);
+// A map's file name and its caption (MapCaption of the name) from the name's
+// UTF-8 bytes, read in one pass. A plain ASCII name is widened in place,
+// cheaper than the general conversion; the usual name, with one ".w3x" at its
+// end and nothing else to remove or trim, has the name without those four
+// characters for its caption.
+struct MapName {
+    QString mna;
+    QString caption;
+};
+
+MapName MapNameOf(const char* bytes) {
+    std::size_t length = 0;
+    bool ascii = true;
+    bool marked = false;           // an '_' or "DotA", which MapCaption changes
+    const char* suffix = nullptr;  // the first ".w3x"
+    for (const char* c = bytes; *c != '\0'; ++c, ++length) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            ascii = false;
+        } else if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
+            marked = true;
+        } else if (*c == '.' && !suffix && c[1] == 'w' && c[2] == '3' && c[3] == 'x') {
+            suffix = c;
+        }
+    }
+    MapName name;
+    if (ascii && length > 0) {
+        name.mna = QString(static_cast<qsizetype>(length), Qt::Uninitialized);
+        QChar* out = name.mna.data();
+        for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(bytes[k]);
+    } else {
+        name.mna = QString::fromUtf8(bytes);
+    }
+    const bool plain =
+        !marked && length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ';
+    name.caption = plain ? name.mna.first(name.mna.size() - 4) : MapCaption(name.mna);
+    return name;
 }
 
 std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
     std::array<const char*, kMapAttributeCount> values{};
-    for (const pugi::xml_attribute attribute : map.attributes()) {
+    for (pugi::xml_attribute attribute = map.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
         const int which = MapAttributeOf(attribute.name());
         if (which >= 0 && !values[which]) values[which] = attribute.value();
     }
@@ -69,15 +97,59 @@ std::array<const char*, kMapAttributeCount> MapAttributes(pugi::xml_node map) {
     return values;
 }
 
+// A group's own attributes, from one walk over them: the first of each name
+// counts, and a missing one reads "".
+struct GroupAttributes {
+    const char* id = nullptr;
+    const char* mdes = nullptr;
+    const char* num = nullptr;
+};
+
+GroupAttributes GroupAttributesOf(pugi::xml_node group) {
+    GroupAttributes values;
+    for (pugi::xml_attribute attribute = group.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        const char** value = SameText(name, "id")     ? &values.id
+                             : SameText(name, "mdes") ? &values.mdes
+                             : SameText(name, "num")  ? &values.num
+                                                      : nullptr;
+        if (value && !*value) *value = attribute.value();
+    }
+    for (const char** value : {&values.id, &values.mdes, &values.num}) *value = *value ? *value : "";
+    return values;
+}
+
+// The lists of a group whose one map is `map`, each made straight from its
+// value: most groups of a large file hold one map.
+void ReadOneMap(pugi::xml_node map, MapGroup& group, MapGroupValues& v) {
+    const std::array<const char*, kMapAttributeCount> a = MapAttributes(map);
+    MapName name = MapNameOf(a[kMna]);
+    group.caption = v.caption.TakeOne(std::move(name.caption));
+    group.mna = v.mna.TakeOne(std::move(name.mna));
+    int32_t msi = 0;
+    ReadWholeValue(a[kMsi], msi);
+    group.msi = v.msi.TakeOne(msi);
+    group.dl1 = v.dl1s.TakeOne(v.dl1.Of(a[kDl1]));
+    int16_t mid = 0;
+    ReadWholeValue(a[kMid], mid);
+    group.mid = v.mid.TakeOne(mid);
+    group.cmd = v.cmds.TakeOne(v.cmd.Of(a[kCmd]));
+    group.md5 = v.md5s.TakeOne(v.md5.Of(a[kMd5]));
+}
+
 void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
-    const pugi::xml_node node = element.node();
-    ReadNumberValue(node.attribute("id").value(), group.id);
-    group.mdes = v.mdes.Of(node.attribute("mdes").value());
+    const GroupAttributes attributes = GroupAttributesOf(element.node());
+    ReadNumberValue(attributes.id, group.id);
+    group.mdes = v.mdes.Of(attributes.mdes);
     int16_t claimed = 0;
-    ReadWholeValue(node.attribute("num").value(), claimed);
+    ReadWholeValue(attributes.num, claimed);
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
+    if (group.num == 1) {
+        if (const Element map = maps.at(1)) return ReadOneMap(map.node(), group, v);
+    }
     for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
     v.msi.Start(group.num);
     v.mid.Start(group.num);
@@ -87,8 +159,9 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
         const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
         v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
         ReadWholeValue(a[kMsi], v.msi.at(m));
-        v.mna.at(m) = QString::fromUtf8(a[kMna]);
-        v.caption.at(m) = CaptionOf(a[kMna], v.mna.at(m));
+        MapName name = MapNameOf(a[kMna]);
+        v.mna.at(m) = std::move(name.mna);
+        v.caption.at(m) = std::move(name.caption);
         ReadWholeValue(a[kMid], v.mid.at(m));
         v.cmds.at(m) = v.cmd.Of(a[kCmd]);
         v.md5s.at(m) = v.md5.Of(a[kMd5]);

@@ -34,6 +34,17 @@ public:
         return last_;
     }
 
+    // The list of a group of one map holding `value`: the same as Start(1),
+    // at(1) = value and Take(), without the list of values in between.
+    OneBasedArray<T> TakeOne(T value) {
+        const OneBasedArray<T>& last = last_;
+        if (last.count() != 1 || !Same(*last.at(1), value)) {
+            last_ = OneBasedArray<T>(1);
+            *last_.at(1) = std::move(value);
+        }
+        return last_;
+    }
+
 private:
     // An empty text and a null one are told apart, so that sharing changes nothing.
     static bool Same(const T& a, const T& b) {

@@ -16,7 +16,7 @@ constexpr int32_t kMaxSubRooms = 32767;
 enum RoomAttribute { kId, kNa, kNum, kCt, kIp, kN, kShow, kBm, kPd, kAh, kAt, kRtype, kRd, kRd2, kV, kPt, kPe, kMapid, kAttributeCount };
 
 int RoomAttributeOf(const char* name) {
-    const auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
+    const auto is = [name](const char* other) { return SameText(name, other); };
     switch (name[0]) {
     case 'a': return is("ah") ? kAh : is("at") ? kAt : -1;
     case 'b': return is("bm") ? kBm : -1;
@@ -37,10 +37,11 @@ int RoomAttributeOf(const char* name) {
 // missing one reads as "".
 class RoomAttributes {
 public:
-    explicit RoomAttributes(const clsOperXML::Element& element) {
+    explicit RoomAttributes(const clsOperXML::Element& element) : texts_(LastTexts()) {
         values_.fill("");
         std::array<bool, kAttributeCount> seen{};
-        for (const pugi::xml_attribute attribute : element.node().attributes()) {
+        for (pugi::xml_attribute attribute = element.node().first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const int which = RoomAttributeOf(attribute.name());
             if (which < 0 || seen[which]) continue;
             seen[which] = true;
@@ -48,15 +49,10 @@ public:
         }
     }
 
-    QString Text(RoomAttribute which) const { return QString::fromUtf8(values_[which]); }
-
     // The same text for an attribute whose value most rooms of a catalogue
     // share (their name, servers, prize, conditions): made once while it repeats
     // from room to room, and shared, instead of a copy in every room.
-    const QString& SharedText(RoomAttribute which) const {
-        thread_local std::array<RepeatedText, kAttributeCount> last;
-        return last[which].Of(values_[which]);
-    }
+    const QString& SharedText(RoomAttribute which) const { return texts_[which].Of(values_[which]); }
 
     // Read from the bytes: see CatalogValues.h.
     template <typename T>
@@ -69,7 +65,15 @@ public:
     }
 
 private:
+    using Texts = std::array<RepeatedText, kAttributeCount>;
+
+    static Texts& LastTexts() {
+        thread_local Texts last;
+        return last;
+    }
+
     std::array<const char*, kAttributeCount> values_;
+    Texts& texts_;
 };
 
 // QString::number of a map id without its general number formatting: a

@@ -2,6 +2,8 @@
 
 #include "client/catalog/cls_room.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,17 +19,32 @@ bool WalkSubRooms(cls_room& top, Visit&& visit) {
         cls_room* room;
         int32_t next;
     };
-    std::vector<Level> levels{{&top, 1}};
-    while (!levels.empty()) {
-        Level& level = levels.back();
+    // Most trees are a few levels deep: their walk keeps its levels here and
+    // asks for no memory; deeper levels go to `deep`.
+    constexpr std::size_t kShallow = 8;
+    std::array<Level, kShallow> shallow;
+    std::vector<Level> deep;
+    std::size_t depth = 0;
+    const auto push = [&](Level level) {
+        if (depth < kShallow) {
+            shallow[depth] = level;
+        } else {
+            deep.push_back(level);
+        }
+        ++depth;
+    };
+    push({&top, 1});
+    while (depth > 0) {
+        Level& level = depth <= kShallow ? shallow[depth - 1] : deep.back();
         if (level.next > level.room->subnum) {
-            levels.pop_back();
+            if (depth > kShallow) deep.pop_back();
+            --depth;
             continue;
         }
         const RoomRef sub = level.room->Get_subRoom(level.next++);
         if (!sub) continue;
         if (visit(sub)) return true;
-        if (sub->subnum >= 1) levels.push_back({sub.get(), 1});
+        if (sub->subnum >= 1) push({sub.get(), 1});
     }
     return false;
 }

@@ -20,13 +20,18 @@ public:
     NumberedElements(const clsOperXML::Element& parent, const char* prefix, int32_t claimed, int32_t firstNumber = 1);
 
     // The stated count, clamped to 0 … the parent's numbered child elements.
-    int32_t count() const { return static_cast<int32_t>(nodes_.size()); }
+    int32_t count() const { return count_; }
     // The element at `position`; absent where the parent has none of that
     // number, and outside 1 … count.
     clsOperXML::Element at(int32_t position) const;
 
 private:
     clsOperXML::Element parent_;
+    int32_t count_ = 0;
+    // A list of one (a room's one sub-room, a group's one map) keeps its
+    // element here, without a list of its own: a large catalogue reads
+    // tens of thousands of them.
+    pugi::xml_node single_;
     std::vector<pugi::xml_node> nodes_;
 };
 

@@ -7,6 +7,8 @@
 #include "platform/text/Gbk.h"
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -396,6 +398,36 @@ TEST_F(GameFile, MapIdsAreWrittenInDecimal) {
     WriteGameFile(1, file);
     Init_Game_Info();
     for (int r = 1; r <= 7; ++r) EXPECT_EQ(Game(1).Room(r)->mapid, QString::number(ids[r - 1])) << r;
+}
+
+// Rooms find the first group of their id, whether the file numbers its groups
+// closely or spreads them over the whole range of ids; an id no group holds
+// finds none.
+TEST_F(GameFile, RoomsFindTheFirstGroupOfTheirId) {
+    struct Case {
+        std::vector<int> groupIds;
+        std::vector<std::pair<int, int>> mapIdPositions;  // a room's map id, the position it finds
+    };
+    const Case cases[] = {
+        {{5, 6, 5, 8}, {{5, 1}, {6, 2}, {8, 4}, {7, 0}, {4, 0}, {9, 0}}},
+        {{-32768, 32767, 5, 32767, -32768}, {{-32768, 1}, {32767, 2}, {5, 3}, {0, 0}, {6, 0}}},
+    };
+    WriteGameList(1);
+    for (const Case& c : cases) {
+        QByteArray file = "<mgroop count=\"" + QByteArray::number(c.groupIds.size()) + "\">";
+        for (int id : c.groupIds) file += "<g id=\"" + QByteArray::number(id) + "\" num=\"0\"/>";
+        file += "</mgroop><num n=\"" + QByteArray::number(c.mapIdPositions.size()) + "\"/>";
+        for (std::size_t r = 1; r <= c.mapIdPositions.size(); ++r) {
+            file += "<r" + QByteArray::number(r) + " mapid=\"" + QByteArray::number(c.mapIdPositions[r - 1].first) + "\"/>";
+        }
+        WriteGameFile(1, file);
+        Catalog() = {};
+        Init_Game_Info();
+        for (std::size_t r = 1; r <= c.mapIdPositions.size(); ++r) {
+            EXPECT_EQ(Game(1).Room(static_cast<qsizetype>(r))->MapsIndex, c.mapIdPositions[r - 1].second)
+                << "group ids from " << c.groupIds.front() << ", map id " << c.mapIdPositions[r - 1].first;
+        }
+    }
 }
 
 TEST_F(GameFile, ARoomWithoutMapIdTakesTheFirstGroupWithIdZero) {
