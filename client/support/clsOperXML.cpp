@@ -142,14 +142,4 @@ clsOperXML::Element clsOperXML::Get_subNode_byNode(const Element& TmpNode, const
     return TmpNode.Select(nodeName);
 }
 
-QList<clsOperXML::Element> clsOperXML::ChildNodes(const Element& TmpNode, qsizetype count) const {
-    QList<Element> nodes;
-    if (!HasDocument() || !TmpNode) return nodes;
-    for (pugi::xml_node child = TmpNode.node().first_child(); child && nodes.size() < count;
-         child = child.next_sibling()) {
-        nodes.append(Element(xmlDoc_, child));
-    }
-    return nodes;
-}
-
 }  // namespace korvath

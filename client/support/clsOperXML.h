@@ -49,11 +49,6 @@ public:
     Element GetNode_byName(const QString& nodTxt) const;
     QString GetNodeValue_byNode(const Element& TmpNode, const QString& attrName) const;
     Element Get_subNode_byNode(const Element& TmpNode, const QString& nodeName) const;
-    // The first `count` child nodes of `TmpNode` in document order, each as
-    // an element or absent when that node is not one. Comments, processing
-    // instructions, CDATA and text hold positions; blank text between
-    // elements is not kept and holds none.
-    QList<Element> ChildNodes(const Element& TmpNode, qsizetype count) const;
 
     // Saves make the file readable by its owner alone (for files holding secrets).
     void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
