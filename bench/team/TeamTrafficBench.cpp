@@ -16,9 +16,9 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/FormLoading.h"
 #include "client/support/ErrorLog.h"
 #include "testkit/codec/MirrorCodec.h"
 

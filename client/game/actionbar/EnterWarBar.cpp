@@ -1,11 +1,11 @@
 #include "client/game/actionbar/EnterWarBar.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ShellMainState.h"

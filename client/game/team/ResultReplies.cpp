@@ -9,11 +9,11 @@
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/FormCalls.h"
+#include "client/shellmain/FormLoading.h"
+#include "client/shellmain/GameKeyExchange.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
-#include "client/social/FormLoading.h"
 #include "client/social/MyWarTeam.h"
-#include "client/shellmain/GameKeyExchange.h"
 #include "client/ui/WindowRegistry.h"
 #include "platform/text/Gbk.h"
 

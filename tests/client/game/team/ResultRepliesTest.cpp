@@ -3,7 +3,7 @@
 #include "client/game/team/ResultReplies.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/shellmain/GameKeyExchange.h"
 #include "client/ui/WindowRegistry.h"
 

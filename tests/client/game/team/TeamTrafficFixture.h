@@ -1,13 +1,13 @@
 #pragma once
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/Team.h"
 #include "client/game/team/TeamReplies.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/RoomEntryCalls.h"
