@@ -23,6 +23,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ClientTitles.h"
 #include "client/app/DataInit.h"
+#include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
 #include "client/shellmain/LaunchStart.h"
 #include "client/shellmain/GameLinkLibrary.h"
@@ -240,6 +241,7 @@ void Main(const QStringList& arguments) {
     SetVideoLibrary(&Quillbay());
     InstallVideoPageWindows();
     InstallTeamCalls();
+    InstallGameTeamCalls();
     InstallGameLinkPump();
     InstallRoomChatServices();
     InstallSkinnedWindowCalls();

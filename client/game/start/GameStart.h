@@ -46,6 +46,10 @@ struct GameStartServices {
 GameStartServices& GameStartLinks();
 KORVATH_CALL_TABLE(GameStartServices, GameStartLinks);
 
+// Opens the game-path settings window, centred: the installed call, else the
+// window's invokable Display.
+void OpenPathSettings();
+
 // Starts the game of `gameId` when its program is "War3.exe"; other games
 // are not started through the platform.
 void StartGame(int32_t gameId, bool inWindow);
