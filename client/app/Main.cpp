@@ -7,6 +7,7 @@
 #include "client/ui/WindowRegistry.h"
 
 #include "client/app/DataInit.h"
+#include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
@@ -240,6 +241,7 @@ void Main(const QStringList& arguments) {
     SetVideoLibrary(&Quillbay());
     InstallVideoPageWindows();
     InstallTeamCalls();
+    InstallGameTeamCalls();
     InstallGameLinkPump();
     InstallRoomChatServices();
     InstallSkinnedWindowCalls();

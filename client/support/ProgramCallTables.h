@@ -36,6 +36,8 @@ struct GameStartState;
 class HostTeamPanel;
 struct RoomChatRingState;
 struct TalkQueueState;
+struct TeamPageCalls;
+struct TeamWebCalls;
 struct VideoInfoState;
 struct SettingsTabCalls;
 class HostSettingsEditor;
@@ -49,8 +51,8 @@ using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
               PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomVoiceCalls,
-              TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
-              HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              TeamPageCalls, TeamWebCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState,
+              GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;

@@ -16,6 +16,8 @@
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/game/link/TessinMessagePump.h"
 #include "client/game/start/GameStart.h"
+#include "client/game/team/TeamPageCalls.h"
+#include "client/game/team/TeamWebCalls.h"
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/lobby/SlotPanel.h"
