@@ -168,10 +168,11 @@ void Road::MakeProgramFolder() {
         const QString file = it.next();
         const QString relative = QDir(staged).relativeFilePath(file);
         // Programs, and what a run in place may have left: a user configuration,
-        // downloaded files and cached head pictures.
+        // downloaded files and cached head pictures (the placeholder is staged).
+        const bool cachedHead = relative.startsWith(QLatin1String("UserHeadPhoto/")) &&
+                                relative != QLatin1String("UserHeadPhoto/0.gif");
         if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so")) ||
-            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")) ||
-            relative.startsWith(QLatin1String("UserHeadPhoto/")))
+            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")) || cachedHead)
             continue;
         const QString target = program_.filePath(relative);
         QDir().mkpath(QFileInfo(target).path());
