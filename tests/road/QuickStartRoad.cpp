@@ -22,7 +22,7 @@
 #include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPlayerPanel.h"
 #include "client/lobby/SlotPanel.h"
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shell/ExitDialogWindow.h"
