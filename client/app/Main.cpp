@@ -32,6 +32,7 @@
 #include "client/shellmain/RoomLeave.h"
 #include "client/lobby/RoomPlayerReplies.h"
 #include "client/app/RoomReplies.h"
+#include "client/app/SocialRoomInstalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/app/UserPanelShow.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
@@ -248,6 +249,7 @@ void Main(const QStringList& arguments) {
     RegisterWarTeamReplies();
     RegisterChatLinkNotices();
     InstallSocialWindows();
+    InstallSocialRoomCalls();
     InstallWarTeamWindows();
     InstallResultWindows();
     InstallShellWindows(Deployment().webHost);
