@@ -37,6 +37,8 @@ struct GameStartState;
 class HostTeamPanel;
 struct RoomChatRingState;
 struct TalkQueueState;
+struct TeamPageCalls;
+struct TeamWebCalls;
 struct VideoInfoState;
 struct SettingsTabCalls;
 class HostSettingsEditor;
@@ -50,8 +52,8 @@ using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
               PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomPlayerCacheCalls,
-              RoomVoiceCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
-              HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              RoomVoiceCalls, TeamPageCalls, TeamWebCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar,
+              ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;

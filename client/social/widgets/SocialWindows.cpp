@@ -1,8 +1,8 @@
 #include "client/social/widgets/SocialWindows.h"
 
+#include "client/shellmain/FormLoading.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatRouting.h"
-#include "client/social/FormLoading.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
 #include "client/social/widgets/frmSearch.h"
