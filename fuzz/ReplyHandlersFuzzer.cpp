@@ -25,6 +25,7 @@
 #include "client/game/team/TeamTrafficReplies.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/lobby/RoomChat.h"
+#include "client/lobby/RoomPlayers.h"
 #include "client/net/MessageCatalog.h"
 #include "client/net/MsgFrame.h"
 #include "client/net/NetState.h"
@@ -37,6 +38,7 @@
 #include "client/social/FriendRoster.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/RoomChatRing.h"
+#include "client/social/RoomPlayerCacheCalls.h"
 #include "client/social/WarTeamReplies.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
@@ -220,6 +222,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvath::RegisterRecordReplies(net.dispatch);
     korvath::RegisterFriendReplies();
     korvath::RegisterWarTeamReplies();
+    korvath::SetRoomPlayerCacheCalls({korvath::AddPlayer2XRoom});
     korvath::RegisterChatLinkNotices();
     korvath::RegisterLoginReplies();
     korvath::RegisterRoomVoiceReply(net.dispatch);

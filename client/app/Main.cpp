@@ -12,6 +12,7 @@
 #include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/RoomReplies.h"
+#include "client/app/SocialRoomInstalls.h"
 #include "client/app/UserPanelShow.h"
 #include "client/app/VideoPageWindowBinding.h"
 #include "client/catalog/GameTable.h"
@@ -250,6 +251,7 @@ void Main(const QStringList& arguments) {
     RegisterWarTeamReplies();
     RegisterChatLinkNotices();
     InstallSocialWindows();
+    InstallSocialRoomCalls();
     InstallWarTeamWindows();
     InstallResultWindows();
     InstallShellWindows(Deployment().webHost);

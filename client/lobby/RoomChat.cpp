@@ -3,7 +3,6 @@
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/FaceCodes.h"
 #include "client/support/ErrorLog.h"
 #include "platform/clock/Clock.h"
 #include "client/support/InstalledCall.h"
@@ -62,16 +61,6 @@ RoomChatSent SendRoomChatLine(const QString& input) {
 bool IsRoomChatSendKey(int key, bool shift, bool control, bool alt) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     return key == Qt::Key_S && alt && !shift && !control;
-}
-
-std::optional<QString> InsertFaceCode(const QString& text, int start, int length, int index, int maxLength,
-                                      int* caret) {
-    const QString code = FaceCode(index);
-    if (text.size() + code.size() > maxLength) return std::nullopt;
-    start = std::clamp(start, 0, static_cast<int>(text.size()));
-    length = std::clamp(length, 0, static_cast<int>(text.size()) - start);
-    if (caret) *caret = start + static_cast<int>(code.size());
-    return text.left(start) + code + text.mid(start + length);
 }
 
 }  // namespace korvath

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace korvath {
 
@@ -50,11 +49,5 @@ RoomChatSent SendRoomChatLine(const QString& input);
 
 // Enter with any modifier, or S with Alt alone.
 bool IsRoomChatSendKey(int key, bool shift, bool control, bool alt);
-
-// The input after face image `index` (0 to 78) of the picker replaced the
-// selection [start, start + length) of `text`; none when the line would pass
-// `maxLength`. `caret` gets the place after the code.
-std::optional<QString> InsertFaceCode(const QString& text, int start, int length, int index, int maxLength,
-                                      int* caret);
 
 }  // namespace korvath

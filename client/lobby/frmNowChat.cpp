@@ -1,9 +1,10 @@
 #include "client/lobby/frmNowChat.h"
 
 #include "client/lobby/RoomChat.h"
-#include "client/lobby/frmFace.h"
 #include "client/lobby/frmHostList.h"
+#include "client/social/FaceCodes.h"
 #include "client/social/RoomChatRender.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"

@@ -1,5 +1,7 @@
 #include "client/social/FaceCodes.h"
 
+#include <algorithm>
+
 namespace korvath {
 namespace {
 
@@ -33,6 +35,16 @@ QList<ChatPiece> SplitFaceCodes(const QString& line, int maxFaces) {
 QString FaceCode(int index) {
     const int n = index + 1;
     return n < 10 ? QStringLiteral("\\0%1").arg(n) : QStringLiteral("\\%1").arg(n);
+}
+
+std::optional<QString> InsertFaceCode(const QString& text, int start, int length, int index, int maxLength,
+                                      int* caret) {
+    const QString code = FaceCode(index);
+    if (text.size() + code.size() > maxLength) return std::nullopt;
+    start = std::clamp(start, 0, static_cast<int>(text.size()));
+    length = std::clamp(length, 0, static_cast<int>(text.size()) - start);
+    if (caret) *caret = start + static_cast<int>(code.size());
+    return text.left(start) + code + text.mid(start + length);
 }
 
 }  // namespace korvath

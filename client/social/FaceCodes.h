@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace korvath {
 
@@ -23,5 +24,11 @@ QList<ChatPiece> SplitFaceCodes(const QString& line, int maxFaces = 3);
 // The code that face image `index` (0 to 78) of the picker inserts: "\01"
 // for index 0 ... "\79".
 QString FaceCode(int index);
+
+// The input after face image `index` (0 to 78) of the picker replaced the
+// selection [start, start + length) of `text`; none when the line would pass
+// `maxLength`. `caret` gets the place after the code.
+std::optional<QString> InsertFaceCode(const QString& text, int start, int length, int index, int maxLength,
+                                      int* caret);
 
 }  // namespace korvath

@@ -1,12 +1,12 @@
 #include "client/social/WarTeamReplies.h"
 
-#include "client/lobby/RoomPlayers.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/ChatIdText.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/ReplyFields.h"
+#include "client/social/RoomPlayerCacheCalls.h"
 #include "client/social/SocialForms.h"
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatRows.h"
@@ -15,6 +15,7 @@
 #include "client/social/WarTeamLine.h"
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/Clock.h"
@@ -348,7 +349,7 @@ void RecMsg_119(const QStringList& Msg) {
     Assign(p.giftMoney, Msg, 8);
     Assign(p.tallyC, Msg, 9);
     Assign(p.tallyD, Msg, 10);
-    AddPlayer2XRoom(p);
+    CallInstalled(InstalledRoomPlayerCacheCalls().AddPlayer2XRoom, "AddPlayer2XRoom", p);
     WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(Msg[0]));
     if (!member) return;
     Assign(member->Level, Msg, 6);

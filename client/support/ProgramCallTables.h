@@ -26,6 +26,7 @@ struct RoomChatPanelCalls;
 struct RoomChatServices;
 struct RoomEntryCalls;
 struct RoomPageCalls;
+struct RoomPlayerCacheCalls;
 struct RoomVoiceCalls;
 struct TessinPumpCalls;
 struct UiKitCalls;
@@ -50,9 +51,9 @@ struct TableList {};
 using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
-              PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomVoiceCalls,
-              TeamPageCalls, TeamWebCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState,
-              GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomPlayerCacheCalls,
+              RoomVoiceCalls, TeamPageCalls, TeamWebCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar,
+              ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;

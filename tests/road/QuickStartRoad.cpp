@@ -23,7 +23,7 @@
 #include "client/game/team/Team.h"
 #include "client/lobby/RoomPlayerPanel.h"
 #include "client/lobby/SlotPanel.h"
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shell/ExitDialogWindow.h"

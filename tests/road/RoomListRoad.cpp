@@ -8,7 +8,7 @@
 #include "client/catalog/GetPingPicByPingValue.h"
 #include "client/catalog/RoomRows.h"
 #include "client/catalog/WebFileRequests.h"
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/lobby/frmRoomList.h"
 #include "client/net/NW_clsNetWork.h"

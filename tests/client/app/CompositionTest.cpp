@@ -33,6 +33,7 @@
 #include "client/social/FriendRows.h"
 #include "client/social/RoomChatRender.h"
 #include "client/social/RoomChatRing.h"
+#include "client/social/RoomPlayerCacheCalls.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitCalls.h"

@@ -4,7 +4,7 @@
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/frmMsgBox.h"
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/game/maps/MapDownWindow.h"
 #include "client/settings/SetPathWindow.h"
 #include "client/settings/War3KeyWindow.h"

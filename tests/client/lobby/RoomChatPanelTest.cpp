@@ -4,7 +4,7 @@
 #include "client/lobby/RoomVoice.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/video/RoomVoiceLibrary.h"
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/lobby/frmNowChat.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRender.h"

@@ -1,5 +1,5 @@
 // The room chat panel's rules: the lines it sends, the one-a-second limit,
-// the send keys, face codes in the input, the voice buttons.
+// the send keys, the voice buttons.
 #include "client/lobby/RoomChat.h"
 #include "client/lobby/RoomVoice.h"
 #include "client/video/RoomVoiceLibrary.h"
@@ -100,20 +100,13 @@ TEST_F(RoomChatTest, GameMasterLinesGoToTheChatServerUnlimited) {
     }
 }
 
-TEST(RoomChatRules, SendKeysAndFaceCodes) {
+TEST(RoomChatRules, SendKeys) {
     EXPECT_TRUE(IsRoomChatSendKey(Qt::Key_Return, false, false, false));
     EXPECT_TRUE(IsRoomChatSendKey(Qt::Key_Return, true, false, false));
     EXPECT_TRUE(IsRoomChatSendKey(Qt::Key_Enter, false, true, false));
     EXPECT_TRUE(IsRoomChatSendKey(Qt::Key_S, false, false, true));
     EXPECT_FALSE(IsRoomChatSendKey(Qt::Key_S, true, false, true));
     EXPECT_FALSE(IsRoomChatSendKey(Qt::Key_S, false, false, false));
-
-    int caret = -1;
-    EXPECT_EQ(InsertFaceCode(QStringLiteral("ab"), 1, 0, 8, 100, &caret), QStringLiteral("a\\09b"));
-    EXPECT_EQ(caret, 4);
-    EXPECT_EQ(InsertFaceCode(QStringLiteral("abcd"), 1, 2, 38, 100, &caret), QStringLiteral("a\\39d"));
-    EXPECT_TRUE(InsertFaceCode(QString(97, QLatin1Char('x')), 97, 0, 0, 100, &caret));
-    EXPECT_FALSE(InsertFaceCode(QString(98, QLatin1Char('x')), 98, 0, 0, 100, &caret));
 }
 
 class FakeVoice final : public RoomVoiceLibraryApi, public RoomVoiceButtons {

@@ -44,6 +44,15 @@ TEST(FaceCodes, CodesBecomeFacesAndEverythingElseStaysText) {
     for (const auto& c : cases) EXPECT_EQ(SplitFaceCodes(QString::fromUtf8(c.line)), c.pieces) << c.line;
 }
 
+TEST(FaceCodes, APickedFaceReplacesTheSelectionWhileTheLineHasRoom) {
+    int caret = -1;
+    EXPECT_EQ(InsertFaceCode(QStringLiteral("ab"), 1, 0, 8, 100, &caret), QStringLiteral("a\\09b"));
+    EXPECT_EQ(caret, 4);
+    EXPECT_EQ(InsertFaceCode(QStringLiteral("abcd"), 1, 2, 38, 100, &caret), QStringLiteral("a\\39d"));
+    EXPECT_TRUE(InsertFaceCode(QString(97, QLatin1Char('x')), 97, 0, 0, 100, &caret));
+    EXPECT_FALSE(InsertFaceCode(QString(98, QLatin1Char('x')), 98, 0, 0, 100, &caret));
+}
+
 QByteArray Png(int side) {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::yellow);

@@ -240,8 +240,6 @@ TEST_F(WarChatTest, FacesTextAndTheRateLimitNotice) {
 
 TEST_F(WarChatTest, DetailsGoToThePlayerCacheAndTheMembersRow) {
     korvath::RecMsg_119({"乙", "7", "10002", "3456", "21", "4", "18", "900", "50", "11", "12"});
-    const korvath::PlayerCacheList& cache = korvath::PlayerLists().PlayerCache;
-    ASSERT_EQ(cache.IndexOf(QStringLiteral("乙")), 1);
     korvath::PlayerRecord expected;
     expected.name = QStringLiteral("乙");
     expected.headId = 7;
@@ -254,7 +252,7 @@ TEST_F(WarChatTest, DetailsGoToThePlayerCacheAndTheMembersRow) {
     expected.giftMoney = 50;
     expected.tallyC = 11;
     expected.tallyD = 12;
-    EXPECT_EQ(*cache.At(1), expected);
+    EXPECT_EQ(cached_, QList<korvath::PlayerRecord>{expected});
     const korvath::WarTeamMember& member = *MyWarTeam().Member(2);
     EXPECT_EQ(member.Level, 18);
     EXPECT_EQ(member.PairLeft, 21);
@@ -269,7 +267,8 @@ TEST_F(WarChatTest, DetailsGoToThePlayerCacheAndTheMembersRow) {
     EXPECT_EQ(RowNames(), before) << "refreshed in place, not re-sorted";
     // Someone outside the team only reaches the cache.
     korvath::RecMsg_119({"路人", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
-    EXPECT_EQ(cache.IndexOf(QStringLiteral("路人")), 2);
+    ASSERT_EQ(cached_.size(), 3);
+    EXPECT_EQ(cached_[2].name, QStringLiteral("路人"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "SocialFixture.h"
-#include "client/lobby/PlayerLists.h"
 #include "client/social/MyWarTeam.h"
+#include "client/social/RoomPlayerCacheCalls.h"
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarChatRows.h"
 #include "client/social/WarChatView.h"
@@ -69,7 +69,8 @@ struct PacketMember {
 
 // The social fixture with the war team: the member list on a list without
 // a window, the chat on FakeWarChat, face n a picture n pixels wide, the
-// war-team window and create dialog recorded; no team at the start.
+// war-team window and create dialog recorded, the details handed to the
+// room's player cache recorded; no team at the start.
 class WarTeamTest : public SocialTest {
 protected:
     static constexpr int32_t kServerTeamId = 4077;
@@ -81,8 +82,10 @@ protected:
         warPanel_.initFrame(nullptr, nullptr, nullptr, check1_, check2_);
         warPanel_.SetFaceSource([](int n) { return std::optional<QImage>(QImage(n, 1, QImage::Format_RGB32)); });
         korvath::SetWarChatPanel(&warPanel_);
+        korvath::SetRoomPlayerCacheCalls({[this](const korvath::PlayerRecord& p) { cached_.append(p); }});
     }
     void TearDown() override {
+        korvath::SetRoomPlayerCacheCalls({});
         korvath::SetWarChatPanel(nullptr);
         ResetTeam();
         SocialTest::TearDown();
@@ -93,7 +96,6 @@ protected:
         korvath::WarTeamWatch() = {};
         korvath::WarTeamDirectory() = {};
         korvath::WarTeamDirectoryPage() = {};
-        korvath::PlayerLists() = {};
         korvath::SetWarTeamLine(QString());
     }
 
@@ -158,6 +160,7 @@ protected:
     korvath::Picture check2_ = std::make_shared<QImage>(2, 2, QImage::Format_RGB32);
     korvath::ucList warList_;
     FakeWarChat warChat_;
+    QList<korvath::PlayerRecord> cached_;
     korvath::WarChatPanel warPanel_{warList_, warChat_};
 };
 

@@ -1,4 +1,4 @@
-#include "client/lobby/FacePicker.h"
+#include "client/social/FacePicker.h"
 
 namespace korvath::facepicker {
 

@@ -1,13 +1,13 @@
 // The face picker: its grid, hovering, the preview's place and the codes a
 // click hands to the chat window that opened it.
-#include "client/lobby/FacePicker.h"
-#include "client/lobby/frmFace.h"
+#include "Screenshot.h"
+#include "WindowTestApp.h"
 #include "client/social/FaceCodes.h"
+#include "client/social/FacePicker.h"
+#include "client/social/widgets/frmFace.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucAniGIFWidget.h"
 #include "platform/paths/ProgramPaths.h"
-#include "tests/client/app/MainWindowTestSupport.h"
-#include "tests/client/ui/screenshot/Screenshot.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(FacePickerGrid, PlacesPreviewsAndCodes) {
 class FacePickerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        WindowTestApp();
         platform::SetProgramFolder(qEnvironmentVariable("KORVATH_PROGRAM_DIR"));
         SkinImageList().SetPath(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("\\skin\\"));
         chatFrame_.hide();

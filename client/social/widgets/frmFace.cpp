@@ -1,6 +1,6 @@
-#include "client/lobby/frmFace.h"
+#include "client/social/widgets/frmFace.h"
 
-#include "client/lobby/FacePicker.h"
+#include "client/social/FacePicker.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucAniGIFWidget.h"
