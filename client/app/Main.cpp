@@ -28,6 +28,8 @@
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/app/ReplayLibrary.h"
+#include "client/app/ShellMenuInstalls.h"
+#include "client/app/ShellTrayInstalls.h"
 #include "client/settings/SettingsForms.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/lobby/RoomPlayerReplies.h"
@@ -250,6 +252,8 @@ void Main(const QStringList& arguments) {
     InstallSocialWindows();
     InstallWarTeamWindows();
     InstallResultWindows();
+    InstallShellMenuCalls();
+    InstallShellTrayCalls();
     InstallShellWindows(Deployment().webHost);
     InstallExitDialog();
     DataInit();

@@ -21,6 +21,8 @@ struct LeadPageCalls;
 struct LoginReplyCalls;
 struct LogOutCalls;
 struct MainTickCalls;
+struct MenuActionCalls;
+struct PlayerCacheCalls;
 struct PlayerCardCalls;
 struct RoomChatPanelCalls;
 struct RoomChatServices;
@@ -28,6 +30,7 @@ struct RoomEntryCalls;
 struct RoomPageCalls;
 struct RoomVoiceCalls;
 struct TessinPumpCalls;
+struct TrayCalls;
 struct UiKitCalls;
 struct VideoPageCalls;
 class EnterWarBar;
@@ -48,9 +51,9 @@ struct TableList {};
 using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
-              PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomVoiceCalls,
-              TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState, GameStartState,
-              HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              MenuActionCalls, PlayerCacheCalls, PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls,
+              RoomPageCalls, RoomVoiceCalls, TessinPumpCalls, TrayCalls, UiKitCalls, VideoPageCalls, EnterWarBar,
+              ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;
