@@ -64,8 +64,6 @@ void Follow(const QString& name) {
     SendMsg_108(ShellMain().MyInfo.chatId, *chatId, name);
 }
 
-bool IsFriend(const QString& name) { return CallInstalled(MenuActionLinks().isFriend, "isFriend", name); }
-
 // The card beside the friend list; a player not looked up yet gets a
 // name-only card and his details are asked for.
 void Details(const QString& name, const QRect& place) {
@@ -74,6 +72,8 @@ void Details(const QString& name, const QRect& place) {
     if (!CallInstalled(MenuActionLinks().showPlayerInRoom, "showPlayerInRoom", name, x, y))
         SendMsg_119(ShellMain().MyInfo.chatId, name);
 }
+
+bool IsFriend(const QString& name) { return CallInstalled(MenuActionLinks().isFriend, "isFriend", name); }
 
 void DeleteFriend(const QString& name) {
     if (!IsFriend(name)) return;
@@ -99,7 +99,8 @@ void WarChatItem(int index, const ucList* list) {
     }
     if (key.isEmpty() || index != kAddMember) return;
     const std::optional<QString> member = CallInstalled(MenuActionLinks().warTeamMemberName, "warTeamMemberName", key);
-    if (member) Notice(QStringLiteral("您确定加") + *member + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"), *member);
+    if (!member) return;
+    Notice(QStringLiteral("您确定加") + *member + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"), *member);
 }
 
 void FriendItem(int index, const QString& name, const QRect& place, bool withDetails) {
