@@ -6,10 +6,10 @@
 // most 3x one bare walk of the tree (the click also checks the game path and
 // makes the download folder, and its search lists each folder in name order).
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/actionbar/EnterWarBar.h"
-#include "client/lobby/HostTable.h"
-#include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/support/ErrorLog.h"
 
 #include "bench/BenchRatio.h"
 

@@ -15,16 +15,16 @@
 // price of a pass of three changes a row over one rebuild, the same at
 // every count, so the pass grows linearly with the rows: at most 30 rebuilds.
 #include "bench/BenchRatio.h"
-#include "testkit/common/PaintCounter.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/lobby/HostListPanel.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/lobby/RoomPlayerPanel.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "testkit/common/PaintCounter.h"
 #include "testkit/room/SampleRoom.h"
 
 #include <QApplication>

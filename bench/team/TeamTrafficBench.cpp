@@ -6,6 +6,7 @@
 // alone; both run in the same process, and the ratios show what the handlers
 // add to decoding.
 #include "bench/BenchRatio.h"
+#include "client/app/GameTeamInstalls.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
@@ -16,9 +17,9 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/FormLoading.h"
 #include "client/support/ErrorLog.h"
 #include "testkit/codec/MirrorCodec.h"
 
@@ -67,6 +68,7 @@ struct Setting {
         game.hideSlotMenu = [] {};
         game.showEnterOrStart = [] {};
         korvath::InstallGameStartCalls(std::move(game));
+        korvath::InstallGameTeamCalls();
         korvath::RoomPageCalls page;
         page.showHostTeam = [] {};
         korvath::InstallRoomPageCalls(std::move(page));

@@ -1,7 +1,7 @@
 #include "client/app/BoxActions.h"
 
+#include "client/catalog/HostTable.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/RoomEntry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/lobby/HostRecord.h"
+#include "client/catalog/HostRecord.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "client/lobby/HostReplies.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
-#include "client/game/team/Team.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/team/Team.h"
 #include "client/lobby/HostEntry.h"
 #include "client/lobby/HostListPanel.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/lobby/StartSequence.h"
 #include "client/net/ReceiveDispatch.h"
@@ -17,8 +17,8 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
-#include "client/ui/ucList.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/ucList.h"
 #include "client/video/VideoInfos.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "client/shell/FrmExit.h"
 
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 
 namespace korvath {
 

@@ -5,7 +5,7 @@
 #include "client/shell/frmPlayerInfo.h"
 #include "client/shell/frmTips.h"
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/ui/WindowRegistry.h"
 
 namespace korvath {

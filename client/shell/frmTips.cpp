@@ -2,7 +2,7 @@
 
 #include "client/shell/NoticeKinds.h"
 #include "client/shell/ShellFocus.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"

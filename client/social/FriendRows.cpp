@@ -1,7 +1,7 @@
 #include "client/social/FriendRows.h"
 
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/social/FriendPanel.h"
 #include "client/support/InstalledCall.h"
 

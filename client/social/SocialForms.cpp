@@ -1,7 +1,7 @@
 #include "client/social/SocialForms.h"
 
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 
 namespace korvath {
 

@@ -1,7 +1,7 @@
 #include "client/social/WarChatRows.h"
 
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarChatPanel.h"
 #include "client/social/WarTeamLine.h"

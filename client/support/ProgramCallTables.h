@@ -39,6 +39,8 @@ struct GameStartState;
 class HostTeamPanel;
 struct RoomChatRingState;
 struct TalkQueueState;
+struct TeamPageCalls;
+struct TeamWebCalls;
 struct VideoInfoState;
 struct SettingsTabCalls;
 class HostSettingsEditor;
@@ -52,8 +54,9 @@ using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
               GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
               MenuActionCalls, PlayerCacheCalls, PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls,
-              RoomPageCalls, RoomVoiceCalls, TessinPumpCalls, TrayCalls, UiKitCalls, VideoPageCalls, EnterWarBar,
-              ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              RoomPageCalls, RoomVoiceCalls, TeamPageCalls, TeamWebCalls, TessinPumpCalls, TrayCalls, UiKitCalls,
+              VideoPageCalls, EnterWarBar, ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState,
+              TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;

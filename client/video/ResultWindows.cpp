@@ -1,6 +1,6 @@
 #include "client/video/ResultWindows.h"
 
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/video/frmLead.h"
 #include "client/video/frmScore.h"

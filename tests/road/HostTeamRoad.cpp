@@ -4,10 +4,10 @@
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/actionbar/frmEnterWar.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmHostList.h"

@@ -167,10 +167,11 @@ void Road::MakeProgramFolder() {
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = QDir(staged).relativeFilePath(file);
-        // Programs, and what a run in place may have left: a user configuration
-        // and downloaded files.
+        // Programs, and what a run in place may have left: a user configuration,
+        // downloaded files and cached head pictures.
         if (QFileInfo(file).isExecutable() || relative.endsWith(QLatin1String(".so")) ||
-            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")))
+            relative == QLatin1String("userconfig.xml") || relative.startsWith(QLatin1String("files/")) ||
+            relative.startsWith(QLatin1String("UserHeadPhoto/")))
             continue;
         const QString target = program_.filePath(relative);
         QDir().mkpath(QFileInfo(target).path());

@@ -5,9 +5,9 @@
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/HostListPanel.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/lobby/RoomPlayerPanel.h"
 #include "client/lobby/SlotPanel.h"

@@ -5,9 +5,9 @@
 
 #include "client/app/Main.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/lobby/HostListPanel.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPlayerPanel.h"
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmEmptyWeb.h"

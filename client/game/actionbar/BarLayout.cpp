@@ -1,9 +1,9 @@
 #include "client/game/actionbar/BarLayout.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 
 namespace korvath {
 namespace {

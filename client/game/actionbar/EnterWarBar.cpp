@@ -1,15 +1,14 @@
 #include "client/game/actionbar/EnterWarBar.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
+#include "client/game/team/TeamWebCalls.h"
 #include "client/net/senders/GameLinkSenders.h"
-#include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/MyWarTeam.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
 #include "client/support/NumberText.h"
@@ -53,7 +52,7 @@ bool Candidate(const HostRecord& host, bool warTeamRoom) {
     if (host.hostState != 1) return false;
     if (host.Locked() || Hosts().MyHostId != 0) return false;
     if (!warTeamRoom) return true;
-    const QString& mine = MyWarTeam().TeamName;
+    const QString mine = CallInstalled(TeamWeb().warTeamName, "MyWarTeam.TeamName");
     return mine == host.teamName1 || mine == host.teamName2;
 }
 
@@ -236,14 +235,16 @@ void EnterWarBar::SheZhiBut_Click() { ToggleSettingsTab(BarCalls().setPath, BarC
 
 void EnterWarBar::FightNewsBut_Click() {
     const QString key = QStringLiteral("http://") + BarCalls().webHost + QLatin1String(kResultsKeyPath);
-    if (frmWeb::Visible() && frmWeb::Tag() == key) {
-        frmWeb::ShutDown();
+    const TeamWebCalls& web = TeamWeb();
+    if (CallInstalled(web.webVisible, "frmWeb.Visible") && CallInstalled(web.webTag, "frmWeb.Tag") == key) {
+        CallInstalled(web.webShutDown, "frmWeb.ShutDown");
         return;
     }
     const WindowRegistry& windows = ProgramWindows();
     const auto x = static_cast<int32_t>(std::nearbyint((windows.MainWidth - 7200) / 2.0));
     const auto y = static_cast<int32_t>(std::nearbyint((windows.MainHeight - 4500) / 2.0));
-    frmWeb::Display(x, y, 574, 297, key + QString::number(Catalog().CurRoomId), key, QString());
+    CallInstalled(web.webDisplay, "frmWeb.Display", x, y, 574, 297, key + QString::number(Catalog().CurRoomId), key,
+                  QString());
 }
 
 }  // namespace korvath

@@ -1,10 +1,10 @@
 #include "client/game/hostteam/HostSettingsEditor.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostRowLookups.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostRowLookups.h"
-#include "client/lobby/HostTable.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/NumberText.h"

@@ -1,17 +1,17 @@
 #include "client/game/hostteam/HostTeamPanel.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/hostteam/HostTeamGeometry.h"
 #include "client/game/hostteam/SlotRules.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 #include "client/net/senders/GameLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
-#include "client/support/NumberText.h"
 #include "client/support/InstalledCall.h"
+#include "client/support/NumberText.h"
 #include "client/ui/WindowRegistry.h"
 
 namespace korvath {

@@ -1,8 +1,8 @@
 #include "client/game/hostteam/SlotRow.h"
 
+#include "client/catalog/HostRecord.h"
 #include "client/game/hostteam/HostTeamGeometry.h"
 #include "client/game/team/TeamRecord.h"
-#include "client/lobby/HostRecord.h"
 
 namespace korvath {
 

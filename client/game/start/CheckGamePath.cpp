@@ -4,7 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/start/GameProgramFile.h"
-#include "client/settings/SettingsForms.h"
+#include "client/game/start/GameStart.h"
 #include "client/shellmain/UserConfig.h"
 
 namespace korvath {
@@ -23,7 +23,7 @@ bool CheckGamePath(int32_t gameId) {
     if (!Catalog().GameList.at(FindGameIdx(gameId))) return false;
     // A folder under the path is as good as nothing there.
     if (!GameProgramFile(ConfiguredGamePath(gameId)).isEmpty()) return true;
-    frmSetPath::Display(999999, 999999);
+    OpenPathSettings();
     return false;
 }
 

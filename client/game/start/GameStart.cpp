@@ -94,6 +94,16 @@ GameStartServices& GameStartLinks() {
     return services;
 }
 
+void OpenPathSettings() {
+    const auto& open = GameStartLinks().openPathSettings;
+    if (open) {
+        open();
+    } else {
+        // Centred: the window takes so large a place as its default one.
+        CallForm("frmsetpath", "Display", Q_ARG(int, 999999), Q_ARG(int, 999999));
+    }
+}
+
 void StartGame(int32_t gameId, bool inWindow) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (game && game->ex == kWar3ProgramName) StartWar3(gameId, inWindow);
@@ -121,13 +131,7 @@ void StartWar3(int32_t gameId, bool inWindow) {
 
     const ConfiguredProgram program = FindConfiguredProgram(gameId);
     if (program.path.isEmpty()) {
-        const auto& open = GameStartLinks().openPathSettings;
-        if (open) {
-            open();
-        } else {
-            // Centred: the window takes so large a place as its default one.
-            CallForm("frmsetpath", "Display", Q_ARG(int, 999999), Q_ARG(int, 999999));
-        }
+        OpenPathSettings();
         return;
     }
     if (GameProgramFile(program.path).isEmpty()) {

@@ -22,8 +22,8 @@ struct GameStartServices {
     GameLinkLibraryApi* gameLink = nullptr;
     platform::MpqUpdateCalls* mpq = nullptr;
     std::function<int()> gameLinkState;
-    // The game-path settings window, centred; empty: frmSetPath's invokable
-    // Display(999999, 999999).
+    // The game-path settings window, centred, for the game start and the
+    // game-path check; empty: frmSetPath's invokable Display(999999, 999999).
     std::function<void()> openPathSettings;
     // The Tag of the hotkey window's second switch ("1" while it shows on).
     std::function<QString()> bwinSwitchTag;
@@ -45,6 +45,10 @@ struct GameStartServices {
 // The one instance; tests reset it with `GameStartLinks() = {}`.
 GameStartServices& GameStartLinks();
 KORVATH_CALL_TABLE(GameStartServices, GameStartLinks);
+
+// Opens the game-path settings window, centred: the installed call, else the
+// window's invokable Display.
+void OpenPathSettings();
 
 // Starts the game of `gameId` when its program is "War3.exe"; other games
 // are not started through the platform.

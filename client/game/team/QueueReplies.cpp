@@ -4,9 +4,10 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/ReplyFields.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/MatchTeamPanel.h"
+#include "client/game/team/TeamPageCalls.h"
 #include "client/shellmain/PopMsg.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
@@ -81,7 +82,7 @@ void RecMsg_48(const QStringList& Msg) {
         if (GameStart().MatchQueueState == 2) {
             GameStart().MatchQueueState = 0;
             Team().TeamKind = 0;
-            HostListReturn();
+            CallInstalled(TeamPage().hostListReturn, "HostListReturn");
         }
     } else if (result == QLatin1String("2")) {
         ServerText(Field(Msg, 1));

@@ -6,14 +6,14 @@
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/ReplyFields.h"
-#include "client/shell/webapi/frmWeb.h"
+#include "client/game/team/TeamWebCalls.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/FormCalls.h"
+#include "client/shellmain/FormLoading.h"
+#include "client/shellmain/GameKeyExchange.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebLinkToken.h"
-#include "client/social/FormLoading.h"
-#include "client/social/MyWarTeam.h"
-#include "client/shellmain/GameKeyExchange.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/WindowRegistry.h"
 #include "platform/text/Gbk.h"
 
@@ -53,21 +53,22 @@ std::optional<ScorePlayer> ReadPlayer(const QStringList& Msg, qsizetype first) {
 // A second result while the page is open closes it.
 void ShowWarTeamTipPage() {
     const QString tipTemplate = Deployment().WebUrl(QLatin1String(kTipPath));
-    if (frmWeb::Visible() && frmWeb::Tag() == tipTemplate) {
-        frmWeb::ShutDown();
+    const TeamWebCalls& web = TeamWeb();
+    if (CallInstalled(web.webVisible, "frmWeb.Visible") && CallInstalled(web.webTag, "frmWeb.Tag") == tipTemplate) {
+        CallInstalled(web.webShutDown, "frmWeb.ShutDown");
         return;
     }
     const ShellMainState& shell = ShellMain();
     const RoomRef& room = Catalog().CurRoom;
     const QString url = FillTipTemplate(tipTemplate, {QString::number(room ? room->actIdx : 0),
-                                                      QString::number(MyWarTeam().TeamId),
+                                                      QString::number(CallInstalled(web.warTeamId, "MyWarTeam.TeamId")),
                                                       shell.MyInfo.nickName,
                                                       returnd1(shell.MyInfo.account),
                                                       QString::number(shell.MyInfo.playerinfo.number)});
     // Twips, rounded as the whole-number division of the main window's size.
     const auto left = static_cast<int32_t>(std::nearbyint((ProgramWindows().MainWidth - 7875) / 2.0));
     const auto top = static_cast<int32_t>(std::nearbyint((ProgramWindows().MainHeight - 6330 + 1350) / 2.0));
-    frmWeb::Display(left, top, 525, 422, url, tipTemplate, QString());
+    CallInstalled(web.webDisplay, "frmWeb.Display", left, top, 525, 422, url, tipTemplate, QString());
 }
 
 // The result viewer: frmScore.Display(index) takes an int, the entry's

@@ -1,16 +1,14 @@
 #include "client/game/team/TeamReplies.h"
 
+#include "client/catalog/HostTable.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/link/GameLinkMessages.h"
 #include "client/game/team/ReplyFields.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
-#include "client/lobby/MatchTeamPanel.h"
-#include "client/lobby/RoomPageCalls.h"
+#include "client/game/team/TeamPageCalls.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/RoomEntryCalls.h"
-#include "client/lobby/RoomPlayerReplies.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/InstalledCall.h"
@@ -88,7 +86,7 @@ TeamSlot EmptySlot(int index) {
 bool IsMe(const TeamSlot& slot) { return slot.nickName == ShellMain().MyInfo.nickName; }
 
 void PostLine(const char* lineKind, const QString& text) {
-    RecMsg_6({QLatin1String(lineKind), QString(), text});
+    CallInstalled(TeamPage().roomLine, "RecMsg_6", QStringList{QLatin1String(lineKind), QString(), text});
 }
 
 bool InATeam(int type) {
@@ -115,7 +113,7 @@ void Join(const QStringList& Msg) {
     if (!slot->inUse) ++team.TeamCount;
     *slot = *member;
     if (IsMe(*member)) team.MySlot = member->index;
-    AddMember2MatchTeam(*member, team.TeamKind);
+    CallInstalled(TeamPage().addMember2MatchTeam, "AddMember2MatchTeam", *member, team.TeamKind);
     switch (team.TeamKind) {
     case kNoPanelTeam:
     case kParty: PostLine("7", member->nickName + QStringLiteral(" 加入了队伍！")); break;
@@ -154,14 +152,14 @@ void Leave(const QStringList& Msg) {
     }
     --team.TeamCount;
     const TeamSlot copy = team.TeamSlots[static_cast<size_t>(found)];
-    DeleteMemberFromMatchTeam(copy, team.TeamKind);
+    CallInstalled(TeamPage().deleteMemberFromMatchTeam, "DeleteMemberFromMatchTeam", copy, team.TeamKind);
     team.TeamSlots[static_cast<size_t>(found)] = EmptySlot(found);
     const bool me = static_cast<uint16_t>(*seat) == ShellMain().MyInfo.playerinfo.seat;
     switch (team.TeamKind) {
     case kNoPanelTeam: PostLine("7", copy.nickName + QStringLiteral(" 离开了队伍！")); break;
     case kMatchHostTeam:
         if (me) {
-            HostListReturn();
+            CallInstalled(TeamPage().hostListReturn, "HostListReturn");
         } else {
             frmHostTeam_ShowPlayer(found);
         }
@@ -169,8 +167,8 @@ void Leave(const QStringList& Msg) {
         break;
     case kParty:
         if (me) {
-            CallInstalled(RoomPage().showTeam, "frmEmptyWeb.ShowTeam", false);
-            CallInstalled(RoomPage().showRoomInfo, "frmEmptyWeb.ShowRoomInfo", true);
+            CallInstalled(TeamPage().showTeam, "frmEmptyWeb.ShowTeam", false);
+            CallInstalled(TeamPage().showRoomInfo, "frmEmptyWeb.ShowRoomInfo", true);
         }
         PostLine("7", copy.nickName + QStringLiteral(" 离开了队伍！"));
         break;
@@ -178,7 +176,7 @@ void Leave(const QStringList& Msg) {
         const QString text = copy.nickName + QStringLiteral(" 离开了主机！");
         PostLine("7", text);
         if (me) {
-            HostListReturn();
+            CallInstalled(TeamPage().hostListReturn, "HostListReturn");
             GameStart().flgBeginGame = false;
             CallInstalled(RoomEntryWindows().setFlgFrm, "setFlgFrm", 0);
         } else {
@@ -241,7 +239,7 @@ void RecMsg_40(const QStringList& Msg) {
         if (member.role == 2 && member.number == myNumber && hosts.MyHostId > 0)
             hosts.MyHostRole = member.index < 5 ? 2 : 3;
     }
-    MatchTeamShow();
+    CallInstalled(TeamPage().matchTeamShow, "MatchTeamShow");
 }
 
 void RecMsg_41(const QStringList& Msg) {
@@ -281,7 +279,7 @@ void RecMsg_44(const QStringList& Msg) {
     TeamSlot& slot = Team().TeamSlots[*index];
     slot.index = *index;
     slot.state = kStates[*code];
-    SetTeamerState(slot, Team().TeamKind);
+    CallInstalled(TeamPage().setTeamerState, "SetTeamerState", slot, Team().TeamKind);
 }
 
 }  // namespace korvath

@@ -2,10 +2,10 @@
 
 #include "client/lobby/SlotPanel.h"
 #include "client/lobby/frmRoomPlayer.h"
-#include "client/social/FriendRows.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatRouting.h"
-#include "client/social/FormLoading.h"
+#include "client/social/FriendRows.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
 #include "client/social/widgets/frmSearch.h"

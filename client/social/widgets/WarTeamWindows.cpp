@@ -1,6 +1,6 @@
 #include "client/social/widgets/WarTeamWindows.h"
 
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/social/widgets/frmCreateWarTeam.h"
 #include "client/social/widgets/frmWarChat.h"
 #include "client/social/widgets/frmWarTeam.h"

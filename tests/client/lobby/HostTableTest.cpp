@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 #include "client/catalog/GetPingPicByPingValue.h"
-#include "client/lobby/HostRowLookups.h"
+#include "client/catalog/HostRowLookups.h"
+#include "client/lobby/WarTeamHost.h"
 
 namespace {
 

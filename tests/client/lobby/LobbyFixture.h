@@ -2,11 +2,11 @@
 
 #include "../net/senders/SenderTestSupport.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/LoginGrants.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/net/MsgFrame.h"
 #include "client/shellmain/ShellMainState.h"

@@ -1,6 +1,6 @@
 #include "SampleRoomState.h"
 
-#include "client/lobby/HostTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/social/FriendRoster.h"
 #include "client/video/VideoInfos.h"

@@ -2,7 +2,7 @@
 #include "ShellFixture.h"
 #include "client/shell/frmTips.h"
 #include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/ui/widgets/iButton.h"
 
 #include <QLabel>

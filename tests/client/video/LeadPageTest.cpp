@@ -1,28 +1,28 @@
 // The activity room page's logic: rows of a lead list, ping cells, category
 // buttons, sorts, the first display and the entry by double click.
+#include "Screenshot.h"
+#include "WindowTestApp.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
 #include "client/catalog/LeadRooms.h"
 #include "client/catalog/LoginGrants.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/catalog/WebFileTimes.h"
+#include "client/shellmain/FormCalls.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
-#include "client/video/LeadPage.h"
-#include "client/shellmain/FormCalls.h"
-#include "client/social/FormLoading.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "client/video/LeadPage.h"
 #include "client/video/ResultWindows.h"
 #include "client/video/frmLead.h"
 #include "platform/clock/FakeClock.h"
-#include "Screenshot.h"
-#include "WindowTestApp.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,9 +1,11 @@
+#include "client/app/GameTeamInstalls.h"
 #include "client/game/actionbar/ActionBarCalls.h"
 #include "client/game/actionbar/EnterWarBar.h"
 #include "client/ui/WindowRegistry.h"
 
 #include "../../lobby/LobbyFixture.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/team/TeamWebCalls.h"
 #include "client/shell/webapi/frmWeb.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ protected:
         BarCalls().leaveRoom = [this] { ++roomLeaves_; };
         BarCalls().startGame = [this](int32_t gameId, int16_t inWindow) { starts_.append({gameId, inWindow}); };
         BarCalls().webHost = QStringLiteral("web.test");
+        InstallGameTeamCalls();
         room_->bAutoHost = 1;
         room_->mapid = QStringLiteral("1001");
         room_->mapCmd = QStringLiteral("-ap|-ar|-sd|-rd");
@@ -39,6 +42,7 @@ protected:
     void TearDown() override {
         platform::SetActiveClock(nullptr);
         frmWeb::Reset();
+        TeamWeb() = {};
         BarCalls() = {};
         EnterWar() = {};
         GameStart() = {};

@@ -3,6 +3,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/maps/MapSearch.h"
+#include "client/game/start/GameStart.h"
 #include "client/game/start/GetUsefulPath.h"
 #include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
@@ -44,6 +45,16 @@ TEST_F(MapsFixture, CheckGamePathOpensTheSettingsWhenTheProgramIsMissing) {
     korvath::UserConfig().GameCfgList.at(2)->exe = QStringLiteral("war3.exe");
     EXPECT_FALSE(CheckGamePath(1)) << "the program name counts its letter case";
     EXPECT_EQ(calls_, QStringList{kSetPathCall});
+}
+
+// The program installs the window's own Display, which loads the window first.
+TEST_F(MapsFixture, CheckGamePathOpensTheSettingsThroughTheInstalledCall) {
+    int opened = 0;
+    korvath::GameStartLinks().openPathSettings = [&opened] { ++opened; };
+    EXPECT_FALSE(CheckGamePath(2));
+    korvath::GameStartLinks() = {};
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(calls_.isEmpty());
 }
 
 TEST_F(MapsFixture, GetUsefulPathAcceptsOnlyAUsableWar3) {

@@ -3,7 +3,7 @@
 #include "client/game/team/ResultReplies.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 #include "client/shellmain/GameKeyExchange.h"
 #include "client/ui/WindowRegistry.h"
 
@@ -119,6 +119,7 @@ TEST_F(ResultRepliesTest, AWarTeamRoomOpensTheTipPageAndASecondResultClosesIt) {
     korvath::ProgramWindows().MainWidth = 12000;
     korvath::ProgramWindows().MainHeight = 9001;
     korvath::ShellMain().MyInfo.nickName = QStringLiteral("小明&#val4");
+    korvath::MyWarTeam().TeamId = 4321;
 
     korvath::RecMsg_49(Result49(1, 1, {Player(1001, QStringLiteral("tester_1"), 1)}));
     EXPECT_EQ(Scores().ScoreCount, 1) << "the result is kept in a war-team room too";
@@ -138,7 +139,7 @@ TEST_F(ResultRepliesTest, AWarTeamRoomOpensTheTipPageAndASecondResultClosesIt) {
     const QUrlQuery query(url);
     EXPECT_EQ(query.queryItems().size(), 5) << page.url.toStdString();
     EXPECT_EQ(query.queryItemValue("jobid"), "900");
-    EXPECT_EQ(query.queryItemValue("teamid"), "0") << "no war team";
+    EXPECT_EQ(query.queryItemValue("teamid"), "4321") << "the user's war team";
     EXPECT_EQ(query.queryItemValue("uid"), "1001");
     EXPECT_EQ(platform::FromGbk(QByteArray::fromPercentEncoding(
                   query.queryItemValue("nickname", QUrl::FullyEncoded).toLatin1())),

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "client/app/GameTeamInstalls.h"
 #include "client/catalog/GameTable.h"
+#include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
 #include "client/game/GameStartCalls.h"
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/team/Team.h"
+#include "client/game/team/TeamPageCalls.h"
+#include "client/game/team/TeamWebCalls.h"
 #include "client/game/team/TeamReplies.h"
-#include "client/lobby/HostTable.h"
 #include "client/lobby/RoomPageCalls.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/RoomEntryCalls.h"
@@ -88,6 +91,8 @@ protected:
         shell.MyInfo.playerinfo.seat = 7;
         shell.MyInfo.playerinfo.number = 1001;
 
+        // The program's own wiring to the room page, chat and web window.
+        korvath::InstallGameTeamCalls();
         korvath::InstallRoomPageCalls(korvath::test::RecordedRoomPageCalls(calls_));
         korvath::InstallGameStartCalls(korvath::test::RecordedGameStartCalls(calls_));
         korvath::RoomEntryCalls entry;
@@ -114,6 +119,8 @@ protected:
         korvath::InstallRoomEntryCalls({});
         korvath::InstallGameStartCalls({});
         korvath::InstallRoomPageCalls({});
+        korvath::TeamWeb() = {};
+        korvath::TeamPage() = {};
         Reset();
     }
 

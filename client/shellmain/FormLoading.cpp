@@ -1,4 +1,4 @@
-#include "client/social/FormLoading.h"
+#include "client/shellmain/FormLoading.h"
 
 #include "client/shellmain/FormCalls.h"
 #include "client/support/ErrorLog.h"

@@ -1,4 +1,4 @@
-#include "client/lobby/HostRowLookups.h"
+#include "client/catalog/HostRowLookups.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/GetPingPicByPingValue.h"

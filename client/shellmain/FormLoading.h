@@ -5,9 +5,9 @@
 
 namespace korvath {
 
-// The social windows load on first use, as the window code of the program
-// reaches a window by its name: the window target installs a loader per
-// name (lower case), and the logic asks for the window before calling it.
+// Some windows load on first use, as the window code of the program reaches
+// a window by its name: the window target installs a loader per name (lower
+// case), and the logic asks for the window before calling it.
 using FormLoad = std::function<void()>;
 void SetFormLoad(const QString& name, FormLoad load);
 

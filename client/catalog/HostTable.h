@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/lobby/HostRecord.h"
+#include "client/catalog/HostRecord.h"
 
 #include <QList>
 #include <cstdint>
@@ -26,9 +26,5 @@ HostTable& Hosts();
 // free slot, the table growing by one when none is free (-1 once it holds
 // 32767 slots). Any other mode, or nothing found: -1.
 int16_t GetHostIndex(uint16_t hostId, uint8_t mode);
-
-// In a war-team room, the first slot in use whose side name equals the
-// user's war-team name; -1 elsewhere, without a war team, or when none does.
-int16_t IsExistMyhost();
 
 }  // namespace korvath

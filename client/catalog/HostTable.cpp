@@ -1,8 +1,4 @@
-#include "client/lobby/HostTable.h"
-
-#include "client/catalog/GameTable.h"
-#include "client/catalog/cls_room.h"
-#include "client/social/MyWarTeam.h"
+#include "client/catalog/HostTable.h"
 
 #include <limits>
 
@@ -33,20 +29,6 @@ int16_t GetHostIndex(uint16_t hostId, uint8_t mode) {
     table.RoomHosts.resize(table.HostNum + 1);
     table.RoomHosts[table.HostNum] = HostRecord{};
     return table.HostNum++;
-}
-
-int16_t IsExistMyhost() {
-    const RoomRef& room = Catalog().CurRoom;
-    if (!room || room->roomType != 1) return -1;
-    const QString& team = MyWarTeam().TeamName;
-    // Without a war team no host is the user's; a deleted slot never is.
-    if (team.isEmpty()) return -1;
-    const HostTable& table = Hosts();
-    for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
-        const HostRecord& host = table.RoomHosts[i];
-        if (host.inUse != 0 && (host.teamName1 == team || host.teamName2 == team)) return i;
-    }
-    return -1;
 }
 
 }  // namespace korvath

@@ -1,0 +1,10 @@
+#include "client/game/team/TeamPageCalls.h"
+
+namespace korvath {
+
+TeamPageCalls& TeamPage() {
+    static TeamPageCalls calls;
+    return calls;
+}
+
+}  // namespace korvath
