@@ -12,6 +12,8 @@
 #include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/RoomReplies.h"
+#include "client/app/ShellMenuInstalls.h"
+#include "client/app/ShellTrayInstalls.h"
 #include "client/app/SocialRoomInstalls.h"
 #include "client/app/UserPanelShow.h"
 #include "client/app/VideoPageWindowBinding.h"
@@ -254,6 +256,8 @@ void Main(const QStringList& arguments) {
     InstallSocialRoomCalls();
     InstallWarTeamWindows();
     InstallResultWindows();
+    InstallShellMenuCalls();
+    InstallShellTrayCalls();
     InstallShellWindows(Deployment().webHost);
     InstallExitDialog();
     DataInit();

@@ -2,14 +2,10 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/game/team/Team.h"
-#include "client/lobby/RoomPlayers.h"
 #include "client/net/senders/ChatLinkSenders.h"
+#include "client/shell/MenuActionCalls.h"
 #include "client/shellmain/ShellMainState.h"
-#include "client/social/ChatFormFinder.h"
-#include "client/social/ChatForms.h"
-#include "client/social/FriendRoster.h"
-#include "client/social/MyWarTeam.h"
-#include "client/social/WarTeamWindowRules.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
 
@@ -49,27 +45,23 @@ void CopyNickName(const QString& name) {
     clipboard->setText(name);
 }
 
-void OpenChat(const QString& name) {
-    const int16_t index = FindChatForm(name);
-    if (index >= 1 && index <= ChatWindows().ChatFormCount()) DisplayChatForm(index);
-}
+void OpenChat(const QString& name) { CallInstalled(MenuActionLinks().openChat, "openChat", name); }
 
 // Invites a player into my party: (my chat id, my nickname, the player,
 // kind 1, my room, my room server, the party leader's member id, my game).
 void Invite(const QString& name, bool onlineFriendsOnly) {
     const UserInfo& me = ShellMain().MyInfo;
     if (name == me.nickName) return;
-    if (onlineFriendsOnly && !CheckOnLine(name)) return;
+    if (onlineFriendsOnly && !CallInstalled(MenuActionLinks().checkOnLine, "checkOnLine", name)) return;
     const CatalogState& c = Catalog();
     SendMsg_123({QString::number(me.chatId), me.nickName, name, QStringLiteral("1"), QString::number(c.CurRoomId),
                  me.roomIp, QString::number(Team().TeamSlots[0].teamId), QString::number(c.CurGameId)});
 }
 
 void Follow(const QString& name) {
-    const int16_t index = FindFriendIdx(name);
-    const FriendInfo* found = FriendRoster().FriendList.at(index);
-    if (index < 1 || !found) return;
-    SendMsg_108(ShellMain().MyInfo.chatId, found->ChatId, found->NickName);
+    const std::optional<int32_t> chatId = CallInstalled(MenuActionLinks().friendChatId, "friendChatId", name);
+    if (!chatId) return;
+    SendMsg_108(ShellMain().MyInfo.chatId, *chatId, name);
 }
 
 // The card beside the friend list; a player not looked up yet gets a
@@ -77,16 +69,19 @@ void Follow(const QString& name) {
 void Details(const QString& name, const QRect& place) {
     const int32_t x = place.x() + place.width() + kDetailsRight;
     const int32_t y = place.y() + kDetailsDown;
-    if (!ShowPlayerInRoom(name, x, y)) SendMsg_119(ShellMain().MyInfo.chatId, name);
+    if (!CallInstalled(MenuActionLinks().showPlayerInRoom, "showPlayerInRoom", name, x, y))
+        SendMsg_119(ShellMain().MyInfo.chatId, name);
 }
 
+bool IsFriend(const QString& name) { return CallInstalled(MenuActionLinks().isFriend, "isFriend", name); }
+
 void DeleteFriend(const QString& name) {
-    if (FindFriendIdx(name) < 1) return;
+    if (!IsFriend(name)) return;
     Notice(QStringLiteral("您确定要删除好友 ") + name + QStringLiteral(" 吗？"), QStringLiteral("DelFriend"), name);
 }
 
 void AddFriend(const QString& name) {
-    if (FindFriendIdx(name) >= 1) {
+    if (IsFriend(name)) {
         Notice(name + QStringLiteral(" 已经是您的好友！"));
         return;
     }
@@ -99,13 +94,13 @@ void WarChatItem(int index, const ucList* list) {
     const ucList::Row row = list && list->ListCount() > 0 ? list->SelectItem() : nullptr;
     const QString key = row ? row->Key : QString();
     if (index == kKickMember) {
-        AskToRemoveWarTeamMember(key);
+        CallInstalled(MenuActionLinks().askToRemoveWarTeamMember, "askToRemoveWarTeamMember", key);
         return;
     }
     if (key.isEmpty() || index != kAddMember) return;
-    if (const WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(key)))
-        Notice(QStringLiteral("您确定加") + member->Name + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"),
-               member->Name);
+    const std::optional<QString> member = CallInstalled(MenuActionLinks().warTeamMemberName, "warTeamMemberName", key);
+    if (!member) return;
+    Notice(QStringLiteral("您确定加") + *member + QStringLiteral("为好友吗？"), QStringLiteral("addfriend"), *member);
 }
 
 void FriendItem(int index, const QString& name, const QRect& place, bool withDetails) {

@@ -1,7 +1,9 @@
 #include "client/shell/PlayerInfoCard.h"
 
-#include "client/lobby/PlayerLists.h"
+#include "client/shell/PlayerCacheCalls.h"
+#include "client/shellmain/PlayerRecord.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/InstalledCall.h"
 
 namespace korvath {
 namespace {
@@ -14,7 +16,8 @@ PlayerInfoCard::PlayerInfoCard(PlayerInfoCardView view, HeadLoader loadHead)
     : view_(std::move(view)), loadHead_(std::move(loadHead)) {}
 
 void PlayerInfoCard::ShowPlayerInfo(int index, int32_t x, int32_t y) {
-    if (const PlayerRecord* player = PlayerLists().PlayerCache.At(index); player && index >= 1) {
+    const PlayerRecord* player = CallInstalled(PlayerCacheLinks().cachedPlayer, "cachedPlayer", index);
+    if (player && index >= 1) {
         caption_ = player->name;
         headId_ = player->headId;
         view_.setTexts(caption_, {player->name, kUnknown, QString::number(player->level), kUnknown});

@@ -1,7 +1,8 @@
 #include "client/shell/TrayIconMouse.h"
 
+#include "client/shell/TrayCalls.h"
 #include "client/shell/traymenuapi/TrayMenuService.h"
-#include "client/social/talkqueueapi/TalkQueueService.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/WindowMessages.h"
 
 #include <QCursor>
@@ -21,13 +22,13 @@ void ShowNormal(QWidget* main) {
 
 void TrayIconMouse(QWidget* main, intptr_t mouseMessage) {
     if (mouseMessage == WM_LBUTTONDOWN) {
-        if (TalkQueue().TalkWaitCount < 1) {
+        if (CallInstalled(TrayLinks().talkWaitCount, "talkWaitCount") < 1) {
             if (main->isVisible()) main->hide();
             else ShowNormal(main);
             return;
         }
         if (!main->isVisible()) ShowNormal(main);
-        PopTalkList();
+        CallInstalled(TrayLinks().popTalkList, "popTalkList");
     } else if (mouseMessage == WM_RBUTTONDOWN) {
         main->raise();
         main->activateWindow();

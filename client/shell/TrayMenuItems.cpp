@@ -1,9 +1,10 @@
 #include "client/shell/TrayMenuItems.h"
 
-#include "client/settings/SettingsForms.h"
 #include "client/shell/FrmExit.h"
+#include "client/shell/TrayCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
+#include "client/support/InstalledCall.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 
@@ -68,11 +69,10 @@ void ItemClick(int index, const QString& webHost) {
         break;
     case 3:
         BringUpMainWindow();
-        if (frmSetPath::Visible() || frmWar3Key::Visible()) {
-            frmSetPath::ShutDown();
-            frmWar3Key::ShutDown();
+        if (CallInstalled(TrayLinks().settingsVisible, "settingsVisible")) {
+            CallInstalled(TrayLinks().shutSettings, "shutSettings");
         } else {
-            frmSetPath::Display(kSettingsDefaultPlace, kSettingsDefaultPlace);
+            CallInstalled(TrayLinks().showSettings, "showSettings", kSettingsDefaultPlace, kSettingsDefaultPlace);
         }
         break;
     case 5:

@@ -21,6 +21,8 @@ struct LeadPageCalls;
 struct LoginReplyCalls;
 struct LogOutCalls;
 struct MainTickCalls;
+struct MenuActionCalls;
+struct PlayerCacheCalls;
 struct PlayerCardCalls;
 struct RoomChatPanelCalls;
 struct RoomChatServices;
@@ -28,7 +30,10 @@ struct RoomEntryCalls;
 struct RoomPageCalls;
 struct RoomPlayerCacheCalls;
 struct RoomVoiceCalls;
+struct TeamPageCalls;
+struct TeamWebCalls;
 struct TessinPumpCalls;
+struct TrayCalls;
 struct UiKitCalls;
 struct VideoPageCalls;
 class EnterWarBar;
@@ -37,8 +42,6 @@ struct GameStartState;
 class HostTeamPanel;
 struct RoomChatRingState;
 struct TalkQueueState;
-struct TeamPageCalls;
-struct TeamWebCalls;
 struct VideoInfoState;
 struct SettingsTabCalls;
 class HostSettingsEditor;
@@ -50,10 +53,11 @@ struct TableList {};
 // KORVATH_CALL_RECORD).
 using ProgramCallTables =
     TableList<ActionBarCalls, ArrivalPages, CommentaryCalls, FriendTabCalls, GameFileCheckState, GameStartCalls,
-              GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls, mainwindow::MainWindowCalls,
-              PlayerCardCalls, RoomChatPanelCalls, RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomPlayerCacheCalls,
-              RoomVoiceCalls, TeamPageCalls, TeamWebCalls, TessinPumpCalls, UiKitCalls, VideoPageCalls, EnterWarBar,
-              ForegroundState, GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
+              GameStartServices, LeadPageCalls, LoginReplyCalls, LogOutCalls, MainTickCalls,
+              mainwindow::MainWindowCalls, MenuActionCalls, PlayerCacheCalls, PlayerCardCalls, RoomChatPanelCalls,
+              RoomChatServices, RoomEntryCalls, RoomPageCalls, RoomPlayerCacheCalls, RoomVoiceCalls, TeamPageCalls,
+              TeamWebCalls, TessinPumpCalls, TrayCalls, UiKitCalls, VideoPageCalls, EnterWarBar, ForegroundState,
+              GameStartState, HostTeamPanel, RoomChatRingState, TalkQueueState, VideoInfoState>;
 
 // Held inside a table or record of the list above, and checked through it.
 using CallTableParts = TableList<SettingsTabCalls, HostSettingsEditor>;

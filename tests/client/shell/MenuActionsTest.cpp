@@ -1,8 +1,11 @@
+#include "client/app/ShellMenuInstalls.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/net/MsgFrame.h"
+#include "client/shell/MenuActionCalls.h"
 #include "client/shell/MenuActions.h"
+#include "client/shell/PlayerCacheCalls.h"
 #include "client/shell/PlayerCardCalls.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
@@ -45,10 +48,13 @@ protected:
             cards_ << QStringLiteral("name %1 at %2,%3").arg(name).arg(x).arg(y);
         };
         InstallPlayerCardCalls(std::move(card));
+        InstallShellMenuCalls();
         ChatSocket().SetState(7);
     }
     void TearDown() override {
         InstallPlayerCardCalls({});
+        InstallMenuActionCalls({});
+        InstallPlayerCacheCalls({});
         FriendRoster() = {};
         MyWarTeam() = {};
         PlayerLists() = {};

@@ -1,6 +1,9 @@
+#include "client/app/ShellMenuInstalls.h"
 #include "client/lobby/PlayerLists.h"
 #include "client/lobby/RoomPlayers.h"
 #include "client/shell/ExitDialogWindow.h"
+#include "client/shell/MenuActionCalls.h"
+#include "client/shell/PlayerCacheCalls.h"
 #include "client/shell/ShellWindows.h"
 #include "client/shell/frmMenu.h"
 #include "client/shell/frmPlayerInfo.h"
@@ -48,6 +51,7 @@ protected:
         ProgramWindows().MainWidth = 1000 * 15;
         ProgramWindows().MainHeight = 680 * 15;
         InstallShellWindows(QString());
+        InstallShellMenuCalls();
         main_.show();
         main_.activateWindow();
         QApplication::setActiveWindow(&main_);
@@ -58,6 +62,8 @@ protected:
         ProgramWindows().Forms.remove(QStringLiteral("frmmain"));
         platform::SetProgramFolder(QString());
         PlayerLists() = {};
+        InstallMenuActionCalls({});
+        InstallPlayerCacheCalls({});
         ResetSharedState();
     }
     frmPlayerInfo& Card() {

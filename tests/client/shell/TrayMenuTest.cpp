@@ -1,6 +1,8 @@
 // The tray menu: its place, its hold on the mouse, its looks and its items.
 #include "ShellFixture.h"
+#include "client/app/ShellTrayInstalls.h"
 #include "client/shell/TrayIconMouse.h"
+#include "client/shell/TrayCalls.h"
 #include "client/shell/TrayMenuItems.h"
 #include "client/shell/frmIconChoose.h"
 #include "client/shell/traymenuapi/TrayMenuService.h"
@@ -23,8 +25,10 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         shell::InstallTrayMenu(QStringLiteral("127.0.0.1:8080"));
+        InstallShellTrayCalls();
     }
     void TearDown() override {
+        InstallTrayCalls({});
         delete Menu();
         ::korvath::frmIconChoose::SetDisplay(nullptr);
         ShellFixture::TearDown();
@@ -161,6 +165,25 @@ TEST_F(TrayMenu, ItemsDoTheirActionsAndCloseTheMenu) {
     EXPECT_FALSE(main->windowState().testFlag(Qt::WindowMinimized));
     EXPECT_EQ(log.filter(QStringLiteral("frmexit")).size(), 1) << "the exit dialog is asked for by name";
     EXPECT_FALSE(menu.isVisible());
+}
+
+TEST_F(TrayMenu, TheSettingsItemOpensTheGamePathTabOrShutsAShownDialog) {
+    bool shown = false;
+    QStringList settings;
+    TrayCalls calls = TrayLinks();
+    calls.settingsVisible = [&shown] { return shown; };
+    calls.shutSettings = [&settings] { settings << QStringLiteral("shut"); };
+    calls.showSettings = [&settings](int32_t x, int32_t y) { settings << QStringLiteral("show %1,%2").arg(x).arg(y); };
+    InstallTrayCalls(std::move(calls));
+    main->hide();
+    frmIconChoose& menu = Open();
+    Click(*menu.Item(3));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(menu.isVisible());
+    shown = true;
+    Open();
+    Click(*menu.Item(3));
+    EXPECT_EQ(settings, (QStringList{"show 999999,999999", "shut"})) << "the default place, then both tabs shut";
 }
 
 TEST_F(TrayMenu, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick) {
