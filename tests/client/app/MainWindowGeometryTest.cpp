@@ -66,7 +66,9 @@ TEST_F(MainWindowGeometryTest, WindowsInsideComeAboveThePageInTheOrderTheyStood)
     const QObjectList stacking = frm->children();
     for (size_t i = 0; i < inside.size(); ++i) {
         EXPECT_GT(stacking.indexOf(inside[i].get()), stacking.indexOf(frm->picbg)) << i;
-        if (i > 0) EXPECT_GT(stacking.indexOf(inside[i].get()), stacking.indexOf(inside[i - 1].get())) << i;
+        if (i > 0) {
+            EXPECT_GT(stacking.indexOf(inside[i].get()), stacking.indexOf(inside[i - 1].get())) << i;
+        }
     }
     for (int i = 0; i < 8; ++i) ProgramWindows().Forms.remove(QStringLiteral("inside%1").arg(i));
 }
