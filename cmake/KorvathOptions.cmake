@@ -8,6 +8,10 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # Debug information records the folder a unit was compiled in, and ccache
+  # hashes that folder for every compile with -g: mapped to ".", a checkout in
+  # another folder (a worktree, a second clone) hits the compiles of the first.
+  add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
 endif()
 
 add_compile_options(-Wall -Wextra)
