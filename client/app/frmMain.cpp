@@ -452,14 +452,18 @@ void frmMain::SetPageAreaShown(bool shown) {
     picbg->setVisible(shown);
     if (!shown) return;
     picbg->raise();
-    // The windows shown inside the main window (settings, friends, boxes)
-    // stay above the page; under it only their edges would show. They come
-    // up from the lowest, so that they keep their order among themselves.
+    // The windows shown inside the main window (settings, friends, boxes,
+    // private chats) stay above the page; under it only their edges would
+    // show, and a window still shown would come back over the main page
+    // when the page goes. They come up from the lowest, so that they keep
+    // their order among themselves. Private chats and pooled boxes have no
+    // name of their own: they are known as skinned windows.
     const WindowRegistry& windows = ProgramWindows();
     const QObjectList stacking = children();
     for (QObject* child : stacking) {
         auto* window = qobject_cast<QWidget*>(child);
-        if (window && window != picbg && window->isVisible() && !windows.Forms.key(window).isEmpty()) window->raise();
+        if (!window || window == picbg || !window->isVisible()) continue;
+        if (!windows.Forms.key(window).isEmpty() || qobject_cast<SkinnedWindow*>(window)) window->raise();
     }
 }
 
