@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -33,6 +34,7 @@ struct Overlay {
 };
 const std::vector<Overlay> kDeliberateOverlays = {
     {"picUserlist", "", "the login window's name list drops down flush under the name field it fills"},
+    {"picSelect2", "", "the host settings' map list drops down flush under the map field and its button, over the fields below while open"},
     {"iButTitle", "iButTitle", "the main window's five tabs are one strip whose plates overlap at their rounded edges"},
     {"imgTakeHead", "imgHead", "the main window's change-head caption lies on the foot of the head picture it changes"},
 };
@@ -121,8 +123,16 @@ public:
     // what is painted after it by something that is no control: a page or
     // pop-up drawn over it, opaque there. A control over another hides it
     // only by overlapping it, which is the fault looked for.
-    bool Hidden(size_t index, const QRect& area) {
-        if (area.isEmpty()) return false;
+    bool Hidden(size_t index, const QRect& area) { return Seen(index, area).isEmpty(); }
+
+    // The part of `area` of the layer at `index` that nothing of that kind
+    // hides.
+    QRegion Seen(size_t index, const QRect& area) {
+        if (area.isEmpty()) return QRegion();
+        const auto at = [&area](int x, int y) {
+            return static_cast<size_t>(y - area.top()) * static_cast<size_t>(area.width()) +
+                   static_cast<size_t>(x - area.left());
+        };
         std::vector<bool> covered(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
         for (size_t above = layers_[index].end; above < layers_.size(); ++above) {
             const Layer& layer = layers_[above];
@@ -131,11 +141,18 @@ public:
             const QImage& look = Look(above);
             for (int y = part.top(); y <= part.bottom(); ++y)
                 for (int x = part.left(); x <= part.right(); ++x)
-                    if (qAlpha(look.pixel(QPoint(x, y) - layer.place)) == 255)
-                        covered[static_cast<size_t>(y - area.top()) * static_cast<size_t>(area.width()) +
-                                static_cast<size_t>(x - area.left())] = true;
+                    if (qAlpha(look.pixel(QPoint(x, y) - layer.place)) == 255) covered[at(x, y)] = true;
         }
-        return std::all_of(covered.begin(), covered.end(), [](bool pixel) { return pixel; });
+        QRegion seen;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (covered[at(x, y)]) continue;
+                const int from = x;
+                while (x < area.right() && !covered[at(x + 1, y)]) ++x;
+                seen += QRect(from, y, x - from + 1, 1);
+            }
+        }
+        return seen;
     }
 
 private:
@@ -202,7 +219,14 @@ QStringList OverlappingControls(const QWidget& window) {
             const bool near = !over && widgetA.parentWidget() != widgetB.parentWidget() &&
                               (IsClickable(widgetA) || IsClickable(widgetB)) && Gap(a.shown, b.shown) < kApart;
             if ((!over && !near) || Deliberate(widgetA, widgetB, window)) continue;
-            if (screen.Hidden(a.layer, over ? both : a.shown) || screen.Hidden(b.layer, over ? both : b.shown)) continue;
+            if (over && (screen.Hidden(a.layer, both) || screen.Hidden(b.layer, both))) continue;
+            // Near each other is judged on what shows of each.
+            if (near) {
+                QRegion aroundA;
+                for (const QRect& part : screen.Seen(a.layer, a.shown))
+                    aroundA += part.adjusted(-kApart, -kApart, kApart, kApart);
+                if (!aroundA.intersects(screen.Seen(b.layer, b.shown))) continue;
+            }
             faults << QStringLiteral("%1 and %2 %3")
                           .arg(Name(widgetA), Name(widgetB), over ? QStringLiteral("overlap") : QStringLiteral("touch"));
         }

@@ -78,6 +78,14 @@ TEST(LookCheck, SeesControlsOverEachOtherWhateverHoldsThemUnlessAPageHidesThem) 
              Words(Page(&form, true), QStringLiteral("link"), {110, 62, 80, 20});
          },
          nullptr},
+        {"words on an opaque page, beside the part of a button it hides",
+         [](QWidget& form) {
+             Button(&form, QStringLiteral("cancel"), {100, 60, 80, 24});
+             QWidget* page = Page(&form, true);
+             page->resize(150, 120);
+             Words(page, QStringLiteral("link"), {60, 86, 80, 20});
+         },
+         nullptr},
         {"a button and words on a page that an opaque page hides",
          [](QWidget& form) {
              QWidget* under = Page(&form, false);
