@@ -112,7 +112,8 @@ TEST(LookCheck, SeesControlsOverEachOtherWhateverHoldsThemUnlessAPageHidesThem) 
             EXPECT_TRUE(found.isEmpty()) << c.scene << ": " << shown.toStdString();
             continue;
         }
-        ASSERT_EQ(found.size(), 1) << c.scene << ": " << shown.toStdString();
+        EXPECT_EQ(found.size(), 1) << c.scene << ": " << shown.toStdString();
+        if (found.size() != 1) continue;
         EXPECT_TRUE(found[0].contains(QStringLiteral("QPushButton cancel")) && found[0].contains(QStringLiteral("QLabel link")) &&
                     found[0].endsWith(QLatin1String(c.fault)))
             << c.scene << ": " << shown.toStdString();
