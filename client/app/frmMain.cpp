@@ -293,6 +293,7 @@ void frmMain::DressControls() {
     imgChooseRoomInfo->show();
     imgChooseRoomInfo->setProperty("Tag", QStringLiteral("5"));
     SetButtonPictures(iButImp, Skin(QStringLiteral("frmmain\\iButImp1.gif")), Skin(QStringLiteral("frmmain\\iButImp2.gif")));
+    iButImp->setObjectName(QStringLiteral("iButImp"));
     iButImp->move(950, 112);
     SetButtonPictures(iButLead, Skin(QStringLiteral("frmmain\\iButLead1.gif")), Skin(QStringLiteral("frmmain\\iButLead2.gif")));
     iButLead->move(220, 85);

@@ -34,8 +34,13 @@ struct Overlay {
 };
 const std::vector<Overlay> kDeliberateOverlays = {
     {"picUserlist", "", "the login window's name list drops down flush under the name field it fills"},
-    {"picSelect2", "", "the host settings' map list drops down flush under the map field and its button, over the fields below while open"},
+    {"picSelect2", "",
+     "the host settings' map list drops down flush under the map field and its button, over the fields below while "
+     "open"},
     {"iButTitle", "iButTitle", "the main window's five tabs are one strip whose plates overlap at their rounded edges"},
+    {"frmweb", "iButImp",
+     "the web popup opens where its page asks, over the main window, whose shop button at the window's edge then shows "
+     "beside the popup's close button"},
     {"imgTakeHead", "imgHead", "the main window's change-head caption lies on the foot of the head picture it changes"},
 };
 
