@@ -11,6 +11,7 @@
 #include "client/ui/WindowMessages.h"
 #include "client/ui/WindowRegistry.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -210,9 +211,19 @@ TEST_F(TrayMenu, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick)
 }
 
 TEST_F(TrayMenu, ATrayRightClickOpensTheTrayMenuAtTheCursor) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint cursor = free.center() + QPoint(37, 21);
+    QCursor::setPos(cursor);
+    ASSERT_EQ(QCursor::pos(), cursor);
     ::korvath::TrayIconMouse(main.get(), WM_RBUTTONDOWN);
     ASSERT_NE(Menu(), nullptr);
     EXPECT_TRUE(Menu()->isVisible());
+    // At the cursor: the menu holds it or meets it with an edge or a corner,
+    // and stays on the screen.
+    const QRect menu = Menu()->geometry();
+    EXPECT_TRUE(menu.adjusted(-1, -1, 1, 1).contains(cursor) && free.contains(menu))
+        << "menu at (" << menu.x() << "," << menu.y() << ") " << menu.width() << "x" << menu.height() << ", cursor at ("
+        << cursor.x() << "," << cursor.y() << ")";
 }
 
 }  // namespace
