@@ -8,11 +8,13 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace korvath::shell {
 namespace {
@@ -63,19 +65,27 @@ int frmIconChoose::IndexOf(QObject* item) const {
 
 bool frmIconChoose::HoldsCapture() const { return QWidget::mouseGrabber() == this; }
 
+bool frmIconChoose::Mapped() const { return windowHandle() && windowHandle()->isExposed(); }
+
 void frmIconChoose::TakeCapture() {
     if (QWidget* holder = QWidget::mouseGrabber(); holder && holder != this) holder->releaseMouse();
     grabMouse();
+    captureMapped_ = Mapped();
 }
 
-void frmIconChoose::Display(int x, int y) {
-    const QPoint cursor(x, y);
-    QScreen* screen = QGuiApplication::screenAt(cursor);
+void frmIconChoose::TakeKeyboard() {
+    grabKeyboard();
+    keyboardMapped_ = Mapped();
+}
+
+void frmIconChoose::Display(const QRect& beside) {
+    QScreen* screen = QGuiApplication::screenAt(beside.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    move(traymenu::MenuPlace(cursor, screen ? screen->availableGeometry() : QRect()));
+    move(traymenu::MenuPlace(beside, screen ? screen->availableGeometry() : QRect()));
     show();
     if (QWidget* holder = QWidget::mouseGrabber()) holder->releaseMouse();
-    grabMouse();
+    TakeCapture();
+    TakeKeyboard();
     timer1_.start();
     activateWindow();
     setFocus();
@@ -84,12 +94,16 @@ void frmIconChoose::Display(int x, int y) {
 
 void frmIconChoose::ShutDown() {
     if (HoldsCapture()) releaseMouse();
+    if (QWidget::keyboardGrabber() == this) releaseKeyboard();
+    captureMapped_ = keyboardMapped_ = false;
     hide();
     timer1_.stop();
 }
 
 void frmIconChoose::Tick(QPoint cursor) {
-    if (isVisible() && !Inside(cursor) && !HoldsCapture()) TakeCapture();
+    if (!isVisible()) return;
+    if (!Inside(cursor) && (!HoldsCapture() || !captureMapped_)) TakeCapture();
+    if (!keyboardMapped_) TakeKeyboard();
 }
 
 void frmIconChoose::mouseMoveEvent(QMouseEvent* event) {
@@ -110,6 +124,10 @@ void frmIconChoose::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (isVisible() && !HoldsCapture()) TakeCapture();
+}
+
+void frmIconChoose::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) ShutDown();
 }
 
 bool frmIconChoose::eventFilter(QObject* watched, QEvent* event) {
@@ -153,11 +171,11 @@ void frmIconChoose::paintEvent(QPaintEvent*) {
 }
 
 void InstallTrayMenu(const QString& webHost) {
-    ::korvath::frmIconChoose::SetDisplay([webHost](int x, int y) {
+    ::korvath::frmIconChoose::SetDisplay([webHost](const QRect& beside) {
         auto* menu =
             qobject_cast<frmIconChoose*>(ProgramWindows().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
         if (!menu) menu = new frmIconChoose(webHost);
-        menu->Display(x, y);
+        menu->Display(beside);
     });
 }
 
