@@ -148,14 +148,7 @@ protected:
         return ports_.size() == 5 && !ports_.values().contains(0);
     }
     // What the started programs logged, for a failure's message.
-    std::string ClientLog() const {
-        std::string log;
-        for (const char* name : {"user/korvath.log", "output.txt"}) {
-            QFile file(program_.filePath(QLatin1String(name)));
-            log += file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no " + std::string(name) + ")\n";
-        }
-        return log;
-    }
+    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
@@ -413,18 +406,7 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     const auto startLaunch = [&](QProcess& launch) {
         const int before = LogLines({connected});
         const QList<qint64> earlier = running();
-        QProcessEnvironment env = ClientEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), screen.Name());
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // The exit code is the program's own: the web engine's teardown frees
-        // through a base pointer of another size (as in the test programs
-        // that host the web view), and the engine, D-Bus and the X libraries
-        // keep allocations until the process ends. The client's own
-        // allocations are leak-checked by the tests that run it in-process.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
-        launch.setProcessEnvironment(env);
+        launch.setProcessEnvironment(screen.ProgramEnvironment(ClientEnvironment()));
         // The client writes to the output it inherits from `launch`.
         launch.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")), QIODevice::Append);
         launch.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,9 +1,10 @@
 // The main window's "_" button, the tray icon and the tray menu as a user
-// meets them: the client program itself on an X screen of the test's own,
-// against the stand-in, driven through the screen's test input. With a
-// notification area across the top edge of the screen, "_" hides the window
-// to the tray, the tray icon brings it back and its menu opens beside it and
-// closes as every desktop menu does; without one, "_" minimises the window.
+// meets them: the client program itself on an X screen of the test's own
+// with a window manager, against the stand-in, driven through the screen's
+// test input. With a notification area across the top edge of the screen,
+// "_" hides the window to the tray, the tray icon brings it back and its
+// menu opens beside it and closes as every desktop menu does; without one,
+// "_" minimises the window.
 #include "QuickStartScreen.h"
 #include "RoadFixture.h"
 
@@ -82,6 +83,7 @@ protected:
 
 TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLikeAnyMenu) {
     ASSERT_TRUE(screen_.Start(30000)) << screen_.Log().toStdString();
+    ASSERT_TRUE(screen_.StartWindowManager());
     ASSERT_TRUE(screen_.StartTray(kTrayPlace));
     ASSERT_TRUE(RunClientAndLogIn()) << ClientLog();
     QList<QRect> icons;
@@ -123,16 +125,16 @@ TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLik
 
 TEST_F(TrayRoad, WithoutATrayTheMinimiseButtonMinimisesTheWindow) {
     ASSERT_TRUE(screen_.Start(30000)) << screen_.Log().toStdString();
+    ASSERT_TRUE(screen_.StartWindowManager());
     ASSERT_TRUE(RunClientAndLogIn()) << ClientLog();
     const QImage minimise = Skin("btn/min1.gif");
     const QList<QPoint> button = QuickStartScreen::Find(screen_.Picture(), minimise);
     ASSERT_EQ(button.size(), 1);
     screen_.Click(button.first());
-    // The screen has no window manager to carry the request out, so the
-    // window stays; hidden, nothing could bring it back.
-    EXPECT_TRUE(testkit::WaitUntil([&] { return screen_.MinimiseRequests() == 1; }, 20000))
-        << "the client asks the desktop to minimise its window\n" << ClientLog();
-    EXPECT_TRUE(Shows(minimise));
+    // Minimised by the window manager, not hidden: with no tray icon nothing
+    // could bring a hidden window back.
+    EXPECT_TRUE(Goes(minimise)) << ClientLog();
+    EXPECT_EQ(screen_.MinimiseRequests(), 1) << "the client asks the desktop to minimise its window\n" << ClientLog();
 }
 
 }  // namespace
