@@ -38,6 +38,8 @@ frmIconChoose::frmIconChoose(const QString& webHost)
         if (!item->pixmap().isNull()) item->resize(item->pixmap().size());
         item->move(traymenu::ItemPlace(i));
     }
+    create();
+    windowHandle()->installEventFilter(this);
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, [this] { Tick(QCursor::pos()); });
     timer1_.start();
@@ -65,17 +67,15 @@ int frmIconChoose::IndexOf(QObject* item) const {
 
 bool frmIconChoose::HoldsCapture() const { return QWidget::mouseGrabber() == this; }
 
-bool frmIconChoose::Mapped() const { return windowHandle() && windowHandle()->isExposed(); }
-
 void frmIconChoose::TakeCapture() {
     if (QWidget* holder = QWidget::mouseGrabber(); holder && holder != this) holder->releaseMouse();
     grabMouse();
-    captureMapped_ = Mapped();
 }
 
-void frmIconChoose::TakeKeyboard() {
+void frmIconChoose::TakeInputOnceShown() {
+    if (!isVisible() || !windowHandle()->isExposed()) return;
+    if (!Inside(QCursor::pos())) TakeCapture();
     grabKeyboard();
-    keyboardMapped_ = Mapped();
 }
 
 void frmIconChoose::Display(const QRect& beside) {
@@ -85,7 +85,7 @@ void frmIconChoose::Display(const QRect& beside) {
     show();
     if (QWidget* holder = QWidget::mouseGrabber()) holder->releaseMouse();
     TakeCapture();
-    TakeKeyboard();
+    grabKeyboard();
     timer1_.start();
     activateWindow();
     setFocus();
@@ -95,15 +95,12 @@ void frmIconChoose::Display(const QRect& beside) {
 void frmIconChoose::ShutDown() {
     if (HoldsCapture()) releaseMouse();
     if (QWidget::keyboardGrabber() == this) releaseKeyboard();
-    captureMapped_ = keyboardMapped_ = false;
     hide();
     timer1_.stop();
 }
 
 void frmIconChoose::Tick(QPoint cursor) {
-    if (!isVisible()) return;
-    if (!Inside(cursor) && (!HoldsCapture() || !captureMapped_)) TakeCapture();
-    if (!keyboardMapped_) TakeKeyboard();
+    if (isVisible() && !Inside(cursor) && !HoldsCapture()) TakeCapture();
 }
 
 void frmIconChoose::mouseMoveEvent(QMouseEvent* event) {
@@ -131,6 +128,10 @@ void frmIconChoose::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmIconChoose::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose) TakeInputOnceShown();
+        return false;
+    }
     const int index = IndexOf(watched);
     if (index < 0) return QWidget::eventFilter(watched, event);
     auto* item = static_cast<QLabel*>(watched);

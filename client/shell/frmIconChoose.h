@@ -45,20 +45,16 @@ protected:
 private:
     bool Inside(QPoint cursor) const { return traymenu::CursorInside(cursor, geometry()); }
     void TakeCapture();
-    void TakeKeyboard();
-    bool Mapped() const;
+    // The desktop refuses the mouse and the keyboard to a window it has not
+    // mapped yet, and a window manager maps the menu a little after it is
+    // shown: both are taken again as soon as it shows on the screen.
+    void TakeInputOnceShown();
     void SetLook(int index, const QString& look);
     int IndexOf(QObject* item) const;
 
     std::array<QLabel*, traymenu::kItems> items_{};
     QTimer timer1_;
     QString webHost_;
-    // Whether the mouse capture and the keyboard were last taken while the
-    // desktop showed the menu: it refuses both to a window it has not mapped
-    // yet (a window manager maps it a little later), and the timer then
-    // takes them again.
-    bool captureMapped_ = false;
-    bool keyboardMapped_ = false;
 };
 
 // The menu installed behind frmIconChoose::Display: made on the first call
