@@ -380,7 +380,9 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
         return QImage(program_.filePath(QStringLiteral("skin/") + QLatin1String(picture)));
     };
     const QImage loginButton = skin("login/login_0_1.gif");
-    const QImage closeButton = skin("btn/xx11.gif");
+    // The main window's round top right corner cuts the close button's own:
+    // the button is looked for by the rest of it.
+    const QImage closeButton = skin("btn/xx11.gif").copy(0, 0, 20, 22);
     const QImage quickExit = skin("exit/quick01.gif");
     ASSERT_FALSE(loginButton.isNull() || closeButton.isNull() || quickExit.isNull());
 
@@ -445,13 +447,13 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"game server (TCP): message 1 #", "tester_1;********"}) == 1; },
                                    30000))
         << platformLog_.toStdString();
-    // The login window, whose close button looks like the main window's,
-    // goes; the main window comes with the sample advertisement over it,
-    // whose close button looks the same too, further down. The exit dialog
-    // opens above the advertisement.
+    // The login window goes; the main window comes with the sample
+    // advertisement over it, whose close button is the login window's. The
+    // exit dialog opens above the advertisement.
     ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty(); }, 30000));
-    const QList<QPoint> closes = screen.WaitFor(closeButton, 60000, 2);
-    ASSERT_EQ(closes.size(), 2) << "the main window and its advertisement show\n" << ClientLog();
+    ASSERT_FALSE(screen.WaitFor(skin("btn/closeXX1.gif"), 60000).isEmpty()) << "the advertisement shows\n" << ClientLog();
+    const QList<QPoint> closes = screen.WaitFor(closeButton, 60000);
+    ASSERT_EQ(closes.size(), 1) << "the main window shows\n" << ClientLog();
     screen.Click(closes[0]);
     const QList<QPoint> quick = screen.WaitFor(quickExit, 20000);
     ASSERT_FALSE(quick.isEmpty()) << "the exit dialog shows above the advertisement\n" << ClientLog();
