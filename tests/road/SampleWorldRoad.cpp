@@ -44,25 +44,39 @@ protected:
         Deployment().roomPort = links_->Room().Port();
         Deployment().videoPort = links_->Video().Port();
     }
+
+    // The user logs in once the client's game link is up beside vip_2's, and
+    // enters a room of game 1.
+    void LogInAndEnter(int16_t room) {
+        const size_t others = links_->Game().Peers().size();
+        Main({QStringLiteral("launch")});
+        frmLogin* login = LoginWindow();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == others + 1; }, 10000))
+            << log_.join(QLatin1Char('\n')).toStdString();
+        login->txtUserName->clear();
+        login->txtPwd->clear();
+        Type(login->txtUserName, tester_.account);
+        Type(login->txtPwd, tester_.password);
+        Enter(login->txtPwd);
+        ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 30000))
+            << log_.join(QLatin1Char('\n')).toStdString();
+        StartRoomEntry(1, room);
+        ASSERT_TRUE(testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 10000));
+    }
+
+    // The room's header and the stand-in's count agree with the players listed.
+    static bool HeaderAgrees(const ucList& players, const testkit::WebLogFiles& counts, int16_t room) {
+        const int listed = players.ListCount();
+        return listed == counts.Count(1, room) &&
+               LoadedPanel<frmEmptyWeb>().lbValue[0]->text() ==
+                   QStringLiteral("%1/%2").arg(listed).arg(Catalog().CurRoom->MaxNum);
+    }
 };
 
 TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsItsCount) {
-    // The user logs in once the client's game link is up beside vip_2's.
-    const size_t others = links_->Game().Peers().size();
-    Main({QStringLiteral("launch")});
-    frmLogin* login = LoginWindow();
-    ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == others + 1; }, 10000))
-        << log_.join(QLatin1Char('\n')).toStdString();
-    login->txtUserName->clear();
-    login->txtPwd->clear();
-    Type(login->txtUserName, tester_.account);
-    Type(login->txtPwd, tester_.password);
-    Enter(login->txtPwd);
-    ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 30000))
-        << log_.join(QLatin1Char('\n')).toStdString();
-    StartRoomEntry(1, kSampleRoom);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == kSampleRoom; }, 10000));
+    LogInAndEnter(kSampleRoom);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Catalog().CurRoom->bAutoHost, 0) << "a room that asks for no hosts by itself";
 
     // The room's hosts, the ones that are listed.
@@ -88,12 +102,7 @@ TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsIts
     ucList& players = LoadedPanel<frmRoomPlayer>().Panel().List(0);
     const QLabel& header = *LoadedPanel<frmEmptyWeb>().lbValue[0];
     const testkit::WebLogFiles& counts = platform_->World()->Counts();
-    const auto agree = [&] {
-        const int listed = players.ListCount();
-        return listed == counts.Count(1, kSampleRoom) &&
-               header.text() == QStringLiteral("%1/%2").arg(listed).arg(Catalog().CurRoom->MaxNum);
-    };
-    ASSERT_TRUE(testkit::WaitUntil(agree, kBoundMs))
+    ASSERT_TRUE(testkit::WaitUntil([&] { return HeaderAgrees(players, counts, kSampleRoom); }, kBoundMs))
         << players.ListCount() << " listed, " << counts.Count(1, kSampleRoom) << " counted, header "
         << header.text().toStdString();
     EXPECT_LE(players.ListCount(), Catalog().CurRoom->MaxNum);
@@ -102,6 +111,22 @@ TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsIts
     const int me = static_cast<int>(names.indexOf(ShellMain().MyInfo.nickName));
     ASSERT_GE(me, 0);
     EXPECT_EQ(players.ListItem(me)->SubItem(1)->text, QString::number(qMax<int>(1, ShellMain().MyInfo.playerinfo.level)));
+}
+
+// The room of hosts has no crowd of its own: the user entering it makes its
+// count, in its header as in the stand-in's online file.
+TEST_F(SampleWorldRoad, TheRoomOfHostsCountsTheUserInIt) {
+    constexpr int16_t kRoomOfHosts = 10;
+    LogInAndEnter(kRoomOfHosts);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Catalog().CurRoom->bAutoHost, 1);
+    ucList& players = LoadedPanel<frmRoomPlayer>().Panel().List(0);
+    const testkit::WebLogFiles& counts = platform_->World()->Counts();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return players.ListCount() == 1 && HeaderAgrees(players, counts, kRoomOfHosts); },
+                                   kBoundMs))
+        << players.ListCount() << " listed, " << counts.Count(1, kRoomOfHosts) << " counted, header "
+        << LoadedPanel<frmEmptyWeb>().lbValue[0]->text().toStdString();
+    EXPECT_EQ(Keys(players), QStringList{ShellMain().MyInfo.nickName});
 }
 
 }  // namespace
