@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -138,6 +140,50 @@ void ReadOneMap(pugi::xml_node map, MapGroup& group, MapGroupValues& v) {
     group.md5 = v.md5s.TakeOne(v.md5.Of(a[kMd5]));
 }
 
+// Where one map's values go: the lists a group is being given, or the
+// group's own lists when it holds far fewer maps than it counts.
+struct MapInto {
+    QString& dl1;
+    int32_t& msi;
+    QString& mna;
+    QString& caption;
+    int16_t& mid;
+    QString& cmd;
+    QString& md5;
+};
+
+void ReadMap(pugi::xml_node map, const MapInto& into, MapGroupValues& v) {
+    const std::array<const char*, kMapAttributeCount> a = MapAttributes(map);
+    into.dl1 = v.dl1.Of(a[kDl1]);
+    ReadWholeValue(a[kMsi], into.msi);
+    MapName name = MapNameOf(a[kMna]);
+    into.mna = std::move(name.mna);
+    into.caption = std::move(name.caption);
+    ReadWholeValue(a[kMid], into.mid);
+    into.cmd = v.cmd.Of(a[kCmd]);
+    into.md5 = v.md5.Of(a[kMd5]);
+}
+
+// A group that counts far more maps than it holds: lists of its own that
+// hold the maps it has, each other position reading as an empty map.
+void ReadFewMaps(const NumberedElements& maps, MapGroup& group, MapGroupValues& v) {
+    const qsizetype held = maps.held();
+    group.caption = OneBasedArray<QString>::Holding(group.num, held);
+    group.mna = OneBasedArray<QString>::Holding(group.num, held);
+    group.msi = OneBasedArray<int32_t>::Holding(group.num, held);
+    group.dl1 = OneBasedArray<QString>::Holding(group.num, held);
+    group.mid = OneBasedArray<int16_t>::Holding(group.num, held);
+    group.cmd = OneBasedArray<QString>::Holding(group.num, held);
+    group.md5 = OneBasedArray<QString>::Holding(group.num, held);
+    for (int32_t i = 0; i < maps.held(); ++i) {
+        const int32_t m = maps.position(i);
+        ReadMap(maps.element(i).node(),
+                {*group.dl1.at(m), *group.msi.at(m), *group.mna.at(m), *group.caption.at(m), *group.mid.at(m),
+                 *group.cmd.at(m), *group.md5.at(m)},
+                v);
+    }
+}
+
 void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const GroupAttributes attributes = GroupAttributesOf(element.node());
     ReadNumberValue(attributes.id, group.id);
@@ -147,24 +193,15 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
-    if (group.num == 1) {
-        if (const Element map = maps.at(1)) return ReadOneMap(map.node(), group, v);
-    }
+    if (group.num == 1 && maps.held() == 1) return ReadOneMap(maps.element(0).node(), group, v);
+    if (group.num > 2 * maps.held()) return ReadFewMaps(maps, group, v);
     for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
     v.msi.Start(group.num);
     v.mid.Start(group.num);
-    for (int32_t m = 1; m <= group.num; ++m) {
-        const Element map = maps.at(m);
-        if (!map) continue;
-        const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
-        v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
-        ReadWholeValue(a[kMsi], v.msi.at(m));
-        MapName name = MapNameOf(a[kMna]);
-        v.mna.at(m) = std::move(name.mna);
-        v.caption.at(m) = std::move(name.caption);
-        ReadWholeValue(a[kMid], v.mid.at(m));
-        v.cmds.at(m) = v.cmd.Of(a[kCmd]);
-        v.md5s.at(m) = v.md5.Of(a[kMd5]);
+    for (int32_t i = 0; i < maps.held(); ++i) {
+        const int32_t m = maps.position(i);
+        ReadMap(maps.element(i).node(),
+                {v.dl1s.at(m), v.msi.at(m), v.mna.at(m), v.caption.at(m), v.mid.at(m), v.cmds.at(m), v.md5s.at(m)}, v);
     }
     group.caption = v.caption.Take();
     group.mna = v.mna.Take();
@@ -182,18 +219,20 @@ void ReadMapGroups(const clsOperXML& xml, const clsOperXML::Element& groups, Gam
     int16_t claimed = 0;
     ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
     if (claimed < 1) return;
-    // Groups are taken by node position; a position that holds no element
-    // (a comment, say) is an empty group. There are no more groups than nodes.
-    int32_t held = 0;
-    for (pugi::xml_node child = groups.node().first_child(); child && held < claimed; child = child.next_sibling()) ++held;
-    game.mapGroupCount = static_cast<int16_t>(held);
-    if (game.mapGroupCount < 1) return;
-    game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
-    MapGroupValues values;
-    pugi::xml_node child = groups.node().first_child();
-    for (int32_t g = 1; g <= held; ++g, child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
+    game.mapGroupCount = claimed;
+    // Groups are taken by node position; a position that holds no element (a
+    // comment, say, or one past the last node) is an empty group, which
+    // costs nothing of its own.
+    std::vector<std::pair<int16_t, pugi::xml_node>> elements;
+    int16_t position = 0;
+    for (pugi::xml_node child = groups.node().first_child(); child && position < claimed;
+         child = child.next_sibling()) {
+        ++position;
+        if (child.type() == pugi::node_element) elements.emplace_back(position, child);
     }
+    game.mapGroups = OneBasedArray<MapGroup>::Holding(claimed, static_cast<qsizetype>(elements.size()));
+    MapGroupValues values;
+    for (const auto& [g, child] : elements) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
 }
 
 }  // namespace korvath
