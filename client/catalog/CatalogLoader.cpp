@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -32,7 +33,7 @@ using Element = clsOperXML::Element;
 // (NumberedElements, OneBasedArray::Holding): a file costs what it holds,
 // not what it claims.
 constexpr int32_t kMaxTopRooms = 32767;
-constexpr qsizetype kMaxChainIds = 32767;
+constexpr std::size_t kMaxChainIds = 32767;
 constexpr int32_t kNoPing = 300;
 
 QString ProgramFile(const QString& relative) {
@@ -95,22 +96,21 @@ std::optional<Chains> ReadChains(const clsOperXML& xml, const Element& auid) {
     const NumberedElements elements(auid, "tp", chainCount, 0);
     Chains chains = Chains::Holding(elements.count(), elements.held());
     QByteArray spill;
+    // The ids of one chain, read in one pass before its list is made to their size.
+    thread_local std::vector<int16_t> ids;
     for (int32_t i = 0; i < elements.held(); ++i) {
         // Ids between commas; "" between two commas reads 0.
-        const char* text = ElementText(elements.element(i).node(), spill);
+        const char* text = ElementText(elements.node(i), spill);
         if (*text == '\0') continue;
-        qsizetype pieces = 1;
-        for (const char* c = text; *c != '\0'; ++c) pieces += *c == ',' ? 1 : 0;
-        pieces = std::min(pieces, kMaxChainIds);
-        ActIdList& chain = *chains.at(elements.position(i));
-        chain.ids = OneBasedArray<int16_t>(pieces);
-        const char* piece = text;
-        for (qsizetype n = 1; n <= pieces; ++n) {
-            const char* end = std::strchr(piece, ',');
-            const std::size_t length = end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
-            ReadNumberValue(piece, length, *chain.ids.at(n));
-            piece += length + 1;
+        ids.clear();
+        for (const char* piece = text;;) {
+            const char* end = piece;
+            while (*end != '\0' && *end != ',') ++end;
+            ReadNumberValue(piece, static_cast<std::size_t>(end - piece), ids.emplace_back());
+            if (*end == '\0' || ids.size() == kMaxChainIds) break;
+            piece = end + 1;
         }
+        chains.at(elements.position(i))->ids = OneBasedArray<int16_t>(QList<int16_t>(ids.begin(), ids.end()));
     }
     return chains;
 }
@@ -147,7 +147,7 @@ void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) 
     QByteArray spill;
     for (int32_t i = 0; i < elements.held(); ++i) {
         const int32_t k = elements.position(i);
-        const char* text = ElementText(elements.element(i).node(), spill);
+        const char* text = ElementText(elements.node(i), spill);
         QString& ipText = *game.ipText.at(k);
         ipText = QString::fromUtf8(text);
         *game.ipValue.at(k) = ServerNumber(text, ipText);
@@ -170,9 +170,9 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roo
     for (int32_t i = 0; i < elements.held(); ++i) {
         const RoomRef room = arena.NewRoom();
         *game.rooms.at(elements.position(i)) = room;
-        const Element element = elements.element(i);
-        ApplyMapGroup(game, groups.Of(ReadRoomElement(element, *room, RoomIdReading::LeadingNumber)), *room);
-        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex, &arena, &groups);
+        const pugi::xml_node node = elements.node(i);
+        ApplyMapGroup(game, groups.Of(ReadRoomElement(node, *room, RoomIdReading::LeadingNumber)), *room);
+        if (room->subnum > 0) Init_SubRoom_List(xml, root.Sibling(node), room->subnum, room, gameIndex, &arena, &groups);
     }
 }
 

@@ -7,8 +7,10 @@
 #include "client/catalog/RepeatedList.h"
 #include "client/support/NumberedElements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,40 +53,60 @@ int MapAttributeOf(const char* name) {
 }
 
 // A map's file name and its caption (MapCaption of the name) from the name's
-// UTF-8 bytes, read in one pass. A plain ASCII name is widened in place,
-// cheaper than the general conversion; the usual name, with one ".w3x" at its
-// end and nothing else to remove or trim, has the name without those four
-// characters for its caption.
+// UTF-8 bytes. A plain ASCII name is widened in place, cheaper than the
+// general conversion, and so is its caption, made from the bytes by the same
+// steps as MapCaption: a large catalogue names tens of thousands of maps.
 struct MapName {
     QString mna;
     QString caption;
 };
 
+QString Widened(const char* ascii, std::size_t length) {
+    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(ascii[k]);
+    return text;
+}
+
+// Copies `from` to `to` without every `piece` (four bytes), found left to
+// right as QString::remove finds them; answers the length copied.
+std::size_t Without(const char* from, std::size_t length, const char* piece, char* to) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < length;) {
+        if (length - k >= 4 && std::memcmp(from + k, piece, 4) == 0) {
+            k += 4;
+        } else {
+            to[kept++] = from[k++];
+        }
+    }
+    return kept;
+}
+
+QString AsciiCaption(const char* bytes, std::size_t length) {
+    thread_local std::string buffer;
+    buffer.resize(length);
+    char* text = buffer.data();
+    std::size_t size = Without(bytes, length, "DotA", text);
+    size = Without(text, size, ".w3x", text);
+    std::replace(text, text + size, '_', ' ');
+    std::size_t first = 0;
+    while (first < size && text[first] == ' ') ++first;
+    while (size > first && text[size - 1] == ' ') --size;
+    return Widened(text + first, size - first);
+}
+
 MapName MapNameOf(const char* bytes) {
     std::size_t length = 0;
     bool ascii = true;
-    bool marked = false;           // an '_' or "DotA", which MapCaption changes
-    const char* suffix = nullptr;  // the first ".w3x"
-    for (const char* c = bytes; *c != '\0'; ++c, ++length) {
-        if (static_cast<unsigned char>(*c) >= 0x80) {
-            ascii = false;
-        } else if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
-            marked = true;
-        } else if (*c == '.' && !suffix && c[1] == 'w' && c[2] == '3' && c[3] == 'x') {
-            suffix = c;
-        }
-    }
+    for (; bytes[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(bytes[length]) < 0x80;
     MapName name;
-    if (ascii && length > 0) {
-        name.mna = QString(static_cast<qsizetype>(length), Qt::Uninitialized);
-        QChar* out = name.mna.data();
-        for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(bytes[k]);
-    } else {
+    if (!ascii || length == 0) {
         name.mna = QString::fromUtf8(bytes);
+        name.caption = MapCaption(name.mna);
+    } else {
+        name.mna = Widened(bytes, length);
+        name.caption = AsciiCaption(bytes, length);
     }
-    const bool plain =
-        !marked && length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ';
-    name.caption = plain ? name.mna.first(name.mna.size() - 4) : MapCaption(name.mna);
     return name;
 }
 
@@ -177,7 +199,7 @@ void ReadFewMaps(const NumberedElements& maps, MapGroup& group, MapGroupValues& 
     group.md5 = OneBasedArray<QString>::Holding(group.num, held);
     for (int32_t i = 0; i < maps.held(); ++i) {
         const int32_t m = maps.position(i);
-        ReadMap(maps.element(i).node(),
+        ReadMap(maps.node(i),
                 {*group.dl1.at(m), *group.msi.at(m), *group.mna.at(m), *group.caption.at(m), *group.mid.at(m),
                  *group.cmd.at(m), *group.md5.at(m)},
                 v);
@@ -193,14 +215,14 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
-    if (group.num == 1 && maps.held() == 1) return ReadOneMap(maps.element(0).node(), group, v);
+    if (group.num == 1 && maps.held() == 1) return ReadOneMap(maps.node(0), group, v);
     if (group.num > 2 * maps.held()) return ReadFewMaps(maps, group, v);
     for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
     v.msi.Start(group.num);
     v.mid.Start(group.num);
     for (int32_t i = 0; i < maps.held(); ++i) {
         const int32_t m = maps.position(i);
-        ReadMap(maps.element(i).node(),
+        ReadMap(maps.node(i),
                 {v.dl1s.at(m), v.msi.at(m), v.mna.at(m), v.caption.at(m), v.mid.at(m), v.cmds.at(m), v.md5s.at(m)}, v);
     }
     group.caption = v.caption.Take();

@@ -54,13 +54,13 @@ void Init_SubRoom_List(const clsOperXML&, const clsOperXML::Element& node, int32
         const int32_t k = parent.elements.position(i);
         const RoomRef sub = arena ? father->Get_subRoom(k, *arena) : father->Get_subRoom(k);
         if (!sub) continue;
-        const clsOperXML::Element element = parent.elements.element(i);
+        const pugi::xml_node element = parent.elements.node(i);
         sub->hasFather = true;
         sub->fatherRoom = father;
         const int16_t mapGroupId = ReadRoomElement(element, *sub, RoomIdReading::WholeNumber);
         if (game) ApplyMapGroup(*game, groups->Of(mapGroupId), *sub);
         // The sub-room's own sub-rooms come before its next sibling.
-        if (sub->subnum >= 1) open(sub, element, sub->subnum);
+        if (sub->subnum >= 1) open(sub, parent.elements.element(i), sub->subnum);
     }
     spare = std::move(pending);
 }

@@ -7,6 +7,9 @@ namespace korvath {
 namespace {
 
 constexpr int64_t kBeyondAnyCount = int64_t{1} << 32;
+// A short list copies what it gathered, and the gathering keeps its memory
+// for the next list; a long one takes it over.
+constexpr size_t kCopiedAtMost = 256;
 
 // The number after `prefix` in `name` when the rest is plain decimal without
 // a leading zero ("0" itself is one), numbers past any count read as
@@ -60,6 +63,8 @@ NumberedElements::NumberedElements(const clsOperXML::Element& parent, const char
     }
     if (found.size() == 1) {
         single_ = found.front();
+    } else if (found.size() > kCopiedAtMost) {
+        held_.swap(found);
     } else {
         held_.assign(found.begin(), found.end());
     }

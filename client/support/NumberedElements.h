@@ -30,6 +30,9 @@ public:
     int32_t held() const { return static_cast<int32_t>(held_.size()) + (single_.second ? 1 : 0); }
     int32_t position(int32_t i) const { return Held(i).first; }
     clsOperXML::Element element(int32_t i) const { return parent_.Sibling(Held(i).second); }
+    // The same element as a bare node, for a reader that needs no reference
+    // keeping its document alive.
+    pugi::xml_node node(int32_t i) const { return Held(i).second; }
 
     // The element at `position`; absent where the parent has none of that
     // number, and outside 1 … count.

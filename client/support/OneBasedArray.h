@@ -34,6 +34,8 @@ public:
 
     OneBasedArray() = default;
     explicit OneBasedArray(qsizetype count) : items_(count) {}
+    // Positions 1 … items.size() holding `items` in order.
+    explicit OneBasedArray(QList<T> items) : items_(std::move(items)) {}
 
     // `count` positions of which a file fills `held`: a record for every
     // position when the empty ones cost no more than the filled ones, else
@@ -99,10 +101,10 @@ public:
         sparse_.reset();
     }
 
-    iterator begin() { return {this, 1}; }
-    iterator end() { return {this, count() + 1}; }
-    const_iterator begin() const { return {this, 1}; }
-    const_iterator end() const { return {this, count() + 1}; }
+    iterator begin() { return {this, sparse_ ? nullptr : items_.data(), 1}; }
+    iterator end() { return {this, sparse_ ? nullptr : items_.data(), count() + 1}; }
+    const_iterator begin() const { return {this, sparse_ ? nullptr : items_.data(), 1}; }
+    const_iterator end() const { return {this, sparse_ ? nullptr : items_.data(), count() + 1}; }
 
     bool operator==(const OneBasedArray& other) const {
         if (!sparse_ && !other.sparse_) return items_ == other.items_;
@@ -154,16 +156,16 @@ private:
         using pointer = std::conditional_t<Const, const T*, T*>;
 
         Iterator() = default;
-        Iterator(List* list, qsizetype position) : list_(list), position_(position) {}
+        Iterator(List* list, pointer items, qsizetype position) : list_(list), items_(items), position_(position) {}
 
-        reference operator*() const { return *list_->at(position_); }
-        pointer operator->() const { return list_->at(position_); }
-        reference operator[](difference_type n) const { return *list_->at(position_ + n); }
+        reference operator*() const { return *operator->(); }
+        pointer operator->() const { return items_ ? items_ + (position_ - 1) : list_->at(position_); }
+        reference operator[](difference_type n) const { return *(*this + n); }
 
         Iterator& operator++() { return ++position_, *this; }
-        Iterator operator++(int) { return {list_, position_++}; }
+        Iterator operator++(int) { return {list_, items_, position_++}; }
         Iterator& operator--() { return --position_, *this; }
-        Iterator operator--(int) { return {list_, position_--}; }
+        Iterator operator--(int) { return {list_, items_, position_--}; }
         Iterator& operator+=(difference_type n) { return position_ += n, *this; }
         Iterator& operator-=(difference_type n) { return position_ -= n, *this; }
         friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
@@ -175,6 +177,7 @@ private:
 
     private:
         List* list_ = nullptr;
+        pointer items_ = nullptr;  // a list with a record at every position: its records, read directly
         qsizetype position_ = 0;
     };
 

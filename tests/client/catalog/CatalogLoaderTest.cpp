@@ -247,7 +247,8 @@ TEST_F(GameFile, ValuesBeyondPlainDigitsFollowTheNumberRules) {
 // Every loaded map's caption is the one MapCaption makes of its file name.
 TEST_F(GameFile, MapCaptionsAreThoseOfTheFileNames) {
     const char* const names[] = {"plain.w3x", " lead.w3x", "tail .w3x", "x.w3x.w3x", "a.w3xb", "noext", "DotA_Y.w3x",
-                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x"};
+                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x", "DoDotAtA.w3x", ".w.w3x3x",
+                                 "_DotA_x_.w3x_", "DotADotA", "a__b .w3x"};
     QByteArray maps;
     for (int m = 0; m < static_cast<int>(std::size(names)); ++m)
         maps += "<map" + QByteArray::number(m) + " mna=\"" + names[m] + "\"/>";
