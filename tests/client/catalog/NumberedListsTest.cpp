@@ -101,29 +101,30 @@ TEST_F(NumberedLists, EachElementSitsAtItsNumberAndThePositionsBetweenStayEmpty)
          },
          [&] { return game().mapGroups.at(1)->mid.heldCount(); }},
     };
-    for (const ListKind& kind : kinds) {
-        for (const NumberedCase& c : numberedtest::NumberedCases()) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
-            Catalog() = {};
-            numberedtest::NumberedElementValues values;
-            QByteArray elements;
-            for (int32_t number : c.numbers) elements += kind.element(number, values.Next(number));
-            kind.write(c.stated, elements);
-            korvath::Init_Game_Info();
-            ASSERT_EQ(kind.count(), c.count);
-            // Records for the elements held: an empty position costs at
-            // most as much as a filled one, and none at all where the file
-            // claims far more than it holds.
-            EXPECT_LE(kind.records(), static_cast<qsizetype>(2 * c.filled.size()));
-            for (int32_t p : numberedtest::PositionsToCheck(c)) {
-                const std::optional<int32_t> value = kind.at(p);
-                if (p > c.count) {
-                    EXPECT_FALSE(value) << "position " << p;
-                } else {
-                    EXPECT_EQ(value, numberedtest::Expected(c, p)) << "position " << p;
-                }
+    const auto check = [](const ListKind& kind, const NumberedCase& c) {
+        SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+        Catalog() = {};
+        numberedtest::NumberedElementValues values;
+        QByteArray elements;
+        for (int32_t number : c.numbers) elements += kind.element(number, values.Next(number));
+        kind.write(c.stated, elements);
+        korvath::Init_Game_Info();
+        ASSERT_EQ(kind.count(), c.count);
+        // Records for the elements held: an empty position costs at most as
+        // much as a filled one, and none at all where the file claims far
+        // more than it holds.
+        EXPECT_LE(kind.records(), static_cast<qsizetype>(2 * c.filled.size()));
+        for (int32_t p : numberedtest::PositionsToCheck(c)) {
+            const std::optional<int32_t> value = kind.at(p);
+            if (p > c.count) {
+                EXPECT_FALSE(value) << "position " << p;
+            } else {
+                EXPECT_EQ(value, numberedtest::Expected(c, p)) << "position " << p;
             }
         }
+    };
+    for (const ListKind& kind : kinds) {
+        for (const NumberedCase& c : numberedtest::NumberedCases()) check(kind, c);
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(CatalogCheck, AListClaimingFarMoreGamesThanItHoldsExaminesTheOnesItHolds)
 // gives; only the games the list holds are examined (their files made).
 TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
     const auto file = [](int32_t value) { return "<game id=\"" + QByteArray::number(value) + "\"/>"; };
-    for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) {
+    const auto check = [&](const numberedtest::NumberedCase& c) {
         SCOPED_TRACE(c.what);
         for (const QString& folder : QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs)) {
             ASSERT_TRUE(QDir(Path(folder)).removeRecursively());
@@ -112,7 +112,8 @@ TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
             EXPECT_EQ(entries[p - 1].Md5, expected ? Md5(file(expected)) : QString()) << "position " << p;
             EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g%1/%1.xml").arg(p))), expected != 0) << "position " << p;
         }
-    }
+    };
+    for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) check(c);
 }
 
 TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {
