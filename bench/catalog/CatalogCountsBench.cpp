@@ -89,8 +89,8 @@ QByteArray Map(int number, int k) {
 }
 
 // A top room's element, opened; `attributes` end it (its count of sub-rooms, its map group).
-QByteArray Room(const char* name, int number, int id, const QByteArray& attributes) {
-    return "<" + QByteArray(name) + Number(number) + " id=\"" + Number(id) + "\" na=\"" + Gbk("新手区") + Number(id) +
+QByteArray Room(int number, int id, const QByteArray& attributes) {
+    return "<r" + Number(number) + " id=\"" + Number(id) + "\" na=\"" + Gbk("新手区") + Number(id) +
            "\" num=\"100\" ct=\"1\" ip=\"1,2\" show=\"1\" bm=\"\" pd=\"\" ah=\"0\" at=\"0\" rtype=\"0\" rd=\"" +
            Gbk("所有玩家") + "\" rd2=\"" + Gbk("欢迎新手||请遵守规则") +
            "\" v=\"0\" pt=\"0\" pe=\"0\" s=\"0\" t=\"0\" e=\"0\" lv=\"0\" rt=\"0\"" + attributes;
@@ -105,18 +105,19 @@ CatalogueFolder& Sparse(int count, Held held) {
     static std::map<std::pair<int, Held>, std::unique_ptr<CatalogueFolder>> folders;
     std::unique_ptr<CatalogueFolder>& folder = folders[{count, held}];
     if (folder) return *folder;
+    const int position = held == Held::Last ? count : 1;
     const QByteArray n = Number(count);
-    const QByteArray k = Number(held == Held::Last ? count : 1);
-    const QByteArray k0 = Number(held == Held::Last ? count - 1 : 0);
+    const QByteArray k = Number(position);
+    const QByteArray k0 = Number(position - 1);  // lists numbered from 0
     folder = std::make_unique<CatalogueFolder>(
-        GameList(count, k.toInt()),
+        GameList(count, position),
         kDeclaration + "<root>\r\n  <auid num=\"" + n + "\">\r\n    <tp" + k0 + ">5,6</tp" + k0 + ">\r\n  </auid>\r\n"
             "  <ip n=\"" + n + "\">\r\n    <ip" + k + ">10.0.0.1</ip" + k + ">\r\n  </ip>\r\n"
             "  <mgroop count=\"" + n + "\">\r\n    <mg id=\"4\" mdes=\"" + Gbk("符文竞技") + "\" num=\"" + n + "\">\r\n      " +
-            Map(k0.toInt(), 9) + "\r\n    </mg>\r\n  </mgroop>\r\n  <num n=\"" + n + "\"/>\r\n  " +
-            Room("r", k.toInt(), 1, " mapid=\"4\" n=\"" + n + "\">") + "\r\n    " +
-            Room("r", k.toInt(), 11, " mapid=\"4\" n=\"" + n + "\">") + "\r\n      " +
-            Room("r", k.toInt(), 111, " mapid=\"4\" n=\"" + n + "\"/>") + "\r\n    </r" + k + ">\r\n  </r" + k +
+            Map(position - 1, 9) + "\r\n    </mg>\r\n  </mgroop>\r\n  <num n=\"" + n + "\"/>\r\n  " +
+            Room(position, 1, " mapid=\"4\" n=\"" + n + "\">") + "\r\n    " +
+            Room(position, 11, " mapid=\"4\" n=\"" + n + "\">") + "\r\n      " +
+            Room(position, 111, " mapid=\"4\" n=\"" + n + "\"/>") + "\r\n    </r" + k + ">\r\n  </r" + k +
             ">\r\n</root>\r\n");
     return *folder;
 }
@@ -159,7 +160,7 @@ QByteArray DenseFile(DenseList list) {
     file += "  <num n=\"" + Number(rooms) + "\"/>\r\n";
     for (int k = 1; k <= rooms; ++k) {
         const QByteArray mapid = " mapid=\"" + Number(k) + "\"";
-        file += "  " + Room("r", k, k, mapid + " n=\"1\">") + "\r\n    " + Room("r", 1, k * 10 + 1, mapid + " jip=\"\"/>") +
+        file += "  " + Room(k, k, mapid + " n=\"1\">") + "\r\n    " + Room(1, k * 10 + 1, mapid + " jip=\"\"/>") +
                 "\r\n  </r" + Number(k) + ">\r\n";
     }
     return file + "</root>\r\n";
