@@ -9,8 +9,9 @@
 // loads beside the same file claiming 1: goal at most 2x, since what it holds
 // is the same.
 //
-// Dense game files, 32767 elements in one list each, load beside a bare read,
-// conversion and parse of the same files, made as the loader makes them
+// Dense lists, 32767 elements in one list each (the game list's games, or
+// one list of a game file), load beside a bare read, conversion and parse of
+// the same files, made as the loader makes them
 // (BareXmlParse): goal at most 3x, so that every look-up by name stays linear
 // in the file. Both the first load of a fresh process, which is what the
 // client makes (one load per run), each side in a process of its own, and the
@@ -74,12 +75,24 @@ struct CatalogueFolder {
     QTemporaryDir dir;
 };
 
+// Game element `position` of a list, naming the game of id `id`.
+QByteArray Game(int position, int id) {
+    return "  <g" + Number(position) + " id=\"" + Number(id) + "\" n=\"" + Gbk("魔兽争霸III") +
+           "\" ex=\"War3.exe\" gt=\"1\" v=\"1.0\" s=\"0\" t=\"0\" p=\"0\" i=\"0\" "
+           "m=\"9ba42777b364ac024fb41015e5f4ef3b\">\r\n    <d1 a=\"http://127.0.0.1/battle/gamelist/\"/>\r\n  </g" +
+           Number(position) + ">\r\n";
+}
+
 // A list naming `count` games whose game `position` is game 1, the only one it holds.
 QByteArray GameList(int count, int position) {
-    return kDeclaration + "<root>\r\n  <game n=\"" + Number(count) + "\"/>\r\n  <g" + Number(position) +
-           " id=\"1\" n=\"" + Gbk("魔兽争霸III") + "\" ex=\"War3.exe\" gt=\"1\" v=\"1.0\" s=\"0\" t=\"0\" p=\"0\" i=\"0\" "
-           "m=\"9ba42777b364ac024fb41015e5f4ef3b\">\r\n    <d1 a=\"http://127.0.0.1/battle/gamelist/\"/>\r\n  </g" +
-           Number(position) + ">\r\n</root>\r\n";
+    return kDeclaration + "<root>\r\n  <game n=\"" + Number(count) + "\"/>\r\n" + Game(position, 1) + "</root>\r\n";
+}
+
+// A list holding all the 32767 games it counts, of ids 1 … 32767; only game 1 has a file.
+QByteArray DenseGameList() {
+    QByteArray list = kDeclaration + "<root>\r\n  <game n=\"" + Number(kDense) + "\"/>\r\n";
+    for (int k = 1; k <= kDense; ++k) list += Game(k, k);
+    return list + "</root>\r\n";
 }
 
 QByteArray Map(int number, int k) {
@@ -122,14 +135,17 @@ CatalogueFolder& Sparse(int count, Held held) {
     return *folder;
 }
 
-// Dense game files, 32767 elements in one list each: activity chains,
-// servers, the maps of one group, and top rooms (each with a sub-room and a
-// map group of its own, so that every room looks its group up by id).
-enum class DenseList { Chains, Servers, Maps, Rooms };
+// Dense lists, 32767 elements in one list each: the games of the game list,
+// and in game 1's file activity chains, servers, the maps of one group, and
+// top rooms (each with a sub-room and a map group of its own, so that every
+// room looks its group up by id).
+enum class DenseList { Games, Chains, Servers, Maps, Rooms };
 
 QByteArray DenseFile(DenseList list) {
     QByteArray file = kDeclaration + "<root>\r\n";
     switch (list) {
+        case DenseList::Games:
+            break;
         case DenseList::Chains:
             file += "  <auid num=\"32767\">\r\n";
             for (int k = 0; k < kDense; ++k)
@@ -169,7 +185,10 @@ QByteArray DenseFile(DenseList list) {
 CatalogueFolder& Dense(DenseList list) {
     static std::map<DenseList, std::unique_ptr<CatalogueFolder>> folders;
     std::unique_ptr<CatalogueFolder>& folder = folders[list];
-    if (!folder) folder = std::make_unique<CatalogueFolder>(GameList(1, 1), DenseFile(list));
+    if (!folder) {
+        folder = std::make_unique<CatalogueFolder>(list == DenseList::Games ? DenseGameList() : GameList(1, 1),
+                                                   DenseFile(list));
+    }
     return *folder;
 }
 
@@ -222,7 +241,8 @@ void BM_Claims32767HoldsLast(benchmark::State& state) { Load(state, Sparse(kDens
 BENCHMARK(BM_Claims32767HoldsLast)->Unit(benchmark::kMicrosecond);
 
 constexpr std::pair<DenseList, const char*> kDenseLists[] = {
-    {DenseList::Chains, "Chains"}, {DenseList::Servers, "Servers"}, {DenseList::Maps, "Maps"}, {DenseList::Rooms, "Rooms"}};
+    {DenseList::Games, "Games"}, {DenseList::Chains, "Chains"}, {DenseList::Servers, "Servers"},
+    {DenseList::Maps, "Maps"},   {DenseList::Rooms, "Rooms"}};
 
 void PrintComparison(const char* list, const char* what, double ours, double bare) {
     const double ratio = ours / bare;
