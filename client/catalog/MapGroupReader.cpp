@@ -245,8 +245,8 @@ void ReadMapGroups(const clsOperXML& xml, const clsOperXML::Element& groups, Gam
     // Groups are taken by node position; a position that holds no element (a
     // comment, say, or one past the last node) is an empty group, which
     // costs nothing of its own.
-    std::vector<std::pair<int16_t, pugi::xml_node>> elements;
-    int16_t position = 0;
+    std::vector<std::pair<int32_t, pugi::xml_node>> elements;
+    int32_t position = 0;
     for (pugi::xml_node child = groups.node().first_child(); child && position < claimed;
          child = child.next_sibling()) {
         ++position;
