@@ -73,5 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     korvath::Init_Game_Info();
+    // This input's tables and files go within its own run, so that what they
+    // cost to release is charged to it and not to the next input.
+    korvath::Catalog() = {};
+    korvath::MyLogin() = {};
+    QDir(folder).removeRecursively();
     return 0;
 }

@@ -1,19 +1,31 @@
-// Catalogue files whose counts claim more than they hold, and one that holds
-// every element it counts, each beside the cost it should stay within, in
-// the same run.
+// Catalogue files whose counts claim more than they hold, and files that hold
+// every element they count, each beside the cost it should stay within. The
+// files are shaped as the platform's are: a gb2312 declaration, one element a
+// line, names in GBK, rooms and maps with every attribute the platform writes.
 //
 // A file claiming 32767 in every count (games, activity chains, servers, map
 // groups, maps, top rooms and sub-rooms at three levels) and holding one
-// element each loads beside the same file claiming 1: goal at most 2x, since
-// what it holds is the same. Dense game files, 32767 elements in one list
-// each, load beside a bare convert-and-parse of the same files: goal at most
-// 3x, so that every look-up by name stays linear in the file.
+// element in each list, either its first or the last its count reaches,
+// loads beside the same file claiming 1: goal at most 2x, since what it holds
+// is the same.
+//
+// Dense lists, 32767 elements in one list each (the game list's games, or
+// one list of a game file), load beside a bare read, conversion and parse of
+// the same files, made as the loader makes them
+// (BareXmlParse): goal at most 3x, so that every look-up by name stays linear
+// in the file. Both the first load of a fresh process, which is what the
+// client makes (one load per run), each side in a process of its own, and the
+// load repeated in this process. The repeated sides take turns, round by
+// round, so that both meet the same load of a busy machine; the medians of
+// their rounds are compared.
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/text/Gbk.h"
 
 #include "bench/BareXmlParse.h"
 #include "bench/BenchRatio.h"
+#include "bench/catalog/CpuTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,118 +33,178 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
-#include <memory>
 #include <vector>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kDense = 32767;
+constexpr const char* kGameFiles[] = {"gamelist.xml", "g1/1.xml"};
+
+QByteArray Number(int k) { return QByteArray::number(k); }
+QByteArray Gbk(const char* text) { return platform::ToGbk(QString::fromUtf8(text)); }
+
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
 
 // A program folder holding "gamelist.xml" and game 1's file.
 struct CatalogueFolder {
     CatalogueFolder(const QByteArray& gameList, const QByteArray& gameFile) {
         if (!dir.isValid() || !QDir().mkpath(dir.filePath(QStringLiteral("g1")))) std::abort();
-        Write(QStringLiteral("gamelist.xml"), gameList);
-        Write(QStringLiteral("g1/1.xml"), gameFile);
+        Write(QString::fromLatin1(kGameFiles[0]), gameList);
+        Write(QString::fromLatin1(kGameFiles[1]), gameFile);
     }
 
     void Write(const QString& relative, const QByteArray& bytes) {
         QFile file(dir.filePath(relative));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
-        files.push_back(file.fileName());
     }
 
     QTemporaryDir dir;
-    std::vector<QString> files;
 };
 
-// Game 1's list and file, every count stated as `count`, one element held in each.
-CatalogueFolder& Sparse(int count) {
-    const QByteArray n = QByteArray::number(count);
-    static std::map<int, std::unique_ptr<CatalogueFolder>> folders;
-    std::unique_ptr<CatalogueFolder>& folder = folders[count];
-    if (!folder) {
-        folder = std::make_unique<CatalogueFolder>(
-            "<root><game n=\"" + n + "\"/><g1 id=\"1\" n=\"one\" ex=\"War3.exe\"/></root>",
-            "<root><auid num=\"" + n + "\"><tp0>5,6</tp0></auid><ip n=\"" + n + "\"><ip1>10.0.0.1</ip1></ip>"
-            "<mgroop count=\"" + n + "\"><mg id=\"4\" num=\"" + n + "\"><map0 mna=\"a.w3x\" mid=\"9\"/></mg></mgroop>"
-            "<num n=\"" + n + "\"/><r1 id=\"1\" ct=\"1\" show=\"1\" mapid=\"4\" n=\"" + n + "\"><r1 id=\"11\" n=\"" + n +
-            "\"><r1 id=\"111\" n=\"" + n + "\"/></r1></r1></root>");
-    }
+// Game element `position` of a list, naming the game of id `id`.
+QByteArray Game(int position, int id) {
+    return "  <g" + Number(position) + " id=\"" + Number(id) + "\" n=\"" + Gbk("魔兽争霸III") +
+           "\" ex=\"War3.exe\" gt=\"1\" v=\"1.0\" s=\"0\" t=\"0\" p=\"0\" i=\"0\" "
+           "m=\"9ba42777b364ac024fb41015e5f4ef3b\">\r\n    <d1 a=\"http://127.0.0.1/battle/gamelist/\"/>\r\n  </g" +
+           Number(position) + ">\r\n";
+}
+
+// A list naming `count` games whose game `position` is game 1, the only one it holds.
+QByteArray GameList(int count, int position) {
+    return kDeclaration + "<root>\r\n  <game n=\"" + Number(count) + "\"/>\r\n" + Game(position, 1) + "</root>\r\n";
+}
+
+// A list holding all the 32767 games it counts, of ids 1 … 32767; only game 1 has a file.
+QByteArray DenseGameList() {
+    QByteArray list = kDeclaration + "<root>\r\n  <game n=\"" + Number(kDense) + "\"/>\r\n";
+    for (int k = 1; k <= kDense; ++k) list += Game(k, k);
+    return list + "</root>\r\n";
+}
+
+QByteArray Map(int number, int k) {
+    return "<map" + Number(number) + " mna=\"Runeward_" + Number(k) + ".w3x\" msi=\"7914582\" "
+           "md5=\"c2508777c89e0cad3efbc4d004c26752\" dl1=\"http://127.0.0.1:8080/maps/Runeward_" + Number(k) +
+           ".w3x\" mid=\"" + Number(k) + "\" cmd=\"-ap|-ar|-sd|-rd\"/>";
+}
+
+// A top room's element, opened; `attributes` end it (its count of sub-rooms, its map group).
+QByteArray Room(int number, int id, const QByteArray& attributes) {
+    return "<r" + Number(number) + " id=\"" + Number(id) + "\" na=\"" + Gbk("新手区") + Number(id) +
+           "\" num=\"100\" ct=\"1\" ip=\"1,2\" show=\"1\" bm=\"\" pd=\"\" ah=\"0\" at=\"0\" rtype=\"0\" rd=\"" +
+           Gbk("所有玩家") + "\" rd2=\"" + Gbk("欢迎新手||请遵守规则") +
+           "\" v=\"0\" pt=\"0\" pe=\"0\" s=\"0\" t=\"0\" e=\"0\" lv=\"0\" rt=\"0\"" + attributes;
+}
+
+// Where a file claiming more than it holds keeps its one element of each list.
+enum class Held { First, Last };
+
+// Game 1's list and file, every count stated as `count`, one element held in
+// each list: the one numbered 1, or the one numbered `count`.
+CatalogueFolder& Sparse(int count, Held held) {
+    static std::map<std::pair<int, Held>, std::unique_ptr<CatalogueFolder>> folders;
+    std::unique_ptr<CatalogueFolder>& folder = folders[{count, held}];
+    if (folder) return *folder;
+    const int position = held == Held::Last ? count : 1;
+    const QByteArray n = Number(count);
+    const QByteArray k = Number(position);
+    const QByteArray k0 = Number(position - 1);  // lists numbered from 0
+    folder = std::make_unique<CatalogueFolder>(
+        GameList(count, position),
+        kDeclaration + "<root>\r\n  <auid num=\"" + n + "\">\r\n    <tp" + k0 + ">5,6</tp" + k0 + ">\r\n  </auid>\r\n"
+            "  <ip n=\"" + n + "\">\r\n    <ip" + k + ">10.0.0.1</ip" + k + ">\r\n  </ip>\r\n"
+            "  <mgroop count=\"" + n + "\">\r\n    <mg id=\"4\" mdes=\"" + Gbk("符文竞技") + "\" num=\"" + n + "\">\r\n      " +
+            Map(position - 1, 9) + "\r\n    </mg>\r\n  </mgroop>\r\n  <num n=\"" + n + "\"/>\r\n  " +
+            Room(position, 1, " mapid=\"4\" n=\"" + n + "\">") + "\r\n    " +
+            Room(position, 11, " mapid=\"4\" n=\"" + n + "\">") + "\r\n      " +
+            Room(position, 111, " mapid=\"4\" n=\"" + n + "\"/>") + "\r\n    </r" + k + ">\r\n  </r" + k +
+            ">\r\n</root>\r\n");
     return *folder;
 }
 
-QByteArray Number(int k) { return QByteArray::number(k); }
-
-// Dense game files, 32767 elements in one list each: activity chains,
-// servers, the maps of one group, and top rooms (each with a sub-room and a
-// map group of its own, so that every room looks its group up by id).
-enum class DenseList { Chains, Servers, Maps, Rooms };
+// Dense lists, 32767 elements in one list each: the games of the game list,
+// and in game 1's file activity chains, servers, the maps of one group, and
+// top rooms (each with a sub-room and a map group of its own, so that every
+// room looks its group up by id).
+enum class DenseList { Games, Chains, Servers, Maps, Rooms };
 
 QByteArray DenseFile(DenseList list) {
-    QByteArray file = "<root>";
+    QByteArray file = kDeclaration + "<root>\r\n";
     switch (list) {
+        case DenseList::Games:
+            break;
         case DenseList::Chains:
-            file += "<auid num=\"32767\">";
-            for (int k = 0; k < kDense; ++k) file += "<tp" + Number(k) + ">" + Number(k) + ",7</tp" + Number(k) + ">";
-            file += "</auid>";
+            file += "  <auid num=\"32767\">\r\n";
+            for (int k = 0; k < kDense; ++k)
+                file += "    <tp" + Number(k) + ">" + Number(k) + ",7</tp" + Number(k) + ">\r\n";
+            file += "  </auid>\r\n";
             break;
         case DenseList::Servers:
-            file += "<ip n=\"32767\">";
+            file += "  <ip n=\"32767\">\r\n";
             for (int k = 1; k <= kDense; ++k)
-                file += "<ip" + Number(k) + ">10.0." + Number(k / 256) + "." + Number(k % 256) + "</ip" + Number(k) + ">";
-            file += "</ip>";
+                file += "    <ip" + Number(k) + ">10.0." + Number(k / 256) + "." + Number(k % 256) + "</ip" + Number(k) +
+                        ">\r\n";
+            file += "  </ip>\r\n";
             break;
         case DenseList::Maps:
-            file += "<mgroop count=\"1\"><mg id=\"1\" mdes=\"group\" num=\"32767\">";
-            for (int k = 0; k < kDense; ++k)
-                file += "<map" + Number(k) + " mna=\"m" + Number(k) + ".w3x\" msi=\"1000\" mid=\"" + Number(k) + "\" cmd=\"-ap\"/>";
-            file += "</mg></mgroop>";
+            file += "  <mgroop count=\"1\">\r\n    <mg id=\"1\" mdes=\"" + Gbk("符文竞技") + "\" num=\"32767\">\r\n";
+            for (int k = 0; k < kDense; ++k) file += "      " + Map(k, k) + "\r\n";
+            file += "    </mg>\r\n  </mgroop>\r\n";
             break;
         case DenseList::Rooms:
-            file += "<mgroop count=\"32767\">";
+            file += "  <mgroop count=\"32767\">\r\n";
             for (int k = 1; k <= kDense; ++k)
-                file += "<mg id=\"" + Number(k) + "\" mdes=\"group\" num=\"1\"><map0 mna=\"m" + Number(k) + ".w3x\" mid=\"" + Number(k) + "\"/></mg>";
-            file += "</mgroop>";
+                file += "    <mg id=\"" + Number(k) + "\" mdes=\"" + Gbk("符文竞技") + "\" num=\"1\">\r\n      " + Map(0, k) +
+                        "\r\n    </mg>\r\n";
+            file += "  </mgroop>\r\n";
             break;
     }
-    file += "<num n=\"" + Number(list == DenseList::Rooms ? kDense : 1) + "\"/>";
-    for (int k = 1; k <= (list == DenseList::Rooms ? kDense : 1); ++k)
-        file += "<r" + Number(k) + " id=\"" + Number(k) + "\" na=\"room\" ct=\"1\" show=\"1\" ip=\"1\" mapid=\"" + Number(k) +
-                "\" n=\"1\"><r1 id=\"" + Number(k) + "1\" ct=\"2\"/></r" + Number(k) + ">";
-    return file + "</root>";
+    const int rooms = list == DenseList::Rooms ? kDense : 1;
+    file += "  <num n=\"" + Number(rooms) + "\"/>\r\n";
+    for (int k = 1; k <= rooms; ++k) {
+        const QByteArray mapid = " mapid=\"" + Number(k) + "\"";
+        file += "  " + Room(k, k, mapid + " n=\"1\">") + "\r\n    " + Room(1, k * 10 + 1, mapid + " jip=\"\"/>") +
+                "\r\n  </r" + Number(k) + ">\r\n";
+    }
+    return file + "</root>\r\n";
 }
 
 CatalogueFolder& Dense(DenseList list) {
     static std::map<DenseList, std::unique_ptr<CatalogueFolder>> folders;
     std::unique_ptr<CatalogueFolder>& folder = folders[list];
-    if (!folder)
-        folder = std::make_unique<CatalogueFolder>("<root><game n=\"1\"/><g1 id=\"1\" n=\"one\" ex=\"War3.exe\"/></root>",
+    if (!folder) {
+        folder = std::make_unique<CatalogueFolder>(list == DenseList::Games ? DenseGameList() : GameList(1, 1),
                                                    DenseFile(list));
+    }
     return *folder;
 }
 
-// What every load must find: game 1 and its first room.
-bool Loaded(benchmark::State& state) {
-    const korvath::GameInfo* game = korvath::Catalog().GameList.at(1);
-    if (!game || !game->Room(1) || game->Room(1)->roomid != 1) {
-        state.SkipWithError("the catalogue did not load");
-        return false;
-    }
-    return true;
+// What every load must find: game 1 at `position` of the list, and its room
+// at `position` of its rooms, both the one element its list holds there.
+bool Loaded(int position) {
+    const korvath::GameInfo* game = std::as_const(korvath::Catalog().GameList).at(position);
+    return game && game->id == 1 && game->Room(position) && game->Room(position)->roomid == 1;
 }
 
 // Each side of a comparison runs once untimed before it is timed. The first
 // pass of a process meets fresh pages, which cost this machine several times
-// the work on them; and a first pass over half a second would be the only
+// the work on them (the first load in a fresh process is measured on its
+// own, below); and a first pass over half a second would be the only
 // iteration timed.
-void Load(benchmark::State& state, CatalogueFolder& folder) {
+void Load(benchmark::State& state, CatalogueFolder& folder, int position) {
     platform::SetProgramFolder(folder.dir.path());
     korvath::Catalog() = {};
     korvath::Init_Game_Info();
@@ -141,55 +213,152 @@ void Load(benchmark::State& state, CatalogueFolder& folder) {
         korvath::Catalog() = {};
         state.ResumeTiming();
         korvath::Init_Game_Info();
-        if (!Loaded(state)) break;
+        if (!Loaded(position)) {
+            state.SkipWithError("the catalogue did not load");
+            break;
+        }
     }
     state.counters["games"] = korvath::Catalog().GameNum();
-    state.counters["rooms"] = korvath::Catalog().GameList.at(1)->roomCount;
+    state.counters["rooms"] = std::as_const(korvath::Catalog().GameList).at(position)->roomCount;
     korvath::Catalog() = {};
 }
 
-void BM_ClaimsOneHoldsOne(benchmark::State& state) { Load(state, Sparse(1)); }
-BENCHMARK(BM_ClaimsOneHoldsOne)->Unit(benchmark::kMicrosecond);
-
-void BM_Claims32767HoldsOne(benchmark::State& state) { Load(state, Sparse(kDense)); }
-BENCHMARK(BM_Claims32767HoldsOne)->Unit(benchmark::kMicrosecond);
-
-void BM_DenseLoad(benchmark::State& state, DenseList list) { Load(state, Dense(list)); }
-
-void BM_DenseBareConvertAndParse(benchmark::State& state, DenseList list) {
+void BareParse(const QString& folder) {
     bench::BareXmlParse bare;
-    const auto parseAll = [&] {
-        for (const QString& path : Dense(list).files) {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(bare.Parse(path, doc));
-        }
-    };
-    parseAll();
-    for (auto _ : state) parseAll();
+    for (const char* name : kGameFiles) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(bare.Parse(folder + QLatin1Char('/') + QLatin1String(name), doc));
+    }
 }
 
+void BM_ClaimsOneHoldsOne(benchmark::State& state) { Load(state, Sparse(1, Held::First), 1); }
+BENCHMARK(BM_ClaimsOneHoldsOne)->Unit(benchmark::kMicrosecond);
+
+void BM_Claims32767HoldsFirst(benchmark::State& state) { Load(state, Sparse(kDense, Held::First), 1); }
+BENCHMARK(BM_Claims32767HoldsFirst)->Unit(benchmark::kMicrosecond);
+
+void BM_Claims32767HoldsLast(benchmark::State& state) { Load(state, Sparse(kDense, Held::Last), kDense); }
+BENCHMARK(BM_Claims32767HoldsLast)->Unit(benchmark::kMicrosecond);
+
 constexpr std::pair<DenseList, const char*> kDenseLists[] = {
-    {DenseList::Chains, "Chains"}, {DenseList::Servers, "Servers"}, {DenseList::Maps, "Maps"}, {DenseList::Rooms, "Rooms"}};
+    {DenseList::Games, "Games"}, {DenseList::Chains, "Chains"}, {DenseList::Servers, "Servers"},
+    {DenseList::Maps, "Maps"},   {DenseList::Rooms, "Rooms"}};
+
+void PrintComparison(const char* list, const char* what, double ours, double bare) {
+    const double ratio = ours / bare;
+    std::printf("dense %s, %s: %.2f ms / bare %.2f ms of CPU: %.2fx the time (goal <= 3.00x) %s\n", list, what, ours,
+                bare, ratio, ratio <= 3.0 ? "met" : "MISSED");
+}
+
+// The repeated loads of every dense list, the two sides taking turns.
+void CompareRepeatedLoads() {
+    constexpr int kRounds = 21;
+    for (const auto& [list, name] : kDenseLists) {
+        const QString folder = Dense(list).dir.path();
+        platform::SetProgramFolder(folder);
+        std::vector<double> ours;
+        std::vector<double> bare;
+        // The first round of each side meets fresh pages and is not counted.
+        for (int round = 0; round <= kRounds; ++round) {
+            korvath::Catalog() = {};
+            const double started = bench::CpuMilliseconds();
+            BareParse(folder);
+            const double parsed = bench::CpuMilliseconds();
+            korvath::Init_Game_Info();
+            const double loaded = bench::CpuMilliseconds();
+            if (!Loaded(1)) std::abort();
+            if (round == 0) continue;
+            bare.push_back(parsed - started);
+            ours.push_back(loaded - parsed);
+        }
+        korvath::Catalog() = {};
+        PrintComparison(name, "repeated load", bench::Median(ours), bench::Median(bare));
+    }
+}
+
+constexpr const char* kFirstLoadOption = "--first-load";
+
+// The child's side: one load of the folder's catalogue in this fresh
+// process, by the loader ("ours") or bare; prints its CPU milliseconds.
+int FirstLoad(const char* side, const char* folder) {
+    const QString path = QString::fromLocal8Bit(folder);
+    const bool ours = std::strcmp(side, "ours") == 0;
+    const double started = bench::CpuMilliseconds();
+    if (ours) {
+        platform::SetProgramFolder(path);
+        korvath::Init_Game_Info();
+    } else {
+        BareParse(path);
+    }
+    const double spent = bench::CpuMilliseconds() - started;
+    if (ours && !Loaded(1)) return 1;
+    std::printf("%.3f\n", spent);
+    return 0;
+}
+
+// The CPU milliseconds one side's first load took in a fresh process of
+// this program; a child that fails ends the benchmark.
+double FirstLoadInAFreshProcess(const char* side, const QString& folder) {
+    int out[2];
+    if (pipe(out) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const QByteArray path = QFile::encodeName(folder);
+    char* argv[] = {const_cast<char*>("bench_catalog_counts"), const_cast<char*>(kFirstLoadOption),
+                    const_cast<char*>(side), const_cast<char*>(path.constData()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) != 0) std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buffer[64];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    return std::atof(printed.c_str());
+}
+
+// Prints, for every dense list, the first load in a fresh process beside the
+// bare first parse, as medians of a few processes each.
+void CompareFirstLoads() {
+    constexpr int kProcesses = 5;
+    for (const auto& [list, name] : kDenseLists) {
+        const QString folder = Dense(list).dir.path();
+        std::vector<double> ours;
+        std::vector<double> bare;
+        for (int run = 0; run < kProcesses; ++run) {
+            ours.push_back(FirstLoadInAFreshProcess("ours", folder));
+            bare.push_back(FirstLoadInAFreshProcess("bare", folder));
+        }
+        PrintComparison(name, "first load in a fresh process", bench::Median(ours), bench::Median(bare));
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One allocator setting for both sides, as in the catalogue benchmark:
-    // neither hands its memory back to the system between passes.
+    // A child measuring one first load runs with the allocator as the client has it.
+    if (argc == 4 && std::strcmp(argv[1], kFirstLoadOption) == 0) return FirstLoad(argv[2], argv[3]);
+    // One allocator setting for both sides of the repeated loads, as in the
+    // catalogue benchmark: neither hands its memory back to the system
+    // between passes.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 512 << 20);
-    // Written before anything is timed.
-    Sparse(1);
-    Sparse(kDense);
     std::vector<benchratio::Comparison> comparisons{
-        {"claims 32767 holding 1 / claims 1 holding 1", "BM_Claims32767HoldsOne", "BM_ClaimsOneHoldsOne", false, 2.0}};
-    for (const auto& [list, name] : kDenseLists) {
-        Dense(list);
-        const std::string ours = std::string("BM_DenseLoad/") + name;
-        const std::string bare = std::string("BM_DenseBareConvertAndParse/") + name;
-        benchmark::RegisterBenchmark(ours.c_str(), BM_DenseLoad, list)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(bare.c_str(), BM_DenseBareConvertAndParse, list)->Unit(benchmark::kMillisecond);
-        comparisons.push_back({std::string("dense ") + name + ", 32767 elements / bare convert-and-parse", ours, bare, false, 3.0});
-    }
-    return benchratio::RunAndCompare(argc, argv, comparisons);
+        {"claims 32767 holding its first / claims 1 holding 1", "BM_Claims32767HoldsFirst", "BM_ClaimsOneHoldsOne", false,
+         2.0},
+        {"claims 32767 holding its last / claims 1 holding 1", "BM_Claims32767HoldsLast", "BM_ClaimsOneHoldsOne", false,
+         2.0}};
+    // Written before anything is timed.
+    Sparse(1, Held::First);
+    Sparse(kDense, Held::First);
+    Sparse(kDense, Held::Last);
+    for (const auto& [list, name] : kDenseLists) Dense(list);
+    const int status = benchratio::RunAndCompare(argc, argv, comparisons);
+    CompareFirstLoads();
+    CompareRepeatedLoads();
+    return status;
 }

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -24,11 +27,13 @@ namespace {
 using Element = clsOperXML::Element;
 
 // Counts of the catalogue are 16-bit. Every loop over a count runs on a wider
-// counter: a 16-bit one would wrap after 32767 and never end. A count is
-// clamped to the elements behind it (NumberedElements), so a file costs what
-// it holds, not what it claims.
+// counter: a 16-bit one would wrap after 32767 and never end. Every list keeps
+// the count its file states, with each element at the position its number
+// gives, but only the elements the file holds get records of their own
+// (NumberedElements, OneBasedArray::Holding): a file costs what it holds,
+// not what it claims.
 constexpr int32_t kMaxTopRooms = 32767;
-constexpr qsizetype kMaxChainIds = 32767;
+constexpr std::size_t kMaxChainIds = 32767;
 constexpr int32_t kNoPing = 300;
 
 QString ProgramFile(const QString& relative) {
@@ -41,6 +46,14 @@ Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString&
     const QString path = ProgramFile(relative);
     if (!Is_File_Exist(path, name)) return {};
     return xml.LoadFiles(path);
+}
+
+// Whether the program folder has a folder "g<id>" in any letter case, from
+// the one listing of the folder that the load makes: a list of thousands of
+// games then asks the file system nothing for the games whose folder is
+// missing.
+bool HasGameFolder(const QString& id) {
+    return !platform::FolderListings::Match(platform::ProgramFolder(), QLatin1Char('g') + id).isEmpty();
 }
 
 // The lists of a game file: the first child element of its root of each
@@ -71,35 +84,35 @@ GameFileLists FindLists(const Element& root) {
     return lists;
 }
 
-void ReadChains(const clsOperXML& xml, const Element& auid) {
-    if (!auid) return;
+using Chains = OneBasedArray<ActIdList>;
+
+// The activity chains of one game file; none when it has no `auid` or its
+// count is below 1.
+std::optional<Chains> ReadChains(const clsOperXML& xml, const Element& auid) {
+    if (!auid) return std::nullopt;
     int16_t chainCount = 0;
     ReadNumberAttr(xml, auid, QStringLiteral("num"), chainCount);
-    if (chainCount < 1) return;
-    // The chains of the last game file that has any stand for every game.
+    if (chainCount < 1) return std::nullopt;
     const NumberedElements elements(auid, "tp", chainCount, 0);
-    OneBasedArray<ActIdList>& chains = Catalog().ActIdLists;
-    chains = OneBasedArray<ActIdList>(elements.count());
+    Chains chains = Chains::Holding(elements.count(), elements.held());
     QByteArray spill;
-    for (int32_t j = 1; j <= elements.count(); ++j) {
-        const Element element = elements.at(j);
-        if (!element) continue;
+    // The ids of one chain, read in one pass before its list is made to their size.
+    thread_local std::vector<int16_t> ids;
+    for (int32_t i = 0; i < elements.held(); ++i) {
         // Ids between commas; "" between two commas reads 0.
-        const char* text = ElementText(element.node(), spill);
+        const char* text = ElementText(elements.node(i), spill);
         if (*text == '\0') continue;
-        qsizetype pieces = 1;
-        for (const char* c = text; *c != '\0'; ++c) pieces += *c == ',' ? 1 : 0;
-        pieces = std::min(pieces, kMaxChainIds);
-        ActIdList& chain = *chains.at(j);
-        chain.ids = OneBasedArray<int16_t>(pieces);
-        const char* piece = text;
-        for (qsizetype n = 1; n <= pieces; ++n) {
-            const char* end = std::strchr(piece, ',');
-            const std::size_t length = end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
-            ReadNumberValue(piece, length, *chain.ids.at(n));
-            piece += length + 1;
+        ids.clear();
+        for (const char* piece = text;;) {
+            const char* end = piece;
+            while (*end != '\0' && *end != ',') ++end;
+            ReadNumberValue(piece, static_cast<std::size_t>(end - piece), ids.emplace_back());
+            if (*end == '\0' || ids.size() == kMaxChainIds) break;
+            piece = end + 1;
         }
+        chains.at(elements.position(i))->ids = OneBasedArray<int16_t>(QList<int16_t>(ids.begin(), ids.end()));
     }
+    return chains;
 }
 
 // IPToLong of the server's text, four plain-digit parts read without
@@ -128,14 +141,13 @@ void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) 
     const NumberedElements elements(servers, "ip", claimed);
     game.ipCount = static_cast<int16_t>(elements.count());
     if (game.ipCount < 1) return;
-    game.ipText = OneBasedArray<QString>(game.ipCount);
-    game.ipValue = OneBasedArray<int32_t>(game.ipCount);
+    game.ipText = OneBasedArray<QString>::Holding(game.ipCount, elements.held());
+    game.ipValue = OneBasedArray<int32_t>::Holding(game.ipCount, elements.held());
     game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
     QByteArray spill;
-    for (int32_t k = 1; k <= game.ipCount; ++k) {
-        const Element server = elements.at(k);
-        if (!server) continue;
-        const char* text = ElementText(server.node(), spill);
+    for (int32_t i = 0; i < elements.held(); ++i) {
+        const int32_t k = elements.position(i);
+        const char* text = ElementText(elements.node(i), spill);
         QString& ipText = *game.ipText.at(k);
         ipText = QString::fromUtf8(text);
         *game.ipValue.at(k) = ServerNumber(text, ipText);
@@ -150,16 +162,34 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roo
     game.roomCount = elements.count();
     if (game.roomCount < 1) return;
     const MapGroupPositions groups(game);
-    game.rooms = OneBasedArray<RoomRef>(game.roomCount);
-    for (int32_t r = 1; r <= game.roomCount; ++r) {
+    // A room without its element stays empty, but it still takes part in
+    // the map-group match like a room without `mapid`; it is made, with
+    // that group, only when asked for (GameInfo::Room).
+    game.emptyRoomGroup = groups.Of(0);
+    game.rooms = OneBasedArray<RoomRef>::Holding(game.roomCount, elements.held());
+    for (int32_t i = 0; i < elements.held(); ++i) {
         const RoomRef room = arena.NewRoom();
-        *game.rooms.at(r) = room;
-        // A missing element leaves the room empty, but it still takes part in
-        // the map-group match below like a room without `mapid`.
-        const Element element = elements.at(r);
-        ApplyMapGroup(game, groups.Of(ReadRoomElement(element, *room, RoomIdReading::LeadingNumber)), *room);
-        if (room->subnum > 0) Init_SubRoom_List(xml, element, room->subnum, room, gameIndex, &arena, &groups);
+        *game.rooms.at(elements.position(i)) = room;
+        const pugi::xml_node node = elements.node(i);
+        ApplyMapGroup(game, groups.Of(ReadRoomElement(node, *room, RoomIdReading::LeadingNumber)), *room);
+        if (room->subnum > 0) Init_SubRoom_List(xml, root.Sibling(node), room->subnum, room, gameIndex, &arena, &groups);
     }
+}
+
+// Reads the game file of the game at `gameIndex` into it, and answers the
+// file's activity chains, if it has any.
+std::optional<Chains> ReadGameFile(GameInfo& game, int16_t gameIndex, RoomArena& arena) {
+    const QString id = QString::number(game.id);
+    if (!HasGameFolder(id)) return std::nullopt;
+    clsOperXML xml;
+    const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
+    if (!root) return std::nullopt;
+    const GameFileLists lists = FindLists(root);
+    std::optional<Chains> chains = ReadChains(xml, lists.chains);
+    ReadServers(xml, lists.servers, game);
+    ReadMapGroups(xml, lists.mapGroups, game);
+    ReadTopRooms(xml, root, lists.roomCount, game, gameIndex, arena);
+    return chains;
 }
 
 }  // namespace
@@ -186,11 +216,10 @@ void Init_Game_List() {
         return;
     }
     const NumberedElements elements(root, "g", claimed);
-    games = OneBasedArray<GameInfo>(elements.count());
-    for (int32_t k = 1; k <= elements.count(); ++k) {
-        const Element element = elements.at(k);
-        if (!element) continue;
-        GameInfo& game = *games.at(k);
+    games = OneBasedArray<GameInfo>::Holding(elements.count(), elements.held());
+    for (int32_t i = 0; i < elements.held(); ++i) {
+        const Element element = elements.element(i);
+        GameInfo& game = *games.at(elements.position(i));
         game.listed = true;
         ReadNumberAttr(xml, element, QStringLiteral("id"), game.id);
         game.name = ReadTextAttr(xml, element, QStringLiteral("n"));
@@ -200,26 +229,32 @@ void Init_Game_List() {
 
 void Init_Room_List() {
     CatalogState& catalog = Catalog();
+    const platform::FolderListings listings;
     const std::shared_ptr<RoomArena> arena = RoomArena::Create();
-    for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
-        GameInfo& game = *catalog.GameList.at(i);
-        // A list announcing thousands of games it does not hold would otherwise look up "g0\0.xml" for each.
+    // Each game file is read once, into the first game of its id, which every
+    // look-up by id finds; a later game of the same id keeps its list entry
+    // only. A list that names one game a thousand times costs one file.
+    std::unordered_map<int32_t, std::optional<Chains>> chainsOfFile;
+    // The chains of the last game, in list order, whose file has any.
+    const Chains* lastChains = nullptr;
+    OneBasedArray<GameInfo>& games = catalog.GameList;
+    for (qsizetype h = 0; h < games.heldCount(); ++h) {
+        GameInfo& game = games.held(h);
+        // A position without its element in the list has no file: not even "g0\0.xml".
         if (!game.listed) continue;
-        const QString id = QString::number(game.id);
-        clsOperXML xml;
-        const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
-        if (!root) continue;
-        const GameFileLists lists = FindLists(root);
-        ReadChains(xml, lists.chains);
-        ReadServers(xml, lists.servers, game);
-        ReadMapGroups(xml, lists.mapGroups, game);
-        ReadTopRooms(xml, root, lists.roomCount, game, static_cast<int16_t>(i), *arena);
+        auto [file, first] = chainsOfFile.try_emplace(game.id);
+        if (first) file->second = ReadGameFile(game, static_cast<int16_t>(games.heldPosition(h)), *arena);
+        if (file->second) lastChains = &*file->second;
     }
+    if (lastChains) catalog.ActIdLists = *lastChains;
 }
 
 void FindWar3GameId() {
     CatalogState& catalog = Catalog();
-    for (const GameInfo& game : catalog.GameList) {
+    // A position without a game record is an empty game: no program name.
+    const OneBasedArray<GameInfo>& games = catalog.GameList;
+    for (qsizetype h = 0; h < games.heldCount(); ++h) {
+        const GameInfo& game = games.held(h);
         if (game.ex.toLower() == QLatin1String("war3.exe")) {
             catalog.War3GameId = game.id;
             return;

@@ -11,7 +11,9 @@ void Init_Game_Info();
 // The games of "gamelist.xml"; a missing file leaves the table as it was.
 void Init_Game_List();
 // Each game's servers, map groups, activity chains and room tree from
-// g<id>\<id>.xml.
+// g<id>\<id>.xml, read once per id: into the first game of that id, the one
+// every look-up by id finds; a later game of the same id keeps its entry of
+// the list only.
 void Init_Room_List();
 // `War3GameId` := the id of the first game whose program is "war3.exe" in any
 // letter case; unchanged when there is none.

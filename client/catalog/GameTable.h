@@ -49,17 +49,19 @@ struct GameInfo {
     int16_t mapGroupCount = 0;
     OneBasedArray<MapGroup> mapGroups;
     int32_t roomCount = 0;
-    OneBasedArray<RoomRef> rooms;  // top rooms; each owns its sub-room tree
+    // Top rooms; each owns its sub-room tree. A position the game file fills
+    // no element for gets its empty room when first asked for (Room).
+    mutable OneBasedArray<RoomRef> rooms;
+    // The position of the map group a top room without an element takes
+    // (the first group of id 0, as for a room without `mapid`); 0 for none.
+    int16_t emptyRoomGroup = 0;
     OneBasedArray<RoomBucket> shown = OneBasedArray<RoomBucket>(kShownBuckets);  // listed rooms by category
     bool leadChanged = false;  // a room of the game has newly become recommended
     OneBasedArray<RoomBucket> lead = OneBasedArray<RoomBucket>(kLeadLists);  // by lead bit 1, 2, 4, 8, 16
     OneBasedArray<RoomBucket> all = OneBasedArray<RoomBucket>(kAllBuckets);  // every room by category
 
     // The top room at `position`, none outside 1 … roomCount.
-    RoomRef Room(qsizetype position) const {
-        const RoomRef* room = position <= roomCount ? rooms.at(position) : nullptr;
-        return room ? *room : RoomRef();
-    }
+    RoomRef Room(qsizetype position) const;
 };
 
 // State of the game catalogue and room model.

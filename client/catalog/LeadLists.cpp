@@ -52,11 +52,11 @@ void UpdateLead(int32_t gameId) {
             file(room);
             continue;
         }
+        // A slot not made yet holds an empty room, in no lead list.
         for (int32_t bit : kCategories) {
-            for (int32_t k = 1; k <= room->subnum; ++k) {
-                const RoomRef sub = room->Get_subRoom(k);
-                if (sub && (sub->leadState & bit)) LeadList(*game, bit)->Append(sub);
-            }
+            room->ForEachSubRoom([&](const RoomRef& sub) {
+                if (sub->leadState & bit) LeadList(*game, bit)->Append(sub);
+            });
         }
     }
     for (const RoomRef& room : game->shown.at(kGoldRoom)->rooms) {

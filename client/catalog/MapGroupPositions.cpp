@@ -3,30 +3,44 @@
 #include "client/catalog/GameTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvath {
 
 MapGroupPositions::MapGroupPositions(const GameInfo& game) {
-    const int32_t count = std::min<int32_t>(game.mapGroupCount, static_cast<int32_t>(game.mapGroups.count()));
+    const OneBasedArray<MapGroup>& groups = game.mapGroups;
+    const qsizetype count = std::min<qsizetype>(game.mapGroupCount, groups.count());
     if (count < 1) return;
-    int32_t highest = game.mapGroups.at(1)->id;
-    lowest_ = highest;
-    for (int32_t g = 2; g <= count; ++g) {
-        lowest_ = std::min<int32_t>(lowest_, game.mapGroups.at(g)->id);
-        highest = std::max<int32_t>(highest, game.mapGroups.at(g)->id);
+    // The groups the list holds, and the first position it keeps no record
+    // for, if any: an empty group, whose id is 0.
+    std::vector<std::pair<int16_t, int16_t>> candidates;  // (id, position)
+    qsizetype firstWithout = 0;
+    for (qsizetype i = 0; i < groups.heldCount() && groups.heldPosition(i) <= count; ++i) {
+        const qsizetype position = groups.heldPosition(i);
+        if (firstWithout == 0 && position != i + 1) firstWithout = i + 1;
+        candidates.emplace_back(groups.held(i).id, static_cast<int16_t>(position));
     }
-    if (highest - lowest_ < 2 * count + 64) {
-        byOffset_.assign(static_cast<std::size_t>(highest - lowest_ + 1), 0);
-        for (int32_t g = 1; g <= count; ++g) {
-            int16_t& position = byOffset_[static_cast<std::size_t>(game.mapGroups.at(g)->id - lowest_)];
-            if (position == 0) position = static_cast<int16_t>(g);
+    if (firstWithout == 0 && static_cast<qsizetype>(candidates.size()) < count) {
+        firstWithout = static_cast<qsizetype>(candidates.size()) + 1;
+    }
+    if (firstWithout != 0) candidates.emplace_back(int16_t{0}, static_cast<int16_t>(firstWithout));
+    const auto [lowest, highest] = std::minmax_element(
+        candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    lowest_ = lowest->first;
+    const auto size = static_cast<int32_t>(candidates.size());
+    // Each id keeps its first (lowest) position.
+    if (highest->first - lowest_ < 2 * size + 64) {
+        byOffset_.assign(static_cast<std::size_t>(highest->first - lowest_ + 1), 0);
+        for (const auto& [id, position] : candidates) {
+            int16_t& slot = byOffset_[static_cast<std::size_t>(id - lowest_)];
+            if (slot == 0 || position < slot) slot = position;
         }
         return;
     }
-    byId_.reserve(count);
-    for (int32_t g = 1; g <= count; ++g) {
-        const int16_t id = game.mapGroups.at(g)->id;
-        if (!byId_.contains(id)) byId_.insert(id, static_cast<int16_t>(g));
+    byId_.reserve(size);
+    for (const auto& [id, position] : candidates) {
+        const auto found = byId_.constFind(id);
+        if (found == byId_.constEnd() || position < *found) byId_.insert(id, position);
     }
 }
 

@@ -7,8 +7,12 @@
 #include "client/catalog/RepeatedList.h"
 #include "client/support/NumberedElements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -49,40 +53,60 @@ int MapAttributeOf(const char* name) {
 }
 
 // A map's file name and its caption (MapCaption of the name) from the name's
-// UTF-8 bytes, read in one pass. A plain ASCII name is widened in place,
-// cheaper than the general conversion; the usual name, with one ".w3x" at its
-// end and nothing else to remove or trim, has the name without those four
-// characters for its caption.
+// UTF-8 bytes. A plain ASCII name is widened in place, cheaper than the
+// general conversion, and so is its caption, made from the bytes by the same
+// steps as MapCaption: a large catalogue names tens of thousands of maps.
 struct MapName {
     QString mna;
     QString caption;
 };
 
+QString Widened(const char* ascii, std::size_t length) {
+    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(ascii[k]);
+    return text;
+}
+
+// Copies `from` to `to` without every `piece` (four bytes), found left to
+// right as QString::remove finds them; answers the length copied.
+std::size_t Without(const char* from, std::size_t length, const char* piece, char* to) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < length;) {
+        if (length - k >= 4 && std::memcmp(from + k, piece, 4) == 0) {
+            k += 4;
+        } else {
+            to[kept++] = from[k++];
+        }
+    }
+    return kept;
+}
+
+QString AsciiCaption(const char* bytes, std::size_t length) {
+    thread_local std::string buffer;
+    buffer.resize(length);
+    char* text = buffer.data();
+    std::size_t size = Without(bytes, length, "DotA", text);
+    size = Without(text, size, ".w3x", text);
+    std::replace(text, text + size, '_', ' ');
+    std::size_t first = 0;
+    while (first < size && text[first] == ' ') ++first;
+    while (size > first && text[size - 1] == ' ') --size;
+    return Widened(text + first, size - first);
+}
+
 MapName MapNameOf(const char* bytes) {
     std::size_t length = 0;
     bool ascii = true;
-    bool marked = false;           // an '_' or "DotA", which MapCaption changes
-    const char* suffix = nullptr;  // the first ".w3x"
-    for (const char* c = bytes; *c != '\0'; ++c, ++length) {
-        if (static_cast<unsigned char>(*c) >= 0x80) {
-            ascii = false;
-        } else if (*c == '_' || (*c == 'D' && c[1] == 'o' && c[2] == 't' && c[3] == 'A')) {
-            marked = true;
-        } else if (*c == '.' && !suffix && c[1] == 'w' && c[2] == '3' && c[3] == 'x') {
-            suffix = c;
-        }
-    }
+    for (; bytes[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(bytes[length]) < 0x80;
     MapName name;
-    if (ascii && length > 0) {
-        name.mna = QString(static_cast<qsizetype>(length), Qt::Uninitialized);
-        QChar* out = name.mna.data();
-        for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(bytes[k]);
-    } else {
+    if (!ascii || length == 0) {
         name.mna = QString::fromUtf8(bytes);
+        name.caption = MapCaption(name.mna);
+    } else {
+        name.mna = Widened(bytes, length);
+        name.caption = AsciiCaption(bytes, length);
     }
-    const bool plain =
-        !marked && length > 4 && suffix == bytes + length - 4 && bytes[0] != ' ' && suffix[-1] != ' ';
-    name.caption = plain ? name.mna.first(name.mna.size() - 4) : MapCaption(name.mna);
     return name;
 }
 
@@ -138,6 +162,50 @@ void ReadOneMap(pugi::xml_node map, MapGroup& group, MapGroupValues& v) {
     group.md5 = v.md5s.TakeOne(v.md5.Of(a[kMd5]));
 }
 
+// Where one map's values go: the lists a group is being given, or the
+// group's own lists when it holds far fewer maps than it counts.
+struct MapInto {
+    QString& dl1;
+    int32_t& msi;
+    QString& mna;
+    QString& caption;
+    int16_t& mid;
+    QString& cmd;
+    QString& md5;
+};
+
+void ReadMap(pugi::xml_node map, const MapInto& into, MapGroupValues& v) {
+    const std::array<const char*, kMapAttributeCount> a = MapAttributes(map);
+    into.dl1 = v.dl1.Of(a[kDl1]);
+    ReadWholeValue(a[kMsi], into.msi);
+    MapName name = MapNameOf(a[kMna]);
+    into.mna = std::move(name.mna);
+    into.caption = std::move(name.caption);
+    ReadWholeValue(a[kMid], into.mid);
+    into.cmd = v.cmd.Of(a[kCmd]);
+    into.md5 = v.md5.Of(a[kMd5]);
+}
+
+// A group that counts far more maps than it holds: lists of its own that
+// hold the maps it has, each other position reading as an empty map.
+void ReadFewMaps(const NumberedElements& maps, MapGroup& group, MapGroupValues& v) {
+    const qsizetype held = maps.held();
+    group.caption = OneBasedArray<QString>::Holding(group.num, held);
+    group.mna = OneBasedArray<QString>::Holding(group.num, held);
+    group.msi = OneBasedArray<int32_t>::Holding(group.num, held);
+    group.dl1 = OneBasedArray<QString>::Holding(group.num, held);
+    group.mid = OneBasedArray<int16_t>::Holding(group.num, held);
+    group.cmd = OneBasedArray<QString>::Holding(group.num, held);
+    group.md5 = OneBasedArray<QString>::Holding(group.num, held);
+    for (int32_t i = 0; i < maps.held(); ++i) {
+        const int32_t m = maps.position(i);
+        ReadMap(maps.node(i),
+                {*group.dl1.at(m), *group.msi.at(m), *group.mna.at(m), *group.caption.at(m), *group.mid.at(m),
+                 *group.cmd.at(m), *group.md5.at(m)},
+                v);
+    }
+}
+
 void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const GroupAttributes attributes = GroupAttributesOf(element.node());
     ReadNumberValue(attributes.id, group.id);
@@ -147,24 +215,15 @@ void ReadMaps(const Element& element, MapGroup& group, MapGroupValues& v) {
     const NumberedElements maps(element, "map", claimed, 0);
     group.num = static_cast<int16_t>(maps.count());
     if (group.num < 1) return;
-    if (group.num == 1) {
-        if (const Element map = maps.at(1)) return ReadOneMap(map.node(), group, v);
-    }
+    if (group.num == 1 && maps.held() == 1) return ReadOneMap(maps.node(0), group, v);
+    if (group.num > 2 * maps.held()) return ReadFewMaps(maps, group, v);
     for (auto* list : {&v.caption, &v.mna, &v.dl1s, &v.cmds, &v.md5s}) list->Start(group.num);
     v.msi.Start(group.num);
     v.mid.Start(group.num);
-    for (int32_t m = 1; m <= group.num; ++m) {
-        const Element map = maps.at(m);
-        if (!map) continue;
-        const std::array<const char*, kMapAttributeCount> a = MapAttributes(map.node());
-        v.dl1s.at(m) = v.dl1.Of(a[kDl1]);
-        ReadWholeValue(a[kMsi], v.msi.at(m));
-        MapName name = MapNameOf(a[kMna]);
-        v.mna.at(m) = std::move(name.mna);
-        v.caption.at(m) = std::move(name.caption);
-        ReadWholeValue(a[kMid], v.mid.at(m));
-        v.cmds.at(m) = v.cmd.Of(a[kCmd]);
-        v.md5s.at(m) = v.md5.Of(a[kMd5]);
+    for (int32_t i = 0; i < maps.held(); ++i) {
+        const int32_t m = maps.position(i);
+        ReadMap(maps.node(i),
+                {v.dl1s.at(m), v.msi.at(m), v.mna.at(m), v.caption.at(m), v.mid.at(m), v.cmds.at(m), v.md5s.at(m)}, v);
     }
     group.caption = v.caption.Take();
     group.mna = v.mna.Take();
@@ -182,18 +241,20 @@ void ReadMapGroups(const clsOperXML& xml, const clsOperXML::Element& groups, Gam
     int16_t claimed = 0;
     ReadNumberAttr(xml, groups, QStringLiteral("count"), claimed);
     if (claimed < 1) return;
-    // Groups are taken by node position; a position that holds no element
-    // (a comment, say) is an empty group. There are no more groups than nodes.
-    int32_t held = 0;
-    for (pugi::xml_node child = groups.node().first_child(); child && held < claimed; child = child.next_sibling()) ++held;
-    game.mapGroupCount = static_cast<int16_t>(held);
-    if (game.mapGroupCount < 1) return;
-    game.mapGroups = OneBasedArray<MapGroup>(game.mapGroupCount);
-    MapGroupValues values;
-    pugi::xml_node child = groups.node().first_child();
-    for (int32_t g = 1; g <= held; ++g, child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
+    game.mapGroupCount = claimed;
+    // Groups are taken by node position; a position that holds no element (a
+    // comment, say, or one past the last node) is an empty group, which
+    // costs nothing of its own.
+    std::vector<std::pair<int32_t, pugi::xml_node>> elements;
+    int32_t position = 0;
+    for (pugi::xml_node child = groups.node().first_child(); child && position < claimed;
+         child = child.next_sibling()) {
+        ++position;
+        if (child.type() == pugi::node_element) elements.emplace_back(position, child);
     }
+    game.mapGroups = OneBasedArray<MapGroup>::Holding(claimed, static_cast<qsizetype>(elements.size()));
+    MapGroupValues values;
+    for (const auto& [g, child] : elements) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
 }
 
 }  // namespace korvath

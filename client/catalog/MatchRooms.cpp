@@ -126,9 +126,8 @@ void UpdateEspecialMatchRoomInfo(int16_t gameIdx) {
     for (const RoomRef& room : game->shown.at(kMatchBucket)->rooms) {
         if (!room || room->subnum < 1) continue;
         int64_t total = 0;
-        for (int32_t k = 1; k <= room->subnum; ++k) {
-            if (const RoomRef sub = room->Get_subRoom(k)) total += sub->playerNum;
-        }
+        // A slot not made yet holds an empty room: nobody in it.
+        room->ForEachSubRoom([&total](const RoomRef& sub) { total += sub->playerNum; });
         room->playerNum = static_cast<int32_t>(total);
     }
 }

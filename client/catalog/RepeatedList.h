@@ -2,8 +2,10 @@
 
 #include "client/support/OneBasedArray.h"
 
+#include <QList>
 #include <QString>
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,8 +30,8 @@ public:
         const bool same = last.count() == static_cast<qsizetype>(values_.size()) &&
                           std::equal(values_.begin(), values_.end(), last.begin(), Same);
         if (!same) {
-            last_ = OneBasedArray<T>(static_cast<qsizetype>(values_.size()));
-            std::move(values_.begin(), values_.end(), last_.begin());
+            last_ = OneBasedArray<T>(
+                QList<T>(std::make_move_iterator(values_.begin()), std::make_move_iterator(values_.end())));
         }
         return last_;
     }

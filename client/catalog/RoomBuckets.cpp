@@ -17,18 +17,19 @@ void FileRoom(int16_t gameIndex, const RoomRef& room) {
 }  // namespace
 
 void SeparateRoom() {
-    for (int32_t i = 1; i <= Catalog().GameNum(); ++i) SeparateGameRoom(static_cast<int16_t>(i));
+    // A position of the list without a game record is an empty game: no rooms.
+    const OneBasedArray<GameInfo>& games = Catalog().GameList;
+    for (qsizetype h = 0; h < games.heldCount(); ++h) SeparateGameRoom(static_cast<int16_t>(games.heldPosition(h)));
 }
 
 void SeparateGameRoom(int16_t gameIndex) {
     const GameInfo* game = GameAt(gameIndex);
     if (!game || game->roomCount <= 0) return;
-    for (int32_t r = 1; r <= game->roomCount; ++r) {
-        const RoomRef room = game->Room(r);
-        if (!room) continue;
+    // A room not made yet is empty: it files into no bucket and has no lead state.
+    WalkGameRooms(*game, [gameIndex](const RoomRef& room) {
         FileRoom(gameIndex, room);
-        if (room->subnum >= 1) SeparateGameSubRoom(gameIndex, room);
-    }
+        return false;
+    });
 }
 
 void SeparateGameSubRoom(int16_t gameIndex, const RoomRef& room) {

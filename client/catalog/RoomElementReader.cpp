@@ -37,10 +37,10 @@ int RoomAttributeOf(const char* name) {
 // missing one reads as "".
 class RoomAttributes {
 public:
-    explicit RoomAttributes(const clsOperXML::Element& element) : texts_(LastTexts()) {
+    explicit RoomAttributes(pugi::xml_node element) : texts_(LastTexts()) {
         values_.fill("");
         std::array<bool, kAttributeCount> seen{};
-        for (pugi::xml_attribute attribute = element.node().first_attribute(); attribute;
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             const int which = RoomAttributeOf(attribute.name());
             if (which < 0 || seen[which]) continue;
@@ -93,7 +93,7 @@ QString DecimalText(int16_t value) {
 
 }  // namespace
 
-int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading) {
+int16_t ReadRoomElement(pugi::xml_node element, cls_room& room, RoomIdReading idReading) {
     const RoomAttributes a(element);
     if (idReading == RoomIdReading::LeadingNumber) {
         a.Number(kId, room.roomid);

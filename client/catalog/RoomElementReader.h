@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/catalog/cls_room.h"
-#include "client/support/clsOperXML.h"
 
 #include <cstdint>
+#include <pugixml.hpp>
 
 namespace korvath {
 
@@ -17,7 +17,7 @@ enum class RoomIdReading { LeadingNumber, WholeNumber };
 // in one walk over them (an absent element reads as one without attributes),
 // and answers its `mapid`: the id of the map group the room names. Sub-room
 // counts above 32767 are read as 32767, the most a room can hold.
-int16_t ReadRoomElement(const clsOperXML::Element& element, cls_room& room, RoomIdReading idReading);
+int16_t ReadRoomElement(pugi::xml_node element, cls_room& room, RoomIdReading idReading);
 
 // Copies the map fields of the game's map group at `position` (1-based, as
 // MapGroupPositions finds it) into the room; a room without a group

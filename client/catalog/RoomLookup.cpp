@@ -9,24 +9,27 @@
 namespace korvath {
 
 int16_t FindGameIdx(int32_t gameId) {
-    const CatalogState& catalog = Catalog();
-    for (int32_t i = 1; i <= catalog.GameNum(); ++i) {
-        if (catalog.GameList.at(i)->id == gameId) return static_cast<int16_t>(i);
+    const OneBasedArray<GameInfo>& games = Catalog().GameList;
+    // A position without a record of its own is an empty game, of id 0.
+    for (qsizetype h = 0; h < games.heldCount(); ++h) {
+        const qsizetype position = games.heldPosition(h);
+        if (gameId == 0 && position != h + 1) return static_cast<int16_t>(h + 1);
+        if (games.held(h).id == gameId) return static_cast<int16_t>(position);
     }
+    if (gameId == 0 && games.heldCount() < games.count()) return static_cast<int16_t>(games.heldCount() + 1);
     return 0;
 }
 
 RoomRef FindGameRoom(int32_t gameId, int16_t roomId) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game || game->roomCount <= 0) return {};
-    for (int32_t j = 1; j <= game->roomCount; ++j) {
-        const RoomRef top = game->Room(j);
-        if (!top) continue;
-        if (top->roomid == roomId) return top;
-        RoomRef found;
-        if (top->subnum >= 1 && FindRoomByid(*top, found, roomId)) return found;
-    }
-    return {};
+    RoomRef found;
+    WalkGameRooms(*game, [&](const RoomRef& room) {
+        if (room->roomid != roomId) return false;
+        found = room;
+        return true;
+    });
+    return found;
 }
 
 bool FindRoomByid(cls_room& room, RoomRef& result, int16_t roomId) {

@@ -15,7 +15,9 @@ int16_t FindGameIdx(int32_t gameId);
 
 // The room with this id in the first game with this id: top room 1, its
 // sub-rooms depth first, then top room 2 and its tree, and so on; the first
-// match wins. None when nothing matches.
+// match wins. None when nothing matches. Only rooms that exist are searched
+// (WalkGameRooms): a position the catalogue left empty and nobody asked for
+// has no room yet.
 RoomRef FindGameRoom(int32_t gameId, int16_t roomId);
 
 // Searches the rooms below `room` (not `room` itself) in the same order; on a

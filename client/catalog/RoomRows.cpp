@@ -46,20 +46,10 @@ public:
         Game game;
         game.info = Catalog().GameList.at(FindGameIdx(gameId));
         if (game.info) {
-            const auto note = [&game](const RoomRef& room) {
+            WalkGameRooms(*game.info, [&game](const RoomRef& room) {
                 if (!game.rooms.contains(room->roomid)) game.rooms.insert(room->roomid, room);
-            };
-            for (int32_t j = 1; j <= game.info->roomCount; ++j) {
-                const RoomRef top = game.info->Room(j);
-                if (!top) continue;
-                note(top);
-                if (top->subnum >= 1) {
-                    WalkSubRooms(*top, [&note](const RoomRef& sub) {
-                        note(sub);
-                        return false;
-                    });
-                }
-            }
+                return false;
+            });
         }
         return *games_.insert(gameId, std::move(game));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/catalog/GameTable.h"
 #include "client/catalog/cls_room.h"
 
 #include <array>
@@ -12,12 +13,15 @@ namespace korvath {
 // Visits every room below `top` (not `top` itself) depth first: each room
 // before its sub-rooms, a sub-room's own sub-rooms before its next sibling.
 // `visit` returns true to stop; the result says whether it did. Any depth is
-// walked without recursion.
+// walked without recursion. The walk meets the rooms that exist (those the
+// catalogue filled and those asked for since) and makes none: a slot that
+// was never filled nor asked for holds an empty room no walk has anything
+// to do with, and a file may claim 32767 of them for every room.
 template <typename Visit>
 bool WalkSubRooms(cls_room& top, Visit&& visit) {
     struct Level {
         cls_room* room;
-        int32_t next;
+        qsizetype next;  // the next of the room's held slots
     };
     // Most trees are a few levels deep: their walk keeps its levels here and
     // asks for no memory; deeper levels go to `deep`.
@@ -33,18 +37,34 @@ bool WalkSubRooms(cls_room& top, Visit&& visit) {
         }
         ++depth;
     };
-    push({&top, 1});
+    push({&top, 0});
     while (depth > 0) {
         Level& level = depth <= kShallow ? shallow[depth - 1] : deep.back();
-        if (level.next > level.room->subnum) {
+        const OneBasedArray<RoomRef>& subRooms = level.room->SubRoomSlots();
+        if (level.next >= subRooms.heldCount() || subRooms.heldPosition(level.next) > level.room->subnum) {
             if (depth > kShallow) deep.pop_back();
             --depth;
             continue;
         }
-        const RoomRef sub = level.room->Get_subRoom(level.next++);
+        const RoomRef sub = subRooms.held(level.next++);
         if (!sub) continue;
         if (visit(sub)) return true;
-        if (sub->subnum >= 1) push({sub.get(), 1});
+        if (sub->subnum >= 1) push({sub.get(), 0});
+    }
+    return false;
+}
+
+// Visits every top room of `game` that exists, in position order, each one
+// followed by its sub-rooms as WalkSubRooms meets them; makes no room (a top
+// room without its element exists only once asked for, see GameInfo::rooms).
+template <typename Visit>
+bool WalkGameRooms(const GameInfo& game, Visit&& visit) {
+    const OneBasedArray<RoomRef>& rooms = game.rooms;
+    for (qsizetype h = 0; h < rooms.heldCount() && rooms.heldPosition(h) <= game.roomCount; ++h) {
+        const RoomRef top = rooms.held(h);
+        if (!top) continue;
+        if (visit(top)) return true;
+        if (top->subnum >= 1 && WalkSubRooms(*top, visit)) return true;
     }
     return false;
 }

@@ -22,7 +22,10 @@ void PingGameIp() {
     }
     WriteLog(QStringLiteral("***************begin ping game ip****************"));
     pass.LastPingTime = now;
-    for (const GameInfo& game : Catalog().GameList) {
+    // A position of the list without a game record is an empty game: no servers.
+    const OneBasedArray<GameInfo>& games = Catalog().GameList;
+    for (qsizetype h = 0; h < games.heldCount(); ++h) {
+        const GameInfo& game = games.held(h);
         for (int k = 1; k <= game.ipCount; ++k) {
             const QString* ip = game.ipText.at(k);
             if (!ip) continue;

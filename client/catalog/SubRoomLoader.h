@@ -10,11 +10,10 @@ namespace korvath {
 class MapGroupPositions;
 
 // Reads the sub-rooms of `fatherRoom` from the children "r1" … "r<num>" of its
-// element `node`, and theirs below them, depth first in catalogue order. A
-// count above the child elements a room's element holds is clamped to them,
-// so a room has a sub-room for each element it holds, no more; every slot
-// 1 … count gets a room, an empty one where the file has no element of that
-// number. `gameIndex` (the game's position) names the map groups the
+// element `node`, and theirs below them, depth first in catalogue order. The
+// room gets `num` slots (at most 32767); slot k holds the room read from
+// "r<k>", and a slot without its element an empty room, made only when first
+// asked for: a count far above the elements held costs what they cost. `gameIndex` (the game's position) names the map groups the
 // sub-rooms pick, found through `groups` when given. Any depth of nesting is
 // read without recursion. `xml` is the document the elements come from; they
 // keep it with them, so it is not read again. The rooms come from `arena`

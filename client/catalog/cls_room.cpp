@@ -3,36 +3,41 @@
 #include "client/catalog/RoomArena.h"
 #include "client/support/ErrorLog.h"
 
+#include <vector>
+
 namespace korvath {
 
 cls_room::~cls_room() {
     // A catalogue may nest rooms thousands deep; releasing them one level per
     // call frame would exhaust the stack.
-    std::vector<RoomRef> pending = std::move(subRooms_);
+    std::vector<RoomRef> pending;
+    const auto release = [&pending](OneBasedArray<RoomRef>& subRooms) {
+        for (qsizetype i = 0; i < subRooms.heldCount(); ++i) {
+            if (subRooms.held(i)) pending.push_back(std::move(subRooms.held(i)));
+        }
+        subRooms.clear();
+    };
+    release(subRooms_);
     while (!pending.empty()) {
         RoomRef room = std::move(pending.back());
         pending.pop_back();
-        if (room && room.use_count() == 1) {
-            for (RoomRef& sub : room->subRooms_) pending.push_back(std::move(sub));
-            room->subRooms_.clear();
-        }
+        if (room && room.use_count() == 1) release(room->subRooms_);
     }
 }
 
-void cls_room::Re_subRoom(int16_t num) {
+void cls_room::Re_subRoom(int16_t num, int32_t filled) {
     if (num <= 0) return;
-    std::vector<RoomRef> fresh(static_cast<size_t>(num));
-    subRooms_.swap(fresh);
+    subRooms_ = OneBasedArray<RoomRef>::Holding(num, filled);
 }
 
 template <typename Make>
 RoomRef cls_room::SubRoom(int32_t index, Make&& make) {
     if (index < 1 || index > subnum) return {};
-    if (static_cast<size_t>(index) > subRooms_.size()) {
+    if (index > subRooms_.count()) {
         LogError(QStringLiteral("Get_subRoom  cls_room"), 9, QStringLiteral("Subscript out of range"));
         return {};
     }
-    RoomRef& slot = subRooms_[static_cast<size_t>(index) - 1];
+    RoomRef& slot = *subRooms_.at(index);
     if (!slot) slot = make();
     return slot;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "client/support/OneBasedArray.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace korvath {
 
@@ -66,18 +67,36 @@ public:
 
     // Replaces the sub-room slots by `num` empty ones; a count of 0 or less
     // changes nothing. `subnum` is the caller's to set.
-    void Re_subRoom(int16_t num);
+    void Re_subRoom(int16_t num) { Re_subRoom(num, num); }
+    // The same for a catalogue that fills `filled` of the slots: one that
+    // claims far more slots than it fills keeps none for the others until
+    // they are asked for (OneBasedArray::Holding).
+    void Re_subRoom(int16_t num, int32_t filled);
     // The sub-room in slot `index` (1 … subnum), created empty on first use;
     // none outside that range or when the slots were never made that many.
     RoomRef Get_subRoom(int32_t index);
     // The same, a room created on first use coming from `arena`.
     RoomRef Get_subRoom(int32_t index, RoomArena& arena);
 
+    // The slots as they are, without making a room for any: a walk over the
+    // tree reads the held ones (OneBasedArray::held), whose rooms are those
+    // the catalogue filled and those asked for since; a slot never filled
+    // nor asked for holds none.
+    const OneBasedArray<RoomRef>& SubRoomSlots() const { return subRooms_; }
+    // Calls `visit` with each sub-room of slots 1 … subnum that exists, in
+    // slot order, making none.
+    template <typename Visit>
+    void ForEachSubRoom(Visit&& visit) const {
+        for (qsizetype i = 0; i < subRooms_.heldCount() && subRooms_.heldPosition(i) <= subnum; ++i) {
+            if (const RoomRef& sub = subRooms_.held(i)) visit(sub);
+        }
+    }
+
 private:
     template <typename Make>
     RoomRef SubRoom(int32_t index, Make&& make);
 
-    std::vector<RoomRef> subRooms_;
+    OneBasedArray<RoomRef> subRooms_;
 };
 
 }  // namespace korvath

@@ -211,13 +211,12 @@ void ReadCfg() {
     int16_t gameCount = state.GameCfgCount();
     ReadInto("ReadCfg", gameCount, xml.GetNodeValue(QStringLiteral("Game"), QStringLiteral("n")));
     if (gameCount > 0) {
-        // Entries only for the elements the file holds: a count above them is clamped to them.
+        // Each element at the position its number gives; only the elements the file holds get records.
         const NumberedElements elements(xml.GetNode_byName(QStringLiteral("Game")), "g", gameCount);
-        state.GameCfgList = OneBasedArray<GameCfg>(elements.count());
-        for (int k = 1; k <= elements.count(); ++k) {
-            const clsOperXML::Element element = elements.at(k);
-            if (!element) continue;
-            GameCfg& game = *state.GameCfgList.at(k);
+        state.GameCfgList = OneBasedArray<GameCfg>::Holding(elements.count(), elements.held());
+        for (int i = 0; i < elements.held(); ++i) {
+            const clsOperXML::Element element = elements.element(i);
+            GameCfg& game = *state.GameCfgList.at(elements.position(i));
             ReadInto("ReadCfg", game.id, xml.GetNodeValue_byNode(element, QStringLiteral("id")));
             game.exe = xml.GetNodeValue_byNode(element, QStringLiteral("exe"));
             game.gamepath = xml.GetNodeValue_byNode(element, QStringLiteral("gamepath"));

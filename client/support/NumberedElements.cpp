@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 namespace korvath {
 namespace {
 
 constexpr int64_t kBeyondAnyCount = int64_t{1} << 32;
+// A short list copies what it gathered, and the gathering keeps its memory
+// for the next list; a long one takes it over.
+constexpr size_t kCopiedAtMost = 256;
 
 // The number after `prefix` in `name` when the rest is plain decimal without
 // a leading zero ("0" itself is one), numbers past any count read as
@@ -34,41 +35,47 @@ NumberedElements::NumberedElements(const clsOperXML::Element& parent, const char
                                    int32_t firstNumber)
     : parent_(parent) {
     if (claimed < 1 || !parent) return;
+    count_ = claimed;
     const size_t prefixLength = std::strlen(prefix);
-    // The children that may fill a position, in document order, gathered in
-    // the one walk over the children: a second walk would meet every child
-    // of a long list again, far apart in memory. The list keeps its memory
-    // from one use to the next.
-    thread_local std::vector<std::pair<int64_t, pugi::xml_node>> found;
+    // The elements that fill a position, gathered in the one walk over the
+    // children: a second walk would meet every child of a long list again,
+    // far apart in memory. The list keeps its memory from one use to the next.
+    thread_local std::vector<Numbered> found;
     found.clear();
-    int32_t held = 0;
+    bool ascending = true;  // each number above the one before: no repeats, nothing to sort
     for (pugi::xml_node child = parent.node().first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const int64_t number = NumberAfter(child.name(), prefix, prefixLength);
         if (number < 0) continue;
-        held = std::min(held + 1, claimed);
         const int64_t position = number - firstNumber + 1;
         if (position < 1 || position > claimed) continue;
-        if (claimed == 1) {
-            // The first element of the one position: nothing after it changes the list.
-            single_ = child;
-            break;
-        }
-        found.emplace_back(position, child);
+        if (!found.empty() && found.back().first >= position) ascending = false;
+        found.emplace_back(static_cast<int32_t>(position), child);
+        // Every position filled in order: whatever follows repeats a number.
+        if (ascending && found.size() == static_cast<size_t>(claimed)) break;
     }
-    count_ = held;
-    if (held > 1) nodes_.resize(static_cast<size_t>(held));
-    pugi::xml_node* places = held > 1 ? nodes_.data() : &single_;
-    for (const auto& [position, child] : found) {
-        if (position > held) continue;
-        pugi::xml_node& slot = places[position - 1];
-        if (!slot) slot = child;
+    if (!ascending) {
+        // The first element of each number counts, as a look-up by name finds it.
+        const auto byPosition = [](const Numbered& a, const Numbered& b) { return a.first < b.first; };
+        std::stable_sort(found.begin(), found.end(), byPosition);
+        const auto samePosition = [](const Numbered& a, const Numbered& b) { return a.first == b.first; };
+        found.erase(std::unique(found.begin(), found.end(), samePosition), found.end());
+    }
+    if (found.size() == 1) {
+        single_ = found.front();
+    } else if (found.size() > kCopiedAtMost) {
+        held_.swap(found);
+    } else {
+        held_.assign(found.begin(), found.end());
     }
 }
 
 clsOperXML::Element NumberedElements::at(int32_t position) const {
-    if (position < 1 || position > count()) return {};
-    return parent_.Sibling(count_ > 1 ? nodes_[static_cast<size_t>(position) - 1] : single_);
+    if (position < 1 || position > count_) return {};
+    if (single_.second) return single_.first == position ? parent_.Sibling(single_.second) : clsOperXML::Element();
+    const auto it = std::lower_bound(held_.begin(), held_.end(), position,
+                                     [](const Numbered& entry, int32_t p) { return entry.first < p; });
+    return it != held_.end() && it->first == position ? parent_.Sibling(it->second) : clsOperXML::Element();
 }
 
 }  // namespace korvath

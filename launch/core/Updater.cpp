@@ -220,7 +220,8 @@ void Updater::CheckGameFiles() {
     }
     korvath::clsOperXML xml;
     const korvath::clsOperXML::Element root = xml.LoadFiles(FileIn(Folder(), kGameList));
-    // The list's count is clamped to the games it holds, as the client reads it.
+    // Every position the list counts has its entry, as the client reads the
+    // list; a position without its element is an empty entry, nothing to do.
     const korvath::NumberedElements games(
         root, "g", Number<int16_t>(xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n"))));
     for (int k = 1; k <= games.count(); ++k) {

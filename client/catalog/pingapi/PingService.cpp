@@ -23,7 +23,9 @@ void UpdatePing(uint32_t ip, int32_t ms) {
     WriteLog(QStringLiteral("*********updateping*********"));
     CatalogState& catalog = Catalog();
     if (catalog.GameNum() <= 0) return;
-    for (GameInfo& game : catalog.GameList) {
+    // A position of the list without a game record is an empty game: no servers.
+    for (qsizetype h = 0; h < catalog.GameList.heldCount(); ++h) {
+        GameInfo& game = catalog.GameList.held(h);
         for (int32_t k = 1; k <= game.ipCount; ++k) {
             const int32_t* address = game.ipValue.at(k);
             if (!address || static_cast<uint32_t>(*address) != ip) continue;

@@ -2,6 +2,7 @@
 
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
+#include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomTree.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/text/Gbk.h"
@@ -74,10 +75,10 @@ TEST_F(GameList, War3IsTheFirstGameWhoseProgramIsWar3InAnyCase) {
     EXPECT_EQ(Catalog().War3GameId, 7);
 }
 
-// A list that announces far more games than it holds has a game for each
-// element it holds; a position among them without its element looks for no
-// file (not "g0/0.xml", which would lend it its rooms), and the whole load
-// lists the program folder at most once, however many names it looks for.
+// A list that announces far more games than it holds: a position without its
+// element looks for no file (not "g0/0.xml", which would lend it its rooms),
+// and the whole load lists the program folder once, however many names it
+// looks for, and asks nothing more about the games whose folder it lacks.
 TEST_F(GameList, GamesTheListDoesNotHoldLookForNoFile) {
     WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" ex="War3.exe"/>
         <g2 id="2"/><g3 id="3"/><g9 id="9"/></root>)");
@@ -86,10 +87,37 @@ TEST_F(GameList, GamesTheListDoesNotHoldLookForNoFile) {
     const int64_t before = platform::FolderListings::Count();
     Init_Game_Info();
     EXPECT_LE(platform::FolderListings::Count() - before, 1);
-    ASSERT_EQ(Catalog().GameNum(), 4);
+    ASSERT_EQ(Catalog().GameNum(), 32767);
     EXPECT_EQ(Game(1).Room(1)->roomid, 11);
+    EXPECT_EQ(Game(9).id, 9);
     EXPECT_FALSE(Game(4).listed);
     EXPECT_EQ(Game(4).roomCount, 0);
+    EXPECT_EQ(korvath::FindGameIdx(0), 4);
+}
+
+// Every entry of one id reads the same file, and a look-up by id finds the
+// first: the file is read once, for that game; a later entry of the id
+// keeps its list entry only. The chains still come from the last game in
+// list order whose file has any.
+TEST_F(GameList, AGameListedAgainReadsItsFileOnce) {
+    WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="4"/><g1 id="1" n="first"/><g2 id="2"/>
+        <g3 id="1" n="again"/><g4 id="1"/></root>)");
+    WriteGameFile(1, R"(<auid num="1"><tp0>11</tp0></auid><ip n="1"><ip1>10.0.0.1</ip1></ip>
+        <num n="1"/><r1 id="5" ct="1" show="1"/>)");
+    WriteGameFile(2, R"(<auid num="1"><tp0>22</tp0></auid>)");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).Room(1)->roomid, 5);
+    EXPECT_EQ(Game(1).ipCount, 1);
+    EXPECT_EQ(Game(1).shown.at(1)->count(), 1);
+    for (int again : {3, 4}) {
+        EXPECT_EQ(Game(again).id, 1);
+        EXPECT_EQ(Game(again).roomCount, 0);
+        EXPECT_EQ(Game(again).ipCount, 0);
+    }
+    EXPECT_EQ(Game(3).name, QStringLiteral("again"));
+    EXPECT_EQ(korvath::FindGameIdx(1), 1);
+    EXPECT_EQ(korvath::FindGameRoom(1, 5), Game(1).Room(1));
+    EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{11}));
 }
 
 using GameFile = CatalogTest;
@@ -219,7 +247,8 @@ TEST_F(GameFile, ValuesBeyondPlainDigitsFollowTheNumberRules) {
 // Every loaded map's caption is the one MapCaption makes of its file name.
 TEST_F(GameFile, MapCaptionsAreThoseOfTheFileNames) {
     const char* const names[] = {"plain.w3x", " lead.w3x", "tail .w3x", "x.w3x.w3x", "a.w3xb", "noext", "DotA_Y.w3x",
-                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x"};
+                                 "Do_tA.w3x", "名字_2.w3x", "名字.w3x", ".w3x", "", "w3x", "DoDotAtA.w3x", ".w.w3x3x",
+                                 "_DotA_x_.w3x_", "DotADotA", "a__b .w3x"};
     QByteArray maps;
     for (int m = 0; m < static_cast<int>(std::size(names)); ++m)
         maps += "<map" + QByteArray::number(m) + " mna=\"" + names[m] + "\"/>";
@@ -451,18 +480,13 @@ TEST_F(GameFile, AGbkFileIsReadInItsDeclaredEncoding) {
 // Rooms built for a game: its top rooms and every sub-room below them.
 int RoomsBuilt(const korvath::GameInfo& game) {
     int rooms = 0;
-    for (int32_t r = 1; r <= game.roomCount; ++r) {
-        const korvath::RoomRef top = game.Room(r);
-        if (!top) continue;
-        ++rooms;
-        korvath::WalkSubRooms(*top, [&rooms](const korvath::RoomRef&) { return ++rooms, false; });
-    }
+    korvath::WalkGameRooms(game, [&rooms](const korvath::RoomRef&) { return ++rooms, false; });
     return rooms;
 }
 
-// Files whose counts claim far more than they hold: every list gets records
-// for the elements the file holds, no more, whatever the count says; what it
-// holds reads as from an honest file.
+// Files whose counts claim far more than they hold: every list keeps the
+// count it states, but records exist only for the elements the file holds;
+// what it holds reads as from an honest file, each at its own position.
 TEST_F(GameFile, CountsBeyondTheElementsHeldBuildOnlyTheRecordsHeld) {
     WriteFile(QStringLiteral("gamelist.xml"), R"(<root><game n="32767"/><g1 id="1" n="one" ex="War3.exe"/></root>)");
     WriteGameFile(1, R"(<auid num="32767"><tp0>5,6</tp0></auid>
@@ -471,52 +495,59 @@ TEST_F(GameFile, CountsBeyondTheElementsHeldBuildOnlyTheRecordsHeld) {
         <num n="2000000000"/>
         <r1 id="1" mapid="4" n="32767"><r1 id="11" n="32767"><r1 id="111" n="32767"/></r1></r1>)");
     Init_Game_Info();
-    ASSERT_EQ(Catalog().GameNum(), 1);
+    ASSERT_EQ(Catalog().GameNum(), 32767);
+    EXPECT_EQ(Catalog().GameList.heldCount(), 1);
     EXPECT_EQ(Catalog().War3GameId, 1);
-    ASSERT_EQ(Catalog().ActIdLists.count(), 1);
+    ASSERT_EQ(Catalog().ActIdLists.count(), 32767);
+    EXPECT_EQ(Catalog().ActIdLists.heldCount(), 1);
     EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 6}));
     const korvath::GameInfo& game = Game(1);
-    EXPECT_EQ(game.ipCount, 1);
-    EXPECT_EQ(game.ipText.count(), 1);
-    EXPECT_EQ(game.ping.size(), 2);
+    EXPECT_EQ(game.ipCount, 32767);
+    EXPECT_EQ(game.ipText.heldCount(), 1);
     EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
-    ASSERT_EQ(game.mapGroupCount, 1);
-    EXPECT_EQ(game.mapGroups.count(), 1);
+    ASSERT_EQ(game.mapGroupCount, 32767);
+    EXPECT_EQ(game.mapGroups.heldCount(), 1);
     const korvath::MapGroup& group = *game.mapGroups.at(1);
-    EXPECT_EQ(group.num, 1);
-    for (qsizetype size : {group.caption.count(), group.mna.count(), group.msi.count(), group.dl1.count(),
-                           group.mid.count(), group.cmd.count(), group.md5.count()})
-        EXPECT_EQ(size, 1);
+    EXPECT_EQ(group.num, 32767);
+    for (qsizetype held : {group.caption.heldCount(), group.mna.heldCount(), group.msi.heldCount(),
+                           group.dl1.heldCount(), group.mid.heldCount(), group.cmd.heldCount(), group.md5.heldCount()})
+        EXPECT_EQ(held, 1);
     EXPECT_EQ(*group.mid.at(1), 9);
-    ASSERT_EQ(game.roomCount, 1);
+    // A top room's count is read up to the most a 16-bit walk reaches.
+    ASSERT_EQ(game.roomCount, 32767);
     EXPECT_EQ(RoomsBuilt(game), 3);
     const korvath::RoomRef room = game.Room(1);
-    EXPECT_EQ(room->subnum, 1);
+    EXPECT_EQ(room->subnum, 32767);
     EXPECT_EQ(room->MapsIndex, 1);
-    EXPECT_EQ(room->mapNum, 1);
+    EXPECT_EQ(room->mapNum, 32767);
     EXPECT_EQ(room->mapid, QStringLiteral("9"));
     EXPECT_EQ(room->Get_subRoom(1)->roomid, 11);
     EXPECT_EQ(room->Get_subRoom(1)->Get_subRoom(1)->roomid, 111);
-    EXPECT_EQ(room->Get_subRoom(1)->Get_subRoom(1)->subnum, 0);
+    EXPECT_EQ(room->Get_subRoom(1)->Get_subRoom(1)->subnum, 32767);
+    // The groups past the one held are empty, of id 0: a room without
+    // `mapid`, such as one the file leaves out, takes the first of them.
+    EXPECT_EQ(game.Room(2)->roomid, 0);
+    EXPECT_EQ(game.Room(2)->MapsIndex, 2);
 }
 
-// A count above the elements held reads the positions it keeps by number, as
-// before: elements of other numbers fill none, their positions stay empty.
-TEST_F(GameFile, AClampedCountKeepsPositionsByNumber) {
+// A count above the elements held reads each of them at the position its
+// number gives; the positions between stay empty, and elements numbered
+// beyond the count are not read.
+TEST_F(GameFile, ACountAboveTheElementsHeldKeepsEachAtItsNumber) {
     WriteGameList(1);
     WriteGameFile(1, R"(<ip n="3"><ip1>10.0.0.1</ip1><ip3>10.0.0.3</ip3></ip>
         <num n="5"/><r2 id="2"/><r1 id="1"/><r5 id="5"/>
         <r9 id="9" n="3"><r2 id="92"/><r1 id="91"/></r9>)");
     Init_Game_Info();
     const korvath::GameInfo& game = Game(1);
-    ASSERT_EQ(game.ipCount, 2);
+    ASSERT_EQ(game.ipCount, 3);
     EXPECT_TRUE(game.ipText.at(2)->isEmpty());
-    ASSERT_EQ(game.roomCount, 4);
-    EXPECT_EQ(game.Room(1)->roomid, 1);
-    EXPECT_EQ(game.Room(2)->roomid, 2);
-    EXPECT_EQ(game.Room(3)->roomid, 0);
-    EXPECT_EQ(game.Room(4)->roomid, 0);
-    EXPECT_EQ(RoomsBuilt(game), 4);
+    EXPECT_EQ(*game.ipText.at(3), QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(RoomsBuilt(game), 3);
+    ASSERT_EQ(game.roomCount, 5);
+    const int ids[] = {1, 2, 0, 0, 5};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(game.Room(r)->roomid, ids[r - 1]) << r;
+    EXPECT_FALSE(korvath::FindGameRoom(1, 9));
 }
 
 }  // namespace

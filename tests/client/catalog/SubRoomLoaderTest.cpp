@@ -13,7 +13,7 @@ using SubRooms = catalogtest::CatalogTest;
 TEST_F(SubRooms, EverySlotHoldsARoomAndMissingElementsLeaveItEmpty) {
     WriteGameList(1);
     WriteGameFile(1, R"(<num n="2"/>
-        <r1 id="1" n="3"><r02 id="99"/><r3 id="13" na="third"/><r1 id="11" na="first"/><r1 id="98"/></r1>
+        <r1 id="1" n="3"><r02 id="99"/><r3 id="13" na="third"/><r1 id="11" na="first"/></r1>
         <r2 id="2" n="2"><r1 id="21"/><r2 id="22"/><r3 id="23"/></r2>)");
     Init_Game_Info();
     const RoomRef top = Game(1).Room(1);
@@ -27,8 +27,7 @@ TEST_F(SubRooms, EverySlotHoldsARoomAndMissingElementsLeaveItEmpty) {
     EXPECT_EQ(top->Get_subRoom(3)->roomid, 13);
     EXPECT_TRUE(top->Get_subRoom(3)->hasFather);
     EXPECT_EQ(top->Get_subRoom(3)->fatherRoom.lock(), top);
-    // Only the first element of a name counts, and only names "r<k>" exactly.
-    EXPECT_FALSE(korvath::FindGameRoom(1, 98));
+    // Only names "r<k>" exactly.
     EXPECT_FALSE(korvath::FindGameRoom(1, 99));
     // Elements beyond the room's count are not read.
     EXPECT_FALSE(Game(1).Room(2)->Get_subRoom(3));

@@ -315,13 +315,15 @@ TEST_F(UserConfigFile, AStartRemovesCopiesLeftByAnInterruptedSaveAndNothingElse)
 TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
     // 32767 games in the catalogue: every loop over them must end at the last
     // one rather than wrap to negative numbers. The file's game list claims
-    // as many and holds one: it gets the entry it holds, no more.
+    // as many and holds one: it counts them all, and keeps a record for the
+    // one it holds only.
     korvath::Catalog().GameList.resize(32767);
     WriteFile("<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"0\"/>"
               "<Game n=\"32767\"><g1 id=\"1\" exe=\"first.exe\"/></Game>"
               "<User n=\"1\" list=\"1\"><u1 name=\"a\" showhp32767=\"0\"/></User></root>");
     NewRun();
-    ASSERT_EQ(UserConfig().GameCfgCount(), 1);
+    ASSERT_EQ(UserConfig().GameCfgCount(), 32767);
+    EXPECT_EQ(UserConfig().GameCfgList.heldCount(), 1);
     EXPECT_EQ(UserConfig().GameCfgList.at(1)->exe, QStringLiteral("first.exe"));
     EXPECT_EQ(*UserConfig().CurrentUser()->showhp.at(32767), 0);
     EXPECT_EQ(UserConfig().CurrentUser()->showhp.count(), 32767);

@@ -1,4 +1,5 @@
 #include "launch/core/Updater.h"
+#include "tests/client/support/NumberedListCases.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QDirIterator>
@@ -70,14 +71,49 @@ TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
     EXPECT_TRUE(shell_.messages.isEmpty());
 }
 
-TEST_F(CatalogCheck, AListKeepsOneEntryPerGameItHoldsWhateverItsCountClaims) {
+// A list claiming far more games than it holds: every position it counts
+// has its entry, but only the games it holds are examined.
+TEST_F(CatalogCheck, AListClaimingFarMoreGamesThanItHoldsExaminesTheOnesItHolds) {
     const QByteArray g1 = "<game id=\"1\"/>";
     CurrentList(GameListXml(32767, {{1, g1, {Base()}}}));
     Write(QStringLiteral("g1/1.xml"), g1);
     Run();
-    ASSERT_EQ(UpdateRun().GameXmlEntries.size(), 1);
+    ASSERT_EQ(UpdateRun().GameXmlEntries.size(), 32767);
     EXPECT_EQ(UpdateRun().GameXmlEntries[0].GameNo, 1);
+    EXPECT_EQ(UpdateRun().GameXmlEntries[32766].GameNo, 32767);
+    EXPECT_EQ(QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs), QStringList{QStringLiteral("g1")});
+    EXPECT_EQ(service_.Requests(), QStringList{Query()});
     EXPECT_EQ(started_.size(), 1);
+}
+
+// The list check reads the list as the client does: an entry for every
+// position the list counts, each game's element at the position its number
+// gives; only the games the list holds are examined (their files made).
+TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
+    const auto file = [](int32_t value) { return "<game id=\"" + QByteArray::number(value) + "\"/>"; };
+    const auto check = [&](const numberedtest::NumberedCase& c) {
+        SCOPED_TRACE(c.what);
+        for (const QString& folder : QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs)) {
+            ASSERT_TRUE(QDir(Path(folder)).removeRecursively());
+        }
+        numberedtest::NumberedElementValues values;
+        QList<ListedGame> games;
+        for (int32_t number : c.numbers) games.append({number, file(values.Next(number)), {}});
+        Write(QStringLiteral("gamelist.xml"), GameListXml(c.stated, games));
+        FakeShell shell;
+        Updater updater{shell, Config(), Services()};
+        updater.CheckGameFiles();
+        const QList<GameXmlEntry>& entries = UpdateRun().GameXmlEntries;
+        ASSERT_EQ(entries.size(), c.count);
+        for (int32_t p : numberedtest::PositionsToCheck(c)) {
+            if (p > c.count) continue;
+            const int32_t expected = numberedtest::Expected(c, p);
+            EXPECT_EQ(entries[p - 1].GameNo, p);
+            EXPECT_EQ(entries[p - 1].Md5, expected ? Md5(file(expected)) : QString()) << "position " << p;
+            EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g%1/%1.xml").arg(p))), expected != 0) << "position " << p;
+        }
+    };
+    for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) check(c);
 }
 
 TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {
