@@ -5,14 +5,18 @@
 #include <QDateTime>
 #include <QFile>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace korvath {
 namespace {
 
 // The file is a plain descriptor rather than a Qt object, so that an open
-// log may outlive the application object without harm.
+// log may outlive the application object without harm. Qt reports from its
+// own threads too; the lock keeps lines whole and in order, and lets a sink
+// that logs again re-enter.
 struct LogState {
+    std::recursive_mutex lock;
     LogSink sink;
     bool fileEnabled = false;
     int file = -1;
@@ -25,10 +29,14 @@ LogState& State() {
 
 }  // namespace
 
-void SetLogFileEnabled(bool enabled) { State().fileEnabled = enabled; }
+void SetLogFileEnabled(bool enabled) {
+    const std::lock_guard lock(State().lock);
+    State().fileEnabled = enabled;
+}
 
 void OpenLog() {
     LogState& state = State();
+    const std::lock_guard lock(state.lock);
     if (!state.fileEnabled || state.file >= 0) return;
     const QByteArray path = QFile::encodeName(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
     // Lines can carry user names and message texts: the owner's alone.
@@ -37,6 +45,7 @@ void OpenLog() {
 
 void WriteLog(const QString& line) {
     LogState& state = State();
+    const std::lock_guard lock(state.lock);
     if (state.sink) state.sink(line);
     if (state.file < 0) return;
     const QByteArray stamped = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
@@ -49,13 +58,20 @@ void WriteLog(const QString& line) {
 
 void CloseLog() {
     LogState& state = State();
+    const std::lock_guard lock(state.lock);
     if (state.file >= 0) ::close(state.file);
     state.file = -1;
 }
 
-void SetLogSink(LogSink sink) { State().sink = std::move(sink); }
+void SetLogSink(LogSink sink) {
+    const std::lock_guard lock(State().lock);
+    State().sink = std::move(sink);
+}
 
-bool IsLogging() { return State().sink || State().file >= 0; }
+bool IsLogging() {
+    const std::lock_guard lock(State().lock);
+    return State().sink || State().file >= 0;
+}
 
 QString ErrorTrapLine(const QString& where, int number, const QString& description) {
     return where + QStringLiteral(":  err") + QString::number(number) + QStringLiteral(" = ") + description;
