@@ -27,6 +27,16 @@ LogState& State() {
     return state;
 }
 
+void AppendToFile(const LogState& state, const QString& line) {
+    if (state.file < 0) return;
+    const QByteArray stamped = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
+                                QStringLiteral("  ") + line + QLatin1Char('\n'))
+                                   .toUtf8();
+    // One unbuffered append a line: a crash keeps every line before it. A
+    // failed write loses that line only; the log never stops the program.
+    [[maybe_unused]] const ssize_t written = ::write(state.file, stamped.constData(), static_cast<size_t>(stamped.size()));
+}
+
 }  // namespace
 
 void SetLogFileEnabled(bool enabled) {
@@ -47,13 +57,13 @@ void WriteLog(const QString& line) {
     LogState& state = State();
     const std::lock_guard lock(state.lock);
     if (state.sink) state.sink(line);
-    if (state.file < 0) return;
-    const QByteArray stamped = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
-                                QStringLiteral("  ") + line + QLatin1Char('\n'))
-                                   .toUtf8();
-    // One unbuffered append a line: a crash keeps every line before it. A
-    // failed write loses that line only; the log never stops the program.
-    [[maybe_unused]] const ssize_t written = ::write(state.file, stamped.constData(), static_cast<size_t>(stamped.size()));
+    AppendToFile(state, line);
+}
+
+void WriteLogFile(const QString& line) {
+    LogState& state = State();
+    const std::lock_guard lock(state.lock);
+    AppendToFile(state, line);
 }
 
 void CloseLog() {

@@ -16,6 +16,10 @@ inline constexpr const char* kLogFileName = "korvath.log";
 void SetLogFileEnabled(bool enabled);
 void OpenLog();
 void WriteLog(const QString& line);
+// A line for the log file alone, never the sink: notes a program's own
+// reader (the updater's terminal, a test's recorder) is not meant to get,
+// such as Qt's.
+void WriteLogFile(const QString& line);
 void CloseLog();
 
 using LogSink = std::function<void(const QString&)>;

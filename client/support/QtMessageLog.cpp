@@ -28,7 +28,7 @@ const char* LevelName(QtMsgType type) {
 }
 
 void Route(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    WriteLog(QtMessageLogLine(type, context.category, text));
+    WriteLogFile(QtMessageLogLine(type, context.category, text));
     const QtMessageHandler terminal = gTerminal.load();
     if (terminal && QtMessageForTerminal(type, context.category)) terminal(type, context, text);
 }
