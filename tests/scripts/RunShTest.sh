@@ -47,8 +47,10 @@ mkdir -p "$work/build/testkit" "$work/user"
 cp -a "$build/program" "$work/build/program"
 cp "$build/testkit/korvath-platform" "$work/build/testkit/"
 
+# Run in the background, where `exec` makes run.sh itself the process the
+# caller's $! names.
 run_sh() {
-  env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
+  exec env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
     KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 \
     "$run" --game-port 0 --room-port 0 --chat-port 0 --video-port 0 --web-port 0 --ping-port 0
 }
@@ -80,6 +82,9 @@ wait_for 20 grep -q "RestoreClientWindow" "$log" || fail "the running Korvath wa
 for pid in "$client" "$platform"; do
   kill -0 "$pid" 2>/dev/null || fail "process $pid of the first run.sh ended with the second"
 done
+# Qt's own notes (a missing runtime folder, its modules') go to the log, not
+# to the terminal the programs share with run.sh.
+grep -hE "^(QStandardPaths: |qt\.)" "$work/out" "$work/second" && fail "Qt's notes reached the terminal"
 
 kill -TERM "$script"
 status=0
