@@ -9,8 +9,8 @@ namespace korvath {
 // The game watch of the 200 ms enter-room tick: notices a game's program
 // running and ending, puts each game's own files back once per run and
 // when its program ends, hides the game-start box once War3 is in front or
-// has ended, and withdraws the video offered to War3 once War3 is done with
-// it. A running game's process is looked up every 10 ticks, by
+// has ended, and withdraws the video offered to War3 once the game started
+// for it has ended. A running game's process is looked up every 10 ticks, by
 // reading again the processes last seen running it. All games of a tick share
 // one look at the processes, which reads only the processes started since the
 // last tick, every process every 10th tick, and every process when a running
