@@ -5,15 +5,17 @@
 # starts `Korvath` on the stand-in's server lines. Log in as tester_1 with the
 # password test1234.
 #
-# To host a game, choose as War3's path (the client's window 游戏路径设置
-# asks for it) the sample War3 folder the build stages:
+# To host a game, choose as War3's path (the client's window 游戏设置 asks
+# for it on its tab 游戏路径) the sample War3 folder the build stages:
 # build/release/war3-sample/War3.exe, the stand-in War3 with the files the
 # path check looks for.
 #
 # Ctrl-C, or SIGTERM to this script, ends Korvath and the platform. Arguments
 # go to the platform (for example --quiet, or --game-port 0 for a free port).
 # KORVATH_BUILD names a build folder to run from without installing or
-# building (default: build/release, built first).
+# building (default: build/release, built first). While the platform of the
+# same build runs already, this script starts launch against it, which brings
+# the running Korvath to the front, and leaves that platform running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -91,24 +93,54 @@ trap finish EXIT
 trap 'interrupted SIGINT 130' INT
 trap 'interrupted SIGTERM 143' TERM
 
-# Every message a client sends is written to the platform's log; it stays
-# after the run.
-log="$build/platform-$(date +%Y%m%d-%H%M%S).log"
-"$platform" "$@" >"$log" 2>&1 &
-platform_pid=$!
-echo "Starting the stand-in platform (process $platform_pid)."
-for _ in $(seq 600); do
-  grep -q "^sample account" "$log" && break
-  if ! kill -0 "$platform_pid" 2>/dev/null; then
-    cat "$log" >&2
-    echo "The stand-in platform did not start (is another one running?)." >&2
-    platform_pid=""
-    exit 1
-  fi
-  sleep 0.1
-done
-cat "$log"
-echo "The platform's log, with every message a client sends: $log"
+# A platform of this build that serves already (another run.sh started it):
+# its process id and its log, the file its output goes to. Only processes
+# named like it are looked at more closely.
+platform_name=$(basename "$platform")
+running_platform() {
+  local dir comm out
+  for dir in /proc/[0-9]*; do
+    comm=""
+    { read -r comm <"$dir/comm"; } 2>/dev/null || continue
+    [ "$comm" = "${platform_name:0:15}" ] || continue
+    [ "$(readlink "$dir/exe" 2>/dev/null)" = "$platform" ] || continue
+    out=$(readlink "$dir/fd/1" 2>/dev/null) || continue
+    if [ -f "$out" ] && grep -q "^sample account" "$out"; then
+      echo "${dir#/proc/} $out"
+      return 0
+    fi
+  done
+  return 0
+}
+
+borrowed=""
+serving=$(running_platform)
+if [ -n "$serving" ]; then
+  read -r serving_pid log <<<"$serving"
+  borrowed=1
+  echo "The stand-in platform of this build already serves its ports (process $serving_pid); launch runs against it."
+  [ $# -eq 0 ] || echo "The arguments for a new platform ($*) go unused; the running one keeps its own."
+  echo "Its log, with every message a client sends: $log"
+else
+  # Every message a client sends is written to the platform's log; it stays
+  # after the run.
+  log="$build/platform-$(date +%Y%m%d-%H%M%S).log"
+  "$platform" "$@" >"$log" 2>&1 &
+  platform_pid=$!
+  echo "Starting the stand-in platform (process $platform_pid)."
+  for _ in $(seq 600); do
+    grep -q "^sample account" "$log" && break
+    if ! kill -0 "$platform_pid" 2>/dev/null; then
+      cat "$log" >&2
+      echo "The stand-in platform did not start (is another one running?)." >&2
+      platform_pid=""
+      exit 1
+    fi
+    sleep 0.1
+  done
+  cat "$log"
+  echo "The platform's log, with every message a client sends: $log"
+fi
 
 # The ports the platform took, for the client (the web host's line ends in a
 # path).
@@ -127,6 +159,11 @@ fi
 export KORVATH_SERVER_LINES=127.0.0.1,127.0.0.1,127.0.0.1
 # The sample user may speak in a room (no message grants the voice right).
 export KORVATH_VOICE_RIGHT=1
+# The client writes its log, Qt's own messages included, to a file of the
+# user data folder rather than to this terminal.
+export KORVATH_LOG=${KORVATH_LOG:-1}
+user_data=${KORVATH_USER_DATA:-${XDG_CONFIG_HOME:-$HOME/.config}/korvath}
+echo "The client's log: $user_data/korvath.log"
 
 # The clients running from this program folder, by process id: the processes
 # named Korvath (read without starting a program per process) whose
@@ -168,13 +205,25 @@ for _ in $(seq 100); do
   [ -n "$clients" ] && break
   sleep 0.1 & wait $!
 done
+if [ -z "$clients" ] && [ -n "$borrowed" ] && [ "$launch_status" = 0 ]; then
+  echo "launch brought the running Korvath to the front; the stand-in platform stays with the run.sh that started it."
+  exit 0
+fi
 if [ -z "$clients" ]; then
   echo "launch started no Korvath from $program (one that was running already may have come to the front instead)." >&2
   exit 1
 fi
-echo "Korvath is running (process$clients). Ctrl-C here ends it and the platform."
+if [ -n "$borrowed" ]; then
+  echo "Korvath is running (process$clients). Ctrl-C here ends it; the platform is the other run.sh's."
+else
+  echo "Korvath is running (process$clients). Ctrl-C here ends it and the platform."
+fi
 for pid in $clients; do
   while kill -0 "$pid" 2>/dev/null; do sleep 0.5 & wait $!; done
 done
 clients=""
-echo "Korvath has ended; stopping the stand-in platform."
+if [ -n "$borrowed" ]; then
+  echo "Korvath has ended; the stand-in platform stays with the run.sh that started it."
+else
+  echo "Korvath has ended; stopping the stand-in platform."
+fi

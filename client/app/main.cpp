@@ -1,6 +1,8 @@
 // The client program `Korvath`, started by the updater `launch`.
 #include "client/app/Main.h"
+#include "client/shellmain/ClientDeployment.h"
 #include "client/support/ErrorLog.h"
+#include "client/support/QtMessageLog.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
 
@@ -12,6 +14,11 @@ int main(int argc, char* argv[]) {
     // channels: when their reader has gone, a write fails instead of ending
     // the client.
     std::signal(SIGPIPE, SIG_IGN);
+    // Qt speaks from the first call on (the web engine's set-up, missing
+    // desktop folders): into the log, open from here.
+    korvath::InstallQtMessageLog();
+    korvath::SetLogFileEnabled(korvath::Deployment().logToFile);
+    korvath::OpenLog();
     // The embedded web pages: the engine installed, and what it needs before
     // the application object exists.
     const QString webNote = platform::PrepareWebEngine();

@@ -7,7 +7,9 @@ namespace korvath {
 
 // The one way the client opens a web address: an absolute http or https
 // address goes to the desktop's opener (the user's web browser); anything
-// else is logged and not opened. Tests install a recorder.
+// else is logged and not opened, and so is every address on a desktop
+// without a web browser (the exit page then closes the program quietly).
+// Tests install a recorder.
 bool OpenUrl(const QString& address);
 
 using UrlOpenerHook = std::function<bool(const QString& address)>;

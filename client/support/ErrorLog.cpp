@@ -5,14 +5,18 @@
 #include <QDateTime>
 #include <QFile>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace korvath {
 namespace {
 
 // The file is a plain descriptor rather than a Qt object, so that an open
-// log may outlive the application object without harm.
+// log may outlive the application object without harm. Qt reports from its
+// own threads too; the lock keeps lines whole and in order, and lets a sink
+// that logs again re-enter.
 struct LogState {
+    std::recursive_mutex lock;
     LogSink sink;
     bool fileEnabled = false;
     int file = -1;
@@ -23,21 +27,7 @@ LogState& State() {
     return state;
 }
 
-}  // namespace
-
-void SetLogFileEnabled(bool enabled) { State().fileEnabled = enabled; }
-
-void OpenLog() {
-    LogState& state = State();
-    if (!state.fileEnabled || state.file >= 0) return;
-    const QByteArray path = QFile::encodeName(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
-    // Lines can carry user names and message texts: the owner's alone.
-    state.file = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-}
-
-void WriteLog(const QString& line) {
-    LogState& state = State();
-    if (state.sink) state.sink(line);
+void AppendToFile(const LogState& state, const QString& line) {
     if (state.file < 0) return;
     const QByteArray stamped = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
                                 QStringLiteral("  ") + line + QLatin1Char('\n'))
@@ -47,15 +37,51 @@ void WriteLog(const QString& line) {
     [[maybe_unused]] const ssize_t written = ::write(state.file, stamped.constData(), static_cast<size_t>(stamped.size()));
 }
 
+}  // namespace
+
+void SetLogFileEnabled(bool enabled) {
+    const std::lock_guard lock(State().lock);
+    State().fileEnabled = enabled;
+}
+
+void OpenLog() {
+    LogState& state = State();
+    const std::lock_guard lock(state.lock);
+    if (!state.fileEnabled || state.file >= 0) return;
+    const QByteArray path = QFile::encodeName(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
+    // Lines can carry user names and message texts: the owner's alone.
+    state.file = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+void WriteLog(const QString& line) {
+    LogState& state = State();
+    const std::lock_guard lock(state.lock);
+    if (state.sink) state.sink(line);
+    AppendToFile(state, line);
+}
+
+void WriteLogFile(const QString& line) {
+    LogState& state = State();
+    const std::lock_guard lock(state.lock);
+    AppendToFile(state, line);
+}
+
 void CloseLog() {
     LogState& state = State();
+    const std::lock_guard lock(state.lock);
     if (state.file >= 0) ::close(state.file);
     state.file = -1;
 }
 
-void SetLogSink(LogSink sink) { State().sink = std::move(sink); }
+void SetLogSink(LogSink sink) {
+    const std::lock_guard lock(State().lock);
+    State().sink = std::move(sink);
+}
 
-bool IsLogging() { return State().sink || State().file >= 0; }
+bool IsLogging() {
+    const std::lock_guard lock(State().lock);
+    return State().sink || State().file >= 0;
+}
 
 QString ErrorTrapLine(const QString& where, int number, const QString& description) {
     return where + QStringLiteral(":  err") + QString::number(number) + QStringLiteral(" = ") + description;

@@ -10,11 +10,16 @@ namespace korvath {
 // open, appends it there. The file is off unless the deployment switches it
 // on (KORVATH_LOG): then OpenLog opens kLogFileName in the user data folder
 // for appending, owner-only, and CloseLog closes it. Without the switch and
-// without a sink every line is discarded. Window thread only.
+// without a sink every line is discarded. Any thread may write; lines are
+// taken one at a time.
 inline constexpr const char* kLogFileName = "korvath.log";
 void SetLogFileEnabled(bool enabled);
 void OpenLog();
 void WriteLog(const QString& line);
+// A line for the log file alone, never the sink: notes a program's own
+// reader (the updater's terminal, a test's recorder) is not meant to get,
+// such as Qt's.
+void WriteLogFile(const QString& line);
 void CloseLog();
 
 using LogSink = std::function<void(const QString&)>;

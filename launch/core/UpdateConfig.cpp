@@ -16,6 +16,8 @@ UpdateConfig UpdateConfig::FromEnvironment() {
     UpdateConfig config;
     const QString host = qEnvironmentVariable(kWebHostVariable).trimmed();
     if (!host.isEmpty()) config.webHost = host;
+    const QString log = qEnvironmentVariable(kLogVariable).trimmed();
+    config.logToFile = !log.isEmpty() && log != QStringLiteral("0");
     return config;
 }
 

@@ -161,32 +161,42 @@ void TessinEndpoint::AcceptPeer() {
         return;
     }
     // The newest module is the one War3 runs now.
-    DropPeer(nullptr);
+    DropPeer({});
     peer_ = fd;
     connected_ = true;
 }
 
-void TessinEndpoint::DropPeer(const char* why) {
-    if (why) Log(std::string("the link dropped: ") + why);
+void TessinEndpoint::DropPeer(const std::string& why) {
+    if (!why.empty()) Log("the link dropped: " + why);
     CloseFd(peer_);
     connected_ = false;
     reader_.Clear();
     sending_.clear();
 }
 
-bool TessinEndpoint::ReceiveFromPeer() {
+bool TessinEndpoint::ReceiveFromPeer(std::string& why) {
     uint8_t buffer[4096];
     for (;;) {
         const ssize_t got = recv(peer_, buffer, sizeof(buffer), 0);
-        if (got == 0) return false;
-        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+        // The module closes its end when War3 ends, and a peer that ends with
+        // messages of ours unread resets it: after a whole message either is
+        // the link's normal end.
+        if (got == 0 || (got < 0 && errno == ECONNRESET)) {
+            if (reader_.Holding()) why = "the peer closed the link in the middle of a message";
+            return false;
+        }
+        if (got < 0) {
+            why = std::string("the link failed: ") + std::strerror(errno);
+            return false;
+        }
         reader_.Append(buffer, static_cast<size_t>(got));
         TessinFrame frame;
         for (;;) {
             const TessinFrameReader::Result result = reader_.Next(frame);
             if (result == TessinFrameReader::Result::kNeedMore) break;
             if (result == TessinFrameReader::Result::kOversized) {
-                Log("a message longer than the link takes arrived");
+                why = "a message longer than the link takes arrived";
                 return false;
             }
             {
@@ -202,7 +212,7 @@ bool TessinEndpoint::ReceiveFromPeer() {
     }
 }
 
-bool TessinEndpoint::SendToPeer() {
+bool TessinEndpoint::SendToPeer(std::string& why) {
     for (;;) {
         if (sending_.empty()) {
             const std::lock_guard lock(lock_);
@@ -211,7 +221,12 @@ bool TessinEndpoint::SendToPeer() {
             outgoing_.pop_front();
         }
         const ssize_t sent = send(peer_, sending_.data(), sending_.size(), MSG_NOSIGNAL);
-        if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+        // A peer that has gone (War3 ended) takes nothing more; that is no fault.
+        if (sent < 0) {
+            if (errno != EPIPE && errno != ECONNRESET) why = std::string("the link failed: ") + std::strerror(errno);
+            return false;
+        }
         sending_.erase(sending_.begin(), sending_.begin() + sent);
     }
 }
@@ -220,7 +235,8 @@ void TessinEndpoint::Run() {
     while (!stop_) {
         if (role_ == kClient && listen_ < 0) Listen();
         if (role_ == kModule && peer_ < 0) ConnectToClient();
-        if (peer_ >= 0 && !SendToPeer()) DropPeer("the peer went away");
+        std::string why;
+        if (peer_ >= 0 && !SendToPeer(why)) DropPeer(why);
 
         pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}, {peer_, POLLIN, 0}};
         if (peer_ >= 0 && !sending_.empty()) fds[2].events |= POLLOUT;
@@ -233,9 +249,7 @@ void TessinEndpoint::Run() {
             while (read(wake_[0], drain, sizeof(drain)) > 0) {
             }
         }
-        if (peer_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !ReceiveFromPeer()) {
-            DropPeer("the peer closed the link or sent too much");
-        }
+        if (peer_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !ReceiveFromPeer(why)) DropPeer(why);
         if (listen_ >= 0 && (fds[1].revents & POLLIN)) AcceptPeer();
     }
 }

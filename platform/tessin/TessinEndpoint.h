@@ -56,9 +56,12 @@ private:
     bool Listen();
     bool ConnectToClient();
     void AcceptPeer();
-    bool ReceiveFromPeer();
-    bool SendToPeer();
-    void DropPeer(const char* why);
+    // Each false when the link ended; `why` then says what went wrong, and
+    // stays empty when the peer simply ended between messages.
+    bool ReceiveFromPeer(std::string& why);
+    bool SendToPeer(std::string& why);
+    // Ends the link with the current peer; a reason is logged, none is not.
+    void DropPeer(const std::string& why);
     bool PeerIsThisUser(int fd) const;
     void Log(const std::string& line) const;
 

@@ -33,6 +33,8 @@ public:
     // takes; the stream cannot be trusted after that.
     Result Next(TessinFrame& frame);
     void Clear() { buffer_.clear(); }
+    // True while part of a frame waits for the rest.
+    bool Holding() const { return !buffer_.empty(); }
 
 private:
     size_t maxText_;

@@ -120,6 +120,10 @@ void ChatServer::TellFriends(const Online& user, int state) {
         Deliver(*follower->peer, kFriendState, {N(static_cast<uint32_t>(state)), N(user.chatId), user.nickName});
 }
 
+bool ChatServer::ListFull(const QString& account, const QString& nickName) const {
+    return !HasFriend(account, nickName) && friends_.value(account).size() >= kMostFriends;
+}
+
 void ChatServer::Befriend(const QString& account, const SampleAccount& other) {
     if (!HasFriend(account, other.nickName))
         friends_[account].append({other.nickName, other.account, ProfileOf(other.account).number});
@@ -156,6 +160,10 @@ void ChatServer::AddFriend(LinkPeer& peer, const ServerMessage& m) {
     const Online* asker = Sender(m);
     const QString target = m.fields.value(1);
     if (!asker) return;
+    if (ListFull(asker->account, target)) {
+        Deliver(peer, kAddFriendReply, {N(3), N(0), target});
+        return;
+    }
     const auto found = online_.constFind(target);
     if (found == online_.cend()) {
         Deliver(peer, kAddFriendReply, {N(4), N(0), target});
@@ -175,6 +183,18 @@ void ChatServer::AnswerFriend(const ServerMessage& m) {
         const auto answererAccount = FindSampleAccount(accounts_, answerer->account);
         const auto askerAccount = FindSampleAccount(accounts_, asker->account);
         if (!answererAccount || !askerAccount) return;
+        // A full list on either side takes no one. Its owner hears that his
+        // list is full; an asker whose request the other side cannot take
+        // hears a refusal, the only other answer his client has for it.
+        if (ListFull(asker->account, answerer->nickName)) {
+            Deliver(*asker->peer, kAddFriendReply, {N(3), N(answerer->chatId), answerer->nickName});
+            return;
+        }
+        if (ListFull(answerer->account, asker->nickName)) {
+            Deliver(*answerer->peer, kAddFriendReply, {N(3), N(asker->chatId), asker->nickName});
+            Deliver(*asker->peer, kAddFriendReply, {N(2), N(answerer->chatId), answerer->nickName});
+            return;
+        }
         Befriend(asker->account, *answererAccount);
         Befriend(answerer->account, *askerAccount);
         Deliver(*asker->peer, kAddFriendReply,

@@ -72,6 +72,8 @@ public:
     // The lists as a test changes them before a login.
     FriendLists& Friends() { return friends_; }
 
+    // The most friends one chat login reply carries; a list holds no more,
+    // since a friend beyond it would be lost at the next login.
     static constexpr int kMostFriends = 204;
 
     // A user logged in on the chat link.
@@ -116,6 +118,8 @@ private:
     std::optional<SampleAccount> AccountByNick(const QString& nickName) const;
     std::optional<RoomPlace> WhereIs(const QString& account) const;
     bool HasFriend(const QString& account, const QString& nickName) const;
+    // True when the account's list has no room for `nickName`, who is not in it yet.
+    bool ListFull(const QString& account, const QString& nickName) const;
     void Befriend(const QString& account, const SampleAccount& other);
 
     PlatformLinks& links_;

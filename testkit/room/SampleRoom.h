@@ -51,7 +51,7 @@ struct SampleVideo {
     uint32_t videoId = 0;
     uint32_t ref1 = 0;
     uint32_t ref2 = 0;
-    uint8_t kind = 0;  // 0 live, 1 recorded; others are listed nowhere
+    uint8_t kind = 0;  // 0 live; every other kind is listed as recorded
     QString title;     // at most 32 GBK bytes
     uint32_t audioId = 0;
     uint8_t byte7 = 0;

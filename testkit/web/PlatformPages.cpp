@@ -49,12 +49,25 @@ QString HelpBody(const QString& other) {
                "<img id=\"logo\" src=\"http://%1/elsewhere/logo.png\" alt=\"合作伙伴\"></li>"
                "<li><a id=\"blank\" href=\"http://%1/elsewhere/?from=blank\" target=\"_blank\">在新窗口打开合作伙伴网站</a></li>"
                "<li><a id=\"ownblank\" href=\"/battle/help/faq.html?from=blank\" target=\"_blank\">在新窗口打开常见问题</a></li>"
-               "<li><a id=\"file\" href=\"file:///x\">本地文件</a></li>"
+               "<li><a id=\"file\" href=\"file:///C:/Korvath/video/\">打开本机保存的录像</a></li>"
                "<li><a id=\"mail\" href=\"mailto:help@korvath.test\">联系客服</a></li>"
-               "<li><a id=\"script\" href=\"javascript:void(document.title='changed')\">脚本链接</a></li>"
-               "<li><a id=\"data\" href=\"data:text/html,hello\">数据链接</a></li>"
+               "<li><a id=\"script\" href=\"javascript:void(document.title='全部问题')\">展开全部问题</a></li>"
+               "<li><a id=\"data\" href=\"data:text/plain,客服电话 400-000-0000\">客服电话（工作日 9:00-21:00）</a></li>"
                "</ul><iframe src=\"/battle/help/missing-frame.html\"></iframe>")
                .arg(other);
+}
+
+QString FaqBody() {
+    return Greeting(QStringLiteral("以下问题由客服整理，每周更新。")) +
+           QStringLiteral(
+               "<table><tr><th>问题</th><th>解答</th></tr>"
+               "<tr><td>进入游戏后看不到主机怎么办？</td><td>请确认魔兽争霸已在“游戏设置”中设好路径，"
+               "并关闭占用 6112 端口的程序后重新进入房间。</td></tr>"
+               "<tr><td>掉线后积分会扣吗？</td><td>网络原因掉线在三分钟内重新加入同一局不扣分，超时按逃跑计算。</td></tr>"
+               "<tr><td>怎样观看比赛录像？</td><td>点击主界面的“录像室”，双击录像名称即可观看，直播比赛标有【直播】。</td></tr>"
+               "<tr><td>忘记密码怎么办？</td><td>在登录窗口点击“注册”进入平台网站，通过注册邮箱找回密码。</td></tr>"
+               "<tr><td>如何加入战队？</td><td>在战队列表中选择战队申请加入，队长同意后即成为队员。</td></tr>"
+               "</table>");
 }
 
 QString AwardBody() {
@@ -128,7 +141,7 @@ std::shared_ptr<PageFault> ServePlatformPages(WebHost& host, const QString& othe
         QString body;
     } pages[] = {
         {"/battle/help/", QStringLiteral("帮助中心"), HelpBody(otherHost)},
-        {"/battle/help/faq.html", QStringLiteral("更多常见问题"), Greeting(QStringLiteral("这里是更多常见问题。"))},
+        {"/battle/help/faq.html", QStringLiteral("更多常见问题"), FaqBody()},
         {"/battle/award/award.html", QStringLiteral("奖品介绍"), AwardBody()},
         {"/battle/team_c/mymatch.php", QStringLiteral("我的赛事"), PopupBody(otherHost)},
         {"/battle/report/index.php", QStringLiteral("举报中心"), PopupBody(otherHost)},

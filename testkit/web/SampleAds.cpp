@@ -13,10 +13,28 @@ namespace {
 
 constexpr int kSlowMs = 3000;
 
-QByteArray Page(const char* title) {
-    return QByteArray("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title +
-           "</title></head>\n<body style=\"background:#16243a;color:#eaf1fb;font-family:sans-serif\"><h2>" + title +
-           "</h2><p>A page of the local stand-in platform.</p></body></html>\n";
+const char* const kAdStyle =
+    "body{margin:0;padding:24px 40px;background:#16243a;color:#eaf1fb;"
+    "font:15px 'WenQuanYi Micro Hei','SimSun',sans-serif}h1{color:#f0c040;margin:8px 0 16px}"
+    "p{line-height:1.6}.note{color:#9fb3c8;font-size:13px}a{color:#7fd4ff}";
+
+QByteArray Page(const QString& title, const QString& body, const QString& style = QString()) {
+    return (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>").arg(title) +
+            QLatin1String(kAdStyle) + style + QStringLiteral("</style></head>\n<body><h1>%1</h1>").arg(title) + body +
+            QStringLiteral("</body></html>\n"))
+        .toUtf8();
+}
+
+// The welcome advertisement: the words of the weekend league on its picture.
+QByteArray WelcomePage() {
+    return Page(QStringLiteral("周末联赛火热报名中"),
+                QStringLiteral("<p class=\"big\">本周六晚八点准时开赛 · 冠军战队奖励 500 金币</p>"
+                               "<p class=\"band\">进入“联赛海选”房间，点击房间右侧的“报名”，填写战队名称和五名队员即可参赛。</p>"
+                               "<p>报名截止：周六晚七点半　　比赛地图：潮崖经典 1.24</p>"
+                               "<p class=\"note\">Korvath 对战平台 · 绿色游戏，拒绝外挂</p>"),
+                QStringLiteral("body{height:452px;background:#16243a url(/battle/2010/ad/welcome.gif) no-repeat}"
+                               "h1{font-size:40px;margin-top:40px}.big{font-size:22px}"
+                               ".band{margin:58px 0 70px;font-size:18px}"));
 }
 
 }  // namespace
@@ -48,10 +66,11 @@ QByteArray SampleAdPicture() {
         frame.indices.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                // A night-blue ground, a band across the middle and a frame.
+                // A night-blue ground, a band across the middle between two
+                // gold lines, and a frame; the page sets its words on it.
                 uint8_t index = 0;
                 if (y > 170 && y < 330) index = 1;
-                if ((x / 50 + y / 50) % 2 == 0 && y > 200 && y < 300) index = 2;
+                if ((y > 166 && y <= 170) || (y >= 330 && y < 334)) index = 2;
                 if (x < 6 || y < 6 || x >= image.width - 6 || y >= image.height - 6) index = 3;
                 frame.indices[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = index;
             }
@@ -89,25 +108,44 @@ std::shared_ptr<AdFault> ServeSampleAds(WebHost& host) {
                      }
                      }
                  });
-    host.SetPage(QStringLiteral("/battle/2010/ad/welcome.html"), [](const QHttpServerRequest&, QHttpServerResponder&& r) {
+    host.SetPage(QStringLiteral("/battle/2010/ad/welcome.gif"), [](const QHttpServerRequest&, QHttpServerResponder&& r) {
         r.write(SampleAdPicture(), "image/gif");
     });
     const struct {
         const char* path;
-        const char* title;
+        QByteArray body;
     } pages[] = {
-        {"/battle/2010/ad/bye.html", "Goodbye"},
-        {"/battle/2010/ad/banner.html", "Banner"},
-        {"/battle/2010/ad/second.html", "Second welcome"},
-        {"/battle", "Korvath battle home"},
-        {"/battle/shop/", "Shop"},
-        {"/battle/guid/guid.php", "How to create a war team"},
-        {"/battle/guid/guid2.php", "How to join online matches"},
+        {"/battle/2010/ad/welcome.html", WelcomePage()},
+        {"/battle/2010/ad/bye.html",
+         Page(QStringLiteral("感谢您使用 Korvath 对战平台"),
+              QStringLiteral("<p>欢迎下次再来！本周六晚八点周末联赛开赛，记得准时进入“联赛海选”房间。</p>"
+                             "<p class=\"note\">遇到问题请在平台网站的帮助中心留言，客服会在一个工作日内回复。</p>"))},
+        {"/battle/2010/ad/banner.html",
+         Page(QStringLiteral("新手训练营开营"),
+              QStringLiteral("<p>每晚七点，高手在“新手区一”带你练习开局和运营。</p>"), QStringLiteral("body{padding:4px 12px}h1{font-size:18px;margin:2px 0}p{margin:0}"))},
+        {"/battle/2010/ad/second.html",
+         Page(QStringLiteral("VIP 会员八折"),
+              QStringLiteral("<p>本月开通 VIP 会员享八折，VIP 可上传自定义头像，并进入贵宾房间。</p>"))},
+        {"/battle",
+         Page(QStringLiteral("Korvath 对战平台"),
+              QStringLiteral("<p>魔兽争霸对战平台：天梯排名、战队联赛、比赛录像与直播。</p>"
+                             "<p><a href=\"/battle/shop/\">平台商城</a>　<a href=\"/battle/guid/guid.php\">如何创建战队</a>　"
+                             "<a href=\"/battle/guid/guid2.php\">如何参加线上比赛</a></p>"))},
+        {"/battle/shop/",
+         Page(QStringLiteral("平台商城"),
+              QStringLiteral("<p>VIP 会员一个月 30 金币；自定义头像框 10 金币；战队改名卡 50 金币。</p>"))},
+        {"/battle/guid/guid.php",
+         Page(QStringLiteral("如何创建战队"),
+              QStringLiteral("<p>等级达到 10 级的玩家可以在主界面的“战队”中创建战队，填写战队名称和简介，"
+                             "创建后邀请好友加入；战队满五人即可报名联赛。</p>"))},
+        {"/battle/guid/guid2.php",
+         Page(QStringLiteral("如何参加Korvath对战平台线上比赛"),
+              QStringLiteral("<p>每周六晚八点举行周末联赛。战队队长在“联赛海选”房间报名，比赛开始前十分钟进入房间等待裁判分组。</p>"))},
     };
     for (const auto& page : pages) {
-        const QByteArray body = Page(page.title);
-        host.SetPage(QLatin1String(page.path),
-                     [body](const QHttpServerRequest&, QHttpServerResponder&& r) { r.write(body, "text/html"); });
+        host.SetPage(QLatin1String(page.path), [body = page.body](const QHttpServerRequest&, QHttpServerResponder&& r) {
+            r.write(body, "text/html; charset=utf-8");
+        });
     }
     return fault;
 }

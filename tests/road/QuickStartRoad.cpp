@@ -462,6 +462,17 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     ASSERT_TRUE(ended(first, status)) << "the quick exit ends the client\n" << ClientLog();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << ClientLog();
     clients_.clear();
+    // The terminal the client shares with `launch` stayed quiet through the
+    // start, the advertisement's web page and the quick exit with its exit
+    // page: Qt's and the pages' notes went to the log, and a desktop without
+    // a web browser skips the exit page without a word there.
+    QFile output(program_.filePath(QStringLiteral("output.txt")));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const QString terminal = QString::fromUtf8(output.readAll());
+    static const QRegularExpression noise(
+        QStringLiteral("^(qt\\.webengine|js: |QStandardPaths: |Unable to detect a web browser|Tessin \\(client\\): the link dropped)"),
+        QRegularExpression::MultilineOption);
+    EXPECT_FALSE(noise.match(terminal).hasMatch()) << "on the terminal:\n" << terminal.toStdString();
 
     // The next start shows its login window; the system's end request ends
     // it with code 0 as well.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # run.sh against the programs of a build (its first argument), offscreen and
-# on free ports: once it says Korvath runs, SIGTERM to run.sh ends Korvath,
-# launch and the platform, and no process it started is left. The programs run
-# from a copy of the build's program folder, so that the run changes nothing
-# the other tests use.
+# on free ports: once it says Korvath runs, a second run.sh finds that
+# platform serving, starts launch against it, which brings the running Korvath
+# forward, and ends leaving both running; then SIGTERM to the first run.sh
+# ends Korvath, launch and the platform, and no process it started is left.
+# The programs run from a copy of the build's program folder, so that the run
+# changes nothing the other tests use.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 run="$here/../../scripts/run.sh"
@@ -24,6 +26,10 @@ fail() {
   echo "$1" >&2
   echo "--- run.sh's output:" >&2
   cat "$work/out" >&2
+  if [ -f "$work/second" ]; then
+    echo "--- the second run.sh's output:" >&2
+    cat "$work/second" >&2
+  fi
   exit 1
 }
 # Polls `condition` every 0.1 s for up to `seconds`.
@@ -41,14 +47,44 @@ mkdir -p "$work/build/testkit" "$work/user"
 cp -a "$build/program" "$work/build/program"
 cp "$build/testkit/korvath-platform" "$work/build/testkit/"
 
-env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
-  KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 \
-  "$run" --game-port 0 --room-port 0 --chat-port 0 --video-port 0 --web-port 0 --ping-port 0 >"$work/out" 2>&1 &
+# Run in the background, where `exec` makes run.sh itself the process the
+# caller's $! names.
+run_sh() {
+  exec env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
+    KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 \
+    "$run" --game-port 0 --room-port 0 --chat-port 0 --video-port 0 --web-port 0 --ping-port 0
+}
+run_sh >"$work/out" 2>&1 &
 script=$!
 
 wait_for 240 grep -q "^Korvath is running (process" "$work/out" || fail "run.sh did not report a running Korvath"
 client=$(sed -n -E 's/^Korvath is running \(process ([0-9]+)\).*/\1/p' "$work/out")
 [ "$(left | grep -cx "$client")" = 1 ] || fail "the Korvath run.sh names ($client) is not one of its processes"
+platform=$(sed -n -E 's/^Starting the stand-in platform \(process ([0-9]+)\).*/\1/p' "$work/out")
+[ -n "$platform" ] || fail "run.sh did not name the platform it started"
+
+# The second run.sh, with the same free-port arguments: no second platform,
+# and the running client comes forward (its log says so).
+log="$work/user/korvath.log"
+grep -q "RestoreClientWindow" "$log" 2>/dev/null && fail "the client came forward before anyone asked it"
+run_sh >"$work/second" 2>&1 &
+second=$!
+wait_for 120 bash -c "! kill -0 $second 2>/dev/null" || fail "the second run.sh did not end within 120 s"
+status=0
+wait "$second" || status=$?
+[ "$status" = 0 ] || fail "the second run.sh ended with $status, not 0"
+grep -q "^The stand-in platform of this build already serves its ports (process $platform)" "$work/second" ||
+  fail "the second run.sh did not say which platform serves already"
+grep -q "^Starting the stand-in platform" "$work/second" && fail "the second run.sh started a platform of its own"
+grep -q "^launch brought the running Korvath to the front" "$work/second" ||
+  fail "the second run.sh did not say that launch brought the client forward"
+wait_for 20 grep -q "RestoreClientWindow" "$log" || fail "the running Korvath was not brought to the front"
+for pid in "$client" "$platform"; do
+  kill -0 "$pid" 2>/dev/null || fail "process $pid of the first run.sh ended with the second"
+done
+# Qt's own notes (a missing runtime folder, its modules') go to the log, not
+# to the terminal the programs share with run.sh.
+grep -hE "^(QStandardPaths: |qt\.)" "$work/out" "$work/second" && fail "Qt's notes reached the terminal"
 
 kill -TERM "$script"
 status=0

@@ -40,6 +40,23 @@ protected:
     void TearDown() override { unsetenv("KORVATH_USER_DATA"); }
 
     QString SocketPath() const { return folder_.filePath(QStringLiteral("tessin/link")); }
+    // A plain socket connected to the client's endpoint, as a module's would be.
+    // The socket's file appears at bind, a moment before the endpoint listens.
+    int ConnectRaw() const {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = SocketPath().toLocal8Bit();
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+        int raw = -1;
+        WaitFor([&] {
+            raw = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return true;
+            close(raw);
+            raw = -1;
+            return false;
+        });
+        return raw;
+    }
 
     QTemporaryDir folder_;
 };
@@ -150,18 +167,8 @@ TEST_F(TessinLinkTest, AnOversizedFrameDropsTheLinkAndTheNextModuleIsServed) {
         ++*counter;
         return 0;
     });
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = SocketPath().toLocal8Bit();
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
-    // The socket's file appears at bind, a moment before the endpoint listens.
-    int raw = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        raw = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) return true;
-        close(raw);
-        return false;
-    }));
+    const int raw = ConnectRaw();
+    ASSERT_GE(raw, 0);
     ASSERT_TRUE(WaitFor([&] { return client.PeerConnected(); }));
     const std::vector<uint8_t> oversized = TessinFrame{2, 0, 0, std::string(256, 'x')}.Encode();
     // The endpoint may judge the frame by its header and drop the link before
@@ -179,6 +186,40 @@ TEST_F(TessinLinkTest, AnOversizedFrameDropsTheLinkAndTheNextModuleIsServed) {
     TessinFrame frame;
     ASSERT_TRUE(client.Read(frame));
     EXPECT_EQ(frame.text, std::string(255, 'y'));
+}
+
+// War3's module closes the link when the game ends: after whole messages that
+// is the link's normal end and leaves the terminal alone; a link that ends in
+// the middle of a message, or carries too much, is a fault and says so.
+TEST_F(TessinLinkTest, OnlyALinkThatEndsBadlyIsReported) {
+    TessinEndpoint client;
+    client.Start(nullptr);
+    const std::vector<uint8_t> whole = TessinFrame{6, 1, 0, "game over"}.Encode();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> sent;
+        const char* line;  // what the terminal shows; empty: nothing
+    } cases[] = {
+        {"nothing sent", {}, ""},
+        {"whole messages", whole, ""},
+        {"half a message", std::vector<uint8_t>(whole.begin(), whole.begin() + 20),
+         "Tessin (client): the link dropped: the peer closed the link in the middle of a message\n"},
+        {"too long a message", TessinFrame{2, 0, 0, std::string(256, 'x')}.Encode(),
+         "Tessin (client): the link dropped: a message longer than the link takes arrived\n"},
+    };
+    for (const auto& c : cases) {
+        const int raw = ConnectRaw();
+        ASSERT_GE(raw, 0) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return client.PeerConnected(); })) << c.what;
+        testing::internal::CaptureStderr();
+        // The endpoint may drop a too long message by its header before the
+        // rest is written: then the send fails, which is as good.
+        if (!c.sent.empty()) send(raw, c.sent.data(), c.sent.size(), MSG_NOSIGNAL);
+        close(raw);
+        const bool dropped = WaitFor([&] { return !client.PeerConnected(); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.what;
+        ASSERT_TRUE(dropped) << c.what;
+    }
 }
 
 // The library as the client loads it: by its absolute path in the program

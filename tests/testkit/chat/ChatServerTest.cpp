@@ -67,6 +67,7 @@ TEST_F(ChatServerTest, LinesGoToTheRecipientAndBackOrReportTheRecipientOut) {
 }
 
 TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
+    chat_.Friends()["tester_3"].removeLast();  // room for one more
     auto tester = Peer("tester_1");
     auto third = Peer("tester_3");
     ASSERT_TRUE(tester->LogIn(ports_));
@@ -89,6 +90,26 @@ TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
     ASSERT_TRUE(Waits(*tester, 104));
     EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"5", "510003", "测试玩家三"}));
     EXPECT_EQ(chat_.Friends()["tester_1"].last().nickName, QStringLiteral("测试玩家三"));
+}
+
+// tester_3's list is as full as one login reply carries: a friend more, asked
+// for by him or by the other side, is refused, so that no friend is lost at
+// his next login.
+TEST_F(ChatServerTest, AFullListTakesNoFriendMore) {
+    auto tester = LoggedIn("tester_1");
+    auto third = LoggedIn("tester_3");
+    third->AddFriend(kTester, QStringLiteral("加我"));
+    ASSERT_TRUE(Waits(*third, 104));
+    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"3", "0", kTester}));
+
+    EXPECT_EQ(Ask(*tester, 103, {kCaptain, QString()}, third.get()), (QStringList{"1", "510001", kTester, ""}));
+    const qsizetype answers = tester->ChatArrivals(104).size();
+    EXPECT_EQ(Ask(*third, 104, {"510001", kTester, "1"}), (QStringList{"3", "510001", kTester}));
+    ASSERT_TRUE(Waits(*tester, 104, answers + 1));
+    EXPECT_EQ(tester->ChatArrivals(104).last(), (QStringList{"2", "510003", kCaptain}));
+
+    EXPECT_EQ(chat_.Friends()["tester_3"].size(), ChatServer::kMostFriends);
+    for (const FriendEntry& entry : chat_.Friends()["tester_1"]) EXPECT_NE(entry.nickName, kCaptain);
 }
 
 TEST_F(ChatServerTest, FollowingAndSearchingAnswerFromWhereTheFriendIs) {
