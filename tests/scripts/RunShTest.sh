@@ -66,6 +66,9 @@ platform=$(sed -n -E 's/^Starting the stand-in platform \(process ([0-9]+)\).*/\
 # The second run.sh, with the same free-port arguments: no second platform,
 # and the running client comes forward (its log says so).
 log="$work/user/korvath.log"
+# A client answers a second start once its program has begun, which it logs;
+# a second start before that is a start of its own.
+wait_for 120 grep -q "Main  Mod_Main:" "$log" || fail "the client did not begin its program"
 grep -q "RestoreClientWindow" "$log" 2>/dev/null && fail "the client came forward before anyone asked it"
 run_sh >"$work/second" 2>&1 &
 second=$!
