@@ -23,6 +23,7 @@ class QLabel;
 namespace korvath {
 
 class iButton;
+class TurningPicture;
 
 // The main window: borderless and shaped, 1024 x 724 pixels whatever is
 // asked, with the user panel, the quick room buttons, the notice lines, the
@@ -133,7 +134,7 @@ public:
     QLabel* lblBack = nullptr;
     iButton* iButClose = nullptr;
     iButton* iButMin = nullptr;
-    QLabel* imglogoplay = nullptr;
+    TurningPicture* imglogoplay = nullptr;
     QLabel* lblTeamName = nullptr;
     QLabel* imgHead = nullptr;
     QLabel* imgTakeHead = nullptr;
