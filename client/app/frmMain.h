@@ -11,6 +11,7 @@
 #include "client/shellmain/TabStripView.h"
 #include "client/ui/Picture.h"
 #include "client/ui/widgets/SkinnedWindow.h"
+#include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/Zr_cDIBSectionRegion.h"
 
 #include <QList>
@@ -23,7 +24,6 @@ class QLabel;
 namespace korvath {
 
 class iButton;
-class TurningPicture;
 
 // The main window: borderless and shaped, 1024 x 724 pixels whatever is
 // asked, with the user panel, the quick room buttons, the notice lines, the
