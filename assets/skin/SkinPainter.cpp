@@ -168,8 +168,9 @@ QImage Button(const SkinPicture& p, bool hover, bool close) {
     const QColor tone = ToneColour(p.tone);
     const QColor face = hover ? tone.lighter(118) : tone;
     if (close) {
-        // The close button is a glyph on the title strip; only hovering gives it a face.
-        if (hover) painter.fillPath(Rounded(QRectF(4, 2, p.width - 8, p.height - 4), 5), face);
+        // A title-bar button answers over its whole rectangle, so its face
+        // fills it: dim at rest, lit under the mouse, the cross on top.
+        painter.fillRect(image.rect(), hover ? face : tone.darker(170));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Colour(palette::Text), 2, Qt::SolidLine, Qt::RoundCap));
         const QPointF c(p.width / 2.0, p.height / 2.0);
@@ -392,8 +393,11 @@ QImage OnGround(const SkinPicture& p, uint32_t ground) {
     return image;
 }
 
+// The minimise button beside the close button: a face over its whole
+// rectangle, which is what answers the mouse, with the line on it.
 QImage Minimise(const SkinPicture& p) {
-    QImage image = Keyed(p);
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    image.fill(Colour(palette::SlateActive));
     QPainter painter(&image);
     painter.fillRect(QRect(p.width / 2 - 6, p.height / 2 + 2, 12, 2), Colour(palette::Text));
     return image;

@@ -66,7 +66,6 @@ public:
         ::KSW_SetVideoPlayMode(gameType, vid, vdt, exDataId, isReplay ? 1 : 0);
     }
     void KSW_AddActiveVideo(int32_t gameType, int32_t vid) override { ::KSW_AddActiveVideo(gameType, vid); }
-    int32_t KSW_GetCurLocalVideoId() override { return ::KSW_GetCurLocalVideoId(); }
     int32_t KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) override {
         return ::KSW_GetVideoNextDataIndex(gameType, vid, vdt, exDataId);
     }

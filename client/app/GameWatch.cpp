@@ -66,7 +66,6 @@ void GameWatch::Step() {
     ticks_ = (ticks_ + 1) % kTicksPerCheck;
     const int count = Catalog().GameNum();
     for (int i = 1; i <= count; ++i) Look(i);
-    WatchOfferedVideo();
 }
 
 }  // namespace korvath

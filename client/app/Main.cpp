@@ -7,6 +7,7 @@
 #include "client/ui/WindowRegistry.h"
 
 #include "client/app/DataInit.h"
+#include "client/app/GameStartInstalls.h"
 #include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
 #include "client/app/ReplayLibrary.h"
@@ -121,8 +122,7 @@ void InstallTeamCalls() {
     InstallGameStartCalls(std::move(windows));
 
     // The War3 start opens the path tab and reads the hotkey tab's second switch.
-    GameStartLinks().openPathSettings = [] { frmSetPath::Display(999999, 999999); };
-    GameStartLinks().bwinSwitchTag = [] { return frmWar3Key::SwitchTag(1); };
+    InstallGameStartLinks();
 }
 
 // What the game module's messages do in the client, one per game-link tick.

@@ -58,7 +58,7 @@ public:
     int32_t KSW_PingHost(const QByteArray& ip, int32_t datasize, PingResultCallback callback, void* context,
                          bool block, int32_t timeOut) override;
     // The vid of the video the local War3 has joined; 0 when none.
-    int32_t KSW_GetCurLocalVideoId() override;
+    int32_t KSW_GetCurLocalVideoId();
     void KSW_StartSoundRecord(uint8_t room) override;
     void KSW_StopSoundRecord(uint8_t room) override;
     void KSW_StartSoundPlay(uint8_t room) override;

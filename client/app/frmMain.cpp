@@ -180,13 +180,19 @@ void frmMain::MakeControls() {
     imglogoplay = new TurningPicture(this);
     lblTeamName = TextLabel(this, QStringLiteral("您还没有战队"), Song(12), kCyan, true);
     imgHead = ImageLabel(this, true);
+    imgHead->setObjectName(QStringLiteral("imgHead"));
     imgHead->setToolTip(QStringLiteral("更改自定义头像"));
     imgTakeHead = ImageLabel(this, false);
+    imgTakeHead->setObjectName(QStringLiteral("imgTakeHead"));
     imgVip = ImageLabel(this, false);
     const QStringList userCaptions = {QStringLiteral("昵   称 :"), QStringLiteral("ID      ："), QStringLiteral("等   级："),
                                       QStringLiteral("金   币："), QStringLiteral("礼   金：")};
     for (int i = 0; i < 5; ++i) lblUerInfo[i] = TextLabel(this, userCaptions[i], Song(10.5), kCyan, true);
-    for (auto& button : iButTitle) button = new iButton(this);
+    // The five tabs are one strip of overlapping plates, under one name.
+    for (auto& button : iButTitle) {
+        button = new iButton(this);
+        button->setObjectName(QStringLiteral("iButTitle"));
+    }
     for (auto& label : lblSysMsg) label = MovingLineLabel(this, QString(), Song(10.5), kHighlightText, true);
     for (int i = 0; i < 2; ++i) {
         picTitle[i] = new QWidget(this);
@@ -299,6 +305,7 @@ void frmMain::DressControls() {
     imgChooseRoomInfo->show();
     imgChooseRoomInfo->setProperty("Tag", QStringLiteral("5"));
     SetButtonPictures(iButImp, Skin(QStringLiteral("frmmain\\iButImp1.gif")), Skin(QStringLiteral("frmmain\\iButImp2.gif")));
+    iButImp->setObjectName(QStringLiteral("iButImp"));
     iButImp->move(950, 112);
     SetButtonPictures(iButLead, Skin(QStringLiteral("frmmain\\iButLead1.gif")), Skin(QStringLiteral("frmmain\\iButLead2.gif")));
     iButLead->move(220, 85);
@@ -464,14 +471,18 @@ void frmMain::SetPageAreaShown(bool shown) {
     picbg->setVisible(shown);
     if (!shown) return;
     picbg->raise();
-    // The windows shown inside the main window (settings, friends, boxes)
-    // stay above the page; under it only their edges would show. They come
-    // up from the lowest, so that they keep their order among themselves.
+    // The windows shown inside the main window (settings, friends, boxes,
+    // private chats) stay above the page; under it only their edges would
+    // show, and a window still shown would come back over the main page
+    // when the page goes. They come up from the lowest, so that they keep
+    // their order among themselves. Private chats and pooled boxes have no
+    // name of their own: they are known as skinned windows.
     const WindowRegistry& windows = ProgramWindows();
     const QObjectList stacking = children();
     for (QObject* child : stacking) {
         auto* window = qobject_cast<QWidget*>(child);
-        if (window && window != picbg && window->isVisible() && !windows.Forms.key(window).isEmpty()) window->raise();
+        if (!window || window == picbg || !window->isVisible()) continue;
+        if (!windows.Forms.key(window).isEmpty() || qobject_cast<SkinnedWindow*>(window)) window->raise();
     }
 }
 

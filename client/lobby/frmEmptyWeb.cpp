@@ -66,7 +66,9 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
         lbtips[i]->hide();
         lbtips[i]->installEventFilter(this);
         lbValue[i] = Label(this, kCyan, 11);
-        lbValue[i]->setGeometry(86, TipTop(i), 120, 44);
+        // As tall as its row: a map description of three lines would reach
+        // into the description below it.
+        lbValue[i]->setGeometry(86, TipTop(i), 120, 40);
         lbValue[i]->setWordWrap(true);
         lbValue[i]->hide();
     }

@@ -9,8 +9,10 @@
 namespace korvath {
 
 // The player card (frmPlayerInfo) as the room lobby's player cache reaches
-// it. The card installs these when it loads; a test installs recorders. A call
-// nobody installed is logged and does nothing (a card not loaded is hidden).
+// it. Main installs these at start (InstallShellWindows), before the card is
+// loaded: the calls that show it load it on first use; a test installs
+// recorders. A call nobody installed is logged and does nothing (a card not
+// loaded is hidden).
 struct PlayerCardCalls {
     std::function<bool()> visible;
     std::function<QString()> caption;  // the name the card shows

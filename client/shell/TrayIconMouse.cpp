@@ -4,6 +4,7 @@
 #include "client/shell/traymenuapi/TrayMenuService.h"
 #include "client/support/InstalledCall.h"
 #include "client/ui/WindowMessages.h"
+#include "client/ui/widgets/TrayIcon.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -32,8 +33,9 @@ void TrayIconMouse(QWidget* main, intptr_t mouseMessage) {
     } else if (mouseMessage == WM_RBUTTONDOWN) {
         main->raise();
         main->activateWindow();
-        const QPoint at = QCursor::pos();
-        frmIconChoose::Display(at.x(), at.y());
+        // Beside the icon where the desktop tells its place, else at the cursor.
+        const QRect icon = Icon_Rect(main, 0);
+        frmIconChoose::Display(icon.isEmpty() ? QRect(QCursor::pos(), QSize(0, 0)) : icon);
     }
 }
 

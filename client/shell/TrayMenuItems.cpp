@@ -31,13 +31,13 @@ bool CursorInside(QPoint cursor, QRect menu) {
            cursor.y() <= menu.top() + menu.height();
 }
 
-QPoint MenuPlace(QPoint cursor, QRect screen) {
-    int left = cursor.x() - kMenuSize.width();
-    int top = cursor.y() - kMenuSize.height();
+QPoint MenuPlace(QRect beside, QRect screen) {
+    int left = beside.x() + beside.width() - kMenuSize.width();
+    int top = beside.y() - kMenuSize.height();
     if (screen.isEmpty()) return {left, top};
-    if (left < screen.left()) left = cursor.x();
-    if (top < screen.top()) top = cursor.y();
-    // A cursor on a panel outside the free area, or a screen smaller than
+    if (left < screen.left()) left = beside.x();
+    if (top < screen.top()) top = beside.y() + beside.height();
+    // An icon on a panel outside the free area, or a screen smaller than
     // the menu, still keeps the menu on the screen's free area.
     left = std::max(screen.left(), std::min(left, screen.left() + screen.width() - kMenuSize.width()));
     top = std::max(screen.top(), std::min(top, screen.top() + screen.height() - kMenuSize.height()));

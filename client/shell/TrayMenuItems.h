@@ -18,13 +18,14 @@ QString ItemPicture(int index, int look);
 // Whether the cursor (screen pixels) is on the menu, edges included.
 bool CursorInside(QPoint cursor, QRect menu);
 
-// The menu's place for Display at the cursor (screen pixels) on a screen
-// whose free area is `screen`: its bottom-right corner at the cursor, or,
-// where that would put it past the screen's top or left edge (a
-// notification area at the top or left), its top or left edge at the cursor
-// instead; always inside the screen where the menu fits on it. An empty
-// `screen` (none known) leaves the corner at the cursor.
-QPoint MenuPlace(QPoint cursor, QRect screen);
+// The menu's place beside `beside` (screen pixels: the tray icon, or the
+// cursor's point as an empty rectangle) on a screen whose free area is
+// `screen`: above it with the right edges lined up, or, where that would put
+// it past the screen's top or left edge (a notification area at the top or
+// left), below it or with the left edges lined up instead, so that it never
+// covers the icon; always inside the screen where the menu fits on it. An
+// empty `screen` (none known) leaves it above and to the left.
+QPoint MenuPlace(QRect beside, QRect screen);
 
 // The hover looks after a move over item `over` ("1" normal, "2" hover):
 // that item becomes "2" when it was "1", every other "2" becomes "1".

@@ -8,11 +8,13 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace korvath::shell {
 namespace {
@@ -36,6 +38,8 @@ frmIconChoose::frmIconChoose(const QString& webHost)
         if (!item->pixmap().isNull()) item->resize(item->pixmap().size());
         item->move(traymenu::ItemPlace(i));
     }
+    create();
+    windowHandle()->installEventFilter(this);
     timer1_.setInterval(100);
     connect(&timer1_, &QTimer::timeout, this, [this] { Tick(QCursor::pos()); });
     timer1_.start();
@@ -68,14 +72,20 @@ void frmIconChoose::TakeCapture() {
     grabMouse();
 }
 
-void frmIconChoose::Display(int x, int y) {
-    const QPoint cursor(x, y);
-    QScreen* screen = QGuiApplication::screenAt(cursor);
+void frmIconChoose::TakeInputOnceShown() {
+    if (!isVisible() || !windowHandle()->isExposed()) return;
+    if (!Inside(QCursor::pos())) TakeCapture();
+    grabKeyboard();
+}
+
+void frmIconChoose::Display(const QRect& beside) {
+    QScreen* screen = QGuiApplication::screenAt(beside.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    move(traymenu::MenuPlace(cursor, screen ? screen->availableGeometry() : QRect()));
+    move(traymenu::MenuPlace(beside, screen ? screen->availableGeometry() : QRect()));
     show();
     if (QWidget* holder = QWidget::mouseGrabber()) holder->releaseMouse();
-    grabMouse();
+    TakeCapture();
+    grabKeyboard();
     timer1_.start();
     activateWindow();
     setFocus();
@@ -84,6 +94,7 @@ void frmIconChoose::Display(int x, int y) {
 
 void frmIconChoose::ShutDown() {
     if (HoldsCapture()) releaseMouse();
+    if (QWidget::keyboardGrabber() == this) releaseKeyboard();
     hide();
     timer1_.stop();
 }
@@ -112,7 +123,15 @@ void frmIconChoose::mousePressEvent(QMouseEvent* event) {
     if (isVisible() && !HoldsCapture()) TakeCapture();
 }
 
+void frmIconChoose::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) ShutDown();
+}
+
 bool frmIconChoose::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose) TakeInputOnceShown();
+        return false;
+    }
     const int index = IndexOf(watched);
     if (index < 0) return QWidget::eventFilter(watched, event);
     auto* item = static_cast<QLabel*>(watched);
@@ -153,11 +172,11 @@ void frmIconChoose::paintEvent(QPaintEvent*) {
 }
 
 void InstallTrayMenu(const QString& webHost) {
-    ::korvath::frmIconChoose::SetDisplay([webHost](int x, int y) {
+    ::korvath::frmIconChoose::SetDisplay([webHost](const QRect& beside) {
         auto* menu =
             qobject_cast<frmIconChoose*>(ProgramWindows().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
         if (!menu) menu = new frmIconChoose(webHost);
-        menu->Display(x, y);
+        menu->Display(beside);
     });
 }
 

@@ -11,10 +11,11 @@ class QLabel;
 namespace korvath::shell {
 
 // The tray icon's own menu: a topmost window of seven picture items that
-// opens with its bottom-right corner at the cursor, turned below or to the
-// right of it where the cursor's screen ends (MenuPlace). It holds the mouse
-// capture while the cursor is outside it, so the next press anywhere
-// outside reaches it and closes it; moving out, focus loss and keys do not.
+// opens beside the tray icon without covering it (MenuPlace). Like every
+// desktop menu it closes on a press anywhere outside it and on Escape: it
+// holds the keyboard while open and the mouse while the cursor is outside
+// it, so that such a press reaches it; moving out and focus loss leave it
+// open.
 class frmIconChoose final : public QWidget {
     Q_OBJECT
 
@@ -24,8 +25,9 @@ public:
     explicit frmIconChoose(const QString& webHost);
     ~frmIconChoose() override;
 
-    // Opens the menu at the cursor, screen pixels (x, y), on that screen.
-    void Display(int x, int y);
+    // Opens the menu beside `beside` (screen pixels: the tray icon, or the
+    // cursor's point), on that place's screen.
+    void Display(const QRect& beside);
     void ShutDown();
 
     QLabel* Item(int index) const { return items_[static_cast<size_t>(index)]; }
@@ -37,11 +39,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Inside(QPoint cursor) const { return traymenu::CursorInside(cursor, geometry()); }
     void TakeCapture();
+    // The desktop refuses the mouse and the keyboard to a window it has not
+    // mapped yet, and a window manager maps the menu a little after it is
+    // shown: both are taken again as soon as it shows on the screen.
+    void TakeInputOnceShown();
     void SetLook(int index, const QString& look);
     int IndexOf(QObject* item) const;
 

@@ -5,6 +5,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/support/NumberedElements.h"
+#include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
 
@@ -156,13 +157,25 @@ void CheckCfgVer(const QString& path, int16_t ver) {
     const QString resolved = platform::ResolvePath(path);
     if (!QFile::exists(resolved)) return;
     clsOperXML& xml = Xml();
-    xml.LoadFiles(path);
-    if (xml.FindNode(QString(), QStringLiteral("Ver"))) {
-        const std::optional<int16_t> version = ReadNumber<int16_t>(xml.GetNodeValue(QStringLiteral("Ver"), QStringLiteral("v")));
-        if (version == ver) return;
+    QString why;
+    if (!xml.LoadFiles(path)) {
+        why = QStringLiteral("it cannot be read as XML");
+    } else if (!xml.FindNode(QString(), QStringLiteral("Ver"))) {
+        why = QStringLiteral("it has no version");
+    } else {
+        const QString version = xml.GetNodeValue(QStringLiteral("Ver"), QStringLiteral("v"));
+        if (ReadNumber<int16_t>(version) == ver) return;
+        why = QStringLiteral("its version is \"%1\", not %2").arg(version).arg(ver);
     }
-    if (!QFile::remove(resolved)) {
+    // The remembered accounts, game paths and keys in it are the user's: the
+    // file goes aside whole and a new one begins.
+    const platform::KeptAside kept = platform::KeepAside(resolved);
+    if (kept.ok()) {
+        WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be used (%2); kept as \"%3\", a new file begins")
+                     .arg(resolved, why, kept.path));
+    } else {
         LogError(Where("CheckCfgVer"), 75, QStringLiteral("Path/File access error"));
+        WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be used (%2) nor kept aside: %3").arg(resolved, why, kept.error));
     }
 }
 

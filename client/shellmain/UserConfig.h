@@ -54,6 +54,8 @@ constexpr int16_t kMaxSavedUsers = 5;
 // Loads "userconfig.xml" from the program folder, replacing a file without
 // version `ver` by a new one, and fills the state.
 void InitCfg(int16_t ver);
+// A file that is no XML, has no version or another one is kept aside whole
+// under a dated name (platform::KeepAside), and the log says why.
 void CheckCfgVer(const QString& path, int16_t ver);
 void CreateCfg(const QString& path, int16_t ver);
 void ReadCfg();

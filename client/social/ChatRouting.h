@@ -26,7 +26,7 @@ void SetGameChatLine(GameChatLine line);
 
 // Draws attention to a friend's line that waits in a hidden chat window,
 // beside the queue the tray icon blinks for; the chat windows install it
-// (the main window flashes where there is no tray icon).
+// (where there is no tray icon it opens the chat at once).
 using WaitingChatAlert = std::function<void()>;
 void SetWaitingChatAlert(WaitingChatAlert alert);
 

@@ -130,6 +130,11 @@ void ucList::SizeThumbForRows() {
     parts_.thumbVisible = true;
 }
 
+void ucList::FitViewToRows() {
+    topRow_ = std::clamp(topRow_, 0, std::max(0, rowList_.Count() - pageRows_));
+    SizeThumbForRows();
+}
+
 void ucList::PlaceThumb() {
     const int32_t hidden = rowList_.Count() - pageRows_;
     // Without room to travel the thumb stays at the top rather than dividing by nothing.
@@ -389,6 +394,7 @@ void ucList::Delete(int16_t index) {
     rowList_.Remove(index + 1);
     if (keyed_) KeyRemoved(row, index + 1);
     Forget(row);
+    FitViewToRows();
     Refresh(true);
 }
 
@@ -453,6 +459,7 @@ void ucList::Clear() {
     keys_.clear();
     pendingSort_.reset();
     parts_.thumb.moveTop(trackTop_);
+    FitViewToRows();
     Refresh(true);
 }
 

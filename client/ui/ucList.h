@@ -75,6 +75,7 @@ public:
     // first, so that what they do lands on the pixels they would have met.
     void PaintPending();
     Row ListItem(int32_t index) const;
+    // Clear and Delete leave the view and the thumb fitting the rows that are left.
     void Clear();
     void ViewUp(int16_t upVal);
     void ViewDown(int16_t downVal);
@@ -146,6 +147,10 @@ private:
     void LayOut(bool resized);
     void PlaceThumb();
     void SizeThumbForRows();
+    // After rows left: the view reaches no further than the last row (a
+    // list scrolled to its end keeps its last row in the bottom slot) and
+    // the thumb is as long as the rows still hidden make it, or gone.
+    void FitViewToRows();
     void PaintShownRows();
     void PaintRow(const Row& row, int32_t slot, bool hover);
     void PaintCell(cls_Item& cell, const Column& column, int32_t slot);

@@ -5,12 +5,11 @@
 namespace korvath {
 
 // The replay library announces the video offered to War3 on the LAN until
-// the client withdraws it. The offer goes once War3 is done with the video,
-// so that War3 does not list a replay that has ended.
-
-// Once per enter-room tick: withdraws the offer when the War3 that joined the
-// offered video has left it (the replay ended, or War3 left the game or quit).
-void WatchOfferedVideo();
+// it is withdrawn. The library itself withdraws a video once the War3 on this
+// machine has left it and its data is complete; a video whose data still
+// streams stays on offer, so that War3 can join it again from its LAN list.
+// What the library cannot see is the game's program ending before War3
+// joined: that withdrawal is the client's.
 
 // The program of game `gameId` has ended: withdraws the offer made with that
 // game, whether or not War3 ever joined the video.

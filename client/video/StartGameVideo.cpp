@@ -103,7 +103,7 @@ void StartGameVideo(int gameType, int16_t index) {
                 [&](VideoLibraryApi& l) { l.KSW_SetVideoPlayMode(kWar3, v, kSound, audioId, info.kind != 0); });
     WithLibrary("KSW_AddActiveVideo", [&](VideoLibraryApi& l) { l.KSW_AddActiveVideo(kWar3, v); });
     const int32_t gameId = Catalog().CurGameId;
-    list.offered = {v, gameId, false};
+    list.offered = {v, gameId};
     StartGame(gameId, 0);
 
     // The game start may let events run; the entry is looked up again.

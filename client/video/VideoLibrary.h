@@ -22,8 +22,6 @@ public:
     virtual void KSW_SetVideoPlayMode(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId,
                                       bool isReplay) = 0;
     virtual void KSW_AddActiveVideo(int32_t gameType, int32_t vid) = 0;
-    // The vid of the video the War3 on this machine has joined; 0 none.
-    virtual int32_t KSW_GetCurLocalVideoId() = 0;
     virtual int32_t KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) = 0;
     virtual int32_t KSW_AppendVideoData(int32_t gameType, int32_t vid, const uint8_t* buf, int32_t size,
                                         int32_t vdt, int32_t exDataId) = 0;

@@ -25,11 +25,11 @@ struct VideoItem {
     uint8_t recordState = 0;  // commentary: 1 asked for, 2 uploading, 3 upload finished
 };
 
-// The video offered to War3 as a LAN game, until War3 is done with it.
+// The video offered to War3 as a LAN game, until the game started to watch
+// it has ended.
 struct OfferedVideo {
-    int16_t idx = 0;      // its entry; 0 none offered
-    int32_t gameId = 0;   // the game started to watch it
-    bool joined = false;  // War3 was seen watching it
+    int16_t idx = 0;     // its entry; 0 none offered
+    int32_t gameId = 0;  // the game started to watch it
 };
 
 // The videos watched or recorded in this run: entries are appended and never

@@ -11,6 +11,7 @@
 #include "launch/core/UpdaterSwap.h"
 #include "platform/events/DoEvents.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,27 @@ void SetMode(const QString& path, const std::optional<Permissions>& old, bool ex
     QFile::setPermissions(path, mode);
 }
 
+QString ValueOf(const platform::IniDocument& ini, const QString& section, const QString& key) {
+    return PackageRelease::TrimFixedString(ini.Value(section, key).value_or(QString())).trimmed();
+}
+
+// The section's "num"; 0 when it is missing, no number or below 0.
+int CountOf(const platform::IniDocument& ini, const QString& section) {
+    return std::max(0, korvath::ReadNumber<int32_t>(ValueOf(ini, section, QStringLiteral("num"))).value_or(0));
+}
+
+QStringList EntriesOf(const platform::IniDocument& ini, const QString& section) {
+    const int count = CountOf(ini, section);
+    QStringList entries;
+    for (int i = 1; i <= count; ++i) entries << ValueOf(ini, section, QString::number(i));
+    return entries;
+}
+
+bool IsUpdaterEntry(const QString& name) {
+    const QString unified = Unified(name);
+    return unified == kUpdaterEntry || unified == kUpdaterCompressedEntry;
+}
+
 }  // namespace
 
 PackageRelease::PackageRelease(UpdaterShell& shell, std::function<bool()> ended)
@@ -82,19 +104,38 @@ QString PackageRelease::Folder() const { return platform::ProgramFolder(); }
 QString PackageRelease::TempIni() const { return FileIn(Folder(), QStringLiteral("tmpb.ini")); }
 QString PackageRelease::StagedUpdater() const { return StagedUpdaterPath(Folder()); }
 
-QString PackageRelease::Value(const QString& section, const QString& key) const {
-    return TrimFixedString(ini_.Value(section, key).value_or(QString())).trimmed();
+QString PackageRelease::Value(const QString& section, const QString& key) const { return ValueOf(ini_, section, key); }
+int PackageRelease::Count(const QString& section) const { return CountOf(ini_, section); }
+QStringList PackageRelease::Entries(const QString& section) const { return EntriesOf(ini_, section); }
+
+std::optional<PackageRelease::Landing> PackageRelease::LandingOf(const QString& folder, const QString& name) {
+    const std::optional<QString> target = PackageEntryPath(folder, name);
+    if (!target) return std::nullopt;
+    Landing landing;
+    landing.target = *target;
+    landing.compressed = name.endsWith(kCompressedSuffix);
+    landing.landing = landing.compressed ? target->chopped(kCompressedSuffix.size()) : *target;
+    landing.written = IsUpdaterEntry(name) ? StagedUpdaterPath(folder) : landing.landing;
+    return landing;
 }
 
-int PackageRelease::Count(const QString& section) const {
-    return std::max(0, korvath::ReadNumber<int32_t>(Value(section, QStringLiteral("num"))).value_or(0));
-}
-
-QStringList PackageRelease::Entries(const QString& section) const {
-    const int count = Count(section);
-    QStringList entries;
-    for (int i = 1; i <= count; ++i) entries << Value(section, QString::number(i));
-    return entries;
+QStringList PackageRelease::Temporaries(const QString& folder, const QByteArray& iniBlock) {
+    const platform::IniDocument ini = platform::IniDocument::FromBytes(iniBlock);
+    // A package listing more files than its block holds was refused before
+    // anything was written.
+    if (CountOf(ini, QStringLiteral("file")) > kMaxListEntries) return {};
+    QStringList temporaries;
+    for (const QString& name : EntriesOf(ini, QStringLiteral("file"))) {
+        const std::optional<Landing> landing = LandingOf(folder, name);
+        if (!landing) continue;
+        if (landing->compressed) {
+            temporaries << landing->target << landing->target + ReplacingFile::kSuffix
+                        << landing->written + cls_ZrZip::kTemporarySuffix;
+        } else {
+            temporaries << landing->written + ReplacingFile::kSuffix;
+        }
+    }
+    return temporaries;
 }
 
 PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint64 length) {
@@ -110,12 +151,12 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     package_.seek(kIniBlock * kPackageBlock);
     QByteArray block = package_.read(kIniBlocks * kPackageBlock);
     block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
-    QFile tempIni(TempIni());
-    if (!tempIni.open(QIODevice::WriteOnly | QIODevice::Truncate) || tempIni.write(block) != block.size()) {
-        UpdateLog(QStringLiteral("ReleasePackage"),
-                  QStringLiteral("cannot write %1: %2").arg(tempIni.fileName(), tempIni.errorString()));
+    // Written whole before any file: a start after a kill finds in it which
+    // temporaries are the release's (RemoveStaleTemporaries).
+    platform::WholeFile tempIni(TempIni());
+    if (!tempIni.Open() || !tempIni.Write(block) || !tempIni.Commit()) {
+        UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(TempIni(), tempIni.ErrorString()));
     }
-    tempIni.close();
     ini_ = platform::IniDocument::FromBytes(block);
     UpdateRun().PackageVersion = Value(QStringLiteral("version"), QStringLiteral("ver"));
 
@@ -176,9 +217,8 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
         // A refused entry still takes its blocks, so the next file starts
         // where the package put it.
         block += entry.length / kPackageBlock + 1;
-        entry.target = PackageEntryPath(Folder(), entry.name);
-        const QString unified = Unified(entry.name);
-        entry.updater = unified == kUpdaterEntry || unified == kUpdaterCompressedEntry;
+        entry.paths = LandingOf(Folder(), entry.name);
+        entry.updater = IsUpdaterEntry(entry.name);
         updatesItself_ = updatesItself_ || entry.updater;
         files_ << entry;
     }
@@ -199,16 +239,15 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
-        if (!entry.target) {
+        if (!entry.paths) {
             LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the file \"%1\"").arg(entry.name));
             continue;
         }
-        const QString target = *entry.target;
-        const bool compressed = entry.name.endsWith(kCompressedSuffix);
-        // Where the file ends up, and what the user is told about when it cannot.
-        const QString landing = compressed ? target.chopped(kCompressedSuffix.size()) : target;
+        const QString& target = entry.paths->target;
+        const bool compressed = entry.paths->compressed;
+        const QString& landing = entry.paths->landing;
         // The new updater waits under another name until the release is done.
-        const QString written = entry.updater ? StagedUpdater() : landing;
+        const QString& written = entry.paths->written;
         if (QFileInfo(target).isDir()) return InUse(target);
 
         shell_.SetFixedStatus(kReleasing + entry.name);

@@ -49,10 +49,26 @@ public:
     // The characters before the first NUL, blanks at both ends removed.
     static QString TrimFixedString(const QString& text);
 
+    // What a release of the package whose INI block is `iniBlock` writes
+    // under `folder` only for a while, and leaves there when it is killed:
+    // for each file it lists, the temporary the file is written as, and for
+    // an FMZ file the FMZ file itself and the temporary of its expansion.
+    static QStringList Temporaries(const QString& folder, const QByteArray& iniBlock);
+
 private:
+    // Where the release of one listed file writes.
+    struct Landing {
+        QString target;   // the listed name: the file itself, or its FMZ file
+        QString landing;  // where the file ends up, and what the user is told about when it cannot
+        QString written;  // what it is written or expanded as: the landing, or the new updater's waiting name
+        bool compressed = false;
+    };
+    // Absent when the name would leave the folder.
+    static std::optional<Landing> LandingOf(const QString& folder, const QString& name);
+
     struct FileEntry {
-        QString name;                  // as the package lists it
-        std::optional<QString> target;  // where it goes; absent when refused
+        QString name;                   // as the package lists it
+        std::optional<Landing> paths;  // absent when refused
         qint64 length = 0;
         qint64 block = 0;  // where its bytes start
         bool updater = false;  // the updater's own entry

@@ -1,10 +1,10 @@
 #include "launch/core/StaleTemporaries.h"
 
-#include "launch/core/ReplacingFile.h"
+#include "launch/core/PackageRelease.h"
+#include "launch/core/UpdateFiles.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,13 +12,17 @@
 namespace launcher {
 namespace {
 
-const QString kFmzSuffix = QStringLiteral(".xxx");
-const QString kExpandSuffix = QStringLiteral(".tmp");
+const QString kTempIni = QStringLiteral("tmpb.ini");
 
 bool Remove(const QString& path, QStringList& removed) {
     if (!QFile::remove(path)) return false;
     removed << path;
     return true;
+}
+
+bool PlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
 }
 
 // Plain files of `dir` (no links) that are `file` itself when `itself`, or a
@@ -27,30 +31,25 @@ QStringList Matching(const QDir& dir, const QString& file, bool itself) {
     QStringList found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const bool match = (itself && name == file) || platform::WholeFile::IsTemporaryOf(name, file);
-        if (match && !QFileInfo(dir.filePath(name)).isSymLink()) found << dir.filePath(name);
+        if (match && PlainFile(dir.filePath(name))) found << dir.filePath(name);
     }
     return found;
 }
 
-// Whether `name`, one of the plain files `names` of a folder, is a temporary
-// of the release.
-bool ReleaseTemporary(const QString& name, const QStringList& names) {
-    for (const QString& suffix : {ReplacingFile::kSuffix, kFmzSuffix}) {
-        if (name.endsWith(suffix) && name.size() > suffix.size()) return true;
+// The temporaries of a release cut short, as its "tmpb.ini" lists them. A
+// release writes the package's whole INI block there before any file and
+// deletes it when done; a "tmpb.ini" of any other size is not one it wrote.
+void CleanInterruptedRelease(const QString& folder, QStringList& removed) {
+    const QString tempIni = FileIn(folder, kTempIni);
+    if (!PlainFile(tempIni)) return;
+    QFile file(tempIni);
+    if (file.size() != PackageRelease::kIniBlocks * PackageRelease::kPackageBlock || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray block = file.readAll();
+    file.close();
+    for (const QString& path : PackageRelease::Temporaries(folder, block)) {
+        if (PlainFile(path)) Remove(path, removed);
     }
-    if (!name.endsWith(kExpandSuffix) || name.size() == kExpandSuffix.size()) return false;
-    const QString expanded = name.chopped(kExpandSuffix.size());
-    return names.contains(expanded == QLatin1String("launch.new") ? QStringLiteral("launch.xxx") : expanded + kFmzSuffix);
-}
-
-void CleanFolder(const QDir& dir, QStringList& removed) {
-    QStringList names;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!QFileInfo(dir.filePath(name)).isSymLink()) names << name;
-    }
-    for (const QString& name : names) {
-        if (ReleaseTemporary(name, names)) Remove(dir.filePath(name), removed);
-    }
+    Remove(tempIni, removed);
 }
 
 }  // namespace
@@ -60,13 +59,8 @@ QStringList RemoveStaleTemporaries(const QString& folder) {
     const QDir top(folder);
     if (!top.exists()) return removed;
 
-    CleanFolder(top, removed);
-    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext()) CleanFolder(QDir(folders.next()), removed);
-
-    for (const QString& path : Matching(top, QStringLiteral("tmpb.ini"), true)) Remove(path, removed);
-    for (const QString& file : {QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml")}) {
+    CleanInterruptedRelease(folder, removed);
+    for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml")}) {
         for (const QString& path : Matching(top, file, false)) Remove(path, removed);
     }
 

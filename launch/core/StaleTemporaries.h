@@ -7,14 +7,15 @@ namespace launcher {
 
 // Removes what a killed updater left of its own temporaries in the program
 // folder `folder`, and nothing else:
-// - "<file>.launch-tmp" of a released file, in any folder below it;
-// - an FMZ file "<file>.xxx" of a package, which a release expands and
-//   deletes, and the "<file>.tmp" of its expansion beside it (for the
-//   updater's own, "launch.new.tmp" beside "launch.xxx");
-// - "tmpb.ini", and the save temporaries (platform::WholeFile) of "ver.ini"
-//   and "gamelist.xml" in the folder itself;
+// - while "tmpb.ini" holds the INI block of a package whose release was cut
+//   short, the temporaries that release makes for the files it lists
+//   (PackageRelease::Temporaries), then "tmpb.ini" itself;
+// - the save temporaries (platform::WholeFile) of "tmpb.ini", "ver.ini" and
+//   "gamelist.xml" in the folder itself;
 // - "<k>.xml.part" and its save temporaries in each game folder "g<k>".
-// Returns the paths it removed. Must run while no other updater runs.
+// A file of the user's that merely looks like a temporary ("notes.xxx",
+// "a.launch-tmp") stays. Returns the paths it removed. Must run while no
+// other updater runs.
 QStringList RemoveStaleTemporaries(const QString& folder);
 
 }  // namespace launcher

@@ -32,6 +32,8 @@ FmzStatus Commit(QFile& temp, const QString& output) {
 
 }  // namespace
 
+const QString cls_ZrZip::kTemporarySuffix = QStringLiteral(".tmp");
+
 bool cls_ZrZip::BeginProcss() { return isCompress_ ? Compress() : Decompress(); }
 
 QString cls_ZrZip::ErrorText(int code) {
@@ -71,7 +73,7 @@ bool cls_ZrZip::Run(bool compress) {
                     "no input file " + Quoted(inputFileName_));
     }
     if (outputFileName_.isEmpty()) outputFileName_ = inputFileName_;
-    const QString tempName = outputFileName_ + QStringLiteral(".tmp");
+    const QString tempName = outputFileName_ + kTemporarySuffix;
     // An input named like the temporary file would be deleted before it is read.
     if (QFileInfo(tempName).canonicalFilePath() == QFileInfo(inputFileName_).canonicalFilePath()) {
         return fail(FmzError::Unknown, "the input " + Quoted(inputFileName_) + " is the temporary file");

@@ -19,6 +19,9 @@ inline constexpr int16_t kOwnRevision = 0;
 // files; the properties keep their values between calls.
 class cls_ZrZip {
 public:
+    // What the output's name is followed by while it is written.
+    static const QString kTemporarySuffix;
+
     explicit cls_ZrZip(int16_t ownRevision = kOwnRevision) : ownRevision_(ownRevision) {}
 
     // `Compress` when `IsCompress`, else `Decompress`.

@@ -3,7 +3,6 @@
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace platform {
@@ -12,9 +11,7 @@ void RemoveStaleSaveCopies(const QString& file) {
     const QFileInfo info(WholeFile::WrittenFile(file));
     const QDir folder = info.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!WholeFile::IsTemporaryOf(name, info.fileName())) continue;
-        const QString path = folder.filePath(name);
-        if (!QFileInfo(path).isSymLink()) QFile::remove(path);
+        if (WholeFile::IsTemporaryOf(name, info.fileName())) WholeFile::RemoveUnheld(folder.filePath(name));
     }
 }
 

@@ -6,8 +6,8 @@ namespace platform {
 
 // A save of `file` through WholeFile that was killed before its rename leaves
 // its temporary beside the file. Removes such temporaries of `file` and
-// nothing else: a file the user named "<file>.backup" or the like stays. Only
-// while no other process writes the file (at start, or under the file's lock).
+// nothing else: a file the user named "<file>.backup" or the like stays, and
+// so does the temporary of a save that another process is still writing.
 void RemoveStaleSaveCopies(const QString& file);
 
 }  // namespace platform

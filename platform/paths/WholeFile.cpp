@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -45,6 +48,7 @@ bool WholeFile::Open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_.setFileName(file + kMark + RandomLetters());
         if (temp_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!HoldTemporary()) continue;
             const QFileInfo existing(file);
             if (existing.exists()) temp_.setPermissions(existing.permissions());
             return true;
@@ -77,13 +81,14 @@ bool WholeFile::Commit() {
         Discard();
         return false;
     }
-    temp_.close();
+    // Renamed while still held, so that no sweep takes it for a killed save.
     const QString file = WrittenFile(target_);
     if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(file).constData()) != 0) {
         error_ = Errno();
-        QFile::remove(temp_.fileName());
+        Discard();
         return false;
     }
+    temp_.close();
     return true;
 }
 
@@ -102,6 +107,36 @@ QString WholeFile::WrittenFile(const QString& target) {
         file = info.symLinkTarget();
     }
     return file;
+}
+
+// The lock tells a sweep in any process that a save is writing this copy;
+// the system lets it go when the save ends, however it ends. A sweep that
+// locked the new copy first may have removed it: then another name is drawn.
+bool WholeFile::HoldTemporary() {
+    int locked = 0;
+    do {
+        locked = flock(temp_.handle(), LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    // Where the file system keeps no such locks the save goes on unheld.
+    struct stat held {};
+    if (locked != 0 || fstat(temp_.handle(), &held) != 0 || held.st_nlink > 0) return true;
+    temp_.close();
+    return false;
+}
+
+bool WholeFile::RemoveUnheld(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Removed while locked: a save that opened the copy a moment ago waits for
+    // the lock and then finds its copy gone.
+    struct stat opened {};
+    struct stat named {};
+    const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+                         named.st_ino == opened.st_ino && unlink(name.constData()) == 0;
+    close(fd);
+    return removed;
 }
 
 void WholeFile::Discard() {

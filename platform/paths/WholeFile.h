@@ -11,8 +11,10 @@ namespace platform {
 // temporary is named after the target, "<name>.korvath-save-" followed by six
 // random letters or digits: a name no user gives a file, so that the copy a
 // killed run leaves can be told from the user's own files
-// (RemoveStaleSaveCopies). A target that exists keeps its permissions; a
-// symbolic link keeps pointing at the file, which is the one replaced.
+// (RemoveStaleSaveCopies). A save holds a lock on its temporary until the
+// rename, so that a sweep in another process leaves it alone. A target that
+// exists keeps its permissions; a symbolic link keeps pointing at the file,
+// which is the one replaced.
 class WholeFile {
 public:
     explicit WholeFile(QString target);
@@ -40,7 +42,12 @@ public:
     // symbolic links ends at; the temporary lies beside that file.
     static QString WrittenFile(const QString& target);
 
+    // Removes `path`, a temporary of this class, unless a save still under
+    // way in some process holds it; true when it was removed.
+    static bool RemoveUnheld(const QString& path);
+
 private:
+    bool HoldTemporary();
     void Discard();
 
     QString target_;

@@ -1,17 +1,15 @@
 #include "platform/registry/FileRegistry.h"
 
+#include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
 #include "platform/paths/WholeFile.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -119,22 +117,15 @@ bool FileRegistry::Save(const RegistryKeys& keys) const {
     return false;
 }
 
-// A dated name beside the store that nothing else uses; the store is moved
-// there whole, never copied over or replaced.
 bool FileRegistry::SetAside(const QString& why) const {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QByteArray from = QFile::encodeName(path_);
-    for (int n = 0; n < 100; ++n) {
-        const QString aside = path_ + QStringLiteral(".unreadable-") + stamp + (n ? QStringLiteral("-%1").arg(n) : QString());
-        const QByteArray to = QFile::encodeName(aside);
-        if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2); kept as \"%3\", a new store begins")
-                          .arg(path_, why, aside));
-            return true;
-        }
-        if (errno != EEXIST) break;
+    const KeptAside kept = KeepAside(path_);
+    if (kept.ok()) {
+        WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2); kept as \"%3\", a new store begins")
+                      .arg(path_, why, kept.path));
+        return true;
     }
-    WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2) nor kept aside; it is not written").arg(path_, why));
+    WriteLine(QStringLiteral("registry store \"%1\" cannot be read (%2) nor kept aside (%3); it is not written")
+                  .arg(path_, why, kept.error));
     return false;
 }
 

@@ -127,6 +127,7 @@ void GameServer::AppendVideoDataFinished(int32_t vid, int32_t vdt, int32_t exDat
     container->SetReplay(true);
     LogLine("视频数据追回完毕:vid=%d vdt=%d exDataId=%d", vid, vdt, exDataId);
     container->DumpVideo(gameType_);
+    if (vdt == PackContainer::kGameData) WithdrawLeftVideos();
 }
 
 int32_t GameServer::GetVideoNextDataIndex(int32_t vid, int32_t vdt, int32_t exDataId)
@@ -195,7 +196,33 @@ void GameServer::AddActiveVideo(int32_t vid)
         if (!gameData) return;
         video = &EnterVideo(vid, std::move(gameData));
     }
+    video->leftByLocalGame = false;
     active_.push_back(ActiveVideo{vid, video->gameData.get()});
+}
+
+bool GameServer::LocalGameIn(const PackContainer* gameData) const
+{
+    return std::any_of(instances_.begin(), instances_.end(), [gameData](const auto& entry) {
+        return entry.second->Local() && entry.second->GameData() == gameData;
+    });
+}
+
+void GameServer::WithdrawLeftVideos()
+{
+    std::lock_guard guard(lock_);
+    std::vector<ActiveVideo> kept;
+    for (const ActiveVideo& entry : active_) {
+        const VideoRecord* video = FindVideo(entry.vid);
+        const bool done = video != nullptr && video->leftByLocalGame &&
+                          entry.gameData->State() == PackContainer::kComplete && !LocalGameIn(entry.gameData);
+        if (!done) {
+            kept.push_back(entry);
+            continue;
+        }
+        LogLine("服务%d撤下本地游戏已离开的视频vid=%d", gameType_, entry.vid);
+        CancelVideo(entry.gameData->Id());
+    }
+    active_ = std::move(kept);
 }
 
 void GameServer::SpeedUp(int16_t flag)
@@ -271,12 +298,18 @@ void GameServer::FreeInstance(uint16_t id)
     std::lock_guard guard(lock_);
     auto it = instances_.find(id);
     if (it == instances_.end()) return;
-    if (it->second->GameData() != nullptr) {
+    PackContainer* gameData = it->second->GameData();
+    if (gameData != nullptr) {
         ReplayVoiceApp* app = Library().app;
         SoundPackContainer* outgoing = app == nullptr ? nullptr : app->OutgoingCommentary();
         if (outgoing != nullptr && outgoing->StoredCount() > 0) outgoing->DumpVideo(gameType_);
     }
+    const bool local = it->second->Local();
     instances_.erase(it);
+    if (local && gameData != nullptr) {
+        VideoRecord* video = FindVideo(gameData->Id());
+        if (video != nullptr && video->gameData.get() == gameData) video->leftByLocalGame = true;
+    }
 }
 
 }  // namespace quillbay

@@ -49,6 +49,8 @@ public:
     // Slot 3, called with the service lock held: tells the game that every
     // active video is gone.
     virtual void CancelActiveVideos() = 0;
+    // Called with the service lock held: tells the game that one video is gone.
+    virtual void CancelVideo(int32_t vid) = 0;
 
     int32_t GameType() const { return gameType_; }
     int32_t State() const;
@@ -88,9 +90,15 @@ protected:
     // Enters a new instance under the next id (the first is 1).
     GameIns& AddInstance(std::unique_ptr<GameIns> instance);
     // Frees an instance; one bound to a video first has the outgoing
-    // commentary dumped when it holds a pack. For the local instance the
-    // caller holds the library lock and has unbound it from the app first.
+    // commentary dumped when it holds a pack, and a local one marks the video
+    // left. For the local instance the caller holds the library lock and has
+    // unbound it from the app first.
     void FreeInstance(uint16_t id);
+    // Takes off the active list, with a cancel each, the videos the local
+    // game has left since they were offered, once their game data is
+    // complete and no local instance is in them: a video whose data still
+    // streams stays on offer, so that War3 can join it again.
+    void WithdrawLeftVideos();
     GameIns* FirstInstance();
 
     void SetState(int32_t state);
@@ -103,6 +111,8 @@ protected:
 
 private:
     VideoRecord& EnterVideo(int32_t vid, std::unique_ptr<PackContainer> gameData);
+    // A local instance is fed from this game data.
+    bool LocalGameIn(const PackContainer* gameData) const;
 
     const int32_t gameType_;
     mutable std::recursive_mutex lock_;

@@ -16,6 +16,9 @@ struct VideoRecord {
     std::unique_ptr<PackContainer> gameData;
     SoundPackContainer* currentSound = nullptr;
     std::vector<std::unique_ptr<SoundPackContainer>> sounds;
+    // The War3 on this machine has left it since it was last put on the
+    // active list: once its game data is complete it is withdrawn.
+    bool leftByLocalGame = false;
 };
 
 }  // namespace quillbay

@@ -148,14 +148,17 @@ void War3Server::SendTo(const uint8_t* bytes, size_t n, const sockaddr_in& to) c
 void War3Server::CancelActiveVideos()
 {
     std::lock_guard guard(Lock());
+    for (const ActiveVideo& entry : ActiveList()) CancelVideo(entry.gameData->Id());
+}
+
+void War3Server::CancelVideo(int32_t vid)
+{
+    std::lock_guard guard(Lock());
     if (udp_ == nullptr) return;
-    for (const ActiveVideo& entry : ActiveList()) {
-        const int32_t vid = entry.gameData->Id();
-        uint8_t cancel[8] = {0xF7, 0x33, 0x08, 0x00};
-        WriteU32(cancel + 4, static_cast<uint32_t>(vid));
-        SendTo(cancel, sizeof cancel, announceTarget_);
-        LogLine("取消游戏:gameType=%d,videoId=%d", GameType(), vid);
-    }
+    uint8_t cancel[8] = {0xF7, 0x33, 0x08, 0x00};
+    WriteU32(cancel + 4, static_cast<uint32_t>(vid));
+    SendTo(cancel, sizeof cancel, announceTarget_);
+    LogLine("取消游戏:gameType=%d,videoId=%d", GameType(), vid);
 }
 
 void War3Server::ThreadMain()
@@ -310,6 +313,8 @@ void War3Server::TickInstances()
         }
         FreeInstance(id);
     }
+    // In the pass that freed it, however soon after its join War3 left.
+    if (!finished.empty()) WithdrawLeftVideos();
 }
 
 }  // namespace quillbay

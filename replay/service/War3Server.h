@@ -52,12 +52,14 @@ public:
     // the sockets. The instances and the active list stay.
     void Stop() override;
     void CancelActiveVideos() override;
+    void CancelVideo(int32_t vid) override;
 
     // One pass of the service thread: accepts a game and a control
     // connection, announces, answers one datagram of searches, ticks every
-    // instance and frees the finished ones. Takes the library lock, then the
-    // service lock. Returns when the next paced pack of any instance is due
-    // on the library's clock, none when no pack waits for the clock.
+    // instance, frees the finished ones and withdraws the videos the local
+    // War3 is done with. Takes the library lock, then the service lock.
+    // Returns when the next paced pack of any instance is due on the
+    // library's clock, none when no pack waits for the clock.
     std::optional<uint32_t> RunPass();
     // How many passes have run since the service was made.
     uint64_t PassCount() const { return passes_; }

@@ -12,7 +12,6 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/UrlOpener.h"
 #include "client/app/ReplayLibrary.h"
-#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"
@@ -20,7 +19,6 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/video/CommentaryStore.h"
 #include "testkit/video/SampleVideoContent.h"
-#include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -140,14 +138,8 @@ protected:
 
 TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatcher) {
     Deployment().videoPort = links_->Video().Port();
-    frmMain& main = StartLoggedInWithRoomLine();
-    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
-    ASSERT_NE(war3, nullptr);
-    war3->gamepath = exe;
-
-    StartRoomEntry(1, kVideoRoom);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    frmMain& main = StartInTheVideoRoom();
+    ASSERT_TRUE(InRoom());
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& rows = page.vList->List();
     ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() > kRecordedRow; }, 5000));

@@ -21,6 +21,7 @@
 #include "client/social/widgets/frmFriend.h"
 #include "client/ui/WindowMessages.h"
 #include "client/ui/widgets/SubFormProc.h"
+#include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -28,6 +29,7 @@
 #include "testkit/net/EventWait.h"
 
 #include <QLabel>
+#include <QSystemTrayIcon>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -95,7 +97,10 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     EXPECT_FALSE(test::SaveScreenshot(*friends, QStringLiteral("friend_window_online")).isEmpty());
 
     // His two lines come while no chat window of his shows: one queue entry,
-    // both lines in the game.
+    // both lines in the game. This desktop has a notification area (the
+    // offscreen screen has none: the main window's tray icon is stood in),
+    // whose icon blinks for the waiting window.
+    UiKit().TrayIcons[{MainWindow(), 0}] = new QSystemTrayIcon(MainWindow());
     vip_->Say(tester_.nickName, QStringLiteral("你好"));
     vip_->Say(tester_.nickName, QStringLiteral("在吗？"));
     ASSERT_TRUE(testkit::WaitUntil([&] { return gameLines_.size() == 2; }, 5000));

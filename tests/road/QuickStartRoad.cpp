@@ -174,14 +174,7 @@ protected:
         return ports_.size() == 5 && !ports_.values().contains(0);
     }
     // What the started programs logged, for a failure's message.
-    std::string ClientLog() const {
-        std::string log;
-        for (const char* name : {"user/korvath.log", "output.txt"}) {
-            QFile file(program_.filePath(QLatin1String(name)));
-            log += file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no " + std::string(name) + ")\n";
-        }
-        return log;
-    }
+    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
@@ -417,7 +410,9 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
         return QImage(program_.filePath(QStringLiteral("skin/") + QLatin1String(picture)));
     };
     const QImage loginButton = skin("login/login_0_1.gif");
-    const QImage closeButton = skin("btn/xx11.gif");
+    // The main window's round top right corner cuts the close button's own:
+    // the button is looked for by the rest of it.
+    const QImage closeButton = skin("btn/xx11.gif").copy(0, 0, 20, 22);
     const QImage quickExit = skin("exit/quick01.gif");
     ASSERT_FALSE(loginButton.isNull() || closeButton.isNull() || quickExit.isNull());
 
@@ -443,18 +438,7 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     const auto startLaunch = [&](QProcess& launch) {
         const int before = LogLines({connected});
         const QList<qint64> earlier = running();
-        QProcessEnvironment env = ClientEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), screen.Name());
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // The exit code is the program's own: the web engine's teardown frees
-        // through a base pointer of another size (as in the test programs
-        // that host the web view), and the engine, D-Bus and the X libraries
-        // keep allocations until the process ends. The client's own
-        // allocations are leak-checked by the tests that run it in-process.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
-        launch.setProcessEnvironment(env);
+        launch.setProcessEnvironment(screen.ProgramEnvironment(ClientEnvironment()));
         // The client writes to the output it inherits from `launch`.
         launch.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")), QIODevice::Append);
         launch.setProcessChannelMode(QProcess::MergedChannels);
@@ -493,13 +477,13 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"game server (TCP): message 1 #", "tester_1;********"}) == 1; },
                                    30000))
         << platformLog_.toStdString();
-    // The login window, whose close button looks like the main window's,
-    // goes; the main window comes with the sample advertisement over it,
-    // whose close button looks the same too, further down. The exit dialog
-    // opens above the advertisement.
+    // The login window goes; the main window comes with the sample
+    // advertisement over it, whose close button is the login window's. The
+    // exit dialog opens above the advertisement.
     ASSERT_TRUE(testkit::WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty(); }, 30000));
-    const QList<QPoint> closes = screen.WaitFor(closeButton, 60000, 2);
-    ASSERT_EQ(closes.size(), 2) << "the main window and its advertisement show\n" << ClientLog();
+    ASSERT_FALSE(screen.WaitFor(skin("btn/closeXX1.gif"), 60000).isEmpty()) << "the advertisement shows\n" << ClientLog();
+    const QList<QPoint> closes = screen.WaitFor(closeButton, 60000);
+    ASSERT_EQ(closes.size(), 1) << "the main window shows\n" << ClientLog();
     screen.Click(closes[0]);
     const QList<QPoint> quick = screen.WaitFor(quickExit, 20000);
     ASSERT_FALSE(quick.isEmpty()) << "the exit dialog shows above the advertisement\n" << ClientLog();

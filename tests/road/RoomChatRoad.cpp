@@ -19,6 +19,7 @@
 #include "client/social/RoomChatRing.h"
 #include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/text/Gbk.h"
@@ -28,6 +29,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -137,7 +139,10 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     EXPECT_EQ(ChatWindows().ChatFormCount(), 0);
     EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
 
-    // Taken off the list, his line arrives again.
+    // Taken off the list, his line arrives again and waits for the tray
+    // icon's click (the offscreen screen has no notification area: the main
+    // window's tray icon is stood in).
+    UiKit().TrayIcons[{MainWindow(), 0}] = new QSystemTrayIcon(MainWindow());
     ASSERT_TRUE(notices_->Unblacklist(tester_.account, kVip));
     frmMsgBox* removed = BoxShowing(kVip + QStringLiteral(" 已经从您的黑名单列表删除！"));
     ASSERT_NE(removed, nullptr);

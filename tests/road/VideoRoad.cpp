@@ -2,18 +2,21 @@
 // videos; a double click on a recorded one has the replay library offer it
 // to War3 as a LAN game while the video server streams its game data and
 // commentary. The stand-in War3 joins it and is fed the actions at their
-// recorded pace; the game module gets the commentary's coordinates.
+// recorded pace; the game module gets the commentary's coordinates. A live
+// one stays in War3's LAN list while it streams.
 #include "VideoRoadFixture.h"
 
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/War3Folder.h"
 #include "client/shellmain/ClientDeployment.h"
+#include "client/app/GameWatch.h"
+#include "client/app/MainTimerWork.h"
 #include "client/app/ReplayLibrary.h"
+#include "client/shellmain/MainTimers.h"
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UrlOpener.h"
-#include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -25,7 +28,6 @@
 #include "testkit/video/SampleVideoContent.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/StandInWar3.h"
-#include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
 
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QLabel>
 #include <csignal>
+#include <optional>
 
 namespace korvath::road {
 namespace {
@@ -41,14 +44,8 @@ class VideoRoad : public VideoRoadFixture {};
 
 TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     Deployment().videoPort = links_->Video().Port();
-    frmMain& main = StartLoggedInWithRoomLine();
-    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
-    ASSERT_NE(war3, nullptr);
-    war3->gamepath = exe;
-
-    StartRoomEntry(1, kVideoRoom);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    frmMain& main = StartInTheVideoRoom();
+    ASSERT_TRUE(InRoom());
     ASSERT_TRUE(testkit::WaitUntil([&] { return !RoomBodies(57).isEmpty(); }, 5000));
     const QByteArray seat = RoomBodies(57).front().left(2);
     EXPECT_EQ(RoomBodies(57).front().chopped(1), seat + QByteArray::fromHex("070002"));
@@ -142,6 +139,50 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     EXPECT_TRUE(logged.contains(QStringLiteral("程序结束，同时关闭视频服务，清空视频列表"))) << logged.join(u'\n').toStdString();
     EXPECT_EQ(replay.calls.join(QStringLiteral(", ")).toStdString(), "KSW_ClearActiveVideo 1, KSW_EndVideo 1, KSW_Destroy");
     EXPECT_EQ(Quillbay().KSW_GetVideoNextDataIndex(1, vid, 1, 0), 0);
+}
+
+// A live game stays in War3's LAN list while its data streams: War3 leaves
+// it and joins it again from the list, however often the enter-room tick
+// looks in between.
+TEST_F(VideoRoad, War3LeavesALiveVideoAndJoinsItAgainFromItsLanList) {
+    Deployment().videoPort = links_->Video().Port();
+    frmMain& main = StartInTheVideoRoom();
+    ASSERT_TRUE(InRoom());
+    frmVideoRoom& page = LoadedPage<frmVideoRoom>();
+    ucList& rows = page.vList->List();
+    constexpr int kLiveRow = 1;
+    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() > kLiveRow; }, 5000));
+    ASSERT_EQ(rows.ListItem(kLiveRow)->SubItem(1)->text, QStringLiteral("刚开始的直播"));
+
+    DoubleClick(*page.vList, QPoint(200, 26 * kLiveRow + 13));
+    ASSERT_TRUE(War3Started());
+    // From here the test ticks the game watch itself, while War3 is in the
+    // game and after it has left.
+    main.Logic().Timers().SetOn(MainTimer::TimerEnterRoom, false);
+    const int16_t vid = 1;
+    ASSERT_TRUE(JoinTheVideo(war3_, vid));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 1; }, 5000));
+    ASSERT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }, 5000));
+    for (int tick = 0; tick < 3; ++tick) main.TimerWork().Watch().Step();
+    war3_.Leave();
+    ASSERT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 0; }, 5000));
+    for (int tick = 0; tick < 3; ++tick) main.TimerWork().Watch().Step();
+    EXPECT_EQ(VideoList().vList.at(vid)->videoState, 2) << "its data still streams";
+
+    const size_t answered = war3_.Datagrams().size();
+    std::optional<testkit::RecordedPacket> again;
+    ASSERT_TRUE(testkit::WaitUntil([&] {
+        war3_.Search(lanPort_);
+        const auto datagrams = war3_.Datagrams();
+        for (size_t i = answered; i < datagrams.size(); ++i)
+            if (datagrams[i].Type() == testkit::war3::kGameInfo) again = datagrams[i];
+        return again.has_value();
+    }, 5000)) << "War3 still finds the live game";
+    for (const auto& datagram : war3_.Datagrams()) EXPECT_NE(datagram.Type(), testkit::war3::kCancel);
+    EXPECT_EQ(testkit::war3::U32At(again->bytes, 12), static_cast<uint32_t>(vid));
+    ASSERT_TRUE(war3_.JoinListed(*again));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 2; }, 5000));
+    EXPECT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }, 5000));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "VideoRoadFixture.h"
 
+#include "client/shellmain/RoomEntry.h"
+#include "client/shellmain/UserConfig.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
 
@@ -150,6 +153,17 @@ void VideoRoadFixture::TearDown() {
     Road::TearDown();
     controlLease_.Release();
     lanLease_.Release();
+}
+
+frmMain& VideoRoadFixture::StartInTheVideoRoom() {
+    frmMain& main = StartLoggedInWithRoomLine();
+    const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
+    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    EXPECT_NE(war3, nullptr);
+    if (war3) war3->gamepath = exe;
+    StartRoomEntry(1, kVideoRoom);
+    EXPECT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    return main;
 }
 
 QList<QByteArray> VideoRoadFixture::RoomBodies(int cmdType) const {

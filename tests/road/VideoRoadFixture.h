@@ -74,6 +74,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Started and logged in as StartLoggedInWithRoomLine, War3's path on a
+    // sample War3 folder, then in the video room: the main window.
+    frmMain& StartInTheVideoRoom();
     // What the room server received of one type, body bytes as they came.
     QList<QByteArray> RoomBodies(int cmdType) const;
     // Waits for the War3 the client starts (its pid kept for the tear-down).

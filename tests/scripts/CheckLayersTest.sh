@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layer check flags exactly the includes marked "up" in its fixture and a
+# The layer check flags exactly the includes marked "up" in its fixture (quoted,
+# in angle brackets and relative to the including file) and a
 # folder without a place in the order, and fails; run over the product
 # sources it passes (a separate test).
 set -uo pipefail

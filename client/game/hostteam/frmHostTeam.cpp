@@ -242,6 +242,7 @@ void frmHostTeam::BuildPopups() {
         connect(item, &ClickLabel::hovered, this, [n] { HostTeam().lbItems_MouseMove(n); });
     }
     auto* list = new QLabel(this);
+    list->setObjectName(QStringLiteral("picSelect2"));
     list->setPixmap(Pixmap(QStringLiteral("reuse\\itemBackGround.gif")));
     list->setScaledContents(true);
     list->setGeometry(kListLeft, 0, 178, 8);

@@ -1,6 +1,7 @@
 #include "client/game/start/SwapJournal.h"
 
 #include "client/support/ErrorLog.h"
+#include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/WholeFile.h"
 
@@ -22,32 +23,60 @@ const QString kAddedKind = QStringLiteral("added");
 
 QString SwapJournal::UserFile() { return platform::UserDataFolder() + QStringLiteral("/war3swap.json"); }
 
-QList<SwapJournal::Entry> SwapJournal::Entries() const {
+SwapJournal::Loaded SwapJournal::Load() const {
+    Loaded loaded;
     QFile file(path_);
-    if (!file.exists()) return {};
+    if (!file.exists()) return loaded;
     if (!file.open(QIODevice::ReadOnly)) {
-        WriteLog(QStringLiteral("War3 swap record \"%1\" cannot be read: %2").arg(path_, file.errorString()));
-        return {};
+        loaded.damage = file.errorString();
+        return loaded;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    QList<Entry> entries;
-    for (const QJsonValue& value : document.array()) {
-        const QJsonObject object = value.toObject();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isArray()) {
+        loaded.damage = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a list");
+        return loaded;
+    }
+    const QJsonArray list = document.array();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonObject object = list.at(i).toObject();
         const QString kind = object.value(kKind).toString();
         Entry entry{kind == kBackupKind ? Entry::Kind::Backup : Entry::Kind::Added, object.value(kWorking).toString(),
                     object.value(kBackup).toString()};
         const bool whole = !entry.working.isEmpty() && (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
-        if (whole) entries.append(entry);
+        if (whole) {
+            loaded.entries.append(entry);
+        } else if (loaded.damage.isEmpty()) {
+            loaded.damage = QStringLiteral("entry %1 is not a whole change").arg(i + 1);
+        }
     }
-    if (!document.isArray()) {
-        // Only this program writes the record, always whole; without it no
-        // ".bak" counts as the client's, so nothing of the user's is touched.
-        WriteLog(QStringLiteral("War3 swap record \"%1\" is not a list; no backup counts as the client's").arg(path_));
-    }
-    return entries;
+    return loaded;
 }
 
-bool SwapJournal::Keep(const QList<Entry>& entries) const {
+QList<SwapJournal::Entry> SwapJournal::Entries() const {
+    const Loaded loaded = Load();
+    // Only this program writes the record, always whole; what of it cannot
+    // be read makes no ".bak" the client's, so nothing of the user's is touched.
+    if (!loaded.damage.isEmpty()) {
+        WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); no backup it may name counts as the client's")
+                     .arg(path_, loaded.damage));
+    }
+    return loaded.entries;
+}
+
+bool SwapJournal::Write(const QList<Entry>& entries, const QString& damage) const {
+    // A damaged record may still describe a swap in place: it goes aside
+    // whole for a person to read, never written over or removed.
+    if (!damage.isEmpty()) {
+        const platform::KeptAside kept = platform::KeepAside(path_);
+        if (!kept.ok()) {
+            WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2) and cannot be kept aside (%3); it is not written")
+                         .arg(path_, damage, kept.error));
+            return false;
+        }
+        WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); kept as \"%3\", a new record begins")
+                     .arg(path_, damage, kept.path));
+    }
     if (entries.isEmpty()) return !QFile::exists(path_) || QFile::remove(path_);
     QJsonArray list;
     for (const Entry& entry : entries) {
@@ -64,18 +93,20 @@ bool SwapJournal::Keep(const QList<Entry>& entries) const {
     return true;
 }
 
+bool SwapJournal::Keep(const QList<Entry>& entries) const { return Write(entries, Load().damage); }
+
 bool SwapJournal::Record(const QList<Entry>& entries) const {
-    QList<Entry> all = Entries();
+    Loaded loaded = Load();
     for (const Entry& entry : entries) {
-        if (!all.contains(entry)) all.append(entry);
+        if (!loaded.entries.contains(entry)) loaded.entries.append(entry);
     }
-    return Keep(all);
+    return Write(loaded.entries, loaded.damage);
 }
 
 bool SwapJournal::Forget(const QList<Entry>& entries) const {
-    QList<Entry> all = Entries();
-    for (const Entry& entry : entries) all.removeAll(entry);
-    return Keep(all);
+    Loaded loaded = Load();
+    for (const Entry& entry : entries) loaded.entries.removeAll(entry);
+    return Write(loaded.entries, loaded.damage);
 }
 
 bool SwapJournal::OwnsBackup(const QString& backup) const {

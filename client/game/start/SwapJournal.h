@@ -9,7 +9,8 @@ namespace korvath {
 // the restore undoes exactly that and nothing else: a ".bak" the client did
 // not make is the user's. Changes are recorded before they are made, so a run
 // killed at any point leaves a record that covers what it did; a recorded
-// change that was never made undoes to nothing.
+// change that was never made undoes to nothing. A record that cannot be read
+// whole is kept aside (platform::KeepAside) before the first write.
 class SwapJournal {
 public:
     struct Entry {
@@ -42,6 +43,15 @@ public:
     bool OwnsBackup(const QString& backup) const;
 
 private:
+    struct Loaded {
+        QList<Entry> entries;  // the whole entries the file holds
+        QString damage;        // why the file is not a whole record; empty when it is
+    };
+    Loaded Load() const;
+    // Writes `entries` as the record; a file found damaged (`damage`) is
+    // kept aside first, and stays untouched when it cannot be.
+    bool Write(const QList<Entry>& entries, const QString& damage) const;
+
     QString path_;
 };
 

@@ -5,18 +5,18 @@
 namespace korvath::frmIconChoose {
 namespace {
 
-std::function<void(int, int)>& Installed() {
-    static std::function<void(int, int)> display;
+std::function<void(const QRect&)>& Installed() {
+    static std::function<void(const QRect&)> display;
     return display;
 }
 
 }  // namespace
 
-void SetDisplay(std::function<void(int x, int y)> display) { Installed() = std::move(display); }
+void SetDisplay(std::function<void(const QRect& beside)> display) { Installed() = std::move(display); }
 
-void Display(int x, int y) {
+void Display(const QRect& beside) {
     if (Installed()) {
-        Installed()(x, y);
+        Installed()(beside);
         return;
     }
     LogError(QStringLiteral("Display  frmIconChoose"), 91, QStringLiteral("the tray menu window is not loaded"));

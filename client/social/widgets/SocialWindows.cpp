@@ -3,6 +3,7 @@
 #include "client/shellmain/FormLoading.h"
 #include "client/social/ChatFormFinder.h"
 #include "client/social/ChatRouting.h"
+#include "client/social/talkqueueapi/TalkQueueService.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/social/widgets/frmFriend.h"
 #include "client/social/widgets/frmSearch.h"
@@ -29,8 +30,13 @@ void InstallSocialWindows() {
         QWidget* main = MainWindow();
         return main ? new frmChat(nickName, main) : nullptr;
     });
-    // The tray icon blinks for a waiting chat; without one the main window flashes.
-    SetWaitingChatAlert([] { Icon_Alert(MainWindow(), 0); });
+    // The tray icon blinks for a waiting chat until its click opens it.
+    // Without one nothing on the screen would say that a line waits: the
+    // desktop is asked for attention on the main window and the chat opens
+    // at once, as the tray click would open it.
+    SetWaitingChatAlert([] {
+        if (Icon_Alert(MainWindow(), 0)) PopTalkList();
+    });
 }
 
 }  // namespace korvath

@@ -70,6 +70,12 @@ int32_t Icon_Del(QWidget* hWnd, uint32_t uID) {
     return result;
 }
 
+QRect Icon_Rect(QWidget* hWnd, uint32_t uID) {
+    const auto& icons = UiKit().TrayIcons;
+    const auto found = icons.find({hWnd, uID});
+    return found != icons.end() && found->second ? found->second->geometry() : QRect();
+}
+
 int32_t Icon_Alert(QWidget* hWnd, uint32_t uID) {
     if (!hWnd || HasIcon(hWnd, uID)) return 0;
     QApplication::alert(hWnd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +17,9 @@ namespace korvath {
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
 int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
 int32_t Icon_Del(QWidget* hWnd, uint32_t uID);
+// Where the icon shows on the screen, in pixels; empty where the window has
+// no icon or the desktop does not tell.
+QRect Icon_Rect(QWidget* hWnd, uint32_t uID);
 
 // Where the window has no such icon (no notification area), the signs the
 // icon would give instead. Icon_Alert flashes the window's taskbar entry

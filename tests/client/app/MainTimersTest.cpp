@@ -301,13 +301,10 @@ TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGame
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerEnterRoom));
 }
 
-// A replay library that tells which video War3 watches and counts the
-// withdrawn offers.
+// A replay library that counts the withdrawn offers.
 class OfferLibrary final : public VideoLibraryApi {
 public:
-    int32_t joined = 0;
     int withdrawn = 0;
-    int32_t KSW_GetCurLocalVideoId() override { return joined; }
     void KSW_ClearActiveVideo(int32_t gameType) override { withdrawn += gameType == 1 ? 1 : 100; }
     int32_t KSW_AddVideoServer(int32_t, const QByteArray&, int32_t) override { return 0; }
     int32_t KSW_StartVideo(int32_t) override { return 0; }
@@ -320,26 +317,22 @@ public:
     void KSW_AppendVideoDataFinished(int32_t, int32_t, int32_t, int32_t) override {}
 };
 
-// The enter-room tick withdraws the video offered to War3 once War3 has
-// left it, and when War3 ends before it joined.
-TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3OnceWar3IsDoneWithIt) {
+// The enter-room tick withdraws the video offered to War3 when the War3
+// started for it has ended, joined or not. While War3 runs the offer is the
+// replay library's to withdraw, once War3 is done with the video.
+TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3WhenWar3Ends) {
     OfferLibrary library;
     SetVideoLibrary(&library);
     processes_.Start(90, QByteArray("War3.exe\0", 9));
-    VideoList().offered = {1, 1, false};
-    EnterRoomTicks(3);
-    library.joined = 1;
-    EnterRoomTicks(3);
-    EXPECT_EQ(library.withdrawn, 0);
-    library.joined = 0;
-    EnterRoomTicks(1);
-    EXPECT_EQ(library.withdrawn, 1) << "War3 left the video, still running";
-
-    VideoList().offered = {2, 1, false};
+    VideoList().offered = {2, 1};
+    EnterRoomTicks(20);
+    EXPECT_EQ(library.withdrawn, 0) << "War3 still runs";
     processes_.End(90);
     EnterRoomTicks(10);
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
-    EXPECT_EQ(library.withdrawn, 2) << "War3 ended before it joined";
+    EXPECT_EQ(library.withdrawn, 1) << "War3 ended";
+    EnterRoomTicks(10);
+    EXPECT_EQ(library.withdrawn, 1) << "withdrawn once";
     SetVideoLibrary(nullptr);
     VideoList() = {};
 }

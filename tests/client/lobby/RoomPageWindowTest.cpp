@@ -16,6 +16,7 @@
 #include "client/game/hostteam/frmHostTeam.h"
 #include "client/game/team/Team.h"
 #include "client/lobby/PlayerLists.h"
+#include "client/lobby/RoomPlayerReplies.h"
 #include "client/lobby/frmCommon.h"
 #include "client/lobby/frmEmptyWeb.h"
 #include "client/lobby/frmHostList.h"
@@ -25,6 +26,7 @@
 #include "client/shell/frmMenu.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/FriendRoster.h"
+#include "client/social/widgets/frmChat.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/widgets/iButton.h"
@@ -35,6 +37,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTextEdit>
+#include <QWheelEvent>
 
 namespace korvath::test {
 namespace {
@@ -287,6 +291,70 @@ TEST_F(RoomPageWindowTest, ARightPressOnAPlayerPopsItsMenuAtThePointer) {
     ASSERT_TRUE(menus.Friend2Menu->isVisible());
     EXPECT_FALSE(menus.Friend2Menu->actions()[6]->isVisible());
     menus.Friend2Menu->hide();
+}
+
+// A private chat open over the home page when the room page opens (as a
+// friend's follow opens it) stays above the page, where the user sees it and
+// a click meets it; closed there, it stays closed on the way back home, and
+// a click on the home page's video room tile meets the tile.
+TEST_F(RoomPageWindowTest, APrivateChatStaysAboveTheRoomPageThatOpensUnderIt) {
+    frmChat chat(QStringLiteral("贵宾玩家二"), frm.get());
+    chat.Display();
+    const auto metAt = [this](QWidget& widget) { return frm->childAt(widget.mapTo(frm.get(), widget.rect().center())); };
+    ASSERT_TRUE(chat.isAncestorOf(metAt(*chat.RichTextBoxChat)));
+
+    ShowFilledPage();
+    ASSERT_TRUE(chat.isVisible());
+    EXPECT_TRUE(chat.isAncestorOf(metAt(*chat.RichTextBoxChat))) << "the page opened under the chat";
+    Save("room_page_under_a_private_chat");
+
+    chat.imgChatBut_Click(1);
+    EXPECT_FALSE(chat.isVisible());
+    Click(*frm->lblRoomTitle[0]);
+    ASSERT_EQ(ShellMain().CurPage.data(), frm.get());
+    EXPECT_FALSE(chat.isVisible());
+    EXPECT_EQ(metAt(*frm->imgRoom[1]), frm->imgRoom[1]);
+}
+
+// Players leave while the list is scrolled to its end: the last player
+// stays in the bottom row with no empty row under him, the thumb keeps to
+// the end of the track with the size of the rows that are left, and once
+// they all fit the list shows from its first row without a thumb.
+TEST_F(RoomPageWindowTest, PlayersLeavingAListScrolledToItsEndLeaveNoEmptyRows) {
+    ShowFilledPage();
+    ucListWidget& widget = *LoadedPanel<frmRoomPlayer>().uLPlayerList[0];
+    ucList& list = widget.List();
+    const int32_t pageRows = list.PageRows();
+    ASSERT_GT(list.ListCount(), pageRows + 1);
+    const QPoint middle(widget.width() / 2, widget.height() / 2);
+    for (int notch = 0; notch < list.ListCount(); ++notch) {
+        QWheelEvent wheel(middle, widget.mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&widget, &wheel);
+    }
+    ASSERT_EQ(list.TopRow(), list.ListCount() - pageRows) << "at the end";
+    const int32_t trackEnd = list.PartRects().thumb.top() + list.PartRects().thumb.height();
+
+    while (list.ListCount() > pageRows - 2) {
+        // The last listed player leaves, as the room server tells it.
+        const QString name = list.ListItem(list.ListCount() - 1)->Key;
+        const PlayerRecord* player = PlayerLists().RoomPlayerList.RoomPlayers(PlayerLists().RoomPlayerList.IndexOf(name));
+        ASSERT_NE(player, nullptr) << name.toStdString();
+        RecMsg_7({QStringLiteral("0"), QString::number(player->seat)});
+        const int32_t rows = list.ListCount();
+        SCOPED_TRACE(rows);
+        ASSERT_EQ(list.KeyItem(name), nullptr);
+        EXPECT_EQ(list.TopRow(), std::max(0, rows - pageRows));
+        EXPECT_EQ(list.ListItem(rows - 1)->DrawIndex, std::min(rows, pageRows) - 1) << "the last player in the last row";
+        EXPECT_EQ(list.PartRects().thumbVisible, rows > pageRows);
+        if (rows > pageRows) {
+            EXPECT_EQ(list.PartRects().thumb.top() + list.PartRects().thumb.height(), trackEnd);
+            EXPECT_EQ(list.PartRects().thumb.height(), std::max(3 * list.RowHeight(),
+                                                                trackEnd - list.TrackTop() - (rows - pageRows) * list.RowHeight()));
+        }
+        if (rows == pageRows + 1) Save("room_page_players_one_hidden_after_leaves");
+    }
+    Save("room_page_players_all_shown_after_leaves");
 }
 
 // The room page with the sample room: every host state that is listed,

@@ -11,7 +11,10 @@
 #include "client/ui/WindowMessages.h"
 #include "client/ui/WindowRegistry.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -37,9 +40,10 @@ protected:
         return qobject_cast<frmIconChoose*>(
             ProgramWindows().Forms.value(QLatin1String(frmIconChoose::kFormName)).data());
     }
-    // The menu opened at (500, 400), as a right click on the tray icon does.
+    // The menu opened at the cursor (500, 400), as a right click on a tray
+    // icon whose place the desktop does not tell does.
     frmIconChoose& Open() {
-        ::korvath::frmIconChoose::Display(500, 400);
+        ::korvath::frmIconChoose::Display(QRect(QPoint(500, 400), QSize(0, 0)));
         return *Menu();
     }
     void PressAt(frmIconChoose& menu, QPoint global) {
@@ -69,35 +73,42 @@ TEST_F(TrayMenu, OpensAtTheCursorOnTopHoldingTheMouse) {
 
 // The menu is 112 x 185; the screen's free area is 1920 x 1050 at (0, 30),
 // as with a 30-pixel notification area across the top.
-TEST(TrayMenuPlace, StaysOnTheCursorsScreenAtEveryEdge) {
+TEST(TrayMenuPlace, StaysOnTheScreenBesideTheIconOrTheCursorAtEveryEdge) {
     const QRect screen(0, 30, 1920, 1050);
+    const auto at = [](int x, int y) { return QRect(QPoint(x, y), QSize(0, 0)); };
     const struct {
         const char* where;
-        QPoint cursor;
+        QRect beside;
         QPoint place;
     } cases[] = {
-        {"mid screen: corner at the cursor", {900, 500}, {788, 315}},
-        {"bottom edge: corner at the cursor", {1500, 1079}, {1388, 894}},
-        {"right edge: corner at the cursor", {1919, 600}, {1807, 415}},
-        {"top edge: opens below", {1500, 40}, {1388, 40}},
-        {"left edge: opens to the right", {20, 600}, {20, 415}},
-        {"top left corner: below and to the right", {5, 35}, {5, 35}},
-        {"on the top panel: just below it", {1880, 12}, {1768, 30}},
-        {"on a right panel: just left of it", {1930, 12}, {1808, 30}},
+        {"mid screen: corner at the cursor", at(900, 500), {788, 315}},
+        {"bottom edge: corner at the cursor", at(1500, 1079), {1388, 894}},
+        {"right edge: corner at the cursor", at(1919, 600), {1807, 415}},
+        {"top edge: opens below", at(1500, 40), {1388, 40}},
+        {"left edge: opens to the right", at(20, 600), {20, 415}},
+        {"top left corner: below and to the right", at(5, 35), {5, 35}},
+        {"on the top panel: just below it", at(1880, 12), {1768, 30}},
+        {"on a right panel: just left of it", at(1930, 12), {1808, 30}},
+        {"icon on a bottom panel: above it, right edges lined up", QRect(1800, 1056, 24, 24), {1712, 871}},
+        {"icon at the top of the free area: below it", QRect(1800, 30, 24, 24), {1712, 54}},
+        {"icon on a left panel: above it, left edges lined up", QRect(0, 600, 24, 24), {0, 415}},
     };
-    for (const auto& c : cases) EXPECT_EQ(traymenu::MenuPlace(c.cursor, screen), c.place) << c.where;
-    EXPECT_EQ(traymenu::MenuPlace({50, 60}, QRect(0, 0, 100, 100)), QPoint(0, 0)) << "a screen smaller than the menu";
-    EXPECT_EQ(traymenu::MenuPlace({50, 60}, QRect()), QPoint(-62, -125)) << "no screen known";
+    for (const auto& c : cases) EXPECT_EQ(traymenu::MenuPlace(c.beside, screen), c.place) << c.where;
+    // A tray at the top of a screen whose free area leaves it in: below the
+    // icon, not over it.
+    EXPECT_EQ(traymenu::MenuPlace(QRect(1256, 0, 24, 24), QRect(0, 0, 1280, 800)), QPoint(1168, 24));
+    EXPECT_EQ(traymenu::MenuPlace(at(50, 60), QRect(0, 0, 100, 100)), QPoint(0, 0)) << "a screen smaller than the menu";
+    EXPECT_EQ(traymenu::MenuPlace(at(50, 60), QRect()), QPoint(-62, -125)) << "no screen known";
 }
 
 TEST_F(TrayMenu, OpensBelowACursorAtTheTopOfTheScreen) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
-    ::korvath::frmIconChoose::Display(free.right() - 10, free.top() + 5);
+    ::korvath::frmIconChoose::Display(QRect(QPoint(free.right() - 10, free.top() + 5), QSize(0, 0)));
     EXPECT_EQ(Menu()->geometry(), QRect(free.right() - 122, free.top() + 5, 112, 185));
     EXPECT_TRUE(free.contains(Menu()->geometry()));
 }
 
-TEST_F(TrayMenu, OnlyAPressOutsideClosesIt) {
+TEST_F(TrayMenu, APressOutsideClosesItMovingOutDoesNot) {
     frmIconChoose& menu = Open();
     MoveTo(menu, QPoint(420, 230));  // inside, off the items
     EXPECT_FALSE(menu.HoldsCapture()) << "inside, the items get their own events";
@@ -117,6 +128,19 @@ TEST_F(TrayMenu, OnlyAPressOutsideClosesIt) {
     EXPECT_FALSE(menu.isVisible());
     EXPECT_FALSE(menu.HoldsCapture());
     EXPECT_TRUE(opened.isEmpty() && boxes.isEmpty()) << "a press outside does nothing else";
+}
+
+TEST_F(TrayMenu, EscapeClosesItOtherKeysDoNot) {
+    frmIconChoose& menu = Open();
+    EXPECT_EQ(QWidget::keyboardGrabber(), &menu) << "the open menu takes the keys";
+    for (const int key : {Qt::Key_Return, Qt::Key_A, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&menu, &press);
+        EXPECT_EQ(menu.isVisible(), key != Qt::Key_Escape) << key;
+    }
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_FALSE(menu.HoldsCapture());
+    EXPECT_TRUE(opened.isEmpty() && boxes.isEmpty()) << "Escape does nothing else";
 }
 
 TEST_F(TrayMenu, OneItemAtMostShowsItsHoverLook) {
@@ -210,9 +234,19 @@ TEST_F(TrayMenu, ATrayLeftClickTogglesTheMainWindowOrShowsOneUnreadChatPerClick)
 }
 
 TEST_F(TrayMenu, ATrayRightClickOpensTheTrayMenuAtTheCursor) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint cursor = free.center() + QPoint(37, 21);
+    QCursor::setPos(cursor);
+    ASSERT_EQ(QCursor::pos(), cursor);
     ::korvath::TrayIconMouse(main.get(), WM_RBUTTONDOWN);
     ASSERT_NE(Menu(), nullptr);
     EXPECT_TRUE(Menu()->isVisible());
+    // At the cursor: the menu holds it or meets it with an edge or a corner,
+    // and stays on the screen.
+    const QRect menu = Menu()->geometry();
+    EXPECT_TRUE(menu.adjusted(-1, -1, 1, 1).contains(cursor) && free.contains(menu))
+        << "menu at (" << menu.x() << "," << menu.y() << ") " << menu.width() << "x" << menu.height() << ", cursor at ("
+        << cursor.x() << "," << cursor.y() << ")";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/FakeClock.h"
 #include "platform/web/ScriptedWebBrowser.h"
@@ -49,6 +50,20 @@ TEST(PageLoadState, AFailureIsFinalUntilTheNextLoad) {
         EXPECT_EQ(state.ShowsPage(), state.Tag() == QLatin1String("2"));
     }
 }
+
+// Counts the activations a widget hears, before any other filter of it.
+struct ActivationsHeard final : QObject {
+    explicit ActivationsHeard(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~ActivationsHeard() override { widget_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::WindowActivate;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QWidget& widget_;
+};
 
 class WebWindows : public ShellFixture {
 protected:
@@ -111,8 +126,10 @@ TEST_F(WebWindows, TheMainWindowsActivationBringsNoWindowInsideItForward) {
     elsewhere.show();
     elsewhere.activateWindow();
     ASSERT_TRUE(testkit::WaitUntil([&] { return elsewhere.isActiveWindow(); }));
+    ActivationsHeard heard(*popup);
     main->activateWindow();
     ASSERT_TRUE(testkit::WaitUntil([&] { return main->isActiveWindow(); }));
+    EXPECT_TRUE(heard.count > 0 && IsSubFormClassed(popup)) << "the popup, a table window, hears the activation";
     EXPECT_TRUE(fronted.isEmpty()) << fronted.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(main->childAt(exit->geometry().center()), exit);
     Foreground() = {};

@@ -7,7 +7,9 @@
 #include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/paths/SaveInOtherProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -156,22 +158,52 @@ TEST_F(UserConfigFile, AnIndependentGbkDecoderReadsTheFile) {
     EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).trimmed(), QString::fromUtf8("张三"));
 }
 
-TEST_F(UserConfigFile, OtherVersionsAreReplacedAndNumericEqualsKept) {
+// A file that cannot be used is never deleted: it is found aside, byte for
+// byte, beside the new one, and the log says why.
+TEST_F(UserConfigFile, OtherVersionsAreReplacedAndKeptAsideAndNumericEqualsKept) {
     struct Case {
         QByteArray file;
         bool kept;
+        const char* why;
     } cases[] = {
-        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"3\"/><Ser s=\"2\"/></root>", false},
-        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ser s=\"2\"/></root>", false},
-        {"not xml", false},
-        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2.0\"/><Ser s=\"2\"/></root>", true},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"3\"/><Ser s=\"2\"/></root>", false,
+         "its version is \"3\", not 2"},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ser s=\"2\"/></root>", false, "it has no version"},
+        {"not xml", false, "it cannot be read as XML"},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><User n=\"1\" list=\"1\"><u1 name=\"a", false,
+         "it cannot be read as XML"},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2.0\"/><Ser s=\"2\"/></root>", true, nullptr},
     };
     for (const Case& c : cases) {
         WriteFile(c.file);
+        log_.clear();
         NewRun();
         EXPECT_EQ(UserConfig().ServerLineIdx, c.kept ? 2 : 0) << c.file.constData();
         EXPECT_EQ(Load().child("Game").attribute("n").empty(), c.kept) << c.file.constData();
+        const QStringList aside = QDir(dir_.path()).entryList({QStringLiteral("userconfig.xml.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), c.kept ? 0 : 1) << c.file.constData();
+        if (c.kept) continue;
+        const QString path = dir_.filePath(aside.front());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), c.file.toStdString());
+        ASSERT_EQ(log_.size(), 1) << log_.join('\n').toStdString();
+        EXPECT_TRUE(log_.front().contains(QString::fromUtf8(c.why))) << log_.front().toStdString();
+        EXPECT_TRUE(log_.front().contains(path)) << log_.front().toStdString();
+        QFile::remove(path);
     }
+}
+
+// Two clients on one program folder (the single-instance check allows it
+// with different user data folders): one saves while the other starts.
+TEST_F(UserConfigFile, ASaveInProgressInAnotherProcessSurvivesAStart) {
+    const QByteArray theirs = "<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"2\"/><Ser s=\"1\"/></root>";
+    platform::test::SaveInOtherProcess save(Path(), theirs);
+    NewRun();
+    EXPECT_TRUE(save.Finish()) << "the other client's save lost its copy";
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), theirs.toStdString());
 }
 
 TEST_F(UserConfigFile, SixNewAccountsOverSixRunsKeepFiveAndReuseTheLastListed) {

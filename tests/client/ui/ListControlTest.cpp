@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -130,9 +131,50 @@ TEST_F(ListFixture, SetSelectItemNeitherScrollsNorRaisesAndClearForgetsEverythin
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(list.SelectItem(), nullptr);
     EXPECT_EQ(list.TopRow(), 0);
-    // The thumb stays visible at the top of the track until rows come again.
-    EXPECT_TRUE(list.PartRects().thumbVisible);
+    // Nothing is hidden any more: no thumb.
+    EXPECT_FALSE(list.PartRects().thumbVisible);
     EXPECT_EQ(list.PartRects().thumb.top(), list.TrackTop());
+}
+
+// Rows leave a list of 13 slots: the view never reaches past the last row,
+// and the thumb is as long and as far down as the rows left make it (the
+// free track is 256 pixels, from 15 to 271).
+TEST(ListControl, TheViewAndTheThumbFollowTheRowsThatAreLeft) {
+    const struct {
+        const char* what;
+        int16_t scroll;  // rows scrolled down in 20 before the rows leave
+        int leave;       // rows deleted from the end, one at a time
+        int32_t top;
+        bool thumb;
+        int thumbTop, thumbHeight;
+    } cases[] = {
+        {"at the end, one row leaves", 7, 1, 6, true, 15 + 256 - 124, 124},
+        {"at the end, all but the page leave", 7, 7, 0, false, 15, 0},
+        {"at the end, fewer than the page are left", 7, 10, 0, false, 15, 0},
+        {"short of the end, the view stays", 2, 1, 2, true, 15 + 44, 124},
+        {"short of the end, the view comes back to the last row", 5, 3, 4, true, 15 + 256 - 168, 168},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeListSurface surface;
+        ucList list(&surface);
+        list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list.AddHeadItem(130);
+        for (int i = 0; i < 20; ++i) list.Add();
+        list.ViewUp(c.scroll);
+        for (int i = 0; i < c.leave; ++i) list.Delete(static_cast<int16_t>(list.ListCount() - 1));
+        const int rows = list.ListCount();
+        EXPECT_EQ(list.TopRow(), c.top);
+        // A view at the end shows the last row in its bottom slot.
+        if (c.top == std::max(0, rows - 13)) {
+            EXPECT_EQ(list.ListItem(rows - 1)->DrawIndex, std::min(rows, 13) - 1);
+        }
+        EXPECT_EQ(list.PartRects().thumbVisible, c.thumb);
+        EXPECT_EQ(list.PartRects().thumb.top(), c.thumbTop);
+        if (c.thumb) {
+            EXPECT_EQ(list.PartRects().thumb.height(), c.thumbHeight);
+        }
+    }
 }
 
 TEST_F(ListFixture, ViewUpAndViewDownStopAtTheEnds) {

@@ -165,58 +165,27 @@ TEST_F(StartGameVideoTest, ARoomOnAnotherServerMovesTheLink) {
     EXPECT_TRUE(korvath::Video().videoLinkConnected);
 }
 
-// The offer to War3 goes once War3 is done with the video: when the War3
-// seen in it has left it (replay over, game left or War3 closed), or when the
-// game started for it has ended, joined or not. A newer offer outlives the
-// video War3 is still leaving.
-TEST_F(StartGameVideoTest, TheOfferGoesOnceWar3IsDoneWithTheVideo) {
-    enum Event { kOffer, kWar3In, kGameEnded };
-    struct Step {
-        Event event;
-        int32_t value;  // the list entry offered, the vid War3 is in (0 none), the game that ended
-        bool withdrawn;
-    };
+// The client withdraws the offer when the game started for it has ended,
+// joined or not; only that game's end counts, and only once. War3 leaving
+// the video is the replay library's to judge.
+TEST_F(StartGameVideoTest, TheOfferGoesWhenTheGameStartedForItEnds) {
+    korvath::VideoInfos().VideoInfoList.append(Listed(1001, 0, QStringLiteral("决赛")));
     const struct {
-        const char* name;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"the replay ends",
-         {{kOffer, 1, false}, {kWar3In, 0, false}, {kWar3In, 1, false}, {kWar3In, 1, false}, {kWar3In, 0, true},
-          {kWar3In, 0, false}, {kGameEnded, 1, false}}},
-        {"War3 ends before it joined",
-         {{kOffer, 1, false}, {kWar3In, 0, false}, {kGameEnded, 2, false}, {kGameEnded, 1, true}, {kWar3In, 0, false}}},
-        {"a newer offer",
-         {{kOffer, 1, false}, {kWar3In, 1, false}, {kOffer, 2, false}, {kWar3In, 1, false}, {kWar3In, 0, false},
-          {kWar3In, 2, false}, {kWar3In, 0, true}}},
-        {"nothing offered", {{kWar3In, 1, false}, {kWar3In, 0, false}, {kGameEnded, 1, false}}},
-    };
-    korvath::VideoInfos().VideoInfoList.append(Listed(1001, 1, QStringLiteral("决赛")));
-    korvath::VideoInfos().VideoInfoList.append(Listed(1002, 1, QStringLiteral("半决赛")));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        VideoList().offered = {};
-        library_.joined = 0;
-        int i = 0;
-        for (const Step& step : c.steps) {
-            SCOPED_TRACE(i++);
-            clock_.Advance(2000);  // past the guard against repeated starts
-            library_.calls.clear();
-            switch (step.event) {
-            case kOffer:
-                StartGameVideo(1, static_cast<int16_t>(step.value));
-                ASSERT_TRUE(library_.calls.contains(QStringLiteral("KSW_AddActiveVideo(1, %1)").arg(step.value)));
-                library_.calls.clear();
-                break;
-            case kWar3In:
-                library_.joined = step.value;
-                korvath::WatchOfferedVideo();
-                break;
-            case kGameEnded:
-                korvath::OfferedGameEnded(step.value);
-                break;
-            }
-            EXPECT_EQ(library_.calls, step.withdrawn ? QStringList{"KSW_ClearActiveVideo(1)"} : QStringList{});
+        int16_t offer;  // the list entry offered first; 0 none
+        int32_t gameEnded;
+        bool withdrawn;
+    } steps[] = {{0, 1, false}, {1, 2, false}, {0, 1, true}, {0, 1, false}};
+    int i = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(i++);
+        if (step.offer != 0) {
+            clock_.Advance(2000);
+            StartGameVideo(1, step.offer);
+            ASSERT_EQ(VideoList().offered.idx, step.offer);
         }
+        library_.calls.clear();
+        korvath::OfferedGameEnded(step.gameEnded);
+        EXPECT_EQ(library_.calls, step.withdrawn ? QStringList{"KSW_ClearActiveVideo(1)"} : QStringList{});
     }
 }
 

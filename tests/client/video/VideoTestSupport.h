@@ -25,14 +25,12 @@
 namespace videotest {
 
 // The replay library as the video code sees it: every call written down in
-// one line, next-pack indexes and the video War3 watches as the test sets
-// them (asking which video War3 watches is not written down).
+// one line, next-pack indexes as the test sets them.
 class FakeVideoLibrary final : public korvath::VideoLibraryApi {
 public:
     QStringList calls;
     std::map<std::pair<int32_t, int32_t>, int32_t> nextIndex;  // (vid, vdt) -> packs held
     QList<QByteArray> appended;
-    int32_t joined = 0;
 
     int32_t KSW_AddVideoServer(int32_t gameType, const QByteArray& address, int32_t reserved) override {
         calls << QStringLiteral("KSW_AddVideoServer(%1, \"%2\", %3)").arg(gameType).arg(QString::fromLatin1(address)).arg(reserved);
@@ -58,7 +56,6 @@ public:
     void KSW_AddActiveVideo(int32_t gameType, int32_t vid) override {
         calls << QStringLiteral("KSW_AddActiveVideo(%1, %2)").arg(gameType).arg(vid);
     }
-    int32_t KSW_GetCurLocalVideoId() override { return joined; }
     int32_t KSW_GetVideoNextDataIndex(int32_t gameType, int32_t vid, int32_t vdt, int32_t exDataId) override {
         calls << QStringLiteral("KSW_GetVideoNextDataIndex(%1, %2, %3, %4)").arg(gameType).arg(vid).arg(vdt).arg(exDataId);
         const auto found = nextIndex.find({vid, vdt});

@@ -289,31 +289,82 @@ TEST_F(UpdaterPatch, ANewUpdaterThatStillCannotMoveLeavesTheOldOneToRun) {
     EXPECT_FALSE(log_.filter(QStringLiteral("cannot put the new updater")).isEmpty());
 }
 
-TEST_F(UpdaterPatch, AStartRemovesTheTemporariesAKilledUpdaterLeftAndNothingElse) {
-    const QStringList stale{
-        QStringLiteral("data/x.bin.launch-tmp"), QStringLiteral("deep/er/y.launch-tmp"), QStringLiteral("z.launch-tmp"),
-        QStringLiteral("game.xml.tmp"), QStringLiteral("sub/k.xml.tmp"), QStringLiteral("launch.new.tmp"),
-        QStringLiteral("tmpb.ini"), QStringLiteral("ver.ini.korvath-save-AbCdEf"),
-        QStringLiteral("gamelist.xml.korvath-save-QwErTy"), QStringLiteral("g12/12.xml.part"),
-        QStringLiteral("g3/3.xml.part"), QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"),
-        QStringLiteral("game.xml.xxx"), QStringLiteral("sub/k.xml.xxx"), QStringLiteral("launch.xxx"),
+// The INI block of a package with a plain file, two FMZ files and the
+// updater itself: what a release writes to "tmpb.ini" before any file.
+QByteArray ReleaseBlock() {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("data\\x.bin"), FileBytes(10, 1)}
+                  << testkit::PackageFile{QStringLiteral("game.xml"), FileBytes(200, 2), true}
+                  << testkit::PackageFile{QStringLiteral("sub\\k.xml"), FileBytes(200, 3), true}
+                  << testkit::PackageFile{QStringLiteral("launch"), FileBytes(200, 4), true};
+    const testkit::BuiltPackage built = testkit::BuildPatchPackage(package);
+    EXPECT_TRUE(built.ok()) << built.error.toStdString();
+    return built.bytes.mid(300 * 1024, 100 * 1024);
+}
+
+// What a release of ReleaseBlock() killed mid-way may leave: each file under
+// its replace temporary, each FMZ file and the temporary of its expansion.
+const QStringList kReleaseLeftovers{
+    QStringLiteral("data/x.bin.launch-tmp"), QStringLiteral("game.xml.xxx"), QStringLiteral("game.xml.xxx.launch-tmp"),
+    QStringLiteral("game.xml.tmp"), QStringLiteral("sub/k.xml.xxx"), QStringLiteral("sub/k.xml.xxx.launch-tmp"),
+    QStringLiteral("sub/k.xml.tmp"), QStringLiteral("launch.xxx"), QStringLiteral("launch.xxx.launch-tmp"),
+    QStringLiteral("launch.new.tmp"),
+};
+
+// Names a user may give beside the updater's files, some of them like the
+// updater's temporaries but not of a file the release lists.
+const QStringList kUsersLookAlikes{
+    QStringLiteral("mynotes.xxx"), QStringLiteral("mydocs/report.xxx"), QStringLiteral("photos/holiday.xxx"),
+    QStringLiteral("photos/holiday.tmp"), QStringLiteral("mine.tmp"), QStringLiteral("photos/x.launch-tmp"),
+    QStringLiteral("z.launch-tmp"), QStringLiteral("data/x.bin.tmp"), QStringLiteral("data/y.bin.launch-tmp"),
+    QStringLiteral("sub/k.xml.launch-tmp"), QStringLiteral("launch.launch-tmp"), QStringLiteral("notes.tmp"),
+    QStringLiteral("settings.config"), QStringLiteral("ver.ini.bak"), QStringLiteral("ver.ini.AbCdEf"),
+    QStringLiteral("ver.ini.backup"), QStringLiteral("gamelist.xml.QwErTy"), QStringLiteral("ver.ini.korvath-save-AbCdEfG"),
+    QStringLiteral("g3/3.xml.part.ZxCvBn"), QStringLiteral("ver.ini.AbCdEfG"), QStringLiteral("gamelist.xml.tmp"),
+    QStringLiteral("g3/4.xml.part"), QStringLiteral("g3/3.xml"), QStringLiteral("gx/1.xml.part"),
+    QStringLiteral("sub/tmpb.ini"), QStringLiteral("sub/ver.ini.korvath-save-AbCdEf"), QStringLiteral(".launch-tmp"),
+    QStringLiteral("patch/p_1_0_2_7.exe"), QStringLiteral("x.launch-tmp.old"), QStringLiteral(".xxx"),
+};
+
+TEST_F(UpdaterPatch, AStartRemovesTheTemporariesOfAReleaseCutShortAndNothingElse) {
+    const QStringList stale = kReleaseLeftovers + QStringList{
+        QStringLiteral("tmpb.ini"), QStringLiteral("tmpb.ini.korvath-save-Zx12Cv"), QStringLiteral("ver.ini.korvath-save-AbCdEf"),
+        QStringLiteral("gamelist.xml.korvath-save-QwErTy"), QStringLiteral("g12/12.xml.part"), QStringLiteral("g3/3.xml.part"),
+        QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"),
     };
-    // Among them names a user may give beside the updater's files.
-    const QStringList kept{
-        QStringLiteral("notes.tmp"), QStringLiteral("settings.config"), QStringLiteral("ver.ini.bak"),
-        QStringLiteral("ver.ini.AbCdEf"), QStringLiteral("ver.ini.backup"), QStringLiteral("gamelist.xml.QwErTy"),
-        QStringLiteral("ver.ini.korvath-save-AbCdEfG"), QStringLiteral("g3/3.xml.part.ZxCvBn"),
-        QStringLiteral("ver.ini.AbCdEfG"), QStringLiteral("gamelist.xml.tmp"), QStringLiteral("g3/4.xml.part"),
-        QStringLiteral("g3/3.xml"), QStringLiteral("gx/1.xml.part"), QStringLiteral("sub/tmpb.ini"),
-        QStringLiteral("sub/ver.ini.korvath-save-AbCdEf"), QStringLiteral(".launch-tmp"), QStringLiteral("patch/p_1_0_2_7.exe"),
-        QStringLiteral("x.launch-tmp.old"), QStringLiteral(".xxx"),
-    };
-    for (const QString& name : stale + kept) Write(name, "x");
+    for (const QString& name : stale + kUsersLookAlikes) Write(name, "x");
+    Write(QStringLiteral("tmpb.ini"), ReleaseBlock());
     ASSERT_TRUE(updater_.Load());
     for (const QString& name : stale) EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
-    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+    for (const QString& name : kUsersLookAlikes) EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
     EXPECT_EQ(log_.filter(QStringLiteral("left by an updater that was stopped")).size(), stale.size());
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.6\r\n"));
+}
+
+// With no release under way, every name stays, even those a release would
+// have made: a "tmpb.ini" that is not a whole INI block was not written by one.
+TEST_F(UpdaterPatch, WithNoReleaseUnderWayAStartRemovesNoneOfTheReleasesNames) {
+    const struct Case {
+        const char* what;
+        QByteArray tempIni;  // empty: none
+    } cases[] = {
+        {"no tmpb.ini", {}},
+        {"a tmpb.ini of the user's", ReleaseBlock().left(1000)},
+    };
+    for (const Case& c : cases) {
+        QStringList kept = kReleaseLeftovers + kUsersLookAlikes;
+        for (const QString& name : kept) Write(name, "x");
+        if (!c.tempIni.isEmpty()) {
+            Write(QStringLiteral("tmpb.ini"), c.tempIni);
+            kept << QStringLiteral("tmpb.ini");
+        }
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        ASSERT_TRUE(updater.Load()) << c.what;
+        for (const QString& name : kept) EXPECT_TRUE(QFile::exists(Path(name))) << c.what << ": " << name.toStdString();
+        EXPECT_TRUE(log_.filter(QStringLiteral("left by an updater that was stopped")).isEmpty()) << c.what;
+    }
 }
 
 TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {

@@ -2,6 +2,7 @@
 
 #include "platform/paths/StaleSaveCopies.h"
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/paths/PlantedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,8 @@
 namespace platform {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void Plant(const QString& path, const QByteArray& bytes = "user's") {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using test::Plant;
+using test::ReadAll;
 
 std::string Files(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString();

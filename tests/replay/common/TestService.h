@@ -38,6 +38,7 @@ public:
     int32_t StartServer() override { return 4; }
     void Stop() override {}
     void CancelActiveVideos() override {}
+    void CancelVideo(int32_t) override {}
 
     TestGameIns& Add(bool local)
     {

@@ -535,5 +535,59 @@ TEST_F(War3GameInsTest, TheCommentarysCoordinatesReachTheControlPeerWhenDue)
     EXPECT_TRUE(Logged("应用有效坐标数据包，发送坐标:(3.000000,4.000000) index=0 size=13 nowTime=1150 packTime=1300"));
 }
 
+// The War3 on this machine is done with a video once it has left it and the
+// video's data is complete: the pass that frees its instance, or the end of
+// the data after it left, takes the video off the active list. A video whose
+// data still streams stays on offer for War3 to join again, and a video
+// offered anew waits until War3 leaves it again.
+TEST_F(War3GameInsTest, AVideoTheLocalWar3IsDoneWithIsWithdrawn)
+{
+    enum Event { kOffer, kJoin, kLeave, kComplete };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        int withdrawnAfter;  // the event after which it is withdrawn; -1 never
+    } cases[] = {
+        {"left while it streams, then complete", {kOffer, kJoin, kLeave, kComplete}, 3},
+        {"joined again, complete while in it, left", {kOffer, kJoin, kLeave, kJoin, kComplete, kLeave}, 5},
+        {"a complete video left", {kComplete, kOffer, kJoin, kLeave}, 3},
+        {"offered again after it was left", {kOffer, kJoin, kLeave, kOffer, kComplete}, -1},
+        {"never joined", {kOffer, kComplete}, -1},
+    };
+    std::vector<std::unique_ptr<Wire>> wires;
+    int32_t vid = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++vid;
+        Load(testkit::SampleReplay({}), false, vid);
+        const std::string withdrawal = "服务1撤下本地游戏已离开的视频vid=" + std::to_string(vid);
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            SCOPED_TRACE(i);
+            switch (c.events[i]) {
+            case kOffer:
+                KSW_ClearActiveVideo(1);
+                KSW_AddActiveVideo(1, vid);
+                break;
+            case kJoin:
+                wires.push_back(std::make_unique<Wire>());
+                server->AdmitGame(&wires.back()->record);
+                wires.back()->Send(war3::JoinRequest(static_cast<uint32_t>(vid), "Watcher"));
+                PassAt(ClockNow() + 10);
+                ASSERT_EQ(KSW_GetCurLocalVideoId(), vid);
+                break;
+            case kLeave:
+                wires.back()->Send(war3::LeaveRequest());
+                PassAt(ClockNow() + 10);
+                ASSERT_EQ(server->InstanceCount(), 0u);
+                break;
+            case kComplete:
+                KSW_AppendVideoDataFinished(1, vid, 1, 0);
+                break;
+            }
+            EXPECT_EQ(CountLogged(withdrawal), static_cast<int>(i) >= c.withdrawnAfter && c.withdrawnAfter >= 0 ? 1u : 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillbay::test

@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -259,6 +260,66 @@ TEST_F(War3ServerTest, ReplaysACompleteVideoToTheStandInWar3)
     std::lock_guard guard(LibraryLock());
     EXPECT_EQ(Library().app->LocalInstance(), nullptr);
     EXPECT_EQ(Library().app->OutgoingCommentary()->State(), PackContainer::kComplete);
+}
+
+// War3 without the map answers the map check at once and is sent game over:
+// its instance ends a few passes after the join, and the pass that frees it
+// withdraws a complete video. A live video it left stays on offer.
+TEST_F(War3ServerTest, AVideoWar3LeavesRightAfterItsJoinIsWithdrawnInThatPass)
+{
+    testkit::StandInWar3 mapless{{.lanPort = 0, .hasMap = false}};
+    ASSERT_TRUE(mapless.Start());
+    Config().settings.war3LanPort = mapless.LanPort();
+    Initialize();
+    ASSERT_EQ(KSW_StartVideo(1), 0);
+    Load(4, "live", testkit::SampleReplay({}), false);
+    Load(9, "final", testkit::SampleReplay({}), true);
+    // Searches once more; the vids of the games listed in answer, up to the
+    // first answer naming `last` (the answers of one search come in order).
+    const auto listedUpTo = [&](uint32_t last) {
+        const size_t before = mapless.Datagrams().size();
+        mapless.Search(lanPort);
+        std::vector<uint32_t> vids;
+        mapless.WaitFor([&] {
+            vids.clear();
+            const auto datagrams = mapless.Datagrams();
+            for (size_t i = before; i < datagrams.size(); ++i) {
+                if (datagrams[i].Type() != war3::kGameInfo) continue;
+                vids.push_back(war3::U32At(datagrams[i].bytes, 12));
+                if (vids.back() == last) return true;
+            }
+            return false;
+        });
+        return vids;
+    };
+    const auto joinAndFail = [&](uint32_t vid) {
+        ASSERT_EQ(listedUpTo(vid), std::vector<uint32_t>{vid});
+        std::optional<testkit::RecordedPacket> info;
+        for (const auto& datagram : mapless.Datagrams())
+            if (datagram.Type() == war3::kGameInfo && war3::U32At(datagram.bytes, 12) == vid) info = datagram;
+        ASSERT_TRUE(mapless.JoinListed(*info));
+        ASSERT_TRUE(mapless.WaitFor([&] { return !mapless.Connected(); })) << "game over, and the host closes";
+        ASSERT_TRUE(WaitFor([&] { return server->InstanceCount() == 0; }));
+    };
+
+    KSW_AddActiveVideo(1, 4);
+    joinAndFail(4);
+    EXPECT_EQ(listedUpTo(4), std::vector<uint32_t>{4}) << "the live video is still offered";
+
+    KSW_ClearActiveVideo(1);
+    KSW_AddActiveVideo(1, 9);
+    joinAndFail(9);
+    const auto cancels = [&] {
+        std::vector<Bytes> found;
+        for (const auto& datagram : mapless.Datagrams())
+            if (datagram.Type() == war3::kCancel) found.push_back(datagram.bytes);
+        return found;
+    };
+    ASSERT_TRUE(mapless.WaitFor([&] { return cancels().size() == 2; }));
+    EXPECT_EQ(cancels(), (std::vector<Bytes>{{0xF7, 0x33, 0x08, 0x00, 4, 0, 0, 0}, {0xF7, 0x33, 0x08, 0x00, 9, 0, 0, 0}}));
+    EXPECT_TRUE(Logged("服务1撤下本地游戏已离开的视频vid=9"));
+    KSW_AddActiveVideo(1, 4);
+    EXPECT_EQ(listedUpTo(4), std::vector<uint32_t>{4}) << "the final is no longer offered";
 }
 
 // Ending the service sends the cancels, lets the thread end, and only then

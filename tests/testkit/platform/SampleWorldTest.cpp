@@ -60,10 +60,9 @@ protected:
         return peer;
     }
 
-    // `account` enters room `roomId` on the server at `server` and asks for
-    // its players (50).
-    RoomUser& Enter(const QString& account, uint32_t userId, int roomId,
-                    const QString& server = QStringLiteral("127.0.0.1")) {
+    // `account` enters room `roomId` on the server at `server`.
+    RoomUser& Join(const QString& account, uint32_t userId, int roomId,
+                   const QString& server = QStringLiteral("127.0.0.1")) {
         users_.push_back(std::make_unique<RoomUser>());
         RoomUser& user = *users_.back();
         user.link = std::make_shared<korvath::NW_clsNetWork>(tables_);
@@ -73,6 +72,12 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return user.link->GetConnectState() == 7; }, 5000));
         Send(user, 2, {account, QString::number(userId), "1", QString::number(roomId), "0"});
         EXPECT_TRUE(WaitUntil([&] { return !user.Of(2).isEmpty(); }, 5000));
+        return user;
+    }
+    // Joins and asks for the room's players (50), as the client does on entry.
+    RoomUser& Enter(const QString& account, uint32_t userId, int roomId,
+                    const QString& server = QStringLiteral("127.0.0.1")) {
+        RoomUser& user = Join(account, userId, roomId, server);
         Send(user, 50, {"7", "0"});
         return user;
     }
@@ -167,7 +172,11 @@ TEST_F(SampleWorldTest, EveryRoomListsAsManyPlayersAsItsCountWithTheUsersInIt) {
 }
 
 TEST_F(SampleWorldTest, TheSampleRoomsHostsArriveOnEntryAndItsTrafficPlaysToEveryoneInIt) {
-    RoomUser& user = Enter(QStringLiteral("tester_1"), 10001, 11);
+    // Two users in the room before its traffic starts, which the first one's
+    // asking for the players does.
+    RoomUser& user = Join(QStringLiteral("tester_1"), 10001, 11);
+    RoomUser& other = Join(QStringLiteral("tester_3"), 10003, 11);
+    Send(user, 50, {"7", "0"});
     ASSERT_TRUE(WaitUntil([&] { return !user.Of(63).isEmpty(); }, 5000));
     const QList<testkit::SampleHost> hosts = testkit::SampleRoom(0).hosts;
     EXPECT_EQ(user.Of(63).first().mid(0, 3), (QStringList{"11", "0", QString::number(hosts.size())}));
@@ -181,6 +190,9 @@ TEST_F(SampleWorldTest, TheSampleRoomsHostsArriveOnEntryAndItsTrafficPlaysToEver
     ASSERT_TRUE(WaitUntil([&] { return user.Of(64).size() >= 3; }, 10000));
     for (const char* kind : {"3", "5", "8"}) EXPECT_TRUE(lineOf(QString::fromLatin1(kind))) << kind;
     EXPECT_TRUE(platform_.World()->Traffic().Running());
+    EXPECT_TRUE(WaitUntil([&] { return other.Of(64) == user.Of(64) && other.Of(6) == user.Of(6); }, 5000))
+        << "the other user hears the same host changes and chat: " << other.Of(64).size() << " and "
+        << other.Of(6).size() << " lines";
 }
 
 TEST_F(SampleWorldTest, ANewHostFillsAndItsMembersGetReady) {

@@ -1,17 +1,22 @@
 #include "MapsFixture.h"
+#include "WindowTestApp.h"
 
+#include "client/app/GameStartInstalls.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileChecks.h"
 #include "client/game/maps/MapSearch.h"
 #include "client/game/start/GameStart.h"
 #include "client/game/start/GetUsefulPath.h"
 #include "client/shellmain/UserConfig.h"
+#include "client/ui/WindowRegistry.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/web/SampleMaps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
+#include <memory>
 
 namespace mapstest {
 namespace {
@@ -49,12 +54,21 @@ TEST_F(MapsFixture, CheckGamePathOpensTheSettingsWhenTheProgramIsMissing) {
 
 // The program installs the window's own Display, which loads the window first.
 TEST_F(MapsFixture, CheckGamePathOpensTheSettingsThroughTheInstalledCall) {
+    korvath::test::WindowTestApp();
+    setPath_.reset();  // nothing under the tab's name: a call by name would reach nothing
+    korvath::InstallGameStartLinks();
     int opened = 0;
-    korvath::GameStartLinks().openPathSettings = [&opened] { ++opened; };
+    korvath::GameStartLinks().openPathSettings = [&opened, program = korvath::GameStartLinks().openPathSettings] {
+        ++opened;
+        program();
+    };
     EXPECT_FALSE(CheckGamePath(2));
     korvath::GameStartLinks() = {};
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(calls_.isEmpty());
+    const std::unique_ptr<QWidget> tab(
+        qobject_cast<QWidget*>(korvath::ProgramWindows().Forms.value(QStringLiteral("frmsetpath")).data()));
+    EXPECT_TRUE(tab && tab->inherits("korvath::SetPathWindow") && tab->isVisible()) << "the game path tab shows";
 }
 
 TEST_F(MapsFixture, GetUsefulPathAcceptsOnlyAUsableWar3) {

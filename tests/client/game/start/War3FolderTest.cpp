@@ -201,6 +201,43 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
     EXPECT_TRUE(missing_.isEmpty());
 }
 
+// A record the client cannot read whole may describe a swap still in place:
+// whatever writes the record next (a game start, or the start's restore of
+// what it can read) first moves it aside, byte for byte, and logs that.
+TEST_F(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    const QByteArray added = "{\"kind\":\"added\",\"working\":\"" + war3_.toUtf8() + "msvcm80.dll\"}";
+    struct Case {
+        QByteArray record;
+        bool gameStart;  // else the start's restore
+    } cases[] = {
+        {"[{\"kind\":\"backup\",\"working\":\"/w/War3.exe\",\"backup\":\"/w/War3.ex", true},
+        {"{\"kind\":\"added\"}", true},
+        {"[" + added + ",{\"kind\":\"backup\",\"working\":\"/w/Game.dll\"}]", true},
+        {"[" + added + ",{\"kind\":\"backup\",\"working\":\"/w/Game.dll\"}]", false},
+        {"[" + added + ",7]", false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(journal_, c.record);
+        log_.clear();
+        if (c.gameStart) {
+            Folder().Swap(Box());
+        } else {
+            War3Folder::RestoreRecorded(journal_);
+        }
+        const QStringList aside = QDir(dir_.path()).entryList({QStringLiteral("war3swap.json.unreadable-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << c.record.constData();
+        const QString path = dir_.filePath(aside.front());
+        EXPECT_EQ(FolderFiles(dir_.path()).value(aside.front()), c.record);
+        EXPECT_EQ(log_.filter(QStringLiteral("kept as \"%1\"").arg(path)).size(), 1) << log_.join('\n').toStdString();
+        QFile::remove(path);
+        // The new record holds the game start's changes, and undoes them.
+        Folder().Restore();
+        EXPECT_EQ(FolderFiles(war3_), before) << c.record.constData();
+        EXPECT_FALSE(QFile::exists(journal_));
+    }
+}
+
 TEST(War3FolderNameTest, TheGameFolderEndsAtTheLastSeparator) {
     EXPECT_EQ(War3Folder::GameFolder(QStringLiteral("C:\\Games\\W3\\war3.exe")), QStringLiteral("C:\\Games\\W3\\"));
     EXPECT_EQ(War3Folder::GameFolder(QStringLiteral("/g/w/Frozen Throne.exe")), QStringLiteral("/g/w/"));

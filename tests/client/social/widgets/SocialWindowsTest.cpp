@@ -1,13 +1,18 @@
-// The chat window's send, send keys, follow and placing, and a text box kept
-// within its byte limit as the user types and pastes.
+// The chat window's send, send keys, follow and placing, a friend's line
+// that finds it hidden, and a text box kept within its byte limit as the
+// user types and pastes.
 #include "../SocialFixture.h"
 
 #include "WindowTestApp.h"
+#include "client/shellmain/FormLoading.h"
+#include "client/social/widgets/SocialWindows.h"
 #include "client/social/widgets/TextBoxLimit.h"
 #include "client/social/widgets/frmChat.h"
+#include "client/ui/widgets/UiKitState.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 
 namespace socialtest {
@@ -97,6 +102,42 @@ TEST_F(ChatWindowTest, TheFirstDisplayPlacesTheWindowLaterOnesLeaveIt) {
     chat_.Display();
     EXPECT_EQ(chat_.pos(), QPoint(300, 300));
     EXPECT_TRUE(chat_.isVisible());
+}
+
+// A friend's line while his chat window is hidden, with the chat windows the
+// program installs over a main window that has or lacks a tray icon.
+class WaitingChatTest : public SocialTest {
+protected:
+    void SetUp() override {
+        korvath::test::WindowTestApp();
+        SocialTest::SetUp();
+        korvath::ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main_);
+        korvath::InstallSocialWindows();
+        korvath::FriendRoster().FriendList.append(Friend(2, QStringLiteral("A"), 888));
+    }
+    void TearDown() override {
+        korvath::UiKit().TrayIcons.clear();
+        korvath::SetFormLoad(QStringLiteral("frmfriend"), nullptr);
+        korvath::SetFormLoad(QStringLiteral("frmsearch"), nullptr);
+        SocialTest::TearDown();
+    }
+    QWidget main_;
+};
+
+// The tray icon blinks for the waiting chat and its click opens it; without
+// one the chat opens at once, else nothing would show that a line waits.
+TEST_F(WaitingChatTest, AFriendsLineOpensItsChatWhereNoTrayIconBlinksForIt) {
+    for (const bool tray : {false, true}) {
+        korvath::ChatWindows() = {};
+        korvath::TalkQueue() = {};
+        if (tray) korvath::UiKit().TrayIcons[{&main_, 0}] = new QSystemTrayIcon(&main_);
+        korvath::RecMsg_106({"888", "0", kMe, "A", "在吗？"});
+        auto* chat = dynamic_cast<korvath::frmChat*>(korvath::ChatFormAt(korvath::FindChatForm(QStringLiteral("A"))));
+        ASSERT_NE(chat, nullptr) << tray;
+        EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("在吗？"))) << tray;
+        EXPECT_EQ(chat->isVisibleTo(&main_), !tray) << tray;
+        EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, tray ? 1 : 0) << tray;
+    }
 }
 
 TEST(TextBoxLimitTest, TypingAndPastingStayWithin16Bytes) {

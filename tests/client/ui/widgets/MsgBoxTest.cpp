@@ -1,3 +1,4 @@
+#include "LookCheck.h"
 #include "Screenshot.h"
 #include "TestApp.h"
 #include "client/ui/WindowRegistry.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace korvath {
@@ -300,6 +302,17 @@ TEST_F(MsgBoxTest, ScreenshotOfANoticeWithItsLink) {
     ASSERT_TRUE(notice.lblinfo->isVisible());
     EXPECT_TRUE(notice.rect().contains(notice.lblinfo->geometry()));
     EXPECT_FALSE(test::SaveScreenshot(notice, QStringLiteral("msgbox_link")).isEmpty());
+
+    // Moved onto the Cancel button, the link fails the screenshot.
+    notice.ibtnNO->setObjectName(QStringLiteral("ibtnNO"));
+    notice.lblinfo->setObjectName(QStringLiteral("lblinfo"));
+    notice.lblinfo->move(notice.ibtnNO->pos() + QPoint(20, 8));
+    const QStringList faults = test::OverlappingControls(notice);
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults[0].contains(QLatin1String("ibtnNO")) && faults[0].contains(QLatin1String("lblinfo")) &&
+                faults[0].endsWith(QLatin1String("overlap")))
+        << faults[0].toStdString();
+    EXPECT_NONFATAL_FAILURE(test::SaveScreenshot(notice, QStringLiteral("msgbox_link_moved_onto_cancel")), "overlap");
 }
 
 }  // namespace

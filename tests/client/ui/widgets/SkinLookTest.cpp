@@ -42,22 +42,53 @@ private:
     Picture background_;
 };
 
-TEST_F(SkinLookTest, EveryListedPictureLoadsThroughTheCacheAtItsSize) {
+// The pictures of the skin list, each as its fields: path, width, height,
+// style, tone and label.
+QList<QStringList> ListedPictures() {
+    QList<QStringList> pictures;
     QFile list(QStringLiteral(KORVATH_SKIN_LIST));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) return pictures;
     QTextStream text(&list);
-    int pictures = 0;
     while (!text.atEnd()) {
         const QString line = text.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        ASSERT_EQ(fields.size(), 6) << line.toStdString();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) pictures << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return pictures;
+}
+
+TEST_F(SkinLookTest, EveryListedPictureLoadsThroughTheCacheAtItsSize) {
+    const QList<QStringList> pictures = ListedPictures();
+    ASSERT_FALSE(pictures.isEmpty());
+    for (const QStringList& fields : pictures) {
+        ASSERT_EQ(fields.size(), 6) << fields.join(QLatin1Char(' ')).toStdString();
         const Picture picture = SkinImageList().Picture(fields[0]);
         ASSERT_NE(picture, nullptr) << fields[0].toStdString();
         EXPECT_EQ(picture->size(), QSize(fields[1].toInt(), fields[2].toInt())) << fields[0].toStdString();
-        ++pictures;
     }
-    EXPECT_GT(pictures, 0);
+}
+
+// A button, like a shaped window, takes the shape of its picture: the pixels
+// in its mask colour (white, or black for mask colour 0) are see-through and
+// do not answer the mouse. So every GIF of the skin shows a face over most of
+// its rectangle under either colour, and a button answers where a user
+// clicks it, not only on a drawn line.
+TEST_F(SkinLookTest, EveryPictureAnswersOverMostOfItsRectangle) {
+    constexpr double kLeast = 0.75;
+    for (const QStringList& fields : ListedPictures()) {
+        if (!fields[0].endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) continue;
+        const Picture picture = SkinImageList().Picture(fields[0]);
+        ASSERT_NE(picture, nullptr) << fields[0].toStdString();
+        const QImage image = picture->convertToFormat(QImage::Format_RGB32);
+        qsizetype white = 0, black = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            white += std::count(line, line + image.width(), 0xFFFFFFFFu);
+            black += std::count(line, line + image.width(), 0xFF000000u);
+        }
+        const double answering = 1.0 - static_cast<double>(std::max(white, black)) / (image.width() * image.height());
+        EXPECT_GE(answering, kLeast) << fields[0].toStdString() << " answers on " << answering * 100
+                                     << " % of its rectangle";
+    }
 }
 
 // Buttons keyed with black (mask colour 0) and shown keyed with white too

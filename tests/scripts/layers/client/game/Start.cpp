@@ -5,3 +5,6 @@
 #include "client/shell/Menu.h"  // up
 #include "client/support/Log.h"
   #  include "client/social/Chat.h"  // up
+#  include  <client/social/Chat.h>  // up
+#include "../../platform/clock/Clock.h"
+#include "./../lobby/Hosts.h"  // up
