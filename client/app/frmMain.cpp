@@ -68,7 +68,7 @@ void SetColour(QLabel* label, uint32_t colour) {
 }
 
 // `label` made a transparent label showing plain text.
-QLabel* TextLabel(QLabel* label, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
+QLabel* MakeTextLabel(QLabel* label, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setFont(font);
@@ -79,13 +79,13 @@ QLabel* TextLabel(QLabel* label, const QString& text, const QFont& font, uint32_
 }
 
 QLabel* TextLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
-    return TextLabel(new QLabel(parent), text, font, colour, autoSize);
+    return MakeTextLabel(new QLabel(parent), text, font, colour, autoSize);
 }
 
 // The system-message line moves every 70 ms, and the tab titles it runs under
 // are painted again with it: their texts are drawn from pictures.
 QLabel* MovingLineLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
-    return TextLabel(new CachedTextLabel(parent), text, font, colour, autoSize);
+    return MakeTextLabel(new CachedTextLabel(parent), text, font, colour, autoSize);
 }
 
 // An image control: the picture at its own size, or stretched over the control.
