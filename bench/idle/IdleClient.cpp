@@ -35,7 +35,8 @@
 namespace idlebench {
 namespace {
 
-constexpr int16_t kRoom = 1;
+// "新手区一", the room of the sample population: its players talk, come and go.
+constexpr int16_t kRoom = 11;
 constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3"};
 
 using testkit::Click;

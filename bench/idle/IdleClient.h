@@ -8,7 +8,7 @@ namespace idlebench {
 enum class IdleScene {
     PopupShown,   // logged in, the main page with the advertisement popup
     PopupClosed,  // logged in, the main page, the popup closed
-    RoomPage,     // the popup closed, in a room of the sample world
+    RoomPage,     // the popup closed, in "新手区一" with the sample population
     War3Running,  // in that room, the stand-in War3 started by the client
 };
 

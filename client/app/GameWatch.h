@@ -11,10 +11,12 @@ namespace korvath {
 // when its program ends, hides the game-start box once War3 is in front or
 // has ended, and withdraws the video offered to War3 once the game started
 // for it has ended. A running game's process is looked up every 10 ticks, by
-// reading again the processes last seen running it. All games of a tick share
-// one look at the processes, which reads only the processes started since the
-// last tick, every process every 10th tick, and every process when a running
-// game's own processes no longer run it.
+// reading again the processes last seen running it. All games of a tick
+// share one look at the processes: a tick in which no process started reads
+// one number, the kernel's last process id; otherwise it reads only the
+// processes started since. Every 10th tick, and when a running game's own
+// processes no longer run it, the look lists the processes as well and
+// reads again those that started lately (see RunningPrograms).
 class GameWatch {
 public:
     void Step();

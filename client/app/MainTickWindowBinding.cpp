@@ -10,6 +10,7 @@
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/events/DoEvents.h"
 
@@ -17,15 +18,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
-#include <array>
-#include <memory>
 #include <optional>
 #include <utility>
 
 namespace korvath {
 namespace {
-
-using LogoPixmaps = std::array<std::pair<Picture, QPixmap>, MainTimerWork::kLogoFrames>;
 
 void PlaySysMsgOn(frmMain& main) {
     // The tick comes every 70 ms: while the line stands still, nothing is read or measured.
@@ -44,14 +41,16 @@ void PlaySysMsgOn(frmMain& main) {
     for (size_t i = 0; i < labels.size(); ++i) {
         QLabel* label = main.lblSysMsg[i];
         const SysMsgLabel& l = labels[i];
-        if (label->property("Tag").toString() == l.tag && label->text() == l.caption && label->x() == l.left) continue;
-        label->setProperty("Tag", l.tag);
-        label->setText(l.caption);
-        label->adjustSize();
-        label->move(l.left, label->y());
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(palette);
+        // A label running on only moves: its text, colour and size stay.
+        if (label->property("Tag").toString() != l.tag || label->text() != l.caption) {
+            label->setProperty("Tag", l.tag);
+            label->setText(l.caption);
+            label->adjustSize();
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, Qt::white);
+            label->setPalette(palette);
+        }
+        if (label->x() != l.left) label->move(l.left, label->y());
         label->setVisible(l.visible);
     }
 }
@@ -84,25 +83,10 @@ void InstallMainTickWindows(frmMain& main) {
         main.SetSizeTwips(ProgramWindows().MainWidth, ProgramWindows().MainHeight);
         main.update();
     };
-    // The logo turns every 70 ms: each frame's picture becomes a pixmap once,
-    // and again only when the skin hands out another picture for it.
-    calls.showLogoFrame = [&main, made = std::make_shared<LogoPixmaps>()](int n) {
-        const Picture frame = SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n));
-        if (!frame) {
-            main.imglogoplay->clear();
-            return;
-        }
-        if (n < 0 || n >= static_cast<int>(made->size())) {
-            main.imglogoplay->setPixmap(QPixmap::fromImage(*frame));
-        } else {
-            auto& [picture, pixmap] = (*made)[static_cast<size_t>(n)];
-            if (picture != frame) {
-                picture = frame;
-                pixmap = QPixmap::fromImage(*frame);
-            }
-            main.imglogoplay->setPixmap(pixmap);
-        }
-        main.imglogoplay->resize(frame->size());
+    // The logo turns every 70 ms: each frame repaints only where it differs
+    // from the one before.
+    calls.showLogoFrame = [&main](int n) {
+        main.imglogoplay->Show(SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n)));
     };
     calls.playSysMsg = [&main] { PlaySysMsgOn(main); };
     calls.updateIcon = [&main] { UpdateIconOn(main); };

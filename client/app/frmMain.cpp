@@ -21,6 +21,8 @@
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/CachedTextLabel.h"
+#include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/iButton.h"
 
 #include <QBitmap>
@@ -33,6 +35,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <initializer_list>
 
 namespace korvath {
 namespace {
@@ -64,9 +67,8 @@ void SetColour(QLabel* label, uint32_t colour) {
     label->setPalette(palette);
 }
 
-// A transparent label showing plain text.
-QLabel* TextLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
-    auto* label = new QLabel(parent);
+// `label` made a transparent label showing plain text.
+QLabel* MakeTextLabel(QLabel* label, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setFont(font);
@@ -74,6 +76,16 @@ QLabel* TextLabel(QWidget* parent, const QString& text, const QFont& font, uint3
     SetColour(label, colour);
     if (autoSize) label->adjustSize();
     return label;
+}
+
+QLabel* TextLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
+    return MakeTextLabel(new QLabel(parent), text, font, colour, autoSize);
+}
+
+// The system-message line moves every 70 ms, and the tab titles it runs under
+// are painted again with it: their texts are drawn from pictures.
+QLabel* MovingLineLabel(QWidget* parent, const QString& text, const QFont& font, uint32_t colour, bool autoSize) {
+    return MakeTextLabel(new CachedTextLabel(parent), text, font, colour, autoSize);
 }
 
 // An image control: the picture at its own size, or stretched over the control.
@@ -165,7 +177,7 @@ void frmMain::MakeControls() {
     picbg = new QWidget(this);
     picbg->setObjectName(QStringLiteral("picbg"));
     picbg->hide();
-    imglogoplay = ImageLabel(this, false);
+    imglogoplay = new TurningPicture(this);
     lblTeamName = TextLabel(this, QStringLiteral("您还没有战队"), Song(12), kCyan, true);
     imgHead = ImageLabel(this, true);
     imgHead->setObjectName(QStringLiteral("imgHead"));
@@ -181,7 +193,7 @@ void frmMain::MakeControls() {
         button = new iButton(this);
         button->setObjectName(QStringLiteral("iButTitle"));
     }
-    for (auto& label : lblSysMsg) label = TextLabel(this, QString(), Song(10.5), kHighlightText, true);
+    for (auto& label : lblSysMsg) label = MovingLineLabel(this, QString(), Song(10.5), kHighlightText, true);
     for (int i = 0; i < 2; ++i) {
         picTitle[i] = new QWidget(this);
         picTitle[i]->setObjectName(QStringLiteral("picTitle%1").arg(i));
@@ -196,7 +208,7 @@ void frmMain::MakeControls() {
     }
     const qreal tabPoints[3] = {12, 10.5, 9};
     for (int i = 0; i < 3; ++i) {
-        lblRoomTitle[i] = TextLabel(picTitle[0], QStringLiteral("Korvath"), Song(tabPoints[i]), kCyan, true);
+        lblRoomTitle[i] = MovingLineLabel(picTitle[0], QStringLiteral("Korvath"), Song(tabPoints[i]), kCyan, true);
         lblRoomTitle[i]->setCursor(Qt::PointingHandCursor);
         lblRoomTitle[i]->installEventFilter(this);
         lblRoomTitle[i]->hide();
@@ -205,7 +217,7 @@ void frmMain::MakeControls() {
     lblRoomTitle[2]->move(152, 9);
     imgBack = ImageLabel(picTitle[1], true);
     imgBack->setGeometry(104, 0, 100, 26);
-    lblBack = TextLabel(picTitle[1], QStringLiteral("返  回"), Song(10.5), kCyan, false);
+    lblBack = MovingLineLabel(picTitle[1], QStringLiteral("返  回"), Song(10.5), kCyan, false);
     lblBack->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblBack->setCursor(Qt::PointingHandCursor);
     lblBack->installEventFilter(this);
@@ -560,7 +572,7 @@ void frmMain::ConnectPanel() {
     connect(iButImp, &iButton::Click, this, [this] { panel_.iButImp_Click(); });
     connect(iButMin, &iButton::Click, this, [this] { panel_.iButMin_Click(); });
     connect(iButClose, &iButton::Click, this, [this] { panel_.iButClose_Click(); });
-    for (QLabel* label : {imglogoplay, imgHead, imgTakeHead, lbskip[0], lbskip[1]}) {
+    for (QWidget* label : std::initializer_list<QWidget*>{imglogoplay, imgHead, imgTakeHead, lbskip[0], lbskip[1]}) {
         label->installEventFilter(this);
         label->setMouseTracking(true);
     }

@@ -11,6 +11,7 @@
 #include "client/shellmain/TabStripView.h"
 #include "client/ui/Picture.h"
 #include "client/ui/widgets/SkinnedWindow.h"
+#include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/Zr_cDIBSectionRegion.h"
 
 #include <QList>
@@ -133,7 +134,7 @@ public:
     QLabel* lblBack = nullptr;
     iButton* iButClose = nullptr;
     iButton* iButMin = nullptr;
-    QLabel* imglogoplay = nullptr;
+    TurningPicture* imglogoplay = nullptr;
     QLabel* lblTeamName = nullptr;
     QLabel* imgHead = nullptr;
     QLabel* imgTakeHead = nullptr;

@@ -1,35 +1,41 @@
 #include "client/game/ProcessLookup.h"
 
-#include "client/game/ProcessFiles.h"
-
-#include <QDir>
+#include "platform/process/ProcessList.h"
 
 namespace korvath {
+namespace {
+
+// Every process of the process folder, whatever list a test installed for
+// the window helpers.
+template <typename Visit>
+void EachProcess(Visit visit) {
+    for (const platform::ProcessFolderEntry& folder : platform::ListProcessFolders()) {
+        platform::ProcessEntry entry;
+        if (platform::ReadProcess(folder.pid, entry) && !entry.zombie && visit(entry)) return;
+    }
+}
+
+}  // namespace
 
 QStringList RunningProgramNames() {
     QStringList names;
-    const QDir root(ProcessRoot());
-    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!IsPidName(entry.toLatin1().constData())) continue;
-        const QString folder = root.filePath(entry);
-        if (IsZombie(folder)) continue;
-        const QString name = ProgramName(folder);
-        if (!name.isEmpty()) names << name;
-    }
+    EachProcess([&names](const platform::ProcessEntry& entry) {
+        if (!entry.name.isEmpty()) names << entry.name;
+        return false;
+    });
     return names;
 }
 
 bool LoadObjectByName(const QString& exeName) {
     if (exeName.isEmpty()) return false;
-    const QDir root(ProcessRoot());
-    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!IsPidName(entry.toLatin1().constData())) continue;
-        const QString folder = root.filePath(entry);
-        if (ProgramName(folder).compare(exeName, Qt::CaseInsensitive) == 0 && !IsZombie(folder)) return true;
-    }
-    return false;
+    bool found = false;
+    EachProcess([&](const platform::ProcessEntry& entry) {
+        found = entry.name.compare(exeName, Qt::CaseInsensitive) == 0;
+        return found;
+    });
+    return found;
 }
 
-void SetProcessFolder(const QString& folder) { SetProcessRoot(folder); }
+void SetProcessFolder(const QString& folder) { platform::SetProcessFolder(folder); }
 
 }  // namespace korvath

@@ -7,8 +7,8 @@ namespace korvath {
 
 // The program name of every running process, read from the process folder
 // (`/proc` unless a test points it elsewhere): the last part of the first
-// command-line argument, or the kernel's short name when the command line is
-// empty. Zombies are left out: they no longer run.
+// command-line argument (after its last "/" or "\"), or the kernel's short
+// name when the command line is empty. Zombies are left out: they no longer run.
 QStringList RunningProgramNames();
 
 // True while a process of that program name runs. Names compare without

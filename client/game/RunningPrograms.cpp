@@ -1,17 +1,8 @@
 #include "client/game/RunningPrograms.h"
 
-#include "client/game/ProcessFiles.h"
-
-#include <QFile>
-#include <cstring>
-#include <dirent.h>
+#include "platform/process/ProcessList.h"
 
 namespace korvath {
-namespace {
-
-QString PidFolder(const QString& root, int32_t pid) { return root + QLatin1Char('/') + QString::number(pid); }
-
-}  // namespace
 
 void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
     if (!process.name.isEmpty()) byName_.remove(process.name.toCaseFolded(), pid);
@@ -19,65 +10,102 @@ void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
     if (!name.isEmpty()) byName_.insert(name.toCaseFolded(), pid);
 }
 
-void RunningPrograms::Look(bool full) {
-    const QString root = ProcessRoot();
-    // Read before the listing, so that a process starting during it moves
-    // the id past this stamp and the next look lists again.
-    const QByteArray stamp = LastProcessId();
-    if (!full && !stamp.isEmpty() && stamp == stamp_) return;
-    stamp_ = stamp;
-    const uint32_t look = ++looks_;
-    if (DIR* dir = opendir(QFile::encodeName(root).constData())) {
-        while (const dirent* entry = readdir(dir)) {
-            if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
-            bool ok = false;
-            const int32_t pid = QByteArray::fromRawData(entry->d_name, static_cast<qsizetype>(strlen(entry->d_name)))
-                                    .toInt(&ok);
-            if (!ok) continue;
-            Process& process = processes_[pid];
-            const bool known = process.look != 0 && process.inode == entry->d_ino;
-            process.look = look;
-            if (known && (!full || process.kernel)) continue;
-            const QString folder = PidFolder(root, pid);
-            process.inode = entry->d_ino;
-            if (!known) process.kernel = IsKernelThread(folder);
-            const QString name = ProgramName(folder);
-            if (!known || name != process.name) Name(pid, process, name);
+void RunningPrograms::Forget(int32_t pid) {
+    const auto found = processes_.constFind(pid);
+    if (found == processes_.cend()) return;
+    if (!found->name.isEmpty()) byName_.remove(found->name.toCaseFolded(), pid);
+    processes_.erase(found);
+}
+
+// A process first seen now: whatever had its pid before has ended.
+void RunningPrograms::Read(int32_t pid, Process& process) {
+    platform::ProcessEntry entry;
+    if (!platform::ReadProcess(pid, entry)) {
+        Forget(pid);
+        return;
+    }
+    process.born = fullLooks_;
+    process.settled = entry.kernel;
+    process.look = listings_;
+    Name(pid, process, entry.name);
+    if (!process.settled) young_.insert(pid);
+}
+
+void RunningPrograms::List(bool full) {
+    const uint32_t listing = ++listings_;
+    if (full) ++fullLooks_;
+    for (const platform::ProcessFolderEntry& folder : platform::ListProcessFolders()) {
+        Process& process = processes_[folder.pid];
+        if (process.look != 0 && process.inode == folder.inode) {
+            process.look = listing;
+            continue;
         }
-        closedir(dir);
+        process.inode = folder.inode;
+        Read(folder.pid, process);
     }
     for (auto it = processes_.begin(); it != processes_.end();) {
-        if (it->look == look) {
+        if (it->look == listing) {
             ++it;
             continue;
         }
         if (!it->name.isEmpty()) byName_.remove(it->name.toCaseFolded(), it.key());
         it = processes_.erase(it);
     }
+    if (!full) return;
+    for (auto it = young_.begin(); it != young_.end();) {
+        const int32_t pid = *it;
+        const auto found = processes_.find(pid);
+        const uint32_t age = found == processes_.end() ? 0 : fullLooks_ - found->born;
+        if (found == processes_.end() || found->settled || age > kYoungLooks) {
+            if (found != processes_.end()) found->settled = true;
+            it = young_.erase(it);
+            continue;
+        }
+        ++it;
+        // Read at this listing already.
+        if (age == 0) continue;
+        platform::ProcessEntry entry;
+        if (platform::ReadProcess(pid, entry) && entry.name != found->name) Name(pid, *found, entry.name);
+    }
+}
+
+void RunningPrograms::Look(bool full) {
+    // Read before the processes, so that one starting meanwhile moves the id
+    // past it and is read at the next look.
+    const int32_t last = platform::LastProcessId();
+    const bool readIds = !full && lastId_ > 0 && last >= lastId_ && last - lastId_ <= kReadLimit;
+    if (readIds) {
+        for (int32_t pid = lastId_ + 1; pid <= last; ++pid) {
+            Process& process = processes_[pid];
+            process.inode = 0;
+            Read(pid, process);
+        }
+    } else {
+        List(full);
+    }
+    lastId_ = last;
 }
 
 bool RunningPrograms::Contains(const QString& exeName) const {
     if (exeName.isEmpty()) return false;
-    const QString root = ProcessRoot();
     const QString key = exeName.toCaseFolded();
     for (auto it = byName_.constFind(key); it != byName_.cend() && it.key() == key; ++it) {
-        if (IsLiving(PidFolder(root, it.value()))) return true;
+        if (platform::ProcessLives(it.value())) return true;
     }
     return false;
 }
 
 bool RunningPrograms::StillRuns(const QString& exeName) {
     if (exeName.isEmpty()) return false;
-    const QString root = ProcessRoot();
     const QString key = exeName.toCaseFolded();
     for (const int32_t pid : byName_.values(key)) {
-        const QString folder = PidFolder(root, pid);
-        const QString name = ProgramName(folder);
-        if (name.toCaseFolded() != key) {
-            Name(pid, processes_[pid], name);
+        platform::ProcessEntry entry;
+        if (!platform::ReadProcess(pid, entry)) continue;
+        if (entry.name.toCaseFolded() != key) {
+            Name(pid, processes_[pid], entry.name);
             continue;
         }
-        if (IsLiving(folder)) return true;
+        if (!entry.zombie) return true;
     }
     return false;
 }

@@ -1,21 +1,30 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
 namespace korvath {
 
 // The program names of the running processes, kept from one look to the
-// next. A plain look lists the process folder only when the kernel's last
-// process id moved since the last listing (no process can have started
-// otherwise) and reads the names of the processes that appeared since; a
-// full look lists and reads every process but the kernel's own threads (one
-// may have started another program in place since). Whether a process still
-// runs (exists, no zombie) is read when its name is asked for.
+// next so that a look reads only what changed. The kernel hands out process
+// ids in rising order: a plain look reads only the ids handed out since the
+// last look, and lists the process folder only at the first look and when
+// the ids wrapped or more started than reading them one by one would cost.
+// A full look lists the folder as well (forgetting the processes that
+// ended) and reads again the processes first seen within the last few full
+// looks: a process that starts another program in place of itself (a
+// launcher, a loader renaming itself) does so early in its life. Whether a
+// process still runs (exists, no zombie) is read when its name is asked for.
 class RunningPrograms {
 public:
+    // Ids handed out since the last look beyond which listing the folder
+    // costs less than reading each id.
+    static constexpr int32_t kReadLimit = 32;
+    // Full looks at which a new process's name is read again.
+    static constexpr uint32_t kYoungLooks = 5;
+
     void Look(bool full);
 
     // True when a process whose program name is exeName (any letter case)
@@ -29,17 +38,23 @@ public:
 
 private:
     struct Process {
-        uint64_t inode = 0;  // of its folder: a new process under a reused pid has a new one
+        uint64_t inode = 0;   // of its folder, 0 until a listing shows it
         QString name;
-        uint32_t look = 0;   // the listing that last saw it
-        bool kernel = false;  // a kernel thread: its name is read once
+        uint32_t born = 0;    // the full look before which it was first seen
+        bool settled = false;  // its name is not read again (a kernel thread, or old)
+        uint32_t look = 0;    // the listing that last saw it
     };
+    void Read(int32_t pid, Process& process);
+    void Forget(int32_t pid);
     void Name(int32_t pid, Process& process, const QString& name);
+    void List(bool full);
 
     QHash<int32_t, Process> processes_;    // by pid
     QMultiHash<QString, int32_t> byName_;  // case-folded program name -> pid
-    QByteArray stamp_;                     // the kernel's last process id at the last listing
-    uint32_t looks_ = 0;
+    QSet<int32_t> young_;                  // the pids whose names are read again at full looks
+    int32_t lastId_ = 0;                   // the kernel's last id at the last look; 0 before the first
+    uint32_t fullLooks_ = 0;
+    uint32_t listings_ = 0;
 };
 
 }  // namespace korvath

@@ -1,57 +1,129 @@
 #include "platform/process/ProcessList.h"
 
-#include <QDir>
+#include <QByteArray>
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-std::function<std::vector<ProcessEntry>()> gLister;
+constexpr qulonglong kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+constexpr int kFlagsField = 6;                         // of the fields after the name, the state being 0
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+std::function<std::vector<ProcessEntry>()> gLister;
+std::function<bool(const ProcessEntry&)> gScope;
+
+QString& Folder() {
+    static QString folder;
+    return folder;
 }
 
-QString LastPart(const QByteArray& path) {
-    const QString text = QString::fromLocal8Bit(path);
-    const qsizetype cut = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
-    return text.mid(cut + 1);
+// The first 4 KB of a small file; "" when it cannot be read. Plain system
+// calls: the game watch reads these files at every tick.
+QByteArray ReadSmall(const QString& path) {
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray bytes(4096, '\0');
+    ssize_t got = -1;
+    do {
+        got = read(fd, bytes.data(), static_cast<size_t>(bytes.size()));
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    bytes.truncate(got > 0 ? got : 0);
+    return bytes;
+}
+
+QString PidFolder(int32_t pid) { return ProcessFolder() + QLatin1Char('/') + QString::number(pid); }
+
+// The state letter of a stat line comes after the name in parentheses,
+// which may itself hold blanks and parentheses; 0 when it cannot be read.
+char StateLetter(const QByteArray& stat, qsizetype close) {
+    return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '\0';
+}
+
+bool IsPidName(const char* name) {
+    if (!name || !*name) return false;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9') return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-bool ReadProcessEntry(const QString& procFolder, int32_t pid, ProcessEntry& entry) {
-    const QString folder = procFolder + QLatin1Char('/') + QString::number(pid);
-    const QByteArray stat = ReadAll(folder + QStringLiteral("/stat"));
-    // "pid (comm) S ...": the state follows the last ")", as comm may hold any byte.
+QString ProcessFolder() { return Folder().isEmpty() ? QStringLiteral("/proc") : Folder(); }
+
+void SetProcessFolder(const QString& folder) { Folder() = folder; }
+
+void SetProcessScope(std::function<bool(const ProcessEntry&)> admits) { gScope = std::move(admits); }
+
+std::vector<ProcessFolderEntry> ListProcessFolders() {
+    std::vector<ProcessFolderEntry> entries;
+    DIR* dir = opendir(QFile::encodeName(ProcessFolder()).constData());
+    if (!dir) return entries;
+    while (const dirent* entry = readdir(dir)) {
+        if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
+        const long pid = std::strtol(entry->d_name, nullptr, 10);
+        if (pid > 0 && pid <= INT32_MAX) entries.push_back({static_cast<int32_t>(pid), entry->d_ino});
+    }
+    closedir(dir);
+    return entries;
+}
+
+bool ReadProcess(int32_t pid, ProcessEntry& entry) {
+    const QString folder = PidFolder(pid);
+    const QByteArray stat = ReadSmall(folder + QStringLiteral("/stat"));
     const qsizetype close = stat.lastIndexOf(')');
     const qsizetype open = stat.indexOf('(');
-    if (close < 0 || open < 0 || close + 2 >= stat.size()) return false;
-    entry.pid = pid;
-    entry.zombie = stat.at(close + 2) == 'Z';
-    const QByteArray cmdline = ReadAll(folder + QStringLiteral("/cmdline"));
-    const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0') < 0 ? cmdline.size() : cmdline.indexOf('\0'));
-    entry.name = argv0.isEmpty() ? QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1)) : LastPart(argv0);
+    const char state = StateLetter(stat, close);
+    if (open < 0 || state == '\0') return false;
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    const QByteArray cmdline = ReadSmall(folder + QStringLiteral("/cmdline"));
+    const qsizetype end = cmdline.indexOf('\0');
+    const QByteArray argv0 = end < 0 ? cmdline : cmdline.left(end);
+    ProcessEntry read;
+    read.pid = pid;
+    read.zombie = state == 'Z';
+    read.kernel = fields.size() > kFlagsField && (fields[kFlagsField].toULongLong() & kKernelThreadFlag) != 0;
+    read.program = QString::fromLocal8Bit(argv0);
+    if (read.program.isEmpty()) {
+        read.name = QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1));
+    } else {
+        const qsizetype cut = std::max(read.program.lastIndexOf(QLatin1Char('/')), read.program.lastIndexOf(QLatin1Char('\\')));
+        read.name = read.program.mid(cut + 1);
+    }
+    if (gScope && !gScope(read)) return false;
+    entry = std::move(read);
     return true;
+}
+
+bool ProcessLives(int32_t pid) {
+    const QByteArray stat = ReadSmall(PidFolder(pid) + QStringLiteral("/stat"));
+    const char state = StateLetter(stat, stat.lastIndexOf(')'));
+    return state != '\0' && state != 'Z';
+}
+
+int32_t LastProcessId() {
+    const QByteArray loadavg = ReadSmall(ProcessFolder() + QStringLiteral("/loadavg")).trimmed();
+    bool ok = false;
+    const int32_t id = loadavg.mid(loadavg.lastIndexOf(' ') + 1).toInt(&ok);
+    return ok && id > 0 ? id : 0;
 }
 
 std::vector<ProcessEntry> RunningProcesses() {
     if (gLister) return gLister();
-    std::vector<int32_t> pids;
-    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool number = false;
-        const int32_t pid = name.toInt(&number);
-        if (number && pid > 0) pids.push_back(pid);
-    }
-    std::sort(pids.begin(), pids.end());
+    std::vector<ProcessFolderEntry> folders = ListProcessFolders();
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     std::vector<ProcessEntry> entries;
-    for (const int32_t pid : pids) {
+    for (const ProcessFolderEntry& folder : folders) {
         ProcessEntry entry;
-        if (ReadProcessEntry(QStringLiteral("/proc"), pid, entry)) entries.push_back(entry);
+        if (ReadProcess(folder.pid, entry)) entries.push_back(std::move(entry));
     }
     return entries;
 }

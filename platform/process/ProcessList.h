@@ -3,25 +3,63 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 // One running process as the client's War3 checks see it.
 struct ProcessEntry {
+    ProcessEntry() = default;
+    ProcessEntry(int32_t id, QString programName, bool isZombie, bool isKernel = false, QString argv0 = {})
+        : pid(id), name(std::move(programName)), zombie(isZombie), kernel(isKernel), program(std::move(argv0)) {}
+
     int32_t pid = 0;
     // The last part of argv[0] (after its last "/" or "\"), else the kernel's
     // short name of the process.
     QString name;
     bool zombie = false;
+    // One of the kernel's own threads, which never runs a program.
+    bool kernel = false;
+    // argv[0] as the process was given it; "" when its command line is empty.
+    QString program;
 };
 
-// The processes of the system in /proc order (ascending ids); a test can
+// One folder of the process folder: a process id and the folder's inode,
+// which a new process under a reused id does not share.
+struct ProcessFolderEntry {
+    int32_t pid = 0;
+    uint64_t inode = 0;
+};
+
+// The process folder every look-up reads: /proc unless a test points it at
+// one of its own; "" restores /proc.
+QString ProcessFolder();
+void SetProcessFolder(const QString& folder);
+
+// Which processes the look-ups see: every one (the default), or only those
+// `admits` accepts; an empty function sees every one again.
+void SetProcessScope(std::function<bool(const ProcessEntry&)> admits);
+
+// The folders of the process folder, in the order it lists them. Only names;
+// nothing of a process is read.
+std::vector<ProcessFolderEntry> ListProcessFolders();
+
+// Reads process `pid`: false when it is not there (or went away meanwhile)
+// or lies outside the scope.
+bool ReadProcess(int32_t pid, ProcessEntry& entry);
+
+// True while process `pid` exists and is not a zombie: one read of its state.
+bool ProcessLives(int32_t pid);
+
+// The id the kernel handed out last to a process or thread (the last field
+// of `loadavg` in the process folder): it moves whenever one starts, and
+// falls back when the ids wrap. 0 when it cannot be read.
+int32_t LastProcessId();
+
+// The processes of the system in ascending ids, inside the scope; a test can
 // install its own list.
 std::vector<ProcessEntry> RunningProcesses();
 void SetProcessLister(std::function<std::vector<ProcessEntry>()> lister);
-
-// Reads one /proc entry; false when the process went away meanwhile.
-bool ReadProcessEntry(const QString& procFolder, int32_t pid, ProcessEntry& entry);
 
 }  // namespace platform

@@ -67,6 +67,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <csignal>
@@ -96,6 +97,31 @@ int RowOf(const ucList& rows, const QString& key) {
         if (rows.ListItem(r)->Key == key) return r;
     return -1;
 }
+
+// Another program's War3 on the machine: a copy of `sleep` named War3.exe in
+// a folder of its own, running until it goes.
+class ForeignWar3 {
+public:
+    ForeignWar3() = default;
+    ForeignWar3(const ForeignWar3&) = delete;
+    ForeignWar3& operator=(const ForeignWar3&) = delete;
+    ~ForeignWar3() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+    bool Start() {
+        const QString exe = folder_.filePath(QStringLiteral("War3.exe"));
+        if (!folder_.isValid() || !QFile::copy(QStringLiteral("/bin/sleep"), exe)) return false;
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process_.start(exe, {QStringLiteral("600")});
+        return process_.waitForStarted(10000);
+    }
+
+private:
+    QTemporaryDir folder_;
+    QProcess process_;
+};
 
 class QuickStartRoad : public VideoRoadFixture {
 protected:
@@ -206,6 +232,10 @@ protected:
 };
 
 TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
+    // What else runs on the machine decides nothing: the client starts its
+    // War3 and sees it end while another program's runs throughout.
+    ForeignWar3 foreign;
+    ASSERT_TRUE(foreign.Start());
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     Main({QStringLiteral("launch")});
     ASSERT_NE(LogIn(tester_.account, tester_.password), nullptr) << platformLog_.toStdString();

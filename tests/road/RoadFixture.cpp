@@ -18,6 +18,7 @@
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/process/ProcessList.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/war3/War3StartRecord.h"
 #include "WindowTestApp.h"
@@ -53,6 +54,17 @@ void EndWar3sOfTheStretch() {
         EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
             << "War3 " << pid << " did not end";
     }
+}
+
+// The stretch sees only the War3s started from its own program folder: the
+// client refuses to start War3 while any runs, and another program's on the
+// machine must not decide a stretch.
+void SeeOnlyTheWar3sOf(const QString& programFolder) {
+    const QString inside = QFileInfo(programFolder).canonicalFilePath() + QLatin1Char('/');
+    platform::SetProcessScope([inside](const platform::ProcessEntry& entry) {
+        return entry.name.compare(QLatin1String("War3.exe"), Qt::CaseInsensitive) != 0 ||
+               QFileInfo(entry.program).canonicalFilePath().startsWith(inside);
+    });
 }
 
 }  // namespace
@@ -118,6 +130,7 @@ void Road::SetUp() {
     MakeProgramFolder();
     platform::SetProgramFolder(program_.path());
     platform::SetUserDataFolder(program_.filePath(QStringLiteral("user")));
+    SeeOnlyTheWar3sOf(program_.path());
 
     RegisterMessageTables(tables_);
     links_ = std::make_unique<testkit::PlatformLinks>(tables_);
@@ -159,6 +172,7 @@ void Road::TearDown() {
     Catalog().CurRoom = {};
     platform::SetUserDataFolder({});
     platform::SetProgramFolder({});
+    platform::SetProcessScope(nullptr);
 }
 
 void Road::MakeProgramFolder() {

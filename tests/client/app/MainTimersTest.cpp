@@ -212,6 +212,28 @@ TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdM
     EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));
 }
 
+TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsNamesAgainOnlyWhileTheyAreNew) {
+    processes_.Start(310, QByteArray("/bin/bash\0", 10));
+    RunningPrograms running;
+    running.Look(false);
+    // Under an id the kernel handed out before the last look: a plain look
+    // reads only the ids handed out since, a full look lists the folder.
+    processes_.StartUncounted(305, QByteArray("War3.exe\0", 9));
+    processes_.MoveLastId(312);
+    running.Look(false);
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+    running.Look(true);
+    EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe")));
+
+    // A process's name is read again at the full looks that follow its first
+    // sight, and then no more.
+    for (uint32_t look = 1; look < RunningPrograms::kYoungLooks; ++look) running.Look(true);
+    processes_.Start(310, QByteArray("ironfront2.exe\0", 15));
+    running.Look(true);
+    EXPECT_TRUE(running.Contains(QStringLiteral("bash")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
+}
+
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(3);

@@ -11,6 +11,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/cls_ImageList.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -210,17 +211,25 @@ TEST_F(MainWindowPanelTest, MinimiseWithoutATrayIcon) {
 
 TEST_F(MainWindowPanelTest, TheLogoShowsEachFrameOfTheSkinTurnAfterTurn) {
     const MainTickCalls& ticks = MainTickWindows();
-    QImage previous;
+    frm->imglogoplay->Show(nullptr);
     for (int turn = 0; turn < 2; ++turn) {
         for (int n = 0; n < MainTimerWork::kLogoFrames; ++n) {
             ticks.showLogoFrame(n);
             const Picture frame = SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n));
             ASSERT_TRUE(frame);
-            const QImage shown = frm->imglogoplay->pixmap().toImage().convertToFormat(frame->format());
-            EXPECT_EQ(shown, *frame) << "turn " << turn << " frame " << n;
+            EXPECT_EQ(frm->imglogoplay->Shown(), frame) << "turn " << turn << " frame " << n;
+            EXPECT_EQ(frm->imglogoplay->grab().toImage().convertToFormat(frame->format()), *frame)
+                << "turn " << turn << " frame " << n;
             EXPECT_EQ(frm->imglogoplay->size(), frame->size());
-            EXPECT_NE(shown, previous) << "turn " << turn << " frame " << n;
-            previous = shown;
+            // The first frame paints the whole logo; each next one moves the
+            // ring on, and some of the logo, never all of it, is painted again.
+            const QRect changed = frm->imglogoplay->LastChange();
+            if (turn == 0 && n == 0) {
+                EXPECT_EQ(changed, QRect(QPoint(), frame->size()));
+                continue;
+            }
+            EXPECT_FALSE(changed.isEmpty()) << "turn " << turn << " frame " << n;
+            EXPECT_LT(changed.width() * changed.height(), frame->width() * frame->height()) << "turn " << turn << " frame " << n;
         }
     }
 }

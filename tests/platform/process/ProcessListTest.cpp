@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 namespace platform {
@@ -17,31 +19,88 @@ void Write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAreMarked) {
-    QTemporaryDir proc;
+// A process folder of the test's own, installed while it lives.
+class FakeFolder {
+public:
+    FakeFolder() { SetProcessFolder(dir_.path()); }
+    ~FakeFolder() {
+        SetProcessFolder(QString());
+        SetProcessScope(nullptr);
+    }
+    void Place(int32_t pid, const QByteArray& stat, const QByteArray& cmdline) {
+        Write(dir_.filePath(QStringLiteral("%1/stat").arg(pid)), stat);
+        Write(dir_.filePath(QStringLiteral("%1/cmdline").arg(pid)), cmdline);
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAndKernelThreadsAreMarked) {
+    FakeFolder proc;
     const struct {
         int32_t pid;
         QByteArray stat;
         QByteArray cmdline;
         QString name;
         bool zombie;
+        bool kernel;
     } cases[] = {
-        {10, "10 (War3.exe) S 1 2", QByteArray("/games/w/War3.exe\0-window\0", 26), QStringLiteral("War3.exe"), false},
-        {11, "11 (wine) S 1 2", QByteArray("C:\\Games\\war3.exe\0", 18), QStringLiteral("war3.exe"), false},
-        {12, "12 (War3.exe) Z 1 2", QByteArray(), QStringLiteral("War3.exe"), true},
-        {13, "13 (a) b) R 1 2", QByteArray(), QStringLiteral("a) b"), false},
+        {10, "10 (War3.exe) S 1 2", QByteArray("/games/w/War3.exe\0-window\0", 26), QStringLiteral("War3.exe"), false, false},
+        {11, "11 (wine) S 1 2", QByteArray("C:\\Games\\war3.exe\0", 18), QStringLiteral("war3.exe"), false, false},
+        {12, "12 (War3.exe) Z 1 2", QByteArray(), QStringLiteral("War3.exe"), true, false},
+        {13, "13 (a) b) R 1 2", QByteArray(), QStringLiteral("a) b"), false, false},
+        {14, "14 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0", QByteArray(), QStringLiteral("kworker/0:1"), false, true},
+        {15, "15 (bash) S 1 15 15 0 -1 4194560 0 0", QByteArray("bash\0", 5), QStringLiteral("bash"), false, false},
     };
     for (const auto& c : cases) {
-        Write(proc.filePath(QStringLiteral("%1/stat").arg(c.pid)), c.stat);
-        Write(proc.filePath(QStringLiteral("%1/cmdline").arg(c.pid)), c.cmdline);
+        proc.Place(c.pid, c.stat, c.cmdline);
         ProcessEntry entry;
-        ASSERT_TRUE(ReadProcessEntry(proc.path(), c.pid, entry)) << c.pid;
+        ASSERT_TRUE(ReadProcess(c.pid, entry)) << c.pid;
         EXPECT_EQ(entry.pid, c.pid);
         EXPECT_EQ(entry.name, c.name) << c.pid;
         EXPECT_EQ(entry.zombie, c.zombie) << c.pid;
+        EXPECT_EQ(entry.kernel, c.kernel) << c.pid;
+        EXPECT_EQ(entry.program, QString::fromLocal8Bit(c.cmdline.left(c.cmdline.indexOf('\0')))) << c.pid;
+        EXPECT_EQ(ProcessLives(c.pid), !c.zombie) << c.pid;
     }
     ProcessEntry gone;
-    EXPECT_FALSE(ReadProcessEntry(proc.path(), 99, gone));
+    EXPECT_FALSE(ReadProcess(99, gone));
+    EXPECT_FALSE(ProcessLives(99));
+}
+
+TEST(ProcessListTest, TheScopeHidesTheProcessesItDoesNotAdmitFromEveryLookUp) {
+    FakeFolder proc;
+    proc.Place(20, "20 (War3.exe) S 1 2", QByteArray("/mine/War3.exe\0", 15));
+    proc.Place(21, "21 (War3.exe) S 1 2", QByteArray("/theirs/War3.exe\0", 17));
+    SetProcessScope([](const ProcessEntry& entry) { return entry.program.startsWith(QLatin1String("/mine/")); });
+    ProcessEntry entry;
+    EXPECT_TRUE(ReadProcess(20, entry));
+    EXPECT_FALSE(ReadProcess(21, entry));
+    const std::vector<ProcessEntry> all = RunningProcesses();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].pid, 20);
+    SetProcessScope(nullptr);
+    EXPECT_EQ(RunningProcesses().size(), 2u);
+}
+
+TEST(ProcessListTest, TheFolderListsOnlyProcessIdsAndTheLastIdComesFromLoadavg) {
+    FakeFolder proc;
+    EXPECT_EQ(LastProcessId(), 0) << "no loadavg";
+    proc.Place(30, "30 (a) S 1 2", "a");
+    proc.Place(31, "31 (b) S 1 2", "b");
+    QDir().mkpath(proc.Path(QStringLiteral("self")));
+    QDir().mkpath(proc.Path(QStringLiteral("3x")));
+    Write(proc.Path(QStringLiteral("loadavg")), "0.08 0.11 0.09 1/184 4211\n");
+    EXPECT_EQ(LastProcessId(), 4211);
+    std::vector<int32_t> pids;
+    for (const ProcessFolderEntry& folder : ListProcessFolders()) {
+        pids.push_back(folder.pid);
+        EXPECT_NE(folder.inode, 0u);
+    }
+    std::sort(pids.begin(), pids.end());
+    EXPECT_EQ(pids, (std::vector<int32_t>{30, 31}));
 }
 
 TEST(ProcessListTest, TheRealListHoldsThisProcessInAscendingOrder) {
@@ -58,6 +117,7 @@ TEST(ProcessListTest, TheRealListHoldsThisProcessInAscendingOrder) {
         }
     }
     EXPECT_TRUE(self);
+    EXPECT_GE(LastProcessId(), 1);
 }
 
 }  // namespace
