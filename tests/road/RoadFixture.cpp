@@ -20,6 +20,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/ProcessList.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/war3/War3Scope.h"
 #include "testkit/war3/War3StartRecord.h"
 #include "WindowTestApp.h"
 #include "platform/web/ScriptedWebBrowser.h"
@@ -54,17 +55,6 @@ void EndWar3sOfTheStretch() {
         EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
             << "War3 " << pid << " did not end";
     }
-}
-
-// The stretch sees only the War3s started from its own program folder: the
-// client refuses to start War3 while any runs, and another program's on the
-// machine must not decide a stretch.
-void SeeOnlyTheWar3sOf(const QString& programFolder) {
-    const QString inside = QFileInfo(programFolder).canonicalFilePath() + QLatin1Char('/');
-    platform::SetProcessScope([inside](const platform::ProcessEntry& entry) {
-        return entry.name.compare(QLatin1String("War3.exe"), Qt::CaseInsensitive) != 0 ||
-               QFileInfo(entry.program).canonicalFilePath().startsWith(inside);
-    });
 }
 
 }  // namespace
@@ -130,7 +120,7 @@ void Road::SetUp() {
     MakeProgramFolder();
     platform::SetProgramFolder(program_.path());
     platform::SetUserDataFolder(program_.filePath(QStringLiteral("user")));
-    SeeOnlyTheWar3sOf(program_.path());
+    testkit::SeeOnlyTheWar3sUnder(program_.path());
 
     RegisterMessageTables(tables_);
     links_ = std::make_unique<testkit::PlatformLinks>(tables_);

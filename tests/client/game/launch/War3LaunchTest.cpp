@@ -14,7 +14,9 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/mpq/MpqLibrary.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/process/ProcessList.h"
 #include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/War3Scope.h"
 #include "testkit/war3/War3StartRecord.h"
 #include "tests/client/game/start/FolderFiles.h"
 
@@ -47,9 +49,14 @@ bool WaitFor(const std::function<bool()>& done) {
 // Whatever the test leaves when it stops early is undone here: the hooks
 // that point at its locals, the process-wide state, and every War3 it
 // started (each one records its start in the test's own user data folder).
+// It sees only the War3s it starts: another program's on the machine must
+// not decide it.
 class War3LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit()); }
+    void SetUp() override {
+        qputenv("KORVATH_USER_DATA", dir.filePath(QStringLiteral("user")).toLocal8Bit());
+        testkit::SeeOnlyTheWar3sUnder(dir.path());
+    }
     void TearDown() override {
         for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
             const auto pid = static_cast<pid_t>(record.value(QStringLiteral("pid")).toInteger());
@@ -67,6 +74,7 @@ protected:
         ProgramWindows() = {};
         MyLogin() = {};
         platform::SetProgramFolder(QString());
+        platform::SetProcessScope(nullptr);
         qunsetenv("KORVATH_USER_DATA");
     }
 
