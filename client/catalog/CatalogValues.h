@@ -84,14 +84,17 @@ inline bool SameText(const char* a, const char* b) {
 // One text made once for as long as the same bytes come again, and shared
 // by every record that holds it instead of a copy in each. A missing value
 // ("") comes between the others so often (a room without a name between two
-// named ones) that it keeps a text of its own.
+// named ones) that it keeps a text of its own. The bytes are measured once
+// and compared whole: values that change every time (a download address
+// per map) share long beginnings, which a letter-by-letter walk pays for.
 class RepeatedText {
 public:
     const QString& Of(const char* bytes) {
-        Last& last = *bytes == '\0' ? empty_ : last_;
-        if (!last.made || !SameText(last.bytes.c_str(), bytes)) {
-            last.bytes = bytes;
-            last.text = QString::fromUtf8(bytes);
+        const std::size_t length = std::strlen(bytes);
+        Last& last = length == 0 ? empty_ : last_;
+        if (!last.made || last.bytes.size() != length || std::memcmp(last.bytes.data(), bytes, length) != 0) {
+            last.bytes.assign(bytes, length);
+            last.text = QString::fromUtf8(QByteArrayView(bytes, static_cast<qsizetype>(length)));
             last.made = true;
         }
         return last.text;

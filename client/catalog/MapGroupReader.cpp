@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,7 @@ int MapAttributeOf(const char* name) {
 }
 
 // A map's file name and its caption (MapCaption of the name) from the name's
-// UTF-8 bytes. A plain ASCII name is widened in place, cheaper than the
+// UTF-8 bytes. A plain ASCII name is widened as Latin-1, cheaper than the
 // general conversion, and so is its caption, made from the bytes by the same
 // steps as MapCaption: a large catalogue names tens of thousands of maps.
 struct MapName {
@@ -61,25 +62,20 @@ struct MapName {
     QString caption;
 };
 
-QString Widened(const char* ascii, std::size_t length) {
-    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (std::size_t k = 0; k < length; ++k) out[k] = QLatin1Char(ascii[k]);
-    return text;
-}
-
-// Copies `from` to `to` without every `piece` (four bytes), found left to
-// right as QString::remove finds them; answers the length copied.
-std::size_t Without(const char* from, std::size_t length, const char* piece, char* to) {
+// Copies `from` to `to` without every `piece`, found left to right as
+// QString::remove finds them; answers the length copied. `to` may be `from`:
+// each copy lands before the next place searched.
+std::size_t Without(const char* from, std::size_t length, std::string_view piece, char* to) {
+    const std::string_view text(from, length);
     std::size_t kept = 0;
-    for (std::size_t k = 0; k < length;) {
-        if (length - k >= 4 && std::memcmp(from + k, piece, 4) == 0) {
-            k += 4;
-        } else {
-            to[kept++] = from[k++];
-        }
+    std::size_t next = 0;
+    for (std::size_t found = text.find(piece); found != std::string_view::npos;
+         next = found + piece.size(), found = text.find(piece, next)) {
+        std::memmove(to + kept, from + next, found - next);
+        kept += found - next;
     }
-    return kept;
+    std::memmove(to + kept, from + next, length - next);
+    return kept + length - next;
 }
 
 QString AsciiCaption(const char* bytes, std::size_t length) {
@@ -92,19 +88,19 @@ QString AsciiCaption(const char* bytes, std::size_t length) {
     std::size_t first = 0;
     while (first < size && text[first] == ' ') ++first;
     while (size > first && text[size - 1] == ' ') --size;
-    return Widened(text + first, size - first);
+    return QString::fromLatin1(text + first, static_cast<qsizetype>(size - first));
 }
 
 MapName MapNameOf(const char* bytes) {
-    std::size_t length = 0;
-    bool ascii = true;
-    for (; bytes[length] != '\0'; ++length) ascii = ascii && static_cast<unsigned char>(bytes[length]) < 0x80;
+    const std::size_t length = std::strlen(bytes);
+    unsigned char bits = 0;
+    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<unsigned char>(bytes[k]);
     MapName name;
-    if (!ascii || length == 0) {
-        name.mna = QString::fromUtf8(bytes);
+    if (length == 0 || bits >= 0x80) {
+        name.mna = QString::fromUtf8(QByteArrayView(bytes, static_cast<qsizetype>(length)));
         name.caption = MapCaption(name.mna);
     } else {
-        name.mna = Widened(bytes, length);
+        name.mna = QString::fromLatin1(bytes, static_cast<qsizetype>(length));
         name.caption = AsciiCaption(bytes, length);
     }
     return name;

@@ -296,6 +296,40 @@ TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
     EXPECT_EQ(*second.msi.at(1), 0);
 }
 
+// A value that begins the one read before it, or is begun by it, is read as
+// itself and not as that one (texts repeated from element to element are
+// made once while they repeat).
+TEST_F(GameFile, ValuesThatBeginTheOnesBeforeThemReadAsThemselves) {
+    WriteGameList(1);
+    WriteGameFile(1, R"(<mgroop count="3">
+        <g id="1" mdes="Rune arena" num="3"><map0 dl1="http://h/a.w3x" cmd="-ap|-ar"/>
+          <map1 dl1="http://h/a" cmd="-ap"/><map2 dl1="http://h/a.w3x" cmd="-ap|-ar"/></g>
+        <g id="2" mdes="Rune" num="1"><map0 cmd="-a"/></g>
+        <g id="3" mdes="Rune arena" num="1"><map0 cmd="-ap"/></g></mgroop>
+        <num n="3"/><r1 id="1" na="Room 10" ip="1,2"/><r2 id="2" na="Room 1" ip="1"/><r3 id="3" na="Room 10" ip="1,2"/>)");
+    Init_Game_Info();
+    const korvath::GameInfo& game = Game(1);
+    ASSERT_EQ(game.mapGroupCount, 3);
+    const korvath::MapGroup& group = *game.mapGroups.at(1);
+    ASSERT_EQ(group.num, 3);
+    const QStringList dl1{QStringLiteral("http://h/a.w3x"), QStringLiteral("http://h/a"), QStringLiteral("http://h/a.w3x")};
+    const QStringList cmd{QStringLiteral("-ap|-ar"), QStringLiteral("-ap"), QStringLiteral("-ap|-ar")};
+    for (int m = 1; m <= 3; ++m) {
+        EXPECT_EQ(*group.dl1.at(m), dl1.at(m - 1)) << m;
+        EXPECT_EQ(*group.cmd.at(m), cmd.at(m - 1)) << m;
+    }
+    EXPECT_EQ(game.mapGroups.at(2)->mdes, QStringLiteral("Rune"));
+    EXPECT_EQ(*game.mapGroups.at(2)->cmd.at(1), QStringLiteral("-a"));
+    EXPECT_EQ(game.mapGroups.at(3)->mdes, QStringLiteral("Rune arena"));
+    EXPECT_EQ(*game.mapGroups.at(3)->cmd.at(1), QStringLiteral("-ap"));
+    ASSERT_EQ(game.roomCount, 3);
+    EXPECT_EQ(game.Room(1)->roomName, QStringLiteral("Room 10"));
+    EXPECT_EQ(game.Room(2)->roomName, QStringLiteral("Room 1"));
+    EXPECT_EQ(game.Room(2)->ip, QStringLiteral("1"));
+    EXPECT_EQ(game.Room(3)->roomName, QStringLiteral("Room 10"));
+    EXPECT_EQ(game.Room(3)->ip, QStringLiteral("1,2"));
+}
+
 // Each list is the root's first child element of its name; later ones and
 // ones deeper down are not read.
 TEST_F(GameFile, EachListIsTheFirstOfItsNameUnderTheRoot) {
