@@ -28,16 +28,37 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent, WebBrowserSettings settings)
     // when it likes: the clicks are watched where they are delivered.
     qApp->installEventFilter(this);
     connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        loading_ = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+        if (loading_) {
+            asked_ = false;
+            return;
+        }
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) emit NavigateComplete2();
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) emit NavigateError();
+        // After the report: its receiver may show the view.
+        DiscardWhenHidden();
     });
+    connect(page_, &QWebEnginePage::visibleChanged, this, &WebEngineBrowser::DiscardWhenHidden);
     // The engine releases the profile when the application object goes, and
     // a page alive then is torn from it. The windows that hold the views may
     // outlive the event loop: the view and its page go when the loop ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         qApp->removeEventFilter(this);
+        if (page_) page_->disconnect(this);
         delete view_;
     });
+}
+
+void WebEngineBrowser::DiscardWhenHidden() {
+    // A hidden page, even frozen, still kept Chromium's compositor thread
+    // busy while the client sat idle (up to 2 % of a core); a discarded page
+    // costs nothing. Its view's next showing reloads it, and so does the
+    // next Navigate. A page still loading, or asked to load, is kept, so
+    // that its load finishes and is reported while the view waits hidden.
+    if (!page_ || loading_ || asked_ || page_->isVisible() ||
+        page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
+    page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 
 bool WebEngineBrowser::Navigate(const QString& address) {
@@ -51,6 +72,9 @@ bool WebEngineBrowser::Navigate(const QString& address) {
         if (settings_.log) settings_.log(QStringLiteral("Navigate refused: the view has gone with the event loop"));
         return false;
     }
+    // The end of a load this one cuts short may be reported before its
+    // start: the page must not be discarded in between.
+    asked_ = true;
     page_->LoadOwn(url);
     return true;
 }

@@ -17,6 +17,8 @@ class GuardedWebPage;
 // NavigateError when it failed; a stopped load (a refused navigation)
 // reports nothing. An address of another scheme than the engine knows is
 // refused, never handed to the desktop.
+// A page whose view is hidden is discarded once it is not loading; the view's
+// next showing or the next Navigate brings it back.
 class WebEngineBrowser final : public WebBrowser {
     Q_OBJECT
 
@@ -31,9 +33,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void DiscardWhenHidden();
+
     WebBrowserSettings settings_;
     QPointer<QWebEngineView> view_;
     QPointer<GuardedWebPage> page_;
+    bool loading_ = false;
+    bool asked_ = false;
 };
 
 // Makes the engine's browser the one CreateWebBrowser gives.
