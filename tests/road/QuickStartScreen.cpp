@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QStandardPaths>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
@@ -150,10 +152,20 @@ void QuickStartScreen::Move(QPoint at) {
 }
 
 void QuickStartScreen::Button(QPoint at, unsigned int button) {
+    // The press's time on the screen is at least the time it is sent: once
+    // the double-click time has passed since the last press went out, the
+    // two are apart by more than it whatever the load.
+    if (button == lastButton_) {
+        const qint64 apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+        while (lastPress_.elapsed() < apart)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(apart - lastPress_.elapsed()));
+    }
     Move(at);
     XTestFakeButtonEvent(X(display_), button, True, CurrentTime);
     XTestFakeButtonEvent(X(display_), button, False, CurrentTime);
     XSync(X(display_), False);
+    lastButton_ = button;
+    lastPress_.start();
 }
 
 void QuickStartScreen::Click(QPoint at) { Button(at, Button1); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -50,9 +51,12 @@ public:
 
     // The mouse moves to `at`.
     void Move(QPoint at);
-    // A left click at `at`.
+    // A left click at `at`. Each click is a click of its own, as a user's
+    // clicks seconds apart: a press of the same button as the one before
+    // waits out the desktop's double-click time, so that the program never
+    // takes it for the second press of a double click.
     void Click(QPoint at);
-    // A right click at `at`.
+    // A right click at `at`, of its own as Click is.
     void RightClick(QPoint at);
     // Types `text` (printable ASCII).
     void Type(const QString& text);
@@ -91,6 +95,9 @@ private:
     // The notification area's window and its docked icons (X window ids).
     unsigned long tray_ = 0;
     QList<unsigned long> icons_;
+    // The button pressed last and when.
+    unsigned int lastButton_ = 0;
+    QElapsedTimer lastPress_;
     int minimiseRequests_ = 0;
     bool managing_ = false;
 };
