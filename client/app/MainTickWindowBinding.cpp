@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -68,6 +69,18 @@ void UpdateIconOn(frmMain& main) {
     });
 }
 
+QString LogoFrameFile(int n) { return QStringLiteral("frmmain\\logo%1.gif").arg(n); }
+
+// The frames' names are built once: the logo asks for one every 70 ms.
+QString LogoFrameName(int n) {
+    static const auto names = [] {
+        std::array<QString, MainTimerWork::kLogoFrames> list;
+        for (size_t i = 0; i < list.size(); ++i) list[i] = LogoFrameFile(static_cast<int>(i));
+        return list;
+    }();
+    return n >= 0 && n < MainTimerWork::kLogoFrames ? names[static_cast<size_t>(n)] : LogoFrameFile(n);
+}
+
 void HidePopupOnLeave(frmMain& main, QWidget* popup, QWidget* anchor) {
     if (!popup || !anchor || popup->isHidden()) return;
     if (!CursorOnPopupOrAnchor(QCursor::pos(), main.pos(), popup->geometry(), anchor->geometry())) popup->hide();
@@ -86,7 +99,7 @@ void InstallMainTickWindows(frmMain& main) {
     // The logo turns every 70 ms: each frame repaints only where it differs
     // from the one before.
     calls.showLogoFrame = [&main](int n) {
-        main.imglogoplay->Show(SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n)));
+        main.imglogoplay->Show(SkinImageList().Picture(LogoFrameName(n)));
     };
     calls.playSysMsg = [&main] { PlaySysMsgOn(main); };
     calls.updateIcon = [&main] { UpdateIconOn(main); };
