@@ -33,6 +33,8 @@ void PlaySysMsgOn(frmMain& main) {
         const QLabel* label = main.lblSysMsg[i];
         labels[i] = {label->property("Tag").toString(), label->text(), label->x(), label->width(), !label->isHidden()};
     }
+    // What the labels hold now, so that they are not asked again below.
+    const SysMsgLabels shown = labels;
     // Only a label taking its next message is measured.
     std::optional<QFontMetrics> metrics;
     PlaySysMsg(labels, [&](const QString& text) {
@@ -43,7 +45,7 @@ void PlaySysMsgOn(frmMain& main) {
         QLabel* label = main.lblSysMsg[i];
         const SysMsgLabel& l = labels[i];
         // A label running on only moves: its text, colour and size stay.
-        if (label->property("Tag").toString() != l.tag || label->text() != l.caption) {
+        if (shown[i].tag != l.tag || shown[i].caption != l.caption) {
             label->setProperty("Tag", l.tag);
             label->setText(l.caption);
             label->adjustSize();
@@ -51,8 +53,8 @@ void PlaySysMsgOn(frmMain& main) {
             palette.setColor(QPalette::WindowText, Qt::white);
             label->setPalette(palette);
         }
-        if (label->x() != l.left) label->move(l.left, label->y());
-        label->setVisible(l.visible);
+        if (shown[i].left != l.left) label->move(l.left, label->y());
+        if (shown[i].visible != l.visible) label->setVisible(l.visible);
     }
 }
 
