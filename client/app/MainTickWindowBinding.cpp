@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -32,6 +33,8 @@ void PlaySysMsgOn(frmMain& main) {
         const QLabel* label = main.lblSysMsg[i];
         labels[i] = {label->property("Tag").toString(), label->text(), label->x(), label->width(), !label->isHidden()};
     }
+    // What the labels hold now, so that they are not asked again below.
+    const SysMsgLabels shown = labels;
     // Only a label taking its next message is measured.
     std::optional<QFontMetrics> metrics;
     PlaySysMsg(labels, [&](const QString& text) {
@@ -42,7 +45,7 @@ void PlaySysMsgOn(frmMain& main) {
         QLabel* label = main.lblSysMsg[i];
         const SysMsgLabel& l = labels[i];
         // A label running on only moves: its text, colour and size stay.
-        if (label->property("Tag").toString() != l.tag || label->text() != l.caption) {
+        if (shown[i].tag != l.tag || shown[i].caption != l.caption) {
             label->setProperty("Tag", l.tag);
             label->setText(l.caption);
             label->adjustSize();
@@ -50,8 +53,8 @@ void PlaySysMsgOn(frmMain& main) {
             palette.setColor(QPalette::WindowText, Qt::white);
             label->setPalette(palette);
         }
-        if (label->x() != l.left) label->move(l.left, label->y());
-        label->setVisible(l.visible);
+        if (shown[i].left != l.left) label->move(l.left, label->y());
+        if (shown[i].visible != l.visible) label->setVisible(l.visible);
     }
 }
 
@@ -66,6 +69,18 @@ void UpdateIconOn(frmMain& main) {
         const QIcon trayIcon = icon ? QIcon(QPixmap::fromImage(*icon)) : main.windowIcon();
         Icon_Modify(&main, main.windowTitle(), trayIcon, 0);
     });
+}
+
+QString LogoFrameFile(int n) { return QStringLiteral("frmmain\\logo%1.gif").arg(n); }
+
+// The frames' names are built once: the logo asks for one every 70 ms.
+QString LogoFrameName(int n) {
+    static const auto names = [] {
+        std::array<QString, MainTimerWork::kLogoFrames> list;
+        for (size_t i = 0; i < list.size(); ++i) list[i] = LogoFrameFile(static_cast<int>(i));
+        return list;
+    }();
+    return n >= 0 && n < MainTimerWork::kLogoFrames ? names[static_cast<size_t>(n)] : LogoFrameFile(n);
 }
 
 void HidePopupOnLeave(frmMain& main, QWidget* popup, QWidget* anchor) {
@@ -86,7 +101,7 @@ void InstallMainTickWindows(frmMain& main) {
     // The logo turns every 70 ms: each frame repaints only where it differs
     // from the one before.
     calls.showLogoFrame = [&main](int n) {
-        main.imglogoplay->Show(SkinImageList().Picture(QStringLiteral("frmmain\\logo%1.gif").arg(n)));
+        main.imglogoplay->Show(SkinImageList().Picture(LogoFrameName(n)));
     };
     calls.playSysMsg = [&main] { PlaySysMsgOn(main); };
     calls.updateIcon = [&main] { UpdateIconOn(main); };

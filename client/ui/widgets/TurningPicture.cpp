@@ -67,7 +67,8 @@ void TurningPicture::Show(const Picture& picture) {
     const bool opaque = !image_.isNull() && image_.format() == QImage::Format_RGB32;
     const bool sameKind = !before.isNull() && !image_.isNull() && before.format() == image_.format() &&
                           before.size() == image_.size();
-    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    // Set again on every frame it would cost a walk of the widget's state for nothing.
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     if (!image_.isNull() && size() != image_.size()) resize(image_.size());
     lastChange_ = sameKind ? ChangedArea(before, image_) : rect();
     if (!lastChange_.isEmpty()) update(lastChange_);
