@@ -19,6 +19,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
+#include "platform/window/DisplaySetup.h"
 #include "testkit/common/UserInput.h"
 #include "testkit/war3/SampleWar3Folder.h"
 
@@ -182,6 +183,7 @@ int RunIdleClient(int argc, char** argv, IdleScene scene, const QString& program
     // As the program's own main does.
     std::signal(SIGPIPE, SIG_IGN);
     platform::PrepareWebEngine();
+    platform::PrepareDisplay();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     const platform::TerminationRequest termination(korvath::CloseClient);

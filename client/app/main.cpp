@@ -5,6 +5,7 @@
 #include "client/support/QtMessageLog.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
+#include "platform/window/DisplaySetup.h"
 
 #include <QApplication>
 #include <csignal>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     // The embedded web pages: the engine installed, and what it needs before
     // the application object exists.
     const QString webNote = platform::PrepareWebEngine();
+    platform::PrepareDisplay();
     QApplication app(argc, argv);
     // The program ends through its one end point, not when a window closes.
     app.setQuitOnLastWindowClosed(false);

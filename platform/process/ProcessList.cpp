@@ -110,7 +110,17 @@ bool ProcessLives(int32_t pid) {
 }
 
 int32_t LastProcessId() {
-    const QByteArray loadavg = ReadSmall(ProcessFolder() + QStringLiteral("/loadavg")).trimmed();
+    QByteArray loadavg;
+    if (Folder().isEmpty()) {
+        // Read at every tick of the game watch: the kernel's file stays open
+        // and each read from its start shows it anew.
+        static const int kernelFile = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+        char bytes[128];
+        const ssize_t got = kernelFile < 0 ? -1 : pread(kernelFile, bytes, sizeof bytes, 0);
+        if (got > 0) loadavg = QByteArray(bytes, got).trimmed();
+    } else {
+        loadavg = ReadSmall(ProcessFolder() + QStringLiteral("/loadavg")).trimmed();
+    }
     bool ok = false;
     const int32_t id = loadavg.mid(loadavg.lastIndexOf(' ') + 1).toInt(&ok);
     return ok && id > 0 ? id : 0;

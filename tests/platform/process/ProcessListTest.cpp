@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -117,7 +118,15 @@ TEST(ProcessListTest, TheRealListHoldsThisProcessInAscendingOrder) {
         }
     }
     EXPECT_TRUE(self);
-    EXPECT_GE(LastProcessId(), 1);
+}
+
+TEST(ProcessListTest, TheKernelsLastIdMovesWhenAThreadStarts) {
+    const int32_t before = LastProcessId();
+    ASSERT_GE(before, 1);
+    std::thread([] {}).join();
+    const int32_t after = LastProcessId();
+    EXPECT_GE(after, 1);
+    EXPECT_NE(after, before) << "a read of the kept file shows what it held before";
 }
 
 }  // namespace
