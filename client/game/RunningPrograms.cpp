@@ -69,17 +69,29 @@ void RunningPrograms::List(bool full) {
     }
 }
 
+void RunningPrograms::ReadNew(const std::vector<platform::ProcessFolderEntry>& folders) {
+    for (const platform::ProcessFolderEntry& folder : folders) {
+        Process& process = processes_[folder.pid];
+        if (process.look != 0 && process.inode == folder.inode) continue;
+        process.inode = folder.inode;
+        Read(folder.pid, process);
+    }
+}
+
 void RunningPrograms::Look(bool full) {
     // Read before the processes, so that one starting meanwhile moves the id
     // past it and is read at the next look.
     const int32_t last = platform::LastProcessId();
-    const bool readIds = !full && lastId_ > 0 && last >= lastId_ && last - lastId_ <= kReadLimit;
-    if (readIds) {
+    const bool onward = !full && lastId_ > 0 && last >= lastId_;
+    std::vector<platform::ProcessFolderEntry> started;
+    if (onward && last - lastId_ <= kReadLimit) {
         for (int32_t pid = lastId_ + 1; pid <= last; ++pid) {
             Process& process = processes_[pid];
             process.inode = 0;
             Read(pid, process);
         }
+    } else if (onward && platform::ListProcessFoldersAfter(lastId_, started)) {
+        ReadNew(started);
     } else {
         List(full);
     }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "platform/process/ProcessList.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace korvath {
 
 // The program names of the running processes, kept from one look to the
 // next so that a look reads only what changed. The kernel hands out process
 // ids in rising order: a plain look reads only the ids handed out since the
-// last look, and lists the process folder only at the first look and when
-// the ids wrapped or more started than reading them one by one would cost.
+// last look; when more started than reading them one by one would cost, it
+// lists only the processes above the last look's id where the process
+// folder can list so, and the whole folder at the first look, when the ids
+// wrapped, and where it cannot.
 // A full look lists the folder as well (forgetting the processes that
 // ended) and reads again the processes first seen within the last few full
 // looks: a process that starts another program in place of itself (a
@@ -48,6 +53,7 @@ private:
     void Forget(int32_t pid);
     void Name(int32_t pid, Process& process, const QString& name);
     void List(bool full);
+    void ReadNew(const std::vector<platform::ProcessFolderEntry>& folders);
 
     QHash<int32_t, Process> processes_;    // by pid
     QMultiHash<QString, int32_t> byName_;  // case-folded program name -> pid

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace platform {
@@ -22,6 +23,17 @@ std::function<bool(const ProcessEntry&)> gScope;
 QString& Folder() {
     static QString folder;
     return folder;
+}
+
+// Entries that must agree on where the next one lies before a listing is
+// resumed there: a few by chance agree in any folder.
+constexpr int kPairsToTrust = 8;
+
+// Where a listing of the kernel's process folder resumes for the ids from
+// `pid` on: `pid + shift`, as its last full listing showed.
+std::optional<int64_t>& ResumeShift() {
+    static std::optional<int64_t> shift;
+    return shift;
 }
 
 // The first 4 KB of a small file; "" when it cannot be read. Plain system
@@ -67,13 +79,52 @@ std::vector<ProcessFolderEntry> ListProcessFolders() {
     std::vector<ProcessFolderEntry> entries;
     DIR* dir = opendir(QFile::encodeName(ProcessFolder()).constData());
     if (!dir) return entries;
+    // Each entry names the place of the one after it: a folder listing in
+    // rising ids names `id + shift` for the next id, the same shift for all.
+    std::optional<int64_t> shift;
+    int pairs = 0;
+    bool steady = true;
+    int64_t placeOfNext = -1;
+    while (const dirent* entry = readdir(dir)) {
+        const int64_t place = placeOfNext;
+        placeOfNext = -1;
+        if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
+        const long pid = std::strtol(entry->d_name, nullptr, 10);
+        if (pid <= 0 || pid > INT32_MAX) continue;
+        if (!entries.empty() && entries.back().pid >= pid) steady = false;
+        entries.push_back({static_cast<int32_t>(pid), entry->d_ino});
+        if (place >= 0) {
+            if (shift && *shift != place - pid) steady = false;
+            shift = place - pid;
+            ++pairs;
+        }
+        placeOfNext = entry->d_off;
+    }
+    closedir(dir);
+    if (Folder().isEmpty()) ResumeShift() = steady && pairs >= kPairsToTrust ? shift : std::nullopt;
+    return entries;
+}
+
+bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& folders) {
+    folders.clear();
+    const std::optional<int64_t> shift = ResumeShift();
+    if (!Folder().isEmpty() || !shift || after < 0) return false;
+    DIR* dir = opendir(QFile::encodeName(ProcessFolder()).constData());
+    if (!dir) return false;
+    seekdir(dir, static_cast<long>(after + 1 + *shift));
+    bool inOrder = true;
     while (const dirent* entry = readdir(dir)) {
         if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
         const long pid = std::strtol(entry->d_name, nullptr, 10);
-        if (pid > 0 && pid <= INT32_MAX) entries.push_back({static_cast<int32_t>(pid), entry->d_ino});
+        if (pid <= after || pid > INT32_MAX || (!folders.empty() && folders.back().pid >= pid)) {
+            inOrder = false;
+            break;
+        }
+        folders.push_back({static_cast<int32_t>(pid), entry->d_ino});
     }
     closedir(dir);
-    return entries;
+    if (!inOrder) folders.clear();
+    return inOrder;
 }
 
 bool ReadProcess(int32_t pid, ProcessEntry& entry) {

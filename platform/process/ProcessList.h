@@ -45,6 +45,14 @@ void SetProcessScope(std::function<bool(const ProcessEntry&)> admits);
 // nothing of a process is read.
 std::vector<ProcessFolderEntry> ListProcessFolders();
 
+// The folders of the processes whose ids are above `after`, without a walk
+// of the others: the kernel's process folder lists processes in rising ids
+// and resumes a listing at the place an earlier one gave for an id. That
+// place is learnt at a full listing (ListProcessFolders) and checked at
+// each: false, with nothing listed, until one has shown it, when it did not
+// hold, and always for a folder of a test's own.
+bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& folders);
+
 // Reads process `pid`: false when it is not there (or went away meanwhile)
 // or lies outside the scope.
 bool ReadProcess(int32_t pid, ProcessEntry& entry);

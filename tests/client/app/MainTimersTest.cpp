@@ -29,6 +29,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace korvath::test {
 namespace {
 
@@ -232,6 +238,38 @@ TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsN
     running.Look(true);
     EXPECT_TRUE(running.Contains(QStringLiteral("bash")));
     EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
+}
+
+// More processes started since the last look than are read one by one: the
+// look lists only those above the last look's id, and still finds a program.
+TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFoundAtTheNextLook) {
+    const auto startThreads = [] {
+        for (int32_t i = 0; i <= RunningPrograms::kReadLimit; ++i) std::thread([] {}).join();
+    };
+    RunningPrograms running;
+    running.Look(true);
+    startThreads();
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sleep", "korvath-probe.exe", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // The name is the program's once the child has started it.
+    const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(child);
+    bool started = false;
+    for (int i = 0; i < 2000 && !started; ++i) {
+        QFile file(cmdline);
+        started = file.open(QIODevice::ReadOnly) && file.readAll().startsWith("korvath-probe.exe");
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    startThreads();
+    running.Look(false);
+    const bool found = running.Contains(QStringLiteral("korvath-probe.exe"));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -118,6 +120,45 @@ TEST(ProcessListTest, TheRealListHoldsThisProcessInAscendingOrder) {
         }
     }
     EXPECT_TRUE(self);
+}
+
+// A process of this test's own, asleep until the test ends.
+class SleepingChild {
+public:
+    SleepingChild() : pid_(fork()) {
+        if (pid_ == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~SleepingChild() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    int32_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+
+bool Holds(const std::vector<ProcessFolderEntry>& folders, int32_t pid) {
+    return std::any_of(folders.begin(), folders.end(), [pid](const auto& f) { return f.pid == pid; });
+}
+
+TEST(ProcessListTest, TheKernelsFolderListsTheProcessesAboveAnIdWithoutTheOthers) {
+    const SleepingChild child;
+    ASSERT_GT(child.Pid(), 1);
+    const std::vector<ProcessFolderEntry> all = ListProcessFolders();
+    ASSERT_TRUE(Holds(all, child.Pid()));
+    std::vector<ProcessFolderEntry> above;
+    ASSERT_TRUE(ListProcessFoldersAfter(child.Pid() - 1, above));
+    ASSERT_FALSE(above.empty());
+    EXPECT_EQ(above.front().pid, child.Pid()) << "the listing resumes at the first id above";
+    for (size_t i = 1; i < above.size(); ++i) EXPECT_LT(above[i - 1].pid, above[i].pid);
+    ASSERT_TRUE(ListProcessFoldersAfter(child.Pid(), above));
+    EXPECT_FALSE(Holds(above, child.Pid()));
+    EXPECT_FALSE(Holds(above, getpid()));
 }
 
 TEST(ProcessListTest, TheKernelsLastIdMovesWhenAThreadStarts) {
