@@ -31,18 +31,22 @@ void RunningPrograms::Read(int32_t pid, Process& process) {
     if (!process.settled) young_.insert(pid);
 }
 
-void RunningPrograms::List(bool full) {
-    const uint32_t listing = ++listings_;
-    if (full) ++fullLooks_;
-    for (const platform::ProcessFolderEntry& folder : platform::ListProcessFolders()) {
+void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& folders) {
+    for (const platform::ProcessFolderEntry& folder : folders) {
         Process& process = processes_[folder.pid];
         if (process.look != 0 && process.inode == folder.inode) {
-            process.look = listing;
+            process.look = listings_;
             continue;
         }
         process.inode = folder.inode;
         Read(folder.pid, process);
     }
+}
+
+void RunningPrograms::List(bool full) {
+    const uint32_t listing = ++listings_;
+    if (full) ++fullLooks_;
+    Take(platform::ListProcessFolders());
     for (auto it = processes_.begin(); it != processes_.end();) {
         if (it->look == listing) {
             ++it;
@@ -69,14 +73,6 @@ void RunningPrograms::List(bool full) {
     }
 }
 
-void RunningPrograms::ReadNew(const std::vector<platform::ProcessFolderEntry>& folders) {
-    for (const platform::ProcessFolderEntry& folder : folders) {
-        Process& process = processes_[folder.pid];
-        if (process.look != 0 && process.inode == folder.inode) continue;
-        process.inode = folder.inode;
-        Read(folder.pid, process);
-    }
-}
 
 void RunningPrograms::Look(bool full) {
     // Read before the processes, so that one starting meanwhile moves the id
@@ -91,7 +87,7 @@ void RunningPrograms::Look(bool full) {
             Read(pid, process);
         }
     } else if (onward && platform::ListProcessFoldersAfter(lastId_, started)) {
-        ReadNew(started);
+        Take(started);
     } else {
         List(full);
     }

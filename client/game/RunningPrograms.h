@@ -52,8 +52,10 @@ private:
     void Read(int32_t pid, Process& process);
     void Forget(int32_t pid);
     void Name(int32_t pid, Process& process, const QString& name);
+    // The processes of `folders` seen at the last listing; those not known
+    // under their folder are read.
+    void Take(const std::vector<platform::ProcessFolderEntry>& folders);
     void List(bool full);
-    void ReadNew(const std::vector<platform::ProcessFolderEntry>& folders);
 
     QHash<int32_t, Process> processes_;    // by pid
     QMultiHash<QString, int32_t> byName_;  // case-folded program name -> pid

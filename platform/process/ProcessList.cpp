@@ -67,6 +67,13 @@ bool IsPidName(const char* name) {
     return true;
 }
 
+// The process id a folder entry names; 0 for any other entry.
+int32_t PidOf(const dirent* entry) {
+    if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) return 0;
+    const long pid = std::strtol(entry->d_name, nullptr, 10);
+    return pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : 0;
+}
+
 }  // namespace
 
 QString ProcessFolder() { return Folder().isEmpty() ? QStringLiteral("/proc") : Folder(); }
@@ -88,11 +95,10 @@ std::vector<ProcessFolderEntry> ListProcessFolders() {
     while (const dirent* entry = readdir(dir)) {
         const int64_t place = placeOfNext;
         placeOfNext = -1;
-        if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
-        const long pid = std::strtol(entry->d_name, nullptr, 10);
-        if (pid <= 0 || pid > INT32_MAX) continue;
+        const int32_t pid = PidOf(entry);
+        if (pid == 0) continue;
         if (!entries.empty() && entries.back().pid >= pid) steady = false;
-        entries.push_back({static_cast<int32_t>(pid), entry->d_ino});
+        entries.push_back({pid, entry->d_ino});
         if (place >= 0) {
             if (shift && *shift != place - pid) steady = false;
             shift = place - pid;
@@ -114,13 +120,13 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
     seekdir(dir, static_cast<long>(after + 1 + *shift));
     bool inOrder = true;
     while (const dirent* entry = readdir(dir)) {
-        if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !IsPidName(entry->d_name)) continue;
-        const long pid = std::strtol(entry->d_name, nullptr, 10);
-        if (pid <= after || pid > INT32_MAX || (!folders.empty() && folders.back().pid >= pid)) {
+        const int32_t pid = PidOf(entry);
+        if (pid == 0) continue;
+        if (pid <= after || (!folders.empty() && folders.back().pid >= pid)) {
             inOrder = false;
             break;
         }
-        folders.push_back({static_cast<int32_t>(pid), entry->d_ino});
+        folders.push_back({pid, entry->d_ino});
     }
     closedir(dir);
     if (!inOrder) folders.clear();
