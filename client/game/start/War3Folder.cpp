@@ -4,6 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace korvath {
 namespace {
@@ -88,10 +87,7 @@ void War3Folder::Forget(const QList<Entry>& entries) const {
 
 bool War3Folder::RenameNew(const QString& from, const QString& to) {
     Step();
-    // renameat2 with RENAME_NOREPLACE: an existing target is never lost.
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    return renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+    return platform::NoReplaceRename(from, to).ok();
 }
 
 bool War3Folder::CopyNew(const QString& from, const QString& to) {

@@ -22,6 +22,7 @@
 #include "platform/mpq/MpqLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/RegistryKeys.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,7 +178,16 @@ public:  // the refusal cases arrange these
     QMap<QString, QByteArray> before_;
 };
 
-TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessages) {
+// The starts that change War3's folder, on every road a rename that never
+// replaces can take.
+class GameStartOnEveryRoad : public GameStartTest, public ::testing::WithParamInterface<platform::test::RenameRoad> {
+protected:
+    platform::test::RenameRoadScope road_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, GameStartOnEveryRoad, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
+
+TEST_P(GameStartOnEveryRoad, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessages) {
     GameStart().flgKeyChanged = true;
     GameStartLinks().bwinSwitchTag = [] { return QStringLiteral("1"); };
     link_.Tessin_WriteData(2, 0, 0, "stale", 0);
@@ -261,7 +271,7 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
 
 // The game watch's first look after a log-in, a game, and the watch seeing
 // War3 end: backups the user left stay, and the folder is as it was.
-TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
+TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInAndAGame) {
     for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) WriteFile(war3_ + name, QByteArray("the user's ") + name);
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     RestoreGameFiles(1);
@@ -281,7 +291,7 @@ TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
 // The program as configured may differ from War3's file on disk in letter
 // case: the path check, the start and the swap all take War3's file (its
 // backup is named after it), and the restore brings the folder back.
-TEST_F(GameStartTest, TheConfiguredProgramIsFoundInAnyLetterCase) {
+TEST_P(GameStartOnEveryRoad, TheConfiguredProgramIsFoundInAnyLetterCase) {
     const struct {
         const char* onDisk;
         const char* configured;
