@@ -118,6 +118,25 @@ TEST_P(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
+// Names that only look like the temporaries of the swap's copies are someone
+// else's files: the restore, after a game or at the next start, removes only
+// the exact names of its own copies.
+TEST_P(War3FolderTest, FilesThatLookLikeTheSwapsTemporariesStay) {
+    for (const char* name : {"notes.KORVATH-TMP", "notes.korvath-tmp", "War3.exe.KORVATH-TMP", "game.dll.korvath-tmp",
+                             "War3.exe.bak.korvath-tmp"}) {
+        WriteFile(war3_ + name, QByteArray("the user's ") + name);
+    }
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    const War3Folder folder = Folder();
+    folder.Swap(Box());
+    ASSERT_TRUE(folder.KeepArchive());
+    folder.Restore();
+    EXPECT_EQ(FolderFiles(war3_), before);
+    folder.Swap(Box());
+    War3Folder::RestoreRecorded(journal_);
+    EXPECT_EQ(FolderFiles(war3_), before);
+}
+
 // Backups the user (or another tool) left: never taken for the client's,
 // at the watch's first look, at a swap or at the restore after a game.
 TEST_P(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
