@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 namespace platform::test {
@@ -29,14 +30,16 @@ public:
     RenameRoadScope& operator=(const RenameRoadScope&) = delete;
 };
 
-inline std::string RenameRoadName(const ::testing::TestParamInfo<RenameRoad>& info) {
-    switch (info.param) {
+inline std::string RenameRoadWords(RenameRoad road) {
+    switch (road) {
         case RenameRoad::Flag: return "Flag";
         case RenameRoad::Link: return "LinkWhereTheFlagIsRefused";
         case RenameRoad::CheckedRename: return "CheckedRenameWhereLinksAreRefusedToo";
     }
     return "Unknown";
 }
+inline std::string RenameRoadName(const ::testing::TestParamInfo<RenameRoad>& info) { return RenameRoadWords(info.param); }
+inline void PrintTo(RenameRoad road, std::ostream* out) { *out << RenameRoadWords(road); }
 
 // Every road, for INSTANTIATE_TEST_SUITE_P.
 inline auto EveryRenameRoad() {
