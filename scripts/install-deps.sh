@@ -10,6 +10,7 @@ packages=(
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl nginx
+  ntfs-3g
   libx11-dev libxtst-dev xvfb
   fonts-wqy-microhei
   clang libclang-rt-14-dev
