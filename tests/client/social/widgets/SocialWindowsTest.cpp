@@ -8,12 +8,16 @@
 #include "client/social/widgets/SocialWindows.h"
 #include "client/social/widgets/TextBoxLimit.h"
 #include "client/social/widgets/frmChat.h"
+#include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 
@@ -184,6 +188,48 @@ TEST_F(WaitingChatTest, AFriendsLineOpensItsChatWhereNoTrayIconBlinksForIt) {
         EXPECT_EQ(chat->isVisibleTo(&main_), !tray) << tray;
         EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, tray ? 1 : 0) << tray;
     }
+}
+
+// The notification area goes while the client sits in it: a friend's line
+// then opens its chat and asks for attention as on a desktop without one,
+// and the main window hidden into the area comes back minimised, where the
+// taskbar reaches it. When the area returns, so does the icon.
+TEST_F(WaitingChatTest, WhileTheTrayIsGoneAFriendsLineOpensItsChatAndTheIconReturnsWithTheTray) {
+    bool present = true;
+    QList<QWidget*> alerted;
+    korvath::SetTrayDesktop({[&] { return present; }, [&](QWidget* window) { alerted << window; }});
+    const auto restore = qScopeGuard([] { korvath::SetTrayDesktop({}); });
+    QPixmap picture(16, 16);
+    picture.fill(Qt::cyan);
+    main_.setWindowTitle(QStringLiteral("Korvath对战平台"));
+    ASSERT_EQ(korvath::Icon_Add(&main_, main_.windowTitle(), QIcon(picture), 0), 1);
+    const QSystemTrayIcon* icon = korvath::UiKit().TrayIcons[{&main_, 0}];
+    main_.hide();
+
+    korvath::RecMsg_106({"888", "0", kMe, "A", "在吗？"});
+    auto* chat = dynamic_cast<korvath::frmChat*>(korvath::ChatFormAt(korvath::FindChatForm(QStringLiteral("A"))));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->isVisibleTo(&main_)) << "the icon blinks for it";
+    EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, 1);
+
+    present = false;
+    korvath::RecMsg_106({"888", "0", kMe, "A", "人呢？"});
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_TRUE(main_.isVisible() && main_.isMinimized());
+    EXPECT_EQ(alerted, QList<QWidget*>{&main_});
+    EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, 0);
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_EQ(korvath::Icon_ShowWaiting(&main_, 0, 1), 1);
+    EXPECT_EQ(main_.windowTitle(), QStringLiteral("(1) Korvath对战平台"));
+
+    // The main window's tick looks again.
+    present = true;
+    korvath::Icon_FollowArea();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(korvath::Icon_Shown(&main_, 0));
+    EXPECT_EQ(main_.windowTitle(), QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(korvath::Icon_Alert(&main_, 0), 0) << "the icon blinks again";
+    EXPECT_EQ(alerted.size(), 1);
 }
 
 TEST(TextBoxLimitTest, TypingAndPastingStayWithin16Bytes) {
