@@ -256,11 +256,13 @@ void BM_Idle_MainPageWithPopup(benchmark::State& state) { RunScene(state, IdleSc
 void BM_Idle_MainPage(benchmark::State& state) { RunScene(state, IdleScene::PopupClosed); }
 void BM_Idle_RoomPage(benchmark::State& state) { RunScene(state, IdleScene::RoomPage); }
 void BM_Idle_RoomPageWar3Running(benchmark::State& state) { RunScene(state, IdleScene::War3Running); }
+void BM_Idle_PopupInTray(benchmark::State& state) { RunScene(state, IdleScene::PopupInTray); }
 
 BENCHMARK(BM_Idle_MainPageWithPopup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_MainPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_RoomPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_RoomPageWar3Running)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Idle_PopupInTray)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace idlebench

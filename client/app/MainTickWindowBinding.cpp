@@ -59,6 +59,8 @@ void PlaySysMsgOn(frmMain& main) {
 }
 
 void UpdateIconOn(frmMain& main) {
+    // A notification area that went or came back is seen without a line.
+    Icon_FollowArea();
     UpdateIcon([&main](TrayPicture picture) {
         // Without a notification area the title carries the waiting count instead.
         if (Icon_ShowWaiting(&main, 0, TalkQueue().TalkWaitCount)) return;

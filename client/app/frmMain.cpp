@@ -380,6 +380,10 @@ bool frmMain::AddTrayIcon(const QString& tip, QString* why) {
     return false;
 }
 
+// Only while the notification area is there: hidden into one that has gone,
+// the window could not come back.
+bool frmMain::HasTrayIcon() const { return trayShown_ && Icon_Shown(this, 0); }
+
 void frmMain::RemoveTrayIcon() {
     Icon_Del(this, 0);
     trayShown_ = false;

@@ -121,7 +121,7 @@ public:
     void SetHeadStrip(const QString& tag, const QString& skinPath) override;
     void PressHeadStrip() override;
     void ReleaseHeadStrip() override;
-    bool HasTrayIcon() const override { return trayShown_; }
+    bool HasTrayIcon() const override;
     void HideWindow() override { hide(); }
     void MinimiseWindow() override { showMinimized(); }
 
