@@ -272,7 +272,11 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             SetMode(written, mode, entry.updater);
             if (entry.updater) {
                 stagedWritten_ = RecordStagedUpdater(Folder(), &error);
-                if (!stagedWritten_) CannotWrite(StagedRecordPath(Folder()), error);
+                if (!stagedWritten_) {
+                    // Without its record no start would take it for ours.
+                    QFile::remove(StagedUpdater());
+                    CannotWrite(StagedRecordPath(Folder()), error);
+                }
             }
         }
         shell_.ShowProgress(QString(), double(i + 1) / count);

@@ -122,7 +122,8 @@ TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterAndTheFmzFileStays
 // A file that cannot be written for any reason but a folder in its place is
 // no file in use: no box; the release goes on with the others, but deletes
 // nothing and keeps the old version, so that the next start releases the
-// package again. A new updater it wrote goes too.
+// package again. A new updater it wrote goes too, and so does one whose
+// record cannot be written.
 TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
     Write(QStringLiteral("launch"), "running updater");
     const struct {
@@ -145,6 +146,8 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
          {QStringLiteral("x.bin"), Bytes(10, 1)}, {}, "x.bin", "old"},
         {"an FMZ file that is none", [this] { Write(QStringLiteral("game.xml"), "old"); },
          {QStringLiteral("game.xml.xxx"), Bytes(500, 9)}, {}, "game.xml", "old"},
+        {"the new updater's record", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
+         {QStringLiteral("y.bin"), Bytes(10, 1)}, {}, "launch.new", "<missing>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +173,7 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
         EXPECT_FALSE(Exists(QStringLiteral("game.xml.xxx")));
         EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("running updater"));
         EXPECT_FALSE(Exists(QStringLiteral("launch.new")));
-        EXPECT_FALSE(Exists(QStringLiteral("launch.new.md5")));
+        EXPECT_FALSE(QFileInfo(Path(QStringLiteral("launch.new.md5"))).isFile());
         EXPECT_TRUE(Logged(QStringLiteral("cannot write")));
     }
 }
