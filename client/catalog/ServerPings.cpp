@@ -24,8 +24,7 @@ void PingGameIp() {
     pass.LastPingTime = now;
     // A position of the list without a game record is an empty game: no servers.
     const OneBasedArray<GameInfo>& games = Catalog().GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const GameInfo& game = games.held(h);
+    for (const GameInfo& game : games) {
         for (int k = 1; k <= game.ipCount; ++k) {
             const QString* ip = game.ipText.at(k);
             if (!ip) continue;

@@ -30,7 +30,7 @@ void UpdateClientGameKeyVal(const QString& text) {
     if (!user) return;
     for (int p = 1; p <= state.GameCfgCount(); ++p) {
         if (state.GameCfgList.at(p)->id != *game) continue;
-        if (KeyCfg* keys = user->keycode.at(p)) ReadKeyCfg(parts.at(2), *keys);
+        if (KeyCfg* keys = user->keycode.Write(p)) ReadKeyCfg(parts.at(2), *keys);
         return;
     }
 }

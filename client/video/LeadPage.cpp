@@ -136,7 +136,7 @@ void LeadPage::Display() {
 
 void LeadPage::ShowLead(int32_t gameId, int32_t ttype) {
     uclInfo.Clear();
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) {
         uclInfo.Refresh();
         return;

@@ -24,8 +24,8 @@ void UpdatePing(uint32_t ip, int32_t ms) {
     CatalogState& catalog = Catalog();
     if (catalog.GameNum() <= 0) return;
     // A position of the list without a game record is an empty game: no servers.
-    for (qsizetype h = 0; h < catalog.GameList.heldCount(); ++h) {
-        GameInfo& game = catalog.GameList.held(h);
+    for (const auto held : catalog.GameList.Held()) {
+        GameInfo& game = held.record;
         for (int32_t k = 1; k <= game.ipCount; ++k) {
             const int32_t* address = game.ipValue.at(k);
             if (!address || static_cast<uint32_t>(*address) != ip) continue;

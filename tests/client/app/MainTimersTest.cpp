@@ -275,7 +275,7 @@ TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFound
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(3);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 0);
     processes_.Start(51, QByteArray("/games/War3.exe\0", 16));
     EnterRoomTicks(1);
@@ -285,7 +285,7 @@ TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
 TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAnotherProgram) {
     processes_.Start(60, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 1);
     processes_.Start(60, QByteArray("/bin/bash\0", 10));
     int ticks = 0;
@@ -300,7 +300,7 @@ TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAno
 TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWithinTenTicks) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     processes_.Start(50, QByteArray("War3.exe\0", 9));
     int ticks = 0;
     while (war3.runState == 0 && ticks < 20) {
@@ -314,7 +314,7 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
 TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     EXPECT_EQ(war3.runState, 1);
     // Every game once, War3 at the same tick it was found running.
     EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4}));
@@ -376,7 +376,7 @@ TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3WhenWar3Ends) {
 }
 
 TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     bool front = false;
     GameStart().war3Foreground = [&front] { return front; };
     processes_.Start(77, QByteArray("War3.exe\0", 9));
