@@ -43,7 +43,7 @@ const RoomBucket* LeadList(const GameInfo& game, int32_t category) {
 }
 
 void UpdateLead(int32_t gameId) {
-    GameInfo* game = Catalog().GameList.Write(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     for (const auto list : game->lead.Held()) list.record.rooms.clear();
     auto file = [&](const RoomRef& room) {
@@ -109,7 +109,7 @@ void SortLeadByTime(RoomBucket& rooms) {
 }
 
 void SortLeadList(int32_t category, int32_t gameId, uint8_t mode) {
-    GameInfo* game = Catalog().GameList.Write(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     RoomBucket* list = game ? LeadList(*game, category) : nullptr;
     if (list && list->count() > 0) SortLeadRooms(*list, mode);
 }

@@ -40,7 +40,7 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
     const WebFileReply reply(xmlstring);
     if (reply.GameId() != gameId) return false;
     const int16_t idx = FindGameIdx(gameId);
-    GameInfo* game = Catalog().GameList.Write(idx);
+    GameInfo* game = Catalog().GameList.HeldAt(idx);
     if (!game) return false;
     game->leadChanged = false;
     const RoomBucket& matches = *game->all.at(kMatchBucket);
@@ -58,7 +58,7 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
 }
 
 void SortMatchRoom(int32_t gameId) {
-    GameInfo* game = Catalog().GameList.Write(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     OneBasedArray<RoomRef>& rooms = game->shown.Write(kMatchBucket)->rooms;
     const qsizetype n = rooms.count();

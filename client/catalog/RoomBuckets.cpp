@@ -7,7 +7,7 @@
 namespace korvath {
 namespace {
 
-GameInfo* GameAt(int16_t gameIndex) { return Catalog().GameList.Write(gameIndex); }
+GameInfo* GameAt(int16_t gameIndex) { return Catalog().GameList.HeldAt(gameIndex); }
 
 void FileRoom(int16_t gameIndex, const RoomRef& room) {
     Add2AllGameRoom(gameIndex, room);

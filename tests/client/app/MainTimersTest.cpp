@@ -311,6 +311,23 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
     EXPECT_EQ(war3.runState, 1);
 }
 
+// A list stating 32767 games and holding two: the watch looks at the two,
+// and the positions between get no game record and no restore.
+TEST_F(MainTimersTest, TheGameWatchLooksAtTheGamesTheListHolds) {
+    OneBasedArray<GameInfo>& games = Catalog().GameList;
+    games = OneBasedArray<GameInfo>::Holding(32767, 2);
+    games.Write(1)->id = 1;
+    games.Write(1)->ex = QStringLiteral("War3.exe");
+    games.Write(32767)->id = 9;
+    games.Write(32767)->ex = QStringLiteral("other.exe");
+    processes_.Start(4242, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    EXPECT_EQ(games.Held().size(), 2);
+    EXPECT_EQ(restored_, (QList<int32_t>{1, 9}));
+    EXPECT_EQ(games.at(1)->runState, 1);
+    EXPECT_EQ(games.at(32767)->runState, 0);
+}
+
 TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);

@@ -79,6 +79,28 @@ TEST_F(RoomListTest, AGameOutsideTheCatalogueGivesAnEmptyListAndDoubleClicksDoNo
     delete list;
 }
 
+// A match room whose count claims far more sub-rooms than the catalogue
+// holds lists the one it has: a slot left empty makes no room and no row.
+TEST_F(RoomListTest, AMatchRoomListsTheSubRoomsItHasWhateverItsCountClaims) {
+    auto match = std::make_shared<cls_room>();
+    match->roomid = 70;
+    match->rtype = 3;
+    match->show = 1;
+    match->Re_subRoom(32767, 1);
+    match->subnum = 32767;
+    const RoomRef held = match->Get_subRoom(32767);
+    held->roomid = 71;
+    held->rtype = 3;
+    Catalog().GameList.Write(1)->shown.Write(3)->Append(match);
+    auto* list = new frmRoomList();
+    const QStringList keys = Keys(*list);
+    EXPECT_EQ(keys.count(QStringLiteral("Game1_R71")), 1);
+    EXPECT_FALSE(keys.contains(QStringLiteral("Game1_R70")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("Game1_R0")));
+    EXPECT_EQ(match->SubRoomSlots().Held().size(), 1);
+    delete list;
+}
+
 TEST_F(RoomListTest, ADoubleClickEntersAsksOrShowsTheRoom) {
     // Not in a room.
     const struct {

@@ -191,6 +191,20 @@ TEST_F(LeadPageTest, TheFastestListedServerGivesThePingCells) {
     }
 }
 
+// A game stating 32767 top rooms and holding one, its last: the ping cells
+// find the rows' rooms among those that exist and make none for the others.
+TEST_F(LeadPageTest, ThePingCellsMakeNoRoomForAPositionTheGameLeftEmpty) {
+    GameInfo& game = *Catalog().GameList.Write(1);
+    game.rooms = OneBasedArray<RoomRef>::Holding(32767, 1);
+    *game.rooms.Write(32767) = running_;
+    game.roomCount = 32767;
+    page_->ShowLead(1, 1);
+    ASSERT_TRUE(Row(QStringLiteral("1_37")));
+    EXPECT_EQ(running_->fastIP, 2);
+    EXPECT_EQ(Row(QStringLiteral("1_37"))->SubItem(4)->text, QStringLiteral("50ms"));
+    EXPECT_EQ(game.rooms.Held().size(), 1);
+}
+
 TEST_F(LeadPageTest, ARowsRoomIsTheFirstOfItsIdInTheGame) {
     const RoomRef duplicate = AddRoom(37, 3, kNow - 50, kNow + 3600, 1, QStringLiteral("3"));
     UpdateLead(1);
