@@ -161,7 +161,7 @@ QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder)
     if (scene == IdleScene::RoomPage) return steps;
     steps.append({"War3's folder", [] { return true; },
                   [programFolder] {
-                      GameCfg* war3 = UserConfig().GameCfgList.at(1);
+                      GameCfg* war3 = UserConfig().GameCfgList.Write(1);
                       war3->gamepath =
                           testkit::MakeSampleWar3Folder(programFolder + QStringLiteral("/games/Warcraft III"));
                       GameStart().flgKeyChanged = true;

@@ -276,9 +276,9 @@ ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
     const GameInfo* game = catalog.GameList.at(FindGameIdx(gameId));
     if (!game) return {};
     const UserConfigState& config = UserConfig();
-    for (int i = 1; i <= config.GameCfgCount(); ++i) {
-        const GameCfg* entry = config.GameCfgList.at(i);
-        if (entry && entry->exe == game->ex && entry->id == game->id) return {entry->gamepath, entry->args};
+    // The records the file holds; a position it left empty would answer an empty path.
+    for (const GameCfg& entry : config.GameCfgList) {
+        if (entry.exe == game->ex && entry.id == game->id) return {entry.gamepath, entry.args};
     }
     return {};
 }

@@ -275,7 +275,7 @@ TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFound
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(3);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 0);
     processes_.Start(51, QByteArray("/games/War3.exe\0", 16));
     EnterRoomTicks(1);
@@ -285,7 +285,7 @@ TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
 TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAnotherProgram) {
     processes_.Start(60, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 1);
     processes_.Start(60, QByteArray("/bin/bash\0", 10));
     int ticks = 0;
@@ -300,7 +300,7 @@ TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAno
 TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWithinTenTicks) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     processes_.Start(50, QByteArray("War3.exe\0", 9));
     int ticks = 0;
     while (war3.runState == 0 && ticks < 20) {
@@ -311,10 +311,27 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
     EXPECT_EQ(war3.runState, 1);
 }
 
+// A list stating 32767 games and holding two: the watch looks at the two,
+// and the positions between get no game record and no restore.
+TEST_F(MainTimersTest, TheGameWatchLooksAtTheGamesTheListHolds) {
+    OneBasedArray<GameInfo>& games = Catalog().GameList;
+    games = OneBasedArray<GameInfo>::Holding(32767, 2);
+    games.Write(1)->id = 1;
+    games.Write(1)->ex = QStringLiteral("War3.exe");
+    games.Write(32767)->id = 9;
+    games.Write(32767)->ex = QStringLiteral("other.exe");
+    processes_.Start(4242, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    EXPECT_EQ(games.Held().size(), 2);
+    EXPECT_EQ(restored_, (QList<int32_t>{1, 9}));
+    EXPECT_EQ(games.at(1)->runState, 1);
+    EXPECT_EQ(games.at(32767)->runState, 0);
+}
+
 TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     EXPECT_EQ(war3.runState, 1);
     // Every game once, War3 at the same tick it was found running.
     EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4}));
@@ -376,7 +393,7 @@ TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3WhenWar3Ends) {
 }
 
 TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     bool front = false;
     GameStart().war3Foreground = [&front] { return front; };
     processes_.Start(77, QByteArray("War3.exe\0", 9));

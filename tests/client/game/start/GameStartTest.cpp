@@ -308,7 +308,7 @@ TEST_P(GameStartOnEveryRoad, TheConfiguredProgramIsFoundInAnyLetterCase) {
             ASSERT_TRUE(QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QLatin1String(c.onDisk)));
         }
         const QMap<QString, QByteArray> before = FolderFiles(war3_);
-        UserConfig().GameCfgList.at(1)->gamepath = war3_ + QLatin1String(c.configured);
+        UserConfig().GameCfgList.Write(1)->gamepath = war3_ + QLatin1String(c.configured);
 
         EXPECT_TRUE(CheckGamePath(1)) << name;
         StartGame(1, false);
@@ -379,11 +379,11 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
          {running}, 0, false},
         {"link down", [](GameStartTest& t) { t.linkState_ = 6; }, {QStringLiteral("与服务器断开连接，请重新登陆平台")}, 0, false},
         {"no record", [](GameStartTest&) { UserConfig().GameCfgList.clear(); }, {}, 1, true},
-        {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath.clear(); }, {}, 1, true},
+        {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.Write(1)->gamepath.clear(); }, {}, 1, true},
         {"path missing",
-         [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath += QStringLiteral(".gone"); },
+         [](GameStartTest&) { UserConfig().GameCfgList.Write(1)->gamepath += QStringLiteral(".gone"); },
          {QStringLiteral("游戏路径无效，请重新设置！")}, 0, true},
-        {"other letter case in the catalogue", [](GameStartTest&) { Catalog().GameList.at(1)->ex = QStringLiteral("war3.exe"); }, {}, 0, false},
+        {"other letter case in the catalogue", [](GameStartTest&) { Catalog().GameList.Write(1)->ex = QStringLiteral("war3.exe"); }, {}, 0, false},
     };
     for (const auto& c : cases) {
         TearDown();
