@@ -141,6 +141,9 @@ public:
     QLabel* imgVip = nullptr;
     std::array<QLabel*, 5> lblUerInfo = {};
     std::array<iButton*, 5> iButTitle = {};
+    // The system-message line's labels, inside the stretch between the tab
+    // strip and the back-button strip where the line shows.
+    QWidget* sysMsgArea = nullptr;
     std::array<QLabel*, 3> lblSysMsg = {};
     std::array<QLabel*, 3> imgRoom = {};
     QLabel* imgChooseRoomInfo = nullptr;
