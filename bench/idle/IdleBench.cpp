@@ -250,6 +250,12 @@ void PrintResults() {
         std::printf("           %s\n", qPrintable(result.timers));
         std::printf("           %s\n", qPrintable(result.webViews));
     }
+    // What sitting in a room costs beside the main page it was entered from.
+    const auto mainPage = Results.find(IdleScene::PopupClosed);
+    const auto room = Results.find(IdleScene::RoomPage);
+    if (mainPage != Results.end() && room != Results.end())
+        std::printf("  room %.2f %% beside the main page %.2f %%, goal <= %.0f %% each\n", room->second.clientPercent,
+                    mainPage->second.clientPercent, kGoalPercent);
 }
 
 void BM_Idle_MainPageWithPopup(benchmark::State& state) { RunScene(state, IdleScene::PopupShown); }
