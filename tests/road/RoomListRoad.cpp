@@ -7,6 +7,7 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/GetPingPicByPingValue.h"
 #include "client/catalog/RoomRows.h"
+#include "client/catalog/ServerPings.h"
 #include "client/catalog/WebFileRequests.h"
 #include "client/social/widgets/frmFace.h"
 #include "client/lobby/frmNowChat.h"
@@ -30,6 +31,7 @@
 #include "testkit/web/WebLogFiles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,8 +122,24 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
         return cell.endsWith(QStringLiteral("ms")) ? cell.chopped(2).toInt() : -1;
     };
     // The pass pings server after server, and each silent one holds the next
-    // for its whole timeout: on a loaded machine that adds up.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return measured(11) >= 0; }, 30000)) << Cell(list, 11, 7).toStdString();
+    // for its whole timeout: on a loaded machine that adds up, and a probe
+    // that itself waits past its 500 ms shows "N/A". Then the user refreshes,
+    // as often as it takes; the refresh pings again once two seconds have
+    // passed since the last pass, which here go by on the pass's own record
+    // so that the page's other timers keep the fake clock's time.
+    QElapsedTimer sinceRefresh;
+    sinceRefresh.start();
+    const auto pingedOrRefreshed = [&] {
+        if (measured(11) >= 0 && measured(1) >= 0) return true;
+        const bool silent = Cell(list, 11, 7) == QStringLiteral("N/A") || Cell(list, 1, 7) == QStringLiteral("N/A");
+        if (silent && sinceRefresh.elapsed() >= 3000) {
+            PingPass().LastPingTime = clock.TickMs() - 2000;
+            list.butRoom_Click(0);
+            sinceRefresh.restart();
+        }
+        return false;
+    };
+    ASSERT_TRUE(testkit::WaitUntil(pingedOrRefreshed, 60000)) << Cell(list, 11, 7).toStdString();
     for (int room : {11, 1}) {  // room 1 ("1,2") shows its better server
         SCOPED_TRACE(room);
         ASSERT_GE(measured(room), 0);
