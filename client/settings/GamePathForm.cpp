@@ -161,7 +161,7 @@ bool GamePathForm::Ok() {
             }
         }
     }
-    if (GameCfg* record = config.GameCfgList.at(index)) {
+    if (GameCfg* record = config.GameCfgList.Write(index)) {
         record->gamepath = path;
         record->args = Text2.trimmed();
         SaveGameCfg(index);

@@ -57,12 +57,12 @@ void EnsureElement(const char* operation, const QString& parent, const QString& 
 // Per-game arrays of a new or reset user: default keys, switches 1, 1, 0.
 void ResetGames(UserCfg& user, int16_t gameNum) {
     user.keycode = OneBasedArray<KeyCfg>(gameNum);
-    for (KeyCfg& keys : user.keycode) DefUserKey(keys);
+    for (const auto held : user.keycode.Held()) DefUserKey(held.record);
     user.showhp = OneBasedArray<int16_t>(gameNum);
     user.showhpEmy = OneBasedArray<int16_t>(gameNum);
     user.bwin = OneBasedArray<int16_t>(gameNum);
-    for (int16_t& v : user.showhp) v = 1;
-    for (int16_t& v : user.showhpEmy) v = 1;
+    for (const auto held : user.showhp.Held()) held.record = 1;
+    for (const auto held : user.showhpEmy.Held()) held.record = 1;
 }
 
 // The loaded order: entries within 1 … count in their order, each slot once,
@@ -109,10 +109,10 @@ void ReadUser(const clsOperXML::Element& element, UserCfg& user, int16_t gameNum
     user.keycode = OneBasedArray<KeyCfg>(gameNum);
     user.showhp = user.showhpEmy = user.bwin = OneBasedArray<int16_t>(gameNum);
     for (int k = 1; k <= gameNum; ++k) {
-        ReadKeyCfg(attributes[Numbered("keycode", k)], *user.keycode.at(k));
-        ReadInto("ReadCfg", *user.showhp.at(k), attributes[Numbered("showhp", k)]);
-        ReadInto("ReadCfg", *user.showhpEmy.at(k), attributes[Numbered("showhpEmy", k)]);
-        ReadInto("ReadCfg", *user.bwin.at(k), attributes[Numbered("bwin", k)]);
+        ReadKeyCfg(attributes[Numbered("keycode", k)], *user.keycode.Write(k));
+        ReadInto("ReadCfg", *user.showhp.Write(k), attributes[Numbered("showhp", k)]);
+        ReadInto("ReadCfg", *user.showhpEmy.Write(k), attributes[Numbered("showhpEmy", k)]);
+        ReadInto("ReadCfg", *user.bwin.Write(k), attributes[Numbered("bwin", k)]);
     }
 }
 
@@ -216,7 +216,7 @@ void ReadCfg() {
         state.GameCfgList = OneBasedArray<GameCfg>::Holding(elements.count(), elements.held());
         for (int i = 0; i < elements.held(); ++i) {
             const clsOperXML::Element element = elements.element(i);
-            GameCfg& game = *state.GameCfgList.at(elements.position(i));
+            GameCfg& game = *state.GameCfgList.Write(elements.position(i));
             ReadInto("ReadCfg", game.id, xml.GetNodeValue_byNode(element, QStringLiteral("id")));
             game.exe = xml.GetNodeValue_byNode(element, QStringLiteral("exe"));
             game.gamepath = xml.GetNodeValue_byNode(element, QStringLiteral("gamepath"));
@@ -238,7 +238,7 @@ void ReadCfg() {
     state.CurUserCfgIdx = *state.UserCfgOrder.at(1);
     for (int s = 1; s <= userCount; ++s) {
         if (const clsOperXML::Element element = xml.GetNode_byName(QStringLiteral("User/") + UserElement(s)))
-            ReadUser(element, *state.UserCfgList.at(s), gameNum);
+            ReadUser(element, *state.UserCfgList.Write(s), gameNum);
     }
 }
 
@@ -251,7 +251,7 @@ void SetCfg(const QString& userName) {
     }
     if (const int16_t s = FindUserCfgIdx(userName); s > 0) {
         state.CurUserCfgIdx = s;
-        state.UserCfgList.at(s)->pwd = pwd;
+        state.UserCfgList.Write(s)->pwd = pwd;
         return;
     }
     if (state.UserCfgCount() < kMaxSavedUsers) {
@@ -260,7 +260,7 @@ void SetCfg(const QString& userName) {
     }
     // Every slot is taken: the least recent one, as loaded, is reused.
     const int16_t s = *state.UserCfgOrder.at(state.UserCfgOrder.count());
-    UserCfg* user = state.UserCfgList.at(s);
+    UserCfg* user = state.UserCfgList.Write(s);
     if (!user) {
         LogError(Where("SetCfg"), kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         return;
@@ -282,14 +282,14 @@ void AddUserCfg(const QString& userName) {
     state.UserCfgList.append(user);
     const auto slot = static_cast<int16_t>(state.UserCfgList.count());
     state.UserCfgOrder.resize(slot);
-    *state.UserCfgOrder.at(slot) = slot;
+    *state.UserCfgOrder.Write(slot) = slot;
     state.CurUserCfgIdx = slot;
 }
 
 void SaveUserCfg() {
     UserConfigState& state = UserConfig();
     const int16_t s = state.CurUserCfgIdx;
-    UserCfg* user = state.UserCfgList.at(s);
+    UserCfg* user = state.UserCfgList.Write(s);
     if (!user) return;
     clsOperXML& xml = Xml();
 

@@ -289,8 +289,8 @@ TEST_F(UserConfigFile, MissingPerGameValuesLoadAsDefaultKeysAndZeroSwitches) {
 }
 
 TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
-    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
-    UserConfig().GameCfgList.at(2)->args = QStringLiteral("-window");
+    UserConfig().GameCfgList.Write(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
+    UserConfig().GameCfgList.Write(2)->args = QStringLiteral("-window");
     korvath::SaveGameCfg(2);
     korvath::SaveGameCfg(3);
     NewRun();
@@ -323,7 +323,7 @@ TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
               "<User n=\"1\" list=\"1\"><u1 name=\"a\" showhp32767=\"0\"/></User></root>");
     NewRun();
     ASSERT_EQ(UserConfig().GameCfgCount(), 32767);
-    EXPECT_EQ(UserConfig().GameCfgList.heldCount(), 1);
+    EXPECT_EQ(UserConfig().GameCfgList.Held().size(), 1);
     EXPECT_EQ(UserConfig().GameCfgList.at(1)->exe, QStringLiteral("first.exe"));
     EXPECT_EQ(*UserConfig().CurrentUser()->showhp.at(32767), 0);
     EXPECT_EQ(UserConfig().CurrentUser()->showhp.count(), 32767);
