@@ -2,6 +2,12 @@
 # One test executable per folder. Window tests run on Qt's offscreen platform;
 # the sanitizer options and the leak suppressions of third-party libraries are
 # set for every test.
+#
+# A test run never touches the desktop it is started from: the displays of the
+# caller are taken from every test (Qt's offscreen platform would otherwise
+# open DISPLAY for its OpenGL contexts, the web pages'). A test that needs a
+# display starts one of its own and names it.
+set(KORVATH_TEST_NO_DESKTOP "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
 function(korvath_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -29,6 +35,6 @@ function(korvath_add_gtest name)
     "UBSAN_OPTIONS=print_stacktrace=1")
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${environment_script}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"\n    ENVIRONMENT_MODIFICATION \"${KORVATH_TEST_NO_DESKTOP}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
