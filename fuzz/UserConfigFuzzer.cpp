@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvath::ShellMain() = {};
     korvath::Catalog() = {};
     korvath::Catalog().GameList = korvath::OneBasedArray<korvath::GameInfo>(2);
-    korvath::Catalog().GameList.at(1)->id = 1;
-    korvath::Catalog().GameList.at(1)->ex = QStringLiteral("War3.exe");
-    korvath::Catalog().GameList.at(2)->id = 2;
+    korvath::Catalog().GameList.Write(1)->id = 1;
+    korvath::Catalog().GameList.Write(1)->ex = QStringLiteral("War3.exe");
+    korvath::Catalog().GameList.Write(2)->id = 2;
     fuzz::WriteFileBytes(folder + QStringLiteral("/userconfig.xml"),
                          QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 

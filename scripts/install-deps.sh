@@ -10,7 +10,9 @@ packages=(
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl nginx
-  libx11-dev libxtst-dev xvfb
+  ntfs-3g
+  libx11-dev libxcb1-dev libxtst-dev xvfb
+  weston xwayland qt6-wayland
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )

@@ -184,7 +184,7 @@ struct Client {
     // Starts the upload with `count` packs recorded and waiting.
     void Record(int count) {
         VideoList().recordIdx = 1;
-        VideoList().vList.at(1)->recordState = 2;
+        VideoList().vList.Write(1)->recordState = 2;
         Fill(*quillbay::Library().app->OutgoingCommentary(), count);
     }
 

@@ -250,17 +250,25 @@ void PrintResults() {
         std::printf("           %s\n", qPrintable(result.timers));
         std::printf("           %s\n", qPrintable(result.webViews));
     }
+    // What sitting in a room costs beside the main page it was entered from.
+    const auto mainPage = Results.find(IdleScene::PopupClosed);
+    const auto room = Results.find(IdleScene::RoomPage);
+    if (mainPage != Results.end() && room != Results.end())
+        std::printf("  room %.2f %% beside the main page %.2f %%, goal <= %.0f %% each\n", room->second.clientPercent,
+                    mainPage->second.clientPercent, kGoalPercent);
 }
 
 void BM_Idle_MainPageWithPopup(benchmark::State& state) { RunScene(state, IdleScene::PopupShown); }
 void BM_Idle_MainPage(benchmark::State& state) { RunScene(state, IdleScene::PopupClosed); }
 void BM_Idle_RoomPage(benchmark::State& state) { RunScene(state, IdleScene::RoomPage); }
 void BM_Idle_RoomPageWar3Running(benchmark::State& state) { RunScene(state, IdleScene::War3Running); }
+void BM_Idle_PopupInTray(benchmark::State& state) { RunScene(state, IdleScene::PopupInTray); }
 
 BENCHMARK(BM_Idle_MainPageWithPopup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_MainPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_RoomPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_Idle_RoomPageWar3Running)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Idle_PopupInTray)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace idlebench

@@ -1,4 +1,5 @@
 #include "IdleClient.h"
+#include "TrayScene.h"
 
 #include "client/app/Main.h"
 #include "client/app/frmMain.h"
@@ -32,13 +33,14 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace idlebench {
 namespace {
 
 // "新手区一", the room of the sample population: its players talk, come and go.
 constexpr int16_t kRoom = 11;
-constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3"};
+constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3", "tray"};
 
 using testkit::Click;
 using testkit::Enter;
@@ -147,6 +149,10 @@ QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder)
          [popup] { return popup()->NavigationState() == QLatin1String("2"); }, {}},
     };
     if (scene == IdleScene::PopupShown) return steps;
+    if (scene == IdleScene::PopupInTray) {
+        for (const TrayStep& step : StepsToTray()) steps.append({step.what, step.ready, step.act});
+        return steps;
+    }
     steps.append({"the popup's close button", [] { return true; }, [popup] { Click(popup()->CloseButton()); }});
     steps.append({"the popup closed", [popup] { return !popup()->isVisible(); }, {}});
     if (scene == IdleScene::PopupClosed) return steps;
@@ -155,7 +161,7 @@ QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder)
     if (scene == IdleScene::RoomPage) return steps;
     steps.append({"War3's folder", [] { return true; },
                   [programFolder] {
-                      GameCfg* war3 = UserConfig().GameCfgList.at(1);
+                      GameCfg* war3 = UserConfig().GameCfgList.Write(1);
                       war3->gamepath =
                           testkit::MakeSampleWar3Folder(programFolder + QStringLiteral("/games/Warcraft III"));
                       GameStart().flgKeyChanged = true;
@@ -170,7 +176,7 @@ QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder)
 QString SceneName(IdleScene scene) { return QLatin1String(kNames[static_cast<int>(scene)]); }
 
 bool SceneFromName(const QString& name, IdleScene* scene) {
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < static_cast<int>(std::size(kNames)); ++k) {
         if (name == QLatin1String(kNames[k])) {
             *scene = static_cast<IdleScene>(k);
             return true;

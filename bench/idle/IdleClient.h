@@ -10,6 +10,7 @@ enum class IdleScene {
     PopupClosed,  // logged in, the main page, the popup closed
     RoomPage,     // the popup closed, in "新手区一" with the sample population
     War3Running,  // in that room, the stand-in War3 started by the client
+    PopupInTray,  // the advertisement popup open, the main window in the tray
 };
 
 QString SceneName(IdleScene scene);

@@ -68,7 +68,7 @@ struct LeadSetUp {
     // The lead list of `count` rooms spread over the whole game, so that the
     // look-ups meet rooms from the first to the last.
     void UseLeadList(int count) {
-        korvath::RoomBucket& lead = *korvath::LeadList(*korvath::Catalog().GameList.at(1), 1);
+        korvath::RoomBucket& lead = *korvath::LeadList(*korvath::Catalog().GameList.Write(1), 1);
         lead.rooms.clear();
         const int step = kGameRooms / count;
         for (int i = 0; i < count; ++i) lead.Append(rooms[static_cast<size_t>(i * step + step - 1)]);

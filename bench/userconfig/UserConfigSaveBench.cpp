@@ -29,7 +29,7 @@ void MakeCatalogue(int32_t count, int32_t held) {
     catalog = {};
     catalog.GameList = korvath::OneBasedArray<korvath::GameInfo>::Holding(count, held);
     for (int32_t id = 1; id <= held; ++id) {
-        korvath::GameInfo& game = *catalog.GameList.at(id);
+        korvath::GameInfo& game = *catalog.GameList.Write(id);
         game.id = id;
         game.name = QStringLiteral("魔兽争霸III");
         game.ex = QStringLiteral("War3.exe");

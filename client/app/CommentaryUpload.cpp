@@ -25,7 +25,7 @@ void CommentaryUpload::TimerUpLoad_Timer() {
     VideoListData& list = VideoList();
     const int16_t i = list.recordIdx;
     if (i < 1 || i > list.count()) return;
-    VideoItem* item = list.vList.at(i);
+    VideoItem* item = list.vList.Write(i);
     if (!item || item->recordState != kUploading) return;
     if (!replay_) {
         WriteLog(QStringLiteral("TimerUpLoad: no replay library"));

@@ -8,6 +8,8 @@
 #include "client/video/OfferedVideo.h"
 #include "client/video/VideoList.h"
 
+#include <utility>
+
 namespace korvath {
 namespace {
 
@@ -38,8 +40,8 @@ bool GameWatch::Runs(const QString& exeName, bool check) {
     return running_.Contains(exeName);
 }
 
-void GameWatch::Look(int index) {
-    GameInfo* game = Catalog().GameList.at(index);
+void GameWatch::Look(qsizetype position) {
+    GameInfo* game = Catalog().GameList.HeldAt(position);
     if (!game) return;
     if (game->runState == kNotRunning) {
         if (Runs(game->ex, false)) game->runState = kFoundRunning;
@@ -64,8 +66,10 @@ void GameWatch::Look(int index) {
 void GameWatch::Step() {
     looked_ = Looked::kNot;
     ticks_ = (ticks_ + 1) % kTicksPerCheck;
-    const int count = Catalog().GameNum();
-    for (int i = 1; i <= count; ++i) Look(i);
+    // The games the list holds: a position without a game record is an empty
+    // game, with no program to watch and no files of its own.
+    const auto games = std::as_const(Catalog().GameList).Held();
+    for (qsizetype h = 0; h < games.size(); ++h) Look(games[h].position);
 }
 
 }  // namespace korvath

@@ -26,7 +26,7 @@ public:
     QString Restored;
 
 private:
-    void Look(int index);
+    void Look(qsizetype position);
     bool Runs(const QString& exeName, bool check);
 
     enum class Looked { kNot, kNew, kFull };

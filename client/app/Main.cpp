@@ -68,6 +68,7 @@
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/single/FolderLock.h"
 #include "platform/single/WindowChannel.h"
 
 #include <QDir>
@@ -171,6 +172,7 @@ const QString kLaunchProgram = QStringLiteral("launch");
 
 struct Startup {
     std::unique_ptr<platform::WindowChannel> channel;
+    std::unique_ptr<platform::FolderLock> folderLock;
     QPointer<frmLogin> login;
 };
 
@@ -207,6 +209,28 @@ void TellRunningClientSilent() {
     ShowSystemMessageBox(box);
 }
 
+// One program folder serves one client at a time: the saves of two would
+// undo each other in the folder's "userconfig.xml". Another user's client
+// holds it; this one ends before it reads anything there.
+bool TakeProgramFolder(const QString& folder) {
+    auto lock = std::make_unique<platform::FolderLock>(folder + QStringLiteral("/Korvath.lock"));
+    if (lock->state() == platform::FolderLock::State::Held) {
+        WriteLog(QStringLiteral("Main  Mod_Main:  another client runs from the program folder %1; ending").arg(folder));
+        SystemBox box;
+        box.text = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
+        box.title = ProductTitle;
+        box.icon = SystemBoxIcon::Information;
+        box.onClosed = EndProgram;
+        ShowSystemMessageBox(box);
+        return false;
+    }
+    if (lock->state() == platform::FolderLock::State::Unavailable) {
+        WriteLog(QStringLiteral("Main  Mod_Main:  cannot lock %1: %2").arg(lock->path(), lock->ErrorString()));
+    }
+    Made().folderLock = std::move(lock);
+    return true;
+}
+
 }  // namespace
 
 void Main(const QStringList& arguments) {
@@ -233,6 +257,7 @@ void Main(const QStringList& arguments) {
     }
     QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
     Made().channel = std::move(channel);
+    if (!TakeProgramFolder(folder)) return;
 
     WriteLog(QStringLiteral("Main  Mod_Main:  msstdfmt.dll: nothing to register on Linux"));
     RegisterMessageTables(Net().tables);
@@ -304,6 +329,7 @@ void ReleaseStartup() {
     ResetRecUDPMsg();
     delete Made().login.data();
     Made().channel.reset();
+    Made().folderLock.reset();
 }
 
 }  // namespace korvath

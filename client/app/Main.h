@@ -8,8 +8,10 @@ class frmLogin;
 
 // The start routine of the client. `arguments` are the words of the command
 // line after the program path; only exactly {"launch"} starts the client,
-// anything else starts the updater `launch` and ends. Main returns to the
-// event loop once the login window shows (or the program is ending).
+// anything else starts the updater `launch` and ends. A client of another
+// user running from the same program folder gets a box and the end. Main
+// returns to the event loop once the login window shows (or the program is
+// ending).
 void Main(const QStringList& arguments);
 
 // The login window Main made, or none.
@@ -24,8 +26,9 @@ void RestoreClientWindow();
 // at once; what a polite end request of the system asks.
 void CloseClient();
 
-// Deletes what Main made (the login window and the window channel), so that
-// the program ends tidily and tests can run Main again.
+// Deletes what Main made (the login window, the window channel and the
+// program folder's lock), so that the program ends tidily and tests can run
+// Main again.
 void ReleaseStartup();
 
 }  // namespace korvath

@@ -28,10 +28,12 @@ namespace {
 void PlaySysMsgOn(frmMain& main) {
     // The tick comes every 70 ms: while the line stands still, nothing is read or measured.
     if (!SysMsgLineMoves()) return;
+    // The labels sit in the line's own area; the line counts in the window's pixels.
+    const int origin = main.sysMsgArea->x();
     SysMsgLabels labels;
     for (size_t i = 0; i < labels.size(); ++i) {
         const QLabel* label = main.lblSysMsg[i];
-        labels[i] = {label->property("Tag").toString(), label->text(), label->x(), label->width(), !label->isHidden()};
+        labels[i] = {label->property("Tag").toString(), label->text(), origin + label->x(), label->width(), !label->isHidden()};
     }
     // What the labels hold now, so that they are not asked again below.
     const SysMsgLabels shown = labels;
@@ -53,12 +55,14 @@ void PlaySysMsgOn(frmMain& main) {
             palette.setColor(QPalette::WindowText, Qt::white);
             label->setPalette(palette);
         }
-        if (shown[i].left != l.left) label->move(l.left, label->y());
+        if (shown[i].left != l.left) label->move(l.left - origin, label->y());
         if (shown[i].visible != l.visible) label->setVisible(l.visible);
     }
 }
 
 void UpdateIconOn(frmMain& main) {
+    // A notification area that went or came back is seen without a line.
+    Icon_FollowArea();
     UpdateIcon([&main](TrayPicture picture) {
         // Without a notification area the title carries the waiting count instead.
         if (Icon_ShowWaiting(&main, 0, TalkQueue().TalkWaitCount)) return;

@@ -193,7 +193,12 @@ void frmMain::MakeControls() {
         button = new iButton(this);
         button->setObjectName(QStringLiteral("iButTitle"));
     }
-    for (auto& label : lblSysMsg) label = MovingLineLabel(this, QString(), Song(10.5), kHighlightText, true);
+    sysMsgArea = new QWidget(this);
+    sysMsgArea->setObjectName(QStringLiteral("sysMsgArea"));
+    sysMsgArea->setAttribute(Qt::WA_TranslucentBackground);
+    // Presses and moves over the line reach the window's background, as elsewhere.
+    sysMsgArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (auto& label : lblSysMsg) label = MovingLineLabel(sysMsgArea, QString(), Song(10.5), kHighlightText, true);
     for (int i = 0; i < 2; ++i) {
         picTitle[i] = new QWidget(this);
         picTitle[i]->setObjectName(QStringLiteral("picTitle%1").arg(i));
@@ -279,13 +284,15 @@ void frmMain::DressControls() {
     for (int i = 1; i < 5; ++i) {
         iButTitle[i]->move(iButTitle[i - 1]->x() + iButTitle[i - 1]->width() - overlap[i - 1], 118);
     }
+    picTitle[0]->setGeometry(0, 157, picTitle[0]->width(), 24);
+    picTitle[1]->setGeometry(width() - picTitle[1]->width(), 157, picTitle[1]->width(), 24);
+    // The strips cover the line: it shows only between them.
+    sysMsgArea->setGeometry(picTitle[0]->geometry().right() + 1, 157, picTitle[1]->x() - picTitle[0]->geometry().right() - 1, 24);
     for (int i = 0; i < 3; ++i) {
-        lblSysMsg[i]->move(800, 160);
+        lblSysMsg[i]->move(QPoint(800, 160) - sysMsgArea->pos());
         lblSysMsg[i]->setProperty("Tag", QStringLiteral("0"));
     }
     lblSysMsg[0]->hide();
-    picTitle[0]->setGeometry(0, 157, picTitle[0]->width(), 24);
-    picTitle[1]->setGeometry(width() - picTitle[1]->width(), 157, picTitle[1]->width(), 24);
     SetPicture(imgBack, Skin(QStringLiteral("frmmain\\bigtag2.gif")), false);
     imgBack->resize(100, imgBack->height());
     lblBack->setGeometry(imgBack->x(), imgBack->y() + 8, imgBack->width(), lblBack->sizeHint().height());
@@ -379,6 +386,10 @@ bool frmMain::AddTrayIcon(const QString& tip, QString* why) {
     if (why) *why = QStringLiteral("Icon_Add: the desktop has no notification area");
     return false;
 }
+
+// Only while the notification area is there: hidden into one that has gone,
+// the window could not come back.
+bool frmMain::HasTrayIcon() const { return trayShown_ && Icon_Shown(this, 0); }
 
 void frmMain::RemoveTrayIcon() {
     Icon_Del(this, 0);

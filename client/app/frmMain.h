@@ -121,7 +121,7 @@ public:
     void SetHeadStrip(const QString& tag, const QString& skinPath) override;
     void PressHeadStrip() override;
     void ReleaseHeadStrip() override;
-    bool HasTrayIcon() const override { return trayShown_; }
+    bool HasTrayIcon() const override;
     void HideWindow() override { hide(); }
     void MinimiseWindow() override { showMinimized(); }
 
@@ -141,6 +141,9 @@ public:
     QLabel* imgVip = nullptr;
     std::array<QLabel*, 5> lblUerInfo = {};
     std::array<iButton*, 5> iButTitle = {};
+    // The system-message line's labels, inside the stretch between the tab
+    // strip and the back-button strip where the line shows.
+    QWidget* sysMsgArea = nullptr;
     std::array<QLabel*, 3> lblSysMsg = {};
     std::array<QLabel*, 3> imgRoom = {};
     QLabel* imgChooseRoomInfo = nullptr;

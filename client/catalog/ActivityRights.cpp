@@ -35,12 +35,12 @@ void FilterActivityRooms(RoomBucket& rooms) {
 
 void SetRoomFrontNextActId(cls_room* room) {
     if (!room || room->actIdx <= 0) return;
+    // The chains the catalogue holds: a chain position it left empty is a
+    // chain of no ids, which links nothing.
     for (const ActIdList& chain : Catalog().ActIdLists) {
-        for (int j = 1; j <= chain.count(); ++j) {
-            if (*chain.ids.at(j) != room->actIdx) continue;
-            room->frontActIdx = j == 1 ? 0 : *chain.ids.at(j - 1);
-            break;
-        }
+        const qsizetype j = chain.ids.FirstWhere(chain.count(), [room](int16_t id) { return id == room->actIdx; });
+        if (j == 0) continue;
+        room->frontActIdx = j == 1 ? 0 : *chain.ids.at(j - 1);
     }
 }
 

@@ -13,8 +13,8 @@
 namespace korvath {
 
 AdInfo* AdTable::First(int32_t t) {
-    for (AdInfo& entry : entries) {
-        if (entry.t == t) return &entry;
+    for (const auto held : entries.Held()) {
+        if (held.record.t == t) return &held.record;
     }
     return nullptr;
 }
@@ -49,7 +49,7 @@ void Init_Ads() {
         const auto found = children.find("ad" + std::to_string(i));
         if (found == children.end()) continue;
         const clsOperXML::Element ad = root.Sibling(found->second);
-        AdInfo& entry = *table.entries.at(i);
+        AdInfo& entry = *table.entries.Write(i);
         const auto text = [&](const char* name) { return xml.GetNodeValue_byNode(ad, QLatin1String(name)); };
         AssignNumber(entry.t, text("t"));
         AssignNumber(entry.act, text("act"));

@@ -127,7 +127,7 @@ std::optional<Chains> ReadChains(const clsOperXML& xml, const Element& auid) {
             if (*end == '\0' || ids.size() == kMaxChainIds) break;
             piece = end + 1;
         }
-        chains.at(elements.position(i))->ids = OneBasedArray<int16_t>(QList<int16_t>(ids.begin(), ids.end()));
+        chains.Write(elements.position(i))->ids = OneBasedArray<int16_t>(QList<int16_t>(ids.begin(), ids.end()));
     }
     return chains;
 }
@@ -165,9 +165,9 @@ void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) 
     for (int32_t i = 0; i < elements.held(); ++i) {
         const int32_t k = elements.position(i);
         const char* text = ElementText(elements.node(i), spill);
-        QString& ipText = *game.ipText.at(k);
+        QString& ipText = *game.ipText.Write(k);
         ipText = QString::fromUtf8(text);
-        *game.ipValue.at(k) = ServerNumber(text, ipText);
+        *game.ipValue.Write(k) = ServerNumber(text, ipText);
     }
 }
 
@@ -186,7 +186,7 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roo
     game.rooms = OneBasedArray<RoomRef>::Holding(game.roomCount, elements.held());
     for (int32_t i = 0; i < elements.held(); ++i) {
         const RoomRef room = arena.NewRoom();
-        *game.rooms.at(elements.position(i)) = room;
+        *game.rooms.Write(elements.position(i)) = room;
         const pugi::xml_node node = elements.node(i);
         ApplyMapGroup(game, groups.Of(ReadRoomElement(node, *room, RoomIdReading::LeadingNumber)), *room);
         if (room->subnum > 0) Init_SubRoom_List(xml, root.Sibling(node), room->subnum, room, gameIndex, &arena, &groups);
@@ -238,7 +238,7 @@ void Init_Game_List() {
     RepeatedText programs;
     for (int32_t i = 0; i < elements.held(); ++i) {
         const GameAttributes attributes(elements.node(i));
-        GameInfo& game = *games.at(elements.position(i));
+        GameInfo& game = *games.Write(elements.position(i));
         game.listed = true;
         ReadNumberValue(attributes.id, game.id);
         game.name = names.Of(attributes.name);
@@ -258,12 +258,11 @@ void Init_Room_List() {
     // The chains of the last game, in list order, whose file has any.
     const Chains* lastChains = nullptr;
     OneBasedArray<GameInfo>& games = catalog.GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        GameInfo& game = games.held(h);
+    for (const auto [position, game] : games.Held()) {
         // A position without its element in the list has no file: not even "g0\0.xml".
         if (!game.listed || !folders.Has(game.id)) continue;
         auto [file, first] = chainsOfFile.try_emplace(game.id);
-        if (first) file->second = ReadGameFile(game, static_cast<int16_t>(games.heldPosition(h)), *arena);
+        if (first) file->second = ReadGameFile(game, static_cast<int16_t>(position), *arena);
         if (file->second) lastChains = &*file->second;
     }
     if (lastChains) catalog.ActIdLists = *lastChains;
@@ -273,8 +272,7 @@ void FindWar3GameId() {
     CatalogState& catalog = Catalog();
     // A position without a game record is an empty game: no program name.
     const OneBasedArray<GameInfo>& games = catalog.GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const GameInfo& game = games.held(h);
+    for (const GameInfo& game : games) {
         if (game.ex.toLower() == QLatin1String("war3.exe")) {
             catalog.War3GameId = game.id;
             return;

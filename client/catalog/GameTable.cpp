@@ -5,7 +5,7 @@
 namespace korvath {
 
 RoomRef GameInfo::Room(qsizetype position) const {
-    RoomRef* room = position <= roomCount ? rooms.at(position) : nullptr;
+    RoomRef* room = position <= roomCount ? rooms.Write(position) : nullptr;
     if (!room) return {};
     if (!*room) {
         *room = std::make_shared<cls_room>();

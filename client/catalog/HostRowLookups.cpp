@@ -12,18 +12,19 @@ const GameInfo* CurrentGame() { return Catalog().GameList.at(FindGameIdx(Catalog
 
 }  // namespace
 
+// Walks what the lists hold: a group or map position the catalogue left empty
+// is an empty group (no maps) or an empty map, met once in the order of the
+// positions (OneBasedArray::FirstWhere), however many the counts state.
+
 QString GetMapName(int16_t mapId, uint8_t captionKind) {
     const GameInfo* game = CurrentGame();
     if (!game) return QString();
-    for (int g = 1; g <= game->mapGroupCount; ++g) {
-        const MapGroup* group = game->mapGroups.at(g);
-        if (!group) break;
-        for (int k = 1; k <= group->num; ++k) {
-            const int16_t* mid = group->mid.at(k);
-            if (!mid || *mid != mapId) continue;
-            const QString* caption = captionKind == 0 ? group->mna.at(k) : group->caption.at(k);
-            return caption ? *caption : QString();
-        }
+    for (const auto& [g, group] : game->mapGroups.Held()) {
+        if (g > game->mapGroupCount) break;
+        const qsizetype k = group.mid.FirstWhere(group.num, [mapId](int16_t mid) { return mid == mapId; });
+        if (k == 0) continue;
+        const QString* caption = captionKind == 0 ? group.mna.at(k) : group.caption.at(k);
+        return caption ? *caption : QString();
     }
     return QString();
 }
@@ -32,23 +33,17 @@ int16_t FindRoomMapIndex(int16_t gamePosition, const cls_room& room, const QStri
     const GameInfo* game = Catalog().GameList.at(gamePosition);
     const MapGroup* group = game ? game->mapGroups.at(room.MapsIndex) : nullptr;
     if (!group) return 0;
-    for (int k = 1; k <= room.mapNum; ++k) {
-        const QString* name = group->mna.at(k);
-        const int16_t* mid = group->mid.at(k);
-        if (name && mid && *name == mapFile) return *mid;
-    }
-    return 0;
+    const qsizetype k = group->mna.FirstWhere(room.mapNum, [&mapFile](const QString& name) { return name == mapFile; });
+    const int16_t* mid = group->mid.at(k);
+    return mid ? *mid : 0;
 }
 
 QString GetPingPicFromIP(int32_t address) {
     const GameInfo* game = CurrentGame();
     if (!game) return QString();
-    for (int k = 1; k <= game->ipCount; ++k) {
-        const int32_t* value = game->ipValue.at(k);
-        if (!value || *value != address) continue;
-        return GetPingPicByPingValue(static_cast<int16_t>(game->ping.value(k)));
-    }
-    return QString();
+    const qsizetype k = game->ipValue.FirstWhere(game->ipCount, [address](int32_t value) { return value == address; });
+    if (k == 0) return QString();
+    return GetPingPicByPingValue(static_cast<int16_t>(game->ping.value(k)));
 }
 
 }  // namespace korvath

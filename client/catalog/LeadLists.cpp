@@ -34,13 +34,18 @@ bool ComesBefore(const cls_room& j, const cls_room& i, uint8_t mode) {
 
 RoomBucket* LeadList(GameInfo& game, int32_t category) {
     const int index = ListIndex(category);
+    return index ? game.lead.Write(index) : nullptr;
+}
+
+const RoomBucket* LeadList(const GameInfo& game, int32_t category) {
+    const int index = ListIndex(category);
     return index ? game.lead.at(index) : nullptr;
 }
 
 void UpdateLead(int32_t gameId) {
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
-    for (RoomBucket& list : game->lead) list.rooms.clear();
+    for (const auto list : game->lead.Held()) list.record.rooms.clear();
     auto file = [&](const RoomRef& room) {
         for (int32_t bit : kCategories) {
             if (room->leadState & bit) LeadList(*game, bit)->Append(room);
@@ -71,8 +76,8 @@ void SortLeadRooms(RoomBucket& rooms, uint8_t mode) {
     if (n < 2 || (mode != 1 && mode != 2)) return;
     for (qsizetype i = 1; i < n; ++i) {
         for (qsizetype j = i + 1; j <= n; ++j) {
-            RoomRef& a = *rooms.rooms.at(i);
-            RoomRef& b = *rooms.rooms.at(j);
+            RoomRef& a = *rooms.rooms.Write(i);
+            RoomRef& b = *rooms.rooms.Write(j);
             if (a && b && ComesBefore(*b, *a, mode)) std::swap(a, b);
         }
     }
@@ -104,13 +109,13 @@ void SortLeadByTime(RoomBucket& rooms) {
 }
 
 void SortLeadList(int32_t category, int32_t gameId, uint8_t mode) {
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     RoomBucket* list = game ? LeadList(*game, category) : nullptr;
     if (list && list->count() > 0) SortLeadRooms(*list, mode);
 }
 
 RoomRef FindLeadRoom(int16_t roomId, int32_t category) {
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(Catalog().CurGameId));
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(Catalog().CurGameId));
     const RoomBucket* list = game ? LeadList(*game, category) : nullptr;
     if (!list) return {};
     for (const RoomRef& room : list->rooms) {

@@ -18,6 +18,7 @@ constexpr uint32_t kLeadGrey = 0x808080;
 // The lead list of category bit 1, 2, 4, 8 or 16 of a game; null for any
 // other bit.
 RoomBucket* LeadList(GameInfo& game, int32_t category);
+const RoomBucket* LeadList(const GameInfo& game, int32_t category);
 
 // Rebuilds the five lead lists of the game from its shown match rooms (their
 // sub-rooms in their place when they have some) and gold rooms, filters the

@@ -15,10 +15,12 @@ MapGroupPositions::MapGroupPositions(const GameInfo& game) {
     // for, if any: an empty group, whose id is 0.
     std::vector<std::pair<int16_t, int16_t>> candidates;  // (id, position)
     qsizetype firstWithout = 0;
-    for (qsizetype i = 0; i < groups.heldCount() && groups.heldPosition(i) <= count; ++i) {
-        const qsizetype position = groups.heldPosition(i);
+    qsizetype i = 0;
+    for (const auto& [position, group] : groups.Held()) {
+        if (position > count) break;
         if (firstWithout == 0 && position != i + 1) firstWithout = i + 1;
-        candidates.emplace_back(groups.held(i).id, static_cast<int16_t>(position));
+        candidates.emplace_back(group.id, static_cast<int16_t>(position));
+        ++i;
     }
     if (firstWithout == 0 && static_cast<qsizetype>(candidates.size()) < count) {
         firstWithout = static_cast<qsizetype>(candidates.size()) + 1;

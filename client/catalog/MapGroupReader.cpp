@@ -196,8 +196,8 @@ void ReadFewMaps(const NumberedElements& maps, MapGroup& group, MapGroupValues& 
     for (int32_t i = 0; i < maps.held(); ++i) {
         const int32_t m = maps.position(i);
         ReadMap(maps.node(i),
-                {*group.dl1.at(m), *group.msi.at(m), *group.mna.at(m), *group.caption.at(m), *group.mid.at(m),
-                 *group.cmd.at(m), *group.md5.at(m)},
+                {*group.dl1.Write(m), *group.msi.Write(m), *group.mna.Write(m), *group.caption.Write(m),
+                 *group.mid.Write(m), *group.cmd.Write(m), *group.md5.Write(m)},
                 v);
     }
 }
@@ -250,7 +250,7 @@ void ReadMapGroups(const clsOperXML& xml, const clsOperXML::Element& groups, Gam
     }
     game.mapGroups = OneBasedArray<MapGroup>::Holding(claimed, static_cast<qsizetype>(elements.size()));
     MapGroupValues values;
-    for (const auto& [g, child] : elements) ReadMaps(groups.Sibling(child), *game.mapGroups.at(g), values);
+    for (const auto& [g, child] : elements) ReadMaps(groups.Sibling(child), *game.mapGroups.Write(g), values);
 }
 
 }  // namespace korvath

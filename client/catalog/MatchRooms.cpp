@@ -40,7 +40,7 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
     const WebFileReply reply(xmlstring);
     if (reply.GameId() != gameId) return false;
     const int16_t idx = FindGameIdx(gameId);
-    GameInfo* game = Catalog().GameList.at(idx);
+    GameInfo* game = Catalog().GameList.HeldAt(idx);
     if (!game) return false;
     game->leadChanged = false;
     const RoomBucket& matches = *game->all.at(kMatchBucket);
@@ -58,15 +58,15 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
 }
 
 void SortMatchRoom(int32_t gameId) {
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
-    OneBasedArray<RoomRef>& rooms = game->shown.at(kMatchBucket)->rooms;
+    OneBasedArray<RoomRef>& rooms = game->shown.Write(kMatchBucket)->rooms;
     const qsizetype n = rooms.count();
-    auto state = [&](qsizetype i) { return (*rooms.at(i))->timeState; };
-    auto room = [&](qsizetype i) -> const cls_room& { return **rooms.at(i); };
-    auto exchange = [&](qsizetype i, qsizetype j) { std::swap(*rooms.at(i), *rooms.at(j)); };
+    auto state = [&](qsizetype i) { return (*std::as_const(rooms).at(i))->timeState; };
+    auto room = [&](qsizetype i) -> const cls_room& { return **std::as_const(rooms).at(i); };
+    auto exchange = [&](qsizetype i, qsizetype j) { std::swap(*rooms.Write(i), *rooms.Write(j)); };
     for (qsizetype i = 1; i <= n; ++i) {
-        if (!*rooms.at(i)) return;
+        if (!*std::as_const(rooms).at(i)) return;
     }
     qsizetype c2 = 0, c1 = 0, c4 = 0;
     for (qsizetype i = 1; i <= n; ++i) {
@@ -121,7 +121,7 @@ void SortMatchRoom(int32_t gameId) {
 }
 
 void UpdateEspecialMatchRoomInfo(int16_t gameIdx) {
-    GameInfo* game = Catalog().GameList.at(gameIdx);
+    const GameInfo* game = Catalog().GameList.at(gameIdx);
     if (!game) return;
     for (const RoomRef& room : game->shown.at(kMatchBucket)->rooms) {
         if (!room || room->subnum < 1) continue;

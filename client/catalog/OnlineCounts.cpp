@@ -24,7 +24,7 @@ bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
     const WebFileReply reply(xmlstring);
     if (reply.GameId() != gameId) return false;
     const int16_t idx = FindGameIdx(gameId);
-    GameInfo* game = Catalog().GameList.at(idx);
+    const GameInfo* game = Catalog().GameList.at(idx);
     const platform::XmlElement g = reply.G();
     if (!game || !g) return false;
     for (const RoomBucket& bucket : game->all) {

@@ -24,7 +24,7 @@ void ReadSection(clsOperXML& xml, const clsOperXML::Element& section, const char
     for (int i = 1; i <= count; ++i) {
         const clsOperXML::Element child = xml.Get_subNode_byNode(section, QLatin1String(prefix) + QString::number(i));
         if (!child) continue;
-        read(*entries.at(i), [&](const char* name) { return xml.GetNodeValue_byNode(child, QLatin1String(name)); });
+        read(*entries.Write(i), [&](const char* name) { return xml.GetNodeValue_byNode(child, QLatin1String(name)); });
     }
 }
 

@@ -42,7 +42,7 @@ public:
         const OneBasedArray<T>& last = last_;
         if (last.count() != 1 || !Same(*last.at(1), value)) {
             last_ = OneBasedArray<T>(1);
-            *last_.at(1) = std::move(value);
+            *last_.Write(1) = std::move(value);
         }
         return last_;
     }

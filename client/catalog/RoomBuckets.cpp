@@ -7,7 +7,7 @@
 namespace korvath {
 namespace {
 
-GameInfo* GameAt(int16_t gameIndex) { return Catalog().GameList.at(gameIndex); }
+GameInfo* GameAt(int16_t gameIndex) { return Catalog().GameList.HeldAt(gameIndex); }
 
 void FileRoom(int16_t gameIndex, const RoomRef& room) {
     Add2AllGameRoom(gameIndex, room);
@@ -19,7 +19,7 @@ void FileRoom(int16_t gameIndex, const RoomRef& room) {
 void SeparateRoom() {
     // A position of the list without a game record is an empty game: no rooms.
     const OneBasedArray<GameInfo>& games = Catalog().GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) SeparateGameRoom(static_cast<int16_t>(games.heldPosition(h)));
+    for (const auto& [position, game] : games.Held()) SeparateGameRoom(static_cast<int16_t>(position));
 }
 
 void SeparateGameRoom(int16_t gameIndex) {
@@ -43,14 +43,14 @@ void SeparateGameSubRoom(int16_t gameIndex, const RoomRef& room) {
 void Add2GameEspecialRoom(int16_t gameIndex, const RoomRef& room) {
     GameInfo* game = GameAt(gameIndex);
     if (!game || !room) return;
-    if (RoomBucket* bucket = game->shown.at(room->rtype)) bucket->Append(room);
+    if (RoomBucket* bucket = game->shown.Write(room->rtype)) bucket->Append(room);
 }
 
 void Add2AllGameRoom(int16_t gameIndex, const RoomRef& room) {
     GameInfo* game = GameAt(gameIndex);
     if (!game || !room) return;
     if (SetRoomLeadState(*room)) game->leadChanged = true;
-    if (RoomBucket* bucket = game->all.at(room->rtype)) bucket->Append(room);
+    if (RoomBucket* bucket = game->all.Write(room->rtype)) bucket->Append(room);
 }
 
 }  // namespace korvath

@@ -11,13 +11,7 @@ namespace korvath {
 int16_t FindGameIdx(int32_t gameId) {
     const OneBasedArray<GameInfo>& games = Catalog().GameList;
     // A position without a record of its own is an empty game, of id 0.
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const qsizetype position = games.heldPosition(h);
-        if (gameId == 0 && position != h + 1) return static_cast<int16_t>(h + 1);
-        if (games.held(h).id == gameId) return static_cast<int16_t>(position);
-    }
-    if (gameId == 0 && games.heldCount() < games.count()) return static_cast<int16_t>(games.heldCount() + 1);
-    return 0;
+    return static_cast<int16_t>(games.FirstWhere([gameId](const GameInfo& game) { return game.id == gameId; }));
 }
 
 RoomRef FindGameRoom(int32_t gameId, int16_t roomId) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace korvath {
@@ -40,13 +41,14 @@ bool WalkSubRooms(cls_room& top, Visit&& visit) {
     push({&top, 0});
     while (depth > 0) {
         Level& level = depth <= kShallow ? shallow[depth - 1] : deep.back();
-        const OneBasedArray<RoomRef>& subRooms = level.room->SubRoomSlots();
-        if (level.next >= subRooms.heldCount() || subRooms.heldPosition(level.next) > level.room->subnum) {
+        const auto subRooms = level.room->SubRoomSlots().Held();
+        if (level.next >= subRooms.size() || subRooms[level.next].position > level.room->subnum) {
             if (depth > kShallow) deep.pop_back();
             --depth;
             continue;
         }
-        const RoomRef sub = subRooms.held(level.next++);
+        // A copy: what `visit` does may move the slots.
+        const RoomRef sub = subRooms[level.next++].record;
         if (!sub) continue;
         if (visit(sub)) return true;
         if (sub->subnum >= 1) push({sub.get(), 0});
@@ -59,9 +61,9 @@ bool WalkSubRooms(cls_room& top, Visit&& visit) {
 // room without its element exists only once asked for, see GameInfo::rooms).
 template <typename Visit>
 bool WalkGameRooms(const GameInfo& game, Visit&& visit) {
-    const OneBasedArray<RoomRef>& rooms = game.rooms;
-    for (qsizetype h = 0; h < rooms.heldCount() && rooms.heldPosition(h) <= game.roomCount; ++h) {
-        const RoomRef top = rooms.held(h);
+    const auto rooms = std::as_const(game.rooms).Held();
+    for (qsizetype h = 0; h < rooms.size() && rooms[h].position <= game.roomCount; ++h) {
+        const RoomRef top = rooms[h].record;
         if (!top) continue;
         if (visit(top)) return true;
         if (top->subnum >= 1 && WalkSubRooms(*top, visit)) return true;

@@ -22,15 +22,14 @@ void PingGameIp() {
     }
     WriteLog(QStringLiteral("***************begin ping game ip****************"));
     pass.LastPingTime = now;
-    // A position of the list without a game record is an empty game: no servers.
-    const OneBasedArray<GameInfo>& games = Catalog().GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const GameInfo& game = games.held(h);
-        for (int k = 1; k <= game.ipCount; ++k) {
-            const QString* ip = game.ipText.at(k);
-            if (!ip) continue;
-            pass.replay->KSW_PingHost(platform::ToGbk(*ip), 0, pass.callback, pass.context, true, 0);
-            WriteLog(QStringLiteral("ping ip = ") + *ip);
+    // The servers the games hold: a position of either list without a record
+    // has no address, and an empty address is asked nothing.
+    for (const GameInfo& game : Catalog().GameList) {
+        for (const auto& [k, ip] : game.ipText.Held()) {
+            if (k > game.ipCount) break;
+            if (ip.isEmpty()) continue;
+            pass.replay->KSW_PingHost(platform::ToGbk(ip), 0, pass.callback, pass.context, true, 0);
+            WriteLog(QStringLiteral("ping ip = ") + ip);
         }
     }
     WriteLog(QStringLiteral("***************end ping game ip****************"));

@@ -12,8 +12,8 @@ cls_room::~cls_room() {
     // call frame would exhaust the stack.
     std::vector<RoomRef> pending;
     const auto release = [&pending](OneBasedArray<RoomRef>& subRooms) {
-        for (qsizetype i = 0; i < subRooms.heldCount(); ++i) {
-            if (subRooms.held(i)) pending.push_back(std::move(subRooms.held(i)));
+        for (const auto held : subRooms.Held()) {
+            if (held.record) pending.push_back(std::move(held.record));
         }
         subRooms.clear();
     };
@@ -37,7 +37,7 @@ RoomRef cls_room::SubRoom(int32_t index, Make&& make) {
         LogError(QStringLiteral("Get_subRoom  cls_room"), 9, QStringLiteral("Subscript out of range"));
         return {};
     }
-    RoomRef& slot = *subRooms_.at(index);
+    RoomRef& slot = *subRooms_.Write(index);
     if (!slot) slot = make();
     return slot;
 }

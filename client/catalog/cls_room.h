@@ -79,7 +79,7 @@ public:
     RoomRef Get_subRoom(int32_t index, RoomArena& arena);
 
     // The slots as they are, without making a room for any: a walk over the
-    // tree reads the held ones (OneBasedArray::held), whose rooms are those
+    // tree reads the held ones (OneBasedArray::Held), whose rooms are those
     // the catalogue filled and those asked for since; a slot never filled
     // nor asked for holds none.
     const OneBasedArray<RoomRef>& SubRoomSlots() const { return subRooms_; }
@@ -87,8 +87,9 @@ public:
     // slot order, making none.
     template <typename Visit>
     void ForEachSubRoom(Visit&& visit) const {
-        for (qsizetype i = 0; i < subRooms_.heldCount() && subRooms_.heldPosition(i) <= subnum; ++i) {
-            if (const RoomRef& sub = subRooms_.held(i)) visit(sub);
+        for (const auto& [position, sub] : subRooms_.Held()) {
+            if (position > subnum) break;
+            if (sub) visit(sub);
         }
     }
 

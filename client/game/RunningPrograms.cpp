@@ -17,18 +17,49 @@ void RunningPrograms::Forget(int32_t pid) {
     processes_.erase(found);
 }
 
+bool RunningPrograms::Wanted(const QByteArray& shortName) const {
+    for (const QString& name : wanted_) {
+        if (platform::ShortNameCanBe(shortName, name)) return true;
+    }
+    return false;
+}
+
+bool RunningPrograms::Identify(int32_t pid, Process& process, const QByteArray& shortName) {
+    process.shortName = shortName;
+    if (!Wanted(shortName)) {
+        Name(pid, process, QString());
+        return true;
+    }
+    platform::ProcessEntry entry;
+    if (!platform::ReadProcess(pid, entry)) return false;
+    process.settled = process.settled || entry.kernel;
+    Name(pid, process, entry.name);
+    return true;
+}
+
 // A process first seen now: whatever had its pid before has ended.
 void RunningPrograms::Read(int32_t pid, Process& process) {
-    platform::ProcessEntry entry;
-    if (!platform::ReadProcess(pid, entry)) {
+    QByteArray shortName;
+    process.born = fullLooks_;
+    process.settled = false;
+    process.look = listings_;
+    if (!platform::ReadShortName(pid, shortName) || !Identify(pid, process, shortName)) {
         Forget(pid);
         return;
     }
-    process.born = fullLooks_;
-    process.settled = entry.kernel;
-    process.look = listings_;
-    Name(pid, process, entry.name);
     if (!process.settled) young_.insert(pid);
+}
+
+void RunningPrograms::Want(const QString& exeName) {
+    const QString key = exeName.toCaseFolded();
+    if (wanted_.contains(key)) return;
+    wanted_.insert(key);
+    QList<int32_t> gone;
+    for (auto it = processes_.begin(); it != processes_.end(); ++it) {
+        if (it->name.isEmpty() && platform::ShortNameCanBe(it->shortName, key) && !Identify(it.key(), *it, it->shortName))
+            gone << it.key();
+    }
+    for (const int32_t pid : gone) Forget(pid);
 }
 
 void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& folders) {
@@ -68,8 +99,8 @@ void RunningPrograms::List(bool full) {
         ++it;
         // Read at this listing already.
         if (age == 0) continue;
-        platform::ProcessEntry entry;
-        if (platform::ReadProcess(pid, entry) && entry.name != found->name) Name(pid, *found, entry.name);
+        QByteArray shortName;
+        if (platform::ReadShortName(pid, shortName)) Identify(pid, *found, shortName);
     }
 }
 
@@ -94,8 +125,9 @@ void RunningPrograms::Look(bool full) {
     lastId_ = last;
 }
 
-bool RunningPrograms::Contains(const QString& exeName) const {
+bool RunningPrograms::Contains(const QString& exeName) {
     if (exeName.isEmpty()) return false;
+    Want(exeName);
     const QString key = exeName.toCaseFolded();
     for (auto it = byName_.constFind(key); it != byName_.cend() && it.key() == key; ++it) {
         if (platform::ProcessLives(it.value())) return true;
@@ -105,6 +137,7 @@ bool RunningPrograms::Contains(const QString& exeName) const {
 
 bool RunningPrograms::StillRuns(const QString& exeName) {
     if (exeName.isEmpty()) return false;
+    Want(exeName);
     const QString key = exeName.toCaseFolded();
     for (const int32_t pid : byName_.values(key)) {
         platform::ProcessEntry entry;

@@ -2,6 +2,7 @@
 
 #include "platform/process/ProcessList.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -22,6 +23,10 @@ namespace korvath {
 // looks: a process that starts another program in place of itself (a
 // launcher, a loader renaming itself) does so early in its life. Whether a
 // process still runs (exists, no zombie) is read when its name is asked for.
+// Of a process only the kernel's short name is read, and its program name
+// only where the short name can be that of a program asked for so far
+// (platform::ShortNameCanBe); a name asked for the first time is looked for
+// among the short names already read.
 class RunningPrograms {
 public:
     // Ids handed out since the last look beyond which listing the folder
@@ -34,7 +39,7 @@ public:
 
     // True when a process whose program name is exeName (any letter case)
     // was there at the last look and still runs.
-    bool Contains(const QString& exeName) const;
+    bool Contains(const QString& exeName);
 
     // Contains, with the names of the processes it finds read again: true
     // when one of them still runs that program. False says nothing of the
@@ -44,12 +49,20 @@ public:
 private:
     struct Process {
         uint64_t inode = 0;   // of its folder, 0 until a listing shows it
-        QString name;
+        QByteArray shortName;  // the kernel's, as last read
+        QString name;         // the program name; "" where the short name can be none asked for
         uint32_t born = 0;    // the full look before which it was first seen
         bool settled = false;  // its name is not read again (a kernel thread, or old)
         uint32_t look = 0;    // the listing that last saw it
     };
     void Read(int32_t pid, Process& process);
+    // Takes `shortName` as the process's and reads its program name where
+    // that can be asked for; false when the process is gone meanwhile.
+    bool Identify(int32_t pid, Process& process, const QByteArray& shortName);
+    bool Wanted(const QByteArray& shortName) const;
+    // Notes exeName as asked for; the first time, reads the program names of
+    // the processes that can run it.
+    void Want(const QString& exeName);
     void Forget(int32_t pid);
     void Name(int32_t pid, Process& process, const QString& name);
     // The processes of `folders` seen at the last listing; those not known
@@ -60,6 +73,7 @@ private:
     QHash<int32_t, Process> processes_;    // by pid
     QMultiHash<QString, int32_t> byName_;  // case-folded program name -> pid
     QSet<int32_t> young_;                  // the pids whose names are read again at full looks
+    QSet<QString> wanted_;                 // the case-folded program names asked for so far
     int32_t lastId_ = 0;                   // the kernel's last id at the last look; 0 before the first
     uint32_t fullLooks_ = 0;
     uint32_t listings_ = 0;

@@ -107,7 +107,9 @@ void frmRoomList::ShowRoomList(int32_t gameId) {
         };
         for (const RoomRef& room : game->shown.at(3)->rooms) {
             if (room && room->subnum >= 1) {
-                for (int32_t k = 1; k <= room->subnum; ++k) add(room->Get_subRoom(k));
+                // The sub-rooms that exist: a slot the catalogue left empty
+                // is no room and gets no row, whatever the room's count says.
+                room->ForEachSubRoom(add);
             } else {
                 add(room);
             }

@@ -29,9 +29,9 @@ public:
     // Adds one row for a room of the game (the game's id, not its position).
     void AddRoom2List(int32_t gameId, const cls_room& room);
     // Fills the list with the rooms of game `gameId`: the shown match rooms
-    // (a match room with sub-rooms as its direct sub-rooms), then the gold
-    // and the common rooms. A room is listed once even when it is also in a
-    // bucket of its own.
+    // (a match room with sub-rooms as those of its direct sub-rooms that
+    // exist), then the gold and the common rooms. A room is listed once even
+    // when it is also in a bucket of its own.
     void ShowRoomList(int32_t gameId);
     // The rows' refresh: players, captions, pings.
     void RefreshRows();

@@ -19,8 +19,8 @@ constexpr int32_t kDefaultPlace = 100000;
 int16_t RecordOf(int32_t id) {
     if (id < 1) return 0;
     const OneBasedArray<GameCfg>& list = UserConfig().GameCfgList;
-    for (qsizetype h = 0; h < list.heldCount(); ++h) {
-        if (list.held(h).id == id) return static_cast<int16_t>(list.heldPosition(h));
+    for (const auto [position, record] : list.Held()) {
+        if (record.id == id) return static_cast<int16_t>(position);
     }
     return 0;
 }
@@ -29,8 +29,8 @@ int16_t RecordOf(int32_t id) {
 template <typename Match>
 const GameInfo* FindGame(Match match) {
     const OneBasedArray<GameInfo>& games = Catalog().GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        if (match(games.held(h))) return &games.held(h);
+    for (const GameInfo& game : games) {
+        if (match(game)) return &game;
     }
     return nullptr;
 }
@@ -61,8 +61,7 @@ void GamePathForm::Display(int32_t x, int32_t y) {
     search.selected = -1;
     listgame.clear();
     listIndex = -1;
-    const OneBasedArray<GameInfo>& games = Catalog().GameList;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) listgame.append(games.held(h).name);
+    for (const GameInfo& game : Catalog().GameList) listgame.append(game.name);
     if (!listgame.isEmpty()) {
         listIndex = 0;
         Setexename();
@@ -108,9 +107,9 @@ void GamePathForm::Setexename() {
     Text1.clear();
     Text2.clear();
     const OneBasedArray<GameCfg>& records = UserConfig().GameCfgList;
-    const GameCfg* shown = std::as_const(records).at(RecordOf(SelGameId));
-    for (qsizetype h = 0; !shown && h < records.heldCount(); ++h) {
-        if (records.held(h).exe == SelExeName) shown = &records.held(h);
+    const GameCfg* shown = records.at(RecordOf(SelGameId));
+    for (auto it = records.begin(); !shown && it != records.end(); ++it) {
+        if (it->exe == SelExeName) shown = &*it;
     }
     if (shown) {
         Text1 = shown->gamepath;
@@ -152,10 +151,9 @@ bool GamePathForm::Ok() {
         }
     }
     // The one record the path goes to, at the position found or just made.
-    if (index > 0) {
-        GameCfg& record = *UserConfig().GameCfgList.at(index);
-        record.gamepath = path;
-        record.args = Text2.trimmed();
+    if (GameCfg* record = UserConfig().GameCfgList.Write(index)) {
+        record->gamepath = path;
+        record->args = Text2.trimmed();
         SaveGameCfg(index);
     }
     ShutDown();

@@ -123,10 +123,10 @@ void HotkeyEditor::SaveUserKey() {
     const int32_t game = EditedGameId();
     if (game < 1) return;
     UserCfg* user = UserConfig().CurrentUser();
-    KeyCfg* keys = user ? user->keycode.at(game) : nullptr;
-    int16_t* showhp = user ? user->showhp.at(game) : nullptr;
-    int16_t* showhpEmy = user ? user->showhpEmy.at(game) : nullptr;
-    int16_t* bwin = user ? user->bwin.at(game) : nullptr;
+    KeyCfg* keys = user ? user->keycode.Write(game) : nullptr;
+    int16_t* showhp = user ? user->showhp.Write(game) : nullptr;
+    int16_t* showhpEmy = user ? user->showhpEmy.Write(game) : nullptr;
+    int16_t* bwin = user ? user->bwin.Write(game) : nullptr;
     if (!keys || !showhp || !showhpEmy || !bwin) return;
 
     const War3KeyBoxes& b = boxes;

@@ -28,11 +28,9 @@ void UpdateClientGameKeyVal(const QString& text) {
     UserConfigState& state = UserConfig();
     UserCfg* user = state.CurrentUser();
     if (!user) return;
-    for (int p = 1; p <= state.GameCfgCount(); ++p) {
-        if (state.GameCfgList.at(p)->id != *game) continue;
-        if (KeyCfg* keys = user->keycode.at(p)) ReadKeyCfg(parts.at(2), *keys);
-        return;
-    }
+    // The first record of the game; a position the file left empty reads as a record of id 0.
+    const qsizetype p = state.GameCfgList.FirstWhere([&game](const GameCfg& cfg) { return cfg.id == *game; });
+    if (KeyCfg* keys = user->keycode.Write(p)) ReadKeyCfg(parts.at(2), *keys);
 }
 
 void UpdateSerGameKeyVal(int32_t gameId, const GameKeyUploadSender& SendMsg_51) {

@@ -42,9 +42,7 @@ bool InRoom() { return Catalog().CurRoomId > 0 && Catalog().CurGameId > 0; }
 bool IsCatalogueServer(int32_t gameId, const QString& ip) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) return false;
-    for (qsizetype i = 1; i <= game->ipText.count(); ++i)
-        if (const QString* text = game->ipText.at(i); text && *text == ip) return true;
-    return false;
+    return game->ipText.FirstWhere([&ip](const QString& text) { return text == ip; }) != 0;
 }
 
 void ConnectEnterRoom() {

@@ -65,8 +65,9 @@ const OneBasedArray<GameInfo>& CatalogGames() { return Catalog().GameList; }
 // games, and none elsewhere.
 void SizeGames(UserCfg& user) {
     const OneBasedArray<GameInfo>& games = CatalogGames();
-    user.keycode = OneBasedArray<KeyCfg>::Holding(games.count(), games.heldCount());
-    user.showhp = OneBasedArray<int16_t>::Holding(games.count(), games.heldCount());
+    const qsizetype held = games.Held().size();
+    user.keycode = OneBasedArray<KeyCfg>::Holding(games.count(), held);
+    user.showhp = OneBasedArray<int16_t>::Holding(games.count(), held);
     user.showhpEmy = user.showhp;
     user.bwin = user.showhp;
 }
@@ -74,13 +75,12 @@ void SizeGames(UserCfg& user) {
 // Per-game arrays of a new or reset user: default keys, switches 1, 1, 0.
 void ResetGames(UserCfg& user) {
     SizeGames(user);
-    const OneBasedArray<GameInfo>& games = CatalogGames();
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const qsizetype k = games.heldPosition(h);
-        DefUserKey(*user.keycode.at(k));
-        *user.showhp.at(k) = 1;
-        *user.showhpEmy.at(k) = 1;
-        *user.bwin.at(k) = 0;
+    for (const auto held : CatalogGames().Held()) {
+        const qsizetype k = held.position;
+        DefUserKey(*user.keycode.Write(k));
+        *user.showhp.Write(k) = 1;
+        *user.showhpEmy.Write(k) = 1;
+        *user.bwin.Write(k) = 0;
     }
 }
 
@@ -111,20 +111,19 @@ void ReadUser(const clsOperXML::Element& element, UserCfg& user) {
     const OneBasedArray<GameInfo>& games = CatalogGames();
     if (games.isEmpty()) return;
     SizeGames(user);
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const qsizetype k = games.heldPosition(h);
-        ReadKeyCfg(attributes.Text(Numbered("keycode", k)), *user.keycode.at(k));
-        ReadInto("ReadCfg", *user.showhp.at(k), attributes.Text(Numbered("showhp", k)));
-        ReadInto("ReadCfg", *user.showhpEmy.at(k), attributes.Text(Numbered("showhpEmy", k)));
-        ReadInto("ReadCfg", *user.bwin.at(k), attributes.Text(Numbered("bwin", k)));
+    for (const auto held : games.Held()) {
+        const qsizetype k = held.position;
+        ReadKeyCfg(attributes.Text(Numbered("keycode", k)), *user.keycode.Write(k));
+        ReadInto("ReadCfg", *user.showhp.Write(k), attributes.Text(Numbered("showhp", k)));
+        ReadInto("ReadCfg", *user.showhpEmy.Write(k), attributes.Text(Numbered("showhpEmy", k)));
+        ReadInto("ReadCfg", *user.bwin.Write(k), attributes.Text(Numbered("bwin", k)));
     }
 }
 
 // The per-game values of the user, for the games the catalogue holds.
 void WriteUserGames(ElementAttributes& attributes, const UserCfg& user) {
-    const OneBasedArray<GameInfo>& games = CatalogGames();
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const qsizetype k = games.heldPosition(h);
+    for (const auto held : CatalogGames().Held()) {
+        const qsizetype k = held.position;
         const KeyCfg* keys = user.keycode.at(k);
         const int16_t* showhp = user.showhp.at(k);
         const int16_t* showhpEmy = user.showhpEmy.at(k);
@@ -150,8 +149,7 @@ void WriteGameElements(const clsOperXML::Element& parent, const OneBasedArray<Ga
         return;
     }
     std::unordered_map<int32_t, pugi::xml_node> made;
-    for (qsizetype h = 0; h < games.heldCount(); ++h) {
-        const GameInfo& game = games.held(h);
+    for (const GameInfo& game : games) {
         auto [element, first] = made.try_emplace(game.id);
         if (first) element->second = parent.node().append_child(GameElement(game.id).toUtf8().constData());
         ElementAttributes attributes(element->second);
@@ -235,7 +233,7 @@ void ReadCfg() {
         state.GameCfgList = OneBasedArray<GameCfg>::Holding(elements.count(), elements.held());
         for (int i = 0; i < elements.held(); ++i) {
             const clsOperXML::Element element = elements.element(i);
-            GameCfg& game = *state.GameCfgList.at(elements.position(i));
+            GameCfg& game = *state.GameCfgList.Write(elements.position(i));
             ReadInto("ReadCfg", game.id, xml.GetNodeValue_byNode(element, QStringLiteral("id")));
             game.exe = xml.GetNodeValue_byNode(element, QStringLiteral("exe"));
             game.gamepath = xml.GetNodeValue_byNode(element, QStringLiteral("gamepath"));
@@ -260,7 +258,7 @@ void ReadCfg() {
     state.CurUserCfgIdx = *state.UserCfgOrder.at(1);
     for (int s = 1; s <= userCount; ++s) {
         if (const clsOperXML::Element element = xml.GetNode_byName(QStringLiteral("User/") + UserElement(s)))
-            ReadUser(element, *state.UserCfgList.at(s));
+            ReadUser(element, *state.UserCfgList.Write(s));
     }
 }
 
@@ -273,7 +271,7 @@ void SetCfg(const QString& userName) {
     }
     if (const int16_t s = FindUserCfgIdx(userName); s > 0) {
         state.CurUserCfgIdx = s;
-        state.UserCfgList.at(s)->pwd = pwd;
+        state.UserCfgList.Write(s)->pwd = pwd;
         return;
     }
     if (state.UserCfgCount() < kMaxSavedUsers) {
@@ -282,7 +280,7 @@ void SetCfg(const QString& userName) {
     }
     // Every slot is taken: the least recent one, as loaded, is reused.
     const int16_t s = *state.UserCfgOrder.at(state.UserCfgOrder.count());
-    UserCfg* user = state.UserCfgList.at(s);
+    UserCfg* user = state.UserCfgList.Write(s);
     if (!user) {
         LogError(Where("SetCfg"), kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         return;
@@ -304,14 +302,14 @@ void AddUserCfg(const QString& userName) {
     state.UserCfgList.append(user);
     const auto slot = static_cast<int16_t>(state.UserCfgList.count());
     state.UserCfgOrder.resize(slot);
-    *state.UserCfgOrder.at(slot) = slot;
+    *state.UserCfgOrder.Write(slot) = slot;
     state.CurUserCfgIdx = slot;
 }
 
 void SaveUserCfg() {
     UserConfigState& state = UserConfig();
     const int16_t s = state.CurUserCfgIdx;
-    UserCfg* user = state.UserCfgList.at(s);
+    UserCfg* user = state.UserCfgList.Write(s);
     if (!user) return;
     clsOperXML& xml = Xml();
 
@@ -362,7 +360,7 @@ void SaveLoginCfg() {
 void SaveGameCfg(int16_t index) {
     clsOperXML& xml = Xml();
     if (!xml.FindNode(QStringLiteral("Game"), GameElement(index))) return;
-    const GameCfg* game = std::as_const(UserConfig().GameCfgList).at(index);
+    const GameCfg* game = UserConfig().GameCfgList.at(index);
     if (!game) {
         LogError(Where("SaveGameCfg"), kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         return;
@@ -377,7 +375,7 @@ AddedGameCfg AddGameCfg(int32_t id, const QString& exe) {
     if (id < 1 || id > kMaxGameCfgCount) return {0, AddedGameCfg::kNoGameNumber};
     UserConfigState& state = UserConfig();
     OneBasedArray<GameCfg>& list = state.GameCfgList;
-    const GameCfg* own = std::as_const(list).at(id);
+    const GameCfg* own = list.at(id);
     int16_t index = 0;
     if (own && *own == GameCfg{}) {
         index = static_cast<int16_t>(id);
@@ -387,7 +385,7 @@ AddedGameCfg AddGameCfg(int32_t id, const QString& exe) {
     } else {
         return {0, AddedGameCfg::kListFull};
     }
-    GameCfg& record = *list.at(index);
+    GameCfg& record = *list.Write(index);
     record.id = static_cast<int16_t>(id);
     record.exe = exe;
 

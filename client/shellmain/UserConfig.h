@@ -45,7 +45,7 @@ struct UserConfigState {
     int16_t GameCfgCount() const { return static_cast<int16_t>(GameCfgList.count()); }
     int16_t UserCfgCount() const { return static_cast<int16_t>(UserCfgList.count()); }
     // The current user's record, or nullptr.
-    UserCfg* CurrentUser() { return UserCfgList.at(CurUserCfgIdx); }
+    UserCfg* CurrentUser() { return UserCfgList.Write(CurUserCfgIdx); }
 };
 
 // The one instance; tests reset it with `UserConfig() = {}`.

@@ -26,7 +26,7 @@ QHash<QString, int16_t>& Found() {
 }
 
 bool Holds(int16_t index, const QString& nickName) {
-    QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
+    const QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
     return slot && *slot && (*slot)->property("nickName").toString() == nickName;
 }
 
@@ -63,7 +63,7 @@ int16_t FindChatForm(const QString& nickName) {
 }
 
 void DisplayChatForm(int16_t index) {
-    QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
+    const QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
     if (!slot || !*slot || !QMetaObject::invokeMethod(slot->data(), "Display")) {
         WriteLog(QStringLiteral("frmChat.Display: no chat window at %1").arg(index));
     }

@@ -8,7 +8,7 @@ ChatFormsState& ChatWindows() {
 }
 
 void ClearChatFormRefs() {
-    for (QPointer<QObject>& form : ChatWindows().ChatForms) form.clear();
+    for (const auto held : ChatWindows().ChatForms.Held()) held.record.clear();
 }
 
 }  // namespace korvath

@@ -51,7 +51,7 @@ void Show(int16_t index) {
 }  // namespace
 
 ChatFormApi* ChatFormAt(int16_t index) {
-    QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
+    const QPointer<QObject>* slot = ChatWindows().ChatForms.at(index);
     return slot ? dynamic_cast<ChatFormApi*>(slot->data()) : nullptr;
 }
 

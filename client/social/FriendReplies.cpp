@@ -51,7 +51,7 @@ void RecMsg_104(const QStringList& Msg) {
         FriendRosterState& roster = FriendRoster();
         const int16_t found = FindFriendSlot(name);
         if (found) {
-            FriendInfo& slot = *roster.FriendList.at(found);
+            FriendInfo& slot = *roster.FriendList.Write(found);
             if (result == 1) {
                 if (chatId) slot.ChatId = *chatId;
                 slot.UserName = Msg.value(3);
@@ -96,7 +96,7 @@ void RecMsg_105(const QStringList& Msg) {
     if (!ReplyResult(Msg, 1) || Msg.size() < 2) return;
     const int16_t found = FindFriendSlot(Msg[1]);
     if (!found) return;
-    FriendInfo& slot = *FriendRoster().FriendList.at(found);
+    FriendInfo& slot = *FriendRoster().FriendList.Write(found);
     slot.State = 0;
     DelFriendList(found);
     frmFriend::ShowFriendNum();
@@ -107,7 +107,7 @@ void RecMsg_105(const QStringList& Msg) {
 void RecMsg_107(const QStringList& Msg) {
     if (Msg.size() < 3) return;
     const int16_t found = FindFriendSlot(Msg[2]);
-    FriendInfo* slot = FriendRoster().FriendList.at(found);
+    FriendInfo* slot = FriendRoster().FriendList.Write(found);
     if (!slot || slot->State == 0) return;
     if (const std::optional<int32_t> chatId = ReadChatId(Msg[1])) slot->ChatId = *chatId;
     slot->State = ReplyResult(Msg, 1) ? 2 : 1;

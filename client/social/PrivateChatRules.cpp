@@ -7,7 +7,6 @@
 namespace korvath {
 namespace {
 
-constexpr int kMostChars = 300;
 constexpr int kCtrl = 2;
 constexpr int kAlt = 4;
 constexpr int kEnter = 13;
@@ -15,7 +14,7 @@ constexpr int kS = 83;
 
 }  // namespace
 
-QString ChatTextToSend(const QString& typed) { return typed.trimmed().left(kMostChars); }
+QString ChatTextToSend(const QString& typed) { return typed.trimmed().left(kChatLineLength); }
 
 bool IsChatSendKey(int shiftState, int keyCode) {
     return (shiftState == kCtrl && keyCode == kEnter) || (shiftState == kAlt && keyCode == kS);

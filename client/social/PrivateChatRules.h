@@ -6,8 +6,11 @@ namespace korvath {
 
 // What the private chat window does apart from its widgets.
 
+// The most characters of one private chat line; the input box takes no more.
+constexpr int kChatLineLength = 300;
+
 // The text a send takes from the input box: without blanks around, cut to
-// 300 characters; empty when there is nothing to send.
+// kChatLineLength characters; empty when there is nothing to send.
 QString ChatTextToSend(const QString& typed);
 
 // Whether a key in the input box sends: exactly Ctrl (shift state 2) with

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <iterator>
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -16,21 +14,36 @@ namespace korvath {
 // A list addressed by positions 1 … count, as the shared records number their
 // entries; a position outside that range finds nothing.
 //
-// A list read from a file that states more positions than it fills (a
-// catalogue may claim 32767 rooms and hold the last one) can keep records
-// only for the positions filled (Holding): every other position reads as an
-// empty record and gets a record of its own when first reached through a
-// writable reference. Such records never move, so a pointer to one stays
-// valid for the life of the list. A writable walk over such a list makes a
-// record for every position; a read-only one makes none.
+// A stated count is a range of positions, never a measure of work. A list
+// read from a file may state far more positions than the file fills (a
+// catalogue may claim 32767 rooms and hold the last one); such a list
+// (Holding) keeps records only for the positions filled, and every other
+// position is empty. So every reader:
+// - walks what the list holds: a range-for meets the held records in
+//   position order, Held() the same with their positions, FirstWhere finds
+//   the first position whose record answers a question;
+// - reaches a position by number (at) only where that one position is asked
+//   for; an empty position reads as an empty record and makes nothing.
+// Reading never makes a record. Writing is named: Write(position) gives the
+// record of a position to change, making it first at an empty position (the
+// loaders, and the writers that set one position on purpose); HeldAt and
+// Held() of a writable list change the held records only. Making a record may move the
+// records of a list holding few of its positions: keep no pointer into a
+// list across a Write or an append.
 template <typename T>
 class OneBasedArray {
     template <bool Const>
-    class Iterator;
+    class HeldView;
 
 public:
-    using iterator = Iterator<false>;
-    using const_iterator = Iterator<true>;
+    // One held record and its position.
+    template <typename Record>
+    struct Entry {
+        qsizetype position;
+        Record& record;
+    };
+
+    class const_iterator;
 
     OneBasedArray() = default;
     explicit OneBasedArray(qsizetype count) : items_(count) {}
@@ -39,150 +52,236 @@ public:
 
     // `count` positions of which a file fills `held`: a record for every
     // position when the empty ones cost no more than the filled ones, else
-    // records only where filled (see above). Either way the list costs what
-    // the file holds.
+    // records only where written. Either way the list costs what the file
+    // holds.
     static OneBasedArray Holding(qsizetype count, qsizetype held) {
         if (count < 1) return {};
         if (count <= 2 * held) return OneBasedArray(count);
         OneBasedArray list;
-        list.sparse_ = std::make_unique<Sparse>();
-        list.sparse_->count = count;
+        list.sparseCount_ = count;
         return list;
     }
 
-    OneBasedArray(const OneBasedArray& other)
-        : items_(other.items_), sparse_(other.sparse_ ? std::make_unique<Sparse>(*other.sparse_) : nullptr) {}
-    OneBasedArray& operator=(const OneBasedArray& other) {
-        if (this != &other) *this = OneBasedArray(other);
+    OneBasedArray(const OneBasedArray&) = default;
+    OneBasedArray& operator=(const OneBasedArray&) = default;
+    OneBasedArray(OneBasedArray&& other) noexcept
+        : items_(std::move(other.items_)),
+          sparseCount_(std::exchange(other.sparseCount_, kDense)),
+          records_(std::move(other.records_)) {}
+    OneBasedArray& operator=(OneBasedArray&& other) noexcept {
+        items_ = std::move(other.items_);
+        records_ = std::move(other.records_);
+        sparseCount_ = std::exchange(other.sparseCount_, kDense);
         return *this;
     }
-    OneBasedArray(OneBasedArray&&) noexcept = default;
-    OneBasedArray& operator=(OneBasedArray&&) noexcept = default;
     ~OneBasedArray() = default;
 
-    qsizetype count() const { return sparse_ ? sparse_->count : items_.size(); }
+    qsizetype count() const { return Sparse() ? sparseCount_ : items_.size(); }
     bool isEmpty() const { return count() == 0; }
     bool contains(qsizetype position) const { return position >= 1 && position <= count(); }
 
-    T* at(qsizetype position) {
-        if (!contains(position)) return nullptr;
-        return sparse_ ? &sparse_->Make(position) : &items_[position - 1];
-    }
+    // The record at `position`: an empty record where the list holds none,
+    // none outside 1 … count.
     const T* at(qsizetype position) const {
         if (!contains(position)) return nullptr;
-        if (!sparse_) return &items_[position - 1];
-        const T* record = sparse_->Find(position);
-        return record ? record : &Empty();
+        if (!Sparse()) return &items_[position - 1];
+        const auto it = Find(position);
+        return it != records_.end() && it->first == position ? &it->second : &Empty();
     }
 
-    // The records the list holds, in position order: held(0) … held(heldCount() - 1)
-    // at positions heldPosition(0) < heldPosition(1) < …; every position unless
-    // the list was made by Holding with far fewer filled than counted.
-    qsizetype heldCount() const { return sparse_ ? static_cast<qsizetype>(sparse_->index.size()) : items_.size(); }
-    qsizetype heldPosition(qsizetype i) const { return sparse_ ? sparse_->index[i].first : i + 1; }
-    T& held(qsizetype i) { return sparse_ ? sparse_->records[sparse_->index[i].second] : items_[i]; }
-    const T& held(qsizetype i) const {
-        return sparse_ ? sparse_->records[sparse_->index[i].second] : items_[i];
+    // The record at `position` to change, made empty first where the list
+    // holds none; none outside 1 … count.
+    T* Write(qsizetype position) {
+        if (!contains(position)) return nullptr;
+        if (!Sparse()) return &items_[position - 1];
+        // Lists are filled in position order: the new record usually goes last.
+        auto it = !records_.empty() && records_.back().first < position ? records_.end() : Find(position);
+        if (it == records_.end() || it->first != position) it = records_.emplace(it, position, T{});
+        return &it->second;
     }
 
-    // Grows or shrinks to `count` entries, keeping the first ones.
+    // The record the list holds at `position`, to change; none at an empty
+    // position, whose record a change would make, and outside 1 … count.
+    T* HeldAt(qsizetype position) {
+        if (!contains(position)) return nullptr;
+        if (!Sparse()) return &items_[position - 1];
+        const auto it = Find(position);
+        return it != records_.end() && it->first == position ? &it->second : nullptr;
+    }
+
+    // The held records with their positions, in position order.
+    HeldView<true> Held() const { return HeldView<true>(*this); }
+    HeldView<false> Held() { return HeldView<false>(*this); }
+
+    // The held records, in position order, read-only.
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, HeldCount()); }
+
+    // The first position up to `last` whose record, read as at() reads it,
+    // satisfies `test`; 0 when none does. An empty position is tested once,
+    // as the empty record it reads as, at the first such position.
+    template <typename Test>
+    qsizetype FirstWhere(qsizetype last, Test&& test) const {
+        last = std::min(last, count());
+        qsizetype expected = 1;  // the next position; a held one above it leaves a gap
+        for (qsizetype i = 0; i < HeldCount(); ++i) {
+            const qsizetype position = HeldPosition(i);
+            if (position > last) break;
+            if (position > expected) return test(Empty()) ? expected : FirstHeldWhere(i, last, test);
+            if (test(HeldRecord(i))) return position;
+            expected = position + 1;
+        }
+        return expected <= last && test(Empty()) ? expected : 0;
+    }
+    template <typename Test>
+    qsizetype FirstWhere(Test&& test) const {
+        return FirstWhere(count(), std::forward<Test>(test));
+    }
+
+    // Grows or shrinks to `count` positions, keeping the first ones.
     void resize(qsizetype count) {
-        if (!sparse_) return items_.resize(count);
-        sparse_->count = count;
-        auto& index = sparse_->index;
-        index.erase(std::lower_bound(index.begin(), index.end(), Entry{count + 1, 0}), index.end());
+        if (!Sparse()) return items_.resize(count);
+        sparseCount_ = count;
+        records_.erase(Find(count + 1), records_.end());
     }
     void append(const T& item) {
-        if (!sparse_) return items_.append(item);
-        sparse_->Make(++sparse_->count) = item;
+        if (!Sparse()) return items_.append(item);
+        records_.emplace_back(++sparseCount_, item);
     }
     void clear() {
         items_.clear();
-        sparse_.reset();
+        records_.clear();
+        sparseCount_ = kDense;
     }
 
-    iterator begin() { return {this, sparse_ ? nullptr : items_.data(), 1}; }
-    iterator end() { return {this, sparse_ ? nullptr : items_.data(), count() + 1}; }
-    const_iterator begin() const { return {this, sparse_ ? nullptr : items_.data(), 1}; }
-    const_iterator end() const { return {this, sparse_ ? nullptr : items_.data(), count() + 1}; }
-
+    // Equal when every position reads the same record.
     bool operator==(const OneBasedArray& other) const {
-        if (!sparse_ && !other.sparse_) return items_ == other.items_;
+        if (!Sparse() && !other.Sparse()) return items_ == other.items_;
         if (count() != other.count()) return false;
-        for (qsizetype position = 1; position <= count(); ++position) {
-            if (!(*at(position) == *other.at(position))) return false;
+        // Positions neither list holds read the same empty record.
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < HeldCount() || j < other.HeldCount()) {
+            const qsizetype p = i < HeldCount() ? HeldPosition(i) : count() + 1;
+            const qsizetype q = j < other.HeldCount() ? other.HeldPosition(j) : count() + 1;
+            const T& mine = p <= q ? HeldRecord(i++) : Empty();
+            const T& theirs = q <= p ? other.HeldRecord(j++) : Empty();
+            if (!(mine == theirs)) return false;
         }
         return true;
     }
 
-private:
-    using Entry = std::pair<qsizetype, std::size_t>;  // a position and its record
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using reference = const T&;
+        using pointer = const T*;
 
-    struct Sparse {
-        qsizetype count = 0;
-        std::deque<T> records;     // in the order they were made: a deque never moves them
-        std::vector<Entry> index;  // by position
+        const_iterator() = default;
+        const_iterator(const OneBasedArray* list, qsizetype i) : list_(list), i_(i) {}
 
-        const T* Find(qsizetype position) const {
-            const auto it = std::lower_bound(index.begin(), index.end(), Entry{position, 0});
-            return it != index.end() && it->first == position ? &records[it->second] : nullptr;
-        }
-        T& Make(qsizetype position) {
-            // Lists are filled in position order: the new entry goes last.
-            auto it = !index.empty() && index.back().first < position
-                          ? index.end()
-                          : std::lower_bound(index.begin(), index.end(), Entry{position, 0});
-            if (it != index.end() && it->first == position) return records[it->second];
-            records.emplace_back();
-            index.insert(it, Entry{position, records.size() - 1});
-            return records.back();
-        }
+        reference operator*() const { return list_->HeldRecord(i_); }
+        pointer operator->() const { return &list_->HeldRecord(i_); }
+        reference operator[](difference_type n) const { return list_->HeldRecord(i_ + n); }
+
+        const_iterator& operator++() { return ++i_, *this; }
+        const_iterator operator++(int) { return {list_, i_++}; }
+        const_iterator& operator--() { return --i_, *this; }
+        const_iterator operator--(int) { return {list_, i_--}; }
+        const_iterator& operator+=(difference_type n) { return i_ += n, *this; }
+        const_iterator& operator-=(difference_type n) { return i_ -= n, *this; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.i_ - b.i_; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+    private:
+        const OneBasedArray* list_ = nullptr;
+        qsizetype i_ = 0;  // among the held records
     };
+
+private:
+    static constexpr qsizetype kDense = -1;
+
+    // The held records of a list, i = 0 … size() - 1, in position order.
+    template <bool Const>
+    class HeldView {
+        using List = std::conditional_t<Const, const OneBasedArray, OneBasedArray>;
+        using Record = std::conditional_t<Const, const T, T>;
+
+    public:
+        class iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Entry<Record>;
+            using difference_type = std::ptrdiff_t;
+            using reference = value_type;
+            using pointer = void;
+
+            iterator() = default;
+            iterator(List* list, qsizetype i) : list_(list), i_(i) {}
+            value_type operator*() const { return {list_->HeldPosition(i_), list_->HeldRecord(i_)}; }
+            iterator& operator++() { return ++i_, *this; }
+            iterator operator++(int) { return {list_, i_++}; }
+            friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+
+        private:
+            List* list_ = nullptr;
+            qsizetype i_ = 0;
+        };
+
+        explicit HeldView(List& list) : list_(&list) {}
+        qsizetype size() const { return list_->HeldCount(); }
+        Entry<Record> operator[](qsizetype i) const { return {list_->HeldPosition(i), list_->HeldRecord(i)}; }
+        iterator begin() const { return {list_, 0}; }
+        iterator end() const { return {list_, size()}; }
+
+    private:
+        List* list_;
+    };
+
+    bool Sparse() const { return sparseCount_ != kDense; }
+    qsizetype HeldCount() const { return Sparse() ? static_cast<qsizetype>(records_.size()) : items_.size(); }
+    qsizetype HeldPosition(qsizetype i) const { return Sparse() ? records_[static_cast<std::size_t>(i)].first : i + 1; }
+    const T& HeldRecord(qsizetype i) const {
+        return Sparse() ? records_[static_cast<std::size_t>(i)].second : items_[i];
+    }
+    T& HeldRecord(qsizetype i) { return Sparse() ? records_[static_cast<std::size_t>(i)].second : items_[i]; }
+
+    // The first held record from the i-th on, up to position `last`, that
+    // passes `test`; its position, or 0.
+    template <typename Test>
+    qsizetype FirstHeldWhere(qsizetype i, qsizetype last, Test& test) const {
+        for (; i < HeldCount() && HeldPosition(i) <= last; ++i) {
+            if (test(HeldRecord(i))) return HeldPosition(i);
+        }
+        return 0;
+    }
+
+    auto Find(qsizetype position) {
+        return std::lower_bound(records_.begin(), records_.end(), position,
+                                [](const auto& record, qsizetype p) { return record.first < p; });
+    }
+    auto Find(qsizetype position) const {
+        return std::lower_bound(records_.begin(), records_.end(), position,
+                                [](const auto& record, qsizetype p) { return record.first < p; });
+    }
 
     static const T& Empty() {
         static const T empty{};
         return empty;
     }
 
-    template <bool Const>
-    class Iterator {
-        using List = std::conditional_t<Const, const OneBasedArray, OneBasedArray>;
-
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::conditional_t<Const, const T&, T&>;
-        using pointer = std::conditional_t<Const, const T*, T*>;
-
-        Iterator() = default;
-        Iterator(List* list, pointer items, qsizetype position) : list_(list), items_(items), position_(position) {}
-
-        reference operator*() const { return *operator->(); }
-        pointer operator->() const { return items_ ? items_ + (position_ - 1) : list_->at(position_); }
-        reference operator[](difference_type n) const { return *(*this + n); }
-
-        Iterator& operator++() { return ++position_, *this; }
-        Iterator operator++(int) { return {list_, items_, position_++}; }
-        Iterator& operator--() { return --position_, *this; }
-        Iterator operator--(int) { return {list_, items_, position_--}; }
-        Iterator& operator+=(difference_type n) { return position_ += n, *this; }
-        Iterator& operator-=(difference_type n) { return position_ -= n, *this; }
-        friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
-        friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
-        friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.position_ - b.position_; }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.position_ == b.position_; }
-        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.position_ <=> b.position_; }
-
-    private:
-        List* list_ = nullptr;
-        pointer items_ = nullptr;  // a list with a record at every position: its records, read directly
-        qsizetype position_ = 0;
-    };
-
+    // A list with a record at every position: its records.
     QList<T> items_;
-    std::unique_ptr<Sparse> sparse_;
+    // A list holding few of its positions: its count, and (position, record)
+    // of the positions held, ascending.
+    qsizetype sparseCount_ = kDense;
+    std::vector<std::pair<qsizetype, T>> records_;
 };
 
 }  // namespace korvath

@@ -68,19 +68,13 @@ std::optional<RowKey> ReadKey(const QString& key) {
 
 // The rooms of a game by id, each id naming the room FindGameRoom finds (the
 // first in its search order): one walk of the game per ping pass instead of
-// one search per row.
+// one search per row. The walk meets the rooms that exist and makes none.
 QHash<int32_t, RoomRef> RoomsById(const GameInfo& game) {
     QHash<int32_t, RoomRef> rooms;
-    const auto note = [&rooms](const RoomRef& room) {
+    WalkGameRooms(game, [&rooms](const RoomRef& room) {
         if (!rooms.contains(room->roomid)) rooms.insert(room->roomid, room);
         return false;
-    };
-    for (int32_t j = 1; j <= game.roomCount; ++j) {
-        const RoomRef top = game.Room(j);
-        if (!top) continue;
-        note(top);
-        if (top->subnum >= 1) WalkSubRooms(*top, note);
-    }
+    });
     return rooms;
 }
 
@@ -136,7 +130,7 @@ void LeadPage::Display() {
 
 void LeadPage::ShowLead(int32_t gameId, int32_t ttype) {
     uclInfo.Clear();
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) {
         uclInfo.Refresh();
         return;

@@ -51,7 +51,7 @@ void RecMsg_58(const QStringList& Msg) {
     const int16_t v = MatchingEntry(Msg, [](const VideoItem& e) { return e.recordState == kAskedFor; });
     if (v == 0) return;
     VideoListData& list = VideoList();
-    VideoItem& entry = *list.vList.at(v);
+    VideoItem& entry = *list.vList.Write(v);
     entry.recordState = kRecording;
     entry.audioId = audioId.value_or(0);
     list.recordIdx = v;
@@ -66,7 +66,7 @@ void RecMsg_59(const QStringList& Msg) {
     const int16_t v = MatchingEntry(Msg, [&](const VideoItem& e) { return audioId == e.audioId; });
     if (v == 0) return;
     VideoListData& list = VideoList();
-    list.vList.at(v)->audioState = kFinished;
+    list.vList.Write(v)->audioState = kFinished;
     // A late close of another stream leaves the commentary being received alone.
     if (list.curAudioIdx == v) list.curAudioIdx = 0;
 }

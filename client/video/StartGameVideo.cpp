@@ -107,7 +107,7 @@ void StartGameVideo(int gameType, int16_t index) {
     StartGame(gameId, 0);
 
     // The game start may let events run; the entry is looked up again.
-    VideoItem* entry = VideoList().vList.at(v);
+    VideoItem* entry = VideoList().vList.Write(v);
     if (!entry) return;
     entry->videoState = kAskedFor;
     entry->starttime = now != 0 ? now : 1;

@@ -24,7 +24,7 @@ int32_t JoinedVideo() {
 
 void AskForRecording(int16_t v) {
     VideoListData& list = VideoList();
-    VideoItem& entry = *list.vList.at(v);
+    VideoItem& entry = *list.vList.Write(v);
     list.recordIdx = v;
     entry.recordState = kAskedFor;
     SendMsg_58(ShellMain().MyInfo.playerinfo.seat, 1, entry.videoId, entry.ad1, entry.ad2);
@@ -49,7 +49,7 @@ void StartRecord() {
     if (running == v) return;
     // A request the server never answered would refuse every later one for
     // the rest of the run; it gives way to the video War3 watches now.
-    VideoItem& unanswered = *list.vList.at(running);
+    VideoItem& unanswered = *list.vList.Write(running);
     if (unanswered.recordState == kAskedFor) {
         unanswered.recordState = kNone;
         AskForRecording(v);

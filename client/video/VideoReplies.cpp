@@ -119,7 +119,7 @@ void RecMsg_55(const QStringList& Msg) {
     const int16_t v = MatchingEntry(Msg, true);
     if (v == 0) return;
     VideoListData& list = VideoList();
-    VideoItem& entry = *list.vList.at(v);
+    VideoItem& entry = *list.vList.Write(v);
     entry.videoState = kReceiving;
     entry.audioState = kReceiving;
     list.curVideoIdx = v;
@@ -131,7 +131,7 @@ void RecMsg_56(const QStringList& Msg) {
     const int16_t v = MatchingEntry(Msg, false);
     if (v == 0) return;
     VideoListData& list = VideoList();
-    VideoItem& entry = *list.vList.at(v);
+    VideoItem& entry = *list.vList.Write(v);
     // A late end of an older video leaves the one being received alone.
     entry.videoEndCode = Read<int32_t>(Msg, 2);
     entry.videoState = kFinished;

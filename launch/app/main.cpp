@@ -3,6 +3,7 @@
 #include "client/support/QtMessageLog.h"
 #include "launch/app/UpdaterMain.h"
 #include "launch/core/UpdateConfig.h"
+#include "platform/window/DisplaySetup.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     korvath::InstallQtMessageLog();
     korvath::SetLogFileEnabled(launcher::UpdateConfig::FromEnvironment().logToFile);
     korvath::OpenLog();
+    platform::PrepareDisplay();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("launch"));
     korvath::SetLogSink([](const QString& line) { QTextStream(stderr) << line << Qt::endl; });

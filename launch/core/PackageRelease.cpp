@@ -173,7 +173,6 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
 
 bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
     files_.clear();
-    updatesItself_ = false;
     // Every count is checked against what the package can hold before a list
     // is read: each file starts on a block of its own (the last may have no
     // bytes there), and each list entry takes a line of the INI block.
@@ -219,7 +218,6 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
         block += entry.length / kPackageBlock + 1;
         entry.paths = LandingOf(Folder(), entry.name);
         entry.updater = IsUpdaterEntry(entry.name);
-        updatesItself_ = updatesItself_ || entry.updater;
         files_ << entry;
     }
     return true;
@@ -235,7 +233,8 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             QDir().mkdir(*path);
         }
     }
-    QFile::remove(StagedUpdater());
+    stagedWritten_ = false;
+    unwritten_.clear();
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
@@ -252,15 +251,33 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
 
         shell_.SetFixedStatus(kReleasing + entry.name);
         const std::optional<Permissions> mode = ModeOf(entry.updater ? FileIn(Folder(), kUpdaterEntry) : landing);
-        bool inUse = false;
-        if (!WriteFile(entry, compressed ? target : written, inUse)) {
-            if (inUse) return InUse(target);
-            UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1").arg(target));
-        } else if (compressed && !Expand(target, written)) {
-            return InUse(landing);
-        } else {
-            if (compressed) QFile::remove(target);
+        if (entry.updater) {
+            // One an earlier release left waiting is replaced; no record
+            // vouches for the name until the new one is whole.
+            if (IsRecordedStagedUpdater(Folder())) QFile::remove(StagedUpdater());
+            ForgetStagedUpdater(Folder());
+        }
+        QString error;
+        bool done = WriteFile(entry, compressed ? target : written, error);
+        if (!done) {
+            CannotWrite(target, error);
+        } else if (compressed) {
+            if (QFileInfo(written).isDir()) return InUse(landing);
+            done = Expand(target, written, error);
+            // The FMZ file goes whatever the expansion gave.
+            QFile::remove(target);
+            if (!done) CannotWrite(landing, error);
+        }
+        if (done) {
             SetMode(written, mode, entry.updater);
+            if (entry.updater) {
+                stagedWritten_ = RecordStagedUpdater(Folder(), &error);
+                if (!stagedWritten_) {
+                    // Without its record no start would take it for ours.
+                    QFile::remove(StagedUpdater());
+                    CannotWrite(StagedRecordPath(Folder()), error);
+                }
+            }
         }
         shell_.ShowProgress(QString(), double(i + 1) / count);
         platform::DoEvents();
@@ -271,30 +288,43 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     return FinishRelease();
 }
 
-bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, bool& inUse) {
-    inUse = QFileInfo(path).isFile();
+bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, QString& error) {
     ReplacingFile out(path);
-    if (!out.Open()) return false;
+    if (!out.Open()) {
+        error = out.ErrorString();
+        return false;
+    }
     package_.seek(entry.block * kPackageBlock);
     for (qint64 left = entry.length; left > 0;) {
         const QByteArray piece = package_.read(std::min(left, kCopyPiece));
-        if (piece.isEmpty() || !out.Write(piece.constData(), piece.size())) {
-            inUse = false;
+        if (piece.isEmpty()) {
+            error = QStringLiteral("the package could not be read: %1").arg(package_.errorString());
+            return false;
+        }
+        if (!out.Write(piece.constData(), piece.size())) {
+            error = out.ErrorString();
             return false;
         }
         left -= piece.size();
     }
     // A file that cannot be replaced stays as it was.
-    return out.Commit();
+    if (out.Commit()) return true;
+    error = out.ErrorString();
+    return false;
 }
 
-bool PackageRelease::Expand(const QString& fmz, const QString& path) {
+bool PackageRelease::Expand(const QString& fmz, const QString& path, QString& error) {
     zip_.SetInputFileName(fmz);
     zip_.SetOutputFileName(path);
     zip_.SetIsCompress(false);
     if (zip_.BeginProcss()) return true;
-    UpdateLog(QStringLiteral("ReleaseFiles"), QString::fromStdString(zip_.LastError().reason));
+    error = QString::fromStdString(zip_.LastError().reason);
     return false;
+}
+
+void PackageRelease::CannotWrite(const QString& path, const QString& reason) {
+    UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1: %2").arg(path, reason));
+    unwritten_ << path;
 }
 
 void PackageRelease::RegisterComponents() {
@@ -313,6 +343,21 @@ void PackageRelease::RegisterComponents() {
 }
 
 PackageRelease::Outcome PackageRelease::FinishRelease() {
+    if (!unwritten_.isEmpty()) {
+        // The install lacks what the version would promise: the old version
+        // stays, so that the next start is offered this package again, and
+        // nothing goes that a file not yet in place might still need.
+        QFile::remove(TempIni());
+        DiscardStaged();
+        UpdateLog(QStringLiteral("FinishRelease"),
+                  QStringLiteral("%1 of the package's files could not be written; the version stays at %2, so the "
+                                 "next start releases the package again")
+                      .arg(unwritten_.size())
+                      .arg(UpdateRun().LocalVersion));
+        platform::DoEvents();
+        if (ended_()) return Outcome::Closed;
+        return Outcome::Incomplete;
+    }
     for (const QString& pattern : Entries(QStringLiteral("kill"))) {
         const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
         if (!path) {
@@ -329,7 +374,7 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     QFile::remove(TempIni());
     // The new updater is in place before the version says the package is:
     // a version recorded beside the old updater would never be offered again.
-    const bool restart = updatesItself_ && QFileInfo(StagedUpdater()).isFile();
+    const bool restart = stagedWritten_;
     if (restart) {
         QString reason;
         if (!MoveStagedUpdater(Folder(), &reason)) {
@@ -350,10 +395,17 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     return restart ? Outcome::Restart : Outcome::Released;
 }
 
+void PackageRelease::DiscardStaged() {
+    if (!stagedWritten_) return;
+    QFile::remove(StagedUpdater());
+    ForgetStagedUpdater(Folder());
+    stagedWritten_ = false;
+}
+
 PackageRelease::Outcome PackageRelease::InUse(const QString& path, bool keepStaged) {
     package_.close();
     QFile::remove(TempIni());
-    if (!keepStaged) QFile::remove(StagedUpdater());
+    if (!keepStaged) DiscardStaged();
     shell_.ShowMessage(kInUse.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, kInUseTitle);
     return Outcome::Stopped;
 }

@@ -21,6 +21,8 @@ class UpdaterShell;
 // package is ever run. A package that carries the updater itself ("launch" or
 // "launch.xxx") is released whole like any other; the new updater takes the
 // running one's place by a rename at the end, before the version is recorded.
+// A file that cannot be written keeps the old version in "ver.ini", so that
+// the next start releases the same package again.
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
@@ -33,8 +35,9 @@ public:
     static constexpr int kMaxListEntries = kIniBlocks * kPackageBlock / 3;
 
     enum class Outcome {
-        Released,  // done; "ver.ini" holds the package's version when it names one
-        Restart,   // done, and the new updater is in place: start it and end
+        Released,    // done; "ver.ini" holds the package's version when it names one
+        Restart,     // done, and the new updater is in place: start it and end
+        Incomplete,  // done but for files that could not be written: nothing deleted, the version kept
         Stopped,   // a file could not be replaced: the user was told; the updater ends
         Failed,    // the package cannot be released: the user was told; the run stops
         Closed,    // the window was closed while events ran: the updater has ended
@@ -86,11 +89,16 @@ private:
     // names and every entry its lists count; false (with the reason) when it
     // does not.
     bool ReadFileTable(qint64 packageLength, QString& reason);
-    // Writes one file's bytes over `path` in one step; false when it could
-    // not, with `inUse` set when an existing file was in the way.
-    bool WriteFile(const FileEntry& entry, const QString& path, bool& inUse);
-    // Expands the FMZ file `fmz` into `path`; false when it could not.
-    bool Expand(const QString& fmz, const QString& path);
+    // Writes one file's bytes over `path` in one step; false (with the
+    // reason) when it could not.
+    bool WriteFile(const FileEntry& entry, const QString& path, QString& error);
+    // Expands the FMZ file `fmz` into `path`; false (with the reason) when it
+    // could not.
+    bool Expand(const QString& fmz, const QString& path, QString& error);
+    // The listed file could not be written; the release goes on without it.
+    void CannotWrite(const QString& path, const QString& reason);
+    // The new updater this release wrote, and its record, go.
+    void DiscardStaged();
     // A file could not be replaced: the user is told and the release stops.
     // A new updater already written stays only when `keepStaged`.
     Outcome InUse(const QString& path, bool keepStaged = false);
@@ -105,7 +113,8 @@ private:
     QFile package_;
     platform::IniDocument ini_;  // the package's INI block
     QList<FileEntry> files_;
-    bool updatesItself_ = false;
+    bool stagedWritten_ = false;  // this release wrote and recorded "launch.new"
+    QStringList unwritten_;       // listed files that could not be written
     cls_ZrZip zip_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "launch/core/PackageRelease.h"
 #include "launch/core/UpdateFiles.h"
+#include "launch/core/UpdaterSwap.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
@@ -20,18 +21,22 @@ bool Remove(const QString& path, QStringList& removed) {
     return true;
 }
 
+// A save temporary goes only when no save, in this process or another, is
+// still writing it.
+void RemoveSaveCopy(const QString& path, QStringList& removed) {
+    if (platform::WholeFile::RemoveUnheld(path)) removed << path;
+}
+
 bool PlainFile(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && !info.isSymLink();
 }
 
-// Plain files of `dir` (no links) that are `file` itself when `itself`, or a
-// save temporary of it.
-QStringList Matching(const QDir& dir, const QString& file, bool itself) {
+// Plain files of `dir` (no links) that are save temporaries of `file`.
+QStringList SaveCopies(const QDir& dir, const QString& file) {
     QStringList found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const bool match = (itself && name == file) || platform::WholeFile::IsTemporaryOf(name, file);
-        if (match && PlainFile(dir.filePath(name))) found << dir.filePath(name);
+        if (platform::WholeFile::IsTemporaryOf(name, file) && PlainFile(dir.filePath(name))) found << dir.filePath(name);
     }
     return found;
 }
@@ -60,16 +65,19 @@ QStringList RemoveStaleTemporaries(const QString& folder) {
     if (!top.exists()) return removed;
 
     CleanInterruptedRelease(folder, removed);
-    for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml")}) {
-        for (const QString& path : Matching(top, file, false)) Remove(path, removed);
+    const QString record = QFileInfo(StagedRecordPath(folder)).fileName();
+    for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml"), record}) {
+        for (const QString& path : SaveCopies(top, file)) RemoveSaveCopy(path, removed);
     }
 
     static const QRegularExpression gameFolder(QStringLiteral("^g([0-9]+)$"));
     for (const QString& name : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QRegularExpressionMatch game = gameFolder.match(name);
         if (!game.hasMatch()) continue;
+        const QDir games(top.filePath(name));
         const QString part = game.captured(1) + QStringLiteral(".xml.part");
-        for (const QString& path : Matching(QDir(top.filePath(name)), part, true)) Remove(path, removed);
+        if (PlainFile(games.filePath(part))) Remove(games.filePath(part), removed);
+        for (const QString& path : SaveCopies(games, part)) RemoveSaveCopy(path, removed);
     }
     return removed;
 }

@@ -10,12 +10,14 @@ namespace launcher {
 // - while "tmpb.ini" holds the INI block of a package whose release was cut
 //   short, the temporaries that release makes for the files it lists
 //   (PackageRelease::Temporaries), then "tmpb.ini" itself;
-// - the save temporaries (platform::WholeFile) of "tmpb.ini", "ver.ini" and
-//   "gamelist.xml" in the folder itself;
+// - the save temporaries (platform::WholeFile) of "tmpb.ini", "ver.ini",
+//   "gamelist.xml" and the new updater's record in the folder itself, unless
+//   a save still writes them;
 // - "<k>.xml.part" and its save temporaries in each game folder "g<k>".
 // A file of the user's that merely looks like a temporary ("notes.xxx",
-// "a.launch-tmp") stays. Returns the paths it removed. Must run while no
-// other updater runs.
+// "a.launch-tmp") stays, and so does anything a name leads to outside the
+// folder. Returns the paths it removed. Must run while no other updater runs
+// on the folder (the updater's folder lock).
 QStringList RemoveStaleTemporaries(const QString& folder);
 
 }  // namespace launcher

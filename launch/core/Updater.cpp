@@ -13,6 +13,7 @@
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/single/FolderLock.h"
 #include "platform/single/InstanceLock.h"
 
 #include <QDir>
@@ -46,6 +47,8 @@ const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
 const QString kVersionFile = QStringLiteral("ver.ini");
+// Beside "ver.ini": held by the updater that works on the program folder.
+const QString kFolderLock = QStringLiteral("launch.lock");
 
 constexpr int kStateError = 11;
 constexpr int kStateCompleted = 12;
@@ -83,6 +86,26 @@ bool Updater::Load() {
         End();
         return false;
     }
+    // Another user's updater on the same program folder: its temporaries and
+    // its release are its own until it ends.
+    folderLock_ = std::make_unique<platform::FolderLock>(Folder() + QLatin1Char('/') + kFolderLock);
+    switch (folderLock_->state()) {
+        case platform::FolderLock::State::Acquired: break;
+        case platform::FolderLock::State::Held:
+            UpdateLog(QStringLiteral("Form_Load"),
+                      QStringLiteral("another updater works on the program folder %1; this one neither cleans nor "
+                                     "releases anything")
+                          .arg(Folder()));
+            if (!services_.bringWindowToFront || !services_.bringWindowToFront(kClientWindowTitle)) {
+                shell_.ShowMessage(kAlreadyRunning, Icon::Information, kProductTitle);
+            }
+            End();
+            return false;
+        case platform::FolderLock::State::Unavailable:
+            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("cannot lock %1: %2; going on without the lock")
+                                                       .arg(folderLock_->path(), folderLock_->ErrorString()));
+            break;
+    }
     if (FinishKilledRun()) return false;
     shell_.SetStatus(kConnecting);
     if (services_.bringWindowToFront && services_.bringWindowToFront(kClientWindowTitle)) {
@@ -94,15 +117,19 @@ bool Updater::Load() {
 }
 
 bool Updater::FinishKilledRun() {
-    if (QFileInfo(StagedUpdaterPath(Folder())).isFile()) {
+    const QString staged = StagedUpdaterPath(Folder());
+    if (QFileInfo(staged).isFile()) {
         QString reason;
-        if (MoveStagedUpdater(Folder(), &reason)) {
-            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("put the new updater %1 in place").arg(StagedUpdaterPath(Folder())));
+        if (!IsRecordedStagedUpdater(Folder())) {
+            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("leaves %1 alone: no release wrote it").arg(staged));
+        } else if (MoveStagedUpdater(Folder(), &reason)) {
+            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("put the new updater %1 in place").arg(staged));
             RestartUpdater();
             return true;
+        } else {
+            UpdateLog(QStringLiteral("Form_Load"),
+                      QStringLiteral("cannot put the new updater %1 in place: %2").arg(staged, reason));
         }
-        UpdateLog(QStringLiteral("Form_Load"),
-                  QStringLiteral("cannot put the new updater %1 in place: %2").arg(StagedUpdaterPath(Folder()), reason));
     }
     for (const QString& path : RemoveStaleTemporaries(Folder())) {
         UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped").arg(path));
@@ -362,6 +389,11 @@ void Updater::ReleasePatch() {
             ResetMirrorTable();
             ReadLocalVersion();
             return;
+        case PackageRelease::Outcome::Incomplete:
+            // Asking again would offer the same package at once; the next
+            // start releases it again.
+            FinishUpdate();
+            return;
         case PackageRelease::Outcome::Restart: RestartUpdater(); return;
         case PackageRelease::Outcome::Stopped: End(); return;
         case PackageRelease::Outcome::Failed:
@@ -372,6 +404,7 @@ void Updater::ReleasePatch() {
 void Updater::RestartUpdater() {
     // The new updater must find no other one running.
     instance_.reset();
+    folderLock_.reset();
     const QString updater = FileIn(Folder(), kUpdaterProgram);
     if (!services_.startProgram || !services_.startProgram(updater, {})) {
         UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("could not start the new updater %1").arg(updater));
@@ -446,6 +479,8 @@ void Updater::End() {
     ended_ = true;
     fileDownload_.Cancel();
     patch_.Cancel();
+    // The program folder is free for another user's updater.
+    folderLock_.reset();
     shell_.EndProgram();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace platform {
+class FolderLock;
 class InstanceLock;
 }
 
@@ -31,8 +32,9 @@ public:
     ~Updater() override;
 
     // The guards of the window's loading: false when the program ended
-    // because another updater runs or the client is already there (it is
-    // brought to the front then; nothing is updated).
+    // because another updater runs (for this user, or on this program folder
+    // for another) or the client is already there (it is brought to the front
+    // then; nothing is updated).
     bool Load();
     // Starts the run once the window shows: reads "ver.ini" and asks for
     // the newest version.
@@ -69,9 +71,9 @@ private:
     void AcceptGameXml(int g);
     void DownloadNextGame();
     void NetworkFailure();
-    // What a run that was killed left: puts a new updater waiting as
-    // "launch.new" in place (true: it starts and this one has ended) and
-    // removes stale temporaries.
+    // What a run that was killed left: puts a new updater that a release
+    // left waiting as "launch.new" in place (true: it starts and this one has
+    // ended) and removes stale temporaries.
     bool FinishKilledRun();
     // The new updater is in place: it starts, and this one ends.
     void RestartUpdater();
@@ -84,6 +86,8 @@ private:
     PatchDownloader patch_;
     PackageRelease release_;
     std::unique_ptr<platform::InstanceLock> instance_;
+    // Held from before the start-up clean-up until the run ends.
+    std::unique_ptr<platform::FolderLock> folderLock_;
     bool ended_ = false;
 };
 

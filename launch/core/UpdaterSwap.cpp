@@ -1,21 +1,80 @@
 #include "launch/core/UpdaterSwap.h"
 
+#include "client/support/NumberText.h"
+#include "launch/core/Md5Files.h"
 #include "launch/core/UpdateFiles.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/paths/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace launcher {
+namespace {
+
+const QString kSection = QStringLiteral("launch.new");
+// A record is three short lines; anything longer is not one.
+constexpr qint64 kMaxRecord = 1024;
+
+struct Staged {
+    qint64 size = -1;
+    QString md5;
+};
+
+// The size and MD5 of `path` when it is a plain file.
+std::optional<Staged> Measure(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink()) return std::nullopt;
+    return Staged{info.size(), MD5OfFile(path)};
+}
+
+std::optional<Staged> ReadRecord(const QString& folder) {
+    QFile file(StagedRecordPath(folder));
+    if (file.size() > kMaxRecord || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const platform::IniDocument record = platform::IniDocument::FromBytes(file.read(kMaxRecord));
+    const std::optional<int64_t> size =
+        korvath::ReadNumber<int64_t>(record.Value(kSection, QStringLiteral("size")).value_or(QString()));
+    const QString md5 = record.Value(kSection, QStringLiteral("md5")).value_or(QString());
+    if (!size || md5.isEmpty()) return std::nullopt;
+    return Staged{*size, md5};
+}
+
+}  // namespace
 
 QString StagedUpdaterPath(const QString& folder) { return folder + QStringLiteral("/launch.new"); }
+QString StagedRecordPath(const QString& folder) { return folder + QStringLiteral("/launch.new.md5"); }
+
+bool RecordStagedUpdater(const QString& folder, QString* error) {
+    const std::optional<Staged> staged = Measure(StagedUpdaterPath(folder));
+    if (!staged) {
+        if (error) *error = QStringLiteral("there is no %1").arg(StagedUpdaterPath(folder));
+        return false;
+    }
+    platform::IniDocument record;
+    record.SetValue(kSection, QStringLiteral("size"), QString::number(staged->size));
+    record.SetValue(kSection, QStringLiteral("md5"), staged->md5);
+    platform::WholeFile file(StagedRecordPath(folder));
+    if (file.Open() && file.Write(record.ToBytes()) && file.Commit()) return true;
+    if (error) *error = file.ErrorString();
+    return false;
+}
+
+void ForgetStagedUpdater(const QString& folder) { QFile::remove(StagedRecordPath(folder)); }
+
+bool IsRecordedStagedUpdater(const QString& folder) {
+    const std::optional<Staged> staged = Measure(StagedUpdaterPath(folder));
+    const std::optional<Staged> recorded = staged ? ReadRecord(folder) : std::nullopt;
+    return recorded && recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0;
+}
 
 bool MoveStagedUpdater(const QString& folder, QString* error) {
     const QString staged = StagedUpdaterPath(folder);
-    if (!QFileInfo(staged).isFile()) {
-        if (error) *error = QStringLiteral("there is no %1").arg(staged);
+    if (!IsRecordedStagedUpdater(folder)) {
+        if (error) *error = QStringLiteral("%1 is not the one a release wrote").arg(staged);
         return false;
     }
     // The running updater keeps its own copy open; the new one takes its name.
@@ -24,6 +83,7 @@ bool MoveStagedUpdater(const QString& folder, QString* error) {
         if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    ForgetStagedUpdater(folder);
     return true;
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr qulonglong kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
 constexpr int kFlagsField = 6;                         // of the fields after the name, the state being 0
+constexpr qsizetype kShortNameBytes = 15;              // the kernel's name buffer, less its end
 
 std::function<std::vector<ProcessEntry>()> gLister;
 std::function<bool(const ProcessEntry&)> gScope;
@@ -36,12 +37,12 @@ std::optional<int64_t>& ResumeShift() {
     return shift;
 }
 
-// The first 4 KB of a small file; "" when it cannot be read. Plain system
-// calls: the game watch reads these files at every tick.
-QByteArray ReadSmall(const QString& path) {
+// The first `limit` bytes of a small file; "" when it cannot be read. Plain
+// system calls: the game watch reads these files at every tick.
+QByteArray ReadSmall(const QString& path, qsizetype limit = 4096) {
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
-    QByteArray bytes(4096, '\0');
+    QByteArray bytes(limit, '\0');
     ssize_t got = -1;
     do {
         got = read(fd, bytes.data(), static_cast<size_t>(bytes.size()));
@@ -158,6 +159,22 @@ bool ReadProcess(int32_t pid, ProcessEntry& entry) {
     if (gScope && !gScope(read)) return false;
     entry = std::move(read);
     return true;
+}
+
+bool ReadShortName(int32_t pid, QByteArray& shortName) {
+    QByteArray read = ReadSmall(PidFolder(pid) + QStringLiteral("/comm"), kShortNameBytes + 1);
+    if (read.isEmpty()) return false;
+    if (read.endsWith('\n')) read.chop(1);
+    shortName = std::move(read);
+    return true;
+}
+
+bool ShortNameCanBe(const QByteArray& shortName, const QString& name) {
+    if (shortName.isEmpty() || name.isEmpty()) return false;
+    // Cut where the kernel cuts, perhaps inside a character: then both end
+    // in the same broken piece.
+    const QString cut = QString::fromLocal8Bit(name.toLocal8Bit().left(kShortNameBytes));
+    return QString::fromLocal8Bit(shortName).compare(cut, Qt::CaseInsensitive) == 0;
 }
 
 bool ProcessLives(int32_t pid) {

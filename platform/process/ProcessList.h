@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,19 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
 // Reads process `pid`: false when it is not there (or went away meanwhile)
 // or lies outside the scope.
 bool ReadProcess(int32_t pid, ProcessEntry& entry);
+
+// The kernel's short name of process `pid` (its `comm`): the file name of the
+// program it started, or the name it gave itself, cut to its first 15 bytes.
+// One small read, for a look at many processes that wants the whole entry of
+// only a few; the scope applies where a process is read whole. False when
+// the process is not there.
+bool ReadShortName(int32_t pid, QByteArray& shortName);
+
+// Whether a process of short name `shortName` can run the program `name`
+// (ReadProcess's name, any letter case). A program is known by the file it
+// was started from, as a loader starting a program in place of itself names
+// itself: its short name is the first 15 bytes of that file's name.
+bool ShortNameCanBe(const QByteArray& shortName, const QString& name);
 
 // True while process `pid` exists and is not a zombie: one read of its state.
 bool ProcessLives(int32_t pid);

@@ -36,9 +36,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent, WebBrowserSettings settings)
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) emit NavigateComplete2();
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) emit NavigateError();
         // After the report: its receiver may show the view.
-        DiscardWhenHidden();
+        DiscardWhenClosed();
     });
-    connect(page_, &QWebEnginePage::visibleChanged, this, &WebEngineBrowser::DiscardWhenHidden);
     // The engine releases the profile when the application object goes, and
     // a page alive then is torn from it. The windows that hold the views may
     // outlive the event loop: the view and its page go when the loop ends.
@@ -49,15 +48,20 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent, WebBrowserSettings settings)
     });
 }
 
-void WebEngineBrowser::DiscardWhenHidden() {
+void WebEngineBrowser::DiscardWhenClosed() {
     // A hidden page, even frozen, still kept Chromium's compositor thread
     // busy while the client sat idle (up to 2 % of a core); a discarded page
-    // costs nothing. Its view's next showing reloads it, and so does the
-    // next Navigate. A page still loading, or asked to load, is kept, so
+    // costs nothing. But a discarded page loses what the user typed into it
+    // and loads again when shown: only a close discards it, that is the view
+    // or the window it was made in hidden themselves. A page hidden because
+    // an ancestor of that window hid (the main window gone to the tray) is
+    // kept as it is. A page still loading, or asked to load, is kept too, so
     // that its load finishes and is reported while the view waits hidden.
     if (!page_ || loading_ || asked_ || page_->isVisible() ||
         page_->lifecycleState() != QWebEnginePage::LifecycleState::Active)
         return;
+    const QWidget* window = view_->parentWidget();
+    if (!view_->isHidden() && !(window && window->isHidden())) return;
     page_->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 
@@ -83,6 +87,11 @@ QWidget* WebEngineBrowser::Widget() { return view_; }
 
 bool WebEngineBrowser::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // Sent to a widget hidden itself, never to those hidden with an ancestor.
+    if (type == QEvent::HideToParent) {
+        if (view_ && (watched == view_ || watched == view_->parentWidget())) DiscardWhenClosed();
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

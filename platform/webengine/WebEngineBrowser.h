@@ -17,8 +17,10 @@ class GuardedWebPage;
 // NavigateError when it failed; a stopped load (a refused navigation)
 // reports nothing. An address of another scheme than the engine knows is
 // refused, never handed to the desktop.
-// A page whose view is hidden is discarded once it is not loading; the view's
-// next showing or the next Navigate brings it back.
+// A page whose view, or the window the view was made in, is hidden is
+// discarded once it is not loading; the view's next showing or the next
+// Navigate brings it back. Hidden only with an ancestor of that window, the
+// page stays as it is, with what the user typed into it.
 class WebEngineBrowser final : public WebBrowser {
     Q_OBJECT
 
@@ -29,11 +31,12 @@ public:
     QWidget* Widget() override;
 
 protected:
-    // Notes the user's clicks in the view for the page's click gate.
+    // Notes the user's clicks in the view for the page's click gate, and the
+    // hiding of the view or its window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void DiscardWhenHidden();
+    void DiscardWhenClosed();
 
     WebBrowserSettings settings_;
     QPointer<QWebEngineView> view_;

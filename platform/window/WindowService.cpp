@@ -2,6 +2,8 @@
 
 #include "platform/window/X11WindowService.h"
 
+#include <QGuiApplication>
+
 namespace platform {
 namespace {
 
@@ -11,11 +13,16 @@ WindowService* gInstalled = nullptr;
 
 WindowService& Windows() {
     if (gInstalled) return *gInstalled;
-    static const std::unique_ptr<WindowService> chosen = []() -> std::unique_ptr<WindowService> {
-        if (auto x11 = X11WindowService::Open()) return x11;
-        return std::make_unique<NoWindowService>();
-    }();
-    return *chosen;
+    static NoWindowService none;
+    static std::unique_ptr<X11WindowService> x11;
+    // Chosen once the application has picked its platform, for the process.
+    static bool chosen = false;
+    if (!chosen && qGuiApp) {
+        chosen = true;
+        x11 = X11WindowService::ForQtDisplay();
+    }
+    if (x11) return *x11;
+    return none;
 }
 
 void SetWindowService(WindowService* service) { gInstalled = service; }

@@ -26,8 +26,9 @@ public:
     virtual void SendCommand(WindowId window, WindowCommand command) = 0;
 };
 
-// A desktop without windows of other programs (no X11 display): nothing is
-// found and nothing is in front.
+// A desktop whose windows the program does not see (Qt draws offscreen or
+// through Wayland, or no application exists yet): nothing is found and
+// nothing is in front.
 class NoWindowService final : public WindowService {
 public:
     WindowId FindTopLevelWindow(const QString&) override { return 0; }
@@ -36,8 +37,8 @@ public:
     void SendCommand(WindowId, WindowCommand) override {}
 };
 
-// The process's service: X11 when a display answers, else none; a test can
-// install its own.
+// The process's service: X11 on Qt's own connection when Qt draws through X,
+// else none; a test can install its own.
 WindowService& Windows();
 void SetWindowService(WindowService* service);
 

@@ -1,144 +1,177 @@
 #include "platform/window/X11WindowService.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
-#include <vector>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace platform {
-
-struct X11WindowService::Display {
-    ::Display* x = nullptr;
-};
-
 namespace {
 
-Atom Intern(::Display* x, const char* name) { return XInternAtom(x, name, False); }
+// ICCCM's state of a minimised window, as WM_CHANGE_STATE asks for it.
+constexpr uint32_t kIconicState = 3;
+// _NET_WM_STATE's actions, and the source of a request: a program.
+constexpr uint32_t kStateRemove = 0;
+constexpr uint32_t kStateAdd = 1;
+constexpr uint32_t kSourceProgram = 1;
 
-// The values of a 32-bit-format property (longs on the client side).
-std::vector<unsigned long> Cardinals(::Display* x, Window window, Atom property, Atom type) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(x, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        const auto* longs = reinterpret_cast<unsigned long*>(data);
-        values.assign(longs, longs + count);
-    }
-    if (data) XFree(data);
-    return values;
+// A reply of xcb, freed with the C library as xcb allocates it.
+template <typename Reply>
+struct Freed {
+    explicit Freed(Reply* reply) : reply(reply) {}
+    ~Freed() { std::free(reply); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+    Reply* reply;
+};
+
+// Whether the server carried out the request; its refusal is dropped here.
+bool Done(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
 }
 
-QString Title(::Display* x, Window window) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(x, window, Intern(x, "_NET_WM_NAME"), 0, 1024, False, Intern(x, "UTF8_STRING"), &actualType,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 8) {
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
-    }
-    if (data) XFree(data);
-    if (!title.isEmpty()) return title;
-    char* name = nullptr;
-    if (XFetchName(x, window, &name) && name) {
-        title = QString::fromLocal8Bit(name);
-        XFree(name);
-    }
-    return title;
-}
-
-std::vector<Window> TopLevelWindows(::Display* x) {
-    const Window root = DefaultRootWindow(x);
-    std::vector<Window> windows;
-    for (unsigned long id : Cardinals(x, root, Intern(x, "_NET_CLIENT_LIST"), XA_WINDOW)) windows.push_back(id);
-    if (!windows.empty()) return windows;
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(x, root, &rootReturn, &parent, &children, &count) && children) {
-        windows.assign(children, children + count);
-        XFree(children);
-    }
-    return windows;
-}
-
-void SendState(::Display* x, Window window, long action) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = Intern(x, "_NET_WM_STATE");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = action;  // 0 remove, 1 add
-    event.xclient.data.l[1] = static_cast<long>(Intern(x, "_NET_WM_STATE_MAXIMIZED_VERT"));
-    event.xclient.data.l[2] = static_cast<long>(Intern(x, "_NET_WM_STATE_MAXIMIZED_HORZ"));
-    event.xclient.data.l[3] = 1;
-    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+// A message to the window manager about `window`, sent to the root as the
+// window manager standards ask.
+xcb_void_cookie_t SendToManager(xcb_connection_t* connection, uint32_t root, uint32_t window, uint32_t type,
+                                const uint32_t (&data)[5]) {
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data, sizeof data);
+    return xcb_send_event_checked(connection, 0, root,
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                  reinterpret_cast<const char*>(&event));
 }
 
 }  // namespace
 
-std::unique_ptr<X11WindowService> X11WindowService::Open() {
-    ::Display* x = XOpenDisplay(nullptr);
-    if (!x) return nullptr;
-    return std::unique_ptr<X11WindowService>(new X11WindowService(new Display{x}));
+std::unique_ptr<X11WindowService> X11WindowService::ForQtDisplay() {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return nullptr;
+    ::Display* display = x11->display();
+    return std::make_unique<X11WindowService>(x11->connection(), display ? XDefaultScreen(display) : 0);
 }
 
-X11WindowService::~X11WindowService() {
-    XCloseDisplay(display_->x);
-    delete display_;
+X11WindowService::X11WindowService(xcb_connection_t* connection, int screen) : connection_(connection) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it)) {
+        if (i == screen) {
+            root_ = it.data->root;
+            break;
+        }
+    }
+}
+
+uint32_t X11WindowService::Atom(const char* name) {
+    const QByteArray key(name);
+    if (const auto known = atoms_.constFind(key); known != atoms_.constEnd()) return *known;
+    const Freed reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(key.size()), key.constData()), nullptr));
+    if (!reply.reply) return XCB_ATOM_NONE;
+    atoms_.insert(key, reply.reply->atom);
+    return reply.reply->atom;
+}
+
+std::vector<uint32_t> X11WindowService::Cardinals(uint32_t window, uint32_t property, uint32_t type) {
+    std::vector<uint32_t> values;
+    if (window == 0 || property == XCB_ATOM_NONE) return values;
+    const Freed reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property, type, 0, 4096), nullptr));
+    if (!reply.reply || reply.reply->format != 32) return values;
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.reply));
+    values.assign(data, data + xcb_get_property_value_length(reply.reply) / 4);
+    return values;
+}
+
+QByteArray X11WindowService::Text(uint32_t window, uint32_t property, uint32_t type) {
+    if (property == XCB_ATOM_NONE || type == XCB_ATOM_NONE) return {};
+    const Freed reply(
+        xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024), nullptr));
+    if (!reply.reply || reply.reply->format != 8) return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.reply)),
+                      xcb_get_property_value_length(reply.reply));
+}
+
+QString X11WindowService::Title(uint32_t window) {
+    const QByteArray utf8 = Text(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
+    if (!utf8.isEmpty()) return QString::fromUtf8(utf8);
+    return QString::fromLocal8Bit(Text(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+std::vector<uint32_t> X11WindowService::TopLevelWindows() {
+    std::vector<uint32_t> windows = Cardinals(root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    if (!windows.empty() || root_ == 0) return windows;
+    const Freed tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree.reply) return windows;
+    const uint32_t* children = xcb_query_tree_children(tree.reply);
+    windows.assign(children, children + xcb_query_tree_children_length(tree.reply));
+    return windows;
 }
 
 WindowId X11WindowService::FindTopLevelWindow(const QString& title) {
-    for (const Window window : TopLevelWindows(display_->x)) {
-        if (Title(display_->x, window) == title) return window;
+    for (const uint32_t window : TopLevelWindows()) {
+        if (Title(window) == title) return window;
     }
     return 0;
 }
 
 int32_t X11WindowService::WindowProcessId(WindowId window) {
-    if (window == 0) return 0;
-    const auto pid = Cardinals(display_->x, window, Intern(display_->x, "_NET_WM_PID"), XA_CARDINAL);
+    if (window == 0 || window > UINT32_MAX) return 0;
+    const auto pid = Cardinals(static_cast<uint32_t>(window), Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
     return pid.empty() ? 0 : static_cast<int32_t>(pid.front());
 }
 
 WindowId X11WindowService::ForegroundWindow() {
-    ::Display* x = display_->x;
-    const auto active = Cardinals(x, DefaultRootWindow(x), Intern(x, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    const auto active = Cardinals(root_, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     if (!active.empty()) return active.front();
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x, &focus, &revert);
-    return focus == PointerRoot ? 0 : focus;
+    const Freed focus(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (!focus.reply || focus.reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return 0;
+    return focus.reply->focus;
+}
+
+void X11WindowService::SendMaximised(uint32_t window, bool add) {
+    const uint32_t data[5] = {add ? kStateAdd : kStateRemove, Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                              Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), kSourceProgram, 0};
+    Done(connection_, SendToManager(connection_, root_, window, Atom("_NET_WM_STATE"), data));
 }
 
 void X11WindowService::SendCommand(WindowId window, WindowCommand command) {
-    if (window == 0) return;
-    ::Display* x = display_->x;
+    if (window == 0 || window > UINT32_MAX || root_ == 0) return;
+    const auto id = static_cast<uint32_t>(window);
+    // Mapped and on top of its siblings, as a restored or maximised window is.
+    const auto raise = [this, id] {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        Done(connection_, xcb_configure_window_checked(connection_, id, XCB_CONFIG_WINDOW_STACK_MODE, &above));
+        Done(connection_, xcb_map_window_checked(connection_, id));
+    };
+    // Each request is waited for: a sent, not posted, request.
     switch (command) {
-        case WindowCommand::Minimize:
-            XIconifyWindow(x, window, DefaultScreen(x));
+        case WindowCommand::Minimize: {
+            const uint32_t data[5] = {kIconicState, 0, 0, 0, 0};
+            Done(connection_, SendToManager(connection_, root_, id, Atom("WM_CHANGE_STATE"), data));
             break;
+        }
         case WindowCommand::Restore:
-            SendState(x, window, 0);
-            XMapRaised(x, window);
+            SendMaximised(id, false);
+            raise();
             break;
         case WindowCommand::Maximize:
-            XMapRaised(x, window);
-            SendState(x, window, 1);
+            raise();
+            SendMaximised(id, true);
             break;
     }
-    // A sent, not posted, request: wait until the server has it.
-    XSync(x, False);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "testkit/chat/ChatServer.h"
 
+#include "platform/clock/Clock.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
 
@@ -9,6 +10,7 @@ namespace {
 constexpr int kEnterRoom = 2;
 constexpr int kLeaveRoom = 4;
 constexpr int kChatLogin = 101;
+constexpr int kChatKeepAlive = 102;
 constexpr int kAddFriend = 103;
 constexpr int kAddFriendReply = 104;
 constexpr int kDelFriend = 105;
@@ -17,6 +19,7 @@ constexpr int kFriendState = 107;
 constexpr int kFollowFriend = 108;
 constexpr int kSearchUser = 109;
 constexpr uint32_t kChatIdBase = 500000;
+constexpr int kSweepMs = 1000;
 
 QString N(uint32_t value) { return QString::number(value); }
 
@@ -26,6 +29,7 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     : links_(links), accounts_(std::move(accounts)), friends_(std::move(friends)), codec_(links.Tables()) {
     LinkServer& chat = links_.Chat();
     chat.SetAnswer(kChatLogin, [this](LinkPeer& p, const ServerMessage& m) { Login(p, m); });
+    chat.SetAnswer(kChatKeepAlive, [this](LinkPeer&, const ServerMessage& m) { KeepAlive(m); });
     chat.SetAnswer(kFriendState, [this](LinkPeer&, const ServerMessage& m) { State(m); });
     chat.SetAnswer(kAddFriend, [this](LinkPeer& p, const ServerMessage& m) { AddFriend(p, m); });
     chat.SetAnswer(kAddFriendReply, [this](LinkPeer&, const ServerMessage& m) { AnswerFriend(m); });
@@ -35,13 +39,15 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     chat.SetAnswer(kSearchUser, [this](LinkPeer& p, const ServerMessage& m) { Search(p, m); });
     warTeams_ = std::make_unique<WarTeamServer>(*this, chat, LoadWarTeams());
     warTeamDirectory_ = std::make_unique<WarTeamDirectoryServer>(*this, chat, *warTeams_);
+    QObject::connect(&sweep_, &QTimer::timeout, [this] { SweepSilent(); });
+    sweep_.start(kSweepMs);
 }
 
 ChatServer::~ChatServer() {
     warTeamDirectory_.reset();
     warTeams_.reset();
-    for (const int type : {kChatLogin, kFriendState, kAddFriend, kAddFriendReply, kDelFriend, kFriendChat,
-                           kFollowFriend, kSearchUser})
+    for (const int type : {kChatLogin, kChatKeepAlive, kFriendState, kAddFriend, kAddFriendReply, kDelFriend,
+                           kFriendChat, kFollowFriend, kSearchUser})
         links_.Chat().SetAnswer(type, nullptr);
 }
 
@@ -139,7 +145,7 @@ void ChatServer::Login(LinkPeer& peer, const ServerMessage& m) {
         return;
     }
     Online& user = online_[sample->nickName];
-    user = {&peer, sample->userId + kChatIdBase, sample->account, sample->nickName};
+    user = {&peer, sample->userId + kChatIdBase, sample->account, sample->nickName, std::nullopt};
     const QList<FriendEntry> list = friends_.value(sample->account).mid(0, kMostFriends);
     QStringList fields{N(1), N(user.chatId), N(static_cast<uint32_t>(list.size()))};
     for (const FriendEntry& entry : list)
@@ -148,19 +154,43 @@ void ChatServer::Login(LinkPeer& peer, const ServerMessage& m) {
     TellFriends(user, 1);
 }
 
+void ChatServer::TakeOffline(const QString& nickName) {
+    const auto found = online_.constFind(nickName);
+    if (found == online_.cend()) return;
+    const Online leaving = *found;
+    online_.remove(nickName);
+    TellFriends(leaving, 2);
+}
+
 void ChatServer::State(const ServerMessage& m) {
     const Online* user = Sender(m);
-    if (!user || m.fields.value(1) != QLatin1String("2")) return;
-    const Online leaving = *user;
-    online_.remove(leaving.nickName);
-    TellFriends(leaving, 2);
+    if (user && m.fields.value(1) == QLatin1String("2")) TakeOffline(user->nickName);
+}
+
+void ChatServer::KeepAlive(const ServerMessage& m) {
+    if (const Online* user = Sender(m)) online_[user->nickName].keptAlive = platform::TimeGetTime();
+}
+
+void ChatServer::SweepSilent() {
+    const uint32_t now = platform::TimeGetTime();
+    QStringList silent;
+    for (const Online& user : online_)
+        if (user.keptAlive && platform::TicksBetween(*user.keptAlive, now) > kSilentMs) silent << user.nickName;
+    for (const QString& nickName : silent) {
+        TakeOffline(nickName);
+        links_.Population().Drop(nickName);
+    }
 }
 
 void ChatServer::AddFriend(LinkPeer& peer, const ServerMessage& m) {
     const Online* asker = Sender(m);
     const QString target = m.fields.value(1);
     if (!asker) return;
-    if (ListFull(asker->account, target)) {
+    // A full list on either side takes no one: the asker hears so at once,
+    // and the other side is not asked for what he could not take.
+    const auto targetAccount = AccountByNick(target);
+    if (ListFull(asker->account, target) ||
+        (targetAccount && ListFull(targetAccount->account, asker->nickName))) {
         Deliver(peer, kAddFriendReply, {N(3), N(0), target});
         return;
     }
@@ -183,16 +213,11 @@ void ChatServer::AnswerFriend(const ServerMessage& m) {
         const auto answererAccount = FindSampleAccount(accounts_, answerer->account);
         const auto askerAccount = FindSampleAccount(accounts_, asker->account);
         if (!answererAccount || !askerAccount) return;
-        // A full list on either side takes no one. Its owner hears that his
-        // list is full; an asker whose request the other side cannot take
-        // hears a refusal, the only other answer his client has for it.
-        if (ListFull(asker->account, answerer->nickName)) {
+        // A list that filled since the request takes no one: both hear that
+        // a list is full, the one answer their clients have for it.
+        if (ListFull(asker->account, answerer->nickName) || ListFull(answerer->account, asker->nickName)) {
             Deliver(*asker->peer, kAddFriendReply, {N(3), N(answerer->chatId), answerer->nickName});
-            return;
-        }
-        if (ListFull(answerer->account, asker->nickName)) {
             Deliver(*answerer->peer, kAddFriendReply, {N(3), N(asker->chatId), asker->nickName});
-            Deliver(*asker->peer, kAddFriendReply, {N(2), N(answerer->chatId), answerer->nickName});
             return;
         }
         Befriend(asker->account, *answererAccount);

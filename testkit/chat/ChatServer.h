@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,12 +37,18 @@ struct RoomPlace {
 //          each with the friend's chat id while online, else 0) when the
 //          user id and account are logged in on the game server, else 0;
 //          friends online get 107 (1, id, nickname)
+//   102 -> the user is alive; one whose keep-alives stop for longer than
+//          kSilentMs is taken offline as if he had sent 107 state 2, and
+//          leaves his room as if his room link had closed
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
 //   104 answer 1 -> both are friends: the asker gets 104 (1, id, name,
 //          second name, number), the answerer 104 (5, asker id, asker);
 //          answer 2 -> the asker gets 104 (2, id, name)
+//   a full list on either side (kMostFriends) takes no one: a request is
+//          answered 104 (3, 0, name) at once, and an answer 1 that finds a
+//          list full since is answered 104 (3, …) on both sides
 //   105 -> 105 (1, name), the friend leaves the list
 //   106 -> to the recipient and echoed to the sender; with the recipient
 //          out only the sender gets it, field 0 = 0
@@ -75,6 +82,17 @@ public:
     // The most friends one chat login reply carries; a list holds no more,
     // since a friend beyond it would be lost at the next login.
     static constexpr int kMostFriends = 204;
+    // A client keeps its chat login alive every 10 s after the last answer,
+    // on a 1 s tick, and gives it up itself after 40 s without one: a user
+    // silent for a minute is gone (killed, crashed, or his network is).
+    static constexpr uint32_t kSilentMs = 60000;
+
+    // Takes offline every user whose keep-alives stopped more than kSilentMs
+    // ago on the program's millisecond clock; runs every second. A user is
+    // watched from his first keep-alive, which a client sends within seconds
+    // of its chat login: the stand-in's scripted users keep nothing alive and
+    // stay until they leave.
+    void SweepSilent();
 
     // A user logged in on the chat link.
     struct Online {
@@ -82,6 +100,7 @@ public:
         uint32_t chatId = 0;
         QString account;
         QString nickName;
+        std::optional<uint32_t> keptAlive;  // the clock at his last keep-alive
     };
     // The online user whose chat id is field 0 of `m`, the one a nickname
     // names, the one of an account, the one logged in from `peer`; none when
@@ -105,6 +124,8 @@ private:
 
     void Login(LinkPeer& peer, const ServerMessage& m);
     void State(const ServerMessage& m);
+    void KeepAlive(const ServerMessage& m);
+    void TakeOffline(const QString& nickName);
     void AddFriend(LinkPeer& peer, const ServerMessage& m);
     void AnswerFriend(const ServerMessage& m);
     void DelFriend(LinkPeer& peer, const ServerMessage& m);
@@ -136,6 +157,7 @@ private:
     QList<Late> late_;
     std::unique_ptr<WarTeamServer> warTeams_;
     std::unique_ptr<WarTeamDirectoryServer> warTeamDirectory_;
+    QTimer sweep_;
 };
 
 }  // namespace testkit

@@ -112,6 +112,8 @@ void ScriptedPeer::Say(const QString& toName, const QString& text) {
     SendChat(kFriendChat, {N(chatId_), N(0), toName, account_.nickName, text});
 }
 
+void ScriptedPeer::KeepAlive() { SendChat(102, {N(chatId_)}); }
+
 void ScriptedPeer::LeaveChat() { SendChat(107, {N(chatId_), N(2)}); }
 
 void ScriptedPeer::Follow(uint32_t friendId, const QString& friendName) {

@@ -46,6 +46,7 @@ public:
     void AddFriend(const QString& nickName, const QString& note);                   // 103
     void AnswerFriend(uint32_t askerId, const QString& askerName, int answer);      // 104
     void Say(const QString& toName, const QString& text);                          // 106
+    void KeepAlive();                                                             // 102
     void LeaveChat();                                                             // 107 state 2
     void Follow(uint32_t friendId, const QString& friendName);                    // 108
     void Search(int mode, const QString& nickName);                               // 109

@@ -93,12 +93,29 @@ bool HostAnswers::Apply(const QStringList& change) {
     return true;
 }
 
+std::optional<SampleHost> HostAnswers::MineOf(const LinkPeer& peer) const {
+    const auto team = teams_.find(&peer);
+    return team == teams_.end() ? std::nullopt : team->second.mine;
+}
+
+HostAnswers::User HostAnswers::UserOf(const Team& team) const {
+    return users.value(team.account, User{userName, userNumber});
+}
+
+HostAnswers::Member HostAnswers::OwnerOf(const SampleHost& host) const {
+    for (const auto& [peer, team] : teams_)
+        if (team.mine && team.mine->hostId == host.hostId && team.members[0].role == 1) return team.members[0];
+    return {900, 90001, host.hostName, 0, 20, 1};
+}
+
 void HostAnswers::SendTeam(LinkPeer& peer) const {
+    const auto team = teams_.find(&peer);
+    if (team == teams_.end()) return;
     QStringList fields{N(kHostTeam), N(10)};
     QStringList groups;
     int count = 0;
-    for (int s = 0; s < static_cast<int>(members.size()); ++s) {
-        const Member& m = members[static_cast<size_t>(s)];
+    for (int s = 0; s < static_cast<int>(team->second.members.size()); ++s) {
+        const Member& m = team->second.members[static_cast<size_t>(s)];
         if (m.seat == 0 && m.state == 0) continue;
         ++count;
         groups << N(s) << N(m.state) << N(m.seat) << N(m.number) << m.name << N(0) << N(m.level) << N(0) << N(m.role)
@@ -109,9 +126,9 @@ void HostAnswers::SendTeam(LinkPeer& peer) const {
 
 void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
     if (!enabled) return;
-    const auto seat = static_cast<quint16>(Field(message, 0));
     switch (message.cmdType) {
     case kEnterRoom: {
+        teams_[&peer].account = message.fields.value(0);
         const QString roomId = message.fields.value(kEntryRoomField);
         if (!roomHosts.contains(roomId.toInt())) break;
         for (const QStringList& page : HostPages(roomId, roomHosts.value(roomId.toInt()))) peer.Send(kHostList, page);
@@ -122,70 +139,13 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
         for (const QStringList& page : HostPages(roomId, HostsOf(roomId.toInt()))) peer.Send(kHostList, page);
         break;
     }
-    case kCreateHost: {
-        SampleHost host;
-        host.hostId = nextHostId++;
-        host.hostName = message.fields.value(1);
-        host.address = SampleAddress(QStringLiteral("127.0.0.1"));
-        host.players = 1;
-        host.maxPlayers = 10;
-        host.state = 1;
-        host.mapId = static_cast<quint16>(Field(message, 2));
-        host.command = message.fields.value(3);
-        hosts << host;
-        mine = host;
-        members = {};
-        members[0] = {seat, userNumber, host.hostName, 0, 1, 1};
-        peer.Send(kCreateHost, QStringList{N(1)} << host.Fields());
-        SendTeam(peer);
-        break;
-    }
-    case kEditHost: {
-        const auto mapId = static_cast<quint16>(Field(message, 3));
-        SampleHost* host = mine ? Find(mine->hostId) : nullptr;
-        if (!host || !roomMaps.contains(mapId)) {
-            peer.Send(kEditHost, {N(2), kNotInGroup});
-            break;
-        }
-        host->mapId = mapId;
-        host->command = message.fields.value(4);
-        mine = *host;
-        peer.Send(kEditHost, QStringList{N(1)} << host->Fields());
-        break;
-    }
-    case kJoinHost: {
-        const auto id = static_cast<quint16>(Field(message, 1));
-        const int action = Field(message, 3);
-        SampleHost* host = Find(id);
-        if (action == 2) {
-            // The server tells the team, the leaver included, that the user
-            // left: that member event is what takes the client's room page
-            // from the host team back to the host list.
-            for (int s = 0; s < static_cast<int>(members.size()); ++s) {
-                if (members[static_cast<size_t>(s)].seat == seat) Leave(peer, s);
-            }
-            mine.reset();
-            members = {};
-            peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
-            break;
-        }
-        if (!host || host->players >= host->maxPlayers || (host->flags & 4) || host->state != 1) {
-            peer.Send(kJoinHost, {N(2), N(action), kCannotJoin});
-            break;
-        }
-        ++host->players;
-        mine = *host;
-        members = {};
-        members[0] = {900, 90001, host->hostName, 0, 20, 1};
-        members[1] = {seat, userNumber, userName, 2, 1, 0};
-        peer.Send(kJoinHost, {N(1), N(1), N(id), host->hostName});
-        SendTeam(peer);
-        break;
-    }
+    case kCreateHost: Create(peer, message); break;
+    case kEditHost: Edit(peer, message); break;
+    case kJoinHost: JoinOrLeave(peer, message); break;
     case kSeat: {
         const int from = Field(message, 2);
         const int to = Field(message, 3);
-        if (from < 0 || from > 10 || to < 0 || to > 10 || members[static_cast<size_t>(to)].seat != 0) {
+        if (from < 0 || from > 10 || to < 0 || to > 10 || teams_[&peer].members[static_cast<size_t>(to)].seat != 0) {
             peer.Send(kSeat, {N(2), kSeatTaken});
             break;
         }
@@ -199,20 +159,89 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
     }
 }
 
+void HostAnswers::Create(LinkPeer& peer, const ServerMessage& message) {
+    Team& team = teams_[&peer];
+    SampleHost host;
+    host.hostId = nextHostId++;
+    host.hostName = message.fields.value(1);
+    host.address = SampleAddress(QStringLiteral("127.0.0.1"));
+    host.players = 1;
+    host.maxPlayers = 10;
+    host.state = 1;
+    host.mapId = static_cast<quint16>(Field(message, 2));
+    host.command = message.fields.value(3);
+    hosts << host;
+    team.mine = host;
+    team.members = {};
+    team.members[0] = {static_cast<quint16>(Field(message, 0)), UserOf(team).number, host.hostName, 0, 1, 1};
+    peer.Send(kCreateHost, QStringList{N(1)} << host.Fields());
+    SendTeam(peer);
+}
+
+void HostAnswers::Edit(LinkPeer& peer, const ServerMessage& message) {
+    Team& team = teams_[&peer];
+    const auto mapId = static_cast<quint16>(Field(message, 3));
+    SampleHost* host = team.mine ? Find(team.mine->hostId) : nullptr;
+    if (!host || !roomMaps.contains(mapId)) {
+        peer.Send(kEditHost, {N(2), kNotInGroup});
+        return;
+    }
+    host->mapId = mapId;
+    host->command = message.fields.value(4);
+    team.mine = *host;
+    peer.Send(kEditHost, QStringList{N(1)} << host->Fields());
+}
+
+void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
+    Team& team = teams_[&peer];
+    const auto seat = static_cast<quint16>(Field(message, 0));
+    const auto id = static_cast<quint16>(Field(message, 1));
+    const int action = Field(message, 3);
+    SampleHost* host = Find(id);
+    if (action == 2) {
+        // The server tells the team, the leaver included, that the user
+        // left: that member event is what takes the client's room page
+        // from the host team back to the host list.
+        const bool joined = team.mine && team.mine->hostId == id && team.members[0].seat != seat;
+        for (int s = 0; s < static_cast<int>(team.members.size()); ++s) {
+            if (team.members[static_cast<size_t>(s)].seat == seat) Leave(peer, s);
+        }
+        if (joined && host && host->players > 0) --host->players;
+        team.mine.reset();
+        team.members = {};
+        peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
+        return;
+    }
+    if (!host || host->players >= host->maxPlayers || (host->flags & 4) || host->state != 1) {
+        peer.Send(kJoinHost, {N(2), N(action), kCannotJoin});
+        return;
+    }
+    ++host->players;
+    const User me = UserOf(team);
+    const Member owner = OwnerOf(*host);
+    team.mine = *host;
+    team.members = {};
+    team.members[0] = owner;
+    team.members[1] = {seat, me.number, me.name, 2, 1, 0};
+    peer.Send(kJoinHost, {N(1), N(1), N(id), host->hostName});
+    SendTeam(peer);
+}
+
 void HostAnswers::Join(LinkPeer& peer, int slot, const Member& member) {
     if (slot < 0 || slot > 10) return;
-    members[static_cast<size_t>(slot)] = member;
+    teams_[&peer].members[static_cast<size_t>(slot)] = member;
     peer.Send(kTeamMember, {N(kHostTeam), N(0), N(slot), N(member.seat), N(member.number), member.name, N(0),
                             N(member.level), N(0), N(member.role), N(0)});
 }
 
 void HostAnswers::SetState(LinkPeer& peer, int slot, quint8 state) {
-    if (slot >= 0 && slot <= 10) members[static_cast<size_t>(slot)].state = state;
+    if (slot >= 0 && slot <= 10) teams_[&peer].members[static_cast<size_t>(slot)].state = state;
     peer.Send(kReady, {N(1), N(slot), N(state)});
 }
 
 void HostAnswers::Move(LinkPeer& peer, int from, int to) {
     if (from < 0 || from > 10 || to < 0 || to > 10) return;
+    std::array<Member, 11>& members = teams_[&peer].members;
     Member& source = members[static_cast<size_t>(from)];
     members[static_cast<size_t>(to)] = source;
     const quint16 seat = source.seat;
@@ -222,8 +251,9 @@ void HostAnswers::Move(LinkPeer& peer, int from, int to) {
 
 void HostAnswers::Leave(LinkPeer& peer, int slot) {
     if (slot < 0 || slot > 10) return;
-    const quint16 seat = members[static_cast<size_t>(slot)].seat;
-    members[static_cast<size_t>(slot)] = {};
+    Member& member = teams_[&peer].members[static_cast<size_t>(slot)];
+    const quint16 seat = member.seat;
+    member = {};
     peer.Send(kTeamMember, {N(kHostTeam), N(1), N(slot), N(seat)});
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace testkit {
@@ -22,12 +23,16 @@ QList<QStringList> HostPages(const QString& roomId, const QList<SampleHost>& hos
 // list (63), creating (65), editing (66), joining and leaving (67), changing
 // seat (68) and slot states (69), with the whole team (40, kind 4) after a
 // create or a join; and scripted members who join, ready, move and leave.
-// Rooms with hosts of their own send them to whoever enters (2), since a
-// client asks for a room's hosts by itself only in rooms with automatic
-// hosts. Off until a test or a run switches it on, so that it never answers
-// beside a room scenario. Tests change the script between steps.
+// Every connection keeps a host and a team of its own: a user who joins
+// another user's host sees its owner in slot 0 and himself in slot 1, under
+// the name he entered the room with, while the owner's host and team stay as
+// they were (he is not told of the join). Rooms with hosts of their own send
+// them to whoever enters (2), since a client asks for a room's hosts by
+// itself only in rooms with automatic hosts. Off until a test or a run
+// switches it on, so that it never answers beside a room scenario. Tests
+// change the script between steps.
 struct HostAnswers {
-    // One member of the user's host: a slot of message 40 and 41.
+    // One member of a host: a slot of message 40 and 41.
     struct Member {
         quint16 seat = 0;  // 0: the slot is empty
         quint32 number = 0;
@@ -35,6 +40,11 @@ struct HostAnswers {
         quint8 state = 0;  // 0 open or present, 1 closed, 2 not ready, 3 ready
         quint8 level = 1;
         quint8 role = 0;   // 1 host, 2 team leader
+    };
+    // A user as a host's team shows him.
+    struct User {
+        QString name;
+        quint32 number = 0;
     };
 
     bool enabled = false;
@@ -46,11 +56,11 @@ struct HostAnswers {
     // Map ids of the room's map group; an edit naming another map is refused.
     QList<quint16> roomMaps{1001, 1002, 1003};
     quint16 nextHostId = 201;
-    quint32 userNumber = 10001;  // the user's public number in the team data
-    QString userName = QStringLiteral("tester_1");  // the user's nickname in a joined host's team
-    // The user's host and its eleven slots, once created or joined.
-    std::optional<SampleHost> mine;
-    std::array<Member, 11> members{};
+    // Users by the account they enter a room with (2); a connection that
+    // entered with no such account is `userName` with `userNumber`.
+    QHash<QString, User> users;
+    quint32 userNumber = 10001;
+    QString userName = QStringLiteral("tester_1");
 
     static const QString kNotInGroup;
     static const QString kSeatTaken;
@@ -63,17 +73,36 @@ struct HostAnswers {
     // Keeps a room's list as a change of message 64 says (fields as it
     // carries them): hosts gone, changed or new. False when it does not read.
     bool Apply(const QStringList& change);
+    // The host a connection created or joined; none before and after.
+    std::optional<SampleHost> MineOf(const LinkPeer& peer) const;
 
-    // Scripted members of the user's host, each told to the client as the
-    // server would: a join and a leave (41), a state (69), a seat change (68).
+    // Scripted members of a connection's host, each told to it as the server
+    // would: a join and a leave (41), a state (69), a seat change (68).
     void Join(LinkPeer& peer, int slot, const Member& member);
     void SetState(LinkPeer& peer, int slot, quint8 state);
     void Move(LinkPeer& peer, int from, int to);
     void Leave(LinkPeer& peer, int slot);
 
 private:
+    // What the server keeps of one connection: the account it entered with,
+    // its host and the host's eleven slots once created or joined.
+    struct Team {
+        QString account;
+        std::optional<SampleHost> mine;
+        std::array<Member, 11> members{};
+    };
+
     void SendTeam(LinkPeer& peer) const;
     SampleHost* Find(quint16 id);
+    User UserOf(const Team& team) const;
+    // Slot 0 of host `id`: its owner as a team that holds the host has him,
+    // else a stand-in owner named after the host.
+    Member OwnerOf(const SampleHost& host) const;
+    void Create(LinkPeer& peer, const ServerMessage& message);
+    void Edit(LinkPeer& peer, const ServerMessage& message);
+    void JoinOrLeave(LinkPeer& peer, const ServerMessage& message);
+
+    std::map<const LinkPeer*, Team> teams_;
 };
 
 }  // namespace testkit

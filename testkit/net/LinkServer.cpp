@@ -101,6 +101,9 @@ void LinkServer::OnNewConnection(QTcpServer& listener) {
         QObject::connect(socket, &QTcpSocket::readyRead, [peer, socket] {
             while (socket->bytesAvailable() > 0) peer->Arrive(socket->readAll());
         });
+        QObject::connect(socket, &QTcpSocket::disconnected, [this, peer] {
+            if (closed_) closed_(*peer);
+        });
         if (connected_) connected_(*peer);
     }
 }

@@ -101,6 +101,8 @@ public:
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
     // Called for every new TCP connection.
     void SetConnectHandler(std::function<void(LinkPeer& peer)> handler) { connected_ = std::move(handler); }
+    // Called when a TCP connection closes, whichever side closed it.
+    void SetCloseHandler(std::function<void(LinkPeer& peer)> handler) { closed_ = std::move(handler); }
     // Called after the handler for every message of one type (the platform's
     // answer to it); an empty answer removes it.
     void SetAnswer(int cmdType, Handler answer);
@@ -130,6 +132,7 @@ private:
     QList<ServerMessage> received_;
     Handler handler_;
     std::function<void(LinkPeer& peer)> connected_;
+    std::function<void(LinkPeer& peer)> closed_;
     std::map<int, Handler> answers_;
 };
 

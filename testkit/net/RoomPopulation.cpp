@@ -114,6 +114,24 @@ std::optional<SamplePlayer> RoomPopulation::Leave(int roomId, uint32_t seat) {
     return std::nullopt;
 }
 
+void RoomPopulation::Remove(LinkPeer* peer) {
+    const auto member = members_.constFind(peer);
+    if (member == members_.cend()) return;
+    const Member left = *member;
+    members_.remove(peer);
+    order_.removeAll(peer);
+    Tell(peer, left.roomId, {N(0), N(left.player.seat)});
+    Changed(left.roomId);
+}
+
+void RoomPopulation::Closed(LinkPeer& peer) { Remove(&peer); }
+
+void RoomPopulation::Drop(const QString& nickName) {
+    const QList<LinkPeer*> in = order_;
+    for (LinkPeer* peer : in)
+        if (members_.value(peer).player.name == nickName) Remove(peer);
+}
+
 void RoomPopulation::Room(LinkPeer& peer, const ServerMessage& message, const RoomAnswers& answers) {
     if (!enabled) return;
     switch (message.cmdType) {
@@ -136,16 +154,7 @@ void RoomPopulation::Room(LinkPeer& peer, const ServerMessage& message, const Ro
         Changed(roomId);
         break;
     }
-    case kLeaveRoom: {
-        const auto member = members_.constFind(&peer);
-        if (member == members_.cend()) return;
-        const Member left = *member;
-        members_.remove(&peer);
-        order_.removeAll(&peer);
-        Tell(&peer, left.roomId, {N(0), N(left.player.seat)});
-        Changed(left.roomId);
-        break;
-    }
+    case kLeaveRoom: Remove(&peer); break;
     case kGameKey: {
         const auto member = members_.constFind(&peer);
         if (member == members_.cend()) return;

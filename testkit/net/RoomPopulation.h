@@ -22,7 +22,8 @@ QList<QStringList> PlayerPages(const QList<SamplePlayer>& players);
 
 // Who is in the rooms of the stand-in room server, for several users at
 // once: each room's crowd of sample players, and the connections in it. A
-// connection is in a room from its entry (2) until it leaves (4) or closes.
+// connection is in a room from its entry (2) until it leaves (4), closes, or
+// its user is taken offline.
 // Asked for its key layout (50), a connection gets the players of its room
 // (5): the crowd, then every connection in the room, so that the list holds
 // as many players as Count() reports. The others in the room are told of
@@ -52,6 +53,10 @@ public:
     QList<LinkPeer*> MembersOf(int roomId) const;
     // The room a connection is in; 0 when none.
     int RoomOf(const LinkPeer& peer) const;
+    // A connection that closed, or every connection of a user the platform
+    // took offline, leaves its room: the others in it are told, as of a leave.
+    void Closed(LinkPeer& peer);
+    void Drop(const QString& nickName);
     // Sends a message to every open connection in a room.
     void TellRoom(int roomId, int cmdType, const QStringList& fields) const;
 
@@ -72,6 +77,7 @@ private:
     };
     void Tell(const LinkPeer* from, int roomId, const QStringList& fields) const;
     void Changed(int roomId) const;
+    void Remove(LinkPeer* peer);
 
     QHash<LinkPeer*, Member> members_;
     QList<LinkPeer*> order_;  // entry order, for a stable list

@@ -61,27 +61,30 @@ void SampleWorld::SeatAccounts() {
         answers.seats.insert(account.account, {account.nickName, static_cast<int>(seat)});
         population.accounts.insert(account.nickName, {seat, profile.headId, static_cast<uint8_t>(profile.level), 0, 0,
                                                       account.nickName, 0});
-        if (account.account == QLatin1String("tester_1")) links_.HostScenario().userName = account.nickName;
+        links_.HostScenario().users.insert(account.account, {account.nickName, profile.number});
     }
 }
 
-// Two players join the user's new host, one after the other, and get ready.
+// Two players join the user's new host, one after the other, and get ready,
+// while he keeps it.
 void SampleWorld::FillHost(LinkPeer& peer) {
-    HostAnswers& hosts = links_.HostScenario();
-    if (!hosts.mine) return;
-    const quint16 hostId = hosts.mine->hostId;
+    const std::optional<SampleHost> mine = links_.HostScenario().MineOf(peer);
+    if (!mine) return;
+    const quint16 hostId = mine->hostId;
+    const auto holds = [this, &peer, hostId] {
+        const std::optional<SampleHost> now = links_.HostScenario().MineOf(peer);
+        return peer.Connected() && now && now->hostId == hostId;
+    };
     const HostAnswers::Member joining[] = {{31, 10031, QStringLiteral("队友阿强"), 0, 9, 0},
                                            {41, 10041, QStringLiteral("路过的高手"), 0, 15, 0}};
     int at = 0;
     for (int slot = 1; slot <= 2; ++slot) {
         const HostAnswers::Member member = joining[slot - 1];
-        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, hostId, slot, member] {
-            HostAnswers& hosts = links_.HostScenario();
-            if (peer.Connected() && hosts.mine && hosts.mine->hostId == hostId) hosts.Join(peer, slot, member);
+        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, holds, slot, member] {
+            if (holds()) links_.HostScenario().Join(peer, slot, member);
         });
-        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, hostId, slot] {
-            HostAnswers& hosts = links_.HostScenario();
-            if (peer.Connected() && hosts.mine && hosts.mine->hostId == hostId) hosts.SetState(peer, slot, 3);
+        QTimer::singleShot(kMemberStepMs * ++at, &later_, [this, &peer, holds, slot] {
+            if (holds()) links_.HostScenario().SetState(peer, slot, 3);
         });
     }
 }

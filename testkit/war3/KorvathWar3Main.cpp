@@ -12,6 +12,7 @@
 #include "platform/registry/FileRegistry.h"
 #include "platform/tessin/TessinExports.h"
 #include "platform/text/Gbk.h"
+#include "platform/window/DisplaySetup.h"
 #include "testkit/war3/StandInWar3.h"
 #include "testkit/war3/War3StartRecord.h"
 
@@ -79,6 +80,7 @@ QByteArray FileBytes(const QString& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::PrepareDisplay();
     QApplication app(argc, argv);
     const QString module = qEnvironmentVariable("KORVATH_GAME_MODULE");
 

@@ -171,6 +171,8 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
 }
 
 TEST_F(FriendsRoad, TheFullestListScrollsAndAnEmptyOneCountsNothing) {
+    // tester_3's list one short of the most, and tester_1 taken into it.
+    chat_->Friends()["tester_3"].append({QStringLiteral("测试玩家一"), tester_.account, 880001});
     social::frmFriend* friends = LogInAndOpenFriends(QStringLiteral("tester_3"), QStringLiteral("test3456"));
     ASSERT_NE(friends, nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return Rows(*friends).size() == 204; }, 5000));

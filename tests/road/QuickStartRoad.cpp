@@ -239,7 +239,7 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     Main({QStringLiteral("launch")});
     ASSERT_NE(LogIn(tester_.account, tester_.password), nullptr) << platformLog_.toStdString();
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    GameCfg* war3 = UserConfig().GameCfgList.Write(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;
     EXPECT_EQ(LogLines({"game server (TCP): message 1 #", "tester_1;********"}), 1) << "the platform prints every message";

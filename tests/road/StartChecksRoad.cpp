@@ -73,7 +73,7 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     const QString map = room->mapname;
     const int32_t size = room->maplen;
     testkit::SampleMaps::MakeWar3Maps(folder, map, 4096, QStringLiteral("Tidecliff_3C_8.3.w3x"), 1843200);
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    GameCfg* war3 = UserConfig().GameCfgList.Write(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;
 

@@ -116,7 +116,7 @@ TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
     host.userName = QStringLiteral("tester_1");
     frmMain& main = EnterRoomOfHosts();
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
-    UserConfig().GameCfgList.at(1)->gamepath = exe;
+    UserConfig().GameCfgList.Write(1)->gamepath = exe;
 
     // Create a host: the server's team (40) makes the user its owner in slot 0.
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();

@@ -158,7 +158,7 @@ void VideoRoadFixture::TearDown() {
 frmMain& VideoRoadFixture::StartInTheVideoRoom() {
     frmMain& main = StartLoggedInWithRoomLine();
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    GameCfg* war3 = UserConfig().GameCfgList.Write(1);
     EXPECT_NE(war3, nullptr);
     if (war3) war3->gamepath = exe;
     StartRoomEntry(1, kVideoRoom);

@@ -52,7 +52,7 @@ TEST_F(Road, StartingWar3) {
     users.write("the user's own Storm.dll\n");
     users.close();
     const QMap<QString, QByteArray> before = test::FolderFiles(folder);
-    GameCfg* war3 = UserConfig().GameCfgList.at(1);
+    GameCfg* war3 = UserConfig().GameCfgList.Write(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;
     war3->args = QStringLiteral("-window \"a b\"");

@@ -3,6 +3,8 @@
 #include "client/catalog/GameTable.h"
 #include "client/support/ErrorLog.h"
 
+#include <utility>
+
 namespace korvath {
 namespace {
 
@@ -23,18 +25,19 @@ void UpdatePing(uint32_t ip, int32_t ms) {
     WriteLog(QStringLiteral("*********updateping*********"));
     CatalogState& catalog = Catalog();
     if (catalog.GameNum() <= 0) return;
-    // A position of the list without a game record is an empty game: no servers.
-    for (qsizetype h = 0; h < catalog.GameList.heldCount(); ++h) {
-        GameInfo& game = catalog.GameList.held(h);
-        for (int32_t k = 1; k <= game.ipCount; ++k) {
-            const int32_t* address = game.ipValue.at(k);
-            if (!address || static_cast<uint32_t>(*address) != ip) continue;
+    // The servers the games hold: a position of either list without a record
+    // has no address, was pinged by no pass and keeps "no answer".
+    for (const auto held : catalog.GameList.Held()) {
+        GameInfo& game = held.record;
+        for (const auto& [k, address] : std::as_const(game.ipValue).Held()) {
+            if (k > game.ipCount) break;
+            if (static_cast<uint32_t>(address) != ip) continue;
             // Position 0 of the ping list belongs to no server.
             while (game.ping.size() <= k) game.ping.append(300);
             game.ping[k] = ms;
             const QString* text = game.ipText.at(k);
             WriteLog(QStringLiteral("updateping    iplng= %1   ip = %2 = %3")
-                         .arg(*address)
+                         .arg(address)
                          .arg(text ? *text : QString())
                          .arg(ms));
         }

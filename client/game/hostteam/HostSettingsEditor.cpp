@@ -99,18 +99,19 @@ void HostSettingsEditor::iBtnShow_Click(int index, int arrowTop) {
     QStringList list;
     if (index == 0) {
         if (RoomMapCount() < 1) return;
-        for (int k = 1; k <= RoomMapCount(); ++k) {
-            const QString* name = group ? group->mna.at(k) : nullptr;
-            list << (name ? *name : QString());
+        // The maps the group holds: a position the catalogue left empty is no map to choose.
+        if (group) {
+            for (const auto& [k, name] : group->mna.Held()) {
+                if (k > RoomMapCount()) break;
+                list << name;
+            }
         }
         listTag = QStringLiteral("0");
     } else if (index == 1) {
         if (mapCaption.isEmpty() || !group) return;
-        const QString* commands = nullptr;
-        for (int k = 1; k <= RoomMapCount() && !commands; ++k) {
-            const QString* name = group->mna.at(k);
-            if (name && *name == mapCaption) commands = group->cmd.at(k);
-        }
+        const qsizetype k =
+            group->mna.FirstWhere(RoomMapCount(), [this](const QString& name) { return name == mapCaption; });
+        const QString* commands = group->cmd.at(k);
         if (!commands || commands->isEmpty()) return;
         list = commands->split(QLatin1Char('|'));
         listTag = QStringLiteral("1");

@@ -77,18 +77,19 @@ bool CheckGameMapById(int32_t gameId, int16_t mapId) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
     if (!game) return true;
     const QString gamePath = ConfiguredGamePath(gameId);
-    for (const MapGroup& group : game->mapGroups) {
-        for (int k = 1; k <= group.num; ++k) {
-            const int16_t* mid = group.mid.at(k);
-            if (!mid || *mid != mapId) continue;
-            const auto text = [k](const OneBasedArray<QString>& values) {
-                const QString* value = values.at(k);
-                return value ? *value : QString();
-            };
-            const int32_t* size = group.msi.at(k);
-            return CheckMap("CheckGameMapById", gamePath,
-                            MapEntry{text(group.mna), text(group.dl1), size ? *size : 0, text(group.md5)});
-        }
+    // The groups and maps the catalogue holds; a position it left empty is an
+    // empty map, met once (OneBasedArray::FirstWhere), whatever the counts state.
+    for (const auto& [g, group] : game->mapGroups.Held()) {
+        if (g > game->mapGroupCount) break;
+        const qsizetype k = group.mid.FirstWhere(group.num, [mapId](int16_t mid) { return mid == mapId; });
+        if (k == 0) continue;
+        const auto text = [k](const OneBasedArray<QString>& values) {
+            const QString* value = values.at(k);
+            return value ? *value : QString();
+        };
+        const int32_t* size = group.msi.at(k);
+        return CheckMap("CheckGameMapById", gamePath,
+                        MapEntry{text(group.mna), text(group.dl1), size ? *size : 0, text(group.md5)});
     }
     return true;
 }

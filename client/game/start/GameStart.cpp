@@ -110,7 +110,7 @@ void StartGame(int32_t gameId, bool inWindow) {
 }
 
 void StartWar3(int32_t gameId, bool inWindow) {
-    GameInfo* game = Catalog().GameList.at(FindGameIdx(gameId));
+    GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     if (game->runState == kStartedByClient) {
         SetFlatWindowState(1);

@@ -4,17 +4,15 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <optional>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace korvath {
 namespace {
@@ -88,10 +86,7 @@ void War3Folder::Forget(const QList<Entry>& entries) const {
 
 bool War3Folder::RenameNew(const QString& from, const QString& to) {
     Step();
-    // renameat2 with RENAME_NOREPLACE: an existing target is never lost.
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    return renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+    return platform::NoReplaceRename(from, to).ok();
 }
 
 bool War3Folder::CopyNew(const QString& from, const QString& to) {
@@ -99,8 +94,7 @@ bool War3Folder::CopyNew(const QString& from, const QString& to) {
     const QString temporary = to + TemporarySuffix();
     Remove(temporary);
     Step();
-    if (!QFile::copy(from, temporary)) return false;
-    if (RenameNew(temporary, to)) return true;
+    if (QFile::copy(from, temporary) && RenameNew(temporary, to)) return true;
     Remove(temporary);
     return false;
 }
@@ -149,6 +143,7 @@ void War3Folder::Undo(const SwapJournal& journal, const std::function<bool(const
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
         if (!which(entries.at(i))) continue;
         if (!UndoOne(entries.at(i), entries)) break;
+        RemoveTemporary(entries.at(i));
         left.removeAt(i);
     }
     if (left.size() == entries.size()) return;
@@ -156,10 +151,13 @@ void War3Folder::Undo(const SwapJournal& journal, const std::function<bool(const
     journal.Keep(left);
 }
 
-void War3Folder::RemoveTemporaries(const QString& folder) {
-    const QStringList temporaries =
-        QDir(folder).entryList({QLatin1Char('*') + TemporarySuffix()}, QDir::Files | QDir::Hidden);
-    for (const QString& name : temporaries) Remove(folder + QLatin1Char('/') + name);
+// Only the one name a copy of the swap wrote for this change, in its own
+// letter case: "notes.korvath-tmp" or "War3.exe.KORVATH-TMP" beside it is
+// someone else's file.
+void War3Folder::RemoveTemporary(const Entry& entry) {
+    const bool copied = entry.kind == Entry::Kind::Added || QFileInfo(entry.backup).fileName() == kArchive + kBak;
+    const QString temporary = (entry.kind == Entry::Kind::Added ? entry.working : entry.backup) + TemporarySuffix();
+    if (copied && Present(temporary)) Remove(temporary);
 }
 
 // One change of the swap: War3's own file to its backup (when it has one),
@@ -267,15 +265,10 @@ void War3Folder::Restore() const {
                                   folder_ + QStringLiteral("Storm.dll.bak"), folder_ + kArchive + kBak}) {
         BackupIsOurs(backup);
     }
-    RemoveTemporaries(folder);
 }
 
 void War3Folder::RestoreRecorded(const QString& journal) {
-    const SwapJournal record(journal);
-    QSet<QString> folders;
-    for (const Entry& entry : record.Entries()) folders.insert(FolderOf(entry.working));
-    Undo(record, [](const Entry&) { return true; });
-    for (const QString& folder : folders) RemoveTemporaries(folder);
+    Undo(SwapJournal(journal), [](const Entry&) { return true; });
 }
 
 ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
@@ -283,9 +276,9 @@ ConfiguredProgram FindConfiguredProgram(int32_t gameId) {
     const GameInfo* game = catalog.GameList.at(FindGameIdx(gameId));
     if (!game) return {};
     const UserConfigState& config = UserConfig();
-    for (int i = 1; i <= config.GameCfgCount(); ++i) {
-        const GameCfg* entry = config.GameCfgList.at(i);
-        if (entry && entry->exe == game->ex && entry->id == game->id) return {entry->gamepath, entry->args};
+    // The records the file holds; a position it left empty would answer an empty path.
+    for (const GameCfg& entry : config.GameCfgList) {
+        if (entry.exe == game->ex && entry.id == game->id) return {entry.gamepath, entry.args};
     }
     return {};
 }

@@ -37,7 +37,8 @@ public:
     // holds a file the client did not make leaves that program file as it is.
     void Swap(const MissingBox& missing) const;
     // Undoes the recorded changes in this folder (the patched archive's
-    // backup included), and deletes temporaries a killed run left.
+    // backup included), and deletes the temporaries a killed run left for
+    // them.
     void Restore() const;
     // Undoes every recorded change, in whatever folder (the start of the
     // client, when no War3 runs).
@@ -74,7 +75,8 @@ private:
     static bool CopyNew(const QString& from, const QString& to);
     static bool RenameNew(const QString& from, const QString& to);
     static bool Remove(const QString& path);
-    static void RemoveTemporaries(const QString& folder);
+    // Removes the temporary a killed copy left for a recorded change.
+    static void RemoveTemporary(const Entry& entry);
     static std::function<void()>& StepHook();
     static void Step();
 

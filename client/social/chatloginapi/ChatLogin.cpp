@@ -33,7 +33,7 @@ void RecMsg_101(const QStringList& Msg) {
     roster.FriendList = OneBasedArray<FriendInfo>(count);
     for (int k = 1; k <= count; ++k) {
         const int at = kFirstFriend + kFieldsPerFriend * (k - 1);
-        FriendInfo& slot = *roster.FriendList.at(k);
+        FriendInfo& slot = *roster.FriendList.Write(k);
         slot.ChatId = ReadChatId(Msg[at]).value_or(0);
         slot.NickName = Msg[at + 1];
         slot.UserName = Msg[at + 2];

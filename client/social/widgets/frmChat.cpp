@@ -4,6 +4,7 @@
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/PrivateChatRules.h"
+#include "client/social/widgets/LimitedTextEdit.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
 #include "client/ui/widgets/SongFont.h"
@@ -58,8 +59,7 @@ void frmChat::initFrame() {
     lblCaption->setForegroundRole(QPalette::HighlightedText);
     lblCaption->setGeometry(98, 5, 80, 16);
 
-    const auto textBox = [this](const QRect& place) {
-        auto* box = new QTextEdit(this);
+    const auto textBox = [](QTextEdit* box, const QRect& place) {
         box->setAcceptRichText(false);
         box->setFrameShape(QFrame::NoFrame);
         box->setGeometry(place);
@@ -69,9 +69,13 @@ void frmChat::initFrame() {
         box->setPalette(palette);
         return box;
     };
-    RichTextBoxChat = textBox(QRect(6, 32, 386, 265));
+    RichTextBoxChat = textBox(new QTextEdit(this), QRect(6, 32, 386, 265));
     RichTextBoxChat->setReadOnly(true);
-    RichTextBoxSpeak = textBox(QRect(6, 321, 382, 96));
+    // A line is sent with at most this many characters: the box takes no
+    // more, so that nothing typed is lost when it is emptied after the send.
+    auto* speak = new LimitedTextEdit(this);
+    speak->setMaxLength(kChatLineLength);
+    RichTextBoxSpeak = textBox(speak, QRect(6, 321, 382, 96));
     RichTextBoxSpeak->setTextColor(Qt::white);
     RichTextBoxSpeak->installEventFilter(this);
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -17,19 +18,68 @@ namespace {
 // The window's title without a waiting count, kept on the window the first
 // time a count is shown.
 constexpr const char* kPlainTitle = "trayPlainTitle";
+// On the icons Icon_Add made, which follow their area: whether it has gone.
+constexpr const char* kAreaGone = "trayAreaGone";
 
-bool HasIcon(QWidget* hWnd, uint32_t uID) {
+TrayDesktop& Desktop() {
+    static TrayDesktop desktop;
+    return desktop;
+}
+
+bool AreaPresent() {
+    return Desktop().areaPresent ? Desktop().areaPresent() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool FollowsArea(const QSystemTrayIcon* icon) { return icon && icon->property(kAreaGone).isValid(); }
+
+bool InArea(const QSystemTrayIcon* icon) { return icon && !icon->property(kAreaGone).toBool(); }
+
+bool HasIcon(const QWidget* hWnd, uint32_t uID) {
+    Icon_FollowArea();
     const auto& icons = UiKit().TrayIcons;
     const auto found = icons.find({hWnd, uID});
-    return found != icons.end() && found->second;
+    return found != icons.end() && InArea(found->second);
+}
+
+void ShowPlainTitle(QWidget* window) {
+    const QVariant plain = window->property(kPlainTitle);
+    if (plain.isValid()) window->setWindowTitle(plain.toString());
 }
 
 }  // namespace
 
+void SetTrayDesktop(TrayDesktop desktop) { Desktop() = std::move(desktop); }
+
+void Icon_FollowArea() {
+    std::vector<QSystemTrayIcon*> following;
+    for (const auto& [key, icon] : UiKit().TrayIcons)
+        if (FollowsArea(icon)) following.push_back(icon);
+    if (following.empty()) return;
+    const bool present = AreaPresent();
+    for (QSystemTrayIcon* icon : following) {
+        auto* window = qobject_cast<QWidget*>(icon->parent());
+        if (!present) {
+            if (InArea(icon)) {
+                icon->setProperty(kAreaGone, true);
+                icon->hide();
+            }
+            // Hidden into an area that is gone, it could not come back.
+            if (window && window->isHidden()) window->showMinimized();
+        } else if (!InArea(icon)) {
+            icon->setProperty(kAreaGone, false);
+            icon->show();
+            if (window) ShowPlainTitle(window);
+        }
+    }
+}
+
+bool Icon_Shown(const QWidget* hWnd, uint32_t uID) { return HasIcon(hWnd, uID); }
+
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
     auto& icons = UiKit().TrayIcons;
-    if (!hWnd || !QSystemTrayIcon::isSystemTrayAvailable() || icons.count({hWnd, uID})) return 0;
+    if (!hWnd || !AreaPresent() || icons.count({hWnd, uID})) return 0;
     auto* icon = new QSystemTrayIcon(hIcon, hWnd);
+    icon->setProperty(kAreaGone, false);
     icon->setToolTip(TrayTip(tip));
     const std::pair<const QWidget*, uint32_t> key{hWnd, uID};
     QObject::connect(icon, &QObject::destroyed, [key] {
@@ -78,7 +128,8 @@ QRect Icon_Rect(QWidget* hWnd, uint32_t uID) {
 
 int32_t Icon_Alert(QWidget* hWnd, uint32_t uID) {
     if (!hWnd || HasIcon(hWnd, uID)) return 0;
-    QApplication::alert(hWnd);
+    if (Desktop().alert) Desktop().alert(hWnd);
+    else QApplication::alert(hWnd);
     return 1;
 }
 

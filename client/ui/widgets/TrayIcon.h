@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QIcon;
 class QWidget;
@@ -13,7 +14,7 @@ namespace korvath {
 // WM_TRAYCALLBACK (left button WM_LBUTTONDOWN, right button WM_RBUTTONDOWN);
 // the tip is the text cut to 63 GBK bytes. Each returns nonzero on success;
 // where the desktop has no notification area Icon_Add fails and the program
-// goes on without the icon.
+// goes on without the icon. An icon follows its area: see Icon_FollowArea.
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
 int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID);
 int32_t Icon_Del(QWidget* hWnd, uint32_t uID);
@@ -29,5 +30,27 @@ QRect Icon_Rect(QWidget* hWnd, uint32_t uID);
 // blinks instead.
 int32_t Icon_Alert(QWidget* hWnd, uint32_t uID);
 int32_t Icon_ShowWaiting(QWidget* hWnd, uint32_t uID, int waiting);
+
+// The notification area can go while the program runs (its program ended)
+// and come back. Looks whether it is there and follows: while it is gone,
+// each icon Icon_Add made is out of it (Icon_Alert and Icon_ShowWaiting give
+// their signs instead) and a window hidden into it is shown minimised, where
+// its taskbar entry reaches it; once it is back, the icons show in it again
+// and the titles lose their waiting counts. Nothing is asked while no such
+// icon exists. The signs and Icon_Shown look first; the main window's
+// 500 ms tick looks too, so that the icon comes back with no line waiting.
+void Icon_FollowArea();
+// Whether the window's icon is in the notification area now.
+bool Icon_Shown(const QWidget* hWnd, uint32_t uID);
+
+// What the icons ask of the desktop: whether it has a notification area, and
+// the sign a window gives in its place (its taskbar entry flashes). The
+// desktop's own by default; tests install their own, and an empty member
+// puts the desktop's own back.
+struct TrayDesktop {
+    std::function<bool()> areaPresent;
+    std::function<void(QWidget* window)> alert;
+};
+void SetTrayDesktop(TrayDesktop desktop);
 
 }  // namespace korvath

@@ -2,8 +2,12 @@
 // it: a second start, which brings the first to the front, and the system's
 // request to end.
 #include "StartupFixture.h"
+#include "client/app/Main.h"
+#include "client/catalog/GameTable.h"
 #include "client/shellmain/ClientTitles.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/support/ErrorLog.h"
+#include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
 
 #include <QCoreApplication>
@@ -92,6 +96,40 @@ TEST_F(ClientProgram, ASecondStartRaisesTheFirstAndEndsAndTheSystemsEndRequestEn
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(platform::AskWindowToFront(ClientWindowTitle, 500), platform::FrontAnswer::NoWindow);
+}
+
+// Another user (a user data folder of its own) starts the client from the
+// same program folder while the first runs: the saves of the two would undo
+// each other, so the second says so and ends without reading or writing the
+// folder's files. Once the first has ended, it starts.
+TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothingThere) {
+    QProcess first;
+    Start(first);
+    ASSERT_TRUE(Answers(kStartMs)) << "the first client shows its login window";
+    const QByteArray config = ReadFile(QStringLiteral("userconfig.xml"));
+    ASSERT_FALSE(config.isEmpty());
+
+    platform::SetUserDataFolder(Path(QStringLiteral("other")));
+    Main({QStringLiteral("launch")});
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。"));
+    EXPECT_EQ(boxes_[0].title, QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(boxes_[0].icon, SystemBoxIcon::Information);
+    EXPECT_EQ(LoginWindow(), nullptr);
+    EXPECT_EQ(UserConfig().UserCfgXml, nullptr);
+    EXPECT_EQ(Catalog().GameNum(), 0);
+    EXPECT_EQ(ends_, 0);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(ReadFile(QStringLiteral("userconfig.xml")), config);
+
+    first.terminate();
+    ASSERT_TRUE(Ended(first, kEndMs));
+    ReleaseStartup();
+    boxes_.clear();
+    Main({QStringLiteral("launch")});
+    EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(LoginWindow(), nullptr);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(CommentaryUploadTest, PacksGoOutOneATickAndTheEndAsksToCloseTheRecording)
 TEST_F(CommentaryUploadTest, AnEntryNotUploadingOrOutOfTheListIsLeftAlone) {
     for (const auto& [idx, state] : {std::pair<int16_t, uint8_t>{2, 1}, {2, 3}, {3, 2}, {0, 2}, {-1, 2}}) {
         VideoList().recordIdx = idx;
-        VideoList().vList.at(2)->recordState = state;
+        VideoList().vList.Write(2)->recordState = state;
         replay_.answers = {{1, {}}};
         work_.TimerUpLoad_Timer();
         EXPECT_EQ(replay_.calls, 0) << idx << " " << int(state);

@@ -27,10 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,14 +54,16 @@ public:
     }
     ~FakeProcesses() { SetProcessFolder(QString()); }
 
-    void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = "x",
+    // Without `comm`, the short name is the one the kernel gives a program
+    // started from the file argv[0] names.
+    void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = {},
                qulonglong flags = kUserFlags) {
         const QString folder = dir_.filePath(QString::number(pid));
         if (!QFileInfo::exists(folder)) MoveLastId(pid);
-        Place(pid, cmdline, state, comm, flags);
+        Place(pid, cmdline, state, comm.isEmpty() ? ShortNameOf(cmdline) : comm, flags);
     }
     // A process the kernel's id does not count (which no real kernel makes).
-    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', "x", kUserFlags); }
+    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', ShortNameOf(cmdline), kUserFlags); }
     void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
     // A new process under a pid that ended: its folder is another folder.
     void Reuse(int pid, const QByteArray& cmdline) {
@@ -69,8 +73,15 @@ public:
     }
     // A thread or a short-lived process somewhere moves the id on.
     void MoveLastId(int id) { Write(dir_.filePath(QStringLiteral("loadavg")), "0.08 0.11 0.09 1/184 " + QByteArray::number(id) + '\n'); }
+    QString Path() const { return dir_.path(); }
 
 private:
+    static QByteArray ShortNameOf(const QByteArray& cmdline) {
+        const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
+        const QByteArray file = argv0.mid(argv0.lastIndexOf('/') + 1).left(15);
+        return file.isEmpty() ? QByteArray("x") : file;
+    }
+
     void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags) {
         const QString folder = dir_.filePath(QString::number(pid));
         QDir().mkpath(folder);
@@ -86,6 +97,40 @@ private:
         file.write(bytes);
     }
     QTemporaryDir dir_;
+};
+
+// The files a look opens in the process folders of some pids, as "pid/file".
+class OpenedFiles {
+public:
+    OpenedFiles(const QString& folder, const QList<int>& pids) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const int pid : pids) {
+            const QString path = folder + QLatin1Char('/') + QString::number(pid);
+            pids_.insert(inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN), pid);
+        }
+    }
+    ~OpenedFiles() { close(fd_); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    // Those opened since the last call, sorted.
+    QStringList Take() {
+        QStringList opened;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) opened << QStringLiteral("%1/%2").arg(pids_.value(event->wd)).arg(QString::fromLocal8Bit(event->name));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        opened.sort();
+        return opened;
+    }
+
+private:
+    int fd_;
+    QHash<int, int> pids_;  // watch -> pid
 };
 
 class MainTimersTest : public RoomEntryFixture {
@@ -222,6 +267,8 @@ TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsN
     processes_.Start(310, QByteArray("/bin/bash\0", 10));
     RunningPrograms running;
     running.Look(false);
+    // Asked for from the first look on, as the game watch asks for its games.
+    EXPECT_TRUE(running.Contains(QStringLiteral("bash")));
     // Under an id the kernel handed out before the last look: a plain look
     // reads only the ids handed out since, a full look lists the folder.
     processes_.StartUncounted(305, QByteArray("War3.exe\0", 9));
@@ -240,18 +287,68 @@ TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsN
     EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
 }
 
+TEST_F(MainTimersTest, RunningProgramsReadsOneShortNamePerProcessAndTheWholeProcessOnlyWhereItCanRunAProgramAskedFor) {
+    processes_.Start(10, QByteArray("/bin/bash\0", 10));
+    RunningPrograms running;
+    running.Look(false);
+    const QString asked[] = {QStringLiteral("War3.exe"), QStringLiteral("Warcraft III Launcher.exe"),
+                             QStringLiteral("w魔兽争霸三.exe")};
+    for (const QString& name : asked) ASSERT_FALSE(running.Contains(name));
+
+    // The kernel keeps the first 15 bytes of a program's file name.
+    const struct {
+        int pid;
+        QByteArray cmdline;
+        bool whole;
+    } started[] = {
+        {11, QByteArrayLiteral("/usr/bin/python3\0"), false},
+        {12, QByteArrayLiteral("/games/WAR3.EXE\0-window\0"), true},
+        {13, QByteArrayLiteral("/games/Warcraft III Launcher.exe\0"), true},
+        {14, QByteArrayLiteral("/opt/Warcraft III Lobby\0"), false},
+        {15, QByteArrayLiteral("/games/War3.exe.bak\0"), false},
+        {16, QStringLiteral("/games/W魔兽争霸三.exe").toUtf8() + '\0', true},
+    };
+    QList<int> pids;
+    QStringList expected;
+    for (const auto& p : started) {
+        processes_.Start(p.pid, p.cmdline);
+        pids << p.pid;
+        expected << QStringLiteral("%1/comm").arg(p.pid);
+        if (p.whole) expected << QStringLiteral("%1/cmdline").arg(p.pid) << QStringLiteral("%1/stat").arg(p.pid);
+    }
+    expected.sort();
+    OpenedFiles opened(processes_.Path(), pids);
+    running.Look(false);
+    EXPECT_EQ(opened.Take(), expected) << "the look at the new processes";
+    running.Look(false);
+    EXPECT_EQ(opened.Take(), QStringList()) << "a look with nothing started";
+    // Read again while they are new: the same files.
+    running.Look(true);
+    EXPECT_EQ(opened.Take(), expected) << "the full look";
+
+    for (const QString& name : asked) EXPECT_TRUE(running.Contains(name)) << name.toStdString();
+    EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe.ba")));
+    // A name asked for the first time is found among the processes read before.
+    EXPECT_TRUE(running.Contains(QStringLiteral("Warcraft III Lobby")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("python3")));
+}
+
 // More processes started since the last look than are read one by one: the
 // look lists only those above the last look's id, and still finds a program.
 TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFoundAtTheNextLook) {
     const auto startThreads = [] {
         for (int32_t i = 0; i <= RunningPrograms::kReadLimit; ++i) std::thread([] {}).join();
     };
+    // A program is known by the name of the file it was started from.
+    QTemporaryDir dir;
+    const QByteArray probe = QFile::encodeName(dir.filePath(QStringLiteral("korvath-probe.exe")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sleep"), dir.filePath(QStringLiteral("korvath-probe.exe"))));
     RunningPrograms running;
     running.Look(true);
     startThreads();
     const pid_t child = fork();
     if (child == 0) {
-        execl("/bin/sleep", "korvath-probe.exe", "60", static_cast<char*>(nullptr));
+        execl(probe.constData(), "korvath-probe.exe", "60", static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(child, 0);
@@ -275,7 +372,7 @@ TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFound
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(3);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 0);
     processes_.Start(51, QByteArray("/games/War3.exe\0", 16));
     EnterRoomTicks(1);
@@ -285,7 +382,7 @@ TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
 TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAnotherProgram) {
     processes_.Start(60, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 1);
     processes_.Start(60, QByteArray("/bin/bash\0", 10));
     int ticks = 0;
@@ -300,7 +397,7 @@ TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAno
 TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWithinTenTicks) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     processes_.Start(50, QByteArray("War3.exe\0", 9));
     int ticks = 0;
     while (war3.runState == 0 && ticks < 20) {
@@ -311,10 +408,27 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
     EXPECT_EQ(war3.runState, 1);
 }
 
+// A list stating 32767 games and holding two: the watch looks at the two,
+// and the positions between get no game record and no restore.
+TEST_F(MainTimersTest, TheGameWatchLooksAtTheGamesTheListHolds) {
+    OneBasedArray<GameInfo>& games = Catalog().GameList;
+    games = OneBasedArray<GameInfo>::Holding(32767, 2);
+    games.Write(1)->id = 1;
+    games.Write(1)->ex = QStringLiteral("War3.exe");
+    games.Write(32767)->id = 9;
+    games.Write(32767)->ex = QStringLiteral("other.exe");
+    processes_.Start(4242, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    EXPECT_EQ(games.Held().size(), 2);
+    EXPECT_EQ(restored_, (QList<int32_t>{1, 9}));
+    EXPECT_EQ(games.at(1)->runState, 1);
+    EXPECT_EQ(games.at(32767)->runState, 0);
+}
+
 TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     EXPECT_EQ(war3.runState, 1);
     // Every game once, War3 at the same tick it was found running.
     EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4}));
@@ -376,7 +490,7 @@ TEST_F(MainTimersTest, TheGameWatchWithdrawsTheVideoOfferedToWar3WhenWar3Ends) {
 }
 
 TEST_F(MainTimersTest, TheGameStartBoxGoesWhenWar3IsInFrontOrHasEnded) {
-    GameInfo& war3 = *Catalog().GameList.at(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
     bool front = false;
     GameStart().war3Foreground = [&front] { return front; };
     processes_.Start(77, QByteArray("War3.exe\0", 9));

@@ -11,6 +11,7 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/TurningPicture.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/cls_ImageList.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace korvath::test {
 namespace {
@@ -202,11 +204,35 @@ TEST_F(MainWindowPanelTest, OutsidePicturesWithinLimits) {
     EXPECT_FALSE(DecodeWebPicture(QByteArray("BM\x36\x00\x00\x00", 6), &why)) << "other formats are refused";
 }
 
+// Without a tray icon, or with one whose notification area has gone, the
+// minimise button minimises: hidden, the window could not come back. The
+// window's tick sees the area return, and the button hides into it again.
 TEST_F(MainWindowPanelTest, MinimiseWithoutATrayIcon) {
+    bool present = true;
+    SetTrayDesktop({[&] { return present; }, {}});
+    const auto restore = qScopeGuard([] { SetTrayDesktop({}); });
     frm->RemoveTrayIcon();
     Click(*frm->iButMin);
     EXPECT_TRUE(frm->isMinimized() || frm->windowState().testFlag(Qt::WindowMinimized));
     EXPECT_TRUE(frm->isVisible());
+
+    frm->showNormal();
+    ASSERT_TRUE(frm->AddTrayIcon(frm->windowTitle(), nullptr));
+    // The icon settles on the main window's picture: no chat waits.
+    MainTickWindows().updateIcon();
+    present = false;
+    Click(*frm->iButMin);
+    EXPECT_TRUE(frm->isMinimized() || frm->windowState().testFlag(Qt::WindowMinimized)) << "the area has gone";
+    EXPECT_TRUE(frm->isVisible()) << "the area has gone";
+
+    present = true;
+    MainTickWindows().updateIcon();
+    const QSystemTrayIcon* icon = UiKit().TrayIcons[{frm.get(), 0}];
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible()) << "back in the area";
+    frm->showNormal();
+    Click(*frm->iButMin);
+    EXPECT_FALSE(frm->isVisible()) << "hidden into the area";
 }
 
 TEST_F(MainWindowPanelTest, TheLogoShowsEachFrameOfTheSkinTurnAfterTurn) {

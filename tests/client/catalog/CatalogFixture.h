@@ -21,7 +21,7 @@ protected:
     // The game file of game `id`: `body` inside the root element.
     void WriteGameFile(int id, const QByteArray& body);
 
-    korvath::GameInfo& Game(int position) { return *korvath::Catalog().GameList.at(position); }
+    korvath::GameInfo& Game(int position) { return *korvath::Catalog().GameList.Write(position); }
 
     QTemporaryDir dir_;
 };

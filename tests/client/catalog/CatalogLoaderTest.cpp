@@ -287,9 +287,9 @@ TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
         <g id="3" num="1"><map5 mna="c.w3x"/></g>
         <g id="4" num="2"><map0 cmd="-x"/><map1 cmd="-y"/></g></mgroop>)");
     Init_Game_Info();
-    korvath::GameInfo& game = *Catalog().GameList.at(1);
+    korvath::GameInfo& game = *Catalog().GameList.Write(1);
     ASSERT_EQ(game.mapGroupCount, 4);
-    korvath::MapGroup& first = *game.mapGroups.at(1);
+    korvath::MapGroup& first = *game.mapGroups.Write(1);
     const korvath::MapGroup& second = *game.mapGroups.at(2);
     const korvath::MapGroup& missing = *game.mapGroups.at(3);
     EXPECT_EQ(*second.mna.at(1), QStringLiteral("b.w3x"));
@@ -300,8 +300,8 @@ TEST_F(GameFile, MapGroupsWithTheSameValuesStayApart) {
     EXPECT_TRUE(missing.dl1.at(1)->isNull());
     EXPECT_EQ(game.mapGroups.at(4)->cmd.count(), 2);
     EXPECT_EQ(*game.mapGroups.at(4)->cmd.at(2), QStringLiteral("-y"));
-    *first.cmd.at(1) = QStringLiteral("-changed");
-    *first.msi.at(1) = 5;
+    *first.cmd.Write(1) = QStringLiteral("-changed");
+    *first.msi.Write(1) = 5;
     EXPECT_EQ(*second.cmd.at(1), QStringLiteral("-x"));
     EXPECT_EQ(*second.msi.at(1), 0);
 }
@@ -540,21 +540,22 @@ TEST_F(GameFile, CountsBeyondTheElementsHeldBuildOnlyTheRecordsHeld) {
         <r1 id="1" mapid="4" n="32767"><r1 id="11" n="32767"><r1 id="111" n="32767"/></r1></r1>)");
     Init_Game_Info();
     ASSERT_EQ(Catalog().GameNum(), 32767);
-    EXPECT_EQ(Catalog().GameList.heldCount(), 1);
+    EXPECT_EQ(Catalog().GameList.Held().size(), 1);
     EXPECT_EQ(Catalog().War3GameId, 1);
     ASSERT_EQ(Catalog().ActIdLists.count(), 32767);
-    EXPECT_EQ(Catalog().ActIdLists.heldCount(), 1);
+    EXPECT_EQ(Catalog().ActIdLists.Held().size(), 1);
     EXPECT_EQ(Ids(*Catalog().ActIdLists.at(1)), (QList<int16_t>{5, 6}));
     const korvath::GameInfo& game = Game(1);
     EXPECT_EQ(game.ipCount, 32767);
-    EXPECT_EQ(game.ipText.heldCount(), 1);
+    EXPECT_EQ(game.ipText.Held().size(), 1);
     EXPECT_EQ(*game.ipText.at(1), QStringLiteral("10.0.0.1"));
     ASSERT_EQ(game.mapGroupCount, 32767);
-    EXPECT_EQ(game.mapGroups.heldCount(), 1);
+    EXPECT_EQ(game.mapGroups.Held().size(), 1);
     const korvath::MapGroup& group = *game.mapGroups.at(1);
     EXPECT_EQ(group.num, 32767);
-    for (qsizetype held : {group.caption.heldCount(), group.mna.heldCount(), group.msi.heldCount(),
-                           group.dl1.heldCount(), group.mid.heldCount(), group.cmd.heldCount(), group.md5.heldCount()})
+    for (qsizetype held : {group.caption.Held().size(), group.mna.Held().size(), group.msi.Held().size(),
+                           group.dl1.Held().size(), group.mid.Held().size(), group.cmd.Held().size(),
+                           group.md5.Held().size()})
         EXPECT_EQ(held, 1);
     EXPECT_EQ(*group.mid.at(1), 9);
     // A top room's count is read up to the most a 16-bit walk reaches.

@@ -57,7 +57,7 @@ TEST_F(NumberedLists, EachElementSitsAtItsNumberAndThePositionsBetweenStayEmpty)
              const korvath::GameInfo* g = std::as_const(Catalog().GameList).at(p);
              return g ? std::optional<int32_t>(g->id) : std::nullopt;
          },
-         [] { return Catalog().GameList.heldCount(); }},
+         [] { return Catalog().GameList.Held().size(); }},
         {"servers", [](int32_t k, int32_t v) { return "<ip" + Num(k) + ">" + Num(v) + "</ip" + Num(k) + ">"; },
          [&](int32_t n, const QByteArray& e) { withGame("<ip n=\"" + Num(n) + "\">" + e + "</ip>"); },
          [&] { return int32_t{game().ipCount}; },
@@ -65,7 +65,7 @@ TEST_F(NumberedLists, EachElementSitsAtItsNumberAndThePositionsBetweenStayEmpty)
              const QString* text = game().ipText.at(p);
              return text ? std::optional<int32_t>(text->toInt()) : std::nullopt;
          },
-         [&] { return game().ipText.heldCount(); }},
+         [&] { return game().ipText.Held().size(); }},
         {"chains", [](int32_t k, int32_t v) { return "<tp" + Num(k - 1) + ">" + Num(v) + "</tp" + Num(k - 1) + ">"; },
          [&](int32_t n, const QByteArray& e) { withGame("<auid num=\"" + Num(n) + "\">" + e + "</auid>"); },
          [] { return static_cast<int32_t>(Catalog().ActIdLists.count()); },
@@ -74,7 +74,7 @@ TEST_F(NumberedLists, EachElementSitsAtItsNumberAndThePositionsBetweenStayEmpty)
              if (!chain) return std::optional<int32_t>();
              return std::optional<int32_t>(chain->count() == 0 ? 0 : *chain->ids.at(1));
          },
-         [] { return Catalog().ActIdLists.heldCount(); }},
+         [] { return Catalog().ActIdLists.Held().size(); }},
         {"top rooms", [](int32_t k, int32_t v) { return "<r" + Num(k) + " id=\"" + Num(v) + "\"/>"; },
          [&](int32_t n, const QByteArray& e) { withGame("<num n=\"" + Num(n) + "\"/>" + e); },
          [&] { return game().roomCount; },
@@ -99,7 +99,7 @@ TEST_F(NumberedLists, EachElementSitsAtItsNumberAndThePositionsBetweenStayEmpty)
              const int16_t* mid = game().mapGroups.at(1)->mid.at(p);
              return mid ? std::optional<int32_t>(*mid) : std::nullopt;
          },
-         [&] { return game().mapGroups.at(1)->mid.heldCount(); }},
+         [&] { return game().mapGroups.at(1)->mid.Held().size(); }},
     };
     const auto check = [](const ListKind& kind, const NumberedCase& c) {
         SCOPED_TRACE(std::string(kind.name) + ": " + c.what);

@@ -37,8 +37,8 @@ korvath::RoomRef RoomDataTest::AddRoom(int game, int32_t rtype, int32_t roomid, 
     korvath::GameInfo& info = Game(game);
     info.rooms.append(room);
     info.roomCount = static_cast<int32_t>(info.rooms.count());
-    if (rtype >= 1 && rtype <= 4) info.all.at(rtype)->Append(room);
-    if (shown) info.shown.at(rtype)->Append(room);
+    if (rtype >= 1 && rtype <= 4) info.all.Write(rtype)->Append(room);
+    if (shown) info.shown.Write(rtype)->Append(room);
     return room;
 }
 

@@ -22,7 +22,7 @@ protected:
     void SetNow(int64_t serverTime);
     // Games 1 … count with ids equal to their positions.
     void AddGames(int count);
-    korvath::GameInfo& Game(int position) { return *korvath::Catalog().GameList.at(position); }
+    korvath::GameInfo& Game(int position) { return *korvath::Catalog().GameList.Write(position); }
     // A room of category `rtype`, filed in the all-room bucket and, when
     // `shown`, the shown bucket of its category.
     korvath::RoomRef AddRoom(int game, int32_t rtype, int32_t roomid, bool shown = true);

@@ -155,7 +155,7 @@ TEST_F(OnlineFile, CountsGoToTheFirstRoomWithTheId) {
     const auto parent = AddRoom(1, 3, 7);
     const auto subs = AddSubRooms(parent, {71, 72});
     // Sub-rooms are in the all-room bucket too.
-    for (const auto& sub : subs) Game(1).all.at(3)->Append(sub);
+    for (const auto& sub : subs) Game(1).all.Write(3)->Append(sub);
     const auto untouched = AddRoom(1, 4, 8);
     untouched->playerNum = 9;
     // A later entry decides even without a count, or with one past 32 bits.

@@ -26,7 +26,7 @@ protected:
         Catalog() = {};
         platform::SetProgramFolder(QString());
     }
-    korvath::GameInfo& Game(int position) { return *Catalog().GameList.at(position); }
+    korvath::GameInfo& Game(int position) { return *Catalog().GameList.Write(position); }
 };
 
 TEST_F(SampleCatalog, GamesCarryTheirPositionsAsIdsAndWar3IsFound) {

@@ -223,13 +223,13 @@ TEST_F(HostListPanelTest, AGameCanBeWatchedFiveMinutesAfterItStarted) {
     for (const auto& [elapsed, text] : cases) {
         SCOPED_TRACE(elapsed);
         boxes_.clear();
-        korvath::VideoInfos().VideoInfoList.at(1)->beginTime = 100000 - elapsed;
+        korvath::VideoInfos().VideoInfoList.Write(1)->beginTime = 100000 - elapsed;
         panel_.Hostinfo_ItemDblClick(0);
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, QString::fromUtf8(text));
     }
     EXPECT_TRUE(started.empty());
-    korvath::VideoInfos().VideoInfoList.at(1)->beginTime = 100000 - 301;
+    korvath::VideoInfos().VideoInfoList.Write(1)->beginTime = 100000 - 301;
     panel_.Hostinfo_ItemDblClick(0);
     EXPECT_EQ(started, (std::vector<std::pair<int, int16_t>>{{1, 1}}));
 }

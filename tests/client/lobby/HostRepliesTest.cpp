@@ -181,7 +181,7 @@ TEST_F(HostRepliesTest, SlotStatesStartTheGameAsTheHostSays) {
 TEST_F(HostRepliesTest, ReadyChangesWhileMyHostPlaysReachTheStartWhateverTheProgramsLetterCase) {
     QTemporaryDir war3;
     ASSERT_TRUE(QFile(war3.filePath(QStringLiteral("War3.exe"))).open(QIODevice::WriteOnly));
-    korvath::Catalog().GameList.at(1)->ex = QStringLiteral("War3.exe");
+    korvath::Catalog().GameList.Write(1)->ex = QStringLiteral("War3.exe");
     korvath::UserConfig() = {};
     korvath::UserConfig().GameCfgList.append(
         korvath::GameCfg{1, QStringLiteral("War3.exe"), war3.filePath(QStringLiteral("war3.exe")), QString()});

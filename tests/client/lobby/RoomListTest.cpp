@@ -79,6 +79,28 @@ TEST_F(RoomListTest, AGameOutsideTheCatalogueGivesAnEmptyListAndDoubleClicksDoNo
     delete list;
 }
 
+// A match room whose count claims far more sub-rooms than the catalogue
+// holds lists the one it has: a slot left empty makes no room and no row.
+TEST_F(RoomListTest, AMatchRoomListsTheSubRoomsItHasWhateverItsCountClaims) {
+    auto match = std::make_shared<cls_room>();
+    match->roomid = 70;
+    match->rtype = 3;
+    match->show = 1;
+    match->Re_subRoom(32767, 1);
+    match->subnum = 32767;
+    const RoomRef held = match->Get_subRoom(32767);
+    held->roomid = 71;
+    held->rtype = 3;
+    Catalog().GameList.Write(1)->shown.Write(3)->Append(match);
+    auto* list = new frmRoomList();
+    const QStringList keys = Keys(*list);
+    EXPECT_EQ(keys.count(QStringLiteral("Game1_R71")), 1);
+    EXPECT_FALSE(keys.contains(QStringLiteral("Game1_R70")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("Game1_R0")));
+    EXPECT_EQ(match->SubRoomSlots().Held().size(), 1);
+    delete list;
+}
+
 TEST_F(RoomListTest, ADoubleClickEntersAsksOrShowsTheRoom) {
     // Not in a room.
     const struct {
@@ -197,7 +219,7 @@ TEST_F(RoomListTest, ScreenshotWithMoreRoomsThanFit) {
     LoginGrants& login = MyLogin();
     login.serverTime = 1780000000;  // 2026-05-29 04:26:40 UTC+8
     login.tickBase = TickBaseAt(platform::TimeGetTime());
-    GameInfo& game = *Catalog().GameList.at(1);
+    GameInfo& game = *Catalog().GameList.Write(1);
     const char* names[] = {"天梯积分赛（每日晚间场）", "老玩家怀旧区", "潮崖3C 高手切磋", "Runeward 新人练习场",
                            "金币挑战赛·周末特别场", "夜猫子专区", "战队友谊赛", "休闲娱乐区", "地图测试区",
                            "高手进阶区", "金币擂台"};
@@ -211,8 +233,8 @@ TEST_F(RoomListTest, ScreenshotWithMoreRoomsThanFit) {
         room->prize = i % 3 == 0 ? QStringLiteral("金币 300") : QString();
         room->ip = QString::number(1 + i % 3);
         game.rooms.append(room);
-        game.all.at(room->rtype)->Append(room);
-        game.shown.at(room->rtype)->Append(room);
+        game.all.Write(room->rtype)->Append(room);
+        game.shown.Write(room->rtype)->Append(room);
     }
     game.roomCount = static_cast<int32_t>(game.rooms.count());
     FindGameRoom(1, 51)->signWeb = QStringLiteral("http://127.0.0.1/battle/sign/51.html");

@@ -73,8 +73,8 @@ TEST_F(RoomPlayerPanelTest, FriendsShowTheirStateOnlineFirstAndDeletedOnesNot) {
     EXPECT_EQ(Row(1, offline), (QStringList{"vip_2", "1003", "离线"}));
     EXPECT_EQ(lists_[1].ListItem(offline)->SubItem(0)->ForeColor, RoomPlayerPanel::kOffline);
 
-    korvath::FriendRoster().FriendList.at(later)->State = 2;
-    korvath::FriendRoster().FriendList.at(later)->UserNo = 5;
+    korvath::FriendRoster().FriendList.Write(later)->State = 2;
+    korvath::FriendRoster().FriendList.Write(later)->UserNo = 5;
     panel_.AddFrienducList(later);
     ASSERT_EQ(lists_[1].ListCount(), 2);
     EXPECT_EQ(Row(1, 0), (QStringList{"vip_2", "1003", "在线"})) << "online above offline, number kept";

@@ -154,8 +154,8 @@ TEST_F(PathTab, GamePathsOfAListClaiming32767GamesSurviveThreeStarts) {
     EXPECT_EQ(third.Text1, war3);
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
     // The reads made no record of what the list only claims.
-    EXPECT_EQ(korvath::UserConfig().GameCfgList.heldCount(), 2);
-    EXPECT_EQ(korvath::Catalog().GameList.heldCount(), 2);
+    EXPECT_EQ(korvath::UserConfig().GameCfgList.Held().size(), 2);
+    EXPECT_EQ(korvath::Catalog().GameList.Held().size(), 2);
 
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(QFile::encodeName(ConfigPath()).constData()));

@@ -16,7 +16,7 @@ protected:
         SettingsFixture::SetUp();
         korvath::Catalog().CurGameId = 1;
         korvath::Catalog().CurRoomId = 7;
-        korvath::Catalog().GameList.at(1)->runState = 2;
+        korvath::Catalog().GameList.Write(1)->runState = 2;
         editor_.writeData = [this](int32_t type, int32_t a, int32_t b, const QString& text, int32_t c) {
             calls_ << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(a).arg(b).arg(text).arg(c);
         };
@@ -67,7 +67,7 @@ TEST_F(HotkeySave, SwitchAndRunStateDecideMessagesNineAndEleven) {
     editor_.Save();
     EXPECT_EQ(calls_.last(), QStringLiteral("11|1|0||0"));
     calls_.clear();
-    korvath::Catalog().GameList.at(1)->runState = 0;
+    korvath::Catalog().GameList.Write(1)->runState = 0;
     editor_.Save();
     EXPECT_EQ(calls_.size(), 3);
     EXPECT_TRUE(calls_.last().startsWith(QStringLiteral("51|")));
@@ -125,7 +125,7 @@ TEST_F(HotkeySave, RestoreThenQuitStoresNothing) {
 TEST_F(HotkeySave, UnfilledSwitchIgnoresClicksAndKeepsTheStoredValue) {
     editor_.ToggleSwitch(0);
     EXPECT_EQ(editor_.boxes.imgCheck[0].tag, QString());
-    *korvath::UserConfig().CurrentUser()->showhp.at(1) = 1;
+    *korvath::UserConfig().CurrentUser()->showhp.Write(1) = 1;
     editor_.SaveUserKey();
     EXPECT_EQ(calls_.at(1), QStringLiteral("6|1|0||0"));
 }

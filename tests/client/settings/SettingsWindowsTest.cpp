@@ -146,7 +146,7 @@ TEST_F(SettingsWindows, KeyBoxesCaptureQtKeys) {
 }
 
 TEST_F(SettingsWindows, HotkeyTabPlacesSavesAndSwitchesTabs) {
-    korvath::Catalog().GameList.at(1)->runState = 2;
+    korvath::Catalog().GameList.Write(1)->runState = 2;
     War3KeyWindow& window = Keys();
     window.Display(999999, 999999);
     EXPECT_EQ(window.pos(), QPoint(20, 175)) << "(303, 2625) twips";

@@ -105,7 +105,7 @@ TEST_F(ExitDialogTest, SwitchUserLogsOutAndReturnsToTheLoginWindow) {
 }
 
 TEST_F(ExitDialogTest, ARefusedSwitchHidesTheDialogAndARefusedQuitKeepsIt) {
-    Catalog().GameList.at(1)->runState = 2;  // the War3 the client started runs
+    Catalog().GameList.Write(1)->runState = 2;  // the War3 the client started runs
     ExitDialog dialog(timers_, View());
     dialog.Display();
     dialog.btnChange_Click();

@@ -32,7 +32,7 @@ protected:
         ShellMain().MyInfo.roomIp = QStringLiteral("127.0.0.1");
         Team().TeamSlots[0].teamId = 4321;
         FriendRoster().FriendList.append(FriendInfo(2, QStringLiteral("小明"), 880101));
-        FriendRoster().FriendList.at(1)->ChatId = 7788;
+        FriendRoster().FriendList.Write(1)->ChatId = 7788;
         FriendRoster().FriendList.append(FriendInfo(1, QStringLiteral("离线好友"), 880102));
         FriendRoster().FriendList.append(FriendInfo(0, QStringLiteral("删掉的"), 880103));
         list_.AddHeadItem(130);

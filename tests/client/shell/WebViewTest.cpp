@@ -11,6 +11,7 @@
 #include "testkit/web/WebHost.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTcpServer>
@@ -194,6 +195,51 @@ TEST_F(WebView, TheHelpPagesLinksStayGoOutsideOrAreRefused) {
                                    kPageWaitMs));
     testkit::RunEventsFor(300);
     Save(help, "award_page");
+}
+
+// The main window going to the tray hides the popup with it without closing
+// it: the form the user was filling keeps what he typed, and the page is
+// neither loaded nor reported again when the main window comes back.
+TEST_F(WebView, APopupsFormKeepsWhatTheUserTypedWhileTheMainWindowIsInTheTray) {
+    frmWeb::Display(0, 0, 941, 560, Page(QStringLiteral("/battle/sign/5.html?k=100-200-300")), QStringLiteral("报名3"),
+                    QStringLiteral("比赛报名"));
+    auto* web = popup->findChild<platform::WebBrowser*>();
+    ASSERT_NE(web, nullptr);
+    int arrivals = 0;
+    QObject::connect(web, &platform::WebBrowser::NavigateComplete2, [&] { ++arrivals; });
+    ASSERT_TRUE(WaitState([&] { return popup->NavigationState(); }, "2"));
+    auto* view = qobject_cast<QWebEngineView*>(popup->Browser());
+    const auto team = [view] {
+        QString value;
+        bool answered = false;
+        view->page()->runJavaScript(QStringLiteral("document.getElementsByName('team')[0].value"),
+                                    [&](const QVariant& v) {
+                                        value = v.toString();
+                                        answered = true;
+                                    });
+        return testkit::WaitUntil([&] { return answered; }, kPageWaitMs) ? value : QString();
+    };
+    // The user empties the field and types a name, through his input method.
+    main->activateWindow();
+    view->setFocus();
+    bool selected = false;
+    view->page()->runJavaScript(QStringLiteral("var f=document.getElementsByName('team')[0];f.focus();f.select();"
+                                               "document.activeElement===f"),
+                                [&](const QVariant& focused) { selected = focused.toBool(); });
+    ASSERT_TRUE(testkit::WaitUntil([&] { return selected && view->focusProxy() && view->focusProxy()->hasFocus(); },
+                                   kPageWaitMs));
+    const QString typed = QStringLiteral("夜行的猫战队");
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(view->focusProxy(), &commit);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return team() == typed; }, kPageWaitMs));
+
+    main->hide();
+    main->show();
+    EXPECT_TRUE(popup->isVisible() && view->isVisible());
+    EXPECT_EQ(team(), typed);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(popup->NavigationState(), QStringLiteral("2"));
 }
 
 // The windows that hold the views may outlive the event loop, and the engine

@@ -214,12 +214,12 @@ TEST_F(LogOutTest, LoadedWindowsAreShutInOrderAndOthersAreLeftAlone) {
 
 TEST_F(LogOutTest, ChangeUserLeavesLogsOutAndReturnsToTheLoginWindow) {
     EnterDirectly(1);
-    Catalog().GameList.at(1)->runState = 2;
+    Catalog().GameList.Write(1)->runState = 2;
     RunMsgBoxAction(Answer(0));
     EXPECT_TRUE(SentBodies(GameSocket(), 4).isEmpty());
     EXPECT_EQ(ShellMain().MyInfo.userId, 123456);
 
-    Catalog().GameList.at(1)->runState = 0;
+    Catalog().GameList.Write(1)->runState = 0;
     calls_.clear();
     RunMsgBoxAction(Answer(0));
     // The room left (user id, 1, room), then the log-out's (user id, 0, 0).

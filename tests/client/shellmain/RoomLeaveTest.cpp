@@ -69,7 +69,7 @@ TEST_F(RoomLeaveTest, War3StartedByTheClientRefusesTheLeave) {
     } cases[] = {{2, 1, false}, {1, 1, true}, {0, 1, true}, {2, 0, true}};
     for (const auto& c : cases) {
         boxes_.clear();
-        Catalog().GameList.at(1)->runState = c.runState;
+        Catalog().GameList.Write(1)->runState = c.runState;
         Catalog().CurGameId = c.curGame;
         EXPECT_EQ(CheckLeaveRoom(), c.allowed) << int(c.runState) << " " << c.curGame;
         EXPECT_EQ(boxes_.size(), c.allowed ? 0 : 1);
@@ -79,7 +79,7 @@ TEST_F(RoomLeaveTest, War3StartedByTheClientRefusesTheLeave) {
             EXPECT_EQ(boxes_[0].sType, 0);
         }
     }
-    Catalog().GameList.at(1)->runState = 2;
+    Catalog().GameList.Write(1)->runState = 2;
     Catalog().CurGameId = 1;
     boxes_.clear();
     EXPECT_FALSE(CheckLeaveRoomMsg(QStringLiteral("魔兽争霸启动中，不能离开主机！需要退出退出游戏才能离开主机！")));

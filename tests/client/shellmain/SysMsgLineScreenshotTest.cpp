@@ -1,8 +1,13 @@
 #include "tests/client/app/MainWindowFixture.h"
 #include "Screenshot.h"
+#include "client/catalog/GameTable.h"
+#include "client/catalog/cls_room.h"
+#include "client/lobby/frmCommon.h"
+#include "client/shellmain/PageFrame.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgList.h"
 
+#include <QImage>
 #include <QLabel>
 
 namespace korvath::test {
@@ -57,6 +62,46 @@ TEST_F(SysMsgLineScreenshotTest, ThreeMessagesRunning) {
     ASSERT_EQ(shown.size(), 2);
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_three")).isEmpty());
+}
+
+// The tab strip and the back button's strip cover the line: while a
+// message runs from under the one to under the other, it shows only in the
+// stretch between them.
+TEST_F(SysMsgLineScreenshotTest, TheLineShowsOnlyBetweenTheTabsAndTheBackButton) {
+    auto room = std::make_shared<cls_room>();
+    room->roomName = QStringLiteral("新手区一");
+    Catalog().CurRoom = room;
+    LoadedPage<frmCommon>().Display();
+    ASSERT_TRUE(frm->BackShown());
+    const QRect band(0, 157, frm->width(), 24);
+    const QImage still = frm->grab(band).toImage();
+
+    SysMsgList().Append(QStringLiteral("【系统】周末联赛今晚八点开赛，请参赛选手提前进入比赛场，迟到者视为弃权，祝各位玩家游戏愉快。"));
+    const QLabel& label = *frm->lblSysMsg[0];
+    const auto left = [&] { return label.mapTo(frm.get(), QPoint()).x(); };
+    const int tabsEnd = frm->picTitle[0]->geometry().right();
+    const int backStart = frm->picTitle[1]->x();
+    // Well under the tabs by now.
+    for (int ticks = 0; ticks < 1000 && (label.isHidden() || left() >= tabsEnd - 100); ++ticks) Ticks(1);
+    ASSERT_LT(left(), tabsEnd - 100);
+    ASSERT_GT(left() + label.width(), backStart) << "the message stretches from strip to strip";
+    EXPECT_FALSE(SaveScreenshot(*frm, QStringLiteral("main_window_sysmsg_room")).isEmpty());
+
+    const QImage running = frm->grab(band).toImage();
+    ASSERT_EQ(running.size(), still.size());
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < running.width(); ++x) {
+        for (int y = 0; y < running.height(); ++y) {
+            if (running.pixel(x, y) == still.pixel(x, y)) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    }
+    ASSERT_GE(first, 0) << "the message shows";
+    EXPECT_GT(first, tabsEnd) << "nothing of it under the tabs";
+    EXPECT_LT(last, backStart) << "nothing of it under the back button or beyond";
 }
 
 }  // namespace

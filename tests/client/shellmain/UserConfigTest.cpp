@@ -289,8 +289,8 @@ TEST_F(UserConfigFile, MissingPerGameValuesLoadAsDefaultKeysAndZeroSwitches) {
 }
 
 TEST_F(UserConfigFile, GamePathsSaveToTheirElementOnly) {
-    UserConfig().GameCfgList.at(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
-    UserConfig().GameCfgList.at(2)->args = QStringLiteral("-window");
+    UserConfig().GameCfgList.Write(2)->gamepath = QString::fromUtf8("/游戏/runeward.exe");
+    UserConfig().GameCfgList.Write(2)->args = QStringLiteral("-window");
     korvath::SaveGameCfg(2);
     korvath::SaveGameCfg(3);
     NewRun();
@@ -323,7 +323,7 @@ TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
               "<User n=\"1\" list=\"1\"><u1 name=\"a\" showhp32767=\"0\"/></User></root>");
     NewRun();
     ASSERT_EQ(UserConfig().GameCfgCount(), 32767);
-    EXPECT_EQ(UserConfig().GameCfgList.heldCount(), 1);
+    EXPECT_EQ(UserConfig().GameCfgList.Held().size(), 1);
     EXPECT_EQ(UserConfig().GameCfgList.at(1)->exe, QStringLiteral("first.exe"));
     EXPECT_EQ(*UserConfig().CurrentUser()->showhp.at(32767), 0);
     EXPECT_EQ(UserConfig().CurrentUser()->showhp.count(), 32767);
@@ -342,8 +342,8 @@ TEST_F(UserConfigFile, PerGameValuesFollowTheGamesTheCatalogueHolds) {
     auto& games = korvath::Catalog().GameList;
     games = korvath::OneBasedArray<korvath::GameInfo>::Holding(32767, 2);
     for (const int32_t id : {1, 32767}) {
-        games.at(id)->id = id;
-        games.at(id)->ex = QStringLiteral("game%1.exe").arg(id);
+        games.Write(id)->id = id;
+        games.Write(id)->ex = QStringLiteral("game%1.exe").arg(id);
     }
     NewRun();
     EXPECT_STREQ(Load().child("Game").attribute("n").value(), "32767");
@@ -351,8 +351,8 @@ TEST_F(UserConfigFile, PerGameValuesFollowTheGamesTheCatalogueHolds) {
 
     korvath::ShellMain().MyInfo.pwd = kHash1;
     korvath::SetCfg(QStringLiteral("a"));
-    ASSERT_EQ(UserConfig().CurrentUser()->keycode.heldCount(), 2);
-    *UserConfig().CurrentUser()->showhp.at(32767) = 0;
+    ASSERT_EQ(UserConfig().CurrentUser()->keycode.Held().size(), 2);
+    *UserConfig().CurrentUser()->showhp.Write(32767) = 0;
     korvath::SaveUserCfg();
     EXPECT_EQ(Attributes(Load().child("User").child("u1")),
               (QStringList{"name", "lastroom", "pwd", "keycode1", "showhp1", "showhpEmy1", "bwin1", "keycode32767",
@@ -360,7 +360,7 @@ TEST_F(UserConfigFile, PerGameValuesFollowTheGamesTheCatalogueHolds) {
 
     NewRun();
     const korvath::UserCfg& user = *UserConfig().CurrentUser();
-    EXPECT_EQ(user.showhp.heldCount(), 2);
+    EXPECT_EQ(user.showhp.Held().size(), 2);
     EXPECT_EQ(*user.showhp.at(1), 1);
     EXPECT_EQ(*user.showhp.at(32767), 0);
     EXPECT_EQ(*user.showhpEmy.at(32767), 1);

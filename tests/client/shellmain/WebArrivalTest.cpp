@@ -32,8 +32,8 @@ protected:
         room_->tuijian = true;
         game.rooms.append(room_);
         game.roomCount = 1;
-        game.all.at(3)->Append(room_);
-        game.shown.at(3)->Append(room_);
+        game.all.Write(3)->Append(room_);
+        game.shown.Write(3)->Append(room_);
         Catalog().GameList.append(game);
         SetRoomInfoRefresh([this] { ++refreshes_; });
         ArrivalPages& pages = WebArrivalPages();
@@ -156,7 +156,7 @@ TEST_F(WebArrival, TheLeadPageRowsFollowTheLeadList) {
     EXPECT_EQ(lead.uclInfo.ListItem(0)->SubItem(5)->text, QStringLiteral("新奖金"));
     EXPECT_EQ(lead.uclInfo.ListItem(0)->SubItem(0)->ForeColor, kLeadWhite);
     // Out of the list: the page is rebuilt, now empty.
-    Catalog().GameList.at(1)->lead.at(1)->rooms.clear();
+    Catalog().GameList.Write(1)->lead.Write(1)->rooms.clear();
     lead.RefreshLeadList();
     EXPECT_EQ(lead.uclInfo.ListCount(), 0);
 }

@@ -49,7 +49,7 @@ TEST_F(FriendListTest, AChatLoginListsOnlineFriendsFirstCountsThemAndAsksForTeam
 
 TEST_F(FriendListTest, ARepeatedLoginReplacesTheListAndOneWithoutFriendsEmptiesIt) {
     korvath::RecMsg_101(LoginReply({{"7001", "甲", "", "1"}, {"0", "乙", "", "2"}}));
-    FriendRoster().FriendList.at(1)->State = 0;
+    FriendRoster().FriendList.Write(1)->State = 0;
     korvath::RecMsg_101(LoginReply({{"0", "乙", "", "2"}}));
     ASSERT_EQ(FriendRoster().FriendCount(), 1) << "the deleted slot is gone";
     EXPECT_EQ(Rows(), (QList<QStringList>{{"乙", "2", kOffline}}));

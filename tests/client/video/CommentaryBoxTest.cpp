@@ -56,7 +56,7 @@ TEST_F(CommentaryBoxTest, ARecordingOfAnotherVideoRefusesTheNewOne) {
         VideoList().vList.append(entry);
     }
     VideoList().recordIdx = 1;
-    VideoList().vList.at(1)->recordState = 2;
+    VideoList().vList.Write(1)->recordState = 2;
     InstallCommentaryCalls({[] { return 2; }, nullptr, nullptr, nullptr});
     StartRecord();
 

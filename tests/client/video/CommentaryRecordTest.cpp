@@ -95,7 +95,7 @@ TEST_F(CommentaryRecordTest, TheJoinedVideoIsAskedForOnce) {
 
 TEST_F(CommentaryRecordTest, AnotherVideoIsRefusedWhileARecordingRunsAndAcceptedOnceItsUploadEnded) {
     VideoList().recordIdx = 1;
-    VideoList().vList.at(1)->recordState = 2;
+    VideoList().vList.Write(1)->recordState = 2;
     joined_ = 2;
     StartRecord();
     ASSERT_EQ(boxes_.size(), 1);
@@ -106,7 +106,7 @@ TEST_F(CommentaryRecordTest, AnotherVideoIsRefusedWhileARecordingRunsAndAccepted
     EXPECT_EQ(VideoList().recordIdx, 1);
 
     // What the upload tick leaves when it has sent the close request.
-    VideoList().vList.at(1)->recordState = 3;
+    VideoList().vList.Write(1)->recordState = 3;
     VideoList().recordIdx = 0;
     StartRecord();
     EXPECT_EQ(Bodies(), QList<QByteArray>{RecordStart("EA 03 00 00")});
@@ -134,12 +134,12 @@ TEST_F(CommentaryRecordTest, AnUnansweredRequestGivesWayToTheVideoWar3WatchesNow
 
 TEST_F(CommentaryRecordTest, TheAnswerStartsTheRecordingOnlyForAnAskedEntry) {
     for (uint8_t state : {0, 2, 3}) {
-        VideoList().vList.at(1)->recordState = state;
+        VideoList().vList.Write(1)->recordState = state;
         korvath::RecMsg_58(Answer(1001, 7001));
         EXPECT_TRUE(calls_.isEmpty()) << int(state);
         EXPECT_EQ(VideoList().vList.at(1)->audioId, 501);
     }
-    VideoList().vList.at(1)->recordState = 1;
+    VideoList().vList.Write(1)->recordState = 1;
     VideoList().recordIdx = 1;
     korvath::RecMsg_58(Answer(1002, 7001));  // the other video's answer
     EXPECT_TRUE(calls_.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(CommentaryRecordTest, TheCloseEndsThatStreamAndClearsTheCurrentAudioOnlyW
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.close.join(' ').toStdString() + " current " + std::to_string(c.curAudioBefore));
-        VideoList().vList.at(1)->audioState = 2;
+        VideoList().vList.Write(1)->audioState = 2;
         VideoList().curAudioIdx = c.curAudioBefore;
         korvath::RecMsg_59(c.close);
         EXPECT_EQ(VideoList().vList.at(1)->audioState, c.audioState1);

@@ -96,10 +96,10 @@ protected:
         room->ip = ip;
         room->roomName = QStringLiteral("房间%1").arg(id);
         SetRoomLeadState(*room);
-        GameInfo& game = *Catalog().GameList.at(1);
+        GameInfo& game = *Catalog().GameList.Write(1);
         game.rooms.append(room);
         game.roomCount = static_cast<int32_t>(game.rooms.count());
-        game.shown.at(rtype)->Append(room);
+        game.shown.Write(rtype)->Append(room);
         return room;
     }
 
@@ -129,12 +129,12 @@ TEST_F(LeadPageTest, ARowShowsItsRoomInTheCaptionsColour) {
     stray->roomid = 99;
     stray->rtype = 2;
     stray->Tuijiandu = 3;
-    LeadList(*Catalog().GameList.at(1), 1)->Append(stray);
+    LeadList(*Catalog().GameList.Write(1), 1)->Append(stray);
     // An id past 16 bits, which would wrap to room 37.
     auto wide = std::make_shared<cls_room>();
     wide->roomid = 65536 + 37;
     wide->rtype = 2;
-    LeadList(*Catalog().GameList.at(1), 1)->Append(wide);
+    LeadList(*Catalog().GameList.Write(1), 1)->Append(wide);
 
     page_->ShowLead(1, 1);
     EXPECT_EQ(page_->Tag, QStringLiteral("1"));
@@ -177,7 +177,7 @@ TEST_F(LeadPageTest, TheFastestListedServerGivesThePingCells) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ip);
-        GameInfo& game = *Catalog().GameList.at(1);
+        GameInfo& game = *Catalog().GameList.Write(1);
         game.ping = c.pings;
         game.ipCount = static_cast<int16_t>(c.pings.size() - 1);
         running_->ip = QLatin1String(c.ip);
@@ -189,6 +189,20 @@ TEST_F(LeadPageTest, TheFastestListedServerGivesThePingCells) {
         EXPECT_EQ(row->SubItem(4)->text, QLatin1String(c.text));
         EXPECT_EQ(row->SubItem(3)->Tag, QLatin1String(c.tag));
     }
+}
+
+// A game stating 32767 top rooms and holding one, its last: the ping cells
+// find the rows' rooms among those that exist and make none for the others.
+TEST_F(LeadPageTest, ThePingCellsMakeNoRoomForAPositionTheGameLeftEmpty) {
+    GameInfo& game = *Catalog().GameList.Write(1);
+    game.rooms = OneBasedArray<RoomRef>::Holding(32767, 1);
+    *game.rooms.Write(32767) = running_;
+    game.roomCount = 32767;
+    page_->ShowLead(1, 1);
+    ASSERT_TRUE(Row(QStringLiteral("1_37")));
+    EXPECT_EQ(running_->fastIP, 2);
+    EXPECT_EQ(Row(QStringLiteral("1_37"))->SubItem(4)->text, QStringLiteral("50ms"));
+    EXPECT_EQ(game.rooms.Held().size(), 1);
 }
 
 TEST_F(LeadPageTest, ARowsRoomIsTheFirstOfItsIdInTheGame) {
@@ -295,7 +309,7 @@ TEST_F(LeadPageTest, AClickNamesTheRoomADoubleClickEntersOrAsks) {
         SCOPED_TRACE(c.ping);
         boxes_.clear();
         Catalog().EnterRoomState = 0;
-        GameInfo& game = *Catalog().GameList.at(1);
+        GameInfo& game = *Catalog().GameList.Write(1);
         game.ping = {300, 300, c.ping, c.ping};
         page_->ShowLead(1, 1);
         list_.SetSelectItem(static_cast<int32_t>(Keys().indexOf(QStringLiteral("1_37"))));
@@ -377,7 +391,7 @@ TEST_F(LeadWindowTest, Screenshots) {
         room->roomName = QString::fromUtf8(r.name);
         room->prize = QString::fromUtf8(r.prize);
     }
-    Catalog().GameList.at(1)->ping = {300, 35, 120, 300};
+    Catalog().GameList.Write(1)->ping = {300, 35, 120, 300};
     UpdateLead(1);
     main_->show();
     lead_->Display();

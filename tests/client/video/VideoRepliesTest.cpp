@@ -23,7 +23,7 @@ protected:
             entry.videoState = 1;
             VideoList().vList.append(entry);
         }
-        korvath::VideoItem& second = *VideoList().vList.at(2);
+        korvath::VideoItem& second = *VideoList().vList.Write(2);
         second.videoStartDataIdx = 37;
         second.audioStartIdx = 5;
     }

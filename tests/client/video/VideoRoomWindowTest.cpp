@@ -109,7 +109,7 @@ TEST_F(VideoRoomWindowTest, DisplayWhileCurrentChangesNothingAndBackLeavesTheRoo
     Catalog().CurRoom = FindGameRoom(1, 7);
 
     // War3 being started for the room's game keeps the user in the room.
-    GameInfo& war3 = *Catalog().GameList.at(FindGameIdx(1));
+    GameInfo& war3 = *Catalog().GameList.Write(FindGameIdx(1));
     war3.runState = 2;
     Click(*page.btnBack);
     EXPECT_EQ(Catalog().CurRoomId, 7);

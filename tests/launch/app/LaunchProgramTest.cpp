@@ -1,5 +1,6 @@
 // The staged `launch` program itself, run as the user would start it: from
 // its own folder, against the update service on loopback.
+#include "launch/core/Updater.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
 #include "tests/launch/core/UpdaterHarness.h"
@@ -104,6 +105,64 @@ TEST_F(LaunchProgram, APackageWithANewUpdaterIsReleasedWholeAndTheNewUpdaterStar
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("started.txt"))));
     EXPECT_EQ(service_.Requests().filter(QStringLiteral("version.php")).size(), 1);
+}
+
+// Another user's updater (a process of its own, with a user data folder of
+// its own) works on the program folder: until it ends, the folder's
+// temporaries and its release are its own. This user's updater says so, or
+// hands the user to this user's running client, and ends.
+TEST_F(LaunchProgram, AnUpdaterOfAnotherUserOnTheSameFolderLeavesTheFolderToIt) {
+    StageUpdater();
+    Install();
+    service_.SetFault(QStringLiteral("version.php"), testkit::UpdateService::Fault::Slow);
+    service_.SetSlowDelay(600000);
+    QProcess other;
+    StartUpdater(other, program_.path());
+    RunUntil([&] { return service_.WaitingClients() == 1; });
+    ASSERT_EQ(service_.WaitingClients(), 1) << "the other updater asks the service";
+
+    // What the other updater's release has under way.
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("data\\x.bin"), "x"};
+    Write(QStringLiteral("tmpb.ini"), testkit::BuildPatchPackage(package).bytes.mid(300 * 1024, 100 * 1024));
+    Write(QStringLiteral("data/x.bin.launch-tmp"), "x");
+
+    const struct {
+        const char* name;
+        bool clientRuns;
+    } cases[] = {{"no client of this user runs", false}, {"this user's client runs", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        platform::WindowChannel client(QStringLiteral(" Korvath对战平台 "));
+        int asked = 0;
+        QObject::connect(&client, &platform::WindowChannel::BringToFrontRequested, [&] { ++asked; });
+        if (c.clientRuns) {
+            ASSERT_TRUE(client.Listen());
+        }
+        FakeShell shell;
+        Updater mine(shell, Config(), Services());
+        EXPECT_FALSE(mine.Load());
+        RunUntil([&] { return !c.clientRuns || asked > 0; });
+        EXPECT_EQ(asked, c.clientRuns ? 1 : 0);
+        if (c.clientRuns) {
+            EXPECT_TRUE(shell.messages.isEmpty());
+        } else {
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].text, QStringLiteral("更新程序已经运行！"));
+            EXPECT_EQ(shell.messages[0].icon, UpdaterShell::Icon::Information);
+            EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
+        }
+        EXPECT_EQ(shell.ended, 1);
+        EXPECT_FALSE(log_.filter(QStringLiteral("another updater works on the program folder")).isEmpty());
+        EXPECT_TRUE(QFile::exists(Path(QStringLiteral("tmpb.ini"))));
+        EXPECT_TRUE(QFile::exists(Path(QStringLiteral("data/x.bin.launch-tmp"))));
+        EXPECT_EQ(service_.Requests().size(), 1);
+        EXPECT_TRUE(started_.isEmpty());
+    }
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST_F(LaunchProgram, AKilledReleaseLeavesWholeFilesAndTheNextStartRemovesItsTemporaries) {

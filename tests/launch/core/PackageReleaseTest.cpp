@@ -106,28 +106,75 @@ TEST_F(Release, ATargetThatCannotBeReplacedStopsTheUpdater) {
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("busy.bin"))).isDir());
 }
 
-TEST_F(Release, AnFmzFileThatCannotBeExpandedStopsTheUpdaterAndStays) {
-    struct Case {
+TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterAndTheFmzFileStays) {
+    QDir().mkpath(Path(QStringLiteral("game.xml")));
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("game.xml"), Text(500), true}
+                  << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Stopped);
+    ExpectInUse(QStringLiteral("game.xml"));
+    EXPECT_TRUE(Exists(QStringLiteral("game.xml.xxx")));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("game.xml"))).isDir());
+    EXPECT_FALSE(Exists(QStringLiteral("later.bin")));
+}
+
+// A file that cannot be written for any reason but a folder in its place is
+// no file in use: no box; the release goes on with the others, but deletes
+// nothing and keeps the old version, so that the next start releases the
+// package again. A new updater it wrote goes too, and so does one whose
+// record cannot be written.
+TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
+    Write(QStringLiteral("launch"), "running updater");
+    const struct {
         const char* name;
+        std::function<void()> prepare;
         PackageFile file;
-        const char* blocker;  // a folder in the way of the expanded file
+        QString folder;       // listed before the file
+        const char* blocked;  // the file that stays as it was
+        QByteArray kept;
     } cases[] = {
-        {"expanded file in the way", {QStringLiteral("game.xml"), Text(500), true}, "game.xml"},
-        {"not an FMZ file", {QStringLiteral("game.xml.xxx"), Bytes(500, 9), false}, nullptr},
+        {"its folder listed without its parent", [] {}, {QStringLiteral("a\\b\\x.bin"), Bytes(10, 1)}, QStringLiteral("a\\b"),
+         "a/b/x.bin", "<missing>"},
+        {"a file where its folder would be", [this] { Write(QStringLiteral("blocked"), "user's"); },
+         {QStringLiteral("blocked\\x.bin"), Bytes(10, 1)}, {}, "blocked", "user's"},
+        {"its temporary's name taken by a folder",
+         [this] {
+             Write(QStringLiteral("x.bin"), "old");
+             QDir().mkpath(Path(QStringLiteral("x.bin.launch-tmp")));
+         },
+         {QStringLiteral("x.bin"), Bytes(10, 1)}, {}, "x.bin", "old"},
+        {"an FMZ file that is none", [this] { Write(QStringLiteral("game.xml"), "old"); },
+         {QStringLiteral("game.xml.xxx"), Bytes(500, 9)}, {}, "game.xml", "old"},
+        {"the new updater's record", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
+         {QStringLiteral("y.bin"), Bytes(10, 1)}, {}, "launch.new", "<missing>"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shell_.messages.clear();
-        QDir(Path(QStringLiteral("game.xml"))).removeRecursively();
-        if (c.blocker) QDir().mkpath(Path(QLatin1String(c.blocker)));
+        log_.clear();
+        c.prepare();
+        Write(QStringLiteral("gone.txt"), "kept");
         testkit::PatchPackage package;
         package.version = QStringLiteral("1.0.2.7");
-        package.files << c.file << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
-        EXPECT_EQ(ReleaseBuilt(package), Outcome::Stopped);
-        ExpectInUse(QStringLiteral("game.xml"));
-        EXPECT_TRUE(Exists(QStringLiteral("game.xml.xxx")));
-        EXPECT_FALSE(QFileInfo(Path(QStringLiteral("game.xml"))).isFile());
-        EXPECT_FALSE(Exists(QStringLiteral("later.bin")));
+        if (!c.folder.isEmpty()) package.folders << c.folder;
+        package.files << PackageFile{QStringLiteral("launch"), "new updater"}
+                      << PackageFile{QStringLiteral("first.bin"), Bytes(10, 2)} << c.file
+                      << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
+        package.kill << QStringLiteral("gone.txt");
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Incomplete);
+        EXPECT_TRUE(shell_.messages.isEmpty());
+        EXPECT_EQ(Read(QLatin1String(c.blocked)), c.kept);
+        EXPECT_EQ(Read(QStringLiteral("first.bin")), Bytes(10, 2));
+        EXPECT_EQ(Read(QStringLiteral("later.bin")), Bytes(10, 3));
+        EXPECT_EQ(Read(QStringLiteral("gone.txt")), QByteArray("kept"));
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+        EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
+        EXPECT_FALSE(Exists(QStringLiteral("game.xml.xxx")));
+        EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("running updater"));
+        EXPECT_FALSE(Exists(QStringLiteral("launch.new")));
+        EXPECT_FALSE(QFileInfo(Path(QStringLiteral("launch.new.md5"))).isFile());
+        EXPECT_TRUE(Logged(QStringLiteral("cannot write")));
     }
 }
 
@@ -157,6 +204,37 @@ TEST_F(Release, EntriesThatLeaveTheProgramFolderAreRefusedAndTakeTheirBlocks) {
                                 "..\\*", "s*\\keep.txt", "C:\\keep.txt", "..\\r.dll"}) {
         EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
     }
+}
+
+// A folder of the program folder that is a symbolic link leads elsewhere;
+// nothing the package names is made, written or deleted through one that
+// leads out. One that stays inside is followed.
+TEST_F(Release, NothingIsWrittenOrDeletedThroughALinkedFolderThatLeadsOut) {
+    TempFolder outside;
+    outside.Write(QStringLiteral("victim.bin"), "victim");
+    outside.Write(QStringLiteral("deep/victim.bin"), "deep victim");
+    const QStringList before = outside.Contents();
+    ASSERT_TRUE(QFile::link(outside.path(), Path(QStringLiteral("out"))));
+    QDir().mkpath(Path(QStringLiteral("real")));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("real")), Path(QStringLiteral("in"))));
+
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("out\\made") << QStringLiteral("OUT\\deep\\made") << QStringLiteral("in\\made");
+    package.files << PackageFile{QStringLiteral("out\\victim.bin"), Bytes(100, 1)}
+                  << PackageFile{QStringLiteral("out\\deep\\new.bin"), Bytes(100, 2)}
+                  << PackageFile{QStringLiteral("out\\game.xml"), Text(300), true}
+                  << PackageFile{QStringLiteral("in\\ok.bin"), Bytes(100, 3)};
+    package.kill << QStringLiteral("out\\*") << QStringLiteral("out\\deep\\victim.bin");
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+    EXPECT_EQ(outside.Contents(), before);
+    EXPECT_EQ(Read(QStringLiteral("real/ok.bin")), Bytes(100, 3));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("real/made"))).isDir());
+    for (const char* refused : {"out\\made", "OUT\\deep\\made", "out\\victim.bin", "out\\deep\\new.bin",
+                                "out\\game.xml.xxx", "out\\*", "out\\deep\\victim.bin"}) {
+        EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
+    }
+    EXPECT_TRUE(shell_.messages.isEmpty());
 }
 
 TEST_F(Release, APackageShorterThanItsFilesIsRefusedBeforeAnythingIsReleased) {
@@ -239,8 +317,7 @@ TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
     package.folders << QStringLiteral("a\\b") << QStringLiteral("a") << QStringLiteral("c") << QStringLiteral("c\\d");
-    package.files << PackageFile{QStringLiteral("a\\b\\x.bin"), Bytes(10, 1)}
-                  << PackageFile{QStringLiteral("c\\d\\y.bin"), Bytes(20, 2)}
+    package.files << PackageFile{QStringLiteral("c\\d\\y.bin"), Bytes(20, 2)}
                   << PackageFile{QStringLiteral("reg.dll"), Bytes(30, 3)};
     package.kill << QStringLiteral("old\\*.tmp") << QStringLiteral("Gone.TXT") << QStringLiteral("missing.txt");
     package.reggame << QStringLiteral("reg.dll");
@@ -252,7 +329,6 @@ TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
     EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a"))).isDir());
     EXPECT_FALSE(Exists(QStringLiteral("a/b")));
-    EXPECT_FALSE(Exists(QStringLiteral("a/b/x.bin")));
     EXPECT_EQ(Read(QStringLiteral("c/d/y.bin")), Bytes(20, 2));
     EXPECT_EQ(QDir(Path(QStringLiteral("old"))).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
     EXPECT_FALSE(Exists(QStringLiteral("gone.txt")));

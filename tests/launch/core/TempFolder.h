@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,20 @@ public:
     QByteArray Read(const QString& relative) const {
         QFile file(Path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Every entry below the folder, sorted, a file with its bytes:
+    // "sub/name=<hex>", a folder as "sub/".
+    QStringList Contents() const {
+        QStringList entries;
+        QDirIterator it(path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = QDir(path()).relativeFilePath(it.next());
+            entries << (it.fileInfo().isDir() ? relative + QLatin1Char('/')
+                                              : relative + QLatin1Char('=') + QString::fromLatin1(Read(relative).toHex()));
+        }
+        entries.sort();
+        return entries;
     }
 
 private:

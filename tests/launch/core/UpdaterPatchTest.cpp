@@ -2,6 +2,7 @@
 // package host on loopback.
 #include "launch/core/PatchFolder.h"
 #include "launch/core/Updater.h"
+#include "platform/paths/WholeFile.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
 #include "tests/launch/core/UpdaterHarness.h"
@@ -61,6 +62,32 @@ protected:
     }
     QStringList VersionQueries() const { return service_.Requests().filter(QStringLiteral("version.php")); }
     QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
+    // A release of a package with the new updater `bytes`, whose last step
+    // finds the running updater's name taken: the new one waits as
+    // "launch.new".
+    void StageNewUpdater(const QByteArray& bytes) {
+        Write(QStringLiteral("launch"), "old updater");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.files << testkit::PackageFile{QStringLiteral("launch"), bytes};
+        const QByteArray built = testkit::BuildPatchPackage(package).bytes;
+        Write(QStringLiteral("patch/p_1_0_2_7.exe"), built);
+        FakeShell shell;
+        PackageRelease release(shell, [this] {
+            QFile::remove(Path(QStringLiteral("launch")));
+            QDir().mkpath(Path(QStringLiteral("launch/held")));
+            return false;
+        });
+        ASSERT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), built.size()),
+                  PackageRelease::Outcome::Stopped);
+        ASSERT_EQ(Read(QStringLiteral("launch.new")), bytes);
+        UpdateRun() = {};
+    }
+    // What took the updater's name goes; the old updater is back.
+    void FreeUpdaterName() {
+        QDir(Path(QStringLiteral("launch"))).removeRecursively();
+        Write(QStringLiteral("launch"), "old updater");
+    }
 
     testkit::PatchHost patches_;
     FakeShell shell_;
@@ -262,11 +289,12 @@ TEST_F(UpdaterPatch, ADamagedPackageIsDeletedAndTheNextRunFetchesItAgain) {
 }
 
 TEST_F(UpdaterPatch, ANewUpdaterLeftWaitingTakesItsPlaceAtTheNextStart) {
-    Write(QStringLiteral("launch"), "old updater");
-    Write(QStringLiteral("launch.new"), "new updater");
+    StageNewUpdater("new updater");
+    FreeUpdaterName();
     EXPECT_FALSE(updater_.Load());
     EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("new updater"));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("launch.new"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("launch.new.md5"))));
     ASSERT_EQ(started_.size(), 1);
     EXPECT_EQ(started_[0].first, Path(QStringLiteral("launch")));
     EXPECT_TRUE(started_[0].second.isEmpty());
@@ -280,13 +308,73 @@ TEST_F(UpdaterPatch, ANewUpdaterLeftWaitingTakesItsPlaceAtTheNextStart) {
 }
 
 TEST_F(UpdaterPatch, ANewUpdaterThatStillCannotMoveLeavesTheOldOneToRun) {
-    QDir().mkpath(Path(QStringLiteral("launch/held")));
-    Write(QStringLiteral("launch.new"), "new updater");
+    StageNewUpdater("new updater");
     EXPECT_TRUE(updater_.Load());
     EXPECT_EQ(Read(QStringLiteral("launch.new")), QByteArray("new updater"));
     EXPECT_TRUE(started_.isEmpty());
     EXPECT_EQ(shell_.ended, 0);
     EXPECT_FALSE(log_.filter(QStringLiteral("cannot put the new updater")).isEmpty());
+}
+
+// Only a "launch.new" that a release wrote, as it wrote it, replaces the
+// updater; any other stays as it is, and the updater runs.
+TEST_F(UpdaterPatch, ALaunchNewThatNoReleaseWroteStaysAndTheUpdaterRuns) {
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"the user's own", [this] { Write(QStringLiteral("launch.new"), "user's file"); }},
+        {"changed after a release wrote it",
+         [this] {
+             StageNewUpdater("new updater");
+             FreeUpdaterName();
+             Write(QStringLiteral("launch.new"), "user's file");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        Write(QStringLiteral("launch"), "old updater");
+        c.prepare();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        EXPECT_TRUE(updater.Load());
+        EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("old updater"));
+        EXPECT_EQ(Read(QStringLiteral("launch.new")), QByteArray("user's file"));
+        EXPECT_TRUE(started_.isEmpty());
+        EXPECT_EQ(shell.ended, 0);
+        EXPECT_FALSE(log_.filter(QStringLiteral("leaves %1 alone").arg(Path(QStringLiteral("launch.new")))).isEmpty());
+    }
+}
+
+// The start finds the release's version still in "ver.ini" and is offered
+// the same package, already whole: it is released again without a transfer.
+TEST_F(UpdaterPatch, APackageWithAFileThatCannotBeWrittenIsReleasedAgainAtTheNextStart) {
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), Package(QStringLiteral("1.0.2.7"), 3000));
+    Write(QStringLiteral("data"), "a file where the package's folder goes");
+    {
+        FakeShell shell;
+        Updater first(shell, Config(), Services());
+        ASSERT_TRUE(first.Load());
+        RunToEnd(first, shell);
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+        EXPECT_EQ(VersionQueries().size(), 1);
+        ASSERT_EQ(started_.size(), 1);
+        EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    }
+
+    QFile::remove(Path(QStringLiteral("data")));
+    UpdateRun() = {};
+    FakeShell shell;
+    Updater next(shell, Config(), Services());
+    ASSERT_TRUE(next.Load());
+    RunToEnd(next, shell);
+    EXPECT_TRUE(shell.messages.isEmpty());
+    EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")).size(), 3000);
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_EQ(patches_.Requests().size(), 1);
+    EXPECT_EQ(started_.size(), 2);
 }
 
 // The INI block of a package with a plain file, two FMZ files and the
@@ -331,7 +419,7 @@ TEST_F(UpdaterPatch, AStartRemovesTheTemporariesOfAReleaseCutShortAndNothingElse
     const QStringList stale = kReleaseLeftovers + QStringList{
         QStringLiteral("tmpb.ini"), QStringLiteral("tmpb.ini.korvath-save-Zx12Cv"), QStringLiteral("ver.ini.korvath-save-AbCdEf"),
         QStringLiteral("gamelist.xml.korvath-save-QwErTy"), QStringLiteral("g12/12.xml.part"), QStringLiteral("g3/3.xml.part"),
-        QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"),
+        QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"), QStringLiteral("launch.new.md5.korvath-save-Pq9Rs8"),
     };
     for (const QString& name : stale + kUsersLookAlikes) Write(name, "x");
     Write(QStringLiteral("tmpb.ini"), ReleaseBlock());
@@ -365,6 +453,35 @@ TEST_F(UpdaterPatch, WithNoReleaseUnderWayAStartRemovesNoneOfTheReleasesNames) {
         for (const QString& name : kept) EXPECT_TRUE(QFile::exists(Path(name))) << c.what << ": " << name.toStdString();
         EXPECT_TRUE(log_.filter(QStringLiteral("left by an updater that was stopped")).isEmpty()) << c.what;
     }
+}
+
+TEST_F(UpdaterPatch, AStartRemovesNothingThatALinkedFolderLeadsToOutside) {
+    TempFolder outside;
+    for (const char* name : {"victim.xxx", "victim.xxx.launch-tmp", "victim.tmp", "a.bin.launch-tmp"}) {
+        outside.Write(QLatin1String(name), "user's");
+    }
+    const QStringList before = outside.Contents();
+    ASSERT_TRUE(QFile::link(outside.path(), Path(QStringLiteral("out"))));
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("out\\victim"), FileBytes(200, 1), true}
+                  << testkit::PackageFile{QStringLiteral("out\\a.bin"), FileBytes(10, 2)}
+                  << testkit::PackageFile{QStringLiteral("data\\x.bin"), FileBytes(10, 3)};
+    Write(QStringLiteral("tmpb.ini"), testkit::BuildPatchPackage(package).bytes.mid(300 * 1024, 100 * 1024));
+    Write(QStringLiteral("data/x.bin.launch-tmp"), "x");
+    ASSERT_TRUE(updater_.Load());
+    EXPECT_EQ(outside.Contents(), before);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("data/x.bin.launch-tmp"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("tmpb.ini"))));
+}
+
+TEST_F(UpdaterPatch, AStartLeavesASaveThatIsStillBeingWritten) {
+    platform::WholeFile save(Path(QStringLiteral("ver.ini")));
+    ASSERT_TRUE(save.Open());
+    ASSERT_TRUE(save.Write("[ver]\r\nver=1.0.2.7\r\n"));
+    ASSERT_TRUE(updater_.Load());
+    EXPECT_TRUE(save.Commit()) << save.ErrorString().toStdString();
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
 }
 
 TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {

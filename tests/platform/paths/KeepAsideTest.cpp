@@ -2,6 +2,7 @@
 
 #include "platform/clock/FakeClock.h"
 #include "tests/platform/paths/PlantedFiles.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,17 @@ namespace {
 
 using test::Plant;
 using test::ReadAll;
+using test::RenameRoad;
+
+class KeepAsideTest : public ::testing::TestWithParam<RenameRoad> {
+protected:
+    test::RenameRoadScope road_{GetParam()};
+};
 
 // Three unusable files within one second, and a name taken by the user: each
-// goes to a name of its own, whole, and nothing that was there is replaced.
-TEST(KeepAsideTest, EachFileGetsADatedNameOfItsOwnAndNothingIsReplaced) {
+// goes to a name of its own, whole, and nothing that was there is replaced,
+// whichever road the rename takes.
+TEST_P(KeepAsideTest, EachFileGetsADatedNameOfItsOwnAndNothingIsReplaced) {
     QTemporaryDir dir;
     const FakeClock clock(0, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     const QString file = dir.filePath(QStringLiteral("userconfig.xml"));
@@ -39,6 +47,8 @@ TEST(KeepAsideTest, EachFileGetsADatedNameOfItsOwnAndNothingIsReplaced) {
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).count(), 2u + 4u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, KeepAsideTest, test::EveryRenameRoad(), test::RenameRoadName);
 
 }  // namespace
 }  // namespace platform

@@ -73,6 +73,38 @@ TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAn
     EXPECT_FALSE(ProcessLives(99));
 }
 
+TEST(ProcessListTest, TheShortNameIsTheKernelsAloneAndCanBeAProgramWhoseNameItBeginsAsTheKernelCutsIt) {
+    FakeFolder proc;
+    Write(proc.Path(QStringLiteral("40/comm")), "Warcraft III La\n");
+    QByteArray shortName;
+    ASSERT_TRUE(ReadShortName(40, shortName));
+    EXPECT_EQ(shortName, "Warcraft III La");
+    EXPECT_FALSE(ReadShortName(41, shortName));
+
+    // "W魔兽争霸三" is 16 bytes: the kernel keeps 15, the last character cut.
+    const QByteArray cutInside = QStringLiteral("W魔兽争霸三").toUtf8().left(15);
+    const struct {
+        QByteArray shortName;
+        QString name;
+        bool can;
+    } cases[] = {
+        {"War3.exe", QStringLiteral("war3.exe"), true},
+        {"war3.exe", QStringLiteral("WAR3.EXE"), true},
+        {"War3.exe", QStringLiteral("War3"), false},
+        {"War3", QStringLiteral("War3.exe"), false},
+        {"wine", QStringLiteral("War3.exe"), false},
+        {"Warcraft III La", QStringLiteral("Warcraft III Launcher.exe"), true},
+        {"Warcraft III La", QStringLiteral("Warcraft III La"), true},
+        {"Warcraft III La", QStringLiteral("Warcraft III Lobby"), false},
+        {"Warcraft III", QStringLiteral("Warcraft III Launcher.exe"), false},
+        {cutInside, QStringLiteral("w魔兽争霸三.exe"), true},
+        {cutInside, QStringLiteral("W魔兽争霸"), false},
+        {"", QStringLiteral("War3.exe"), false},
+        {"War3.exe", QString(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortNameCanBe(c.shortName, c.name), c.can) << c.shortName.toStdString() << " / " << c.name.toStdString();
+}
+
 TEST(ProcessListTest, TheScopeHidesTheProcessesItDoesNotAdmitFromEveryLookUp) {
     FakeFolder proc;
     proc.Place(20, "20 (War3.exe) S 1 2", QByteArray("/mine/War3.exe\0", 15));

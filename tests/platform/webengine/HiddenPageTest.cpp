@@ -1,5 +1,7 @@
-// A browser whose view is hidden: its page is discarded, still loads and
-// reports what it is asked to load, and comes back when the view shows.
+// A browser whose view or window is hidden: its page is discarded, still
+// loads and reports what it is asked to load, and comes back when the view
+// shows; hidden only with an ancestor of its window, the page stays as the
+// user left it.
 #include "platform/web/WebBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/WebHost.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QInputMethodEvent>
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -33,9 +36,13 @@ protected:
         host.SetPage(QStringLiteral("/page.html"), [](const QHttpServerRequest&, QHttpServerResponder&& responder) {
             responder.write(QByteArray("<!DOCTYPE html><html><body><p>page</p></body></html>"), "text/html");
         });
+        host.SetPage(QStringLiteral("/form.html"), [](const QHttpServerRequest&, QHttpServerResponder&& responder) {
+            responder.write(QByteArray("<!DOCTYPE html><html><body><input id=\"name\"></body></html>"), "text/html");
+        });
         host.SetPage(QStringLiteral("/missing.html"), [](const QHttpServerRequest&, QHttpServerResponder&& responder) {
             responder.write(QHttpServerResponder::StatusCode::NotFound);
         });
+        main.resize(400, 300);
         window.resize(400, 300);
         browser = CreateWebBrowser(&window, {});
         browser->Widget()->setGeometry(0, 0, 400, 300);
@@ -52,15 +59,44 @@ protected:
     bool Becomes(State state) {
         return testkit::WaitUntil([&] { return Page()->lifecycleState() == state; }, kPageWaitMs);
     }
+    // The value of the page's field "name", or a null string when the page
+    // does not answer.
+    QString Typed() {
+        QString value;
+        bool answered = false;
+        Page()->runJavaScript(QStringLiteral("document.getElementById('name').value"), [&](const QVariant& v) {
+            value = v.toString();
+            answered = true;
+        });
+        return testkit::WaitUntil([&] { return answered; }, kPageWaitMs) ? value : QString();
+    }
+    // Types `text` into the page's field "name" as an input method commits it.
+    bool Type(const QString& text) {
+        main.activateWindow();
+        QWidget* view = browser->Widget();
+        view->setFocus();
+        bool focused = false;
+        Page()->runJavaScript(QStringLiteral("document.getElementById('name').focus(); document.activeElement.id"),
+                              [&](const QVariant& id) { focused = id.toString() == QLatin1String("name"); });
+        if (!testkit::WaitUntil([&] { return focused && view->focusProxy() && view->focusProxy()->hasFocus(); },
+                                kPageWaitMs))
+            return false;
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(view->focusProxy(), &commit);
+        return testkit::WaitUntil([&] { return Typed() == text; }, kPageWaitMs);
+    }
 
     testkit::WebHost host;
-    QWidget window;
+    // The main window, and in it the window the browser is made in.
+    QWidget main;
+    QWidget& window = *new QWidget(&main);
     WebBrowser* browser = nullptr;
     QStringList reports;
 };
 
 TEST_F(HiddenPage, IsDiscardedWhileItsViewIsHiddenAndBackWhenItShows) {
-    window.show();
+    main.show();
     ASSERT_TRUE(Load(host.Url(QStringLiteral("/page.html")).toString()));
     EXPECT_EQ(Page()->lifecycleState(), State::Active) << "a shown page stays active";
 
@@ -77,7 +113,7 @@ TEST_F(HiddenPage, IsDiscardedWhileItsViewIsHiddenAndBackWhenItShows) {
 // The web windows load their next page into the hidden view and show it only
 // once it has arrived: each load brings the page back and is reported as before.
 TEST_F(HiddenPage, LoadsAskedOfAHiddenViewAreReportedAndThePageIsDiscardedAfterEach) {
-    window.show();
+    main.show();
     browser->Widget()->hide();
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -100,6 +136,34 @@ TEST_F(HiddenPage, LoadsAskedOfAHiddenViewAreReportedAndThePageIsDiscardedAfterE
     EXPECT_EQ(reports.size(), 4);
     browser->Widget()->show();
     EXPECT_TRUE(Becomes(State::Active));
+}
+
+// The main window going to the tray hides the web windows in it without
+// closing them: the form the user was filling stays as it was, and the page
+// is neither loaded nor reported again when the main window comes back.
+TEST_F(HiddenPage, HiddenOnlyWithAnAncestorOfItsWindowKeepsWhatTheUserTyped) {
+    main.show();
+    ASSERT_TRUE(Load(host.Url(QStringLiteral("/form.html")).toString()));
+    ASSERT_TRUE(Type(QStringLiteral("kept")));
+
+    main.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Page()->isVisible());
+    EXPECT_EQ(Page()->lifecycleState(), State::Active);
+    main.show();
+    EXPECT_TRUE(Page()->isVisible());
+    EXPECT_EQ(Typed(), QStringLiteral("kept"));
+    EXPECT_EQ(reports, QStringList{QStringLiteral("arrived")});
+
+    // Its own window closing while the main window is away discards it.
+    main.hide();
+    window.hide();
+    EXPECT_TRUE(Becomes(State::Discarded));
+    main.show();
+    window.show();
+    EXPECT_TRUE(Becomes(State::Active));
+    EXPECT_TRUE(testkit::WaitUntil([&] { return reports.size() == 2; }, kPageWaitMs))
+        << "a discarded page loads again when shown";
 }
 
 }  // namespace

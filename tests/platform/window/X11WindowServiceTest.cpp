@@ -1,6 +1,7 @@
 // The X11 window service against a private virtual display (Xvfb) with no
 // window manager: the test's own connection makes the windows, and stands
-// in for the window manager to see the requests the service sends.
+// in for the window manager to see the requests the service sends; the
+// service has a connection of its own, as it has Qt's in the program.
 #include "platform/window/X11WindowService.h"
 
 #include <QByteArray>
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -25,7 +30,7 @@ class X11Service : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+        if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
         // Xvfb picks a free display and names it on the descriptor given.
         server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -34,18 +39,18 @@ protected:
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(30000)) number += server_.readAllStandardOutput();
         ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display";
-        previousDisplay_ = qgetenv("DISPLAY");
-        displaySet_ = true;
-        qputenv("DISPLAY", ":" + number.trimmed());
-        x_ = XOpenDisplay(nullptr);
+        const QByteArray name = ":" + number.trimmed();
+        x_ = XOpenDisplay(name.constData());
         ASSERT_NE(x_, nullptr);
-        service_ = platform::X11WindowService::Open();
-        ASSERT_NE(service_, nullptr);
+        int screen = 0;
+        connection_ = xcb_connect(name.constData(), &screen);
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        service_ = std::make_unique<platform::X11WindowService>(connection_, screen);
     }
     void TearDown() override {
         service_.reset();
+        if (connection_) xcb_disconnect(connection_);
         if (x_) XCloseDisplay(x_);
-        if (displaySet_) qputenv("DISPLAY", previousDisplay_);
         if (server_.state() != QProcess::NotRunning) {
             server_.terminate();
             server_.waitForFinished(30000);
@@ -73,6 +78,14 @@ protected:
         return window;
     }
 
+    // A window manager's list of windows (or its window in front).
+    void SetRootWindows(const char* property, const std::vector<Window>& windows) {
+        std::vector<long> ids(windows.begin(), windows.end());
+        XChangeProperty(x_, DefaultRootWindow(x_), Intern(property), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(ids.data()), static_cast<int>(ids.size()));
+        XSync(x_, False);
+    }
+
     // The client messages sent to the root window since the last call.
     std::vector<XClientMessageEvent> RootMessages() {
         XSync(x_, False);
@@ -85,10 +98,20 @@ protected:
         return messages;
     }
 
+    // What reached the event queue of the service's connection: the events
+    // and errors that whoever else reads it (Qt, in the program) would get.
+    int QueuedOnTheServicesConnection() {
+        int count = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            std::free(event);
+            ++count;
+        }
+        return count;
+    }
+
     QProcess server_;
-    QByteArray previousDisplay_;
-    bool displaySet_ = false;
     Display* x_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<platform::X11WindowService> service_;
 };
 
@@ -105,10 +128,7 @@ TEST_F(X11Service, FindsWindowsByTitleAndTellsTheirProcess) {
     EXPECT_EQ(service_->WindowProcessId(0), 0);
 
     // A window manager's list, when there is one, is the list looked at.
-    const long listed[] = {static_cast<long>(other)};
-    XChangeProperty(x_, DefaultRootWindow(x_), Intern("_NET_CLIENT_LIST"), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(listed), 1);
-    XSync(x_, False);
+    SetRootWindows("_NET_CLIENT_LIST", {other});
     EXPECT_EQ(service_->FindTopLevelWindow(QStringLiteral("Warcraft III")), 0u);
     EXPECT_EQ(service_->FindTopLevelWindow(QStringLiteral("魔兽争霸")), other);
 }
@@ -120,10 +140,7 @@ TEST_F(X11Service, ForegroundIsTheActiveWindowElseTheFocus) {
     XSync(x_, False);
     EXPECT_EQ(service_->ForegroundWindow(), war3) << "no window manager: the focus";
 
-    const long active[] = {static_cast<long>(other)};
-    XChangeProperty(x_, DefaultRootWindow(x_), Intern("_NET_ACTIVE_WINDOW"), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(active), 1);
-    XSync(x_, False);
+    SetRootWindows("_NET_ACTIVE_WINDOW", {other});
     EXPECT_EQ(service_->ForegroundWindow(), other);
 }
 
@@ -161,6 +178,38 @@ TEST_F(X11Service, CommandsReachTheWindowManagerAsItsStandardRequests) {
     }
     service_->SendCommand(0, platform::WindowCommand::Maximize);
     EXPECT_TRUE(RootMessages().empty()) << "no window: no request";
+}
+
+// Another program's window closes whenever it likes, also between the
+// window manager's naming it and the service's question about it (the game
+// watch asks for the window in front and then for its process): every
+// question about it answers none, and the process goes on.
+TEST_F(X11Service, AWindowThatHasGoneAnswersNoneAndTheProcessGoesOn) {
+    const Window war3 = MakeWindow("Warcraft III", true, getpid());
+    const Window gone = MakeWindow("Warcraft III", true, getpid());
+    SetRootWindows("_NET_CLIENT_LIST", {gone, war3});
+    SetRootWindows("_NET_ACTIVE_WINDOW", {gone});
+    XDestroyWindow(x_, gone);
+    XSync(x_, False);
+    // An id the server never gave out.
+    const platform::WindowId unknown = 0x1fffff42;
+
+    EXPECT_EQ(service_->FindTopLevelWindow(QStringLiteral("Warcraft III")), war3) << "the listed window that went is passed";
+    EXPECT_EQ(service_->ForegroundWindow(), gone) << "the window manager has not noticed yet";
+    const std::function<void(platform::WindowId)> questions[] = {
+        [&](platform::WindowId w) { EXPECT_EQ(service_->WindowProcessId(w), 0) << w; },
+        [&](platform::WindowId w) { service_->SendCommand(w, platform::WindowCommand::Minimize); },
+        [&](platform::WindowId w) { service_->SendCommand(w, platform::WindowCommand::Restore); },
+        [&](platform::WindowId w) { service_->SendCommand(w, platform::WindowCommand::Maximize); },
+    };
+    for (const platform::WindowId window : {static_cast<platform::WindowId>(gone), unknown}) {
+        for (const auto& ask : questions) ask(window);
+    }
+    EXPECT_EQ(QueuedOnTheServicesConnection(), 0) << "no refusal reaches the connection's event queue";
+    // The connection still serves the next questions.
+    EXPECT_EQ(service_->WindowProcessId(war3), getpid());
+    SetRootWindows("_NET_ACTIVE_WINDOW", {war3});
+    EXPECT_EQ(service_->ForegroundWindow(), war3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // lines, following, searching, and answers scripted to go wrong.
 #include "ChatPeersFixture.h"
 
+#include "platform/clock/FakeClock.h"
+
 namespace testkit {
 namespace {
 
@@ -13,7 +15,7 @@ TEST_F(ChatServerTest, TheSampleListsHoldTheFriendsTheTestsNeed) {
     ASSERT_TRUE(lists.contains("tester_1"));
     EXPECT_EQ(lists["tester_1"].first().nickName, kVip);
     EXPECT_EQ(lists["vip_2"].first().nickName, kTester);
-    EXPECT_EQ(lists["tester_3"].size(), ChatServer::kMostFriends);
+    EXPECT_EQ(lists["tester_3"].size(), ChatServer::kMostFriends - 1) << "room for tester_1, and no one more";
 }
 
 TEST_F(ChatServerTest, AChatLoginListsFriendsWithTheirIdsAndTellsThoseOnline) {
@@ -38,6 +40,7 @@ TEST_F(ChatServerTest, AChatLoginListsFriendsWithTheirIdsAndTellsThoseOnline) {
 }
 
 TEST_F(ChatServerTest, AChatLoginWithoutTheGameLoginIsRefusedAndTheFullestListIs204) {
+    chat_.Friends()["tester_3"].append({kTester, "tester_1", 880001});
     auto third = Peer("tester_3");
     ASSERT_TRUE(third->LogIn(ports_));
     EXPECT_EQ(third->ChatArrivals(101).first().size(), 3 + 4 * ChatServer::kMostFriends);
@@ -67,7 +70,6 @@ TEST_F(ChatServerTest, LinesGoToTheRecipientAndBackOrReportTheRecipientOut) {
 }
 
 TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
-    chat_.Friends()["tester_3"].removeLast();  // room for one more
     auto tester = Peer("tester_1");
     auto third = Peer("tester_3");
     ASSERT_TRUE(tester->LogIn(ports_));
@@ -92,24 +94,74 @@ TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
     EXPECT_EQ(chat_.Friends()["tester_1"].last().nickName, QStringLiteral("测试玩家三"));
 }
 
-// tester_3's list is as full as one login reply carries: a friend more, asked
-// for by him or by the other side, is refused, so that no friend is lost at
-// his next login.
-TEST_F(ChatServerTest, AFullListTakesNoFriendMore) {
+// The two sample users become friends out of the box, which fills tester_3's
+// list to the most one login reply carries: a friend more, asked for by him
+// or by another, is answered as a full list (3), whether the list was full at
+// the request or filled before its answer, so that no friend is lost at his
+// next login.
+TEST_F(ChatServerTest, TheSampleUsersBecomeFriendsAndAFullListIsAnsweredAsFull) {
+    const QString gm = QStringLiteral("管理员九");
     auto tester = LoggedIn("tester_1");
     auto third = LoggedIn("tester_3");
-    third->AddFriend(kTester, QStringLiteral("加我"));
-    ASSERT_TRUE(Waits(*third, 104));
-    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"3", "0", kTester}));
+    auto master = LoggedIn("gm_9");
+    EXPECT_EQ(Ask(*master, 103, {kCaptain, QString()}, third.get()), (QStringList{"1", "510009", gm, ""}));
 
-    EXPECT_EQ(Ask(*tester, 103, {kCaptain, QString()}, third.get()), (QStringList{"1", "510001", kTester, ""}));
-    const qsizetype answers = tester->ChatArrivals(104).size();
-    EXPECT_EQ(Ask(*third, 104, {"510001", kTester, "1"}), (QStringList{"3", "510001", kTester}));
-    ASSERT_TRUE(Waits(*tester, 104, answers + 1));
-    EXPECT_EQ(tester->ChatArrivals(104).last(), (QStringList{"2", "510003", kCaptain}));
+    EXPECT_EQ(Ask(*tester, 103, {kCaptain, QStringLiteral("加我")}, third.get()),
+              (QStringList{"1", "510001", kTester, "加我"}));
+    EXPECT_EQ(Ask(*third, 104, {"510001", kTester, "1"}, tester.get()),
+              (QStringList{"1", "510003", kCaptain, "tester_3", "880003"}));
+    ASSERT_TRUE(Waits(*third, 104));
+    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"5", "510001", kTester}));
+    EXPECT_EQ(chat_.Friends()["tester_3"].size(), ChatServer::kMostFriends);
+
+    // The earlier request, agreed to now that the list is full.
+    EXPECT_EQ(Ask(*third, 104, {"510009", gm, "1"}, master.get()), (QStringList{"3", "510003", kCaptain}));
+    ASSERT_TRUE(Waits(*third, 104, 2));
+    EXPECT_EQ(third->ChatArrivals(104).last(), (QStringList{"3", "510009", gm}));
+    // Asked while full, from either side: answered at once, no one else asked.
+    master->AddFriend(kCaptain, QString());
+    third->AddFriend(gm, QString());
+    ASSERT_TRUE(Waits(*master, 104, 2));
+    ASSERT_TRUE(Waits(*third, 104, 3));
+    EXPECT_EQ(master->ChatArrivals(104).last(), (QStringList{"3", "0", kCaptain}));
+    EXPECT_EQ(third->ChatArrivals(104).last(), (QStringList{"3", "0", gm}));
+    EXPECT_EQ(third->ChatArrivals(103).size(), 2);
+    EXPECT_TRUE(master->ChatArrivals(103).isEmpty());
 
     EXPECT_EQ(chat_.Friends()["tester_3"].size(), ChatServer::kMostFriends);
-    for (const FriendEntry& entry : chat_.Friends()["tester_1"]) EXPECT_NE(entry.nickName, kCaptain);
+    for (const FriendEntry& entry : chat_.Friends()["gm_9"]) EXPECT_NE(entry.nickName, kCaptain);
+}
+
+// A client that ends without logging out stops keeping its login alive: a
+// minute after his last keep-alive the user is out for his friends and his
+// lines. A scripted user that never kept alive is not watched.
+TEST_F(ChatServerTest, AUserWhoseKeepAlivesStopIsTakenOfflineAMinuteLater) {
+    platform::FakeClock clock(5000000);
+    auto tester = LoggedIn("tester_1");
+    auto vip = LoggedIn("vip_2");
+    auto third = LoggedIn("tester_3");
+    const auto keepAlive = [](ScriptedPeer& peer) {
+        const qsizetype answered = peer.ChatArrivals(102).size();
+        peer.KeepAlive();
+        return Waits(peer, 102, answered + 1);
+    };
+    ASSERT_TRUE(keepAlive(*tester));
+    ASSERT_TRUE(keepAlive(*vip));
+    clock.Advance(ChatServer::kSilentMs / 2);
+    ASSERT_TRUE(keepAlive(*tester));
+    clock.Advance(ChatServer::kSilentMs / 2);
+    chat_.SweepSilent();
+    EXPECT_NE(chat_.ChatIdOf(kVip), 0u) << "silent for exactly the limit";
+
+    clock.Advance(1);
+    chat_.SweepSilent();
+    EXPECT_EQ(chat_.ChatIdOf(kVip), 0u);
+    EXPECT_NE(chat_.ChatIdOf(kTester), 0u);
+    EXPECT_NE(chat_.ChatIdOf(kCaptain), 0u) << "never kept alive";
+    ASSERT_TRUE(Waits(*tester, 107, 2)) << "after the one of his login";
+    EXPECT_EQ(tester->ChatArrivals(107).last(), (QStringList{"2", "510002", kVip}));
+    EXPECT_EQ(Ask(*tester, 106, {"0", kVip, kTester, QStringLiteral("在吗")}),
+              (QStringList{"0", "0", kVip, kTester, QStringLiteral("在吗")}));
 }
 
 TEST_F(ChatServerTest, FollowingAndSearchingAnswerFromWhereTheFriendIs) {

@@ -1,6 +1,7 @@
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/NW_clsNetWork.h"
+#include "platform/clock/FakeClock.h"
 #include "testkit/chat/ChatServer.h"
 #include "testkit/chat/ScriptedPeer.h"
 #include "testkit/common/TestApplication.h"
@@ -16,6 +17,7 @@
 #include <QNetworkReply>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -204,6 +206,85 @@ TEST_F(SampleWorldTest, ANewHostFillsAndItsMembersGetReady) {
     EXPECT_EQ(user.Of(41)[0].value(5), QStringLiteral("队友阿强"));
     EXPECT_EQ(user.Of(69)[0], (QStringList{"1", "1", "3"}));
     EXPECT_EQ(user.Of(69)[1], (QStringList{"1", "2", "3"}));
+}
+
+// A user who ends without leaving his room, whether his room link closes or
+// only his keep-alives stop, leaves it for the others: they are told, and
+// what they hold is what the room list counts.
+TEST_F(SampleWorldTest, AUserWhoEndsWithoutLeavingIsToldGoneToHisRoom) {
+    platform::FakeClock clock(platform::TimeGetTime());
+    const testkit::WebLogFiles& counts = platform_.World()->Counts();
+    const QString third = QStringLiteral("测试玩家三");
+    const QStringList left{"0", "340"};
+    RoomUser& first = Enter(QStringLiteral("tester_1"), 10001, 11);
+    const struct {
+        const char* how;
+        std::function<void(RoomUser&)> end;
+    } ways[] = {
+        {"his room link closes", [](RoomUser& gone) { gone.link->Disconnect(); }},
+        {"his keep-alives stop",
+         [&](RoomUser&) {
+             clock.Advance(testkit::ChatServer::kSilentMs + 1);
+             platform_.Chat()->SweepSilent();
+         }},
+    };
+    int gone = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto chat = LoggedIn(QStringLiteral("tester_3"));
+        chat->KeepAlive();
+        ASSERT_TRUE(WaitUntil([&] { return !chat->ChatArrivals(102).isEmpty(); }, 5000));
+        RoomUser& second = Enter(QStringLiteral("tester_3"), 10003, 11);
+        ASSERT_TRUE(WaitUntil([&] { return Listed(first).values().contains(third); }, 5000));
+        way.end(second);
+        ASSERT_TRUE(WaitUntil([&] { return first.Of(7).count(left) == gone + 1; }, 5000));
+        ++gone;
+        EXPECT_FALSE(Listed(first).values().contains(third));
+        EXPECT_TRUE(WaitUntil([&] { return Listed(first).size() == counts.Count(1, 11); }, 5000))
+            << Listed(first).size() << " listed, " << counts.Count(1, 11) << " counted";
+    }
+    EXPECT_EQ(platform_.Chat()->ChatIdOf(third), 0u);
+}
+
+// Another user joins the owner's new host in the room of automatic hosts,
+// under his own name, gets ready and leaves; the owner's host is his as
+// before: his change is taken, and the list counts him alone again.
+TEST_F(SampleWorldTest, AnotherUsersJoinAndLeaveLeaveTheOwnersHostWhole) {
+    RoomUser& owner = Enter(QStringLiteral("tester_1"), 10001, 10);
+    const QString name = QStringLiteral("测试玩家一");
+    Send(owner, 65, {"7", name, "1001", "-ap", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return !owner.Of(65).isEmpty(); }, 5000));
+    const QString hostId = owner.Of(65).first().value(1);
+    const auto players = [&](RoomUser& user) {
+        const qsizetype before = user.Of(63).size();
+        Send(user, 63, {"7", "10", "0"});
+        if (!WaitUntil([&] { return user.Of(63).size() > before; }, 5000)) return QString();
+        const QStringList page = user.Of(63).last();
+        for (qsizetype at = 3; at + 12 < page.size(); at += 13)
+            if (page[at] == hostId) return page[at + 5];
+        return QString();
+    };
+
+    RoomUser& joiner = Enter(QStringLiteral("tester_3"), 10003, 10);
+    Send(joiner, 67, {"340", hostId, name, "1", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return !joiner.Of(40).isEmpty(); }, 5000));
+    const QStringList team = joiner.Of(40).first();
+    EXPECT_EQ(team.mid(0, 3), (QStringList{"4", "10", "2"}));
+    EXPECT_EQ(team.mid(3, 10), (QStringList{"0", "0", "7", "880001", name, "0", "1", "0", "1", "0"})) << "the owner";
+    EXPECT_EQ(team.mid(13, 10), (QStringList{"1", "2", "340", "880003", QStringLiteral("测试玩家三"), "0", "1", "0", "0", "0"}))
+        << "the joiner as himself";
+    EXPECT_EQ(players(owner), QStringLiteral("2"));
+    Send(joiner, 69, {"340", hostId, "1", "3"});
+    ASSERT_TRUE(WaitUntil([&] { return !joiner.Of(69).isEmpty(); }, 5000));
+    EXPECT_EQ(joiner.Of(69).first(), (QStringList{"1", "1", "3"}));
+    Send(joiner, 67, {"340", hostId, name, "2", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return joiner.Of(67).size() == 2; }, 5000));
+
+    Send(owner, 66, {"7", hostId, name, "1002", "-ar", "0"});
+    ASSERT_TRUE(WaitUntil([&] { return !owner.Of(66).isEmpty(); }, 5000));
+    EXPECT_EQ(owner.Of(66).first().mid(0, 2), (QStringList{"1", hostId}));
+    EXPECT_EQ(owner.Of(66).first().value(10), QStringLiteral("1002"));
+    EXPECT_EQ(players(owner), QStringLiteral("1"));
 }
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {

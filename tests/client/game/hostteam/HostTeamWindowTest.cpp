@@ -129,7 +129,7 @@ TEST_F(HostTeamWindowTest, ScreenshotsOfTheSlotsTheMenuTheEditorAndTheCountdown)
     test::SaveScreenshot(*panel_, QStringLiteral("hostteam_slot_menu_10"));
     HostTeam().ShowSlotMenu(false);
 
-    MapGroup& group = *Catalog().GameList.at(1)->mapGroups.at(1);
+    MapGroup& group = *Catalog().GameList.Write(1)->mapGroups.Write(1);
     group.cmd.append(QStringLiteral("-ap|-ar|-sd|-rd|-apomsp"));
     panel_->iBtnShow(0).Click();
     HostTeam().settings.lbItems2_MouseMove(1);

@@ -29,7 +29,7 @@ protected:
         Team().MySlot = 0;
         host_->mapId = 1001;
         host_->hostCmd = QStringLiteral("ap");
-        MapGroup& group = *Catalog().GameList.at(1)->mapGroups.at(1);
+        MapGroup& group = *Catalog().GameList.Write(1)->mapGroups.Write(1);
         group.cmd.append(QStringLiteral("ap|ar||apomsp"));
         group.cmd.append(QString());
         group.cmd.append(QString());
@@ -107,7 +107,7 @@ TEST_F(SettingsEditorTest, ListsOfMapsAndCommands) {
 
 TEST_F(SettingsEditorTest, TwelveMapsShowTenInATwoHundredPixelList) {
     room_->mapNum = 12;
-    MapGroup& group = *Catalog().GameList.at(1)->mapGroups.at(1);
+    MapGroup& group = *Catalog().GameList.Write(1)->mapGroups.Write(1);
     for (int k = 4; k <= 12; ++k) {
         group.mna.append(QStringLiteral("Map%1.w3x").arg(k));
         group.mid.append(static_cast<int16_t>(2000 + k));

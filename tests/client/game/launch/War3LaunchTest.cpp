@@ -98,8 +98,8 @@ TEST_F(War3LaunchTest, TheStandInWar3IsStartedWithItsArgumentsModuleAndMessagesA
     UserConfig() = {};
     UserConfig().GameCfgList.append(GameCfg{1, QStringLiteral("War3.exe"), exe, QStringLiteral("-window \"a b\"")});
     UserConfig().UserCfgList.append(UserCfg{});
-    UserConfig().UserCfgList.at(1)->keycode.append(KeyCfg{});
-    UserConfig().UserCfgList.at(1)->showhp.append(1);
+    UserConfig().UserCfgList.Write(1)->keycode.append(KeyCfg{});
+    UserConfig().UserCfgList.Write(1)->showhp.append(1);
     UserConfig().CurUserCfgIdx = 1;
     ShellMain() = {};
     ProgramWindows() = {};

@@ -47,7 +47,7 @@ TEST_F(MapsFixture, CheckGamePathOpensTheSettingsWhenTheProgramIsMissing) {
     // Of two matching records the first decides.
     korvath::UserConfig().GameCfgList.append(korvath::GameCfg{1, QStringLiteral("War3.exe"), QString(), QString()});
     EXPECT_TRUE(CheckGamePath(1));
-    korvath::UserConfig().GameCfgList.at(2)->exe = QStringLiteral("war3.exe");
+    korvath::UserConfig().GameCfgList.Write(2)->exe = QStringLiteral("war3.exe");
     EXPECT_FALSE(CheckGamePath(1)) << "the program name counts its letter case";
     EXPECT_EQ(calls_, QStringList{kSetPathCall});
 }
@@ -119,14 +119,14 @@ TEST_F(MapsFixture, CheckGameMapFindsTheMapOrOffersIt) {
 }
 
 TEST_F(MapsFixture, ChecksPassWhenThereIsNothingToCheckAgainst) {
-    korvath::GameInfo& war3 = *korvath::Catalog().GameList.at(1);
+    korvath::GameInfo& war3 = *korvath::Catalog().GameList.Write(1);
     const auto folderMade = [&] { return QFileInfo::exists(Path(QStringLiteral("War3/Maps"))); };
     EXPECT_TRUE(CheckGameMap(9, 5)) << "unknown game";
     EXPECT_TRUE(CheckGameMap(1, 6)) << "unknown room";
     EXPECT_TRUE(CheckGameMapById(1, 4444)) << "no group holds the id";
-    korvath::UserConfig().GameCfgList.at(2)->id = 3;
+    korvath::UserConfig().GameCfgList.Write(2)->id = 3;
     EXPECT_TRUE(CheckGameMap(1, 5)) << "no record";
-    korvath::UserConfig().GameCfgList.at(2)->id = 1;
+    korvath::UserConfig().GameCfgList.Write(2)->id = 1;
     war3.Room(1)->mapurl.clear();
     EXPECT_TRUE(CheckGameMap(1, 5)) << "no address";
     war3.Room(1)->mapurl = QStringLiteral("http://maps.example/x");

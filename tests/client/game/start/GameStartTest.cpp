@@ -7,6 +7,7 @@
 #include "client/game/ProcessLookup.h"
 
 #include "FakeDesktop.h"
+#include "NtfsMount.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/CheckGamePath.h"
@@ -22,9 +23,12 @@
 #include "platform/mpq/MpqLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/RegistryKeys.h"
+#include "testkit/war3/SampleWar3Folder.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,7 +181,16 @@ public:  // the refusal cases arrange these
     QMap<QString, QByteArray> before_;
 };
 
-TEST_F(GameStartTest, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessages) {
+// The starts that change War3's folder, on every road a rename that never
+// replaces can take.
+class GameStartOnEveryRoad : public GameStartTest, public ::testing::WithParamInterface<platform::test::RenameRoad> {
+protected:
+    platform::test::RenameRoadScope road_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, GameStartOnEveryRoad, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
+
+TEST_P(GameStartOnEveryRoad, AStartWritesTheRegistrySwapsLaunchesAndSendsTheFirstMessages) {
     GameStart().flgKeyChanged = true;
     GameStartLinks().bwinSwitchTag = [] { return QStringLiteral("1"); };
     link_.Tessin_WriteData(2, 0, 0, "stale", 0);
@@ -261,7 +274,7 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
 
 // The game watch's first look after a log-in, a game, and the watch seeing
 // War3 end: backups the user left stay, and the folder is as it was.
-TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
+TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInAndAGame) {
     for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) WriteFile(war3_ + name, QByteArray("the user's ") + name);
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     RestoreGameFiles(1);
@@ -281,7 +294,7 @@ TEST_F(GameStartTest, AUsersBackupsSurviveTheLogInAndAGame) {
 // The program as configured may differ from War3's file on disk in letter
 // case: the path check, the start and the swap all take War3's file (its
 // backup is named after it), and the restore brings the folder back.
-TEST_F(GameStartTest, TheConfiguredProgramIsFoundInAnyLetterCase) {
+TEST_P(GameStartOnEveryRoad, TheConfiguredProgramIsFoundInAnyLetterCase) {
     const struct {
         const char* onDisk;
         const char* configured;
@@ -295,7 +308,7 @@ TEST_F(GameStartTest, TheConfiguredProgramIsFoundInAnyLetterCase) {
             ASSERT_TRUE(QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QLatin1String(c.onDisk)));
         }
         const QMap<QString, QByteArray> before = FolderFiles(war3_);
-        UserConfig().GameCfgList.at(1)->gamepath = war3_ + QLatin1String(c.configured);
+        UserConfig().GameCfgList.Write(1)->gamepath = war3_ + QLatin1String(c.configured);
 
         EXPECT_TRUE(CheckGamePath(1)) << name;
         StartGame(1, false);
@@ -366,11 +379,11 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
          {running}, 0, false},
         {"link down", [](GameStartTest& t) { t.linkState_ = 6; }, {QStringLiteral("与服务器断开连接，请重新登陆平台")}, 0, false},
         {"no record", [](GameStartTest&) { UserConfig().GameCfgList.clear(); }, {}, 1, true},
-        {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath.clear(); }, {}, 1, true},
+        {"empty path", [](GameStartTest&) { UserConfig().GameCfgList.Write(1)->gamepath.clear(); }, {}, 1, true},
         {"path missing",
-         [](GameStartTest&) { UserConfig().GameCfgList.at(1)->gamepath += QStringLiteral(".gone"); },
+         [](GameStartTest&) { UserConfig().GameCfgList.Write(1)->gamepath += QStringLiteral(".gone"); },
          {QStringLiteral("游戏路径无效，请重新设置！")}, 0, true},
-        {"other letter case in the catalogue", [](GameStartTest&) { Catalog().GameList.at(1)->ex = QStringLiteral("war3.exe"); }, {}, 0, false},
+        {"other letter case in the catalogue", [](GameStartTest&) { Catalog().GameList.Write(1)->ex = QStringLiteral("war3.exe"); }, {}, 0, false},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -390,6 +403,64 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
         EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << c.name;
         EXPECT_EQ(FolderFiles(war3_), before_) << c.name;
     }
+}
+
+// War3's folder and the program folder on an NTFS file system through
+// ntfs-3g, as on a user's Windows partition, where the no-replace flag of a
+// rename is refused: a War3 folder as a user has one, and the client's
+// "war3files" as the release stages them, with the stand-in War3 as its
+// "War3.exe" and a real patch archive.
+class GameStartOnNtfs : public GameStartTest {
+protected:
+    void SetUp() override {
+        if (!ntfs_.Mounted()) GTEST_SKIP() << "no NTFS mount: " << ntfs_.Refusal().toStdString();
+        war3_ = ntfs_.Path() + QStringLiteral("/Warcraft III/");
+        program_ = ntfs_.Path() + QStringLiteral("/program");
+        GameStartTest::SetUp();
+        ASSERT_TRUE(QDir(war3_).removeRecursively());
+        ASSERT_FALSE(testkit::MakeSampleWar3Folder(war3_).isEmpty());
+        const QDir staged(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QStringLiteral("/war3files"));
+        const QDir files(program_ + QStringLiteral("/war3files"));
+        ASSERT_TRUE(QDir(files).removeRecursively() && QDir().mkpath(files.path()));
+        for (const QString& name : staged.entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(staged.filePath(name), files.filePath(name))) << name.toStdString();
+        }
+        ASSERT_TRUE(files.exists(QStringLiteral("War3.exe")) && files.exists(QStringLiteral("124e.mpq")))
+            << "the staged war3files: " << staged.path().toStdString();
+        before_ = FolderFiles(war3_);
+    }
+
+    test::NtfsMount ntfs_;
+};
+
+TEST_F(GameStartOnNtfs, TheStandInWar3sStartSwapsAndRestoresAndAnUnusableUserConfigGoesAside) {
+    const QByteArray other = "<?xml version=\"1.0\" encoding=\"gb2312\"?><root><Ver v=\"3\"/><Ser s=\"2\"/></root>";
+    WriteFile(program_ + QStringLiteral("/userconfig.xml"), other);
+    const UserConfigState configured = UserConfig();
+    InitCfg(2);
+    EXPECT_EQ(UserConfig().ServerLineIdx, 0) << "the other version's server line is not used";
+    const QStringList aside = QDir(program_).entryList({QStringLiteral("userconfig.xml.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(FolderFiles(program_).value(aside.front()), other);
+    EXPECT_NE(FolderFiles(program_).value(QStringLiteral("userconfig.xml")), other) << "a new one began";
+    UserConfig() = configured;
+
+    StartGame(1, false);
+    ASSERT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    const QMap<QString, QByteArray> files = FolderFiles(program_ + QStringLiteral("/war3files"));
+    for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "msvcm80.dll", "msvcp80.dll", "msvcr80.dll",
+                             "Microsoft.VC80.CRT.manifest"}) {
+        EXPECT_EQ(swapped.value(QLatin1String(name)), files.value(QLatin1String(name))) << name;
+    }
+    for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq"}) {
+        EXPECT_EQ(swapped.value(QLatin1String(name) + QStringLiteral(".bak")), before_.value(QLatin1String(name))) << name;
+    }
+    EXPECT_NE(swapped.value(QStringLiteral("War3Patch.mpq")), before_.value(QStringLiteral("War3Patch.mpq"))) << "patched";
+
+    RestoreGameFiles(1);
+    EXPECT_EQ(FolderFiles(war3_), before_) << "War3's folder byte for byte as it was";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "client/game/start/PatchArchive.h"
 
 #include "platform/mpq/MpqLibrary.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,8 @@ QByteArray FileIn(const QString& archivePath, const char* name) {
     return bytes;
 }
 
-class PatchArchiveTest : public ::testing::Test {
+// On every road a rename that never replaces can take.
+class PatchArchiveTest : public ::testing::TestWithParam<platform::test::RenameRoad> {
 protected:
     void SetUp() override {
         QDir().mkpath(war3_);
@@ -89,6 +91,7 @@ protected:
         MakeArchive(target_, {{"Scripts\\common.j", "old j"}, {"keep.txt", "kept"}});
     }
 
+    platform::test::RenameRoadScope road_{GetParam()};
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("w3/"));
     QString program_ = war3_ + QStringLiteral("War3.exe");
@@ -99,7 +102,7 @@ protected:
     RecordingMpq mpq_;
 };
 
-TEST_F(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sArchiveUpOnce) {
+TEST_P(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sArchiveUpOnce) {
     const QByteArray original = Read(target_);
     War3VerChange(program_, sourcePath_, mpq_, journal_);
     EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.bak")), original);
@@ -118,7 +121,7 @@ TEST_F(PatchArchiveTest, AddsEveryFileButTheListWithItsCompressionAndBacksWar3sA
     EXPECT_EQ(FileIn(target_, "m.w3x"), "map bytes");
 }
 
-TEST_F(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
+TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
     const QByteArray original = Read(target_);
     War3VerChange(program_, dir_.filePath(QStringLiteral("none.mpq")), mpq_, journal_);
     EXPECT_EQ(Read(target_), original);
@@ -149,6 +152,8 @@ TEST_F(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
     EXPECT_FALSE(QFile::exists(target_));
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, PatchArchiveTest, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
 
 }  // namespace
 }  // namespace korvath

@@ -11,6 +11,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +25,9 @@ using test::FolderFiles;
 using test::WriteFile;
 
 // The client's start before the login window, after a run killed while
-// War3's folder was swapped and while it wrote its files.
-class StartUserFilesTest : public ::testing::Test {
+// War3's folder was swapped and while it wrote its files; on every road a
+// rename that never replaces can take.
+class StartUserFilesTest : public ::testing::TestWithParam<platform::test::RenameRoad> {
 protected:
     void SetUp() override {
         platform::SetUserDataFolder(user_);
@@ -51,6 +53,7 @@ protected:
         platform::SetProgramFolder(QString());
     }
 
+    platform::test::RenameRoadScope road_{GetParam()};
     QTemporaryDir dir_;
     QString user_ = dir_.filePath(QStringLiteral("user"));
     QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
@@ -65,7 +68,7 @@ std::string FileNames(const QMap<QString, QByteArray>& files) { return files.key
 
 // The user's own files beside the stores survive the start, whatever their
 // names look like; only what a killed save of the program left goes.
-TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsOnlyTheProgramsOwnLeftovers) {
+TEST_P(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsOnlyTheProgramsOwnLeftovers) {
     const QStringList usersOwn{QStringLiteral("registry.json.backup"), QStringLiteral("RoomConfig.dat.mine01"),
                                QStringLiteral("RoomConfig.dat.bak"), QStringLiteral("registry.json.unreadable-20260101-000000")};
     for (const QString& name : usersOwn + QStringList{QStringLiteral("registry.json"), QStringLiteral("RoomConfig.dat")}) {
@@ -94,7 +97,7 @@ TEST_F(StartUserFilesTest, RestoresTheSwappedFolderAndSweepsOnlyTheProgramsOwnLe
     EXPECT_EQ(FileNames(programsLeft), FileNames(programs));
 }
 
-TEST_F(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {
+TEST_P(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {
     const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
     const QString process = noProcesses_ + QStringLiteral("/77");
     WriteFile(process + QStringLiteral("/stat"), "77 (War3.exe) S 1");
@@ -107,13 +110,15 @@ TEST_F(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {
     EXPECT_EQ(FolderFiles(war3_), before_);
 }
 
-TEST_F(StartUserFilesTest, TheRegistryStoreLogsThroughTheClientsLog) {
+TEST_P(StartUserFilesTest, TheRegistryStoreLogsThroughTheClientsLog) {
     WriteFile(platform::FileRegistry::UserFile(), "not json");
     StartUserFiles();
     platform::FileRegistry store(platform::FileRegistry::UserFile());
     ASSERT_TRUE(store.CreateKey(QStringLiteral("Software")));
     EXPECT_EQ(log_.filter(QStringLiteral("cannot be read")).size(), 1) << log_.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, StartUserFilesTest, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
 
 }  // namespace
 }  // namespace korvath

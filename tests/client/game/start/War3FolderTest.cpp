@@ -3,15 +3,20 @@
 #include "FolderFiles.h"
 
 #include "client/support/ErrorLog.h"
+#include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace korvath {
 namespace {
 
+using platform::test::RenameRoad;
 using test::FolderFiles;
 using test::WriteFile;
 
@@ -19,8 +24,8 @@ using test::WriteFile;
 struct Killed {};
 
 // War3's folder, the client's "war3files" and the swap's journal in a
-// temporary folder.
-class War3FolderTest : public ::testing::Test {
+// temporary folder, on a file system that leaves the renames one road.
+class War3FolderTest : public ::testing::TestWithParam<RenameRoad> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(war3_) && QDir().mkpath(files_));
@@ -44,6 +49,7 @@ protected:
         return [this] { missing_ << QStringLiteral("文件丢失，无法启动游戏"); };
     }
 
+    platform::test::RenameRoadScope road_{GetParam()};
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
     QString files_ = dir_.filePath(QStringLiteral("program/war3files/"));
@@ -52,7 +58,7 @@ protected:
     QStringList log_;
 };
 
-TEST_F(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
+TEST_P(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
     folder.Swap(Box());
@@ -80,7 +86,7 @@ TEST_F(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
     EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
+TEST_P(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
     QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QStringLiteral("war3.exe"));
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder(QStringLiteral("war3.exe"));
@@ -93,7 +99,7 @@ TEST_F(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
-TEST_F(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
+TEST_P(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
     QDir(files_).removeRecursively();
     QDir().mkpath(files_);
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
@@ -102,7 +108,7 @@ TEST_F(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlac
     EXPECT_EQ(FolderFiles(war3_), before) << "no backup without the client's copy";
 }
 
-TEST_F(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
+TEST_P(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
     QFile::remove(war3_ + QStringLiteral("Game.dll"));
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
@@ -112,9 +118,28 @@ TEST_F(War3FolderTest, ACopyPutWhereWar3HadNoneGoesAgainAtTheRestore) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
+// Names that only look like the temporaries of the swap's copies are someone
+// else's files: the restore, after a game or at the next start, removes only
+// the exact names of its own copies.
+TEST_P(War3FolderTest, FilesThatLookLikeTheSwapsTemporariesStay) {
+    for (const char* name : {"notes.KORVATH-TMP", "notes.korvath-tmp", "War3.exe.KORVATH-TMP", "game.dll.korvath-tmp",
+                             "War3.exe.bak.korvath-tmp"}) {
+        WriteFile(war3_ + name, QByteArray("the user's ") + name);
+    }
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    const War3Folder folder = Folder();
+    folder.Swap(Box());
+    ASSERT_TRUE(folder.KeepArchive());
+    folder.Restore();
+    EXPECT_EQ(FolderFiles(war3_), before);
+    folder.Swap(Box());
+    War3Folder::RestoreRecorded(journal_);
+    EXPECT_EQ(FolderFiles(war3_), before);
+}
+
 // Backups the user (or another tool) left: never taken for the client's,
 // at the watch's first look, at a swap or at the restore after a game.
-TEST_F(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
+TEST_P(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
     for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
         WriteFile(war3_ + name, QByteArray("the user's ") + name);
     }
@@ -142,7 +167,7 @@ TEST_F(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
 // A swap (with the archive's backup and patch) killed before any one of its
 // changes, then the restore at the next start: every file as it was and
 // nothing added; likewise a restore killed at any step and run again.
-TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByte) {
+TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByte) {
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
     int steps = 0;
@@ -155,6 +180,17 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         killAt = at;
     };
     War3Folder::SetStepHook(step);
+    // Where the new name is a hard link, a kill can also fall between the
+    // link and the unlink of the old name.
+    if (GetParam() == RenameRoad::Link) {
+        platform::RenameCalls calls;
+        calls.renameNoReplace = [](const char*, const char*) { return EINVAL; };
+        calls.unlink = [&](const char* path) {
+            step();
+            return ::unlink(path) == 0 ? 0 : errno;
+        };
+        platform::SetRenameCalls(calls);
+    }
     // The game start's changes: the swap, the archive's backup, the patch.
     const auto start = [&] {
         folder.Swap(Box());
@@ -204,7 +240,7 @@ TEST_F(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
 // A record the client cannot read whole may describe a swap still in place:
 // whatever writes the record next (a game start, or the start's restore of
 // what it can read) first moves it aside, byte for byte, and logs that.
-TEST_F(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
+TEST_P(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const QByteArray added = "{\"kind\":\"added\",\"working\":\"" + war3_.toUtf8() + "msvcm80.dll\"}";
     struct Case {
@@ -237,6 +273,8 @@ TEST_F(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
         EXPECT_FALSE(QFile::exists(journal_));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoad, War3FolderTest, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
 
 TEST(War3FolderNameTest, TheGameFolderEndsAtTheLastSeparator) {
     EXPECT_EQ(War3Folder::GameFolder(QStringLiteral("C:\\Games\\W3\\war3.exe")), QStringLiteral("C:\\Games\\W3\\"));

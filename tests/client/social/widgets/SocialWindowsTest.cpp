@@ -1,6 +1,6 @@
-// The chat window's send, send keys, follow and placing, a friend's line
-// that finds it hidden, and a text box kept within its byte limit as the
-// user types and pastes.
+// The chat window's input box, send, send keys, follow and placing, a
+// friend's line that finds it hidden, and a text box kept within its byte
+// limit as the user types and pastes.
 #include "../SocialFixture.h"
 
 #include "WindowTestApp.h"
@@ -8,10 +8,16 @@
 #include "client/social/widgets/SocialWindows.h"
 #include "client/social/widgets/TextBoxLimit.h"
 #include "client/social/widgets/frmChat.h"
+#include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 
@@ -53,6 +59,50 @@ TEST_F(ChatWindowTest, SendTakesTheTrimmedInputUpTo300CharactersAndWritesNothing
         EXPECT_EQ(chat_.RichTextBoxSpeak->toPlainText(), c.typed) << "the input waits for the echo";
     }
     EXPECT_TRUE(chat_.RichTextBoxChat->toPlainText().isEmpty());
+}
+
+// The box takes no more than a line's 300 characters: what a paste or a key
+// brings beyond them is cut from its end, in the same undo step as the input.
+// A send then takes the whole box, and the echo that empties it loses nothing.
+TEST_F(ChatWindowTest, TheInputBoxTakesAtMost300CharactersAndASendTakesThemAll) {
+    const QString full(300, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("\U0001F600");
+    const struct {
+        QString before;
+        int from, to;  // the selection the input replaces
+        QString input;
+        bool paste;
+        QString after;
+    } cases[] = {
+        {"", 0, 0, QString(300, QLatin1Char('x')) + QString(20, QLatin1Char('y')), true, QString(300, QLatin1Char('x'))},
+        {"abc", 1, 1, QString(300, QLatin1Char('x')), true, "a" + QString(297, QLatin1Char('x')) + "bc"},
+        {full, 10, 15, "12345678", true, full.left(10) + "12345" + full.mid(15)},
+        {full, 300, 300, "z", false, full},
+        {full.left(299), 299, 299, emoji, true, full.left(299)},
+    };
+    QTextEdit* box = chat_.RichTextBoxSpeak;
+    for (const auto& c : cases) {
+        box->setPlainText(c.before);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        if (c.paste) QGuiApplication::clipboard()->setText(c.input);
+        QKeyEvent press(QEvent::KeyPress, c.paste ? Qt::Key_V : Qt::Key_Z, c.paste ? Qt::ControlModifier : Qt::NoModifier,
+                        c.paste ? QString() : c.input);
+        QCoreApplication::sendEvent(box, &press);
+        EXPECT_EQ(box->toPlainText(), c.after) << c.before.size() << " " << c.input.size();
+        box->undo();
+        EXPECT_EQ(box->toPlainText(), c.before) << c.before.size() << " " << c.input.size();
+    }
+
+    box->clear();
+    QGuiApplication::clipboard()->setText(QString(320, QLatin1Char('x')));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(box, &paste);
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), QList<QByteArray>{QByteArray(300, 'x')});
+    EXPECT_EQ(box->toPlainText(), QString(300, QLatin1Char('x'))) << "the box holds what was sent, no more";
 }
 
 TEST_F(ChatWindowTest, OnlyExactlyCtrlEnterAndExactlyAltSSend) {
@@ -138,6 +188,48 @@ TEST_F(WaitingChatTest, AFriendsLineOpensItsChatWhereNoTrayIconBlinksForIt) {
         EXPECT_EQ(chat->isVisibleTo(&main_), !tray) << tray;
         EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, tray ? 1 : 0) << tray;
     }
+}
+
+// The notification area goes while the client sits in it: a friend's line
+// then opens its chat and asks for attention as on a desktop without one,
+// and the main window hidden into the area comes back minimised, where the
+// taskbar reaches it. When the area returns, so does the icon.
+TEST_F(WaitingChatTest, WhileTheTrayIsGoneAFriendsLineOpensItsChatAndTheIconReturnsWithTheTray) {
+    bool present = true;
+    QList<QWidget*> alerted;
+    korvath::SetTrayDesktop({[&] { return present; }, [&](QWidget* window) { alerted << window; }});
+    const auto restore = qScopeGuard([] { korvath::SetTrayDesktop({}); });
+    QPixmap picture(16, 16);
+    picture.fill(Qt::cyan);
+    main_.setWindowTitle(QStringLiteral("Korvath对战平台"));
+    ASSERT_EQ(korvath::Icon_Add(&main_, main_.windowTitle(), QIcon(picture), 0), 1);
+    const QSystemTrayIcon* icon = korvath::UiKit().TrayIcons[{&main_, 0}];
+    main_.hide();
+
+    korvath::RecMsg_106({"888", "0", kMe, "A", "在吗？"});
+    auto* chat = dynamic_cast<korvath::frmChat*>(korvath::ChatFormAt(korvath::FindChatForm(QStringLiteral("A"))));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->isVisibleTo(&main_)) << "the icon blinks for it";
+    EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, 1);
+
+    present = false;
+    korvath::RecMsg_106({"888", "0", kMe, "A", "人呢？"});
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_TRUE(main_.isVisible() && main_.isMinimized());
+    EXPECT_EQ(alerted, QList<QWidget*>{&main_});
+    EXPECT_EQ(korvath::TalkQueue().TalkWaitCount, 0);
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_EQ(korvath::Icon_ShowWaiting(&main_, 0, 1), 1);
+    EXPECT_EQ(main_.windowTitle(), QStringLiteral("(1) Korvath对战平台"));
+
+    // The main window's tick looks again.
+    present = true;
+    korvath::Icon_FollowArea();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(korvath::Icon_Shown(&main_, 0));
+    EXPECT_EQ(main_.windowTitle(), QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(korvath::Icon_Alert(&main_, 0), 0) << "the icon blinks again";
+    EXPECT_EQ(alerted.size(), 1);
 }
 
 TEST(TextBoxLimitTest, TypingAndPastingStayWithin16Bytes) {

@@ -1,0 +1,29 @@
+#include "TrayScene.h"
+
+#include "client/app/frmMain.h"
+#include "client/shell/WebPopup.h"
+#include "client/ui/WindowRegistry.h"
+
+namespace idlebench {
+namespace {
+
+korvath::frmMain* MainWindow() {
+    return qobject_cast<korvath::frmMain*>(
+        korvath::ProgramWindows().Forms.value(QLatin1String(korvath::frmMain::kFormName)).data());
+}
+
+}  // namespace
+
+QList<TrayStep> StepsToTray() {
+    return {
+        {"the main window to the tray", [] { return true; }, [] { MainWindow()->hide(); }},
+        {"the main window in the tray, the popup still open",
+         [] {
+             const korvath::WebPopup* popup = MainWindow()->findChild<korvath::WebPopup*>();
+             return !MainWindow()->isVisible() && popup && !popup->isHidden();
+         },
+         {}},
+    };
+}
+
+}  // namespace idlebench

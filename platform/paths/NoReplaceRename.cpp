@@ -1,0 +1,120 @@
+#include "platform/paths/NoReplaceRename.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+RenameCalls& Installed() {
+    static RenameCalls calls;
+    return calls;
+}
+
+int Answer(int result) { return result == 0 ? 0 : errno; }
+
+int RenameNoReplaceCall(const char* from, const char* to) {
+    if (Installed().renameNoReplace) return Installed().renameNoReplace(from, to);
+    return Answer(renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+}
+
+// A symbolic link is linked itself, not what it points at: as a rename moves it.
+int LinkCall(const char* from, const char* to) {
+    if (Installed().link) return Installed().link(from, to);
+    return Answer(linkat(AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+int UnlinkCall(const char* path) {
+    if (Installed().unlink) return Installed().unlink(path);
+    return Answer(::unlink(path));
+}
+
+int RenameCall(const char* from, const char* to) {
+    if (Installed().rename) return Installed().rename(from, to);
+    return Answer(std::rename(from, to));
+}
+
+// The flag is unknown to the file system (EINVAL) or to the kernel.
+bool FlagRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Hard links are not kept by the file system; a folder cannot be linked either.
+bool LinksRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+QString Words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+RenameOutcome Failed(int error, const QString& from, const QString& to) {
+    if (error == EEXIST) return {error, QStringLiteral("\"%1\" exists").arg(to)};
+    return {error, QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3").arg(from, to, Words(error))};
+}
+
+// An exclusive lock on a folder while it lives. It leaves nothing in the
+// folder (no lock file among the user's files), and every process of the
+// program that renames into that folder on the last road takes it. Where the
+// folder cannot be opened or locked, the rename goes on without it.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder) {
+        fd_ = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The last road: a look at the new name, then a plain rename. The lock makes
+// the look and the rename one step for the program's own processes (two
+// clients keeping the same file aside within one second, or restoring one
+// War3 folder), so that neither takes a name the other has just given; a
+// program that takes no such lock is not kept out, and no road is left for
+// that on a file system without the flag and without links.
+RenameOutcome CheckedRename(const QString& from, const QString& to, const QByteArray& source, const QByteArray& target) {
+    const FolderLock lock(QFileInfo(to).absolutePath());
+    struct stat found {};
+    if (lstat(target.constData(), &found) == 0) return Failed(EEXIST, from, to);
+    if (errno != ENOENT) return Failed(errno, from, to);
+    const int renamed = RenameCall(source.constData(), target.constData());
+    return renamed == 0 ? RenameOutcome{} : Failed(renamed, from, to);
+}
+
+// A hard link under the new name, then the old name goes. A run killed in
+// between leaves both names on the one file, which loses nothing.
+RenameOutcome LinkedRename(const QString& from, const QString& to, const QByteArray& source, const QByteArray& target) {
+    const int linked = LinkCall(source.constData(), target.constData());
+    if (LinksRefused(linked)) return CheckedRename(from, to, source, target);
+    if (linked != 0) return Failed(linked, from, to);
+    const int unlinked = UnlinkCall(source.constData());
+    if (unlinked == 0) return {};
+    // The new name goes again, so that the failure leaves the names as they were.
+    UnlinkCall(target.constData());
+    return {unlinked, QStringLiteral("\"%1\" cannot lose its old name: %2").arg(from, Words(unlinked))};
+}
+
+}  // namespace
+
+RenameOutcome NoReplaceRename(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int renamed = RenameNoReplaceCall(source.constData(), target.constData());
+    if (renamed == 0) return {};
+    if (FlagRefused(renamed)) return LinkedRename(from, to, source, target);
+    return Failed(renamed, from, to);
+}
+
+void SetRenameCalls(RenameCalls calls) { Installed() = std::move(calls); }
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+// The client program on a Wayland desktop, as a new user of such a desktop
+// starts it: a compositor that runs XWayland for X programs (weston,
+// headless, on a runtime folder of the test's own), its Wayland socket and
+// the XWayland display both named, no platform chosen. The client draws
+// through X, where its windows, masks and the window service hold: its login
+// window shows on the X display, the user types there, and the login reaches
+// the stand-in.
+#include "QuickStartScreen.h"
+#include "RoadFixture.h"
+
+#include "client/shellmain/ClientTitles.h"
+#include "testkit/net/EventWait.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/prctl.h>
+
+// Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace korvath::road {
+namespace {
+
+// The compositor's windows come and go on their own (its shell's panels):
+// a question about one that went is no failure of the test's.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// A Wayland compositor without a screen, with XWayland.
+class WaylandDesktop {
+public:
+    WaylandDesktop() = default;
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+    ~WaylandDesktop() {
+        if (x_) {
+            XCloseDisplay(x_);
+            XSetErrorHandler(previousHandler_);
+        }
+        if (compositor_.state() != QProcess::NotRunning) {
+            compositor_.terminate();
+            if (!compositor_.waitForFinished(10000)) compositor_.kill();
+            compositor_.waitForFinished(10000);
+        }
+    }
+
+    // Starts the compositor and connects to its X display; answers why it
+    // could not, or nothing.
+    QString Start(int withinMs) {
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        if (weston.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
+            return QStringLiteral("weston or Xwayland is not installed (scripts/install-deps.sh installs both)");
+        if (!runtime_.isValid()) return QStringLiteral("no runtime folder");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.remove(QLatin1String(name));
+        compositor_.setProcessEnvironment(env);
+        compositor_.setProcessChannelMode(QProcess::MergedChannels);
+        // It ends with the test's process, however that ends.
+        compositor_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        compositor_.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+                                   QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"),
+                                   QStringLiteral("--no-config")});
+        // XWayland's display is named once the compositor has taken its socket.
+        static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
+        const QDeadlineTimer deadline(withinMs);
+        while (display_.isEmpty() && !deadline.hasExpired() && compositor_.state() != QProcess::NotRunning) {
+            compositor_.waitForReadyRead(200);
+            log_ += QString::fromLocal8Bit(compositor_.readAll());
+            display_ = listening.match(log_).captured(1);
+        }
+        if (display_.isEmpty()) return QStringLiteral("weston did not start here:\n") + log_;
+        x_ = XOpenDisplay(display_.toLocal8Bit().constData());
+        if (!x_) return QStringLiteral("XWayland did not answer on ") + display_ + QStringLiteral(":\n") + log_;
+        previousHandler_ = XSetErrorHandler(IgnoreXErrors);
+        return {};
+    }
+
+    // `base` for a program started on this desktop as a Wayland session
+    // starts it: both displays named, the session's kind said, no platform
+    // chosen.
+    QProcessEnvironment ProgramEnvironment(QProcessEnvironment base) const {
+        base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        base.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        base.insert(QStringLiteral("WAYLAND_DISPLAY"), kSocket);
+        base.insert(QStringLiteral("DISPLAY"), display_);
+        base.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // As on the test's X screens: the web engine's teardown and the
+        // desktop libraries' allocations are not the client's to answer for.
+        base.insert(QStringLiteral("ASAN_OPTIONS"),
+                    base.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
+        return base;
+    }
+
+    // The viewable X window titled `title` of process `pid`, wherever the
+    // compositor's window manager put it (inside its frame); 0 when none.
+    Window FindWindow(const QString& title, qint64 pid) { return Find(DefaultRootWindow(x_), title, pid); }
+
+    // Types `text` (printable ASCII), or presses one key, in `window` as a
+    // keyboard would: the keys the X display knows for each character, sent
+    // to the window's program.
+    void Type(Window window, const QString& text) {
+        for (const QChar c : text) Key(window, c.unicode());
+    }
+    void Key(Window window, KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(x_, symbol);
+        // A character on the key's second level ("_" beside "-") takes Shift.
+        const bool shifted = XkbKeycodeToKeysym(x_, code, 0, 0) != symbol;
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = x_;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(x_);
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.keycode = code;
+            event.xkey.state = shifted ? ShiftMask : 0;
+            XSendEvent(x_, window, False, NoEventMask, &event);
+        }
+        XSync(x_, False);
+    }
+
+    QString Log() const { return log_; }
+
+private:
+    static inline const QString kSocket = QStringLiteral("wayland-korvath");
+
+    QString Title(Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QString title;
+        if (XGetWindowProperty(x_, window, XInternAtom(x_, "_NET_WM_NAME", False), 0, 1024, False,
+                               XInternAtom(x_, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+            data && format == 8)
+            title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+        if (data) XFree(data);
+        return title;
+    }
+    qint64 Pid(Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        qint64 pid = 0;
+        if (XGetWindowProperty(x_, window, XInternAtom(x_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 1)
+            pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
+    Window Find(Window parent, const QString& title, qint64 pid) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, parent, &root, &up, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(x_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                Title(children[i]) == title && Pid(children[i]) == pid)
+                found = children[i];
+            else
+                found = Find(children[i], title, pid);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    QTemporaryDir runtime_;
+    QProcess compositor_;
+    QString display_;
+    QString log_;
+    Display* x_ = nullptr;
+    XErrorHandler previousHandler_ = nullptr;
+};
+
+class WaylandRoad : public RoadLogin {
+protected:
+    void TearDown() override {
+        if (client_.state() != QProcess::NotRunning) {
+            client_.kill();
+            client_.waitForFinished(10000);
+        }
+        RoadLogin::TearDown();
+    }
+
+    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
+
+    // The client program from the test's program folder, against the stand-in.
+    void StartClient(const WaylandDesktop& desktop) {
+        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+        for (const QFileInfo& file : QDir(staged).entryInfoList({QStringLiteral("Korvath"), QStringLiteral("*.so")}, QDir::Files))
+            QFile::copy(file.filePath(), program_.filePath(file.fileName()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const testkit::LinkPorts ports = Ports();
+        env.insert(QStringLiteral("KORVATH_WEB_HOST"), web_.WebHostName());
+        env.insert(QStringLiteral("KORVATH_GAME_PORT"), QString::number(ports.game));
+        env.insert(QStringLiteral("KORVATH_ROOM_PORT"), QString::number(ports.room));
+        env.insert(QStringLiteral("KORVATH_CHAT_PORT"), QString::number(ports.chat));
+        env.insert(QStringLiteral("KORVATH_VIDEO_PORT"), QString::number(ports.video));
+        env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+        env.insert(QStringLiteral("KORVATH_USER_DATA"), program_.filePath(QStringLiteral("user")));
+        env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
+        client_.setProcessEnvironment(desktop.ProgramEnvironment(env));
+        client_.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")));
+        client_.setProcessChannelMode(QProcess::MergedChannels);
+        client_.start(program_.filePath(QStringLiteral("Korvath")), {QStringLiteral("launch")});
+    }
+
+    QProcess client_;
+};
+
+TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
+    WaylandDesktop desktop;
+    if (const QString why = desktop.Start(30000); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    StartClient(desktop);
+    ASSERT_TRUE(client_.waitForStarted(10000));
+    const qint64 pid = client_.processId();
+
+    Window login = 0;
+    ASSERT_TRUE(testkit::WaitUntil([&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }, 60000))
+        << "the login window shows on the X display\n" << ClientLog();
+    // The account field has the focus: the user types the account, Tab, the
+    // password and Return.
+    desktop.Type(login, tester_.account);
+    desktop.Key(login, XK_Tab);
+    desktop.Type(login, tester_.password);
+    desktop.Key(login, XK_Return);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !Fields(links_->Game(), 1).isEmpty(); }, 30000))
+        << "the login reaches the game server\n" << ClientLog();
+    EXPECT_EQ(Fields(links_->Game(), 1).front().value(0), tester_.account);
+    // The login window goes, and the main window, of the same title, shows.
+    EXPECT_TRUE(testkit::WaitUntil(
+        [&] {
+            const Window shown = desktop.FindWindow(ClientWindowTitle, pid);
+            return shown != 0 && shown != login;
+        },
+        60000))
+        << "the main window shows on the X display\n" << ClientLog();
+}
+
+}  // namespace
+}  // namespace korvath::road
