@@ -142,6 +142,7 @@ TEST_F(PathTab, GamePathsOfAListClaiming32767GamesSurviveThreeStarts) {
     second.Text1 = runeward;
     ASSERT_TRUE(second.Ok());
     ASSERT_EQ(korvath::UserConfig().GameCfgCount(), 32767);
+    EXPECT_EQ(korvath::UserConfig().GameCfgList.Held().size(), 2);  // looking for a record made none
     EXPECT_EQ(korvath::ConfiguredGamePath(1), war3);
     EXPECT_EQ(korvath::ConfiguredGamePath(2), runeward);
     Login();
