@@ -3,6 +3,7 @@
 #include "client/catalog/CatalogAttributes.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/CatalogValues.h"
+#include "client/catalog/GameFolders.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/MapGroupPositions.h"
 #include "client/catalog/MapGroupReader.h"
@@ -48,14 +49,6 @@ Element LoadCatalogFile(clsOperXML& xml, const QString& relative, const QString&
     return xml.LoadFiles(path);
 }
 
-// Whether the program folder has a folder "g<id>" in any letter case, from
-// the one listing of the folder that the load makes: a list of thousands of
-// games then asks the file system nothing for the games whose folder is
-// missing.
-bool HasGameFolder(const QString& id) {
-    return !platform::FolderListings::Match(platform::ProgramFolder(), QLatin1Char('g') + id).isEmpty();
-}
-
 // The lists of a game file: the first child element of its root of each
 // name, found in one walk over the root's children (the rooms among them),
 // instead of one walk per name.
@@ -83,6 +76,30 @@ GameFileLists FindLists(const Element& root) {
     }
     return lists;
 }
+
+// The attributes a game element of the list reads, from one walk over them:
+// the first of each name counts, as a look-up by name finds it, and a
+// missing one reads as "".
+struct GameAttributes {
+    explicit GameAttributes(pugi::xml_node element) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            const char* key = attribute.name();
+            const char** value = SameText(key, "id")   ? &id
+                                 : SameText(key, "n")  ? &name
+                                 : SameText(key, "ex") ? &program
+                                                       : nullptr;
+            if (value && !*value) *value = attribute.value();
+        }
+        for (const char** value : {&id, &name, &program}) {
+            if (!*value) *value = "";
+        }
+    }
+
+    const char* id = nullptr;
+    const char* name = nullptr;
+    const char* program = nullptr;  // ex
+};
 
 using Chains = OneBasedArray<ActIdList>;
 
@@ -176,11 +193,10 @@ void ReadTopRooms(const clsOperXML& xml, const Element& root, const Element& roo
     }
 }
 
-// Reads the game file of the game at `gameIndex` into it, and answers the
-// file's activity chains, if it has any.
+// Reads the game file of the game at `gameIndex`, whose folder the program
+// folder holds, into it, and answers the file's activity chains, if it has any.
 std::optional<Chains> ReadGameFile(GameInfo& game, int16_t gameIndex, RoomArena& arena) {
     const QString id = QString::number(game.id);
-    if (!HasGameFolder(id)) return std::nullopt;
     clsOperXML xml;
     const Element root = LoadCatalogFile(xml, QStringLiteral("g%1\\%1.xml").arg(id), id + QStringLiteral(".xml"));
     if (!root) return std::nullopt;
@@ -217,19 +233,23 @@ void Init_Game_List() {
     }
     const NumberedElements elements(root, "g", claimed);
     games = OneBasedArray<GameInfo>::Holding(elements.count(), elements.held());
+    // Most games of a list share their program name; many share their name.
+    RepeatedText names;
+    RepeatedText programs;
     for (int32_t i = 0; i < elements.held(); ++i) {
-        const Element element = elements.element(i);
+        const GameAttributes attributes(elements.node(i));
         GameInfo& game = *games.Write(elements.position(i));
         game.listed = true;
-        ReadNumberAttr(xml, element, QStringLiteral("id"), game.id);
-        game.name = ReadTextAttr(xml, element, QStringLiteral("n"));
-        game.ex = ReadTextAttr(xml, element, QStringLiteral("ex"));
+        ReadNumberValue(attributes.id, game.id);
+        game.name = names.Of(attributes.name);
+        game.ex = programs.Of(attributes.program);
     }
 }
 
 void Init_Room_List() {
     CatalogState& catalog = Catalog();
     const platform::FolderListings listings;
+    const GameFolders folders;
     const std::shared_ptr<RoomArena> arena = RoomArena::Create();
     // Each game file is read once, into the first game of its id, which every
     // look-up by id finds; a later game of the same id keeps its list entry
@@ -240,7 +260,7 @@ void Init_Room_List() {
     OneBasedArray<GameInfo>& games = catalog.GameList;
     for (const auto [position, game] : games.Held()) {
         // A position without its element in the list has no file: not even "g0\0.xml".
-        if (!game.listed) continue;
+        if (!game.listed || !folders.Has(game.id)) continue;
         auto [file, first] = chainsOfFile.try_emplace(game.id);
         if (first) file->second = ReadGameFile(game, static_cast<int16_t>(position), *arena);
         if (file->second) lastChains = &*file->second;

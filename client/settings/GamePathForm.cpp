@@ -13,25 +13,33 @@ namespace {
 
 constexpr int32_t kDefaultPlace = 100000;
 
-// Adds a configuration record for a game that has none, as the next "g<n>"
-// under "Game", and returns its position.
-int16_t AddGameCfg(const GameInfo& game) {
-    UserConfigState& state = UserConfig();
-    GameCfg record;
-    record.id = static_cast<int16_t>(game.id);
-    record.exe = game.ex;
-    state.GameCfgList.append(record);
-    const int16_t index = state.GameCfgCount();
-    if (state.UserCfgXml) {
-        clsOperXML& xml = *state.UserCfgXml;
-        const QString element = QStringLiteral("g") + QString::number(index);
-        const QString path = QStringLiteral("Game/") + element;
-        if (!xml.FindNode(QStringLiteral("Game"), element)) xml.CreateNode(QStringLiteral("Game"), QString(), element, QString());
-        xml.SetAttr(path, QStringLiteral("id"), QString::number(game.id));
-        xml.SetAttr(path, QStringLiteral("exe"), game.ex);
-        xml.SetAttr(QStringLiteral("Game"), QStringLiteral("n"), QString::number(index));
+// The position of the first configuration record of game `id`, walking the
+// records the list holds; 0 when none. An empty position reads as id 0,
+// which names no game.
+int16_t RecordOf(int32_t id) {
+    if (id < 1) return 0;
+    const OneBasedArray<GameCfg>& list = UserConfig().GameCfgList;
+    for (const auto [position, record] : list.Held()) {
+        if (record.id == id) return static_cast<int16_t>(position);
     }
-    return index;
+    return 0;
+}
+
+// The first game of the catalogue for which `match` holds; nullptr when none.
+template <typename Match>
+const GameInfo* FindGame(Match match) {
+    const OneBasedArray<GameInfo>& games = Catalog().GameList;
+    for (const GameInfo& game : games) {
+        if (match(game)) return &game;
+    }
+    return nullptr;
+}
+
+// What the user is told when a game's record cannot be added.
+QString Refusal(AddedGameCfg::Outcome outcome) {
+    return outcome == AddedGameCfg::kListFull
+               ? QStringLiteral("无法保存这个游戏的路径：用户配置文件中的游戏记录已满。")
+               : QStringLiteral("无法保存这个游戏的路径：这个游戏的编号无效。");
 }
 
 }  // namespace
@@ -89,14 +97,7 @@ void GamePathForm::ReturnFromOtherTab(int32_t x, int32_t y) {
 
 void GamePathForm::Setexename() {
     if (listIndex < 0 || listIndex >= listgame.size()) return;
-    const CatalogState& catalog = Catalog();
-    const GameInfo* chosen = nullptr;
-    for (const GameInfo& game : catalog.GameList) {
-        if (game.name == listgame.at(listIndex)) {
-            chosen = &game;
-            break;
-        }
-    }
+    const GameInfo* chosen = FindGame([this](const GameInfo& game) { return game.name == listgame.at(listIndex); });
     if (!chosen) return;
     SelGameId = chosen->id;
     SelExeName = chosen->ex;
@@ -105,17 +106,10 @@ void GamePathForm::Setexename() {
     lblexename = SelExeName;
     Text1.clear();
     Text2.clear();
-    const UserConfigState& config = UserConfig();
-    const GameCfg* shown = nullptr;
-    for (const GameCfg& record : config.GameCfgList) {
-        if (record.id == SelGameId) {
-            shown = &record;
-            break;
-        }
-    }
-    for (const GameCfg& record : config.GameCfgList) {
-        if (shown) break;
-        if (record.exe == SelExeName) shown = &record;
+    const OneBasedArray<GameCfg>& records = UserConfig().GameCfgList;
+    const GameCfg* shown = records.at(RecordOf(SelGameId));
+    for (auto it = records.begin(); !shown && it != records.end(); ++it) {
+        if (it->exe == SelExeName) shown = &*it;
     }
     if (shown) {
         Text1 = shown->gamepath;
@@ -144,24 +138,20 @@ bool GamePathForm::Ok() {
         if (hooks_.showMessage) hooks_.showMessage(QStringLiteral("您设置的执行程序不正确,请重新指定。"));
         return false;
     }
-    UserConfigState& config = UserConfig();
-    int16_t index = 0;
-    for (int i = 1; i <= config.GameCfgCount(); ++i) {
-        if (config.GameCfgList.at(i)->id == SelGameId) {
-            index = i;
-            break;
-        }
-    }
-    const CatalogState& catalog = Catalog();
+    int16_t index = RecordOf(SelGameId);
     if (index == 0) {
-        for (const GameInfo& game : catalog.GameList) {
-            if (game.id == SelGameId) {
-                index = AddGameCfg(game);
-                break;
+        // A game the file has no record for (one the catalogue gained since the file was made) gets one.
+        if (const GameInfo* game = FindGame([this](const GameInfo& g) { return g.id == SelGameId; })) {
+            const AddedGameCfg added = AddGameCfg(game->id, game->ex);
+            if (added.outcome != AddedGameCfg::kAdded) {
+                if (hooks_.showMessage) hooks_.showMessage(Refusal(added.outcome));
+                return false;
             }
+            index = added.index;
         }
     }
-    if (GameCfg* record = config.GameCfgList.Write(index)) {
+    // The one record the path goes to, at the position found or just made.
+    if (GameCfg* record = UserConfig().GameCfgList.Write(index)) {
         record->gamepath = path;
         record->args = Text2.trimmed();
         SaveGameCfg(index);

@@ -1,6 +1,7 @@
 #include "client/shellmain/UserConfig.h"
 
 #include "client/catalog/GameTable.h"
+#include "client/shellmain/ElementAttributes.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
@@ -13,8 +14,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <string_view>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -47,22 +49,39 @@ clsOperXML& Xml() {
 
 QString GameElement(qsizetype k) { return QStringLiteral("g") + QString::number(k); }
 QString UserElement(qsizetype s) { return QStringLiteral("u") + QString::number(s); }
-QString Numbered(const char* attribute, qsizetype k) { return QString::fromLatin1(attribute) + QString::number(k); }
 
 // Makes the element under `parent` ("" for the root) when it is missing.
 void EnsureElement(const char* operation, const QString& parent, const QString& name) {
     if (!Xml().FindNode(parent, name)) Check(operation, Xml().CreateNode(parent, QString(), name, QString()));
 }
 
+// The catalogue's games, whose positions the per-game values of the file and
+// of every saved user follow: the records its list holds (every position of
+// a list that keeps one for each). A list claiming 32767 games and holding a
+// few keeps values for those few, and every walk over them costs as much.
+const OneBasedArray<GameInfo>& CatalogGames() { return Catalog().GameList; }
+
+// Per-game arrays with a record at the position of each of the catalogue's
+// games, and none elsewhere.
+void SizeGames(UserCfg& user) {
+    const OneBasedArray<GameInfo>& games = CatalogGames();
+    const qsizetype held = games.Held().size();
+    user.keycode = OneBasedArray<KeyCfg>::Holding(games.count(), held);
+    user.showhp = OneBasedArray<int16_t>::Holding(games.count(), held);
+    user.showhpEmy = user.showhp;
+    user.bwin = user.showhp;
+}
+
 // Per-game arrays of a new or reset user: default keys, switches 1, 1, 0.
-void ResetGames(UserCfg& user, int16_t gameNum) {
-    user.keycode = OneBasedArray<KeyCfg>(gameNum);
-    for (const auto held : user.keycode.Held()) DefUserKey(held.record);
-    user.showhp = OneBasedArray<int16_t>(gameNum);
-    user.showhpEmy = OneBasedArray<int16_t>(gameNum);
-    user.bwin = OneBasedArray<int16_t>(gameNum);
-    for (const auto held : user.showhp.Held()) held.record = 1;
-    for (const auto held : user.showhpEmy.Held()) held.record = 1;
+void ResetGames(UserCfg& user) {
+    SizeGames(user);
+    for (const auto held : CatalogGames().Held()) {
+        const qsizetype k = held.position;
+        DefUserKey(*user.keycode.Write(k));
+        *user.showhp.Write(k) = 1;
+        *user.showhpEmy.Write(k) = 1;
+        *user.bwin.Write(k) = 0;
+    }
 }
 
 // The loaded order: entries within 1 … count in their order, each slot once,
@@ -81,44 +100,30 @@ OneBasedArray<int16_t> SlotOrder(const QString& list, int16_t count) {
     return result;
 }
 
-// The attributes of one element by name, the first of each name as a look-up
-// by name finds it, taken in one walk: a user saved with many games is read
-// in time linear in his attributes, not in their square.
-class AttributesByName {
-public:
-    explicit AttributesByName(const clsOperXML::Element& element) {
-        for (const pugi::xml_attribute attribute : element.node().attributes())
-            values_.try_emplace(attribute.name(), attribute.value());
-    }
-    // The attribute's text; "" when the element has none of that name.
-    QString operator[](const QString& name) const {
-        const auto it = values_.find(name.toStdString());
-        return it == values_.end() ? QString() : QString::fromUtf8(it->second.data(), it->second.size());
-    }
+// "keycode12" and its kin: the per-game attribute names end in the game's number.
+std::string Numbered(const char* attribute, qsizetype k) { return attribute + std::to_string(k); }
 
-private:
-    std::unordered_map<std::string_view, std::string_view> values_;
-};
-
-void ReadUser(const clsOperXML::Element& element, UserCfg& user, int16_t gameNum) {
-    const AttributesByName attributes(element);
-    user.name = attributes[QStringLiteral("name")];
-    user.lastroom = attributes[QStringLiteral("lastroom")];
-    user.pwd = attributes[QStringLiteral("pwd")];
-    if (gameNum < 1) return;
-    user.keycode = OneBasedArray<KeyCfg>(gameNum);
-    user.showhp = user.showhpEmy = user.bwin = OneBasedArray<int16_t>(gameNum);
-    for (int k = 1; k <= gameNum; ++k) {
-        ReadKeyCfg(attributes[Numbered("keycode", k)], *user.keycode.Write(k));
-        ReadInto("ReadCfg", *user.showhp.Write(k), attributes[Numbered("showhp", k)]);
-        ReadInto("ReadCfg", *user.showhpEmy.Write(k), attributes[Numbered("showhpEmy", k)]);
-        ReadInto("ReadCfg", *user.bwin.Write(k), attributes[Numbered("bwin", k)]);
+void ReadUser(const clsOperXML::Element& element, UserCfg& user) {
+    const ElementAttributes attributes(element.node());
+    user.name = attributes.Text("name");
+    user.lastroom = attributes.Text("lastroom");
+    user.pwd = attributes.Text("pwd");
+    const OneBasedArray<GameInfo>& games = CatalogGames();
+    if (games.isEmpty()) return;
+    SizeGames(user);
+    for (const auto held : games.Held()) {
+        const qsizetype k = held.position;
+        ReadKeyCfg(attributes.Text(Numbered("keycode", k)), *user.keycode.Write(k));
+        ReadInto("ReadCfg", *user.showhp.Write(k), attributes.Text(Numbered("showhp", k)));
+        ReadInto("ReadCfg", *user.showhpEmy.Write(k), attributes.Text(Numbered("showhpEmy", k)));
+        ReadInto("ReadCfg", *user.bwin.Write(k), attributes.Text(Numbered("bwin", k)));
     }
 }
 
-void WriteUserGames(const QString& element, const UserCfg& user, int16_t gameNum) {
-    clsOperXML& xml = Xml();
-    for (int k = 1; k <= gameNum; ++k) {
+// The per-game values of the user, for the games the catalogue holds.
+void WriteUserGames(ElementAttributes& attributes, const UserCfg& user) {
+    for (const auto held : CatalogGames().Held()) {
+        const qsizetype k = held.position;
         const KeyCfg* keys = user.keycode.at(k);
         const int16_t* showhp = user.showhp.at(k);
         const int16_t* showhpEmy = user.showhpEmy.at(k);
@@ -127,10 +132,30 @@ void WriteUserGames(const QString& element, const UserCfg& user, int16_t gameNum
             LogError(Where("SaveUserCfg"), kSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
             continue;
         }
-        Check("SaveUserCfg", xml.SetAttr(element, Numbered("keycode", k), GetKeyStr(*keys)));
-        Check("SaveUserCfg", xml.SetAttr(element, Numbered("showhp", k), QString::number(*showhp)));
-        Check("SaveUserCfg", xml.SetAttr(element, Numbered("showhpEmy", k), QString::number(*showhpEmy)));
-        Check("SaveUserCfg", xml.SetAttr(element, Numbered("bwin", k), QString::number(*bwin)));
+        attributes.Set(Numbered("keycode", k), GetKeyStr(*keys));
+        attributes.Set(Numbered("showhp", k), *showhp);
+        attributes.Set(Numbered("showhpEmy", k), *showhpEmy);
+        attributes.Set(Numbered("bwin", k), *bwin);
+    }
+}
+
+// One element per game the catalogue holds, named by the game's id, in
+// catalogue order under the new file's `Game`; a later game of an id already
+// written sets that element again. Made in one pass: a look-up by name per
+// game would walk every element made before it.
+void WriteGameElements(const clsOperXML::Element& parent, const OneBasedArray<GameInfo>& games) {
+    if (!parent) {
+        LogError(Where("CreateCfg"), kObjectNotSet, QStringLiteral("element \"Game\" not found"));
+        return;
+    }
+    std::unordered_map<int32_t, pugi::xml_node> made;
+    for (const GameInfo& game : games) {
+        auto [element, first] = made.try_emplace(game.id);
+        if (first) element->second = parent.node().append_child(GameElement(game.id).toUtf8().constData());
+        ElementAttributes attributes(element->second);
+        attributes.Set("id", game.id);
+        attributes.Set("exe", game.ex);
+        attributes.Set("gamepath", QString());
     }
 }
 
@@ -182,20 +207,13 @@ void CheckCfgVer(const QString& path, int16_t ver) {
 void CreateCfg(const QString& path, int16_t ver) {
     clsOperXML& xml = Xml();
     Check("CreateCfg", xml.NewXmlDoc(path));
-    const CatalogState& catalog = Catalog();
     for (const char* name : {"Ver", "Ser", "Game", "User"}) EnsureElement("CreateCfg", QString(), QString::fromLatin1(name));
     Check("CreateCfg", xml.SetAttr(QStringLiteral("Ver"), QStringLiteral("v"), QString::number(ver)));
     Check("CreateCfg", xml.SetAttr(QStringLiteral("Ser"), QStringLiteral("s"), QStringLiteral("0")));
-    if (catalog.GameNum() > 0) {
-        Check("CreateCfg", xml.SetAttr(QStringLiteral("Game"), QStringLiteral("n"), QString::number(catalog.GameNum())));
-        for (const GameInfo& game : catalog.GameList) {
-            const QString element = GameElement(game.id);
-            const QString path = QStringLiteral("Game/") + element;
-            EnsureElement("CreateCfg", QStringLiteral("Game"), element);
-            Check("CreateCfg", xml.SetAttr(path, QStringLiteral("id"), QString::number(game.id)));
-            Check("CreateCfg", xml.SetAttr(path, QStringLiteral("exe"), game.ex));
-            Check("CreateCfg", xml.SetAttr(path, QStringLiteral("gamepath"), QString()));
-        }
+    const OneBasedArray<GameInfo>& games = CatalogGames();
+    if (!games.isEmpty()) {
+        Check("CreateCfg", xml.SetAttr(QStringLiteral("Game"), QStringLiteral("n"), QString::number(games.count())));
+        WriteGameElements(xml.GetNode_byName(QStringLiteral("Game")), games);
     }
     Check("CreateCfg", xml.SetAttr(QStringLiteral("User"), QStringLiteral("n"), QStringLiteral("0")));
     Check("CreateCfg", xml.SetAttr(QStringLiteral("User"), QStringLiteral("list"), QString()));
@@ -205,7 +223,6 @@ void CreateCfg(const QString& path, int16_t ver) {
 void ReadCfg() {
     UserConfigState& state = UserConfig();
     clsOperXML& xml = Xml();
-    const int16_t gameNum = Catalog().GameNum();
     ReadInto("ReadCfg", state.ServerLineIdx, xml.GetNodeValue(QStringLiteral("Ser"), QStringLiteral("s")));
 
     int16_t gameCount = state.GameCfgCount();
@@ -227,8 +244,11 @@ void ReadCfg() {
     int16_t userCount = state.UserCfgCount();
     ReadInto("ReadCfg", userCount, xml.GetNodeValue(QStringLiteral("User"), QStringLiteral("n")));
     if (userCount > kMaxSavedUsers) {
-        for (int s = kMaxSavedUsers + 1; s <= userCount; ++s) {
-            Check("ReadCfg", xml.DeleteNode(QStringLiteral("User"), UserElement(s)));
+        // The elements of slots above five, found in one walk over the users.
+        const clsOperXML::Element users = xml.GetNode_byName(QStringLiteral("User"));
+        const NumberedElements elements(users, "u", userCount);
+        for (int32_t i = 0; i < elements.held(); ++i) {
+            if (elements.position(i) > kMaxSavedUsers) users.node().remove_child(elements.node(i));
         }
         userCount = kMaxSavedUsers;
     }
@@ -238,7 +258,7 @@ void ReadCfg() {
     state.CurUserCfgIdx = *state.UserCfgOrder.at(1);
     for (int s = 1; s <= userCount; ++s) {
         if (const clsOperXML::Element element = xml.GetNode_byName(QStringLiteral("User/") + UserElement(s)))
-            ReadUser(element, *state.UserCfgList.Write(s), gameNum);
+            ReadUser(element, *state.UserCfgList.Write(s));
     }
 }
 
@@ -269,7 +289,7 @@ void SetCfg(const QString& userName) {
     user->lastroom.clear();
     user->name = userName;
     user->pwd = pwd;
-    ResetGames(*user, Catalog().GameNum());
+    ResetGames(*user);
 }
 
 void AddUserCfg(const QString& userName) {
@@ -278,7 +298,7 @@ void AddUserCfg(const QString& userName) {
     UserCfg user;
     user.name = userName;
     user.pwd = ShellMain().MyInfo.pwd;
-    if (Catalog().GameNum() > 0) ResetGames(user, Catalog().GameNum());
+    if (!CatalogGames().isEmpty()) ResetGames(user);
     state.UserCfgList.append(user);
     const auto slot = static_cast<int16_t>(state.UserCfgList.count());
     state.UserCfgOrder.resize(slot);
@@ -301,21 +321,24 @@ void SaveUserCfg() {
     Check("SaveUserCfg", xml.SetAttr(QStringLiteral("User"), QStringLiteral("n"), QString::number(state.UserCfgCount())));
 
     EnsureElement("SaveUserCfg", QStringLiteral("User"), UserElement(s));
-    const QString element = QStringLiteral("User/") + UserElement(s);
-    Check("SaveUserCfg", xml.SetAttr(element, QStringLiteral("name"), user->name));
-    Check("SaveUserCfg", xml.SetAttr(element, QStringLiteral("lastroom"), user->lastroom));
+    const clsOperXML::Element element = xml.GetNode_byName(QStringLiteral("User/") + UserElement(s));
+    // Without the element its values are skipped; the rest of the save goes on.
+    if (!element) LogError(Where("SaveUserCfg"), kObjectNotSet, QStringLiteral("element \"User/%1\" not found").arg(UserElement(s)));
+    ElementAttributes attributes(element.node());
+    attributes.Set("name", user->name);
+    attributes.Set("lastroom", user->lastroom);
     switch (ShellMain().SavePwdTag) {
         case 2:
-            Check("SaveUserCfg", xml.SetAttr(element, QStringLiteral("pwd"), user->pwd));
+            attributes.Set("pwd", user->pwd);
             break;
         case 1:
-            Check("SaveUserCfg", xml.SetAttr(element, QStringLiteral("pwd"), QString()));
+            attributes.Set("pwd", QString());
             user->pwd.clear();
             break;
         default:
             break;
     }
-    WriteUserGames(element, *user, Catalog().GameNum());
+    WriteUserGames(attributes, *user);
     Check("SaveUserCfg", xml.SaveFiles());
 }
 
@@ -346,6 +369,34 @@ void SaveGameCfg(int16_t index) {
     Check("SaveGameCfg", xml.SetAttr(element, QStringLiteral("gamepath"), game->gamepath));
     Check("SaveGameCfg", xml.SetAttr(element, QStringLiteral("args"), game->args));
     Check("SaveGameCfg", xml.SaveFiles());
+}
+
+AddedGameCfg AddGameCfg(int32_t id, const QString& exe) {
+    if (id < 1 || id > kMaxGameCfgCount) return {0, AddedGameCfg::kNoGameNumber};
+    UserConfigState& state = UserConfig();
+    OneBasedArray<GameCfg>& list = state.GameCfgList;
+    const GameCfg* own = list.at(id);
+    int16_t index = 0;
+    if (own && *own == GameCfg{}) {
+        index = static_cast<int16_t>(id);
+    } else if (list.count() < kMaxGameCfgCount) {
+        index = static_cast<int16_t>(list.count() + 1);
+        list.resize(index);
+    } else {
+        return {0, AddedGameCfg::kListFull};
+    }
+    GameCfg& record = *list.Write(index);
+    record.id = static_cast<int16_t>(id);
+    record.exe = exe;
+
+    clsOperXML& xml = Xml();
+    const QString element = GameElement(index);
+    EnsureElement("AddGameCfg", QStringLiteral("Game"), element);
+    const QString path = QStringLiteral("Game/") + element;
+    Check("AddGameCfg", xml.SetAttr(path, QStringLiteral("id"), QString::number(id)));
+    Check("AddGameCfg", xml.SetAttr(path, QStringLiteral("exe"), exe));
+    Check("AddGameCfg", xml.SetAttr(QStringLiteral("Game"), QStringLiteral("n"), QString::number(list.count())));
+    return {index, AddedGameCfg::kAdded};
 }
 
 }  // namespace korvath

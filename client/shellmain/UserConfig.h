@@ -16,9 +16,12 @@ struct GameCfg {
     QString exe;       // the game's program name as the catalogue gives it
     QString gamepath;  // full path of the program; "" until the user sets it
     QString args;      // launch arguments
+
+    bool operator==(const GameCfg&) const = default;
 };
 
-// One remembered account with its per-game key layouts and switches
+// One remembered account with its per-game key layouts and switches: a
+// record at each position of the catalogue's games, none elsewhere
 // (positions 1 … GameNum).
 struct UserCfg {
     OneBasedArray<KeyCfg> keycode;
@@ -50,6 +53,8 @@ UserConfigState& UserConfig();
 
 // The most saved users the file keeps.
 constexpr int16_t kMaxSavedUsers = 5;
+// The most game records the file keeps: its counts are 16-bit.
+constexpr int32_t kMaxGameCfgCount = 32767;
 
 // Loads "userconfig.xml" from the program folder, replacing a file without
 // version `ver` by a new one, and fills the state.
@@ -71,5 +76,18 @@ int16_t FindUserCfgIdx(const QString& name);
 void SaveLoginCfg();
 // Writes the path and arguments of entry `index` of the game list and saves.
 void SaveGameCfg(int16_t index);
+
+// Where AddGameCfg put a record, or why it could not.
+struct AddedGameCfg {
+    enum Outcome { kAdded, kNoGameNumber, kListFull };
+    int16_t index = 0;  // the record's position; 0 when none was added
+    Outcome outcome = kAdded;
+};
+// Adds the configuration record of game `id` (program name `exe`) that has
+// none, with its element "g<position>" under "Game": at the game's own number
+// when that position is empty, else after the last record while the count
+// stays within kMaxGameCfgCount. An id outside 1 … kMaxGameCfgCount cannot
+// name a record. Not saved until SaveGameCfg.
+AddedGameCfg AddGameCfg(int32_t id, const QString& exe);
 
 }  // namespace korvath

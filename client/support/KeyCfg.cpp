@@ -4,6 +4,7 @@
 #include "client/support/NumberText.h"
 
 #include <QStringList>
+#include <charconv>
 #include <span>
 
 namespace korvath {
@@ -59,10 +60,14 @@ void ReadKeyCfg(const QString& text, KeyCfg& rec) {
 }
 
 QString GetKeyStr(const KeyCfg& rec) {
-    QStringList items;
-    items.reserve(KeyCfg::kCount);
-    for (const int index : kTextOrder) items << QString::number(rec.at(index));
-    return items.join(QLatin1Char(','));
+    // Built in one buffer: a save writes one text per game, and a catalogue may hold 32767 games.
+    std::array<char, KeyCfg::kCount * 7> text;  // "-32768" and a comma at most per code
+    char* end = text.data();
+    for (const int index : kTextOrder) {
+        if (end != text.data()) *end++ = ',';
+        end = std::to_chars(end, text.data() + text.size(), rec.at(index)).ptr;
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(end - text.data()));
 }
 
 void DefUserKey(KeyCfg& rec) {

@@ -137,6 +137,16 @@ TEST_F(GameFile, AGameWithoutItsFileKeepsItsListEntryOnly) {
     EXPECT_EQ(Game(1).ipCount, 1);
 }
 
+// The program folder names a game's folder in any letter case.
+TEST_F(GameFile, AGamesFolderIsFoundInAnyLetterCase) {
+    WriteGameList(2);
+    WriteFile(QStringLiteral("G1/1.xml"), R"(<root><num n="1"/><r1 id="11"/></root>)");
+    WriteFile(QStringLiteral("g2/2.xml"), R"(<root><num n="1"/><r1 id="22"/></root>)");
+    Init_Game_Info();
+    EXPECT_EQ(Game(1).Room(1)->roomid, 11);
+    EXPECT_EQ(Game(2).Room(1)->roomid, 22);
+}
+
 TEST_F(GameFile, ABrokenFileCountsAsMissing) {
     WriteGameList(1);
     WriteGameFile(1, "<ip n=\"1\"><ip1>127.0.0.1</ip1></ip><num n=\"2\"><r1 id=\"1\"/>");

@@ -333,6 +333,41 @@ TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
     EXPECT_EQ(UserConfig().CurrentUser()->keycode.at(32767)->heroDef[0], 112);
 }
 
+// A catalogue claiming 32767 games and holding two, the second at its last
+// position: the file and the saved user keep per-game values for those two
+// only, and they come back in the next run.
+TEST_F(UserConfigFile, PerGameValuesFollowTheGamesTheCatalogueHolds) {
+    ASSERT_TRUE(QFile::remove(Path()));
+    korvath::Catalog() = {};
+    auto& games = korvath::Catalog().GameList;
+    games = korvath::OneBasedArray<korvath::GameInfo>::Holding(32767, 2);
+    for (const int32_t id : {1, 32767}) {
+        games.Write(id)->id = id;
+        games.Write(id)->ex = QStringLiteral("game%1.exe").arg(id);
+    }
+    NewRun();
+    EXPECT_STREQ(Load().child("Game").attribute("n").value(), "32767");
+    EXPECT_EQ(Names(Load().child("Game")), (QStringList{"g1", "g32767"}));
+
+    korvath::ShellMain().MyInfo.pwd = kHash1;
+    korvath::SetCfg(QStringLiteral("a"));
+    ASSERT_EQ(UserConfig().CurrentUser()->keycode.Held().size(), 2);
+    *UserConfig().CurrentUser()->showhp.Write(32767) = 0;
+    korvath::SaveUserCfg();
+    EXPECT_EQ(Attributes(Load().child("User").child("u1")),
+              (QStringList{"name", "lastroom", "pwd", "keycode1", "showhp1", "showhpEmy1", "bwin1", "keycode32767",
+                           "showhp32767", "showhpEmy32767", "bwin32767"}));
+
+    NewRun();
+    const korvath::UserCfg& user = *UserConfig().CurrentUser();
+    EXPECT_EQ(user.showhp.Held().size(), 2);
+    EXPECT_EQ(*user.showhp.at(1), 1);
+    EXPECT_EQ(*user.showhp.at(32767), 0);
+    EXPECT_EQ(*user.showhpEmy.at(32767), 1);
+    EXPECT_EQ(user.keycode.at(32767)->heroDef[0], 112);
+    EXPECT_TRUE(log_.isEmpty()) << log_.join('\n').toStdString();
+}
+
 class GameKeys : public UserConfigFile {
 protected:
     void SetUp() override {
