@@ -52,9 +52,6 @@
 namespace {
 
 constexpr int kClaimed = 32767;
-// A game list claiming this many games makes the saves of the user
-// configuration write a record for each: 32767 would take minutes a save.
-constexpr int kClaimedGamesToSave = 4000;
 constexpr int16_t kConfigVersion = 2;
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n";
@@ -250,7 +247,7 @@ std::pair<QByteArray, QByteArray> Files(const std::string& reader, bool claims) 
     if (reader == "MapNames") return {GameList(1), MapGroups(n)};
     if (reader == "LeadPage") return {GameList(1), GoldRoomLast(n)};
     if (reader == "PingPass") return {GameList(1), ServerLast(n)};
-    if (reader == "UserConfigSaves") return {GameList(claims ? kClaimedGamesToSave : 1), GameFile(kServer + OneRoom())};
+    if (reader == "UserConfigSaves") return {GameList(n), GameFile(kServer + OneRoom())};
     return {GameList(n), GameFile(kServer + kMapGroup + OneRoom())};
 }
 
