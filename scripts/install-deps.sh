@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-webengine-dev
+  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-webengine-dev qt6-translations-l10n
   libpugixml-dev libogg-dev libvorbis-dev portaudio19-dev libasound2-dev libjack-jackd2-dev libstorm-dev
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -105,20 +105,22 @@ QImage Backdrop(const SkinPicture& p) {
     return image;
 }
 
-// A rectangular dialog that gets no window region: the window's body and
-// title strip out to the edges, nothing pure white to cut away.
-QImage Dialog(const SkinPicture& p) {
+// The ground of a rectangular window that gets no window region: the body
+// out to the edges inside a one-pixel frame, nothing pure white to cut away.
+QImage Ground(const SkinPicture& p, bool titleStrip) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient body(0, 0, 0, p.height);
     body.setColorAt(0, Colour(palette::Slate));
     body.setColorAt(1, Colour(palette::Night));
     painter.fillRect(image.rect(), body);
-    QLinearGradient strip(0, 0, p.width, 0);
-    strip.setColorAt(0, ToneColour(p.tone));
-    strip.setColorAt(1, Colour(palette::AccentDim));
-    painter.fillRect(QRect(0, 0, p.width, 26), strip);
-    painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
+    if (titleStrip) {
+        QLinearGradient strip(0, 0, p.width, 0);
+        strip.setColorAt(0, ToneColour(p.tone));
+        strip.setColorAt(1, Colour(palette::AccentDim));
+        painter.fillRect(QRect(0, 0, p.width, 26), strip);
+        painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
+    }
     painter.setPen(QPen(Colour(palette::Frame), 1));
     painter.drawRect(QRectF(0.5, 0.5, p.width - 1, p.height - 1));
     return image;
@@ -519,7 +521,8 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("logo")) return Logo(p);
     if (s == QLatin1String("panel")) return Window(p, false);
     if (s == QLatin1String("backdrop")) return Backdrop(p);
-    if (s == QLatin1String("dialog")) return Dialog(p);
+    if (s == QLatin1String("dialog")) return Ground(p, true);
+    if (s == QLatin1String("ground")) return Ground(p, false);
     if (s == QLatin1String("plate")) return Plate(p, false);
     if (s == QLatin1String("plate-hover")) return Plate(p, true);
     if (s == QLatin1String("check")) return Check(p, false);

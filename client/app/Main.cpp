@@ -10,6 +10,7 @@
 #include "client/app/GameStartInstalls.h"
 #include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
+#include "client/app/QtTranslations.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/RoomReplies.h"
@@ -235,6 +236,7 @@ bool TakeProgramFolder(const QString& folder) {
 
 void Main(const QStringList& arguments) {
     SetHeapThresholds();
+    LoadQtTranslations();
     if (!IsSystemMessageBoxInstalled()) InstallSystemMessageBox();
     const QString folder = platform::ProgramFolder();
     QDir::setCurrent(folder);

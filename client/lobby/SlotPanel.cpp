@@ -5,6 +5,7 @@
 #include "client/ui/SkinPalette.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/HostedPanel.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@ SlotPanel::SlotPanel(const QString& formName, QSize size, const QString& backgro
     : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), background_(background) {
     hide();
     resize(size);
+    if (!background_.isEmpty()) ShapeToPicture(*this, SkinImageList().Picture(background_));
     EnterForm(formName_, this);
 }
 

@@ -7,6 +7,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QEvent>
@@ -33,9 +34,11 @@ QLabel* Label(QWidget* parent, const QColor& colour, double points, bool underli
     return label;
 }
 
-QPixmap SkinPixmap(const QString& path) {
+// A picture control of the panel showing the skin picture `path` in its shape.
+void ShowSkinPicture(QLabel& label, const QString& path) {
     const Picture picture = SkinImageList().Picture(path);
-    return picture ? QPixmap::fromImage(*picture) : QPixmap();
+    label.setPixmap(picture ? QPixmap::fromImage(*picture) : QPixmap());
+    ShapeToPicture(label, picture);
 }
 
 int TipTop(int i) { return i <= 2 ? 24 + 40 * i : 124 + 40 * i; }
@@ -50,7 +53,7 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
     for (int i = 0; i < kPlaces; ++i) {
         imgBG[i] = new QLabel(this);
         imgBG[i]->setGeometry(20, 32 + 55 * i, 47, 47);
-        imgBG[i]->setPixmap(SkinPixmap(QStringLiteral("hostlist\\hBackGround.gif")));
+        ShowSkinPicture(*imgBG[i], QStringLiteral("hostlist\\hBackGround.gif"));
         imgBG[i]->hide();
         imgHead[i] = new QLabel(this);
         imgHead[i]->setGeometry(23, 35 + 55 * i, 41, 41);

@@ -4,6 +4,7 @@
 #include "client/ui/SkinPalette.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QCursor>
@@ -54,8 +55,10 @@ frmIconChoose::~frmIconChoose() {
 void frmIconChoose::SetLook(int index, const QString& look) {
     QLabel* item = items_[static_cast<size_t>(index)];
     item->setProperty("Tag", look);
-    if (const Picture picture = Skin(traymenu::ItemPicture(index, look.toInt()))) item->setPixmap(QPixmap::fromImage(*picture));
+    const Picture picture = Skin(traymenu::ItemPicture(index, look.toInt()));
+    if (picture) item->setPixmap(QPixmap::fromImage(*picture));
     else item->clear();
+    ShapeToPicture(*item, picture);
 }
 
 int frmIconChoose::IndexOf(QObject* item) const {

@@ -4,6 +4,7 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/SkinPalette.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/UiKitState.h"
 
 #include <QLinearGradient>
@@ -18,6 +19,7 @@ QObject* PageInstance(const char* formName) {
 PageFrame::PageFrame(const QString& formName, int16_t tab, const QString& ground)
     : QWidget(qobject_cast<QWidget*>(mainwindow::PageArea())), formName_(formName), tab_(tab), ground_(ground) {
     hide();
+    ShapeToPicture(*this, SkinImageList().Picture(ground_));
     EnterForm(formName_, this);
 }
 

@@ -7,6 +7,8 @@
 #include <QHttpServerResponder>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
+#include <QRadialGradient>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -92,13 +94,36 @@ QString PopupBody(const QString& other) {
                .arg(other);
 }
 
-// A small two-tone banner (no text: the stand-in may run without fonts).
-QByteArray Png(const QColor& colour) {
-    QImage image(120, 32, QImage::Format_RGB32);
-    image.fill(colour);
+// The partner's emblem: two crossed swords on a blue disc in a gold ring,
+// drawn from shapes alone (the stand-in may run without fonts).
+QByteArray PartnerLogo() {
+    // Drawn on a 36-pixel grid, shown at the height of a line of the page.
+    constexpr int kSide = 28;
+    constexpr qreal kGrid = 36;
+    QImage image(kSide, kSide, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.fillRect(QRect(4, 4, 24, 24), QColor(0x00, 0xff, 0xff));
-    painter.fillRect(QRect(34, 12, 80, 8), QColor(0xd6, 0xe9, 0xff));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kSide / kGrid, kSide / kGrid);
+    const QRectF disc(1.5, 1.5, kGrid - 3, kGrid - 3);
+    QRadialGradient ground(disc.center(), kGrid / 2);
+    ground.setColorAt(0, QColor(0x3f, 0x7c, 0xc4));
+    ground.setColorAt(1, QColor(0x16, 0x30, 0x4f));
+    painter.setBrush(ground);
+    painter.setPen(QPen(QColor(0xf0, 0xc0, 0x40), 2.5));
+    painter.drawEllipse(disc);
+    painter.translate(disc.center());
+    for (const qreal angle : {45.0, -45.0}) {
+        painter.save();
+        painter.rotate(angle);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xea, 0xf1, 0xfb));
+        painter.drawPolygon(QPolygonF{{-2, -9}, {0, -13}, {2, -9}, {2, 6}, {-2, 6}});  // the blade
+        painter.setBrush(QColor(0xf0, 0xc0, 0x40));
+        painter.drawRect(QRectF(-5, 6, 10, 2));   // the guard
+        painter.drawRect(QRectF(-1, 8, 2, 5));    // the grip
+        painter.restore();
+    }
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -171,7 +196,7 @@ void ServeOtherOrigin(WebHost& other) {
     other.SetPage(QStringLiteral("/elsewhere/"), [](const QHttpServerRequest&, QHttpServerResponder&& r) {
         r.write(Html(QStringLiteral("合作伙伴网站"), Greeting(QStringLiteral("这是另一个网站。"))), "text/html; charset=utf-8");
     });
-    const QByteArray logo = Png(QColor(0x2b, 0x4a, 0x78));
+    const QByteArray logo = PartnerLogo();
     other.SetPage(QStringLiteral("/elsewhere/logo.png"),
                   [logo](const QHttpServerRequest&, QHttpServerResponder&& r) { r.write(logo, "image/png"); });
 }

@@ -18,23 +18,36 @@ const char* const kAdStyle =
     "font:15px 'WenQuanYi Micro Hei','SimSun',sans-serif}h1{color:#f0c040;margin:8px 0 16px}"
     "p{line-height:1.6}.note{color:#9fb3c8;font-size:13px}a{color:#7fd4ff}";
 
-QByteArray Page(const QString& title, const QString& body, const QString& style = QString()) {
+// An advertisement page; its body starts with the title as a heading unless
+// the body places the heading itself.
+QByteArray Page(const QString& title, const QString& body, const QString& style = QString(), bool heading = true) {
     return (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title><style>").arg(title) +
-            QLatin1String(kAdStyle) + style + QStringLiteral("</style></head>\n<body><h1>%1</h1>").arg(title) + body +
+            QLatin1String(kAdStyle) + style + QStringLiteral("</style></head>\n<body>") +
+            (heading ? QStringLiteral("<h1>%1</h1>").arg(title) : QString()) + body +
             QStringLiteral("</body></html>\n"))
         .toUtf8();
 }
 
-// The welcome advertisement: the words of the weekend league on its picture.
+// The welcome advertisement: its words set in the three zones of its
+// picture (above the band, in the band between the gold rules, below it),
+// each zone placed where the picture has it, so that no line runs onto a
+// rule whatever the font's height.
 QByteArray WelcomePage() {
-    return Page(QStringLiteral("周末联赛火热报名中"),
-                QStringLiteral("<p class=\"big\">本周六晚八点准时开赛 · 冠军战队奖励 500 金币</p>"
-                               "<p class=\"band\">进入“联赛海选”房间，点击房间右侧的“报名”，填写战队名称和五名队员即可参赛。</p>"
-                               "<p>报名截止：周六晚七点半　　比赛地图：潮崖经典 1.24</p>"
-                               "<p class=\"note\">Korvath 对战平台 · 绿色游戏，拒绝外挂</p>"),
-                QStringLiteral("body{height:452px;background:#16243a url(/battle/2010/ad/welcome.gif) no-repeat}"
-                               "h1{font-size:40px;margin-top:40px}.big{font-size:22px}"
-                               ".band{margin:58px 0 70px;font-size:18px}"));
+    const QString title = QStringLiteral("周末联赛火热报名中");
+    return Page(title,
+                QStringLiteral("<div class=\"zone head\"><h1>%1</h1><p class=\"big\">本周六晚八点准时开赛 · 冠军战队奖励 500 金币</p></div>"
+                               "<div class=\"zone band\"><p>进入“联赛海选”房间，点击房间右侧的“报名”，填写战队名称和五名队员即可参赛。</p></div>"
+                               "<div class=\"zone foot\"><p>报名截止：周六晚七点半　　比赛地图：潮崖经典 1.24</p>"
+                               "<p class=\"note\">Korvath 对战平台 · 绿色游戏，拒绝外挂</p></div>")
+                    .arg(title),
+                QStringLiteral("body{position:relative;height:500px;padding:0;"
+                               "background:#16243a url(/battle/2010/ad/welcome.gif) no-repeat}"
+                               ".zone{position:absolute;left:40px;right:40px;display:flex;flex-direction:column;"
+                               "justify-content:center}"
+                               ".head{top:6px;height:160px}.band{top:171px;height:159px;font-size:18px}"
+                               ".foot{top:334px;height:160px}"
+                               ".zone p,.zone h1{margin:4px 0}h1{font-size:40px}.big{font-size:22px}"),
+                false);
 }
 
 }  // namespace

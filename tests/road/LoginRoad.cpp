@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -224,6 +225,11 @@ TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
         ++shownBoxes;
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Korvath对战平台"));
         EXPECT_EQ(shown->text(), QStringLiteral("密码错误！"));
+        // Wide enough for a desktop's title bar to show the whole title in
+        // bold beside the box's icon and three buttons of 24 pixels.
+        QFont bold = shown->font();
+        bold.setBold(true);
+        EXPECT_GE(shown->width(), QFontMetrics(bold).horizontalAdvance(shown->windowTitle()) + 4 * 24);
         EXPECT_FALSE(test::SaveScreenshot(*shown, QStringLiteral("system_box_wrong_password")).isEmpty());
         shown->button(QMessageBox::Ok)->click();
     }

@@ -18,9 +18,11 @@
 #include "platform/webengine/WebEngineBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/PlatformPages.h"
+#include "testkit/web/SampleAds.h"
 #include "testkit/web/WebHost.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWebEnginePage>
@@ -78,6 +80,32 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_TRUE(popup->isVisible() && popup->Browser()->isVisible());
     testkit::RunEventsFor(300);
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup")).isEmpty());
+    // No line of its words runs onto a gold rule of its picture.
+    const QImage picture = QImage::fromData(testkit::SampleAdPicture(), "GIF");
+    ASSERT_FALSE(picture.isNull());
+    QList<int> ruleRows;
+    for (int y = 0; y < picture.height(); ++y)
+        if ((picture.pixel(picture.width() / 2, y) & 0xFFFFFFu) == 0xF0C040u) ruleRows << y;
+    ASSERT_FALSE(ruleRows.isEmpty());
+    auto* adView = qobject_cast<QWebEngineView*>(popup->Browser());
+    ASSERT_NE(adView, nullptr);
+    QVariantList lines;
+    bool measured = false;
+    adView->page()->runJavaScript(
+        QStringLiteral("Array.from(document.querySelectorAll('h1, p')).map(e => { const r = e.getBoundingClientRect();"
+                       " return [r.top + scrollY, r.bottom + scrollY, e.textContent]; })"),
+        [&](const QVariant& result) {
+            lines = result.toList();
+            measured = true;
+        });
+    ASSERT_TRUE(testkit::WaitUntil([&] { return measured; }, kPageWaitMs));
+    EXPECT_EQ(lines.size(), 5);
+    for (const QVariant& line : lines) {
+        const QVariantList box = line.toList();
+        for (const int row : ruleRows)
+            EXPECT_FALSE(box.value(0).toDouble() <= row && row < box.value(1).toDouble())
+                << box.value(2).toString().toStdString() << " crosses the rule at " << row;
+    }
 
     // Title button 4: the help page in the page area; its off-host link goes
     // to the user's browser.

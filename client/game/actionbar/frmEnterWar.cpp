@@ -5,6 +5,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/HostedPanel.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -69,6 +70,7 @@ frmEnterWar::~frmEnterWar() {
 
 void frmEnterWar::initFrame() {
     resize(226, 177);
+    ShapeToPicture(*this, SkinImageList().Picture(QStringLiteral("enterwar\\eBackGround.gif")));
     for (const ButtonLook& look : kLooks) {
         auto* button = new iButton(this);
         const QString name = QLatin1String(look.picture);

@@ -6,6 +6,7 @@
 #include "client/game/hostteam/HostTeamPanel.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/widgets/PictureShape.h"
 #include "client/ui/widgets/SubFormProc.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/iButton.h"
@@ -103,6 +104,7 @@ QLabel& frmHostTeam::lbDes(int n) { return *des_[static_cast<size_t>(n)]; }
 
 void frmHostTeam::initFrame() {
     resize(kPanelWidth, kPanelHeight);
+    ShapeToPicture(*this, Skin("hostlist\\tBackGround.gif"));
     BuildRows();
     BuildSettings();
     BuildPopups();

@@ -1,7 +1,10 @@
 #include "client/ui/widgets/PlainMessageBox.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace korvath {
 namespace {
@@ -23,6 +26,21 @@ void SetChineseCaptions(QMessageBox& box) {
     }
 }
 
+// A desktop's title bar shows the box's icon and its buttons beside the
+// title, and writes the title in a bold face: a box only as wide as its
+// text ("密码错误！") would show its title cut to "K…台". The box takes at
+// least the width that shows the whole title there.
+void MakeRoomForTitle(QMessageBox& box) {
+    constexpr int kTitleBarFurniture = 128;  // the icon, three buttons and the bar's margins
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty()) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarFurniture;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 void ShowPlainMessageBox(const SystemBox& request) {
@@ -33,6 +51,7 @@ void ShowPlainMessageBox(const SystemBox& request) {
                                 question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     SetChineseCaptions(*box);
+    MakeRoomForTitle(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     if (request.onClosed) QObject::connect(box, &QMessageBox::finished, box, [onClosed = request.onClosed] { onClosed(); });

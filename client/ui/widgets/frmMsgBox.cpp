@@ -38,8 +38,9 @@ QFont SongTi(qreal points, bool bold = false, bool underline = false) {
     return font;
 }
 
-QLabel* Label(QWidget* parent, const QFont& font, uint32_t colour) {
-    auto* label = new QLabel(parent);
+template <typename L = QLabel>
+L* Label(QWidget* parent, const QFont& font, uint32_t colour) {
+    auto* label = new L(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAttribute(Qt::WA_TranslucentBackground);
@@ -69,9 +70,8 @@ void frmMsgBox::initFrame() {
     SetBackground(SkinImageList().Picture(kBackground));
     ShapeToBackground();
 
-    lblNote = Label(this, SongTi(12), kCyan);
+    lblNote = Label<BlankWrapLabel>(this, SongTi(12), kCyan);
     lblNote->setGeometry(9, 50, 290, 88);
-    lblNote->setWordWrap(true);
     lblNote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     lblConter = Label(this, SongTi(15.75, true), kRed);

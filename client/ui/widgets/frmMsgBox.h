@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/widgets/BlankWrapLabel.h"
 #include "client/ui/widgets/SkinnedWindow.h"
 
 #include <QPointer>
@@ -44,7 +45,7 @@ public:
     int32_t mmType = 0;     // the kind, fixed by the pool
     bool mbLocked = false;  // from Display until ShutDown
 
-    QLabel* lblNote = nullptr;
+    BlankWrapLabel* lblNote = nullptr;
     QLabel* lblConter = nullptr;
     QLineEdit* txtPwd = nullptr;
     iButton* ibtnOK = nullptr;

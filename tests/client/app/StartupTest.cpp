@@ -17,10 +17,14 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/web/WebHost.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHttpServerResponder>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QLocalServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,6 +65,26 @@ TEST_F(StartupTest, WithoutTheUpdaterOneBoxThenTheEndAndNothingElse) {
     EXPECT_EQ(Net().GameNet, nullptr);
     EXPECT_EQ(Catalog().GameNum(), 0);
     EXPECT_FALSE(platform::BringWindowToFront(ClientWindowTitle, 200));
+}
+
+TEST_F(StartupTest, QtsOwnFileDialogSpeaksChinese) {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
+        GTEST_SKIP() << "Qt's Chinese translations are not installed in " << translations.toStdString();
+    Main({QStringLiteral("launch")});
+    ASSERT_NE(LoginWindow(), nullptr);
+    // The dialog behind the settings' browse button, as Qt draws it.
+    QFileDialog dialog(nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    const auto* fileType = dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(lookIn && fileType && buttons);
+    EXPECT_EQ(lookIn->text(), QStringLiteral("查找范围："));
+    EXPECT_EQ(fileType->text(), QStringLiteral("文件类型："));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 TEST_F(StartupTest, ASecondStartRaisesTheRunningLoginWindowAndEndsBeforeItsFiles) {

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "SampleRoomState.h"
 #include "Screenshot.h"
+#include "WhiteCorners.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
@@ -125,6 +126,10 @@ TEST_F(RoomPageWindowTest, EachPanelStandsInItsSlot) {
         EXPECT_EQ(s.slot->pos(), s.place);
         EXPECT_TRUE(s.slot->isVisible());
     }
+    QList<QWidget*> panels{&page};
+    for (const auto& s : places) panels << s.panel;
+    const QStringList white = WhiteCorners(*frm, panels);
+    EXPECT_TRUE(white.isEmpty()) << white.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(LoadedPanel<frmHostTeam>().parentWidget(), page.picHostTeamBg);
     EXPECT_EQ(page.picHostTeamBg->pos(), QPoint(3, 4));
     EXPECT_FALSE(page.picHostTeamBg->isVisible());
@@ -395,6 +400,8 @@ TEST_F(RoomPageWindowTest, Screenshots) {
     Save("room_page_match_team_tab");
     page.ShowHostTeam();
     page.picEmptyWeb->hide();
+    const QStringList white = WhiteCorners(*frm, {&LoadedPanel<frmHostTeam>()});
+    EXPECT_TRUE(white.isEmpty()) << white.join(QLatin1Char('\n')).toStdString();
     Save("room_page_host_team");
 }
 

@@ -1,5 +1,6 @@
 // The tray menu: its place, its hold on the mouse, its looks and its items.
 #include "ShellFixture.h"
+#include "WhiteCorners.h"
 #include "client/app/ShellTrayInstalls.h"
 #include "client/shell/TrayIconMouse.h"
 #include "client/shell/TrayCalls.h"
@@ -153,6 +154,14 @@ TEST_F(TrayMenu, OneItemAtMostShowsItsHoverLook) {
     MoveTo(menu, QPoint(390, 217));
     EXPECT_EQ(Looks(menu), QStringLiteral("1111111")) << "the background shows none";
     MoveTo(*menu.Item(5), menu.Item(5)->mapToGlobal(QPoint(5, 5)));
+    // Neither the menu nor its rounded items show white outside their outlines.
+    QList<QWidget*> shapes{&menu};
+    for (int i = 0; i < traymenu::kItems; ++i) {
+        menu.Item(i)->setObjectName(QStringLiteral("item %1").arg(i));
+        shapes << menu.Item(i);
+    }
+    const QStringList white = WhiteCorners(menu, shapes);
+    EXPECT_TRUE(white.isEmpty()) << white.join(QLatin1Char('\n')).toStdString();
     Save(menu, "tray_menu_item5_hovered");
 }
 

@@ -122,6 +122,21 @@ TEST_F(MsgBoxTest, TheStartingBoxCountsDownWithGrowingDotsAndCloses) {
     EXPECT_EQ(lengths, (std::vector<qsizetype>{18, 19, 20, 17, 18}));
 }
 
+TEST_F(MsgBoxTest, TheFollowQuestionKeepsEachWordOnOneLine) {
+    CreateSpecialMB();
+    const QString text = QStringLiteral("您的好友 vip_2 在房间 新手区一 确定跟随好友进入房间吗？");
+    MessageBox(text, 101, 2, QStringLiteral("followFriend"));
+    frmMsgBox& box = Box(5);
+    ASSERT_TRUE(box.isVisible());
+    const QStringList lines = box.lblNote->Lines();
+    // Broken between its words only, each line within the box's words area.
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), text) << lines.join(QLatin1Char('|')).toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(box.lblNote->fontMetrics().horizontalAdvance(line), box.lblNote->width()) << line.toStdString();
+    EXPECT_FALSE(test::SaveScreenshot(box, QStringLiteral("msgbox_follow_friend")).isEmpty());
+}
+
 TEST_F(MsgBoxTest, OtherCountersStopAtZeroAndTheQueueBoxesShowSixty) {
     CreateSpecialMB();
     MessageBox(QStringLiteral("由于您的对手没来，点击确定系统将重新为你分配一个对手！"), 101, 2, QStringLiteral("regroup"),
