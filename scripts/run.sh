@@ -15,7 +15,10 @@
 # KORVATH_BUILD names a build folder to run from without installing or
 # building (default: build/release, built first). While the platform of the
 # same build runs already, this script starts launch against it, which brings
-# the running Korvath to the front, and leaves that platform running.
+# the running Korvath to the front, ends once that client says so in its log,
+# and leaves that platform running. KORVATH_CLIENT_WAIT is how many seconds
+# it waits after launch for the client to start or come to the front
+# (default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -163,7 +166,9 @@ export KORVATH_VOICE_RIGHT=1
 # user data folder rather than to this terminal.
 export KORVATH_LOG=${KORVATH_LOG:-1}
 user_data=${KORVATH_USER_DATA:-${XDG_CONFIG_HOME:-$HOME/.config}/korvath}
-echo "The client's log: $user_data/korvath.log"
+client_log=$user_data/korvath.log
+echo "The client's log: $client_log"
+client_wait=${KORVATH_CLIENT_WAIT:-10}
 
 # The clients running from this program folder, by process id: the processes
 # named Korvath (read without starting a program per process) whose
@@ -187,6 +192,12 @@ new_clients() {
   done
 }
 before=$(running_clients)
+# A running client that launch brings to the front says so in its log, below
+# what the log holds now.
+log_start=$(stat -c %s "$client_log" 2>/dev/null || echo 0)
+came_forward() {
+  tail -c +$((log_start + 1)) "$client_log" 2>/dev/null | grep -q "  RestoreClientWindow:  "
+}
 
 echo "Starting launch; it brings $program up to date and starts Korvath. Log in as tester_1 / test1234."
 "$program/launch" &
@@ -197,21 +208,43 @@ launch_status=0
 wait "$launch_pid" || launch_status=$?
 launch_pid=""
 
-# launch has started the client on its own (in a session of its own) and
-# ended; the platform stays up until that client ends.
-echo "launch has ended (exit code $launch_status); waiting up to 10 s for the Korvath it started."
-for _ in $(seq 100); do
+if [ -n "$before" ]; then
+  # A client of this program folder runs: the Korvath launch starts hands the
+  # start to it, which comes to the front, and ends at once.
+  echo "launch has ended (exit code $launch_status); waiting up to $client_wait s for the running Korvath to come to the front."
+  for _ in $(seq $((client_wait * 10))); do
+    came_forward && break
+    sleep 0.1 & wait $!
+  done
+  if came_forward; then
+    # The Korvath launch started ends on its own.
+    launched=""
+    if [ -n "$borrowed" ] && [ "$launch_status" = 0 ]; then
+      echo "launch brought the running Korvath to the front; the stand-in platform stays with the run.sh that started it."
+      exit 0
+    fi
+    echo "launch brought the Korvath that was running from $program already to the front; this run.sh started none." >&2
+    exit 1
+  fi
+  # Unless that client ended meanwhile and launch started a new one.
   new_clients
-  [ -n "$clients" ] && break
-  sleep 0.1 & wait $!
-done
-if [ -z "$clients" ] && [ -n "$borrowed" ] && [ "$launch_status" = 0 ]; then
-  echo "launch brought the running Korvath to the front; the stand-in platform stays with the run.sh that started it."
-  exit 0
-fi
-if [ -z "$clients" ]; then
-  echo "launch started no Korvath from $program (one that was running already may have come to the front instead)." >&2
-  exit 1
+  if [ -z "$clients" ]; then
+    echo "The running Korvath did not say in $client_log that it came to the front." >&2
+    exit 1
+  fi
+else
+  # launch has started the client on its own (in a session of its own) and
+  # ended; the platform stays up until that client ends.
+  echo "launch has ended (exit code $launch_status); waiting up to $client_wait s for the Korvath it started."
+  for _ in $(seq $((client_wait * 10))); do
+    new_clients
+    [ -n "$clients" ] && break
+    sleep 0.1 & wait $!
+  done
+  if [ -z "$clients" ]; then
+    echo "launch started no Korvath from $program." >&2
+    exit 1
+  fi
 fi
 if [ -n "$borrowed" ]; then
   echo "Korvath is running (process$clients). Ctrl-C here ends it; the platform is the other run.sh's."

@@ -41,7 +41,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption catalog(QStringLiteral("catalog"), QStringLiteral("Folder of the catalogue the update service serves."), QStringLiteral("folder"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("An empty platform: logins and the chat server answer, no sample world."));
-    parser.addOptions({gamePort, roomPort, chatPort, videoPort, webPort, pingPort, catalog, quiet});
+    const QCommandLineOption peerMessages(QStringLiteral("peer-messages"),
+                                          QStringLiteral("Print the messages of vip_2, the sample world's own user, too."));
+    parser.addOptions({gamePort, roomPort, chatPort, videoPort, webPort, pingPort, catalog, quiet, peerMessages});
     parser.process(app);
 
     korvath::MessageTables tables;
@@ -56,6 +58,7 @@ int main(int argc, char* argv[]) {
 
     out << "Local stand-in platform on 127.0.0.1:" << Qt::endl;
     testkit::PlatformLinks links(tables);
+    links.ShowOwnPeer(parser.isSet(peerMessages));
     testkit::UpdateService web;
     testkit::StandInPlatform platform(links, web);
     if (!platform.Start(options, out)) {

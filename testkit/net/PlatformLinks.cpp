@@ -17,15 +17,6 @@ QString Shown(const ServerMessage& message) {
 
 using Answer = std::function<void(LinkPeer& peer, const ServerMessage& message)>;
 
-void Report(LinkServer& server, const QString& name, QTextStream& out, Answer answer) {
-    server.SetHandler([name, &out, answer](LinkPeer& peer, const ServerMessage& message) {
-        out << name << ": message " << message.cmdType << " #" << message.msgindex << " [" << Shown(message) << "]"
-            << Qt::endl;
-        answer(peer, message);
-    });
-    server.SetConnectHandler([name, &out](LinkPeer&) { out << name << ": a client connected" << Qt::endl; });
-}
-
 void KeepAliveOnly(LinkPeer& peer, const ServerMessage& message) {
     if (message.cmdType == kRoomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
 }
@@ -40,6 +31,30 @@ PlatformLinks::PlatformLinks(const korvath::MessageTables& clientTables)
       video_(std::make_unique<LinkServer>(LinkServer::kUdp, clientTables)),
       scenario_(std::make_unique<RoomScenarioPlayer>(*room_)),
       videos_(std::make_unique<VideoServer>(*video_, [] { return SampleRoom().videos; })) {}
+
+bool PlatformLinks::AsOwnPeer(const std::function<bool()>& work) {
+    takingOwnPeer_ = true;
+    const bool done = work();
+    takingOwnPeer_ = false;
+    return done;
+}
+
+bool PlatformLinks::Reported(const LinkPeer& peer) {
+    if (takingOwnPeer_) ownPeer_.insert(&peer);
+    return showOwnPeer_ || !ownPeer_.contains(&peer);
+}
+
+void PlatformLinks::Report(LinkServer& server, const QString& name, QTextStream& out, Answer answer) {
+    server.SetHandler([this, name, &out, answer](LinkPeer& peer, const ServerMessage& message) {
+        if (Reported(peer))
+            out << name << ": message " << message.cmdType << " #" << message.msgindex << " [" << Shown(message) << "]"
+                << Qt::endl;
+        answer(peer, message);
+    });
+    server.SetConnectHandler([this, name, &out](LinkPeer& peer) {
+        if (Reported(peer)) out << name << ": a client connected" << Qt::endl;
+    });
+}
 
 bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     const struct {

@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QTextStream>
+#include <functional>
 #include <memory>
+#include <set>
 
 namespace korvath {
 class MessageTables;
@@ -29,8 +31,8 @@ struct LinkPorts {
 
 // The link servers of the local stand-in platform: the game and room servers
 // answer the room keep-alive, the room server entering a room and the chat
-// server its keep-alive, as `Answers()` says; every message that arrives is
-// reported.
+// server its keep-alive, as `Answers()` says; every message a client sends is
+// reported, and those of the platform's own scripted peer when asked.
 class PlatformLinks {
 public:
     explicit PlatformLinks(const korvath::MessageTables& clientTables);
@@ -38,6 +40,14 @@ public:
     // Starts the four servers on 127.0.0.1 and reports each to `out`; false
     // when one of them cannot listen.
     bool Start(const LinkPorts& ports, QTextStream& out);
+
+    // Runs `work`, in which the platform's own scripted peer logs in, and
+    // returns what it returns: the links that connect or send meanwhile are
+    // that peer's, and what comes over them is reported only after
+    // ShowOwnPeer(true). Whatever connects or sends meanwhile counts as the
+    // peer's: the platform logs its peer in before it says it is ready.
+    bool AsOwnPeer(const std::function<bool()>& work);
+    void ShowOwnPeer(bool shown) { showOwnPeer_ = shown; }
 
     LinkServer& Game() { return *game_; }
     LinkServer& Room() { return *room_; }
@@ -58,6 +68,11 @@ public:
     const korvath::MessageTables& Tables() const { return tables_; }
 
 private:
+    // Whether what comes over `peer` is reported.
+    bool Reported(const LinkPeer& peer);
+    void Report(LinkServer& server, const QString& name, QTextStream& out,
+                std::function<void(LinkPeer& peer, const ServerMessage& message)> answer);
+
     const korvath::MessageTables& tables_;
     std::unique_ptr<LinkServer> game_;
     std::unique_ptr<LinkServer> room_;
@@ -70,6 +85,9 @@ private:
     RoomVoiceRelay voiceRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;
     std::unique_ptr<VideoServer> videos_;
+    std::set<const LinkPeer*> ownPeer_;
+    bool takingOwnPeer_ = false;
+    bool showOwnPeer_ = false;
 };
 
 }  // namespace testkit

@@ -143,7 +143,7 @@ bool SampleWorld::Start(const QString& catalogFolder, QTextStream& out) {
     vip_ = std::make_unique<ScriptedPeer>(links_.Tables(), *vip);
     vip_->autoAnswer = kVipAnswer;
     vip_->acceptInvitations = true;
-    if (!vip_->LogIn(ports) || !vip_->EnterRoom(ports, kVipRoom)) {
+    if (!links_.AsOwnPeer([&] { return vip_->LogIn(ports) && vip_->EnterRoom(ports, kVipRoom); })) {
         out << "sample world: vip_2 could not log in and enter room " << kVipRoom << Qt::endl;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -21,9 +22,10 @@ constexpr int32_t kRate = 8000;
 constexpr double kToneHz = 440;
 
 RecordedPack SoundPack(uint32_t time, uint8_t cmd, const std::vector<uint8_t>& data) {
-    RecordedPack pack{time, {cmd}};
-    pack.payload.insert(pack.payload.end(), data.begin(), data.end());
-    return pack;
+    std::vector<uint8_t> payload(1 + data.size());
+    payload[0] = cmd;
+    std::copy(data.begin(), data.end(), payload.begin() + 1);
+    return {time, std::move(payload)};
 }
 
 // One second of a tone that rises and falls, 16-bit mono.

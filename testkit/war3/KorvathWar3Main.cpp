@@ -8,6 +8,9 @@
 // "type,value,text" separated by "|"; KORVATH_WAR3_SEND_ON_USR1: messages
 // in the same form sent each time SIGUSR1 arrives (a key the player presses
 // in the game); KORVATH_WAR3_SEARCH: a LAN host's UDP port to search and join.
+// KORVATH_LOG, as for the client: Qt's own notes go to the client's log.
+#include "client/support/ErrorLog.h"
+#include "client/support/QtMessageLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/FileRegistry.h"
 #include "platform/tessin/TessinExports.h"
@@ -80,6 +83,13 @@ QByteArray FileBytes(const QString& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The client starts this program on its own terminal: Qt's notes (a
+    // missing runtime folder, its modules') go to the client's log as the
+    // client's own do, only a critical one to the terminal.
+    korvath::InstallQtMessageLog();
+    const QString log = qEnvironmentVariable("KORVATH_LOG");
+    korvath::SetLogFileEnabled(!log.isEmpty() && log != QStringLiteral("0"));
+    korvath::OpenLog();
     platform::PrepareDisplay();
     QApplication app(argc, argv);
     const QString module = qEnvironmentVariable("KORVATH_GAME_MODULE");

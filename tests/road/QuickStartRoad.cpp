@@ -149,7 +149,8 @@ protected:
         EXPECT_TRUE(platform_.waitForFinished(10000));
     }
 
-    // korvath-platform as run.sh starts it, with every port free.
+    // korvath-platform as run.sh starts it, with every port free, and printing
+    // vip_2's own messages too: his voice in his room shows there.
     bool StartPlatform() {
         QObject::connect(&platform_, &QProcess::readyReadStandardOutput,
                          [this] { platformLog_ += QString::fromUtf8(platform_.readAllStandardOutput()); });
@@ -160,6 +161,7 @@ protected:
         QStringList arguments;
         for (const char* port : {"--game-port", "--room-port", "--chat-port", "--video-port", "--web-port", "--ping-port"})
             arguments << QLatin1String(port) << QStringLiteral("0");
+        arguments << QStringLiteral("--peer-messages");
         platform_.start(QStringLiteral(KORVATH_PLATFORM_PROGRAM), arguments);
         if (!testkit::WaitUntil([&] { return platformLog_.contains(QStringLiteral("sample account tester_3")); }, 60000))
             return false;

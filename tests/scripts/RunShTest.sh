@@ -2,7 +2,9 @@
 # run.sh against the programs of a build (its first argument), offscreen and
 # on free ports: once it says Korvath runs, a second run.sh finds that
 # platform serving, starts launch against it, which brings the running Korvath
-# forward, and ends leaving both running; then SIGTERM to the first run.sh
+# forward, and ends as soon as that client says so, leaving both running
+# (its wait for the client outlasts this test's bound, so only that event can
+# end it in time); then SIGTERM to the first run.sh
 # ends Korvath, launch and the platform, and no process it started is left.
 # The programs run from a copy of the build's program folder, so that the run
 # changes nothing the other tests use.
@@ -48,10 +50,10 @@ cp -a "$build/program" "$work/build/program"
 cp "$build/testkit/korvath-platform" "$work/build/testkit/"
 
 # Run in the background, where `exec` makes run.sh itself the process the
-# caller's $! names.
+# caller's $! names. Its arguments are more variables for it.
 run_sh() {
   exec env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
-    KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 \
+    KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 "$@" \
     "$run" --game-port 0 --room-port 0 --chat-port 0 --video-port 0 --web-port 0 --ping-port 0
 }
 run_sh >"$work/out" 2>&1 &
@@ -70,7 +72,7 @@ log="$work/user/korvath.log"
 # a second start before that is a start of its own.
 wait_for 120 grep -q "Main  Mod_Main:" "$log" || fail "the client did not begin its program"
 grep -q "RestoreClientWindow" "$log" 2>/dev/null && fail "the client came forward before anyone asked it"
-run_sh >"$work/second" 2>&1 &
+run_sh KORVATH_CLIENT_WAIT=600 >"$work/second" 2>&1 &
 second=$!
 wait_for 120 bash -c "! kill -0 $second 2>/dev/null" || fail "the second run.sh did not end within 120 s"
 status=0
@@ -81,7 +83,8 @@ grep -q "^The stand-in platform of this build already serves its ports (process 
 grep -q "^Starting the stand-in platform" "$work/second" && fail "the second run.sh started a platform of its own"
 grep -q "^launch brought the running Korvath to the front" "$work/second" ||
   fail "the second run.sh did not say that launch brought the client forward"
-wait_for 20 grep -q "RestoreClientWindow" "$log" || fail "the running Korvath was not brought to the front"
+grep -q "RestoreClientWindow" "$log" || fail "the running Korvath was not brought to the front"
+grep -q "^Ending " "$work/second" && fail "the second run.sh ended a process"
 for pid in "$client" "$platform"; do
   kill -0 "$pid" 2>/dev/null || fail "process $pid of the first run.sh ended with the second"
 done

@@ -298,4 +298,45 @@ TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
         << "the catalogue's digest";
 }
 
+// What the platform prints is every message a user's client sends; vip_2,
+// its own scripted peer, logs in and answers unprinted unless asked for.
+TEST(SampleWorldReportTest, UsersMessagesArePrintedAndVip2sOnlyWhenAsked) {
+    testkit::TestApplication();
+    korvath::MessageTables tables;
+    korvath::RegisterMessageTables(tables);
+    const QString vip = QStringLiteral("贵宾玩家二");
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "vip_2's messages asked for" : "by default");
+        QString report;
+        QTextStream out(&report);
+        testkit::PlatformLinks links(tables);
+        links.ShowOwnPeer(asked);
+        testkit::UpdateService web;
+        testkit::StandInPlatform platform(links, web);
+        testkit::PlatformOptions options;
+        options.ports = {0, 0, 0, 0};
+        options.webPort = 0;
+        ASSERT_TRUE(platform.Start(options, out));
+        platform.AnswerAccounts();
+        ASSERT_TRUE(platform.StartSampleWorld(out)) << report.toStdString();
+        testkit::ScriptedPeer tester(tables, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "tester_1"));
+        ASSERT_TRUE(tester.LogIn({links.Game().Port(), links.Room().Port(), links.Chat().Port(), links.Video().Port()}));
+        tester.Say(vip, QStringLiteral("在吗？"));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const QStringList& line : tester.ChatArrivals(106))
+                if (line.value(4) == SampleWorld::kVipAnswer) return true;
+            return false;
+        }, 5000));
+
+        EXPECT_TRUE(report.contains(QStringLiteral("game server (TCP): message 1 #1 [tester_1;********;000.001;********]")))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("在吗？")));
+        EXPECT_EQ(report.count(QStringLiteral("game server (TCP): a client connected")), asked ? 2 : 1);
+        EXPECT_EQ(report.contains(QStringLiteral("game server (TCP): message 1 #1 [vip_2;********;000.001;********]")), asked);
+        EXPECT_EQ(report.contains(QStringLiteral("room server (TCP): message 2 #1 [vip_2;")), asked);
+        EXPECT_EQ(report.contains(SampleWorld::kVipAnswer), asked) << "his answer";
+        EXPECT_TRUE(report.contains(QStringLiteral("sample world: vip_2 (贵宾玩家二) online in room 12")));
+    }
+}
+
 }  // namespace
