@@ -3,7 +3,9 @@
 #include "testkit/ping/LoopbackUdp.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,12 @@ bool PingEcho::Start()
 {
     handle_ = BindLoopbackUdp(options_.port, port_);
     if (handle_ < 0) return false;
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        ::close(handle_);
+        handle_ = -1;
+        return false;
+    }
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -25,9 +33,15 @@ bool PingEcho::Start()
 void PingEcho::Stop()
 {
     stop_ = true;
+    if (wake_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    }
     if (thread_.joinable()) thread_.join();
     if (handle_ >= 0) ::close(handle_);
+    if (wake_ >= 0) ::close(wake_);
     handle_ = -1;
+    wake_ = -1;
 }
 
 size_t PingEcho::ProbesReceived() const
@@ -78,12 +92,24 @@ void PingEcho::Send(const Held& answer) const
              sizeof answer.from);
 }
 
+int PingEcho::MillisecondsToNextAnswer() const
+{
+    std::lock_guard guard(lock_);
+    if (options_.manual || held_.empty()) return -1;
+    auto next = held_.front().due;
+    for (const Held& answer : held_) next = std::min(next, answer.due);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(wait.count(), 0, 60000));
+}
+
 void PingEcho::Run()
 {
     uint8_t buffer[2048];
     while (!stop_) {
-        pollfd ready{handle_, POLLIN, 0};
-        ::poll(&ready, 1, 1);
+        // Asleep until a probe comes, the next delayed answer is due or Stop
+        // wakes it: an idle echo costs nothing.
+        pollfd ready[2] = {{handle_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        ::poll(ready, 2, MillisecondsToNextAnswer());
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const ssize_t n =

@@ -55,10 +55,14 @@ private:
     };
 
     void Run();
+    // How long the echo may sleep before a held answer is due; -1: until a
+    // probe comes.
+    int MillisecondsToNextAnswer() const;
     void Send(const Held& answer) const;
 
     Options options_;
     int handle_ = -1;
+    int wake_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
