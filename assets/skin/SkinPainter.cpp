@@ -61,6 +61,15 @@ QPainterPath Rounded(const QRectF& rect, qreal radius) {
     return path;
 }
 
+// The tinted strip under a window's title, with its rule below.
+void PaintTitleStrip(QPainter& painter, const SkinPicture& p) {
+    QLinearGradient strip(0, 0, p.width, 0);
+    strip.setColorAt(0, ToneColour(p.tone));
+    strip.setColorAt(1, Colour(palette::AccentDim));
+    painter.fillRect(QRect(0, 0, p.width, 26), strip);
+    painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
+}
+
 // A shaped window: what lies outside the rounded outline is pure white, the
 // colour its region cuts away, so the outline is drawn without smoothing.
 QImage Window(const SkinPicture& p, bool titleStrip) {
@@ -73,13 +82,7 @@ QImage Window(const SkinPicture& p, bool titleStrip) {
     body.setColorAt(1, Colour(palette::Night));
     painter.fillPath(outline, body);
     painter.setClipPath(outline);
-    if (titleStrip) {
-        QLinearGradient strip(0, 0, p.width, 0);
-        strip.setColorAt(0, ToneColour(p.tone));
-        strip.setColorAt(1, Colour(palette::AccentDim));
-        painter.fillRect(QRect(0, 0, p.width, 26), strip);
-        painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
-    }
+    if (titleStrip) PaintTitleStrip(painter, p);
     painter.setPen(QPen(Colour(palette::Frame), 1));
     painter.drawPath(Rounded(QRectF(0.5, 0.5, p.width - 1, p.height - 1), 8));
     return image;
@@ -114,13 +117,7 @@ QImage Ground(const SkinPicture& p, bool titleStrip) {
     body.setColorAt(0, Colour(palette::Slate));
     body.setColorAt(1, Colour(palette::Night));
     painter.fillRect(image.rect(), body);
-    if (titleStrip) {
-        QLinearGradient strip(0, 0, p.width, 0);
-        strip.setColorAt(0, ToneColour(p.tone));
-        strip.setColorAt(1, Colour(palette::AccentDim));
-        painter.fillRect(QRect(0, 0, p.width, 26), strip);
-        painter.fillRect(QRect(0, 26, p.width, 1), Colour(palette::Frame));
-    }
+    if (titleStrip) PaintTitleStrip(painter, p);
     painter.setPen(QPen(Colour(palette::Frame), 1));
     painter.drawRect(QRectF(0.5, 0.5, p.width - 1, p.height - 1));
     return image;

@@ -203,6 +203,27 @@ testkit::LinkPorts Road::Ports() const {
     return {links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()};
 }
 
+void Road::StartClientProgram(QProcess& client,
+                              const std::function<QProcessEnvironment(QProcessEnvironment)>& desktop) {
+    const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
+    for (const QFileInfo& file : QDir(staged).entryInfoList({QStringLiteral("Korvath"), QStringLiteral("*.so")}, QDir::Files))
+        QFile::copy(file.filePath(), program_.filePath(file.fileName()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const testkit::LinkPorts ports = Ports();
+    env.insert(QStringLiteral("KORVATH_WEB_HOST"), web_.WebHostName());
+    env.insert(QStringLiteral("KORVATH_GAME_PORT"), QString::number(ports.game));
+    env.insert(QStringLiteral("KORVATH_ROOM_PORT"), QString::number(ports.room));
+    env.insert(QStringLiteral("KORVATH_CHAT_PORT"), QString::number(ports.chat));
+    env.insert(QStringLiteral("KORVATH_VIDEO_PORT"), QString::number(ports.video));
+    env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+    env.insert(QStringLiteral("KORVATH_USER_DATA"), program_.filePath(QStringLiteral("user")));
+    env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
+    client.setProcessEnvironment(desktop(env));
+    client.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")));
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(program_.filePath(QStringLiteral("Korvath")), {QStringLiteral("launch")});
+}
+
 QList<testkit::ServerMessage> Road::ChatReceived(int cmdType) const {
     QList<testkit::ServerMessage> found;
     for (const testkit::ServerMessage& m : links_->Chat().Received())

@@ -15,10 +15,13 @@
 #include "testkit/update/UpdateService.h"
 
 #include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -73,6 +76,11 @@ protected:
 
     // The stand-in's four ports, for scripted peers of the stretch.
     testkit::LinkPorts Ports() const;
+    // The client program, copied with its libraries into the test's program
+    // folder, started in `client` as launch starts it and against the
+    // stand-in; `desktop` names the display it draws on in its environment.
+    void StartClientProgram(QProcess& client,
+                            const std::function<QProcessEnvironment(QProcessEnvironment)>& desktop);
     // What the chat server received of one type, in order.
     QList<testkit::ServerMessage> ChatReceived(int cmdType) const;
     // The shown pooled box whose note reads `text`, if any.

@@ -45,23 +45,7 @@ protected:
     // against the stand-in, logged in as the user types it at its login
     // window; answers whether its main window shows.
     bool RunClientAndLogIn() {
-        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
-        for (const QFileInfo& file : QDir(staged).entryInfoList({QStringLiteral("Korvath"), QStringLiteral("*.so")}, QDir::Files))
-            QFile::copy(file.filePath(), program_.filePath(file.fileName()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const testkit::LinkPorts ports = Ports();
-        env.insert(QStringLiteral("KORVATH_WEB_HOST"), web_.WebHostName());
-        env.insert(QStringLiteral("KORVATH_GAME_PORT"), QString::number(ports.game));
-        env.insert(QStringLiteral("KORVATH_ROOM_PORT"), QString::number(ports.room));
-        env.insert(QStringLiteral("KORVATH_CHAT_PORT"), QString::number(ports.chat));
-        env.insert(QStringLiteral("KORVATH_VIDEO_PORT"), QString::number(ports.video));
-        env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
-        env.insert(QStringLiteral("KORVATH_USER_DATA"), program_.filePath(QStringLiteral("user")));
-        env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
-        client_.setProcessEnvironment(screen_.ProgramEnvironment(env));
-        client_.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")));
-        client_.setProcessChannelMode(QProcess::MergedChannels);
-        client_.start(program_.filePath(QStringLiteral("Korvath")), {QStringLiteral("launch")});
+        StartClientProgram(client_, [this](QProcessEnvironment env) { return screen_.ProgramEnvironment(std::move(env)); });
         const QList<QPoint> login = screen_.WaitFor(Skin("login/login_0_1.gif"), 60000);
         if (login.isEmpty()) return false;
         // The keys go to the window under the mouse.

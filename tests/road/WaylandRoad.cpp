@@ -201,23 +201,7 @@ protected:
 
     // The client program from the test's program folder, against the stand-in.
     void StartClient(const WaylandDesktop& desktop) {
-        const QString staged = qEnvironmentVariable("KORVATH_PROGRAM_DIR");
-        for (const QFileInfo& file : QDir(staged).entryInfoList({QStringLiteral("Korvath"), QStringLiteral("*.so")}, QDir::Files))
-            QFile::copy(file.filePath(), program_.filePath(file.fileName()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const testkit::LinkPorts ports = Ports();
-        env.insert(QStringLiteral("KORVATH_WEB_HOST"), web_.WebHostName());
-        env.insert(QStringLiteral("KORVATH_GAME_PORT"), QString::number(ports.game));
-        env.insert(QStringLiteral("KORVATH_ROOM_PORT"), QString::number(ports.room));
-        env.insert(QStringLiteral("KORVATH_CHAT_PORT"), QString::number(ports.chat));
-        env.insert(QStringLiteral("KORVATH_VIDEO_PORT"), QString::number(ports.video));
-        env.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
-        env.insert(QStringLiteral("KORVATH_USER_DATA"), program_.filePath(QStringLiteral("user")));
-        env.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
-        client_.setProcessEnvironment(desktop.ProgramEnvironment(env));
-        client_.setStandardOutputFile(program_.filePath(QStringLiteral("output.txt")));
-        client_.setProcessChannelMode(QProcess::MergedChannels);
-        client_.start(program_.filePath(QStringLiteral("Korvath")), {QStringLiteral("launch")});
+        StartClientProgram(client_, [&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
     }
 
     QProcess client_;
