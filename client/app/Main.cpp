@@ -182,15 +182,20 @@ Startup& Made() {
     return startup;
 }
 
+// A box that tells the user why the client cannot go on; closing it ends the program.
+void EndWithBox(const QString& text) {
+    SystemBox box;
+    box.text = text;
+    box.title = ProductTitle;
+    box.icon = SystemBoxIcon::Information;
+    box.onClosed = EndProgram;
+    ShowSystemMessageBox(box);
+}
+
 // Not started by the updater: start it, or tell the user it is missing.
 void StartUpdaterInstead(const QString& folder) {
     if (!Is_File_Exist(folder + QStringLiteral("\\") + kLaunchProgram, kLaunchProgram)) {
-        SystemBox box;
-        box.text = QStringLiteral("launch.exe丢失，请重新下载文件!");
-        box.title = ProductTitle;
-        box.icon = SystemBoxIcon::Information;
-        box.onClosed = EndProgram;
-        ShowSystemMessageBox(box);
+        EndWithBox(QStringLiteral("launch.exe丢失，请重新下载文件!"));
         return;
     }
     const QString program = platform::ResolvePath(folder + QStringLiteral("\\") + kLaunchProgram);
@@ -202,12 +207,7 @@ void StartUpdaterInstead(const QString& folder) {
 // A client holds the window channel but does not answer: say so rather than
 // end without a word.
 void TellRunningClientSilent() {
-    SystemBox box;
-    box.text = QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。");
-    box.title = ProductTitle;
-    box.icon = SystemBoxIcon::Information;
-    box.onClosed = EndProgram;
-    ShowSystemMessageBox(box);
+    EndWithBox(QStringLiteral("Korvath对战平台已经在运行，但没有响应。请先结束它，再重新启动。"));
 }
 
 // One program folder serves one client at a time: the saves of two would
@@ -217,12 +217,7 @@ bool TakeProgramFolder(const QString& folder) {
     auto lock = std::make_unique<platform::FolderLock>(folder + QStringLiteral("/Korvath.lock"));
     if (lock->state() == platform::FolderLock::State::Held) {
         WriteLog(QStringLiteral("Main  Mod_Main:  another client runs from the program folder %1; ending").arg(folder));
-        SystemBox box;
-        box.text = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
-        box.title = ProductTitle;
-        box.icon = SystemBoxIcon::Information;
-        box.onClosed = EndProgram;
-        ShowSystemMessageBox(box);
+        EndWithBox(QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。"));
         return false;
     }
     if (lock->state() == platform::FolderLock::State::Unavailable) {
