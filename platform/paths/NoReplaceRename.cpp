@@ -58,19 +58,19 @@ RenameOutcome Failed(int error, const QString& from, const QString& to) {
 // folder (no lock file among the user's files), and every process of the
 // program that renames into that folder on the last road takes it. Where the
 // folder cannot be opened or locked, the rename goes on without it.
-class FolderLock {
+class RenameFolderLock {
 public:
-    explicit FolderLock(const QString& folder) {
+    explicit RenameFolderLock(const QString& folder) {
         fd_ = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
-    ~FolderLock() {
+    ~RenameFolderLock() {
         if (fd_ >= 0) close(fd_);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    RenameFolderLock(const RenameFolderLock&) = delete;
+    RenameFolderLock& operator=(const RenameFolderLock&) = delete;
 
 private:
     int fd_ = -1;
@@ -83,7 +83,7 @@ private:
 // program that takes no such lock is not kept out, and no road is left for
 // that on a file system without the flag and without links.
 RenameOutcome CheckedRename(const QString& from, const QString& to, const QByteArray& source, const QByteArray& target) {
-    const FolderLock lock(QFileInfo(to).absolutePath());
+    const RenameFolderLock lock(QFileInfo(to).absolutePath());
     struct stat found {};
     if (lstat(target.constData(), &found) == 0) return Failed(EEXIST, from, to);
     if (errno != ENOENT) return Failed(errno, from, to);
