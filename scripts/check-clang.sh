@@ -56,9 +56,10 @@ for my $unit (@$units) {
     next unless $file =~ /\.(cpp|cc|cxx)$/;
     next if $file =~ m{_autogen/|/CMakeFiles/korvath_pch_};
     my $origin = $file;
-    if ($file =~ m{/Unity/unity_[^/]+$} && open(my $batch, "<", $file)) {
+    if ($file =~ m{_batches/batch_\d+\.cpp$} && open(my $batch, "<", $file)) {
         local $/;
-        ($origin) = <$batch> =~ /#include "([^"]+)"/;
+        my ($first) = <$batch> =~ /#include "([^"]+)"/;
+        $origin = "$source/$first" if defined $first;
     }
     next unless grep { ($origin // "") =~ $_ } @wanted;
     my @words = shellwords($unit->{command});

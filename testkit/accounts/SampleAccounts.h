@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testkit/sampledata/SampleDataFolder.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -17,7 +19,7 @@ struct SampleAccount {
 
 // The accounts of "accounts/accounts.txt" below the sample data folder
 // (testkit/data unless another is given); empty when the file is missing.
-QList<SampleAccount> LoadSampleAccounts(const QString& dataFolder = QStringLiteral(KORVATH_SAMPLE_DATA));
+QList<SampleAccount> LoadSampleAccounts(const QString& dataFolder = SampleDataFolder());
 
 // The account named `account` (letter case counts), if any.
 std::optional<SampleAccount> FindSampleAccount(const QList<SampleAccount>& accounts, const QString& account);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testkit/sampledata/SampleDataFolder.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +21,6 @@ using FriendLists = QHash<QString, QList<FriendEntry>>;
 
 // The lists of "friends/friends.txt" below the sample data folder (testkit/data
 // unless another is given); empty when the file is missing.
-FriendLists LoadFriendLists(const QString& dataFolder = QStringLiteral(KORVATH_SAMPLE_DATA));
+FriendLists LoadFriendLists(const QString& dataFolder = SampleDataFolder());
 
 }  // namespace testkit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testkit/sampledata/SampleDataFolder.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -37,6 +39,6 @@ struct WarTeamSample {
 
 // The teams of "warteams/warteams.txt" below the sample data folder
 // (testkit/data unless another is given); empty when the file is missing.
-QList<WarTeamSample> LoadWarTeams(const QString& dataFolder = QStringLiteral(KORVATH_SAMPLE_DATA));
+QList<WarTeamSample> LoadWarTeams(const QString& dataFolder = SampleDataFolder());
 
 }  // namespace testkit

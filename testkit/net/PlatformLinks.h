@@ -42,10 +42,9 @@ public:
     bool Start(const LinkPorts& ports, QTextStream& out);
 
     // Runs `work`, in which the platform's own scripted peer logs in, and
-    // returns what it returns: the links that connect or send meanwhile are
-    // that peer's, and what comes over them is reported only after
-    // ShowOwnPeer(true). Whatever connects or sends meanwhile counts as the
-    // peer's: the platform logs its peer in before it says it is ready.
+    // returns what it returns. Whatever connects or sends meanwhile is that
+    // peer's (the platform logs it in before it says it is ready), and what
+    // comes over those links is reported only after ShowOwnPeer(true).
     bool AsOwnPeer(const std::function<bool()>& work);
     void ShowOwnPeer(bool shown) { showOwnPeer_ = shown; }
 

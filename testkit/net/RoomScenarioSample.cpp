@@ -3,6 +3,7 @@
 #include "testkit/net/HostAnswers.h"
 #include "testkit/net/RoomPopulation.h"
 #include "testkit/room/SampleRoom.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 
 namespace testkit {
 namespace {
@@ -31,7 +32,7 @@ RoomScenario SampleRoomScenario() {
 }
 
 std::optional<RoomScenario> SampleScenarioFile(const QString& name, QString* error) {
-    return LoadRoomScenario(QStringLiteral(KORVATH_SAMPLE_DATA "/room/scenarios/") + name, error);
+    return LoadRoomScenario(SampleDataFolder() + QStringLiteral("/room/scenarios/") + name, error);
 }
 
 }  // namespace testkit

@@ -6,6 +6,7 @@
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/platform/CatalogFacts.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/voice/TonePcm.h"
 #include "testkit/voice/VoicePacks.h"
@@ -40,7 +41,7 @@ const QString SampleWorld::kVipHost = QStringLiteral("贵宾玩家二的主机")
 SampleWorld::SampleWorld(PlatformLinks& links, UpdateService& web, ChatServer& chat)
     : links_(links),
       notices_(links, chat),
-      counts_(web.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web")),
+      counts_(web.Host(), SampleDataFolder() + QStringLiteral("/web")),
       maps_(web.Host(), faulty_) {}
 
 SampleWorld::~SampleWorld() {

@@ -5,6 +5,7 @@
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/platform/CatalogFacts.h"
 #include "testkit/platform/SampleWorld.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/update/UpdateService.h"
 #include "testkit/web/SampleWeb.h"
 
@@ -33,7 +34,7 @@ bool StandInPlatform::Start(const PlatformOptions& options, QTextStream& out) {
         out << "The web host could not take port " << options.webPort << Qt::endl;
         return false;
     }
-    if (!ServeSampleWeb(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"))) {
+    if (!ServeSampleWeb(web_.Host(), SampleDataFolder() + QStringLiteral("/web"))) {
         out << "The sample web files are missing." << Qt::endl;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testkit/net/PlatformLinks.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 
 #include <QString>
 #include <QTextStream>
@@ -19,7 +20,7 @@ struct PlatformOptions {
     quint16 webPort = 8080;
     // The catalogue the update service serves and the sample world follows;
     // empty: none is served.
-    QString catalogFolder = QStringLiteral(KORVATH_SAMPLE_DATA "/catalog");
+    QString catalogFolder = SampleDataFolder() + QStringLiteral("/catalog");
 };
 
 // The local stand-in platform as one assembly, the same for the program

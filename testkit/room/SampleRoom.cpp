@@ -1,5 +1,7 @@
 #include "testkit/room/SampleRoom.h"
 
+#include "testkit/sampledata/SampleDataFolder.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTextStream>
@@ -180,7 +182,7 @@ SampleRoomData LoadSampleRoom(const QString& dataFolder, uint32_t serverNow) {
 }
 
 SampleRoomData SampleRoom(uint32_t serverNow) {
-    static const SampleRoomData relative = LoadSampleRoom(QStringLiteral(KORVATH_SAMPLE_DATA), 0);
+    static const SampleRoomData relative = LoadSampleRoom(SampleDataFolder(), 0);
     SampleRoomData room = relative;
     PlaceVideos(room, serverNow);
     return room;

@@ -3,6 +3,7 @@
 #include "platform/audio/ScriptedAudio.h"
 #include "replay/VoiceTool/OggRecorder.h"
 #include "replay/support/HostFolder.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/war3/War3Packets.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ std::vector<uint8_t> ToneSecond(uint32_t second) {
 const std::map<uint32_t, VideoRecording>& Recordings() {
     static const std::map<uint32_t, VideoRecording> recordings = [] {
         std::map<uint32_t, VideoRecording> byId;
-        for (const VideoRecording& r : LoadRecordings(QStringLiteral(KORVATH_SAMPLE_DATA "/videos/recordings.txt")))
+        for (const VideoRecording& r : LoadRecordings(SampleDataFolder() + QStringLiteral("/videos/recordings.txt")))
             byId[r.videoId] = r;
         return byId;
     }();

@@ -28,6 +28,7 @@
 #include "platform/clock/FakeClock.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/ping/PingEcho.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/web/WebLogFiles.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ protected:
         const QString library = QStringLiteral("libQuillbay.so");
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KORVATH_PROGRAM_DIR") + QLatin1Char('/') + library,
                                 program_.filePath(library)));
-        files_ = std::make_unique<testkit::WebLogFiles>(web_.Host(), QStringLiteral(KORVATH_SAMPLE_DATA "/web"));
+        files_ = std::make_unique<testkit::WebLogFiles>(web_.Host(), testkit::SampleDataFolder() + QStringLiteral("/web"));
     }
     void TearDown() override {
         RoadLogin::TearDown();

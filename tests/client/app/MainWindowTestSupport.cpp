@@ -144,7 +144,7 @@ int32_t FakeReplay::KSW_PingHost(const QByteArray& ip, int32_t datasize, PingRes
 }
 
 ProgramFolderFixture::ProgramFolderFixture() {
-    const QString sample = QStringLiteral(KORVATH_CATALOG_SAMPLE);
+    const QString sample = qEnvironmentVariable("KORVATH_TEST_DATA") + QStringLiteral("/catalog");
     QDirIterator files(sample, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();

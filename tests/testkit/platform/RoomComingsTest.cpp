@@ -3,6 +3,7 @@
 #include "testkit/net/RoomPopulation.h"
 #include "testkit/platform/CatalogFacts.h"
 #include "testkit/platform/RoomComings.h"
+#include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/web/WebHost.h"
 #include "testkit/web/WebLogFiles.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kWeb = QStringLiteral(KORVATH_SAMPLE_DATA "/web");
+const QString kWeb = testkit::SampleDataFolder() + QStringLiteral("/web");
 
 // The room list shows "count/capacity": the sample online file and the
 // comings never put more players in a room than it holds.
