@@ -13,12 +13,15 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -30,14 +33,16 @@
 namespace {
 
 // Listens as display ":<n>" would, on the abstract socket that X clients try
-// first, for the first n from 600 that no server holds.
+// first, for the first n from 600 that no server holds. The test process
+// binds it and stays single-threaded, so that the fork of a death test
+// copies no thread caught halfway in a lock; the child program serves it.
 class DisplayTrap {
 public:
     DisplayTrap() {
         for (int n = 600; n < 1000 && fd_ < 0; ++n) {
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
             if (QFileInfo::exists(QString::fromStdString(path))) continue;
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::memcpy(address.sun_path + 1, path.data(), path.size());
@@ -49,43 +54,58 @@ public:
                 close(fd);
             }
         }
-        if (fd_ >= 0) thread_ = std::thread([this] { Serve(); });
     }
     ~DisplayTrap() {
-        if (fd_ < 0) return;
-        shutdown(fd_, SHUT_RDWR);  // ends the waiting accept
-        thread_.join();
-        close(fd_);
+        if (fd_ >= 0) close(fd_);
     }
     DisplayTrap(const DisplayTrap&) = delete;
     DisplayTrap& operator=(const DisplayTrap&) = delete;
 
     QByteArray Name() const { return name_; }
-    int Connections() const { return connections_; }
+
+    // Counts whoever connects and sends them away at once: a client that
+    // connected waits for the server's greeting until the socket closes, so
+    // it is counted before it learns that nothing answers.
+    void Serve() {
+        if (pipe2(stop_, O_CLOEXEC) != 0) return;
+        thread_ = std::thread([this] {
+            pollfd waits[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            do {
+                Accept();
+            } while (poll(waits, 2, -1) >= 0 && (waits[1].revents & POLLIN) == 0);
+        });
+    }
+    // Ends the serving; whoever connected before is counted.
+    int Stop() {
+        if (!thread_.joinable()) return 0;
+        const char stop = 0;
+        if (write(stop_[1], &stop, 1) == 1) thread_.join();
+        Accept();
+        return connections_;
+    }
 
 private:
-    // A client that connected waits for the server's greeting until the
-    // socket closes: it is counted before it learns that nothing answers.
-    void Serve() {
-        for (;;) {
-            const int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
+    void Accept() {
+        for (int client; (client = accept(fd_, nullptr, nullptr)) >= 0;) {
             ++connections_;
             close(client);
         }
     }
 
     int fd_ = -1;
+    int stop_[2] = {-1, -1};
     QByteArray name_;
     std::thread thread_;
     std::atomic<int> connections_{0};
 };
 
 // A program with its application object on `platform` (and `display`, for
-// X), DISPLAY naming the trap; ends with code 0 when `check` holds.
+// X), DISPLAY naming the trap; ends with code 0 when `check` holds and the
+// program did not connect to DISPLAY.
 template <typename Check>
-[[noreturn]] void RunProgram(const QByteArray& trap, const char* platform, const QByteArray& display, Check check) {
-    qputenv("DISPLAY", trap);
+[[noreturn]] void RunProgram(DisplayTrap& trap, const char* platform, const QByteArray& display, Check check) {
+    trap.Serve();
+    qputenv("DISPLAY", trap.Name());
     qunsetenv("QT_QPA_PLATFORM");
     QByteArray arguments[] = {"program", "-platform", platform, "-display", display};
     char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
@@ -96,13 +116,16 @@ template <typename Check>
         QGuiApplication app(argc, argv);
         held = check();
     }
-    _exit(held ? 0 : 1);
+    const int connections = trap.Stop();
+    if (!held) std::fputs("the window service's answers did not hold\n", stderr);
+    if (connections > 0) std::fputs("the window service connected to DISPLAY\n", stderr);
+    _exit(held && connections == 0 ? 0 : 1);
 }
 
 TEST(WindowServiceChoice, OffscreenTheServiceAnswersNoneAndConnectsNowhere) {
     DisplayTrap trap;
     ASSERT_FALSE(trap.Name().isEmpty()) << "no free display number for the trap";
-    EXPECT_EXIT(RunProgram(trap.Name(), "offscreen", {},
+    EXPECT_EXIT(RunProgram(trap, "offscreen", {},
                            [] {
                                // A window of the program's own, which exists only offscreen.
                                QWindow window;
@@ -116,7 +139,6 @@ TEST(WindowServiceChoice, OffscreenTheServiceAnswersNoneAndConnectsNowhere) {
                                return none;
                            }),
                 ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(trap.Connections(), 0) << "an offscreen program's window service connected to DISPLAY";
 }
 
 TEST(WindowServiceChoice, DrawnThroughXTheServiceLooksAtQtsDisplay) {
@@ -143,14 +165,13 @@ TEST(WindowServiceChoice, DrawnThroughXTheServiceLooksAtQtsDisplay) {
     XMapWindow(x, war3);
     XSync(x, False);
 
-    EXPECT_EXIT(RunProgram(trap.Name(), "xcb", name,
+    EXPECT_EXIT(RunProgram(trap, "xcb", name,
                            [war3] {
                                platform::WindowService& windows = platform::Windows();
                                const platform::WindowId found = windows.FindTopLevelWindow(QStringLiteral("Warcraft III"));
                                return found == war3 && windows.WindowProcessId(found) == 4242;
                            }),
                 ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(trap.Connections(), 0) << "the window service connected to DISPLAY instead of using Qt's display";
     XCloseDisplay(x);
     server.terminate();
     server.waitForFinished(30000);
