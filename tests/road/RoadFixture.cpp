@@ -264,4 +264,12 @@ frmMain* RoadLogin::MainWindow() {
     return qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
 }
 
+void RoadClientProgram::TearDown() {
+    if (client_.state() != QProcess::NotRunning) {
+        client_.kill();
+        client_.waitForFinished(10000);
+    }
+    RoadLogin::TearDown();
+}
+
 }  // namespace korvath::road

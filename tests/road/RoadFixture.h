@@ -116,4 +116,17 @@ protected:
     static frmMain* MainWindow();
 };
 
+// A stretch that runs the client program itself, on a desktop of its own;
+// the client ends with the stretch.
+class RoadClientProgram : public RoadLogin {
+protected:
+    void TearDown() override;
+    // The client in client_, drawing where `desktop` puts it.
+    void StartClient(const std::function<QProcessEnvironment(QProcessEnvironment)>& desktop) {
+        StartClientProgram(client_, desktop);
+    }
+
+    QProcess client_;
+};
+
 }  // namespace korvath::road

@@ -27,25 +27,16 @@ const QRect kTrayPlace(kScreen.width() - 96, 0, 96, 24);
 // A place of the screen that no window covers: the desktop.
 constexpr QPoint kDesktop(40, 600);
 
-class TrayRoad : public RoadLogin {
+class TrayRoad : public RoadClientProgram {
 protected:
-    void TearDown() override {
-        if (client_.state() != QProcess::NotRunning) {
-            client_.kill();
-            client_.waitForFinished(10000);
-        }
-        RoadLogin::TearDown();
-    }
-
     QImage Skin(const char* picture) const {
         return QImage(program_.filePath(QStringLiteral("skin/") + QLatin1String(picture)));
     }
-    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
     // The client program, from the test's program folder on the screen and
     // against the stand-in, logged in as the user types it at its login
     // window; answers whether its main window shows.
     bool RunClientAndLogIn() {
-        StartClientProgram(client_, [this](QProcessEnvironment env) { return screen_.ProgramEnvironment(std::move(env)); });
+        StartClient([this](QProcessEnvironment env) { return screen_.ProgramEnvironment(std::move(env)); });
         const QList<QPoint> login = screen_.WaitFor(Skin("login/login_0_1.gif"), 60000);
         if (login.isEmpty()) return false;
         // The keys go to the window under the mouse.
@@ -61,8 +52,9 @@ protected:
         return testkit::WaitUntil([&] { return !Shows(picture); }, 20000);
     }
 
+    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
+
     QuickStartScreen screen_;
-    QProcess client_;
 };
 
 TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLikeAnyMenu) {

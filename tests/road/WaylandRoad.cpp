@@ -187,30 +187,20 @@ private:
     XErrorHandler previousHandler_ = nullptr;
 };
 
-class WaylandRoad : public RoadLogin {
+class WaylandRoad : public RoadClientProgram {
 protected:
-    void TearDown() override {
-        if (client_.state() != QProcess::NotRunning) {
-            client_.kill();
-            client_.waitForFinished(10000);
-        }
-        RoadLogin::TearDown();
-    }
-
     std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
 
     // The client program from the test's program folder, against the stand-in.
-    void StartClient(const WaylandDesktop& desktop) {
-        StartClientProgram(client_, [&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
+    void StartOn(const WaylandDesktop& desktop) {
+        StartClient([&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
     }
-
-    QProcess client_;
 };
 
 TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
     WaylandDesktop desktop;
     if (const QString why = desktop.Start(30000); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    StartClient(desktop);
+    StartOn(desktop);
     ASSERT_TRUE(client_.waitForStarted(10000));
     const qint64 pid = client_.processId();
 
