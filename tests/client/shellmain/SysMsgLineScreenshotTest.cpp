@@ -7,8 +7,12 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/SysMsgList.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
+#include <string>
 
 namespace korvath::test {
 namespace {
@@ -29,6 +33,34 @@ protected:
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) frm->TimerWork().TimerTessin_Timer();
     }
+};
+
+// What the window's widgets paint while it watches, in the window's pixels.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+
+    QRegion Area() const { return area_; }
+    std::string Describe() const {
+        std::string text;
+        for (const QRect& r : area_)
+            text += std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                    std::to_string(r.height()) + "; ";
+        return text;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::Paint && widget && widget->window() == &window_)
+            area_ += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&window_, QPoint()));
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QRegion area_;
 };
 
 TEST_F(SysMsgLineScreenshotTest, OneMessageRunning) {
@@ -102,6 +134,33 @@ TEST_F(SysMsgLineScreenshotTest, TheLineShowsOnlyBetweenTheTabsAndTheBackButton)
     ASSERT_GE(first, 0) << "the message shows";
     EXPECT_GT(first, tabsEnd) << "nothing of it under the tabs";
     EXPECT_LT(last, backStart) << "nothing of it under the back button or beyond";
+}
+
+// Every 70 ms the line moves on: what is painted again is the stretch of the
+// window the line shows in, and nothing around it.
+TEST_F(SysMsgLineScreenshotTest, ATickPaintsOnlyTheLinesOwnStretch) {
+    auto room = std::make_shared<cls_room>();
+    room->roomName = QStringLiteral("新手区一");
+    Catalog().CurRoom = room;
+    LoadedPage<frmCommon>().Display();
+    SysMsgList().Append(QStringLiteral("【系统】周末联赛今晚八点开赛，请参赛选手提前进入比赛场，迟到者视为弃权，祝各位玩家游戏愉快。"));
+    SysMsgList().Append(QStringLiteral("【公告】新版本已发布"));
+    for (int i = 0; i < 200; ++i) {
+        Ticks(1);
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(frm->lblSysMsg[0]->isHidden() && frm->lblSysMsg[1]->isHidden() && frm->lblSysMsg[2]->isHidden());
+
+    PaintedArea painted(*frm);
+    for (int i = 0; i < 5; ++i) {
+        Ticks(1);
+        QApplication::processEvents();
+    }
+    const QRegion line = frm->sysMsgArea->geometry();
+    // The turning logo beside the brand may take its next frame meanwhile.
+    const QRegion logo = QRect(frm->imglogoplay->mapTo(frm.get(), QPoint()), frm->imglogoplay->size());
+    EXPECT_FALSE((painted.Area() & line).isEmpty()) << "the line moved";
+    EXPECT_TRUE((painted.Area() - line - logo).isEmpty()) << "painted beside the line: " << painted.Describe();
 }
 
 }  // namespace
