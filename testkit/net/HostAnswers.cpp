@@ -98,6 +98,19 @@ std::optional<SampleHost> HostAnswers::MineOf(const LinkPeer& peer) const {
     return team == teams_.end() ? std::nullopt : team->second.mine;
 }
 
+void HostAnswers::Closed(const LinkPeer& peer) {
+    const auto team = teams_.find(&peer);
+    if (team == teams_.end()) return;
+    if (const std::optional<SampleHost>& mine = team->second.mine; mine && team->second.created) {
+        const auto gone = [id = mine->hostId](const SampleHost& host) { return host.hostId == id; };
+        for (QList<SampleHost>& list : roomHosts) list.removeIf(gone);
+        hosts.removeIf(gone);
+    } else if (SampleHost* host = mine ? Find(mine->hostId) : nullptr; host && host->players > 0) {
+        --host->players;
+    }
+    teams_.erase(team);
+}
+
 HostAnswers::User HostAnswers::UserOf(const Team& team) const {
     return users.value(team.account, User{userName, userNumber});
 }
@@ -172,6 +185,7 @@ void HostAnswers::Create(LinkPeer& peer, const ServerMessage& message) {
     host.command = message.fields.value(3);
     hosts << host;
     team.mine = host;
+    team.created = true;
     team.members = {};
     team.members[0] = {static_cast<quint16>(Field(message, 0)), UserOf(team).number, host.hostName, 0, 1, 1};
     peer.Send(kCreateHost, QStringList{N(1)} << host.Fields());
@@ -208,6 +222,7 @@ void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
         }
         if (joined && host && host->players > 0) --host->players;
         team.mine.reset();
+        team.created = false;
         team.members = {};
         peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
         return;
@@ -220,6 +235,7 @@ void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
     const User me = UserOf(team);
     const Member owner = OwnerOf(*host);
     team.mine = *host;
+    team.created = false;
     team.members = {};
     team.members[0] = owner;
     team.members[1] = {seat, me.number, me.name, 2, 1, 0};

@@ -75,6 +75,9 @@ struct HostAnswers {
     bool Apply(const QStringList& change);
     // The host a connection created or joined; none before and after.
     std::optional<SampleHost> MineOf(const LinkPeer& peer) const;
+    // A connection that closed: the host it created goes from the lists,
+    // one it joined counts it no more, and the server forgets it.
+    void Closed(const LinkPeer& peer);
 
     // Scripted members of a connection's host, each told to it as the server
     // would: a join and a leave (41), a state (69), a seat change (68).
@@ -89,6 +92,7 @@ private:
     struct Team {
         QString account;
         std::optional<SampleHost> mine;
+        bool created = false;  // mine is the host it created
         std::array<Member, 11> members{};
     };
 

@@ -82,8 +82,12 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
              videos_->Video(peer, message);
          }},
     };
-    // A client that ends without leaving its room leaves it when its link closes.
-    room_->SetCloseHandler([this](LinkPeer& peer) { population_.Closed(peer); });
+    // A client that ends without leaving its room leaves it, and its host,
+    // when its link closes.
+    room_->SetCloseHandler([this](LinkPeer& peer) {
+        population_.Closed(peer);
+        hostAnswers_.Closed(peer);
+    });
     bool all = true;
     for (const auto& s : servers) {
         const QString name = QString::fromLatin1(s.name);

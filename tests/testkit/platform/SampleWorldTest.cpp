@@ -86,6 +86,35 @@ protected:
     static void Send(RoomUser& user, int type, const QStringList& fields) {
         user.link->SendMessage(type, fields.join(QChar(0)));
     }
+    struct SharedHost {
+        RoomUser& owner;
+        RoomUser& joiner;
+        QString name;
+        QString id;
+    };
+    // tester_1's host in room 10, created, and tester_3 joined to it in seat 340.
+    SharedHost JoinedHost() {
+        RoomUser& owner = Enter(QStringLiteral("tester_1"), 10001, 10);
+        const QString name = QStringLiteral("测试玩家一");
+        Send(owner, 65, {"7", name, "1001", "-ap", "0"});
+        EXPECT_TRUE(WaitUntil([&] { return !owner.Of(65).isEmpty(); }, 5000));
+        const QString id = owner.Of(65).value(0).value(1);
+        RoomUser& joiner = Enter(QStringLiteral("tester_3"), 10003, 10);
+        Send(joiner, 67, {"340", id, name, "1", "0"});
+        EXPECT_TRUE(WaitUntil([&] { return !joiner.Of(40).isEmpty(); }, 5000));
+        return {owner, joiner, name, id};
+    }
+    // The player count of host `hostId` in the list of room 10 that `user`
+    // asks for; "gone" when the list does not hold it.
+    static QString PlayersOfHost(RoomUser& user, const QString& hostId) {
+        const qsizetype before = user.Of(63).size();
+        Send(user, 63, {"7", "10", "0"});
+        if (!WaitUntil([&] { return user.Of(63).size() > before; }, 5000)) return QStringLiteral("no answer");
+        const QStringList page = user.Of(63).last();
+        for (qsizetype at = 3; at + 12 < page.size(); at += 13)
+            if (page[at] == hostId) return page[at + 5];
+        return QStringLiteral("gone");
+    }
     // The players `user` holds: the pages of players (5), a page with a new
     // total starting over, then arrivals and leaves (7), by seat.
     static QMap<QString, QString> Listed(const RoomUser& user) {
@@ -250,24 +279,13 @@ TEST_F(SampleWorldTest, AUserWhoEndsWithoutLeavingIsToldGoneToHisRoom) {
 // under his own name, gets ready and leaves; the owner's host is his as
 // before: his change is taken, and the list counts him alone again.
 TEST_F(SampleWorldTest, AnotherUsersJoinAndLeaveLeaveTheOwnersHostWhole) {
-    RoomUser& owner = Enter(QStringLiteral("tester_1"), 10001, 10);
-    const QString name = QStringLiteral("测试玩家一");
-    Send(owner, 65, {"7", name, "1001", "-ap", "0"});
-    ASSERT_TRUE(WaitUntil([&] { return !owner.Of(65).isEmpty(); }, 5000));
-    const QString hostId = owner.Of(65).first().value(1);
-    const auto players = [&](RoomUser& user) {
-        const qsizetype before = user.Of(63).size();
-        Send(user, 63, {"7", "10", "0"});
-        if (!WaitUntil([&] { return user.Of(63).size() > before; }, 5000)) return QString();
-        const QStringList page = user.Of(63).last();
-        for (qsizetype at = 3; at + 12 < page.size(); at += 13)
-            if (page[at] == hostId) return page[at + 5];
-        return QString();
-    };
-
-    RoomUser& joiner = Enter(QStringLiteral("tester_3"), 10003, 10);
-    Send(joiner, 67, {"340", hostId, name, "1", "0"});
-    ASSERT_TRUE(WaitUntil([&] { return !joiner.Of(40).isEmpty(); }, 5000));
+    const SharedHost host = JoinedHost();
+    RoomUser& owner = host.owner;
+    RoomUser& joiner = host.joiner;
+    const QString& name = host.name;
+    const QString& hostId = host.id;
+    const auto players = [&](RoomUser& user) { return PlayersOfHost(user, hostId); };
+    ASSERT_FALSE(joiner.Of(40).isEmpty());
     const QStringList team = joiner.Of(40).first();
     EXPECT_EQ(team.mid(0, 3), (QStringList{"4", "10", "2"}));
     EXPECT_EQ(team.mid(3, 10), (QStringList{"0", "0", "7", "880001", name, "0", "1", "0", "1", "0"})) << "the owner";
@@ -285,6 +303,22 @@ TEST_F(SampleWorldTest, AnotherUsersJoinAndLeaveLeaveTheOwnersHostWhole) {
     EXPECT_EQ(owner.Of(66).first().mid(0, 2), (QStringList{"1", hostId}));
     EXPECT_EQ(owner.Of(66).first().value(10), QStringLiteral("1002"));
     EXPECT_EQ(players(owner), QStringLiteral("1"));
+}
+
+// A client that ends while in a host: the host its owner created goes from
+// the list with him, and a joiner who ends counts in it no more.
+TEST_F(SampleWorldTest, AnOwnersHostGoesWithHisLinkAndAJoinerWhoEndsCountsNoMore) {
+    const SharedHost host = JoinedHost();
+    ASSERT_EQ(PlayersOfHost(host.owner, host.id), QStringLiteral("2"));
+    host.joiner.link->Disconnect();
+    EXPECT_TRUE(WaitUntil([&] { return PlayersOfHost(host.owner, host.id) == QLatin1String("1"); }, 5000))
+        << "the joiner who ended";
+
+    RoomUser& other = Enter(QStringLiteral("tester_3"), 10003, 10);
+    ASSERT_EQ(PlayersOfHost(other, host.id), QStringLiteral("1"));
+    host.owner.link->Disconnect();
+    EXPECT_TRUE(WaitUntil([&] { return PlayersOfHost(other, host.id) == QLatin1String("gone"); }, 5000))
+        << "the owner who ended";
 }
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
