@@ -25,6 +25,18 @@ namespace {
 using testkit::SampleWorld;
 using testkit::WaitUntil;
 
+// The stand-in on free ports with its accounts and sample world, as
+// korvath-platform starts it; false when a server cannot listen or the world
+// does not start.
+bool StartWithSampleWorld(testkit::StandInPlatform& platform, QTextStream& out) {
+    testkit::PlatformOptions options;
+    options.ports = {0, 0, 0, 0};
+    options.webPort = 0;
+    if (!platform.Start(options, out)) return false;
+    platform.AnswerAccounts();
+    return platform.StartSampleWorld(out);
+}
+
 // The stand-in platform as korvath-platform runs it, on ephemeral ports, met
 // by users on the client's own link code.
 class SampleWorldTest : public ::testing::Test {
@@ -46,12 +58,7 @@ protected:
     void SetUp() override {
         testkit::TestApplication();
         korvath::RegisterMessageTables(tables_);
-        testkit::PlatformOptions options;
-        options.ports = {0, 0, 0, 0};
-        options.webPort = 0;
-        ASSERT_TRUE(platform_.Start(options, out_));
-        platform_.AnswerAccounts();
-        ASSERT_TRUE(platform_.StartSampleWorld(out_)) << report_.toStdString();
+        ASSERT_TRUE(StartWithSampleWorld(platform_, out_)) << report_.toStdString();
         ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
     }
 
@@ -347,12 +354,7 @@ TEST(SampleWorldReportTest, UsersMessagesArePrintedAndVip2sOnlyWhenAsked) {
         links.ShowOwnPeer(asked);
         testkit::UpdateService web;
         testkit::StandInPlatform platform(links, web);
-        testkit::PlatformOptions options;
-        options.ports = {0, 0, 0, 0};
-        options.webPort = 0;
-        ASSERT_TRUE(platform.Start(options, out));
-        platform.AnswerAccounts();
-        ASSERT_TRUE(platform.StartSampleWorld(out)) << report.toStdString();
+        ASSERT_TRUE(StartWithSampleWorld(platform, out)) << report.toStdString();
         testkit::ScriptedPeer tester(tables, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "tester_1"));
         ASSERT_TRUE(tester.LogIn({links.Game().Port(), links.Room().Port(), links.Chat().Port(), links.Video().Port()}));
         tester.Say(vip, QStringLiteral("在吗？"));
