@@ -10,7 +10,7 @@ packages=(
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl nginx
-  ntfs-3g
+  ntfs-3g exfat-fuse exfatprogs
   libx11-dev libxcb1-dev libxtst-dev xvfb
   weston xwayland qt6-wayland
   fonts-wqy-microhei
