@@ -9,8 +9,10 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
+#include "tests/platform/paths/KilledSave.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -101,7 +103,9 @@ TEST_F(ClientProgram, ASecondStartRaisesTheFirstAndEndsAndTheSystemsEndRequestEn
 // Another user (a user data folder of its own) starts the client from the
 // same program folder while the first runs: the saves of the two would undo
 // each other, so the second says so and ends without reading or writing the
-// folder's files. Once the first has ended, it starts.
+// folder's files, and without the start's sweep of what a killed run of its
+// own left (here a save of its War3 swap record). Once the first has ended,
+// it starts, and sweeps.
 TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothingThere) {
     QProcess first;
     Start(first);
@@ -110,6 +114,9 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     ASSERT_FALSE(config.isEmpty());
 
     platform::SetUserDataFolder(Path(QStringLiteral("other")));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("other"))));
+    const QString leftover =
+        Path(QStringLiteral("other/")) + platform::test::LeaveKilledSave(Path(QStringLiteral("other/war3swap.json")));
     Main({QStringLiteral("launch")});
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].text, QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。"));
@@ -122,6 +129,7 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     CloseBox(0);
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(ReadFile(QStringLiteral("userconfig.xml")), config);
+    EXPECT_TRUE(QFile::exists(leftover)) << "no sweep before the folder is this client's";
 
     first.terminate();
     ASSERT_TRUE(Ended(first, kEndMs));
@@ -130,6 +138,7 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     Main({QStringLiteral("launch")});
     EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(LoginWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(leftover));
 }
 
 }  // namespace
