@@ -47,6 +47,7 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/social/ChatLinkNotices.h"
@@ -166,6 +167,7 @@ void InstallSkinnedWindowCalls() {
     calls.inMatchQueue = [] { return GameStart().MatchQueueState != 0; };
     calls.pingResult = UpdatePing;
     calls.enteringBoxShut = [] { Catalog().EnterRoomState = 0; };
+    calls.openUrl = OpenUrl;
     InstallUiKitCalls(std::move(calls));
 }
 
