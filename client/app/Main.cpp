@@ -10,8 +10,8 @@
 #include "client/app/GameStartInstalls.h"
 #include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
+#include "client/app/LoginGameWatch.h"
 #include "client/app/QtTranslations.h"
-#include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/RoomReplies.h"
 #include "client/app/ShellMenuInstalls.h"
@@ -171,11 +171,18 @@ void InstallSkinnedWindowCalls() {
     InstallUiKitCalls(std::move(calls));
 }
 
+// While the main window's timers run, its game watch watches the games.
+bool MainWindowWatchesGames() {
+    auto* main = qobject_cast<frmMain*>(MainWindow());
+    return main && main->Logic().Timers().IsOn(MainTimer::TimerEnterRoom);
+}
+
 const QString kLaunchProgram = QStringLiteral("launch");
 
 struct Startup {
     std::unique_ptr<platform::WindowChannel> channel;
     std::unique_ptr<platform::FolderLock> folderLock;
+    std::unique_ptr<LoginGameWatch> gameWatch;
     QPointer<frmLogin> login;
 };
 
@@ -287,6 +294,10 @@ void Main(const QStringList& arguments) {
     DataInit();
     ShellMain().IsQuit = false;
     StartUserFiles();
+    // A War3 that runs keeps its folder until it ends, logged in or not.
+    Made().gameWatch = std::make_unique<LoginGameWatch>(MainWindowWatchesGames, [] { War3Folder::RestoreRecorded(); });
+    SetLoginGameWatch(Made().gameWatch.get());
+    Made().gameWatch->Begin();
     Made().login = new frmLogin;
     // The main window is made at the first login (frmMain::Loaded), which
     // installs the calls it answers (InstallMainWindowCalls).
@@ -326,6 +337,8 @@ void CloseClient() {
 
 void ReleaseStartup() {
     ResetRecUDPMsg();
+    SetLoginGameWatch(nullptr);
+    Made().gameWatch.reset();
     delete Made().login.data();
     Made().channel.reset();
     Made().folderLock.reset();
