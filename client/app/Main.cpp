@@ -81,6 +81,8 @@ namespace korvath {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The exit code of a client that cannot start.
+constexpr int kCannotStart = 1;
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
@@ -191,13 +193,14 @@ Startup& Made() {
     return startup;
 }
 
-// A box that tells the user why the client cannot go on; closing it ends the program.
-void EndWithBox(const QString& text) {
+// A box that tells the user why the client cannot go on; closing it ends the
+// program with `exitCode`.
+void EndWithBox(const QString& text, int exitCode = 0) {
     SystemBox box;
     box.text = text;
     box.title = ProductTitle;
     box.icon = SystemBoxIcon::Information;
-    box.onClosed = EndProgram;
+    box.onClosed = [exitCode] { EndProgramWith(exitCode); };
     ShowSystemMessageBox(box);
 }
 
@@ -258,7 +261,14 @@ void Main(const QStringList& arguments) {
     }
     auto channel = std::make_unique<platform::WindowChannel>(ClientWindowTitle);
     if (!channel->Listen()) {
-        EndProgram();
+        // Another client took the channel meanwhile: it is the one that runs.
+        if (channel->Failure().isEmpty()) {
+            EndProgram();
+            return;
+        }
+        // Without the channel a second start could not find this client.
+        WriteLog(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: %1; ending").arg(channel->Failure()));
+        EndWithBox(QStringLiteral("Korvath对战平台无法启动：无法建立窗口通道。\n%1").arg(channel->Failure()), kCannotStart);
         return;
     }
     QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
