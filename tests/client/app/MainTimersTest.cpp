@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -173,6 +174,12 @@ protected:
             clock_.Advance(200);
             work_.TimerEnterRoom_Timer();
         }
+    }
+    // The ticks it takes until `done`, at most 20.
+    int EnterRoomTicksUntil(const std::function<bool()>& done) {
+        int ticks = 0;
+        for (; !done() && ticks < 20; ++ticks) EnterRoomTicks(1);
+        return ticks;
     }
 
     MainTimers timers_;
@@ -392,12 +399,7 @@ TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAno
     GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 1);
     processes_.Start(60, QByteArray("/bin/bash\0", 10));
-    int ticks = 0;
-    while (war3.runState != 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
 }
 
@@ -406,12 +408,7 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
     EnterRoomTicks(1);
     GameInfo& war3 = *Catalog().GameList.Write(1);
     processes_.Start(50, QByteArray("War3.exe\0", 9));
-    int ticks = 0;
-    while (war3.runState == 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState != 0; }), 10);
     EXPECT_EQ(war3.runState, 1);
 }
 
@@ -483,12 +480,7 @@ TEST_F(MainTimersTest, TheGameWatchFollowsTheWar3TheClientStartedByItsProcessGro
     EnterRoomTicks(1);
     processes_.Start(802, QByteArray("helper\0", 7), 'S', {}, FakeProcesses::kUserFlags, 802);
     processes_.End(801);
-    int ticks = 0;
-    while (war3.runState != 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
     EXPECT_EQ(restored_, QList<int32_t>{1});
     EXPECT_EQ(GameStart().startedWar3.group, 0);
@@ -562,12 +554,7 @@ TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndWhenTheGameEndsN
 
     VideoList().curVideoIdx = 3;
     processes_.End(4242);
-    int ticks = 0;
-    while (war3.runState != 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
     EXPECT_EQ(restored_, (QList<int32_t>{2, 3, 4, 1}));
     EXPECT_EQ(VideoList().curVideoIdx, 0);

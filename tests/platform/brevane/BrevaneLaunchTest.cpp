@@ -27,6 +27,15 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
+using Shell = int32_t (*)(const char*, const char*, const char*);
+
+// ShellProcessWithDll of the staged library; none when it cannot be had.
+Shell StagedShell() {
+    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
+    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<Shell>(dlsym(library, "ShellProcessWithDll")) : nullptr;
+}
+
 TEST(LaunchArgumentsTest, BlanksSeparateQuotesGroupAndNothingElseIsSpecial) {
     const struct {
         std::string text;
@@ -58,11 +67,8 @@ TEST(BrevaneLaunchTest, StartsTheProgramWithItsArgumentListModuleAndFolderAndRea
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
 
-    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
-    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto* shell = reinterpret_cast<int32_t (*)(const char*, const char*, const char*)>(dlsym(library, "ShellProcessWithDll"));
-    ASSERT_NE(shell, nullptr);
+    const Shell shell = StagedShell();
+    ASSERT_NE(shell, nullptr) << dlerror();
     const int32_t pid = shell("/opt/k/libMorlith.so", program.toUtf8().constData(), "-window \"a b\" ;x $(y)");
     QDir::setCurrent(before);
     unsetenv("KORVATH_GAME_MODULE");
@@ -95,11 +101,8 @@ TEST(BrevaneLaunchTest, War3GetsTheUsersEnvironmentNoneOfTheClientsDescriptorsAn
     setenv("QT_XCB_NO_MITSHM", "1", 1);
     const int leftOpen = open("/dev/null", O_RDONLY);
 
-    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
-    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto* shell = reinterpret_cast<int32_t (*)(const char*, const char*, const char*)>(dlsym(library, "ShellProcessWithDll"));
-    ASSERT_NE(shell, nullptr);
+    const Shell shell = StagedShell();
+    ASSERT_NE(shell, nullptr) << dlerror();
     const int32_t pid = shell("/opt/k/libMorlith.so", program.toUtf8().constData(), "-window");
     close(leftOpen);
     if (before) setenv("QT_XCB_NO_MITSHM", kept.c_str(), 1);
