@@ -1,6 +1,6 @@
 // The staged client program itself, run as a process the way `launch` starts
-// it: a second start, which brings the first to the front, and the system's
-// request to end.
+// it: a second start, which brings the first to the front, the system's
+// request to end, and what the updater it starts inherits.
 #include "StartupFixture.h"
 #include "client/app/Main.h"
 #include "client/catalog/GameTable.h"
@@ -10,6 +10,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/process/ChildReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,6 +140,42 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(LoginWindow(), nullptr);
     EXPECT_FALSE(QFile::exists(leftover));
+}
+
+// Started without "launch", the client starts the updater in its place. The
+// updater (here a program that reports how it was started) gets the
+// environment the client was started with, not the display and web engine
+// settings the client makes for itself, and none of the client's
+// descriptors.
+TEST_F(ClientProgram, TheUpdaterItStartsGetsTheUsersEnvironmentAndNoneOfItsDescriptors) {
+    const QString launch = Path(QStringLiteral("launch"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVATH_CHILD_REPORT_PROGRAM), launch));
+    ASSERT_TRUE(QFile::setPermissions(launch, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* own : {"QT_XCB_NO_MITSHM", "QT_QUICK_BACKEND", "QTWEBENGINE_CHROMIUM_FLAGS"})
+        environment.remove(QString::fromLatin1(own));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KORVATH_USER_DATA"), Path(QStringLiteral("user")));
+    environment.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("KORVATH_CHILD_REPORT"), Path(QStringLiteral("report")));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(Path(QStringLiteral("Korvath")), {});
+    ASSERT_TRUE(client.waitForStarted());
+    ASSERT_TRUE(Ended(client, kStartMs));
+    EXPECT_EQ(client.exitCode(), 0);
+
+    const std::optional<::test::ChildReport> seen = ::test::AwaitChildReport(Path(QStringLiteral("report")).toStdString());
+    ASSERT_TRUE(seen.has_value());
+    std::vector<std::string> expected;
+    for (const QString& entry : environment.toStringList()) expected.push_back(entry.toStdString());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen->env, expected);
+    EXPECT_TRUE(::test::OnlyStandardDescriptors(seen->fds)) << seen->fds.back();
+    EXPECT_TRUE(seen->args.empty());
+    EXPECT_EQ(seen->folder, QDir(Path(QString())).canonicalPath().toStdString());
 }
 
 }  // namespace
