@@ -328,6 +328,44 @@ TEST_F(SampleWorldTest, AnOwnersHostGoesWithHisLinkAndAJoinerWhoEndsCountsNoMore
         << "the owner who ended";
 }
 
+// A user in the room of automatic hosts is told of every host that comes,
+// changes or goes there while he is in it, as the others are: the owner of
+// the host he joins and leaves sees its count follow, and the host goes
+// when its owner's client ends, whether the owner left it before or not.
+TEST_F(SampleWorldTest, TheOthersInTheRoomAreToldOfEachHostThatComesChangesAndGoes) {
+    RoomUser& other = Enter(QStringLiteral("tester_3"), 10003, 10);
+    const QString name = QStringLiteral("测试玩家一");
+    // The change (64) a user got last, from its kind on: ids or host entries
+    // cut to id, name and players.
+    const auto last = [](const RoomUser& user) {
+        const QStringList change = user.Of(64).value(user.Of(64).size() - 1);
+        return change.value(1) == QLatin1String("1") ? change : change.mid(0, 5) << change.value(8);
+    };
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "the owner left his host, then his client ended" : "his client ended in his host");
+        RoomUser& owner = Enter(QStringLiteral("tester_1"), 10001, 10);
+        Send(owner, 65, {"7", name, "1001", "-ap", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return !owner.Of(65).isEmpty(); }, 5000));
+        const QString id = owner.Of(65).first().value(1);
+        ASSERT_TRUE(WaitUntil([&] { return last(other) == QStringList{"10", "3", "1", id, name, "1"}; }, 5000));
+
+        Send(other, 67, {"340", id, name, "1", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return last(owner) == QStringList{"10", "2", "1", id, name, "2"}; }, 5000));
+        Send(other, 67, {"340", id, name, "2", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return last(owner) == QStringList{"10", "2", "1", id, name, "1"}; }, 5000));
+        if (leftFirst) {
+            Send(owner, 67, {"7", id, name, "2", "0"});
+            ASSERT_TRUE(WaitUntil([&] { return owner.Of(67).size() == 1; }, 5000));
+            EXPECT_EQ(PlayersOfHost(other, id), QStringLiteral("1")) << "listed while he runs";
+        }
+        const qsizetype changes = other.Of(64).size();
+        owner.link->Disconnect();
+        ASSERT_TRUE(WaitUntil([&] { return other.Of(64).size() > changes; }, 5000));
+        EXPECT_EQ(last(other), (QStringList{"10", "1", "1", id}));
+        EXPECT_EQ(PlayersOfHost(other, id), QStringLiteral("gone"));
+    }
+}
+
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
     QNetworkAccessManager net;
     const QString name = QStringLiteral("Tidecliff_3C_8.3.w3x");
