@@ -176,10 +176,16 @@ void ChatServer::SweepSilent() {
     QStringList silent;
     for (const Online& user : online_)
         if (user.keptAlive && platform::TicksBetween(*user.keptAlive, now) > kSilentMs) silent << user.nickName;
-    for (const QString& nickName : silent) {
-        TakeOffline(nickName);
-        links_.Population().Drop(nickName);
-    }
+    for (const QString& nickName : silent) Drop(nickName);
+}
+
+void ChatServer::Drop(const QString& nickName) {
+    TakeOffline(nickName);
+    links_.Population().Drop(nickName);
+}
+
+void ChatServer::GameLinkClosed(const QString& account) {
+    if (const Online* user = OfAccount(account)) Drop(user->nickName);
 }
 
 void ChatServer::AddFriend(LinkPeer& peer, const ServerMessage& m) {
@@ -259,11 +265,16 @@ std::optional<RoomPlace> ChatServer::WhereIs(const QString& account) const {
     const auto sample = FindSampleAccount(accounts_, account);
     if (!sample) return std::nullopt;
     std::optional<RoomPlace> place;
+    const LinkPeer* link = nullptr;
     for (const ServerMessage& m : links_.Room().Received()) {
-        if (m.cmdType == kEnterRoom && m.fields.value(0) == account)
+        if (m.cmdType == kEnterRoom && m.fields.value(0) == account) {
             place = RoomPlace{1, 1, m.fields.value(3).toUInt()};
+            link = m.from;
+        }
         if (m.cmdType == kLeaveRoom && m.fields.value(0) == N(sample->userId)) place.reset();
     }
+    // A room link that closed (his client ended) took him out of its room.
+    if (link && !link->Connected()) place.reset();
     return place;
 }
 

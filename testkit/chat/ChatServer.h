@@ -39,7 +39,8 @@ struct RoomPlace {
 //          friends online get 107 (1, id, nickname)
 //   102 -> the user is alive; one whose keep-alives stop for longer than
 //          kSilentMs is taken offline as if he had sent 107 state 2, and
-//          leaves his room as if his room link had closed
+//          leaves his room as if his room link had closed; so is one whose
+//          game link closes, at once
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
@@ -53,7 +54,9 @@ struct RoomPlace {
 //   106 -> to the recipient and echoed to the sender; with the recipient
 //          out only the sender gets it, field 0 = 0
 //   108 -> (0, name, 0, 0, 0) for a friend out, else (1, name, game,
-//          server, room) as the room server has him (room 0: in none)
+//          server, room) as the room server has him: the room of his last
+//          entry while its room link is open and he has not left (room 0:
+//          in none)
 //   109 mode 2 -> 1 (found) or 2 (text); mode 3 -> 3 or 4
 // Every answer can be scripted to arrive malformed, twice, not at all or
 // after the next one.
@@ -93,6 +96,9 @@ public:
     // of its chat login: the stand-in's scripted users keep nothing alive and
     // stay until they leave.
     void SweepSilent();
+    // The game link the account was logged in on closed: his client ended,
+    // so he is out at once, as after a lapse.
+    void GameLinkClosed(const QString& account);
 
     // A user logged in on the chat link.
     struct Online {
@@ -126,6 +132,8 @@ private:
     void State(const ServerMessage& m);
     void KeepAlive(const ServerMessage& m);
     void TakeOffline(const QString& nickName);
+    // Takes a user offline and out of his room.
+    void Drop(const QString& nickName);
     void AddFriend(LinkPeer& peer, const ServerMessage& m);
     void AnswerFriend(const ServerMessage& m);
     void DelFriend(LinkPeer& peer, const ServerMessage& m);

@@ -366,6 +366,35 @@ TEST_F(SampleWorldTest, TheOthersInTheRoomAreToldOfEachHostThatComesChangesAndGo
     }
 }
 
+// A client killed closes its links at once: its user is out for a private
+// line at once (not a minute later, when his keep-alive would lapse), and
+// after his next log-in he is in no room for whoever follows him.
+TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
+    const QString third = QStringLiteral("测试玩家三");
+    auto tester = LoggedIn(QStringLiteral("tester_1"));
+    const auto follow = [&] {
+        const qsizetype before = tester->ChatArrivals(108).size();
+        tester->Follow(platform_.Chat()->ChatIdOf(third), third);
+        return WaitUntil([&] { return tester->ChatArrivals(108).size() > before; }, 5000) ? tester->ChatArrivals(108).last()
+                                                                                          : QStringList();
+    };
+    auto killed = LoggedIn(QStringLiteral("tester_3"));
+    killed->KeepAlive();
+    ASSERT_TRUE(WaitUntil([&] { return !killed->ChatArrivals(102).isEmpty(); }, 5000));
+    ASSERT_TRUE(killed->EnterRoom(ports_, 11));
+    EXPECT_EQ(follow(), (QStringList{"1", third, "1", "1", "11"}));
+
+    killed.reset();
+    ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
+    tester->Say(third, QStringLiteral("在吗"));
+    ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(106).isEmpty(); }, 5000));
+    EXPECT_EQ(tester->ChatArrivals(106).first(), (QStringList{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}))
+        << "shown to the sender as not delivered";
+
+    auto again = LoggedIn(QStringLiteral("tester_3"));
+    EXPECT_EQ(follow(), (QStringList{"1", third, "0", "0", "0"}));
+}
+
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
     QNetworkAccessManager net;
     const QString name = QStringLiteral("Tidecliff_3C_8.3.w3x");
