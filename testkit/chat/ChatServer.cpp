@@ -231,7 +231,8 @@ void ChatServer::AnswerFriend(const ServerMessage& m) {
         Deliver(*asker->peer, kAddFriendReply,
                 {N(1), N(answerer->chatId), answerer->nickName, answerer->account,
                  N(ProfileOf(answerer->account).number)});
-        Deliver(*answerer->peer, kAddFriendReply, {N(5), N(asker->chatId), asker->nickName});
+        Deliver(*answerer->peer, kAddFriendReply,
+                {N(1), N(asker->chatId), asker->nickName, asker->account, N(ProfileOf(asker->account).number)});
     } else {
         Deliver(*asker->peer, kAddFriendReply, {N(2), N(answerer->chatId), answerer->nickName});
     }

@@ -44,9 +44,9 @@ struct RoomPlace {
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
-//   104 answer 1 -> both are friends: the asker gets 104 (1, id, name,
-//          second name, number), the answerer 104 (5, asker id, asker);
-//          answer 2 -> the asker gets 104 (2, id, name)
+//   104 answer 1 -> both are friends: each gets 104 (1, the other's id,
+//          name, second name, number); answer 2 -> the asker gets 104 (2,
+//          id, name)
 //   a full list on either side (kMostFriends) takes no one: a request is
 //          answered 104 (3, 0, name) at once, and an answer 1 that finds a
 //          list full since is answered 104 (3, …) on both sides

@@ -90,7 +90,8 @@ TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
     ASSERT_TRUE(Waits(*third, 104, 3));
     EXPECT_EQ(third->ChatArrivals(104)[2], (QStringList{"1", "510001", kTester, "tester_1", "880001"}));
     ASSERT_TRUE(Waits(*tester, 104));
-    EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"5", "510003", "测试玩家三"}));
+    EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"1", "510003", "测试玩家三", "tester_3", "880003"}))
+        << "the accepting side is told the new friend's number too";
     EXPECT_EQ(chat_.Friends()["tester_1"].last().nickName, QStringLiteral("测试玩家三"));
 }
 
@@ -111,7 +112,7 @@ TEST_F(ChatServerTest, TheSampleUsersBecomeFriendsAndAFullListIsAnsweredAsFull) 
     EXPECT_EQ(Ask(*third, 104, {"510001", kTester, "1"}, tester.get()),
               (QStringList{"1", "510003", kCaptain, "tester_3", "880003"}));
     ASSERT_TRUE(Waits(*third, 104));
-    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"5", "510001", kTester}));
+    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"1", "510001", kTester, "tester_1", "880001"}));
     EXPECT_EQ(chat_.Friends()["tester_3"].size(), ChatServer::kMostFriends);
 
     // The earlier request, agreed to now that the list is full.
