@@ -133,9 +133,10 @@ TEST_F(ChatServerTest, TheSampleUsersBecomeFriendsAndAFullListIsAnsweredAsFull) 
     for (const FriendEntry& entry : chat_.Friends()["gm_9"]) EXPECT_NE(entry.nickName, kCaptain);
 }
 
-// A client that ends without logging out stops keeping its login alive: a
-// minute after his last keep-alive the user is out for his friends and his
-// lines. A scripted user that never kept alive is not watched.
+// A user whose client stops keeping its login alive while its links stay
+// open (its network is gone): a minute after his last keep-alive the server's
+// own sweep takes him out for his friends and his lines. A scripted user that
+// never kept alive is not watched.
 TEST_F(ChatServerTest, AUserWhoseKeepAlivesStopIsTakenOfflineAMinuteLater) {
     platform::FakeClock clock(5000000);
     auto tester = LoggedIn("tester_1");
@@ -155,8 +156,7 @@ TEST_F(ChatServerTest, AUserWhoseKeepAlivesStopIsTakenOfflineAMinuteLater) {
     EXPECT_NE(chat_.ChatIdOf(kVip), 0u) << "silent for exactly the limit";
 
     clock.Advance(1);
-    chat_.SweepSilent();
-    EXPECT_EQ(chat_.ChatIdOf(kVip), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return chat_.ChatIdOf(kVip) == 0; }, 5000)) << "at the sweep timer's next round";
     EXPECT_NE(chat_.ChatIdOf(kTester), 0u);
     EXPECT_NE(chat_.ChatIdOf(kCaptain), 0u) << "never kept alive";
     ASSERT_TRUE(Waits(*tester, 107, 2)) << "after the one of his login";

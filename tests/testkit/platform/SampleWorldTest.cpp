@@ -258,11 +258,7 @@ TEST_F(SampleWorldTest, AUserWhoEndsWithoutLeavingIsToldGoneToHisRoom) {
         std::function<void(RoomUser&)> end;
     } ways[] = {
         {"his room link closes", [](RoomUser& gone) { gone.link->Disconnect(); }},
-        {"his keep-alives stop",
-         [&](RoomUser&) {
-             clock.Advance(testkit::ChatServer::kSilentMs + 1);
-             platform_.Chat()->SweepSilent();
-         }},
+        {"his keep-alives stop", [&](RoomUser&) { clock.Advance(testkit::ChatServer::kSilentMs + 1); }},
     };
     int gone = 0;
     for (const auto& way : ways) {
