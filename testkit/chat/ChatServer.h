@@ -40,7 +40,8 @@ struct RoomPlace {
 //   102 -> the user is alive; one whose keep-alives stop for longer than
 //          kSilentMs is taken offline as if he had sent 107 state 2, and
 //          leaves his room as if his room link had closed; so is one whose
-//          game link closes, at once
+//          client ended: at once when its link closes in a room, and one
+//          without a link once his keep-alives stop for kLinklessMs
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
@@ -54,9 +55,7 @@ struct RoomPlace {
 //   106 -> to the recipient and echoed to the sender; with the recipient
 //          out only the sender gets it, field 0 = 0
 //   108 -> (0, name, 0, 0, 0) for a friend out, else (1, name, game,
-//          server, room) as the room server has him: the room of his last
-//          entry while its room link is open and he has not left (room 0:
-//          in none)
+//          server, room) as the room server has him (room 0: in none)
 //   109 mode 2 -> 1 (found) or 2 (text); mode 3 -> 3 or 4
 // Every answer can be scripted to arrive malformed, twice, not at all or
 // after the next one.
@@ -89,16 +88,19 @@ public:
     // on a 1 s tick, and gives it up itself after 40 s without one: a user
     // silent for a minute is gone (killed, crashed, or his network is).
     static constexpr uint32_t kSilentMs = 60000;
+    // A client without a link to the game or room servers is moving it to
+    // a room's server, which takes it a moment, or it ended: a user without
+    // one whose keep-alives stop for longer than a client's keep-alive round
+    // is gone.
+    static constexpr uint32_t kLinklessMs = 15000;
 
     // Takes offline every user whose keep-alives stopped more than kSilentMs
-    // ago on the program's millisecond clock; runs every second. A user is
-    // watched from his first keep-alive, which a client sends within seconds
-    // of its chat login: the stand-in's scripted users keep nothing alive and
-    // stay until they leave.
+    // ago, or more than kLinklessMs ago while his client has no link, on the
+    // program's millisecond clock; runs every second. A user is watched from
+    // his first keep-alive, which a client sends within seconds of its chat
+    // login: the stand-in's scripted users keep nothing alive and stay until
+    // they leave.
     void SweepSilent();
-    // The game link the account was logged in on closed: his client ended,
-    // so he is out at once, as after a lapse.
-    void GameLinkClosed(const QString& account);
 
     // A user logged in on the chat link.
     struct Online {

@@ -59,15 +59,10 @@ QStringList LoginAnswers::SuccessFields(const SampleAccount& account, uint32_t s
 LoginAnswers::LoginAnswers(PlatformLinks& links, QList<SampleAccount> accounts)
     : links_(links), accounts_(std::move(accounts)) {
     links_.Game().SetAnswer(kLogin, [this](LinkPeer& peer, const ServerMessage& m) { AnswerLogin(peer, m); });
-    links_.Game().SetCloseHandler([this](LinkPeer& peer) {
-        const QString account = live_.key(&peer);
-        if (!account.isEmpty() && loggedOff) loggedOff(account);
-    });
 }
 
 LoginAnswers::~LoginAnswers() {
     links_.Game().SetAnswer(kLogin, nullptr);
-    links_.Game().SetCloseHandler(nullptr);
 }
 
 void LoginAnswers::AnswerLogin(LinkPeer& peer, const ServerMessage& message) {

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace testkit {
 
@@ -62,9 +61,6 @@ public:
     // Whether the account, with this user id, is logged in on a connection
     // that is still open.
     bool LoggedIn(const QString& account, uint32_t userId) const;
-    // Called when the connection an account is logged in on closes: its
-    // client ended (or logged out), unless it logged in again meanwhile.
-    std::function<void(const QString& account)> loggedOff;
 
     // The login answer fields for a sample account (tests).
     static QStringList SuccessFields(const SampleAccount& account, uint32_t serverTime);

@@ -15,7 +15,7 @@ LinkPeer::LinkPeer(LinkServer& server, QTcpSocket* socket, const QHostAddress& a
     // Every frame comes raw and is read here with the client's send tables.
     receiver_ = std::make_unique<korvath::FrameReceiver>(
         nullptr, nullptr, [this](const korvath::MsgInfo& info, const QByteArray& body) {
-            ServerMessage message{info.cmdType, info.msgindex, {}, body, body, this};
+            ServerMessage message{info.cmdType, info.msgindex, {}, body, body};
             if (!korvath::FrameReceiver::IsRawType(info.cmdType)) {
                 const ClientFields fields = server_.codec_.Decode(info.cmdType, body.chopped(1));
                 if (fields.ok()) {

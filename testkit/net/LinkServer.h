@@ -22,7 +22,6 @@ struct MsgInfo;
 
 namespace testkit {
 
-class LinkPeer;
 class LinkServer;
 
 // One message a client sent, as the platform reads it.
@@ -36,8 +35,6 @@ struct ServerMessage {
     // The body as it arrived, whatever the table made of it, for checks byte
     // for byte.
     QByteArray raw;
-    // The connection it came over; the server keeps it while it lives.
-    const LinkPeer* from = nullptr;
 };
 
 // One client of a server: a TCP connection, or a UDP sender (address and

@@ -70,9 +70,6 @@ void StandInPlatform::AnswerAccounts() {
     logins_ = std::make_unique<LoginAnswers>(links_, LoadSampleAccounts());
     chat_ = std::make_unique<ChatServer>(links_, LoadSampleAccounts(), LoadFriendLists());
     chat_->gameLogin = [this](const QString& account, uint32_t userId) { return logins_->LoggedIn(account, userId); };
-    logins_->loggedOff = [this](const QString& account) {
-        if (chat_) chat_->GameLinkClosed(account);
-    };
 }
 
 bool StandInPlatform::StartSampleWorld(QTextStream& out) {

@@ -362,10 +362,13 @@ TEST_F(SampleWorldTest, TheOthersInTheRoomAreToldOfEachHostThatComesChangesAndGo
     }
 }
 
-// A client killed closes its links at once: its user is out for a private
-// line at once (not a minute later, when his keep-alive would lapse), and
-// after his next log-in he is in no room for whoever follows him.
+// A client killed in a room closes its link there: its user is out at once
+// for a private line (not a minute later, when his keep-alive would lapse);
+// one killed without a room to go to is out once a keep-alive round passes
+// without his link. After his next log-in he is in no room for whoever
+// follows him.
 TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
+    platform::FakeClock clock(platform::TimeGetTime());
     const QString third = QStringLiteral("测试玩家三");
     auto tester = LoggedIn(QStringLiteral("tester_1"));
     const auto follow = [&] {
@@ -374,21 +377,33 @@ TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
         return WaitUntil([&] { return tester->ChatArrivals(108).size() > before; }, 5000) ? tester->ChatArrivals(108).last()
                                                                                           : QStringList();
     };
-    auto killed = LoggedIn(QStringLiteral("tester_3"));
-    killed->KeepAlive();
-    ASSERT_TRUE(WaitUntil([&] { return !killed->ChatArrivals(102).isEmpty(); }, 5000));
-    ASSERT_TRUE(killed->EnterRoom(ports_, 11));
-    EXPECT_EQ(follow(), (QStringList{"1", third, "1", "1", "11"}));
+    const struct {
+        const char* where;
+        int roomId;  // 0: none
+        uint32_t waitMs;
+    } ways[] = {{"killed in a room", 11, 0}, {"killed in no room", 0, testkit::ChatServer::kLinklessMs + 1}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.where);
+        auto killed = LoggedIn(QStringLiteral("tester_3"));
+        const qsizetype alive = killed->ChatArrivals(102).size();
+        killed->KeepAlive();
+        ASSERT_TRUE(WaitUntil([&] { return killed->ChatArrivals(102).size() > alive; }, 5000));
+        if (way.roomId != 0) ASSERT_TRUE(killed->EnterRoom(ports_, way.roomId));
+        EXPECT_EQ(follow().value(4), QString::number(way.roomId));
 
-    killed.reset();
-    ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
-    tester->Say(third, QStringLiteral("在吗"));
-    ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(106).isEmpty(); }, 5000));
-    EXPECT_EQ(tester->ChatArrivals(106).first(), (QStringList{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}))
-        << "shown to the sender as not delivered";
+        killed.reset();
+        ASSERT_TRUE(WaitUntil([&] { return !links_.Linked(QStringLiteral("tester_3")); }, 5000));
+        clock.Advance(way.waitMs);
+        ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
+        const qsizetype lines = tester->ChatArrivals(106).size();
+        tester->Say(third, QStringLiteral("在吗"));
+        ASSERT_TRUE(WaitUntil([&] { return tester->ChatArrivals(106).size() > lines; }, 5000));
+        EXPECT_EQ(tester->ChatArrivals(106).last(), (QStringList{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}))
+            << "shown to the sender as not delivered";
 
-    auto again = LoggedIn(QStringLiteral("tester_3"));
-    EXPECT_EQ(follow(), (QStringList{"1", third, "0", "0", "0"}));
+        auto again = LoggedIn(QStringLiteral("tester_3"));
+        EXPECT_EQ(follow(), (QStringList{"1", third, "0", "0", "0"}));
+    }
 }
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {
