@@ -2,6 +2,8 @@
 
 #include "client/catalog/PositionCounts.h"
 
+#include <cstddef>
+
 namespace korvath {
 
 // Why this gives the procedure's order. Step i leaves at i the first of the

@@ -1,6 +1,7 @@
 #include "client/catalog/HostSlots.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace korvath {
 

@@ -3,6 +3,7 @@
 #include "client/catalog/LeftmostAbove.h"
 #include "client/catalog/RoomTimes.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <utility>

@@ -68,8 +68,12 @@ TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
             if (korvath::HostRecord* host = table.Slot(pick(size + 1))) host->inUse = static_cast<uint8_t>(pick(2));
             break;
         case 4:
-            if (size > 0) table.RoomHosts[pick(size)] = korvath::HostRecord{static_cast<uint8_t>(pick(2)),
-                                                                             static_cast<uint16_t>(pick(6))};
+            if (size > 0) {
+                korvath::HostRecord record;
+                record.inUse = static_cast<uint8_t>(pick(2));
+                record.hostId = static_cast<uint16_t>(pick(6));
+                table.RoomHosts[pick(size)] = record;
+            }
             break;
         case 5: {
             const int16_t before = table.HostNum;
