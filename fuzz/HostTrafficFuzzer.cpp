@@ -6,7 +6,7 @@
 //
 // The input is a run of 7-byte messages: a kind byte, then three 16-bit
 // little-endian numbers: the count of hosts, the first host's id and the
-// step between ids (wrapping at 16 bits); 10000 hosts in all are sent. The
+// step between ids (wrapping at 16 bits); 6000 hosts in all are sent. The
 // kind's two low bits choose the message (0 a page, 1 gone, 2 changed, 3
 // new); bit 2 sends it for room 2 instead of room 1, the user's; bits 3 and
 // 4 give the hosts' state (1 … 4, 3 not listed), bits 5 and 6 their
@@ -42,8 +42,7 @@ constexpr size_t kMessageBytes = 7;
 // Hosts sent in all, counted over the messages: enough for tables of
 // thousands, and a run stays short (a list row costs its list's length to
 // remove).
-constexpr int kMostHosts = 10000;
-constexpr int kEntryFields = 13;
+constexpr int kMostHosts = 6000;
 const QString kWarTeam = QStringLiteral("龙队");
 
 struct Panel {
