@@ -2,14 +2,22 @@
 // them: the first start's user configuration with the log-in and room-entry
 // saves, the room list page built and refreshed, a host row's map caption
 // and the map check by map id, the lead page's rows and their rooms, one
-// ping pass, one tick of the game watch, and OK on the game path tab. Their
+// ping pass, ten ticks of the game watch, and OK on the game path tab. Their
 // cost must follow what the files hold, not the counts they state.
 //
 // The input is either a game file alone (game 1's, under a fixed list naming
-// game 1), or parts separated by zero bytes: the game list, then the files of
-// games 1, 2, … ("g<k>\<k>.xml" for the k-th part after the list). The user
-// is in the first room of War3's game; the ping pass goes to a recorder that
-// refuses an empty address.
+// game 1 and a game whose program is this one), or parts separated by zero
+// bytes: the game list, then the files of games 1, 2, … ("g<k>\<k>.xml" for
+// the k-th part after the list), as many as the input holds. A program name
+// "@self" in the list names this program. The user is in the first room of
+// War3's game; the ping pass goes to a recorder that refuses an empty
+// address.
+//
+// The loaded tables must cost what the files hold (a megabyte and 256 bytes
+// per byte of input at most), and the game watch must look at every game
+// the list holds and at no other: each game's files put back once, at its
+// first look, and a game whose program runs (this one) found running.
+// Anything else is a finding.
 #include "client/app/GameWatch.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
@@ -34,15 +42,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <cstdlib>
 
 namespace {
 
 const QByteArray kGameList = R"(<?xml version="1.0" encoding="gb2312"?>
-<root><game n="1"/><g1 id="1" n="War3" ex="War3.exe" gt="1" v="1.0"/></root>)";
-
-// Enough games for every reader to meet several, and a run stays short.
-constexpr int kMaxFiles = 16;
+<root><game n="2"/><g1 id="1" n="War3" ex="War3.exe" gt="1" v="1.0"/><g2 id="2" n="Self" ex="@self"/></root>)";
+const QByteArray kSelf = "@self";
+// What the loaded catalogue may keep: a room, the largest record an element
+// of a few bytes makes, keeps about a hundred bytes per byte of its element.
+constexpr size_t kKeptBase = size_t{1} << 20;
+constexpr size_t kKeptPerByte = 256;
 // The configuration version the client expects.
 constexpr int16_t kConfigVersion = 2;
 
@@ -64,15 +76,20 @@ void Reset() {
     korvath::PingPass() = {};
 }
 
+// The name the process list gives this program.
+QByteArray ProgramName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+}
+
 void WriteCatalogue(const QString& folder, const QByteArray& input) {
     const QList<QByteArray> parts = input.split('\0');
+    QByteArray list = parts.size() == 1 ? kGameList : parts.front();
+    fuzz::WriteFileBytes(folder + QStringLiteral("/gamelist.xml"), list.replace(kSelf, ProgramName()));
     if (parts.size() == 1) {
-        fuzz::WriteFileBytes(folder + QStringLiteral("/gamelist.xml"), kGameList);
         fuzz::WriteFileBytes(folder + QStringLiteral("/g1/1.xml"), input);
         return;
     }
-    fuzz::WriteFileBytes(folder + QStringLiteral("/gamelist.xml"), parts.front());
-    for (int k = 1; k < parts.size() && k <= kMaxFiles; ++k) {
+    for (int k = 1; k < parts.size(); ++k) {
         fuzz::WriteFileBytes(folder + QStringLiteral("/g%1/%1.xml").arg(k), parts.at(k));
     }
 }
@@ -124,6 +141,26 @@ void ShowLeadPage() {
     for (const int32_t bit : {1, 2, 4, 8, 16}) page.ShowLead(korvath::Catalog().War3GameId, bit);
 }
 
+// Ten ticks of the game watch, the span of its check of a running game.
+void WatchGames() {
+    const korvath::OneBasedArray<korvath::GameInfo>& games = korvath::Catalog().GameList;
+    const qsizetype held = games.Held().size();
+    korvath::GameWatch watch;
+    for (int tick = 0; tick < 10; ++tick) watch.Step();
+    // Every game held, each id once, in list order; no record made.
+    QString restored;
+    QSet<int32_t> ids;
+    for (const korvath::GameInfo& game : games) {
+        if (!ids.contains(game.id)) restored += QStringLiteral("_%1_").arg(game.id);
+        ids.insert(game.id);
+    }
+    if (watch.Restored != restored || games.Held().size() != held) std::abort();
+    const QString self = QString::fromUtf8(ProgramName());
+    for (const korvath::GameInfo& game : games) {
+        if (game.ex.compare(self, Qt::CaseInsensitive) == 0 && game.runState != 1) std::abort();
+    }
+}
+
 void SetGamePath(const QString& folder) {
     korvath::GamePathForm form({[](const QString&) {}, nullptr}, {});
     form.Display(0, 0);
@@ -149,7 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reset();
     WriteCatalogue(folder, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
+    const size_t heapBefore = fuzz::HeapBytes();
     korvath::Init_Game_Info();
+    // The tables must cost what the files hold, whatever counts they state.
+    if (fuzz::HeapBytes() > heapBefore + kKeptBase + kKeptPerByte * size) std::abort();
     EnterFirstRoom();
     SaveUser();
     {
@@ -162,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvath::PingPass().replay = &pings;
     korvath::PingGameIp();
     ShowLeadPage();
-    korvath::GameWatch().Step();
+    WatchGames();
     SetGamePath(folder);
 
     // This input's tables and files go within its own run, so that what they

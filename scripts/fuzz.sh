@@ -16,8 +16,11 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVATH_BUILD_FUZZERS=ON -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF >/dev/null
 mapfile -t targets < build/fuzz/fuzz/targets.txt
-# An input takes at most what the test run's corpus replay allows it.
-timeout=$(cat build/fuzz/fuzz/timeout.txt)
+# An input takes at most the CPU time the test run's corpus replay allows it:
+# the harnesses are built to stop one that takes more (fuzz/common/CpuBudget.cpp),
+# however busy the machine. libFuzzer's own -timeout counts the clock; it only
+# guards against an input that waits without using the CPU.
+wall_guard=60
 
 if [ "$target" = list ]; then
   printf '%s\n' "${targets[@]}"
@@ -43,7 +46,7 @@ for t in "${targets[@]}"; do
   if ! (cd build/fuzz && TMPDIR="$PWD/tmp/$t" QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS=suppressions=../../tests/lsan.supp:print_suppressions=0 \
-        "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=3072 -print_final_stats=1 \
+        "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$wall_guard" -rss_limit_mb=3072 -print_final_stats=1 \
           -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then
     echo "== $t: finding in build/fuzz/findings/$t" >&2
     status=1

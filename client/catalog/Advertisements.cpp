@@ -2,13 +2,11 @@
 
 #include "client/support/PopupPlace.h"
 #include "client/support/NumberText.h"
+#include "client/support/NumberedElements.h"
 #include "client/support/clsOperXML.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFileInfo>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace korvath {
 
@@ -39,17 +37,13 @@ void Init_Ads() {
     AssignNumber(count, xml.GetNodeValue_byNode(adnum, QStringLiteral("num")));
     if (count < 1) return;
     AdTable& table = AdList();
-    table.entries = OneBasedArray<AdInfo>(count);
-    // Each entry is the root's first child of its name; one pass over the
-    // children finds them all, where a search per entry grows with the square.
-    std::unordered_map<std::string_view, pugi::xml_node> children;
-    for (pugi::xml_node child = root.node().first_child(); child; child = child.next_sibling())
-        children.emplace(child.name(), child);
-    for (int i = 1; i <= count; ++i) {
-        const auto found = children.find("ad" + std::to_string(i));
-        if (found == children.end()) continue;
-        const clsOperXML::Element ad = root.Sibling(found->second);
-        AdInfo& entry = *table.entries.Write(i);
+    // Each entry is the root's first child of its name, all found in one pass
+    // over the children; the table keeps records only for the entries held.
+    const NumberedElements ads(root, "ad", count);
+    table.entries = OneBasedArray<AdInfo>::Holding(ads.count(), ads.held());
+    for (int32_t i = 0; i < ads.held(); ++i) {
+        const clsOperXML::Element ad = ads.element(i);
+        AdInfo& entry = *table.entries.Write(ads.position(i));
         const auto text = [&](const char* name) { return xml.GetNodeValue_byNode(ad, QLatin1String(name)); };
         AssignNumber(entry.t, text("t"));
         AssignNumber(entry.act, text("act"));

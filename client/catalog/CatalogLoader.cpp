@@ -35,7 +35,6 @@ using Element = clsOperXML::Element;
 // not what it claims.
 constexpr int32_t kMaxTopRooms = 32767;
 constexpr std::size_t kMaxChainIds = 32767;
-constexpr int32_t kNoPing = 300;
 
 QString ProgramFile(const QString& relative) {
     return platform::ProgramFolder() + QLatin1Char('\\') + relative;
@@ -160,7 +159,7 @@ void ReadServers(const clsOperXML& xml, const Element& servers, GameInfo& game) 
     if (game.ipCount < 1) return;
     game.ipText = OneBasedArray<QString>::Holding(game.ipCount, elements.held());
     game.ipValue = OneBasedArray<int32_t>::Holding(game.ipCount, elements.held());
-    game.ping = QList<int32_t>(game.ipCount + 1, kNoPing);
+    game.ping = PingTable::Holding(game.ipCount, elements.held());
     QByteArray spill;
     for (int32_t i = 0; i < elements.held(); ++i) {
         const int32_t k = elements.position(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/catalog/PingTable.h"
 #include "client/catalog/RoomBucket.h"
 #include "client/catalog/cls_room.h"
 #include "client/support/OneBasedArray.h"
@@ -45,7 +46,7 @@ struct GameInfo {
     int16_t ipCount = 0;
     OneBasedArray<QString> ipText;   // dotted IPv4 address of each server
     OneBasedArray<int32_t> ipValue;  // the same addresses as numbers
-    QList<int32_t> ping;             // positions 0 … ipCount; position 0 belongs to no server
+    PingTable ping;                  // positions 0 … ipCount; position 0 belongs to no server
     int16_t mapGroupCount = 0;
     OneBasedArray<MapGroup> mapGroups;
     int32_t roomCount = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/catalog/HostRecord.h"
+#include "client/catalog/HostSlots.h"
 
-#include <QList>
 #include <cstdint>
 
 namespace korvath {
@@ -11,12 +11,13 @@ namespace korvath {
 struct HostTable {
     uint16_t HostListRoomId = 0;  // room of the list held; 0 after a reset
     int16_t HostNum = 0;         // slots 0 … HostNum - 1, used and free
-    QList<HostRecord> RoomHosts;
+    HostSlots RoomHosts;
     uint16_t MyHostId = 0;  // 0: in no host
     uint8_t MyHostRole = 0;  // 1 owner, 2 leader of team 1, 3 leader of team 2, 0 member or none
 
     // The slot at `index`, none outside 0 … HostNum - 1.
     HostRecord* Slot(int32_t index);
+    const HostRecord* Slot(int32_t index) const;
 };
 
 // The one instance; a room entry resets it with `Hosts() = {}`.

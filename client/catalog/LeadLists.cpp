@@ -1,6 +1,7 @@
 #include "client/catalog/LeadLists.h"
 
 #include "client/catalog/ActivityRights.h"
+#include "client/catalog/ExchangeSortOrder.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomTimes.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace korvath {
 namespace {
@@ -23,11 +25,11 @@ int ListIndex(int32_t category) {
     return 0;
 }
 
-// Mode 1: higher level, then earlier begin; mode 2: earlier begin, then
-// higher level.
-bool ComesBefore(const cls_room& j, const cls_room& i, uint8_t mode) {
-    if (mode == 1) return j.Tuijiandu > i.Tuijiandu || (j.Tuijiandu == i.Tuijiandu && j.btime < i.btime);
-    return j.btime < i.btime || (j.btime == i.btime && j.Tuijiandu > i.Tuijiandu);
+// The sort key of a room: mode 1 higher level, then earlier begin; mode 2
+// earlier begin, then higher level. A smaller key comes first.
+std::pair<int64_t, int64_t> LeadKey(const cls_room& room, uint8_t mode) {
+    const int64_t level = -static_cast<int64_t>(room.Tuijiandu);
+    return mode == 1 ? std::pair<int64_t, int64_t>{level, room.btime} : std::pair<int64_t, int64_t>{room.btime, level};
 }
 
 }  // namespace
@@ -72,15 +74,20 @@ void UpdateLead(int32_t gameId) {
 }
 
 void SortLeadRooms(RoomBucket& rooms, uint8_t mode) {
-    const qsizetype n = rooms.count();
-    if (n < 2 || (mode != 1 && mode != 2)) return;
-    for (qsizetype i = 1; i < n; ++i) {
-        for (qsizetype j = i + 1; j <= n; ++j) {
-            RoomRef& a = *rooms.rooms.Write(i);
-            RoomRef& b = *rooms.rooms.Write(j);
-            if (a && b && ComesBefore(*b, *a, mode)) std::swap(a, b);
-        }
+    if (rooms.count() < 2 || (mode != 1 && mode != 2)) return;
+    // An empty place takes part in no exchange: it keeps its position and the
+    // rooms sort around it.
+    std::vector<qsizetype> places;
+    std::vector<RoomRef> held;
+    std::vector<std::pair<int64_t, int64_t>> keys;
+    for (const auto [position, room] : std::as_const(rooms.rooms).Held()) {
+        if (!room) continue;
+        places.push_back(position);
+        held.push_back(room);
+        keys.push_back(LeadKey(*room, mode));
     }
+    const std::vector<int32_t> order = ExchangeSortOrderOfKeys(keys);
+    for (size_t k = 0; k < order.size(); ++k) *rooms.rooms.Write(places[k]) = held[static_cast<size_t>(order[k])];
 }
 
 void SortLeadByTime(RoomBucket& rooms) {
@@ -114,14 +121,29 @@ void SortLeadList(int32_t category, int32_t gameId, uint8_t mode) {
     if (list && list->count() > 0) SortLeadRooms(*list, mode);
 }
 
-RoomRef FindLeadRoom(int16_t roomId, int32_t category) {
+namespace {
+
+const RoomBucket* CurrentLeadList(int32_t category) {
     const GameInfo* game = Catalog().GameList.at(FindGameIdx(Catalog().CurGameId));
-    const RoomBucket* list = game ? LeadList(*game, category) : nullptr;
+    return game ? LeadList(*game, category) : nullptr;
+}
+
+}  // namespace
+
+RoomRef FindLeadRoom(int16_t roomId, int32_t category) {
+    const RoomBucket* list = CurrentLeadList(category);
     if (!list) return {};
     for (const RoomRef& room : list->rooms) {
         if (room && room->roomid == roomId) return room;
     }
     return {};
+}
+
+QHash<int32_t, RoomRef> LeadRoomsById(int32_t category) {
+    QHash<int32_t, RoomRef> rooms;
+    const RoomBucket* list = CurrentLeadList(category);
+    if (list) AddFirstRoomsById(*list, rooms);
+    return rooms;
 }
 
 void CapitionColByTime(const cls_room& room, uint32_t& colour, QString& caption) {

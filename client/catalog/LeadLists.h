@@ -3,6 +3,7 @@
 #include "client/catalog/RoomBucket.h"
 #include "client/catalog/cls_room.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -25,9 +26,11 @@ const RoomBucket* LeadList(const GameInfo& game, int32_t category);
 // recommended list by the user's activity rights and orders each by time.
 void UpdateLead(int32_t gameId);
 
-// Exchange sort of the list: mode 1 recommendation level first (higher
-// first), then earlier begin; mode 2 earlier begin first, then higher level.
-// Other modes and lists of fewer than two rooms stay as they are.
+// Sorts the list as an exchange sort does (rooms of equal keys end in the
+// order it gives them), in n log n: mode 1 recommendation level first
+// (higher first), then earlier begin; mode 2 earlier begin first, then
+// higher level. Other modes and lists of fewer than two rooms stay as they
+// are.
 void SortLeadRooms(RoomBucket& rooms, uint8_t mode);
 
 // Regroups the list against the server clock: current (gold rooms, running
@@ -41,6 +44,10 @@ void SortLeadList(int32_t category, int32_t gameId, uint8_t mode);
 // The first room with this id in the lead list of the current game; none
 // when the user is in no game or the category is no lead bit.
 RoomRef FindLeadRoom(int16_t roomId, int32_t category);
+// The same for every id at once: the rooms of that lead list by id, each id
+// naming the room FindLeadRoom finds. A page refresh looks its rows up here
+// instead of searching the list once per row.
+QHash<int32_t, RoomRef> LeadRoomsById(int32_t category);
 
 // The time caption of a lead row and its colour.
 void CapitionColByTime(const cls_room& room, uint32_t& colour, QString& caption);

@@ -1,28 +1,24 @@
 #include "client/catalog/MatchRooms.h"
 
-#include "client/catalog/ActivityRights.h"
+#include "client/catalog/ActivityChainLinks.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadRooms.h"
+#include "client/catalog/MatchRoomOrder.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/catalog/RoomTimes.h"
 #include "client/catalog/WebFileReply.h"
 #include "client/support/NumberText.h"
 
+#include <QHash>
 #include <utility>
+#include <vector>
 
 namespace korvath {
 namespace {
 
 constexpr int kMatchBucket = 3;
 
-RoomRef FirstWithId(const RoomBucket& bucket, int32_t roomId) {
-    for (const RoomRef& room : bucket.rooms) {
-        if (room && room->roomid == roomId) return room;
-    }
-    return {};
-}
-
-void ApplyEntry(cls_room& room, const platform::XmlElement& entry, GameInfo& game) {
+void ApplyEntry(cls_room& room, const platform::XmlElement& entry, GameInfo& game, const ActivityChainLinks& links) {
     AssignNumber(room.btime, entry.Attribute(QStringLiteral("st")));
     AssignNumber(room.etime, entry.Attribute(QStringLiteral("et")));
     AssignNumber(room.autoWinTime, entry.Attribute(QStringLiteral("lt")));
@@ -30,7 +26,7 @@ void ApplyEntry(cls_room& room, const platform::XmlElement& entry, GameInfo& gam
     AssignNumber(room.actIdx, entry.Attribute(QStringLiteral("id")));
     AssignNumber(room.final, entry.Attribute(QStringLiteral("final")));
     room.timeState = GetRoomTimeState(room.btime, room.etime);
-    SetRoomFrontNextActId(&room);
+    links.Link(room);
     if (SetRoomLeadState(room)) game.leadChanged = true;
 }
 
@@ -43,13 +39,17 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
     GameInfo* game = Catalog().GameList.HeldAt(idx);
     if (!game) return false;
     game->leadChanged = false;
-    const RoomBucket& matches = *game->all.at(kMatchBucket);
+    // Each room element finds its room here, the first of its id in the
+    // bucket, instead of searching the bucket once per entry.
+    QHash<int32_t, RoomRef> matches;
+    AddFirstRoomsById(*game->all.at(kMatchBucket), matches);
+    const ActivityChainLinks links;
     for (const platform::XmlElement& roomElement : reply.Children(reply.G())) {
         int32_t roomId = 0;
         AssignNumber(roomId, roomElement.Attribute(QStringLiteral("id")));
+        const RoomRef room = matches.value(roomId);
         for (const platform::XmlElement& entry : reply.Children(roomElement)) {
-            const RoomRef room = FirstWithId(matches, roomId);
-            if (room) ApplyEntry(*room, entry, *game);
+            if (room) ApplyEntry(*room, entry, *game, links);
         }
     }
     SortMatchRoom(gameId);
@@ -60,64 +60,17 @@ bool UpdateMatchRoom(int32_t gameId, const QString& xmlstring) {
 void SortMatchRoom(int32_t gameId) {
     GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
-    OneBasedArray<RoomRef>& rooms = game->shown.Write(kMatchBucket)->rooms;
-    const qsizetype n = rooms.count();
-    auto state = [&](qsizetype i) { return (*std::as_const(rooms).at(i))->timeState; };
-    auto room = [&](qsizetype i) -> const cls_room& { return **std::as_const(rooms).at(i); };
-    auto exchange = [&](qsizetype i, qsizetype j) { std::swap(*rooms.Write(i), *rooms.Write(j)); };
-    for (qsizetype i = 1; i <= n; ++i) {
-        if (!*std::as_const(rooms).at(i)) return;
+    OneBasedArray<RoomRef>& bucket = game->shown.Write(kMatchBucket)->rooms;
+    std::vector<RoomRef> rooms;
+    rooms.reserve(static_cast<size_t>(bucket.Held().size()));
+    for (const RoomRef& room : std::as_const(bucket)) {
+        // A bucket with an empty place is left as it is.
+        if (!room) return;
+        rooms.push_back(room);
     }
-    qsizetype c2 = 0, c1 = 0, c4 = 0;
-    for (qsizetype i = 1; i <= n; ++i) {
-        c2 += state(i) == kTimeRunning;
-        c1 += state(i) == kTimeNotBegun;
-        c4 += state(i) == kTimeEnded;
-    }
-    for (qsizetype i = 1; i <= n; ++i) {
-        if (i <= c2) {
-            if (state(i) != kTimeRunning) {
-                for (qsizetype j = c2 + 1; j <= n; ++j) {
-                    if (state(j) == kTimeRunning) {
-                        exchange(i, j);
-                        break;
-                    }
-                }
-            }
-            for (qsizetype j = 1; j <= i; ++j) {
-                if (room(i).etime > room(j).etime) {
-                    exchange(i, j);
-                    break;
-                }
-            }
-        } else if (i <= c2 + c1) {
-            if (state(i) != kTimeNotBegun) {
-                for (qsizetype j = c2 + c1 + 1; j <= n; ++j) {
-                    if (state(j) == kTimeNotBegun) exchange(i, j);
-                }
-            }
-            for (qsizetype j = c2 + 1; j <= i; ++j) {
-                if (room(i).btime < room(j).btime) {
-                    exchange(i, j);
-                    break;
-                }
-            }
-        } else if (i <= c2 + c1 + c4) {
-            if (state(i) != kTimeEnded) {
-                for (qsizetype j = c2 + c1 + c4 + 1; j <= n; ++j) {
-                    if (state(j) == kTimeEnded) exchange(i, j);
-                }
-            }
-            for (qsizetype j = c2 + c1 + 1; j <= i; ++j) {
-                if (room(i).etime < room(j).etime) {
-                    exchange(i, j);
-                    break;
-                }
-            }
-        } else {
-            return;
-        }
-    }
+    if (static_cast<qsizetype>(rooms.size()) != bucket.count()) return;
+    OrderMatchRoomsByTime(rooms);
+    for (size_t i = 0; i < rooms.size(); ++i) *bucket.Write(static_cast<qsizetype>(i) + 1) = rooms[i];
 }
 
 void UpdateEspecialMatchRoomInfo(int16_t gameIdx) {

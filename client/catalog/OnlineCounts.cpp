@@ -6,19 +6,9 @@
 #include "client/catalog/WebFileReply.h"
 #include "client/support/NumberText.h"
 
+#include <QHash>
+
 namespace korvath {
-namespace {
-
-RoomRef FirstWithId(const GameInfo& game, int32_t roomId) {
-    for (const RoomBucket& bucket : game.all) {
-        for (const RoomRef& room : bucket.rooms) {
-            if (room && room->roomid == roomId) return room;
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
     const WebFileReply reply(xmlstring);
@@ -27,10 +17,14 @@ bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
     const GameInfo* game = Catalog().GameList.at(idx);
     const platform::XmlElement g = reply.G();
     if (!game || !g) return false;
+    // Each entry finds its room here, the first of its id in the buckets'
+    // order, instead of searching the buckets once per entry.
+    QHash<int32_t, RoomRef> rooms;
     for (const RoomBucket& bucket : game->all) {
         for (const RoomRef& room : bucket.rooms) {
             if (room) room->playerNum = 0;
         }
+        AddFirstRoomsById(bucket, rooms);
     }
     for (const platform::XmlElement& entry : WebFileReply::Children(g)) {
         const std::optional<int32_t> roomId = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("id")));
@@ -38,7 +32,7 @@ bool UpdateOnlinePlayerNum(int32_t gameId, const QString& xmlstring) {
         // Every entry decides its room's count, the later of two included: one
         // without a count, or with one past 32 bits, counts 0.
         const int32_t n = ReadNumber<int32_t>(entry.Attribute(QStringLiteral("n"))).value_or(0);
-        if (const RoomRef room = FirstWithId(*game, *roomId)) room->playerNum = n;
+        if (const RoomRef room = rooms.value(*roomId)) room->playerNum = n;
     }
     UpdateEspecialMatchRoomInfo(idx);
     return true;

@@ -1,6 +1,7 @@
 #include "client/catalog/Prizes.h"
 
 #include "client/support/NumberText.h"
+#include "client/support/NumberedElements.h"
 #include "client/support/clsOperXML.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -16,15 +17,18 @@ int16_t SectionCount(clsOperXML& xml, const clsOperXML::Element& section) {
     return count;
 }
 
-// Calls `read` with each child `prefix` + i (1 … count) of `section` that is there.
+// Calls `read` with each child `prefix` + i (1 … count) of `section` that is
+// there, found in one pass over the section's children; the table keeps
+// records only for the entries the file holds.
 template <typename Entry, typename Read>
 void ReadSection(clsOperXML& xml, const clsOperXML::Element& section, const char* prefix, int16_t count,
                  OneBasedArray<Entry>& entries, Read read) {
-    entries = OneBasedArray<Entry>(count);
-    for (int i = 1; i <= count; ++i) {
-        const clsOperXML::Element child = xml.Get_subNode_byNode(section, QLatin1String(prefix) + QString::number(i));
-        if (!child) continue;
-        read(*entries.Write(i), [&](const char* name) { return xml.GetNodeValue_byNode(child, QLatin1String(name)); });
+    const NumberedElements children(section, prefix, count);
+    entries = OneBasedArray<Entry>::Holding(children.count(), children.held());
+    for (int32_t i = 0; i < children.held(); ++i) {
+        const clsOperXML::Element child = children.element(i);
+        read(*entries.Write(children.position(i)),
+             [&](const char* name) { return xml.GetNodeValue_byNode(child, QLatin1String(name)); });
     }
 }
 

@@ -50,4 +50,10 @@ QString GetContectIP(int32_t gameId, const cls_room* room) {
     return {};
 }
 
+void AddFirstRoomsById(const RoomBucket& bucket, QHash<int32_t, RoomRef>& rooms) {
+    for (const RoomRef& room : bucket.rooms) {
+        if (room && !rooms.contains(room->roomid)) rooms.insert(room->roomid, room);
+    }
+}
+
 }  // namespace korvath

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "client/catalog/RoomBucket.h"
 #include "client/catalog/cls_room.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +25,12 @@ RoomRef FindGameRoom(int32_t gameId, int16_t roomId);
 // Searches the rooms below `room` (not `room` itself) in the same order; on a
 // match sets `result` and answers true, otherwise leaves `result` as it was.
 bool FindRoomByid(cls_room& room, RoomRef& result, int16_t roomId);
+
+// Adds to `rooms` each room of the bucket whose id it does not hold yet, in
+// bucket order. A reader of a file or page fills it once from the buckets it
+// would search, in their order, and looks each entry up by id: every id then
+// names the room a search would find first.
+void AddFirstRoomsById(const RoomBucket& bucket, QHash<int32_t, RoomRef>& rooms);
 
 // Dotted address of the server the game link connects to for the room: its
 // chosen server `fastIP` when that is one of the game's servers, else the

@@ -19,9 +19,7 @@ void SetText(cls_ListItem& row, int cell, const QString& text) {
     if (const auto item = row.SubItem(cell)) item->text = text;
 }
 
-int32_t Ping(const GameInfo& game, int32_t position) {
-    return position >= 0 && position < game.ping.size() ? game.ping[position] : kNoPing;
-}
+int32_t Ping(const GameInfo& game, int32_t position) { return game.ping.value(position); }
 
 // The leading number of a key piece or list entry ("x" reads 0); absent when
 // it leaves T.

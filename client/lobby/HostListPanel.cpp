@@ -118,7 +118,7 @@ void HostListPanel::ShowHostList(bool reShow) {
     hostinfoVisible = {false, false};
     refVisible = false;
     for (int i = 5; i < kHeaders; ++i) tipVisible[i] = false;
-    HostTable& table = Hosts();
+    const HostTable& table = Hosts();
     if (shownRoomId != table.HostListRoomId || reShow) {
         shownRoomId = table.HostListRoomId;
         hostList_.Clear();

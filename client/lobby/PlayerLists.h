@@ -2,8 +2,10 @@
 
 #include "client/shellmain/PlayerRecord.h"
 
+#include <QHash>
 #include <QList>
 #include <cstdint>
+#include <set>
 
 namespace korvath {
 
@@ -11,6 +13,10 @@ namespace korvath {
 // slot; occupied slots have distinct names; a player keeps his slot while he
 // stays; a new player takes the lowest free slot, and only when there is none
 // does the list grow by one. Slots are numbered from 1.
+//
+// A room server may list tens of thousands of players: the slots of names,
+// of seats and the free slots are kept in indexes beside the list, so that a
+// player arriving or leaving costs no walk over the room.
 class RoomPlayerList {
 public:
     int16_t RoomPlayerNum() const { return static_cast<int16_t>(slots_.size()); }
@@ -28,10 +34,19 @@ public:
     bool Free(int index);
     // The slot of a name, 0 when absent.
     int IndexOf(const QString& name) const;
+    // The first occupied slot of a seat, 0 when none.
+    int SlotOfSeat(uint16_t seat) const;
     void Clear();
 
 private:
+    // Takes slot `index` (1-based) out of the indexes, or into them.
+    void Unindex(int index);
+    void Index(int index);
+
     QList<PlayerRecord> slots_;
+    QHash<QString, int> byName_;                // occupied slots
+    QHash<uint16_t, std::set<int>> bySeat_;     // occupied slots
+    std::set<int> free_;
 };
 
 // The players whose details were fetched for the player card. Index 0 is a
@@ -53,6 +68,7 @@ public:
 
 private:
     QList<PlayerRecord> records_;
+    QHash<QString, int> byName_;  // the index of each cached name
 };
 
 // The room lobby's player lists.

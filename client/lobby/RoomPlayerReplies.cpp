@@ -79,11 +79,7 @@ void RecMsg_7(const QStringList& Msg) {
     } else {
         const std::optional<uint16_t> seat = Msg.size() > 1 ? ReadNumber<uint16_t>(Msg.at(1)) : std::nullopt;
         RoomPlayerList& list = PlayerLists().RoomPlayerList;
-        int slot = 0;
-        for (int i = 1; seat && i <= list.RoomPlayerNum() && slot == 0; ++i) {
-            const PlayerRecord* p = list.RoomPlayers(i);
-            if (p->seat == *seat && !p->name.isEmpty()) slot = i;
-        }
+        const int slot = seat ? list.SlotOfSeat(*seat) : 0;
         if (slot == 0) {
             WriteLog(QStringLiteral("RecMsg_7: a leave for seat \"%1\", which no player holds").arg(Msg.value(1)));
             return;

@@ -80,6 +80,18 @@ bool GifFile::ReadColourTable(Reader& in, size_t number, int bits) {
     return true;
 }
 
+void GifFile::ClipToScreen(int32_t screenWidth, int32_t screenHeight) {
+    // A screen smaller than the first frame is a broken header, not a frame
+    // to cut: it grows to hold that frame's size.
+    const GifFrame& first = frames_.front();
+    const int32_t width = std::max(screenWidth, first.width);
+    const int32_t height = std::max(screenHeight, first.height);
+    for (const GifFrame& f : frames_) {
+        logicalWidth_ = std::max(logicalWidth_, std::min(f.left + f.width, width));
+        logicalHeight_ = std::max(logicalHeight_, std::min(f.top + f.height, height));
+    }
+}
+
 bool GifFile::WithinLimits() const {
     int64_t widths = 0;
     int64_t height = 0;
@@ -99,6 +111,8 @@ int32_t GifFile::Parse(const std::vector<uint8_t>& data) {
     Reader in(data);
     const std::string signature = Lower(in.Block(6));
     if (signature != "gif89a" && signature != "gif87a") return 0;
+    const uint16_t screenWidth = in.Word();
+    const uint16_t screenHeight = in.Word();
     in.pos = 10;
     const uint8_t screenFlags = in.Byte();
     in.pos = 13;
@@ -165,12 +179,11 @@ int32_t GifFile::Parse(const std::vector<uint8_t>& data) {
         const size_t end = std::min(in.pos, data.size());
         frames_.push_back(frame);
         blocks_.push_back({pendingExtension == kNoExtension ? at : pendingExtension, at, end - at});
-        logicalWidth_ = std::max(logicalWidth_, frame.left + frame.width);
-        logicalHeight_ = std::max(logicalHeight_, frame.top + frame.height);
         pending = GifFrame();
         pendingExtension = kNoExtension;
         refused = frames_.size() > kMaxFrames;
     }
+    if (!frames_.empty()) ClipToScreen(screenWidth, screenHeight);
     if (refused || !WithinLimits()) {
         *this = GifFile();
         return 0;

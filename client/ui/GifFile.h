@@ -38,8 +38,13 @@ struct GifColourTable {
 };
 
 // The block structure of a GIF file: frames, their blocks, the colour
-// tables, the logical size (the largest right and bottom edge of the kept
-// frames; the screen size the file states is not used) and the loop count.
+// tables, the logical size and the loop count.
+//
+// The logical size is the largest right and bottom edge of the kept frames,
+// clipped to the screen the file states (as browsers clip frames): a frame
+// placed far outside the screen neither widens the canvas nor costs its
+// composing. A screen smaller than the first frame grows to that frame's
+// size. The parts of frames outside the logical size are not shown.
 class GifFile {
 public:
     // Files beyond these are refused: more frames, a frame strip (the sum of
@@ -67,6 +72,7 @@ public:
 private:
     class Reader;
     bool ReadColourTable(Reader& in, size_t number, int bits);
+    void ClipToScreen(int32_t screenWidth, int32_t screenHeight);
     bool WithinLimits() const;
 
     std::vector<GifFrame> frames_;

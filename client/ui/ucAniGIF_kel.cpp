@@ -386,53 +386,59 @@ uint32_t ucAniGIF_kel::Colour(const GifFrame& frame, uint8_t index) const {
     return file_.ColourTable(frame.colourTable).entries[index];
 }
 
+ucAniGIF_kel::OnCanvas ucAniGIF_kel::Visible(const GifFrame& frame) const {
+    return {std::max(0, -frame.left), std::min(frame.width, file_.LogicalWidth() - frame.left),
+            std::max(0, -frame.top), std::min(frame.height, file_.LogicalHeight() - frame.top)};
+}
+
+size_t ucAniGIF_kel::CanvasAt(const GifFrame& frame, int32_t x, int32_t y) const {
+    return static_cast<size_t>(frame.top + y) * static_cast<size_t>(file_.LogicalWidth()) +
+           static_cast<size_t>(frame.left + x);
+}
+
 void ucAniGIF_kel::ComposeBefore(const GifFrame& frame, size_t index) {
-    const int32_t lw = file_.LogicalWidth();
     if (index == 0) {
         std::fill(composite_.begin(), composite_.end(), 0u);
         std::fill(mask_.begin(), mask_.end(), uint8_t{1});
     }
+    const OnCanvas shown = Visible(frame);
     if (frame.disposal == 3) {
         savedComposite_.clear();
         savedMask_.clear();
-        for (int32_t y = 0; y < frame.height; ++y) {
-            const size_t at = static_cast<size_t>(frame.top + y) * static_cast<size_t>(lw) + static_cast<size_t>(frame.left);
-            savedComposite_.insert(savedComposite_.end(), composite_.begin() + static_cast<std::ptrdiff_t>(at),
-                                   composite_.begin() + static_cast<std::ptrdiff_t>(at) + frame.width);
-            if (hasMask_) {
-                savedMask_.insert(savedMask_.end(), mask_.begin() + static_cast<std::ptrdiff_t>(at),
-                                  mask_.begin() + static_cast<std::ptrdiff_t>(at) + frame.width);
-            }
+        for (int32_t y = shown.y0; y < shown.y1 && shown.x0 < shown.x1; ++y) {
+            const auto from = static_cast<std::ptrdiff_t>(CanvasAt(frame, shown.x0, y));
+            const auto to = static_cast<std::ptrdiff_t>(CanvasAt(frame, shown.x1, y));
+            savedComposite_.insert(savedComposite_.end(), composite_.begin() + from, composite_.begin() + to);
+            if (hasMask_) savedMask_.insert(savedMask_.end(), mask_.begin() + from, mask_.begin() + to);
         }
     }
     if (!hasMask_) return;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x) {
+    for (int32_t y = shown.y0; y < shown.y1; ++y) {
+        for (int32_t x = shown.x0; x < shown.x1; ++x) {
             const uint8_t index8 = strip_.At(frame.stripOffset + x, y);
             if (frame.transparent && index8 == frame.transparentIndex) continue;
-            mask_[static_cast<size_t>(frame.top + y) * static_cast<size_t>(lw) + static_cast<size_t>(frame.left + x)] = 0;
+            mask_[CanvasAt(frame, x, y)] = 0;
         }
     }
 }
 
 void ucAniGIF_kel::DrawIntoComposite(const GifFrame& frame) {
-    const int32_t lw = file_.LogicalWidth();
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x) {
+    const OnCanvas shown = Visible(frame);
+    for (int32_t y = shown.y0; y < shown.y1; ++y) {
+        for (int32_t x = shown.x0; x < shown.x1; ++x) {
             const uint8_t index = strip_.At(frame.stripOffset + x, y);
             if (frame.transparent && index == frame.transparentIndex) continue;
-            composite_[static_cast<size_t>(frame.top + y) * static_cast<size_t>(lw) + static_cast<size_t>(frame.left + x)] =
-                Colour(frame, index);
+            composite_[CanvasAt(frame, x, y)] = Colour(frame, index);
         }
     }
 }
 
 void ucAniGIF_kel::ComposeAfter(const GifFrame& frame) {
-    const int32_t lw = file_.LogicalWidth();
+    const OnCanvas shown = Visible(frame);
     size_t saved = 0;
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x, ++saved) {
-            const size_t at = static_cast<size_t>(frame.top + y) * static_cast<size_t>(lw) + static_cast<size_t>(frame.left + x);
+    for (int32_t y = shown.y0; y < shown.y1; ++y) {
+        for (int32_t x = shown.x0; x < shown.x1; ++x, ++saved) {
+            const size_t at = CanvasAt(frame, x, y);
             if (frame.disposal == 2) {
                 composite_[at] = 0;
                 if (hasMask_) mask_[at] = 1;

@@ -107,6 +107,13 @@ private:
     void SizeAfterLoad();
     void ComputeScale(int32_t& width, int32_t& height);
     void MirrorFrames(int32_t value, bool firstOnly, bool alsoComposite);
+    // The pixels of a frame that lie on the canvas: x0 … x1 - 1 and
+    // y0 … y1 - 1 of the frame; none when x1 <= x0 or y1 <= y0.
+    struct OnCanvas {
+        int32_t x0, x1, y0, y1;
+    };
+    OnCanvas Visible(const GifFrame& frame) const;
+    size_t CanvasAt(const GifFrame& frame, int32_t x, int32_t y) const;
     void ComposeBefore(const GifFrame& frame, size_t index);
     void ComposeAfter(const GifFrame& frame);
     void DrawIntoComposite(const GifFrame& frame);

@@ -147,8 +147,13 @@ void ucList::PlaceThumb() {
 void ucList::Refresh(bool bResetBarPos) {
     SortPending();
     if (bResetBarPos) PlaceThumb();
-    for (int32_t i = 1; i <= shownRows_.Count(); ++i) shownRows_.Item(i)->DrawIndex = -1;
-    shownRows_.Clear();
+    // The rows leave from the end, so the collection keeps its storage: a
+    // list refreshed once per added row (a host list filling from the
+    // server's pages) would otherwise make its block of slots anew each time.
+    while (shownRows_.Count() > 0) {
+        shownRows_.Item(shownRows_.Count())->DrawIndex = -1;
+        shownRows_.Remove(shownRows_.Count());
+    }
     // One slot more than the view: the last one lies below it and is not painted.
     for (int32_t i = topRow_; i <= topRow_ + pageRows_ && i < rowList_.Count(); ++i) {
         Row row = rowList_.Item(i + 1);

@@ -33,8 +33,8 @@ bool IsLeadBit(int32_t bit) { return bit == 1 || bit == 2 || bit == 4 || bit == 
 
 int32_t StoredPing(const GameInfo& game, int32_t server) {
     // Positions outside the game's servers count as no answer.
-    if (server < 1 || server > game.ipCount || server >= game.ping.size()) return kNoPing;
-    return game.ping[server];
+    if (server < 1 || server > game.ipCount) return kNoPing;
+    return game.ping.value(server);
 }
 
 // The room's fastest server: its first listed one unless a later listed
@@ -204,11 +204,12 @@ void LeadPage::ShutDown() {
 void LeadPage::RefreshLeadList() {
     if (!Visible()) return;
     const int32_t category = ReadNumber<int32_t>(Tag).value_or(0);
+    const QHash<int32_t, RoomRef> rooms = LeadRoomsById(category);
     for (int32_t r = 0; r < uclInfo.ListCount(); ++r) {
         const ucList::Row row = uclInfo.ListItem(r);
         const std::optional<RowKey> key = row ? ReadKey(row->Key) : std::nullopt;
         if (!key || row->Count() < kCells) continue;
-        const RoomRef room = FindLeadRoom(key->roomId, category);
+        const RoomRef room = rooms.value(key->roomId);
         if (!room) {
             ShowLead(Catalog().War3GameId, category);
             return;

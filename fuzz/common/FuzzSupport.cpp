@@ -8,6 +8,20 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVATH_HEAP_COUNTED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVATH_HEAP_COUNTED 1
+#endif
+#ifdef KORVATH_HEAP_COUNTED
+// The sanitizer's runtime answers it (its header does not come with every
+// compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace fuzz {
 
 std::pair<QByteArray, std::optional<QByteArray>> SplitAtNul(const uint8_t* data, size_t size) {
@@ -34,6 +48,14 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
 
 void DropLogLines() {
     korvath::SetLogSink([](const QString&) {});
+}
+
+size_t HeapBytes() {
+#ifdef KORVATH_HEAP_COUNTED
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
 }
 
 }  // namespace fuzz

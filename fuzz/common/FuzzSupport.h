@@ -25,4 +25,9 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 // lines are still built (log texts made from the input are exercised too).
 void DropLogLines();
 
+// The bytes the process holds allocated now, as the address sanitizer
+// counts them; none (0) in a build without it, where a check of what a
+// reader keeps has nothing to measure.
+size_t HeapBytes();
+
 }  // namespace fuzz

@@ -17,9 +17,11 @@
 #include "platform/single/FolderLock.h"
 #include "platform/single/InstanceLock.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <filesystem>
 
 namespace launcher {
@@ -218,9 +220,17 @@ bool Updater::ParseVersionReply(const QString& text) {
         run.PatchLength = Number<int32_t>(attribute(QStringLiteral("len")));
         run.PatchSourceCount = Number<int16_t>(attribute(QStringLiteral("s")));
         if (run.PatchSourceCount > 0) {
+            // The sources d1 … ds, from one walk over the element's attributes
+            // (the first of each name, as a look-up by name finds it): a reply
+            // stating thousands of sources costs what it holds, not a walk over
+            // its attributes for each.
+            QHash<QByteArray, QString> named;
+            for (const pugi::xml_attribute held : ve.node().attributes()) {
+                if (!named.contains(held.name())) named.insert(held.name(), QString::fromUtf8(held.value()));
+            }
             run.PatchSources.clear();
             for (int i = 0; i < run.PatchSourceCount; ++i) {
-                run.PatchSources << MirrorEntry{attribute(QStringLiteral("d%1").arg(i + 1)), MirrorEntry::kUntried};
+                run.PatchSources << MirrorEntry{named.value("d" + QByteArray::number(i + 1)), MirrorEntry::kUntried};
             }
         }
     }

@@ -32,9 +32,7 @@ void UpdatePing(uint32_t ip, int32_t ms) {
         for (const auto& [k, address] : std::as_const(game.ipValue).Held()) {
             if (k > game.ipCount) break;
             if (static_cast<uint32_t>(address) != ip) continue;
-            // Position 0 of the ping list belongs to no server.
-            while (game.ping.size() <= k) game.ping.append(300);
-            game.ping[k] = ms;
+            game.ping.Set(k, ms);
             const QString* text = game.ipText.at(k);
             WriteLog(QStringLiteral("updateping    iplng= %1   ip = %2 = %3")
                          .arg(address)

@@ -76,15 +76,27 @@ TEST_F(AdsAndPrizesTest, AdvertisementCountsThatGiveNoEntries) {
     EXPECT_EQ(AdList().count(), 0);
 }
 
-TEST_F(AdsAndPrizesTest, TheLargestCountsEndTheirLoops) {
+// The largest counts, each list holding its last entry only: every entry
+// keeps its place, and the tables keep records for the entries the files
+// hold, not for the counts they state.
+TEST_F(AdsAndPrizesTest, TheLargestCountsKeepTheirPlacesAndCostWhatTheFilesHold) {
     Write("ad.xml", "<r><adnum num=\"32767\"/><ad32767 t=\"100\" hr=\"http://h/bye\"/></r>");
-    Write("prize.xml", "<r><Goods n=\"32767\"><g32767 id=\"4\"/></Goods></r>");
+    Write("prize.xml", "<r><Prize n=\"32767\"><p32767 id=\"3\"/></Prize><URL n=\"32767\"><u32767 url=\"u\"/></URL>"
+                       "<Goods n=\"32767\"><g32767 id=\"4\"/></Goods></r>");
     Init_Prize();
     Init_Ads();
     ASSERT_EQ(AdList().count(), 32767);
     EXPECT_EQ(AdList().First(100), AdList().entries.at(32767));
-    ASSERT_EQ(prizeList().goods.count(), 32767);
-    EXPECT_EQ(prizeList().goods.at(32767)->id, 4);
+    EXPECT_EQ(AdList().entries.at(5)->t, 0);
+    const PrizeTable& table = prizeList();
+    ASSERT_EQ(table.goods.count(), 32767);
+    EXPECT_EQ(table.goods.at(32767)->id, 4);
+    EXPECT_EQ(table.prizes.at(32767)->id, 3);
+    EXPECT_EQ(*table.urls.at(32767), QStringLiteral("u"));
+    EXPECT_EQ(AdList().entries.Held().size(), 1);
+    EXPECT_EQ(table.prizes.Held().size(), 1);
+    EXPECT_EQ(table.urls.Held().size(), 1);
+    EXPECT_EQ(table.goods.Held().size(), 1);
 }
 
 TEST_F(AdsAndPrizesTest, TypeOnePagePlaceCentresInTheMainWindow) {

@@ -166,7 +166,8 @@ TEST_F(GameFile, ServersArePositionalAndEveryPingStartsUnanswered) {
     EXPECT_TRUE(game.ipText.at(2)->isEmpty());
     EXPECT_EQ(*game.ipValue.at(2), 0);
     EXPECT_FALSE(game.ipText.at(3));
-    EXPECT_EQ(game.ping, (QList<int32_t>{300, 300, 300}));
+    EXPECT_EQ(game.ping.size(), 3);
+    for (int k = 0; k <= 2; ++k) EXPECT_EQ(game.ping.value(k), 300) << k;
 }
 
 TEST_F(GameFile, ChainsComeFromTheLastGameFileThatHasAny) {

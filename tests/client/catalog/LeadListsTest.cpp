@@ -4,6 +4,8 @@
 #include "client/catalog/LeadRooms.h"
 #include "client/catalog/LoginGrants.h"
 
+#include <random>
+
 namespace catalogtest {
 namespace {
 
@@ -88,6 +90,44 @@ TEST_F(LeadLists, SortsByLevelOrTimeAndGroupsByTime) {
     EXPECT_EQ(Ids(mixed), (std::vector<int32_t>{3, 2, 1, 9}));  // still every room
 }
 
+// Rooms of equal keys are common (gold rooms share level and begin time):
+// the sort leaves them as the exchange procedure does, position against
+// position, whatever the mix of keys.
+TEST_F(LeadLists, EqualRoomsEndAsTheExchangeProcedureLeavesThem) {
+    const auto exchanged = [](std::vector<RoomRef> rooms, uint8_t mode) {
+        const auto before = [mode](const korvath::cls_room& j, const korvath::cls_room& i) {
+            if (mode == 1) return j.Tuijiandu > i.Tuijiandu || (j.Tuijiandu == i.Tuijiandu && j.btime < i.btime);
+            return j.btime < i.btime || (j.btime == i.btime && j.Tuijiandu > i.Tuijiandu);
+        };
+        for (size_t i = 0; i + 1 < rooms.size(); ++i) {
+            for (size_t j = i + 1; j < rooms.size(); ++j) {
+                if (before(*rooms[j], *rooms[i])) std::swap(rooms[i], rooms[j]);
+            }
+        }
+        std::vector<int32_t> ids;
+        for (const RoomRef& room : rooms) ids.push_back(room->roomid);
+        return ids;
+    };
+    std::mt19937 random(12);
+    for (int trial = 0; trial < 600; ++trial) {
+        const int n = static_cast<int>(random() % 16);
+        const int levels = 1 + static_cast<int>(random() % 4);
+        std::vector<RoomRef> rooms;
+        korvath::RoomBucket list;
+        for (int id = 1; id <= n; ++id) {
+            auto room = std::make_shared<korvath::cls_room>();
+            room->roomid = id;
+            room->Tuijiandu = static_cast<uint8_t>(random() % levels);
+            room->btime = static_cast<int32_t>(random() % 3);
+            rooms.push_back(room);
+            list.Append(room);
+        }
+        const uint8_t mode = 1 + trial % 2;
+        korvath::SortLeadRooms(list, mode);
+        ASSERT_EQ(Ids(list), exchanged(rooms, mode)) << "trial " << trial;
+    }
+}
+
 TEST_F(LeadLists, CaptionsAndFindingRooms) {
     SetNow(1272717005 - 60);
     korvath::cls_room room;
@@ -140,6 +180,22 @@ TEST_F(LeadLists, ChainsLinkStagesAndRightsFilterTheRecommendedList) {
     korvath::Catalog().ActIdLists.append(chain({102, 205}));
     korvath::SetRoomFrontNextActId(stages[1].get());
     EXPECT_EQ(stages[1]->frontActIdx, 0);
+    // An id's first place in its chain counts; an empty place before it
+    // names no stage.
+    korvath::ActIdList gapped;
+    gapped.ids = korvath::OneBasedArray<int16_t>::Holding(40, 3);
+    *gapped.ids.Write(1) = 301;
+    *gapped.ids.Write(2) = 302;
+    *gapped.ids.Write(4) = 303;
+    *gapped.ids.Write(6) = 302;
+    korvath::Catalog().ActIdLists.append(gapped);
+    for (const auto& [act, front] : {std::pair{302, 301}, {303, 0}, {301, 0}}) {
+        korvath::cls_room room;
+        room.actIdx = act;
+        room.frontActIdx = -1;
+        korvath::SetRoomFrontNextActId(&room);
+        EXPECT_EQ(room.frontActIdx, front) << act;
+    }
 
     auto filtered = [&] {
         korvath::RoomBucket list;

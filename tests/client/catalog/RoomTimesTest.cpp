@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 #include <cstdlib>
+#include <random>
 
 namespace catalogtest {
 namespace {
@@ -108,6 +109,73 @@ TEST_F(MatchFile, SortsRunningNotBegunEndedAndKeepsTimelessRoomsLast) {
     ASSERT_TRUE(korvath::UpdateMatchRoom(
         1, File(1, Entry(11, 90000, 104000) + Entry(12, 90000, 105000) + Entry(13, 90000, 106000))));
     EXPECT_EQ(ShownIds(1, 3), (std::vector<int32_t>{13, 11, 12}));
+}
+
+// The ordering procedure as the rooms' times decide it, one exchange at a
+// time: what the bucket's order must come out as, however it is computed.
+std::vector<int32_t> ExchangedByTime(std::vector<korvath::RoomRef> r) {
+    const auto n = static_cast<int>(r.size());
+    const auto state = [&](int i) { return r[i - 1]->timeState; };
+    const auto exchange = [&](int i, int j) { std::swap(r[i - 1], r[j - 1]); };
+    int c2 = 0, c1 = 0, c4 = 0;
+    for (const auto& room : r) {
+        c2 += room->timeState == korvath::kTimeRunning;
+        c1 += room->timeState == korvath::kTimeNotBegun;
+        c4 += room->timeState == korvath::kTimeEnded;
+    }
+    for (int i = 1; i <= n && i <= c2 + c1 + c4; ++i) {
+        if (i <= c2) {
+            for (int j = c2 + 1; state(i) != korvath::kTimeRunning && j <= n; ++j) {
+                if (state(j) == korvath::kTimeRunning) exchange(i, j);
+            }
+            for (int j = 1; j <= i; ++j) {
+                if (r[i - 1]->etime > r[j - 1]->etime) {
+                    exchange(i, j);
+                    break;
+                }
+            }
+        } else {
+            const bool later = i <= c2 + c1;
+            const int32_t wanted = later ? korvath::kTimeNotBegun : korvath::kTimeEnded;
+            const int from = later ? c2 + 1 : c2 + c1 + 1;
+            if (state(i) != wanted) {
+                for (int j = later ? c2 + c1 + 1 : c2 + c1 + c4 + 1; j <= n; ++j) {
+                    if (state(j) == wanted) exchange(i, j);
+                }
+            }
+            for (int j = from; j <= i; ++j) {
+                const bool before = later ? r[i - 1]->btime < r[j - 1]->btime : r[i - 1]->etime < r[j - 1]->etime;
+                if (before) {
+                    exchange(i, j);
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<int32_t> ids;
+    for (const auto& room : r) ids.push_back(room->roomid);
+    return ids;
+}
+
+// Buckets of every mix of states and of many equal times come out of the
+// sort as the one-exchange-at-a-time procedure leaves them.
+TEST_F(MatchFile, OrdersEveryMixAsTheExchangeProcedureDoes) {
+    std::mt19937 random(77);
+    const int32_t states[] = {korvath::kTimeNone, korvath::kTimeNotBegun, korvath::kTimeRunning, korvath::kTimeEnded};
+    for (int trial = 0; trial < 400; ++trial) {
+        Game(1).shown.Write(3)->rooms.clear();
+        const int n = static_cast<int>(random() % 14);
+        std::vector<korvath::RoomRef> rooms;
+        for (int id = 1; id <= n; ++id) {
+            rooms.push_back(AddRoom(1, 3, id));
+            rooms.back()->timeState = states[random() % 4];
+            rooms.back()->btime = static_cast<int32_t>(random() % 4);
+            rooms.back()->etime = static_cast<int32_t>(random() % 4);
+        }
+        const std::vector<int32_t> expected = ExchangedByTime(rooms);
+        korvath::SortMatchRoom(1);
+        ASSERT_EQ(ShownIds(1, 3), expected) << "trial " << trial;
+    }
 }
 
 TEST_F(MatchFile, AppliesTheLastEntryToTheFirstMatchRoomOnly) {

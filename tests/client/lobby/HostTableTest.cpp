@@ -3,6 +3,9 @@
 #include "client/catalog/HostRowLookups.h"
 #include "client/lobby/WarTeamHost.h"
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 using korvath::GetHostIndex;
@@ -27,6 +30,63 @@ TEST_F(HostTableTest, SlotsAreFoundAllocatedAndReused) {
     EXPECT_EQ(GetHostIndex(0, 1), 1) << "the first free slot is reused";
     EXPECT_EQ(GetHostIndex(12, 2), -1);
     EXPECT_EQ(Hosts().HostNum, 3);
+}
+
+// The look-ups answer what a scan of the slots from 0 would, whichever way
+// the slots were changed: pages replacing or extending the table, single
+// slots written through the list or through Slot, slots reused, the table
+// cut and grown.
+TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
+    const auto scan = [](uint16_t id, bool free) {
+        const korvath::HostTable& table = Hosts();
+        for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
+            const korvath::HostRecord& host = table.RoomHosts[i];
+            if (free ? host.inUse == 0 : host.hostId == id) return i;
+        }
+        return -1;
+    };
+    std::mt19937 random(63);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    for (int step = 0; step < 4000; ++step) {
+        korvath::HostTable& table = Hosts();
+        const int size = static_cast<int>(table.RoomHosts.size());
+        switch (pick(7)) {
+        case 0:
+            if (pick(20) == 0) {
+                table.RoomHosts = QList<korvath::HostRecord>(pick(30) + 1);
+                table.HostNum = static_cast<int16_t>(table.RoomHosts.size() - pick(2));
+            }
+            break;
+        case 1:
+            table.RoomHosts.resize(std::max(0, size + pick(7) - 3));
+            table.HostNum = static_cast<int16_t>(std::min<qsizetype>(table.HostNum, table.RoomHosts.size()));
+            break;
+        case 2:
+            if (size > 0) table.RoomHosts[pick(size)].hostId = static_cast<uint16_t>(pick(6));
+            break;
+        case 3:
+            if (korvath::HostRecord* host = table.Slot(pick(size + 1))) host->inUse = static_cast<uint8_t>(pick(2));
+            break;
+        case 4:
+            if (size > 0) {
+                korvath::HostRecord record;
+                record.inUse = static_cast<uint8_t>(pick(2));
+                record.hostId = static_cast<uint16_t>(pick(6));
+                table.RoomHosts[pick(size)] = record;
+            }
+            break;
+        case 5: {
+            const int16_t before = table.HostNum;
+            const int expected = scan(0, true);
+            ASSERT_EQ(GetHostIndex(0, 1), expected >= 0 ? expected : before) << "step " << step;
+            break;
+        }
+        default: {
+            const auto id = static_cast<uint16_t>(pick(6));
+            ASSERT_EQ(GetHostIndex(id, 0), scan(id, false)) << "step " << step << ", id " << id;
+        }
+        }
+    }
 }
 
 TEST_F(HostTableTest, AFullSixteenBitTableTakesNoFurtherSlot) {

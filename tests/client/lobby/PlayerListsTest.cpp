@@ -1,6 +1,8 @@
 #include "client/lobby/PlayerLists.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace korvath {
 namespace {
@@ -42,6 +44,40 @@ TEST(RoomPlayerList, APresentNameIsReplacedInPlace) {
     list.Clear();
     EXPECT_EQ(list.RoomPlayerNum(), 0);
     EXPECT_EQ(list.RoomPlayerCount, 0);
+}
+
+// Players arriving, replaced, leaving and listed anew: a name, a seat and
+// a free slot are found where a walk over the slots from 1 finds them.
+TEST(RoomPlayerList, LookUpsAnswerAsAWalkOverTheSlots) {
+    RoomPlayerList list;
+    const auto walk = [&list](const auto& matches) {
+        for (int i = 1; i <= list.RoomPlayerNum(); ++i) {
+            if (matches(*list.RoomPlayers(i))) return i;
+        }
+        return 0;
+    };
+    std::mt19937 random(5);
+    const QStringList names{QString(), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                            QStringLiteral("丁"), QStringLiteral("戊"), QStringLiteral("己")};
+    for (int step = 0; step < 3000; ++step) {
+        const int what = static_cast<int>(random() % 10);
+        if (what < 6) {
+            list.Put(Named(names[static_cast<int>(random() % names.size())], static_cast<int16_t>(random() % 4)));
+        } else if (what < 9) {
+            list.Free(static_cast<int>(random() % (list.RoomPlayerNum() + 2)));
+        } else if (random() % 20 == 0) {
+            list.Clear();
+        }
+        for (const QString& name : names) {
+            ASSERT_EQ(list.IndexOf(name), walk([&](const PlayerRecord& p) { return p.name == name; }))
+                << "step " << step;
+        }
+        for (uint16_t seat = 0; seat < 4; ++seat) {
+            ASSERT_EQ(list.SlotOfSeat(seat),
+                      walk([&](const PlayerRecord& p) { return p.seat == seat && !p.name.isEmpty(); }))
+                << "step " << step;
+        }
+    }
 }
 
 TEST(PlayerCacheList, KeepsAPlaceholderAndEachNamesFirstRecord) {

@@ -116,6 +116,26 @@ TEST(OneBasedArray, FirstWhereTestsTheHeldRecordsAndOneEmptyPosition) {
     *gapFirst.Write(1) = 3;
     *gapFirst.Write(50) = 0;
     EXPECT_EQ(gapFirst.FirstWhere([](int v) { return v == 0; }), 2);
+
+    // Held from position 1 on without a gap: the first empty position comes
+    // after the last held record.
+    OneBasedArray<int> runFirst = OneBasedArray<int>::Holding(100, 2);
+    *runFirst.Write(1) = 3;
+    *runFirst.Write(2) = 4;
+    EXPECT_EQ(runFirst.FirstWhere([](int v) { return v == 0; }), 3);
+    EXPECT_EQ(runFirst.FirstWhere(2, [](int v) { return v == 0; }), 0);
+}
+
+// Writing a position again changes its one record, whether it is the last
+// held position (where a list filled in order writes) or an earlier one.
+TEST(OneBasedArray, WritingAHeldPositionAgainKeepsOneRecordThere) {
+    OneBasedArray<QString> list = OneBasedArray<QString>::Holding(32767, 2);
+    *list.Write(7) = QStringLiteral("a");
+    *list.Write(40) = QStringLiteral("b");
+    *list.Write(40) = QStringLiteral("c");
+    *list.Write(7) = QStringLiteral("d");
+    EXPECT_EQ(HeldOf(list), (std::vector<std::pair<qsizetype, QString>>{{7, QStringLiteral("d")},
+                                                                         {40, QStringLiteral("c")}}));
 }
 
 }  // namespace

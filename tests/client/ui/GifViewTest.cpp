@@ -50,10 +50,11 @@ GifWriterFrame Frame(int left, int top, int width, int height, uint8_t index, in
     return f;
 }
 
-Bytes Gif(std::vector<GifWriterFrame> frames, int loops = -1) {
+// A file stating a square screen of side `screen`.
+Bytes Gif(std::vector<GifWriterFrame> frames, int loops = -1, int screen = 100) {
     GifWriterImage image;
-    image.width = 100;  // the screen size the file states is not used
-    image.height = 100;
+    image.width = screen;
+    image.height = screen;
     image.globalColours = kColours;
     image.loops = loops;
     image.frames = std::move(frames);
@@ -140,20 +141,20 @@ TEST_F(GifViewTest, FilesBeyondTheLimitsFailToLoad) {
     wide.height = 1000;
     wide.indices.assign(1, 1);
     EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif({wide, wide})));
-    // A frame far out makes a logical size of 65535 x 65535.
-    EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif({Frame(65534, 65534, 1, 1, 1)})));
+    // A frame far out on a screen that large makes a logical size of 65535 x 65535.
+    EXPECT_FALSE(view.LoadAnimatedGIF_Array(Gif({Frame(65534, 65534, 1, 1, 1)}, -1, 65535)));
     EXPECT_EQ(view.CurrentFrame(), 0);
     EXPECT_TRUE(view.LoadAnimatedGIF_Array(Gif(std::vector<GifWriterFrame>(100, Frame(0, 0, 1, 1, 1)))));
 }
 
 TEST_F(GifViewTest, AFileIsNoLargerThanItsImageDataCanFill) {
     // A 3000-pixel row and a 3000-pixel column make a strip of 3001 x 3000
-    // pixels; a pixel far out makes a logical size of 4000 x 4000 (composited
-    // at four bytes each). Both are within the fixed limits, from files of
-    // some hundred bytes.
+    // pixels; a pixel far out on a screen that large makes a logical size of
+    // 4000 x 4000 (composited at four bytes each). Both are within the fixed
+    // limits, from files of some hundred bytes.
     GifFile file;
     const Bytes strip = Gif({Frame(0, 0, 3000, 1, 1), Frame(0, 0, 1, 3000, 2)});
-    const Bytes far = Gif({Frame(0, 0, 1, 1, 1), Frame(3999, 3999, 1, 1, 2)});
+    const Bytes far = Gif({Frame(0, 0, 1, 1, 1), Frame(3999, 3999, 1, 1, 2)}, -1, 4000);
     for (const Bytes& gif : {strip, far}) {
         EXPECT_LT(gif.size(), 400u);
         EXPECT_EQ(file.Parse(gif), 0);
@@ -164,6 +165,43 @@ TEST_F(GifViewTest, AFileIsNoLargerThanItsImageDataCanFill) {
     const Bytes solid = Gif({Frame(0, 0, 2048, 2048, 3)});
     EXPECT_EQ(file.Parse(solid), 1);
     EXPECT_TRUE(view.LoadAnimatedGIF_Array(solid));
+}
+
+// Frames are clipped to the screen the file states: a frame far outside it
+// widens nothing and costs nothing to compose, one across its edge shows
+// the part inside. A screen smaller than the first frame is a broken header
+// and grows to hold it.
+TEST_F(GifViewTest, FramesAreClippedToTheScreenTheFileStates) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    GifFile file;
+    const Bytes gif = Gif({Frame(0, 0, 10, 10, 1), Frame(25, 15, 10, 10, 2), Frame(55558, 0, 4, 4, 3)}, -1, 30);
+    ASSERT_EQ(file.Parse(gif), 3);
+    EXPECT_EQ(file.LogicalWidth(), 30);
+    EXPECT_EQ(file.LogicalHeight(), 25);
+    ASSERT_EQ(file.Parse(Gif({Frame(0, 0, 8, 6, 1), Frame(6, 0, 8, 8, 2)}, -1, 5)), 2);
+    EXPECT_EQ(file.LogicalWidth(), 8);
+    EXPECT_EQ(file.LogicalHeight(), 6);
+
+    ASSERT_TRUE(view.LoadAnimatedGIF_Array(gif));
+    ASSERT_TRUE(view.HasComposite());
+    view.Paint();
+    view.SetAction(3);
+    const GifPaint second = *view.Paint();
+    EXPECT_EQ(second.sourceWidth, 30);
+    EXPECT_EQ(second.sourceHeight, 25);
+    EXPECT_EQ(Pixel(second, 29, 24), 0xFF00FF00u) << "the part of the frame inside the screen";
+    EXPECT_EQ(Pixel(second, 24, 14), 0xFF000000u);
+    EXPECT_EQ(Pixel(second, 9, 9), 0xFFFF0000u);
+    view.SetAction(3);
+    EXPECT_EQ(view.Paint()->pixels.size(), 30u * 25u) << "the frame outside the screen shows nothing";
+    // Mirrored, the frame across the edge shows the same part, mirrored.
+    view.SetMirrored(3);
+    view.SetAction(3);
+    view.SetAction(3);
+    const GifPaint mirrored = *view.Paint();
+    EXPECT_EQ(Pixel(mirrored, 0, 0), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(mirrored, 5, 0), 0xFF000000u);
 }
 
 TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {

@@ -1,0 +1,87 @@
+#include "client/catalog/HostSlots.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace korvath {
+
+HostSlots::HostSlots(QList<HostRecord> records) : slots_(std::move(records)), rebuild_(true) {}
+
+HostRecord& HostSlots::operator[](qsizetype i) {
+    Changed(i);
+    return slots_[i];
+}
+
+void HostSlots::resize(qsizetype count) {
+    // Slots that go, and slots that come, change what the index holds.
+    for (qsizetype i = std::min(count, slots_.size()); i < std::max(count, slots_.size()); ++i) Changed(i);
+    slots_.resize(count);
+}
+
+void HostSlots::append(const HostRecord& record) {
+    Changed(slots_.size());
+    slots_.append(record);
+}
+
+HostSlots::iterator HostSlots::begin() {
+    ChangedAll();
+    return slots_.begin();
+}
+
+HostSlots::iterator HostSlots::end() {
+    ChangedAll();
+    return slots_.end();
+}
+
+int32_t HostSlots::FirstWithId(uint16_t hostId, qsizetype limit) const {
+    Settle();
+    const auto it = byId_.lower_bound({hostId, 0});
+    return it != byId_.end() && it->first == hostId && it->second < limit ? it->second : -1;
+}
+
+int32_t HostSlots::FirstFree(qsizetype limit) const {
+    Settle();
+    return !free_.empty() && *free_.begin() < limit ? *free_.begin() : -1;
+}
+
+void HostSlots::Drop(int32_t slot) const {
+    Indexed& held = indexed_[static_cast<size_t>(slot)];
+    if (!held.taken) return;
+    byId_.erase({held.hostId, slot});
+    if (held.free) free_.erase(slot);
+    held = {};
+}
+
+void HostSlots::Take(int32_t slot) const {
+    const HostRecord& record = slots_[slot];
+    indexed_[static_cast<size_t>(slot)] = {true, record.hostId, record.inUse == 0};
+    byId_.insert({record.hostId, slot});
+    if (record.inUse == 0) free_.insert(slot);
+}
+
+void HostSlots::Settle() const {
+    const auto count = static_cast<int32_t>(slots_.size());
+    if (rebuild_) {
+        rebuild_ = false;
+        changed_.clear();
+        byId_.clear();
+        free_.clear();
+        indexed_.assign(static_cast<size_t>(count), {});
+        for (int32_t slot = 0; slot < count; ++slot) Take(slot);
+        return;
+    }
+    if (changed_.empty()) return;
+    for (const int32_t slot : changed_) {
+        if (static_cast<size_t>(slot) >= indexed_.size()) indexed_.resize(static_cast<size_t>(slot) + 1);
+        const Indexed& was = indexed_[static_cast<size_t>(slot)];
+        if (slot < count && was.taken && was.hostId == slots_[slot].hostId && was.free == (slots_[slot].inUse == 0))
+            continue;
+        Drop(slot);
+        if (slot < count) Take(slot);
+    }
+    changed_.clear();
+    // Slots past the end went with a shrink; each was marked as it went.
+    if (indexed_.size() > static_cast<size_t>(count)) indexed_.resize(static_cast<size_t>(count));
+}
+
+}  // namespace korvath
