@@ -18,16 +18,20 @@
 //   rows refreshed in place as an arrived file refreshes them;
 // - the web files: the online-count file and the activity file, naming every
 //   room, arriving as the main window's download control hands them over
-//   every 10 seconds (httpDown_DataArrive), with the page loaded and shown.
+//   every 10 seconds (httpDown_DataArrive), with the page loaded and shown;
+//   before each arrival one room is taken out of the recommended list
+//   (untimed), so that the file recommends it anew and the arrival rebuilds
+//   the lead lists and refreshes the page's rows, as when a match begins.
 // Goal for both: the cost per room at 32,767 rooms at most 2x the cost per
 // room at 5,000. Every pass must list each room once, in begin-time order,
-// and apply both files' entries to every room. The short run takes 100 rows
-// and games of 50 and 330 rooms.
+// apply both files' entries to every room and refresh the page once per
+// arrival. The short run takes 100 rows and games of 50 and 330 rooms.
 #include "bench/BenchRatio.h"
 #include "bench/ListDigest.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
+#include "client/catalog/LeadRooms.h"
 #include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
 #include "client/catalog/ServerPings.h"
@@ -309,12 +313,30 @@ void LeadPageOfRooms(benchmark::State& state, int rooms) {
 void WebFilesOfRooms(benchmark::State& state, int rooms) {
     ActivityGame& game = Game(rooms);
     game.Open();
+    // Room 3 runs and is recommended: the activity file recommends it anew.
+    const korvath::RoomRef recommended = korvath::Catalog().GameList.at(1)->Room(3);
+    if (!recommended || !(recommended->leadState & korvath::kLeadRecommended)) {
+        state.SkipWithError("room 3 is not recommended");
+        return;
+    }
+    int64_t refreshes = 0;
+    korvath::ArrivalPages& pages = korvath::WebArrivalPages();
+    pages.refreshLeadList = [&refreshes, refresh = pages.refreshLeadList] {
+        ++refreshes;
+        refresh();
+    };
     for (auto _ : state) {
+        state.PauseTiming();
         korvath::PingPass() = {};
+        recommended->leadState &= ~korvath::kLeadRecommended;
+        state.ResumeTiming();
         game.ArriveFiles();
     }
     state.counters["applied_per_room"] = static_cast<double>(game.Applied()) / rooms;
+    state.counters["refreshes_per_arrival"] = static_cast<double>(refreshes) / static_cast<double>(state.iterations());
     if (game.Applied() != rooms) state.SkipWithError("the files did not reach every room");
+    if (refreshes != state.iterations()) state.SkipWithError("an arrival did not refresh the page");
+    if (game.list->ListCount() != rooms) state.SkipWithError("the page does not list every room");
     game.page.reset();
 }
 
@@ -335,9 +357,10 @@ int main(int argc, char** argv) {
                                {"rows", "cells"}});
     }
     const std::vector<int> games = benchratio::Sizes<int>({5000, 32767}, {50, 330});
+    using Same = std::vector<std::string>;
     for (const auto& [label, name, run, same] :
-         {std::tuple{"lead page", "BM_LeadPage/", &LeadPageOfRooms, "rows_per_room"},
-          std::tuple{"web files", "BM_WebFiles/", &WebFilesOfRooms, "applied_per_room"}}) {
+         {std::tuple{"lead page", "BM_LeadPage/", &LeadPageOfRooms, Same{"rows_per_room"}},
+          std::tuple{"web files", "BM_WebFiles/", &WebFilesOfRooms, Same{"applied_per_room", "refreshes_per_arrival"}}}) {
         for (const int rooms : games) {
             Game(rooms);  // written before anything is timed
             benchmark::RegisterBenchmark((name + std::to_string(rooms)).c_str(), run, rooms)->Unit(benchmark::kMillisecond);
@@ -345,7 +368,7 @@ int main(int argc, char** argv) {
         const std::string most = std::to_string(games.back());
         const std::string least = std::to_string(games.front());
         comparisons.push_back({std::string(label) + " per room, " + most + " / " + least + " rooms", name + most,
-                               name + least, false, 2.0, {same}, false, static_cast<double>(games.back()),
+                               name + least, false, 2.0, same, false, static_cast<double>(games.back()),
                                static_cast<double>(games.front())});
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
