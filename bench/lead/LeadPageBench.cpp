@@ -25,9 +25,11 @@
 // Goal for both: the cost per room at 32,767 rooms at most 2x the cost per
 // room at 5,000. Every pass must list each room once, in begin-time order,
 // apply both files' entries to every room and refresh the page once per
-// arrival. The short run takes 100 rows and games of 50 and 330 rooms.
+// arrival. The heap runs with the client's thresholds. The short run takes
+// 100 rows and games of 50 and 330 rooms.
 #include "bench/BenchRatio.h"
 #include "bench/ListDigest.h"
+#include "client/app/HeapThresholds.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/LeadLists.h"
@@ -231,7 +233,9 @@ struct ActivityGame {
     }
 
     // Loads the game, applies both files once and opens the page on the
-    // prize list, shown.
+    // prize list, shown. Each benchmark then runs its pass once untimed: the
+    // first pass over a game meets fresh pages of memory, and at 32,767 rooms
+    // it would be one of the very few passes timed.
     void Open() {
         page.reset();
         list = std::make_unique<korvath::ucList>();
@@ -298,13 +302,15 @@ ActivityGame& Game(int rooms) {
 void LeadPageOfRooms(benchmark::State& state, int rooms) {
     ActivityGame& game = Game(rooms);
     game.Open();
-    for (auto _ : state) {
+    const auto pass = [&game] {
         korvath::PingPass() = {};
         game.page->UpDataLeadinfo();
         game.page->iBtnSort_Click(1);
         game.page->iBtnSort_Click(0);
         game.page->RefreshLeadList();
-    }
+    };
+    pass();  // untimed: see ActivityGame::Open
+    for (auto _ : state) pass();
     if (!game.ListedByBeginTime()) state.SkipWithError("the page does not list every room by begin time");
     state.counters["rows_per_room"] = static_cast<double>(game.list->ListCount()) / rooms;
     game.page.reset();
@@ -319,6 +325,9 @@ void WebFilesOfRooms(benchmark::State& state, int rooms) {
         state.SkipWithError("room 3 is not recommended");
         return;
     }
+    // Untimed: see ActivityGame::Open.
+    recommended->leadState &= ~korvath::kLeadRecommended;
+    game.ArriveFiles();
     int64_t refreshes = 0;
     korvath::ArrivalPages& pages = korvath::WebArrivalPages();
     pages.refreshLeadList = [&refreshes, refresh = pages.refreshLeadList] {
@@ -344,6 +353,8 @@ void WebFilesOfRooms(benchmark::State& state, int rooms) {
 
 int main(int argc, char** argv) {
     benchratio::TakeShortRun(argc, argv);
+    // The client's heap thresholds, as the client sets them at its start.
+    korvath::SetHeapThresholds();
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     korvath::SetLogSink([](const QString&) {});

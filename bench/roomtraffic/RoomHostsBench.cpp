@@ -7,8 +7,10 @@
 // removal at 10,000 hosts cost at most 2x what they cost at 300, since the
 // room's size should not matter to one host. Every pass must reach each of
 // its hosts: a change shows in the host's record and row, a removal takes its
-// row away. The short run changes 30 hosts in rooms of 30 and 300.
+// row away. The heap runs with the client's thresholds. The short run changes
+// 30 hosts in rooms of 30 and 300.
 #include "bench/BenchRatio.h"
+#include "client/app/HeapThresholds.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
@@ -121,6 +123,7 @@ void Removals(benchmark::State& state, int hosts, int touched) {
 
 int main(int argc, char** argv) {
     benchratio::TakeShortRun(argc, argv);
+    korvath::SetHeapThresholds();
     const std::vector<int> sizes = benchratio::Sizes<int>({300, 3000, 10000}, {30, 300});
     const int touched = sizes.front();
     std::vector<benchratio::Comparison> comparisons;
