@@ -1,7 +1,8 @@
 // The readers of a loaded catalogue, each on a catalogue that claims far
 // more than it holds beside its twin that claims what it holds: the same
 // elements, its counts stating them. Goal for every reader: at most 2x the
-// CPU time of its twin, and at most 20 MB more memory.
+// CPU time of its twin, and at most 20 MB more memory; and both twins must
+// give the same result (the rows, answers, requests or file the reader made).
 //
 // Memory is what the reader leaves allocated while what it built is still
 // alive (the room list page with its rows, the lead page with its rows, the
@@ -12,9 +13,13 @@
 // caption and the map check by map id, for a map of the catalogue and one it
 // lacks; the lead page's rows of recommended rooms with their rooms' pings;
 // one ping pass; one game-watch tick; the first start's user configuration
-// with the log-in and room-entry saves; OK on the game path tab.
+// with the log-in and room-entry saves; OK on the game path tab. The heap runs
+// with the client's thresholds. The short run lists 10 match rooms and 10 map
+// groups where the full run has 100 and 1,000; the claims stay 32767.
 #include "bench/BenchRatio.h"
+#include "bench/ListDigest.h"
 #include "client/app/GameWatch.h"
+#include "client/app/HeapThresholds.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostRowLookups.h"
@@ -39,15 +44,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
 
 namespace {
 
@@ -72,10 +73,14 @@ QByteArray GameFile(const QByteArray& body) { return kDeclaration + "<root>" + b
 
 QByteArray OneRoom() { return "<num n=\"1\"/><r1 id=\"1\" na=\"r\" num=\"10\" ct=\"1\" ip=\"1\" show=\"1\" mapid=\"1\"/>"; }
 
-// 100 match rooms, each claiming `subRooms` sub-rooms and holding its first.
+// How many match rooms and map groups the files hold.
+int Held() { return benchratio::ShortRun() ? 10 : 100; }
+int HeldGroups() { return benchratio::ShortRun() ? 10 : 1000; }
+
+// Match rooms, each claiming `subRooms` sub-rooms and holding its first.
 QByteArray MatchRooms(int subRooms) {
-    QByteArray body = kServer + kMapGroup + "<num n=\"100\"/>";
-    for (int k = 1; k <= 100; ++k) {
+    QByteArray body = kServer + kMapGroup + "<num n=\"" + Number(Held()) + "\"/>";
+    for (int k = 1; k <= Held(); ++k) {
         body += "<r" + Number(k) + " id=\"" + Number(k) + "\" na=\"m\" num=\"10\" ct=\"3\" ip=\"1\" show=\"1\" mapid=\"1\" n=\"" +
                 Number(subRooms) + "\"><r1 id=\"" + Number(1000 + k) + "\" na=\"s\" ct=\"3\" show=\"1\" mapid=\"1\"/></r" +
                 Number(k) + ">";
@@ -83,10 +88,10 @@ QByteArray MatchRooms(int subRooms) {
     return GameFile(body);
 }
 
-// 1000 map groups, each claiming `maps` maps and holding its first.
+// Map groups, each claiming `maps` maps and holding its first.
 QByteArray MapGroups(int maps) {
-    QByteArray body = kServer + "<mgroop count=\"1000\">";
-    for (int g = 1; g <= 1000; ++g) {
+    QByteArray body = kServer + "<mgroop count=\"" + Number(HeldGroups()) + "\">";
+    for (int g = 1; g <= HeldGroups(); ++g) {
         body += "<mg id=\"" + Number(g) + "\" mdes=\"g\" num=\"" + Number(maps) + "\"><map0 mna=\"m" + Number(g) +
                 ".w3x\" msi=\"10\" md5=\"\" dl1=\"http://127.0.0.1/m.w3x\" mid=\"" + Number(g) + "\" cmd=\"\"/></mg>";
     }
@@ -119,20 +124,27 @@ struct Catalogue {
     QTemporaryDir dir;
 };
 
-// Bytes the allocator has handed out and not taken back.
-double InUseMegabytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
-}
-
 class PingRecorder final : public korvath::ReplayPingApi {
 public:
-    int32_t KSW_PingHost(const QByteArray&, int32_t, korvath::PingResultCallback, void*, bool, int32_t) override {
+    int32_t KSW_PingHost(const QByteArray& address, int32_t, korvath::PingResultCallback, void*, bool, int32_t) override {
         ++requests;
+        asked.Text(address);
         return 0;
     }
     int requests = 0;
+    benchratio::Digest asked;
 };
+
+PingRecorder& Recorder() {
+    static PingRecorder recorder;
+    return recorder;
+}
+
+// The bytes of a file of the catalogue's folder; empty when it has none.
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // What a reader built, alive until its memory is counted.
 using Built = std::shared_ptr<void>;
@@ -145,7 +157,17 @@ struct Reader {
     // The reader changes what it reads (or used to): the catalogue is loaded
     // again before every pass.
     bool fresh;
+    // A digest of what the last pass made, taken after it.
+    std::function<double(const Built&, const Catalogue&)> result;
 };
+
+// The user configuration file the reader left in the catalogue's folder,
+// less the count of games it states, which is the catalogue's.
+double ConfigFile(const Built&, const Catalogue& catalogue) {
+    const QByteArray stated = "<Game n=\"" + QByteArray::number(korvath::Catalog().GameNum()) + "\">";
+    QByteArray kept = FileBytes(catalogue.dir.filePath(QStringLiteral("userconfig.xml")));
+    return benchratio::Digest().Text(kept.replace(stated, "<Game>")).Value();
+}
 
 platform::FakeClock& Clock() {
     static platform::FakeClock clock(1000000);
@@ -173,7 +195,10 @@ std::vector<Reader> Readers() {
              korvath::UpdateRoomInfo();
              return Built(page);
          },
-         true},
+         true,
+         [](const Built& built, const Catalogue&) {
+             return bench::RowsDigest(std::static_pointer_cast<korvath::frmRoomList>(built)->lvRoom->List(), 0, 16);
+         }},
         {"MapNames", Load,
          [] {
              for (const int16_t mapId : {int16_t{1}, int16_t{-1}}) {
@@ -182,7 +207,13 @@ std::vector<Reader> Readers() {
              }
              return Built();
          },
-         false},
+         false,
+         [](const Built&, const Catalogue&) {
+             benchratio::Digest answers;
+             for (const int16_t mapId : {int16_t{1}, int16_t{-1}})
+                 answers.Text(korvath::GetMapName(mapId, 1)).Number(korvath::CheckGameMapById(1, mapId));
+             return answers.Value();
+         }},
         {"LeadPage",
          Load,
          [] {
@@ -193,26 +224,41 @@ std::vector<Reader> Readers() {
              if (list->ListCount() != 1) std::abort();
              return Built(std::make_shared<std::pair<Built, Built>>(list, page));
          },
-         true},
+         true,
+         [](const Built& built, const Catalogue&) {
+             const auto& [list, page] = *std::static_pointer_cast<std::pair<Built, Built>>(built);
+             return bench::RowsDigest(*std::static_pointer_cast<korvath::ucList>(list), 0, 6);
+         }},
         {"PingPass",
          [](const Catalogue& c) {
              Load(c);
-             static PingRecorder recorder;
-             korvath::PingPass().replay = &recorder;
+             korvath::PingPass().replay = &Recorder();
          },
          [] {
              korvath::PingPass().LastPingTime = Clock().TickMs() - 2000;
              korvath::PingGameIp();
              return Built();
          },
-         false},
+         false,
+         [](const Built&, const Catalogue&) {
+             // One more pass, its requests alone.
+             Recorder() = {};
+             korvath::PingPass().LastPingTime = Clock().TickMs() - 2000;
+             korvath::PingGameIp();
+             return benchratio::Digest().Number(Recorder().requests).Number(Recorder().asked.Bits()).Value();
+         }},
         {"GameWatchTick", Load,
          [] {
              auto watch = std::make_shared<korvath::GameWatch>();
              watch->Step();
              return Built(watch);
          },
-         false},
+         false,
+         [](const Built&, const Catalogue&) {
+             benchratio::Digest states;
+             for (const korvath::GameInfo& game : korvath::Catalog().GameList) states.Number(game.id).Number(game.runState);
+             return states.Value();
+         }},
         {"UserConfigSaves", Load,
          [] {
              korvath::InitCfg(kConfigVersion);
@@ -222,7 +268,7 @@ std::vector<Reader> Readers() {
              korvath::SaveUserCfg();
              return Built();
          },
-         true},
+         true, ConfigFile},
         {"GamePathOk",
          [](const Catalogue& c) {
              Load(c);
@@ -236,7 +282,7 @@ std::vector<Reader> Readers() {
              if (!form.Ok()) std::abort();
              return Built();
          },
-         true},
+         true, ConfigFile},
     };
 }
 
@@ -251,29 +297,22 @@ std::pair<QByteArray, QByteArray> Files(const std::string& reader, bool claims) 
     return {GameList(n), GameFile(kServer + kMapGroup + OneRoom())};
 }
 
-std::map<std::string, double>& Megabytes() {
-    static std::map<std::string, double> megabytes;
-    return megabytes;
-}
-
-void Run(benchmark::State& state, const Reader& reader, const Catalogue& catalogue, const std::string& name) {
+void Run(benchmark::State& state, const Reader& reader, const Catalogue& catalogue) {
     reader.prepare(catalogue);
-    const double before = InUseMegabytes();
+    const double before = benchratio::InUseMegabytes();
     Built built = reader.read();
-    Megabytes()[name] = InUseMegabytes() - before;
+    const double megabytes = benchratio::InUseMegabytes() - before;
     built.reset();
     for (auto _ : state) {
-        if (reader.fresh) {
-            state.PauseTiming();
-            reader.prepare(catalogue);
-            state.ResumeTiming();
-        }
-        built = reader.read();
         state.PauseTiming();
         built.reset();
+        if (reader.fresh) reader.prepare(catalogue);
         state.ResumeTiming();
+        built = reader.read();
     }
-    state.counters["MB"] = Megabytes()[name];
+    state.counters["MB"] = megabytes;
+    state.counters["result"] = reader.result(built, catalogue);
+    built.reset();
     korvath::Catalog() = {};
     korvath::UserConfig() = {};
 }
@@ -281,15 +320,14 @@ void Run(benchmark::State& state, const Reader& reader, const Catalogue& catalog
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     korvath::SetLogSink([](const QString&) {});
-    // Neither side hands memory back to the system between passes.
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    korvath::SetHeapThresholds();
     std::vector<std::unique_ptr<Catalogue>> catalogues;
     std::vector<benchratio::Comparison> comparisons;
-    std::vector<std::pair<std::string, std::string>> twins;
+    std::vector<benchratio::MemoryComparison> memory;
     for (const Reader& reader : Readers()) {
         std::string names[2];
         for (const bool claims : {true, false}) {
@@ -298,21 +336,13 @@ int main(int argc, char** argv) {
             const Catalogue& catalogue = *catalogues.back();
             const std::string name = "BM_" + reader.name + (claims ? "/ClaimsMuch" : "/ClaimsWhatItHolds");
             names[claims ? 0 : 1] = name;
-            benchmark::RegisterBenchmark(name.c_str(), [reader, &catalogue, name](benchmark::State& state) {
-                Run(state, reader, catalogue, name);
+            benchmark::RegisterBenchmark(name.c_str(), [reader, &catalogue](benchmark::State& state) {
+                Run(state, reader, catalogue);
             })->Unit(benchmark::kMicrosecond);
         }
-        comparisons.push_back({reader.name + ": claiming much / claiming what it holds", names[0], names[1], false, 2.0});
-        twins.emplace_back(names[0], names[1]);
+        comparisons.push_back({reader.name + ": claiming much / claiming what it holds", names[0], names[1], false, 2.0,
+                               {"result"}});
+        memory.push_back({names[0], names[1], 20.0});
     }
-    const int status = benchratio::RunAndCompare(argc, argv, comparisons);
-    for (const auto& [claims, holds] : twins) {
-        const auto much = Megabytes().find(claims);
-        const auto twin = Megabytes().find(holds);
-        if (much == Megabytes().end() || twin == Megabytes().end()) continue;
-        const double more = much->second - twin->second;
-        std::printf("%s: %.1f MB beside %.1f MB, %+.1f MB (goal <= +20 MB) %s\n", claims.c_str(), much->second,
-                    twin->second, more, more <= 20.0 ? "met" : "MISSED");
-    }
-    return status;
+    return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }

@@ -7,7 +7,12 @@
 // groups, maps, top rooms and sub-rooms at three levels) and holding one
 // element in each list, either its first or the last its count reaches,
 // loads beside the same file claiming 1: goal at most 2x, since what it holds
-// is the same.
+// is the same, and both must load the same elements.
+//
+// 1,000 game files, each stating 32767 servers and holding three, load beside
+// their twins stating the three they hold: goal at most 2x the CPU time and
+// at most 20 MB more memory (what the loaded catalogue keeps allocated), and
+// both must load the same catalogue.
 //
 // Dense lists, 32767 elements in one list each (the game list's games, or
 // one list of a game file), load beside a bare read, conversion and parse of
@@ -18,6 +23,11 @@
 // load repeated in this process. The repeated sides take turns, round by
 // round, so that both meet the same load of a busy machine; the medians of
 // their rounds are compared.
+//
+// Every process runs with the client's heap thresholds, as the client does
+// from its start. The short run loads dense lists of 300 elements and 5 game
+// files stating 32767 servers, each load once.
+#include "client/app/HeapThresholds.h"
 #include "client/catalog/CatalogLoader.h"
 #include "client/catalog/GameTable.h"
 #include "platform/paths/ProgramPaths.h"
@@ -25,6 +35,7 @@
 
 #include "bench/BareXmlParse.h"
 #include "bench/BenchRatio.h"
+#include "bench/catalog/CatalogDigest.h"
 #include "bench/catalog/CpuTime.h"
 
 #include <QDir>
@@ -44,14 +55,16 @@
 #include <utility>
 #include <vector>
 
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kDense = 32767;
+constexpr int kClaimed = 32767;
+
+// The elements of a dense list.
+int Dense() { return benchratio::ShortRun() ? 300 : 32767; }
 constexpr const char* kGameFiles[] = {"gamelist.xml", "g1/1.xml"};
 
 QByteArray Number(int k) { return QByteArray::number(k); }
@@ -88,10 +101,10 @@ QByteArray GameList(int count, int position) {
     return kDeclaration + "<root>\r\n  <game n=\"" + Number(count) + "\"/>\r\n" + Game(position, 1) + "</root>\r\n";
 }
 
-// A list holding all the 32767 games it counts, of ids 1 … 32767; only game 1 has a file.
+// A list holding all the games it counts, of ids 1 … Dense(); only game 1 has a file.
 QByteArray DenseGameList() {
-    QByteArray list = kDeclaration + "<root>\r\n  <game n=\"" + Number(kDense) + "\"/>\r\n";
-    for (int k = 1; k <= kDense; ++k) list += Game(k, k);
+    QByteArray list = kDeclaration + "<root>\r\n  <game n=\"" + Number(Dense()) + "\"/>\r\n";
+    for (int k = 1; k <= Dense(); ++k) list += Game(k, k);
     return list + "</root>\r\n";
 }
 
@@ -135,44 +148,46 @@ CatalogueFolder& Sparse(int count, Held held) {
     return *folder;
 }
 
-// Dense lists, 32767 elements in one list each: the games of the game list,
+// Dense lists, Dense() elements in one list each: the games of the game list,
 // and in game 1's file activity chains, servers, the maps of one group, and
 // top rooms (each with a sub-room and a map group of its own, so that every
 // room looks its group up by id).
 enum class DenseList { Games, Chains, Servers, Maps, Rooms };
 
 QByteArray DenseFile(DenseList list) {
+    const int dense = Dense();
+    const QByteArray n = Number(dense);
     QByteArray file = kDeclaration + "<root>\r\n";
     switch (list) {
         case DenseList::Games:
             break;
         case DenseList::Chains:
-            file += "  <auid num=\"32767\">\r\n";
-            for (int k = 0; k < kDense; ++k)
+            file += "  <auid num=\"" + n + "\">\r\n";
+            for (int k = 0; k < dense; ++k)
                 file += "    <tp" + Number(k) + ">" + Number(k) + ",7</tp" + Number(k) + ">\r\n";
             file += "  </auid>\r\n";
             break;
         case DenseList::Servers:
-            file += "  <ip n=\"32767\">\r\n";
-            for (int k = 1; k <= kDense; ++k)
+            file += "  <ip n=\"" + n + "\">\r\n";
+            for (int k = 1; k <= dense; ++k)
                 file += "    <ip" + Number(k) + ">10.0." + Number(k / 256) + "." + Number(k % 256) + "</ip" + Number(k) +
                         ">\r\n";
             file += "  </ip>\r\n";
             break;
         case DenseList::Maps:
-            file += "  <mgroop count=\"1\">\r\n    <mg id=\"1\" mdes=\"" + Gbk("符文竞技") + "\" num=\"32767\">\r\n";
-            for (int k = 0; k < kDense; ++k) file += "      " + Map(k, k) + "\r\n";
+            file += "  <mgroop count=\"1\">\r\n    <mg id=\"1\" mdes=\"" + Gbk("符文竞技") + "\" num=\"" + n + "\">\r\n";
+            for (int k = 0; k < dense; ++k) file += "      " + Map(k, k) + "\r\n";
             file += "    </mg>\r\n  </mgroop>\r\n";
             break;
         case DenseList::Rooms:
-            file += "  <mgroop count=\"32767\">\r\n";
-            for (int k = 1; k <= kDense; ++k)
+            file += "  <mgroop count=\"" + n + "\">\r\n";
+            for (int k = 1; k <= dense; ++k)
                 file += "    <mg id=\"" + Number(k) + "\" mdes=\"" + Gbk("符文竞技") + "\" num=\"1\">\r\n      " + Map(0, k) +
                         "\r\n    </mg>\r\n";
             file += "  </mgroop>\r\n";
             break;
     }
-    const int rooms = list == DenseList::Rooms ? kDense : 1;
+    const int rooms = list == DenseList::Rooms ? dense : 1;
     file += "  <num n=\"" + Number(rooms) + "\"/>\r\n";
     for (int k = 1; k <= rooms; ++k) {
         const QByteArray mapid = " mapid=\"" + Number(k) + "\"";
@@ -182,7 +197,7 @@ QByteArray DenseFile(DenseList list) {
     return file + "</root>\r\n";
 }
 
-CatalogueFolder& Dense(DenseList list) {
+CatalogueFolder& DenseFolder(DenseList list) {
     static std::map<DenseList, std::unique_ptr<CatalogueFolder>> folders;
     std::unique_ptr<CatalogueFolder>& folder = folders[list];
     if (!folder) {
@@ -220,6 +235,7 @@ void Load(benchmark::State& state, CatalogueFolder& folder, int position) {
     }
     state.counters["games"] = korvath::Catalog().GameNum();
     state.counters["rooms"] = std::as_const(korvath::Catalog().GameList).at(position)->roomCount;
+    state.counters["held"] = bench::HeldCatalogueDigest();
     korvath::Catalog() = {};
 }
 
@@ -232,41 +248,116 @@ void BareParse(const QString& folder) {
 }
 
 void BM_ClaimsOneHoldsOne(benchmark::State& state) { Load(state, Sparse(1, Held::First), 1); }
-BENCHMARK(BM_ClaimsOneHoldsOne)->Unit(benchmark::kMicrosecond);
+void BM_Claims32767HoldsFirst(benchmark::State& state) { Load(state, Sparse(kClaimed, Held::First), 1); }
+void BM_Claims32767HoldsLast(benchmark::State& state) { Load(state, Sparse(kClaimed, Held::Last), kClaimed); }
 
-void BM_Claims32767HoldsFirst(benchmark::State& state) { Load(state, Sparse(kDense, Held::First), 1); }
-BENCHMARK(BM_Claims32767HoldsFirst)->Unit(benchmark::kMicrosecond);
+// Game files 1 … `games`, each stating `servers` servers and holding the
+// first three, with a map group and a room; game 1 is War3.
+struct ServersFolder {
+    ServersFolder(int games, int servers) {
+        if (!dir.isValid()) std::abort();
+        QByteArray list = kDeclaration + "<root>\r\n  <game n=\"" + Number(games) + "\"/>\r\n";
+        const QByteArray file =
+            kDeclaration + "<root>\r\n  <ip n=\"" + Number(servers) +
+            "\">\r\n    <ip1>10.0.0.1</ip1>\r\n    <ip2>10.0.0.2</ip2>\r\n    <ip3>10.0.0.3</ip3>\r\n  </ip>\r\n"
+            "  <mgroop count=\"1\">\r\n    <mg id=\"4\" mdes=\"" + Gbk("符文竞技") + "\" num=\"1\">\r\n      " + Map(0, 9) +
+            "\r\n    </mg>\r\n  </mgroop>\r\n  <num n=\"1\"/>\r\n  " + Room(1, 1, " mapid=\"4\"/>") + "\r\n</root>\r\n";
+        for (int k = 1; k <= games; ++k) {
+            const QByteArray game = Game(k, k);
+            list += k == 1 ? game : QByteArray(game).replace("War3.exe", "game" + Number(k) + ".exe");
+            const QString folder = QStringLiteral("g%1").arg(k);
+            if (!QDir(dir.path()).mkpath(folder)) std::abort();
+            Write(folder + QStringLiteral("/%1.xml").arg(k), file);
+        }
+        Write(QStringLiteral("gamelist.xml"), list + "</root>\r\n");
+    }
 
-void BM_Claims32767HoldsLast(benchmark::State& state) { Load(state, Sparse(kDense, Held::Last), kDense); }
-BENCHMARK(BM_Claims32767HoldsLast)->Unit(benchmark::kMicrosecond);
+    void Write(const QString& relative, const QByteArray& bytes) {
+        QFile file(dir.filePath(relative));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+    }
+
+    QTemporaryDir dir;
+};
+
+int ServerGames() { return benchratio::ShortRun() ? 5 : 1000; }
+
+ServersFolder& Servers(int stated) {
+    static std::map<int, std::unique_ptr<ServersFolder>> folders;
+    std::unique_ptr<ServersFolder>& folder = folders[stated];
+    if (!folder) folder = std::make_unique<ServersFolder>(ServerGames(), stated);
+    return *folder;
+}
+
+// The load of the game files stating `stated` servers, and the memory the
+// loaded catalogue keeps.
+void LoadServers(benchmark::State& state, int stated) {
+    platform::SetProgramFolder(Servers(stated).dir.path());
+    korvath::Catalog() = {};
+    const double before = benchratio::InUseMegabytes();
+    korvath::Init_Game_Info();
+    state.counters["MB"] = benchratio::InUseMegabytes() - before;
+    for (auto _ : state) {
+        state.PauseTiming();
+        korvath::Catalog() = {};
+        state.ResumeTiming();
+        korvath::Init_Game_Info();
+    }
+    state.counters["games"] = korvath::Catalog().GameNum();
+    state.counters["held"] = bench::HeldCatalogueDigest();
+    bool whole = korvath::Catalog().GameNum() == ServerGames();
+    for (const korvath::GameInfo& game : korvath::Catalog().GameList) whole = whole && game.ipText.count() == stated;
+    if (!whole) state.SkipWithError("the game files did not load whole");
+    korvath::Catalog() = {};
+}
 
 constexpr std::pair<DenseList, const char*> kDenseLists[] = {
     {DenseList::Games, "Games"}, {DenseList::Chains, "Chains"}, {DenseList::Servers, "Servers"},
     {DenseList::Maps, "Maps"},   {DenseList::Rooms, "Rooms"}};
 
 void PrintComparison(const char* list, const char* what, double ours, double bare) {
+    if (benchratio::ShortRun()) return;
     const double ratio = ours / bare;
     std::printf("dense %s, %s: %.2f ms / bare %.2f ms of CPU: %.2fx the time (goal <= 3.00x) %s\n", list, what, ours,
                 bare, ratio, ratio <= 3.0 ? "met" : "MISSED");
 }
 
-// The repeated loads of every dense list, the two sides taking turns.
-void CompareRepeatedLoads() {
-    constexpr int kRounds = 21;
+// Whether the dense list loaded whole.
+bool LoadedDense(DenseList list) {
+    const korvath::CatalogState& catalog = korvath::Catalog();
+    const korvath::GameInfo* game = std::as_const(catalog.GameList).at(1);
+    if (!Loaded(1)) return false;
+    switch (list) {
+        case DenseList::Games: return catalog.GameNum() == Dense();
+        case DenseList::Chains: return catalog.ActIdLists.count() == Dense();
+        case DenseList::Servers: return game->ipText.count() == Dense();
+        case DenseList::Maps: return game->mapGroups.at(1)->mna.count() == Dense();
+        case DenseList::Rooms: return game->roomCount == Dense();
+    }
+    return false;
+}
+
+// The repeated loads of every dense list, the two sides taking turns; false
+// when a load did not hold the whole list.
+bool CompareRepeatedLoads() {
+    const int rounds = benchratio::ShortRun() ? 1 : 21;
     for (const auto& [list, name] : kDenseLists) {
-        const QString folder = Dense(list).dir.path();
+        const QString folder = DenseFolder(list).dir.path();
         platform::SetProgramFolder(folder);
         std::vector<double> ours;
         std::vector<double> bare;
         // The first round of each side meets fresh pages and is not counted.
-        for (int round = 0; round <= kRounds; ++round) {
+        for (int round = 0; round <= rounds; ++round) {
             korvath::Catalog() = {};
             const double started = bench::CpuMilliseconds();
             BareParse(folder);
             const double parsed = bench::CpuMilliseconds();
             korvath::Init_Game_Info();
             const double loaded = bench::CpuMilliseconds();
-            if (!Loaded(1)) std::abort();
+            if (!LoadedDense(list)) {
+                std::printf("dense %s: the load did not hold the whole list\n", name);
+                return false;
+            }
             if (round == 0) continue;
             bare.push_back(parsed - started);
             ours.push_back(loaded - parsed);
@@ -274,6 +365,7 @@ void CompareRepeatedLoads() {
         korvath::Catalog() = {};
         PrintComparison(name, "repeated load", bench::Median(ours), bench::Median(bare));
     }
+    return true;
 }
 
 constexpr const char* kFirstLoadOption = "--first-load";
@@ -281,6 +373,7 @@ constexpr const char* kFirstLoadOption = "--first-load";
 // The child's side: one load of the folder's catalogue in this fresh
 // process, by the loader ("ours") or bare; prints its CPU milliseconds.
 int FirstLoad(const char* side, const char* folder) {
+    korvath::SetHeapThresholds();
     const QString path = QString::fromLocal8Bit(folder);
     const bool ours = std::strcmp(side, "ours") == 0;
     const double started = bench::CpuMilliseconds();
@@ -324,12 +417,12 @@ double FirstLoadInAFreshProcess(const char* side, const QString& folder) {
 // Prints, for every dense list, the first load in a fresh process beside the
 // bare first parse, as medians of a few processes each.
 void CompareFirstLoads() {
-    constexpr int kProcesses = 5;
+    const int processes = benchratio::ShortRun() ? 1 : 5;
     for (const auto& [list, name] : kDenseLists) {
-        const QString folder = Dense(list).dir.path();
+        const QString folder = DenseFolder(list).dir.path();
         std::vector<double> ours;
         std::vector<double> bare;
-        for (int run = 0; run < kProcesses; ++run) {
+        for (int run = 0; run < processes; ++run) {
             ours.push_back(FirstLoadInAFreshProcess("ours", folder));
             bare.push_back(FirstLoadInAFreshProcess("bare", folder));
         }
@@ -340,25 +433,35 @@ void CompareFirstLoads() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A child measuring one first load runs with the allocator as the client has it.
+    // A child measuring one first load, with the client's heap thresholds.
     if (argc == 4 && std::strcmp(argv[1], kFirstLoadOption) == 0) return FirstLoad(argv[2], argv[3]);
-    // One allocator setting for both sides of the repeated loads, as in the
-    // catalogue benchmark: neither hands its memory back to the system
-    // between passes.
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    benchratio::TakeShortRun(argc, argv);
+    // The client's heap thresholds for both sides of every comparison.
+    korvath::SetHeapThresholds();
+    const std::string games = std::to_string(ServerGames());
+    const std::string claimsServers = "BM_GamesStating32767Servers/" + games;
+    const std::string statesServers = "BM_GamesStating3Servers/" + games;
     std::vector<benchratio::Comparison> comparisons{
         {"claims 32767 holding its first / claims 1 holding 1", "BM_Claims32767HoldsFirst", "BM_ClaimsOneHoldsOne", false,
-         2.0},
+         2.0, {"held"}},
         {"claims 32767 holding its last / claims 1 holding 1", "BM_Claims32767HoldsLast", "BM_ClaimsOneHoldsOne", false,
-         2.0}};
+         2.0, {"held"}},
+        {games + " game files stating 32767 servers / stating the 3 they hold", claimsServers, statesServers, false,
+         2.0, {"games", "held"}}};
+    for (const auto& [name, run] : {std::pair{"BM_ClaimsOneHoldsOne", &BM_ClaimsOneHoldsOne},
+                                    std::pair{"BM_Claims32767HoldsFirst", &BM_Claims32767HoldsFirst},
+                                    std::pair{"BM_Claims32767HoldsLast", &BM_Claims32767HoldsLast}})
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(claimsServers.c_str(), LoadServers, kClaimed)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(statesServers.c_str(), LoadServers, 3)->Unit(benchmark::kMillisecond);
     // Written before anything is timed.
     Sparse(1, Held::First);
-    Sparse(kDense, Held::First);
-    Sparse(kDense, Held::Last);
-    for (const auto& [list, name] : kDenseLists) Dense(list);
-    const int status = benchratio::RunAndCompare(argc, argv, comparisons);
+    Sparse(kClaimed, Held::First);
+    Sparse(kClaimed, Held::Last);
+    Servers(kClaimed);
+    Servers(3);
+    for (const auto& [list, name] : kDenseLists) DenseFolder(list);
+    const int status = benchratio::RunAndCompare(argc, argv, comparisons, {}, {{claimsServers, statesServers, 20.0}});
     CompareFirstLoads();
-    CompareRepeatedLoads();
-    return status;
+    return CompareRepeatedLoads() ? status : 1;
 }

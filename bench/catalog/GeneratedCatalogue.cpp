@@ -10,9 +10,6 @@
 namespace bench {
 namespace {
 
-constexpr int kGames = GeneratedCatalogue::kGames;
-constexpr int kTopRooms = GeneratedCatalogue::kTopRooms;
-
 QByteArray RoomAttributes(int id, int category, int subRooms) {
     QByteArray a = "id=\"" + QByteArray::number(id) + "\" na=\"" +
                    platform::ToGbk(QString::fromUtf8("对战房间%1").arg(id)) + "\" num=\"200\" ct=\"" +
@@ -26,7 +23,7 @@ QByteArray RoomAttributes(int id, int category, int subRooms) {
     return a;
 }
 
-QByteArray GameFile() {
+QByteArray GameFile(int topRooms) {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<root>\r\n";
     xml += "<auid num=\"2\"><tp0>101,102,103</tp0><tp1>201,202</tp1></auid>\r\n";
     xml += "<ip n=\"3\"><ip1>127.0.0.1</ip1><ip2>127.0.0.2</ip2><ip3>127.0.0.3</ip3></ip>\r\n";
@@ -41,9 +38,9 @@ QByteArray GameFile() {
         }
         xml += "</mg>\r\n";
     }
-    xml += "</mgroop>\r\n<num n=\"" + QByteArray::number(kTopRooms) + "\"/>\r\n";
+    xml += "</mgroop>\r\n<num n=\"" + QByteArray::number(topRooms) + "\"/>\r\n";
     int subId = 10000;
-    for (int r = 1; r <= kTopRooms; ++r) {
+    for (int r = 1; r <= topRooms; ++r) {
         const bool match = r % 5 == 0;
         const QByteArray tag = "r" + QByteArray::number(r);
         xml += "<" + tag + " " + RoomAttributes(r, match ? 3 : 1 + r % 2, 2) + ">\r\n";
@@ -74,11 +71,11 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-GeneratedCatalogue::GeneratedCatalogue(int war3Game) {
+GeneratedCatalogue::GeneratedCatalogue(int war3Game, int games, int topRooms) : games(games), topRooms(topRooms) {
     QByteArray list = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<root>\r\n<game n=\"" +
-                      QByteArray::number(kGames) + "\"/>\r\n";
-    const QByteArray gameFile = GameFile();
-    for (int k = 1; k <= kGames; ++k) {
+                      QByteArray::number(games) + "\"/>\r\n";
+    const QByteArray gameFile = GameFile(topRooms);
+    for (int k = 1; k <= games; ++k) {
         const QByteArray id = QByteArray::number(k);
         list += "<g" + id + " id=\"" + id + "\" n=\"" + platform::ToGbk(QString::fromUtf8("游戏")) + id +
                 "\" ex=\"" + (k == war3Game ? QByteArray("War3.exe") : "game" + id + ".exe") + "\"/>\r\n";

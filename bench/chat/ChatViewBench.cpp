@@ -1,7 +1,9 @@
 // One room chat line with three faces appended by DealChatMsg to a view that
 // already holds 1,000, 10,000 and 50,000 lines (the room chat box grows until
 // it is cleared), beside appending the same text plainly (one insertion and
-// a line break) to the same view. Goal: at most 5x the plain insertion.
+// a line break) to the same view. Goal: at most 5x the plain insertion. Both
+// sides must add one line to the same view each time. The short run appends
+// to a view of 1,000 lines.
 #include "client/social/RoomChatRender.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
@@ -51,20 +53,24 @@ void RemoveLastLine(QTextDocument& view) {
 }
 
 // A view that did not keep its size would time a growing last block.
-void CheckKeptSize(benchmark::State& state, const QTextDocument& view, int characters) {
+void CheckKeptSize(benchmark::State& state, const QTextDocument& view, int characters, int64_t added) {
     if (view.characterCount() != characters) state.SkipWithError("the view did not keep its size");
+    state.counters["view_lines"] = view.blockCount();
+    state.counters["lines_added_per_time"] = static_cast<double>(added) / static_cast<double>(state.iterations());
 }
 
 void ThreeFaces(benchmark::State& state, int lines) {
     current = &ViewOf(lines);
     const int characters = current->characterCount();
+    int64_t added = 0;
     for (auto _ : state) {
         DealChatMsg(kFaces, kRoomChatWhite);
         state.PauseTiming();
+        added += current->blockCount() - (lines + 1);
         RemoveLastLine(*current);
         state.ResumeTiming();
     }
-    CheckKeptSize(state, *current, characters);
+    CheckKeptSize(state, *current, characters, added);
 }
 
 void PlainText(benchmark::State& state, int lines) {
@@ -72,21 +78,24 @@ void PlainText(benchmark::State& state, int lines) {
     const int characters = view.characterCount();
     QTextCharFormat white;
     white.setForeground(Qt::white);
+    int64_t added = 0;
     for (auto _ : state) {
         QTextCursor cursor(&view);
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(kFaces, white);
         cursor.insertBlock();
         state.PauseTiming();
+        added += view.blockCount() - (lines + 1);
         RemoveLastLine(view);
         state.ResumeTiming();
     }
-    CheckKeptSize(state, view, characters);
+    CheckKeptSize(state, view, characters, added);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
@@ -97,12 +106,12 @@ int main(int argc, char** argv) {
     InstallRoomChatPanelCalls(std::move(calls));
 
     std::vector<benchratio::Comparison> comparisons;
-    for (const int lines : {1000, 10000, 50000}) {
+    for (const int lines : benchratio::Sizes<int>({1000, 10000, 50000}, {1000})) {
         const std::string n = std::to_string(lines);
         benchmark::RegisterBenchmark(("BM_DealChatMsgThreeFaces/" + n).c_str(), ThreeFaces, lines);
         benchmark::RegisterBenchmark(("BM_PlainTextLine/" + n).c_str(), PlainText, lines);
         comparisons.push_back({"three-face line / plain line, view lines: " + n, "BM_DealChatMsgThreeFaces/" + n,
-                               "BM_PlainTextLine/" + n, false, 5});
+                               "BM_PlainTextLine/" + n, false, 5, {"view_lines", "lines_added_per_time"}});
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     views.clear();

@@ -1,12 +1,14 @@
 // Room chat lines shown by the room page's chat panel itself (frmNowChat,
 // shown on the offscreen platform), as the chat timer shows them: one line
 // through DoChatMsg, then the event loop's turn that paints it. The view
-// already holds 500 or 5,000 lines of history (names, times, text, a face in
+// already holds 500, 5,000 or 50,000 lines of history (names, times, text, a face in
 // every fifth line) and keeps growing by the timed lines, as the real box does
 // until it is cleared. A plain line and a line with three faces are measured;
 // each is set against its goal in CPU time a line (a plain line <= 1 ms, a
-// three-face line <= 2 ms) and printed as that ratio, beside the same line
-// written into a bare document (no window, no painting) for scale.
+// three-face line <= 2 ms), beside the same line
+// written into a bare document (no window, no painting) for scale; both must
+// end with the same lines. The short run writes 5 lines after a history of
+// 500.
 #include "client/catalog/LoginGrants.h"
 #include "client/lobby/RoomVoice.h"
 #include "client/ui/WindowRegistry.h"
@@ -19,6 +21,7 @@
 #include "platform/paths/ProgramPaths.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/ChatText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -28,7 +31,6 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -69,6 +71,12 @@ void FillHistory(int lines) {
     QApplication::processEvents();
 }
 
+// The lines a side's document ends with.
+void Report(benchmark::State& state, const QTextDocument& document) {
+    state.counters["lines"] = document.blockCount();
+    state.counters["text"] = benchratio::Digest().Text(bench::ChatTextWithoutTimes(document)).Value();
+}
+
 void InWindow(benchmark::State& state, int history, const QString& text) {
     FillHistory(history);
     const QStringList line{QStringLiteral("3"), QStringLiteral("玩家七"), text};
@@ -76,6 +84,7 @@ void InWindow(benchmark::State& state, int history, const QString& text) {
         DoChatMsg(line);
         QApplication::processEvents();
     }
+    Report(state, *Shown());
 }
 
 // The same lines into a document of the same history with no view over it.
@@ -85,6 +94,7 @@ void BareDocument(benchmark::State& state, int history, const QString& text) {
     for (int i = 1; i <= history; ++i) DoChatMsg(HistoryLine(i));
     const QStringList line{QStringLiteral("3"), QStringLiteral("玩家七"), text};
     for (auto _ : state) DoChatMsg(line);
+    Report(state, *bare);
     frmNowChat::InstallRoomChatPanel();
     RoomChatPanel().gameLine = [](int32_t, const QByteArray&) {};
     bare.reset();
@@ -99,6 +109,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString program = QStringLiteral(KORVATH_PROGRAM_DIR);
@@ -117,38 +128,28 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     const Case cases[] = {{"Plain", kPlain, 1.0}, {"ThreeFaces", kThreeFaces, 2.0}};
-    for (const int history : {500, 5000, 50000}) {
+    const int lines = benchratio::ShortRun() ? 5 : kLinesTimed;
+    std::vector<benchratio::Comparison> comparisons;
+    std::vector<benchratio::Ceiling> ceilings;
+    for (const int history : benchratio::Sizes<int>({500, 5000, 50000}, {500})) {
         for (const Case& c : cases) {
             const std::string n = std::to_string(history);
-            benchmark::RegisterBenchmark(("BM_Window" + c.name + "/" + n).c_str(), InWindow, history, c.text)
-                ->Iterations(kLinesTimed)
-                ->Repetitions(5)
+            const std::string window = "BM_Window" + c.name + "/" + n;
+            const std::string bareLine = "BM_Bare" + c.name + "/" + n;
+            benchmark::RegisterBenchmark(window.c_str(), InWindow, history, c.text)
+                ->Iterations(lines)
+                ->Repetitions(benchratio::ShortRun() ? 1 : 5)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("BM_Bare" + c.name + "/" + n).c_str(), BareDocument, history, c.text)
-                ->Iterations(kLinesTimed)
-                ->Repetitions(5)
+            benchmark::RegisterBenchmark(bareLine.c_str(), BareDocument, history, c.text)
+                ->Iterations(lines)
+                ->Repetitions(benchratio::ShortRun() ? 1 : 5)
                 ->Unit(benchmark::kMicrosecond);
+            ceilings.push_back({c.name + " line in the window, history " + n, window, c.goalMs});
+            comparisons.push_back({c.name + " line in the window / in a bare document, history " + n, window, bareLine,
+                                   false, 0, {"lines", "text"}});
         }
     }
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchratio::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const int history : {500, 5000, 50000}) {
-        for (const Case& c : cases) {
-            const std::string n = std::to_string(history);
-            const double window = reporter.Median("BM_Window" + c.name + "/" + n);
-            const double bareLine = reporter.Median("BM_Bare" + c.name + "/" + n);
-            if (window <= 0) continue;
-            const double ratio = window * 1e3 / c.goalMs;
-            std::printf("%s line in the window, history %s: %.3f ms CPU = %.2fx the goal of %.0f ms %s"
-                        " (a bare document: %.3f ms)\n",
-                        c.name.c_str(), n.c_str(), window * 1e3, ratio, c.goalMs, ratio <= 1 ? "met" : "MISSED",
-                        bareLine * 1e3);
-        }
-    }
+    const int result = benchratio::RunAndCompare(argc, argv, comparisons, ceilings);
 
     delete panel;
     slot.reset();
@@ -159,5 +160,5 @@ int main(int argc, char** argv) {
     MyLogin() = {};
     SkinImageList().SetPath(QString());
     SetLogSink(nullptr);
-    return 0;
+    return result;
 }

@@ -15,7 +15,9 @@
 // Timed on both sides: the benchmark thread's CPU time per pack, until every
 // waiting pack is out. Reported: both in microseconds of CPU per pack, their
 // ratio (ours / baseline), and the datagrams of either side that never
-// reached the socket.
+// reached the socket. Both sides must send the same datagrams, one a pack,
+// of the same size. The short run uploads 100 packs once; they fit the
+// socket's buffer, so none may be lost there.
 #include "client/net/MessageCatalog.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
@@ -28,10 +30,11 @@
 #include "replay/app/Exports.h"
 #include "replay/app/ReplayVoiceApp.h"
 #include "replay/pack/SoundPackContainer.h"
-#include "replay/pack/StoredPack.h"
 #include "replay/support/HostFolder.h"
 #include "replay/support/Library.h"
 #include "testkit/common/TestApplication.h"
+
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -219,6 +222,10 @@ void UploadTick(benchmark::State& state) {
     const PlainSender sender(client.sink.Port());
     // Room for our frame's head before the pack, at least the largest pack.
     std::vector<uint8_t> frame(2 * CommentaryUpload::kBufferBytes);
+    // The bytes one pack takes as the container hands it out.
+    Client::Fill(plain, 1);
+    const qsizetype packBytes = plain.TakeNextPack(frame.data());
+    plain.TrimHandedOut();
     double ours = 0;
     double baseline = 0;
     int lost = 0;
@@ -233,13 +240,13 @@ void UploadTick(benchmark::State& state) {
         outgoing.TrimHandedOut();
         lost += before + count - client.sink.WaitFor(before + count);
         // Our frame's head: what the wire holds beyond the pack.
-        const qsizetype head =
-            client.sink.LastSize() - static_cast<qsizetype>(quillbay::StoredPack::kHeadSize + kPayload);
+        const qsizetype head = client.sink.LastSize() - packBytes;
         if (head < 0 || head > CommentaryUpload::kBufferBytes) {
             state.SkipWithError("no datagram of ours reached the socket");
             break;
         }
 
+        const qsizetype ourSize = client.sink.LastSize();
         Client::Fill(plain, count);
         before = client.sink.Received();
         const double plainStart = ThreadSeconds();
@@ -250,8 +257,10 @@ void UploadTick(benchmark::State& state) {
         baseline += ThreadSeconds() - plainStart;
         plain.TrimHandedOut();
         baselineLost += before + count - client.sink.WaitFor(before + count);
+        if (client.sink.LastSize() != ourSize) state.SkipWithError("the sides sent datagrams of other sizes");
         ++runs;
     }
+    if (benchratio::ShortRun() && (lost > 0 || baselineLost > 0)) state.SkipWithError("datagrams were lost");
     const double packs = static_cast<double>(count) * runs;
     state.counters["us_per_pack"] = 1e6 * ours / packs;
     state.counters["baseline_us_per_pack"] = 1e6 * baseline / packs;
@@ -260,8 +269,15 @@ void UploadTick(benchmark::State& state) {
     state.counters["baseline_datagrams_lost"] = baselineLost;
 }
 
-BENCHMARK(UploadTick)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
+    for (const int packs : benchratio::Sizes<int>({1000, 10000, 100000}, {100})) {
+        benchmark::RegisterBenchmark("UploadTick", UploadTick)
+            ->Arg(packs)
+            ->Iterations(benchratio::ShortRun() ? 1 : 3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return benchratio::RunAndCompare(argc, argv, {});
+}

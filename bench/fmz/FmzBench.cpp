@@ -1,35 +1,37 @@
 // FMZ compression and expansion next to zlib deflate/inflate at level 6, on
-// the same 20 MB of mixed data in the same run. Every side writes into an
-// output buffer made once, outside the timed loop, of the size its result
-// needs (compression: the bound of the format's worst case; expansion: the
-// data's size), so no side pays for allocating or growing its output. The
-// goal: FMZ expansion at least as fast as zlib's inflate, by the CPU time of
-// the benchmark's thread, where both sides run.
+// the same 20 MB of mixed data in the same run (512 KB in the short run).
+// Every side writes into an output buffer made once, outside the timed loop,
+// of the size its result needs (compression: the bound of the format's worst
+// case; expansion: the data's size), so no side pays for allocating or
+// growing its output. The goal: FMZ expansion at least as fast as zlib's
+// inflate, by the CPU time of the benchmark's thread, where both sides run;
+// both expansions must give back the data. The compressions are shown beside
+// each other for scale.
 #include "launch/fmz/FmzDecoder.h"
 #include "launch/fmz/FmzEncoder.h"
+
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr std::size_t kDataSize = 20 * 1024 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
+
+std::size_t DataSize() { return benchratio::ShortRun() ? 8 * kChunkSize : 20 * 1024 * 1024; }
+
 // An FMZ file is at most its header and 9 bytes for every 8 of the data.
-constexpr std::size_t kFmzBound = 12 + kDataSize / 8 * 9 + 9;
+std::size_t FmzBound() { return 12 + DataSize() / 8 * 9 + 9; }
 
 void AppendText(Bytes& out, std::mt19937& rng) {
     static const char* const kWords[] = {"[file]\r\n", "num=", "skin\\reuse\\", "room", " host ", "replay",
@@ -74,8 +76,8 @@ const Bytes& MixedData() {
     static const Bytes data = [] {
         std::mt19937 rng(2024);
         Bytes bytes;
-        bytes.reserve(kDataSize + kChunkSize);
-        while (bytes.size() < kDataSize) {
+        bytes.reserve(DataSize() + kChunkSize);
+        while (bytes.size() < DataSize()) {
             switch (bytes.size() / kChunkSize % 4) {
                 case 0: AppendText(bytes, rng); break;
                 case 1: AppendRecords(bytes, rng); break;
@@ -83,7 +85,7 @@ const Bytes& MixedData() {
                 default: AppendRuns(bytes, rng); break;
             }
         }
-        bytes.resize(kDataSize);
+        bytes.resize(DataSize());
         return bytes;
     }();
     return data;
@@ -105,13 +107,20 @@ Bytes ZlibCompressed() {
 }
 
 void Report(benchmark::State& state, std::size_t compressedSize) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDataSize));
-    state.counters["ratio"] = static_cast<double>(compressedSize) / kDataSize;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * DataSize()));
+    state.counters["ratio"] = static_cast<double>(compressedSize) / static_cast<double>(DataSize());
+    state.counters["data_bytes"] = static_cast<double>(DataSize());
+}
+
+// What an expansion gave back, which must be the data.
+void ReportExpanded(benchmark::State& state, const Bytes& out, const char* failure) {
+    if (out != MixedData()) state.SkipWithError(failure);
+    state.counters["expanded_digest"] = benchratio::Digest().Add(out.data(), out.size()).Value();
 }
 
 void BM_FmzCompress(benchmark::State& state) {
     const Bytes& data = MixedData();
-    Bytes out(kFmzBound);
+    Bytes out(FmzBound());
     std::size_t size = 0;
     const launcher::FmzSink sink = [&](const uint8_t* bytes, std::size_t n) {
         if (n > out.size() - size) return false;
@@ -131,12 +140,12 @@ void BM_FmzCompress(benchmark::State& state) {
 
 void BM_FmzExpand(benchmark::State& state) {
     const Bytes fmz = FmzCompressed();
-    Bytes out(kDataSize);
+    Bytes out(DataSize());
     for (auto _ : state) {
         if (!launcher::ExpandFmzInto(fmz, 0, out).ok()) state.SkipWithError("FMZ expansion failed");
         benchmark::DoNotOptimize(out.data());
     }
-    if (out != MixedData()) state.SkipWithError("FMZ expansion gave other bytes");
+    ReportExpanded(state, out, "FMZ expansion gave other bytes");
     Report(state, fmz.size());
 }
 
@@ -154,64 +163,26 @@ void BM_ZlibDeflate6(benchmark::State& state) {
 
 void BM_ZlibInflate(benchmark::State& state) {
     const Bytes packed = ZlibCompressed();
-    Bytes out(kDataSize);
+    Bytes out(DataSize());
     for (auto _ : state) {
         uLongf size = out.size();
         if (uncompress(out.data(), &size, packed.data(), packed.size()) != Z_OK) state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
-    if (out != MixedData()) state.SkipWithError("inflate gave other bytes");
+    ReportExpanded(state, out, "inflate gave other bytes");
     Report(state, packed.size());
 }
 
-// Notes the CPU seconds per iteration of every run, by its name: both sides
-// run on this thread, and a busy machine's preemptions do not count.
-class CpuTimeReporter : public benchmark::ConsoleReporter {
-public:
-    CpuTimeReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // Repetitions reported as aggregates only: their median stands for them.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0) continue;
-            seconds_[run.run_name.function_name].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
-        }
-    }
-
-    // Median CPU seconds per iteration; 0 when it did not run.
-    double Median(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        if (it == seconds_.end()) return 0;
-        std::vector<double> values = it->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> seconds_;
-};
-
 }  // namespace
 
-BENCHMARK(BM_FmzCompress)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZlibDeflate6)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FmzExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    CpuTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    constexpr double kGoal = 1.0;
-    const double ours = reporter.Median("BM_FmzExpand");
-    const double zlib = reporter.Median("BM_ZlibInflate");
-    if (ours > 0 && zlib > 0) {
-        std::printf("FMZ expand / zlib inflate, 20 MB mixed: %.2fx the speed (goal >= %.2fx) %s\n", zlib / ours, kGoal,
-                    zlib / ours >= kGoal ? "met" : "MISSED");
-    }
-    return 0;
+    benchratio::TakeShortRun(argc, argv);
+    for (const auto& [name, run] : {std::pair{"BM_FmzCompress", &BM_FmzCompress}, std::pair{"BM_ZlibDeflate6", &BM_ZlibDeflate6},
+                                    std::pair{"BM_FmzExpand", &BM_FmzExpand}, std::pair{"BM_ZlibInflate", &BM_ZlibInflate}})
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return benchratio::RunAndCompare(
+        argc, argv,
+        {{"FMZ expand / zlib inflate, mixed data", "BM_FmzExpand", "BM_ZlibInflate", true, 1.0,
+          {"data_bytes", "expanded_digest"}},
+         {"FMZ compress / zlib deflate 6, mixed data", "BM_FmzCompress", "BM_ZlibDeflate6", true, 0, {"data_bytes"}}});
 }

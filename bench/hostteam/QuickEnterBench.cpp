@@ -5,6 +5,8 @@
 // hosts (at most 10x for 10x the hosts), and with 10,000 hosts it costs at
 // most 3x one bare walk of the tree (the click also checks the game path and
 // makes the download folder, and its search lists each folder in name order).
+// Every click must walk the tree once, as the bare walk does. The short run
+// clicks among 10 and 100 hosts in a tree of 20 files.
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostTable.h"
 #include "client/game/actionbar/EnterWarBar.h"
@@ -22,10 +24,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kMapFiles = 1000;
+int MapFiles() { return benchratio::ShortRun() ? 20 : 1000; }
 constexpr int kFolders = 10;
 
 // A War3 folder whose "Maps" holds 1,000 files in ten folders, none of them
@@ -45,7 +48,7 @@ struct QuickEnterSetUp {
         for (int f = 0; f < kFolders; ++f) {
             const QString folder = war3 + QStringLiteral("/Maps/Folder%1").arg(f);
             QDir().mkpath(folder);
-            for (int k = 0; k < kMapFiles / kFolders; ++k) {
+            for (int k = 0; k < MapFiles() / kFolders; ++k) {
                 QFile file(folder + QStringLiteral("/Map%1.w3x").arg(k));
                 if (!file.open(QIODevice::WriteOnly)) std::abort();
                 file.write("w3x");
@@ -96,8 +99,8 @@ QuickEnterSetUp& SetUp() {
     return setUp;
 }
 
-void BM_QuickEnterWithAMissingMap(benchmark::State& state) {
-    SetUp().Hosts(static_cast<int>(state.range(0)));
+void QuickEnterWithAMissingMap(benchmark::State& state, int hosts) {
+    SetUp().Hosts(hosts);
     SetUp().offers = 0;
     int64_t clicks = 0;
     for (auto _ : state) {
@@ -106,13 +109,12 @@ void BM_QuickEnterWithAMissingMap(benchmark::State& state) {
     }
     if (SetUp().offers != clicks) state.SkipWithError("the map check did not walk the tree once a click");
     state.counters["walks_per_click"] = static_cast<double>(SetUp().offers) / static_cast<double>(std::max<int64_t>(clicks, 1));
-    state.counters["hosts"] = static_cast<double>(state.range(0));
+    state.counters["hosts"] = hosts;
 }
-BENCHMARK(BM_QuickEnterWithAMissingMap)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The scan alone: the candidate test over every host, no checks.
-void BM_BareHostScan(benchmark::State& state) {
-    SetUp().Hosts(10000);
+void BareHostScan(benchmark::State& state, int hosts) {
+    SetUp().Hosts(hosts);
     for (auto _ : state) {
         int candidates = 0;
         const korvath::HostTable& table = korvath::Hosts();
@@ -123,11 +125,11 @@ void BM_BareHostScan(benchmark::State& state) {
         benchmark::DoNotOptimize(candidates);
     }
 }
-BENCHMARK(BM_BareHostScan)->Unit(benchmark::kMicrosecond);
 
-// One walk of the 1,000-file tree, as one map check makes it.
+// One walk of the tree, as one map check makes it.
 void BM_MapsTreeWalk(benchmark::State& state) {
     const QString maps = SetUp().dir.filePath(QStringLiteral("War3/Maps"));
+    int64_t walks = 0;
     for (auto _ : state) {
         int files = 0;
         QDirIterator it(maps, QDir::Files, QDirIterator::Subdirectories);
@@ -135,19 +137,35 @@ void BM_MapsTreeWalk(benchmark::State& state) {
             it.next();
             ++files;
         }
-        if (files != kMapFiles) std::abort();
+        if (files != MapFiles()) state.SkipWithError("the walk missed files");
+        ++walks;
     }
+    state.counters["walks_per_click"] = static_cast<double>(walks) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MapsTreeWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
+    const std::vector<int> sizes = benchratio::Sizes<int>({100, 1000, 10000}, {10, 100});
     const std::string click = "BM_QuickEnterWithAMissingMap/";
-    return benchratio::RunAndCompare(
-        argc, argv,
-        {{"quick enter growth, 1,000 / 100 hosts", click + "1000", click + "100", false, 10.0},
-         {"quick enter growth, 10,000 / 1,000 hosts", click + "10000", click + "1000", false, 10.0},
-         {"quick enter of 10,000 hosts / one walk of the map tree", click + "10000", "BM_MapsTreeWalk", false, 3.0}});
+    std::vector<benchratio::Comparison> comparisons;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const std::string n = std::to_string(sizes[k]);
+        benchmark::RegisterBenchmark((click + n).c_str(), QuickEnterWithAMissingMap, sizes[k])
+            ->Unit(benchmark::kMillisecond);
+        if (k > 0) {
+            const std::string smaller = std::to_string(sizes[k - 1]);
+            comparisons.push_back({"quick enter growth, " + n + " / " + smaller + " hosts", click + n, click + smaller,
+                                   false, 10.0, {"walks_per_click"}});
+        }
+    }
+    const std::string most = std::to_string(sizes.back());
+    benchmark::RegisterBenchmark(("BM_BareHostScan/" + most).c_str(), BareHostScan, sizes.back())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MapsTreeWalk", BM_MapsTreeWalk)->Unit(benchmark::kMillisecond);
+    comparisons.push_back({"quick enter of " + most + " hosts / one walk of the map tree", click + most,
+                           "BM_MapsTreeWalk", false, 3.0, {"walks_per_click"}});
+    return benchratio::RunAndCompare(argc, argv, comparisons);
 }

@@ -10,9 +10,13 @@
 //
 // KORVATH_IDLE_SECONDS sets the interval (60 by default) and
 // KORVATH_IDLE_SETTLE the wait before it (10 s by default, for pages still
-// arriving). Pin the whole run to one core: taskset -c 3 bench_idle.
+// arriving). Pin the whole run to one core: taskset -c 3 bench_idle. The
+// short run takes every scene with an interval of one second and no wait: a
+// scene the client does not reach fails it.
 #include "IdleClient.h"
 #include "ProcessCpu.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/prctl.h>
+#include <utility>
 
 namespace idlebench {
 namespace {
@@ -86,6 +91,11 @@ public:
 
     QProcessEnvironment ClientEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Under the test build's sanitizers: the web engine frees with a
+        // mismatched size and keeps what it allocates until the end, which
+        // the client is killed before.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                       QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
         if (DisplayName().isEmpty()) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
@@ -184,8 +194,8 @@ void KillTree(pid_t root) {
 }
 
 void RunScene(benchmark::State& state, IdleScene scene) {
-    const int seconds = Setting("KORVATH_IDLE_SECONDS", 60);
-    const int settle = Setting("KORVATH_IDLE_SETTLE", 10);
+    const int seconds = benchratio::ShortRun() ? 1 : Setting("KORVATH_IDLE_SECONDS", 60);
+    const int settle = benchratio::ShortRun() ? 0 : Setting("KORVATH_IDLE_SETTLE", 10);
     for (auto _ : state) {
         // A fresh program folder's state each time: no remembered login.
         QFile::remove(TheWorld->ProgramFolder() + QStringLiteral("/userconfig.xml"));
@@ -201,7 +211,7 @@ void RunScene(benchmark::State& state, IdleScene scene) {
         client.start(Self, {QStringLiteral("--client"), SceneName(scene), TheWorld->ProgramFolder()});
         const bool ready = client.waitForStarted(10000) &&
                            WaitFor([&] { return FileText(out).contains(QStringLiteral("ready")) ||
-                                                client.state() == QProcess::NotRunning; },
+                                                client.waitForFinished(0); },
                                    240000) &&
                            client.state() == QProcess::Running;
         if (!ready) {
@@ -264,11 +274,6 @@ void BM_Idle_RoomPage(benchmark::State& state) { RunScene(state, IdleScene::Room
 void BM_Idle_RoomPageWar3Running(benchmark::State& state) { RunScene(state, IdleScene::War3Running); }
 void BM_Idle_PopupInTray(benchmark::State& state) { RunScene(state, IdleScene::PopupInTray); }
 
-BENCHMARK(BM_Idle_MainPageWithPopup)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_Idle_MainPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_Idle_RoomPage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_Idle_RoomPageWar3Running)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_Idle_PopupInTray)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace idlebench
@@ -278,18 +283,25 @@ int main(int argc, char** argv) {
     IdleScene scene;
     if (argc >= 4 && std::strcmp(argv[1], "--client") == 0 && SceneFromName(QString::fromLatin1(argv[2]), &scene))
         return RunIdleClient(argc, argv, scene, QString::fromLocal8Bit(argv[3]));
+    benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
     Self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
+    for (const auto& [name, run] : {std::pair{"BM_Idle_MainPageWithPopup", &BM_Idle_MainPageWithPopup},
+                                    std::pair{"BM_Idle_MainPage", &BM_Idle_MainPage},
+                                    std::pair{"BM_Idle_RoomPage", &BM_Idle_RoomPage},
+                                    std::pair{"BM_Idle_RoomPageWar3Running", &BM_Idle_RoomPageWar3Running},
+                                    std::pair{"BM_Idle_PopupInTray", &BM_Idle_PopupInTray}})
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
     World world;
     if (!world.Start()) {
         std::fprintf(stderr, "the display, the stand-in platform or the program folder did not start\n");
         return 1;
     }
     TheWorld = &world;
-    benchmark::RunSpecifiedBenchmarks();
-    PrintResults();
-    benchmark::Shutdown();
+    const int result = benchratio::RunAndCompare(argc, argv, {});
+    // A second of a client under the test build's sanitizers says nothing
+    // of its goal.
+    if (!benchratio::ShortRun()) PrintResults();
     TheWorld = nullptr;
-    return 0;
+    return result;
 }

@@ -23,6 +23,7 @@
 #include "platform/window/DisplaySetup.h"
 #include "testkit/common/UserInput.h"
 #include "testkit/war3/SampleWar3Folder.h"
+#include "testkit/war3/War3Scope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -194,6 +195,8 @@ int RunIdleClient(int argc, char** argv, IdleScene scene, const QString& program
     app.setQuitOnLastWindowClosed(false);
     const platform::TerminationRequest termination(korvath::CloseClient);
     platform::SetProgramFolder(programFolder);
+    // A War3 another program runs on the machine would make the start refuse.
+    testkit::SeeOnlyTheWar3sUnder(programFolder);
     korvath::Main({QStringLiteral("launch")});
     ScriptedUser user(StepsTo(scene, programFolder));
     const int code = app.exec();

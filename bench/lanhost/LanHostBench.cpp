@@ -11,7 +11,8 @@
 // last packet, and the service thread's CPU time per minute of real time,
 // each beside its goal (p99 <= 2 ms, last <= 1 ms). The recording lasts 10
 // minutes unless LANHOST_BENCH_MINUTES says otherwise (a full run takes 35
-// minutes of wall time).
+// minutes of wall time). Every speed must bring every action packet of the
+// recording. The short run plays one second of actions at each speed.
 #include "replay/app/Exports.h"
 #include "replay/app/LibraryConfig.h"
 #include "replay/app/ReplayVoiceApp.h"
@@ -23,6 +24,8 @@
 #include "testkit/war3/War3Packets.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchRatio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,11 +51,13 @@ constexpr size_t kBlockBytes = 4096;
 constexpr double kGoalP99Ms = 2.0;
 constexpr double kGoalLastMs = 1.0;
 
-uint32_t ReplayMinutes()
+// The milliseconds of actions the recording holds.
+uint32_t ActionsMs()
 {
+    if (benchratio::ShortRun()) return 1000;
     const char* text = std::getenv("LANHOST_BENCH_MINUTES");
     const int minutes = text == nullptr ? 10 : std::atoi(text);
-    return static_cast<uint32_t>(std::max(1, minutes));
+    return static_cast<uint32_t>(std::max(1, minutes)) * 60000;
 }
 
 // A loopback port that TCP and UDP can both bind right now.
@@ -112,7 +117,7 @@ double Percentile(std::vector<double> values, double fraction)
 void BM_PacedReplay(benchmark::State& state)
 {
     const float speed = static_cast<float>(state.range(0)) / 2.0f;
-    const uint32_t minutes = ReplayMinutes();
+    const uint32_t actionsMs = ActionsMs();
     char folder[] = "/tmp/lanhost-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -131,7 +136,7 @@ void BM_PacedReplay(benchmark::State& state)
         settings.controlPortLast = settings.controlPortFirst;
         KSW_Initialize();
         KSW_AddVideoServer(1, nullptr, 0);
-        const auto packs = testkit::SampleReplay({.gameMs = testkit::sample::kFirstActionsAt + minutes * 60000,
+        const auto packs = testkit::SampleReplay({.gameMs = testkit::sample::kFirstActionsAt + actionsMs,
                                                   .actionIntervalMs = kActionIntervalMs});
         const std::vector<uint8_t> stream = testkit::PackStream(packs);
         KSW_CreateVideo(1, kVid, "bench", 0, 0, 0);
@@ -149,8 +154,8 @@ void BM_PacedReplay(benchmark::State& state)
         game.Join(kVid);
         while (KSW_GetSpeed(1, 0) < speed) KSW_SpeedUp(1, 0);
         while (KSW_GetSpeed(1, 0) > speed) KSW_SpeedDown(1, 0);
-        const size_t actionCount = static_cast<size_t>(minutes) * 60000 / kActionIntervalMs + 1;
-        const auto limit = std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000 / speed)) + 60s;
+        const size_t actionCount = static_cast<size_t>(actionsMs) / kActionIntervalMs + 1;
+        const auto limit = std::chrono::milliseconds(static_cast<int64_t>(actionsMs / speed)) + 60s;
         testkit::StandInWar3::WaitFor([&] { return game.CountGamePackets(war3::kGameOver) > 0; }, limit);
         const double cpuSeconds = ThreadCpuSeconds(quillbay::War3Server::kThreadName) - cpuBefore;
         const double wallMinutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count() / 60.0;
@@ -192,8 +197,18 @@ void BM_PacedReplay(benchmark::State& state)
     std::filesystem::remove_all(folder, ignored);
 }
 
-BENCHMARK(BM_PacedReplay)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchratio::TakeShortRun(argc, argv);
+    // The argument is twice the speed.
+    benchmark::RegisterBenchmark("BM_PacedReplay", BM_PacedReplay)
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    return benchratio::RunAndCompare(argc, argv, {});
+}

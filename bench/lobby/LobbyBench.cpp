@@ -14,6 +14,8 @@
 // repeated with fresh ids up to the count). The goal is a ceiling on the
 // price of a pass of three changes a row over one rebuild, the same at
 // every count, so the pass grows linearly with the rows: at most 30 rebuilds.
+// Both sides must list the same rows at their fullest. The short run takes
+// 20 rows.
 #include "bench/BenchRatio.h"
 #include "client/catalog/CatalogText.h"
 #include "client/catalog/GameTable.h"
@@ -154,15 +156,21 @@ void CheckTurn(benchmark::State& state, ShownLists& shown) {
     if (!shown.Turn()) state.SkipWithError("the list did not paint exactly once in the turn");
 }
 
+// The rows the list held at its fullest in the last pass.
+void Report(benchmark::State& state, int rows) { state.counters["rows"] = rows; }
+
 void PlayersRowByRow(benchmark::State& state, int count) {
     FillPlayers(count);
     PlayerPanel p;
+    int rows = 0;
     for (auto _ : state) {
         for (int i = 1; i <= count; ++i) p.panel.AddPlayerIntoRoom(static_cast<int16_t>(i));
         for (int i = 1; i <= count; ++i) p.panel.AddPlayerIntoRoom(static_cast<int16_t>(i));
+        rows = p.panel.List(0).ListCount();
         for (int i = 1; i <= count; ++i) p.panel.RoomPlayerLeave(PlayerLists().RoomPlayerList.RoomPlayers(i)->name);
         CheckTurn(state, p);
     }
+    Report(state, rows);
 }
 
 void PlayersRebuild(benchmark::State& state, int count) {
@@ -182,17 +190,21 @@ void PlayersRebuild(benchmark::State& state, int count) {
         list.Refresh();
         CheckTurn(state, p);
     }
+    Report(state, list.ListCount());
 }
 
 void HostsRowByRow(benchmark::State& state, int count) {
     FillHosts(count);
     HostPanel h;
+    int rows = 0;
     for (auto _ : state) {
         for (int i = 0; i < count; ++i) h.panel.AddHostToList(static_cast<int16_t>(i));
         for (int i = 0; i < count; ++i) h.panel.UpdateHostToList(static_cast<int16_t>(i + 1), static_cast<int16_t>(i));
+        rows = h.panel.hostList().ListCount();
         for (int i = 0; i < count; ++i) h.panel.DeletHostToList(static_cast<int16_t>(i + 1));
         CheckTurn(state, h);
     }
+    Report(state, rows);
 }
 
 void HostsRebuild(benchmark::State& state, int count) {
@@ -203,18 +215,20 @@ void HostsRebuild(benchmark::State& state, int count) {
         h.panel.ShowHostList(true);
         CheckTurn(state, h);
     }
+    Report(state, h.panel.hostList().ListCount());
 }
 
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpGame();
     // Named per row count: the ratio report tells runs apart by name only.
     std::vector<benchratio::Comparison> comparisons;
-    for (int count : {100, 300, 1000}) {
+    for (int count : benchratio::Sizes<int>({100, 300, 1000}, {20})) {
         const std::string n = std::to_string(count);
         const double goal = 30;
         for (const auto& [kind, rowByRow, rebuild] : {std::tuple{"players", &PlayersRowByRow, &PlayersRebuild},
@@ -223,7 +237,8 @@ int main(int argc, char** argv) {
             const std::string baseline = std::string("BM_") + kind + "Rebuild/rows:" + n;
             benchmark::RegisterBenchmark(ours.c_str(), rowByRow, count)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(baseline.c_str(), rebuild, count)->Unit(benchmark::kMillisecond);
-            comparisons.push_back({std::string(kind) + " row by row / one rebuild at " + n, ours, baseline, false, goal});
+            comparisons.push_back(
+                {std::string(kind) + " row by row / one rebuild at " + n, ours, baseline, false, goal, {"rows"}});
         }
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);

@@ -1,6 +1,8 @@
 // The map walk over "Maps" trees of 100, 1,000 and 10,000 files four folders
 // deep: a hit on the last file in walk order and a miss, beside a bare
-// QDirIterator walk of the same tree in the same run.
+// QDirIterator walk of the same tree in the same run. The short run walks a
+// tree of 100 files. Both sides name the tree's files: the walk's answers
+// are checked, and the bare walk must meet every file the tree was made with.
 #include "../BenchRatio.h"
 #include "client/game/maps/MapSearch.h"
 
@@ -22,6 +24,7 @@ constexpr int kDepth = 4;
 struct Tree {
     QString root;
     QString last;  // the name of the file the walk reaches last
+    int files = 0;
 };
 
 void Folders(const QString& folder, int depth, QStringList& leaves) {
@@ -42,7 +45,7 @@ const Tree& MakeTree(int files) {
     static std::map<int, Tree> made;
     const auto it = made.find(files);
     if (it != made.end()) return it->second;
-    Tree tree{scratch.filePath(QStringLiteral("Maps%1").arg(files)), QString()};
+    Tree tree{scratch.filePath(QStringLiteral("Maps%1").arg(files)), QString(), files};
     QDir().mkpath(tree.root);
     QStringList leaves;
     Folders(tree.root, 0, leaves);
@@ -64,6 +67,7 @@ void Walk(benchmark::State& state, int files, bool hit) {
     for (auto _ : state) {
         if (korvath::Is_Map_Exist(tree.root, name, 3) != hit) state.SkipWithError("wrong answer");
     }
+    state.counters["tree_files"] = tree.files;
 }
 
 void Bare(benchmark::State& state, int files) {
@@ -76,14 +80,16 @@ void Bare(benchmark::State& state, int files) {
             ++seen;
         }
         if (seen != files) state.SkipWithError("the walk missed files");
+        state.counters["tree_files"] = seen;
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     std::vector<benchratio::Comparison> comparisons;
-    for (const int files : {100, 1000, 10000}) {
+    for (const int files : benchratio::Sizes<int>({100, 1000, 10000}, {100})) {
         const std::string n = std::to_string(files);
         benchmark::RegisterBenchmark(("BM_MapWalkHit_" + n).c_str(), [files](benchmark::State& s) { Walk(s, files, true); })
             ->Unit(benchmark::kMillisecond);
@@ -92,7 +98,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_QDirIterator_" + n).c_str(), [files](benchmark::State& s) { Bare(s, files); })
             ->Unit(benchmark::kMillisecond);
         comparisons.push_back({"map walk of " + n + " files (miss) / QDirIterator", "BM_MapWalkMiss_" + n,
-                               "BM_QDirIterator_" + n, false, 3.0});
+                               "BM_QDirIterator_" + n, false, 3.0, {"tree_files"}});
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }

@@ -12,7 +12,8 @@
 // convert the same texts with the same GBK helper, which takes most of the
 // baseline's time and about half of ours; a faster converter therefore lowers
 // this ratio though both sides gain. Both run in the same process on the same
-// stream; the goal is at least 0.7 of the baseline's speed.
+// stream; the goal is at least 0.7 of the baseline's speed. Both count the
+// messages they handed on, which must be every frame of the stream, each pass.
 #include "bench/BenchRatio.h"
 #include "client/net/FrameReceiver.h"
 #include "client/net/MessageTables.h"
@@ -85,6 +86,12 @@ Stream MakeStream() {
     return stream;
 }
 
+void Report(benchmark::State& state, const Stream& stream, int64_t messages) {
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(stream.frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["messages_per_pass"] = static_cast<double>(messages) / static_cast<double>(state.iterations());
+    if (messages != stream.frames * state.iterations()) state.SkipWithError("not every frame was handed on");
+}
+
 void BM_TableDrivenReceivePath(benchmark::State& state) {
     const Stream stream = MakeStream();
     korvath::MessageTables tables;
@@ -93,10 +100,18 @@ void BM_TableDrivenReceivePath(benchmark::State& state) {
     tables.SetReceiveTable(kPlayerInOut, QString::fromLatin1(kPlayerTable));
 
     int64_t handled = 0;
+    int64_t messages = 0;
     korvath::ReceiveDispatch dispatch;
-    for (int type : {kKeepAlive, kRoomChat, kPlayerInOut})
-        dispatch.RegisterGameHandler(type, [&handled](const QStringList& Msg) { handled += Msg.size(); });
-    dispatch.RegisterGameRawHandler(kRoomVoice, [&handled](const QByteArray& Msg) { handled += Msg.size(); });
+    for (int type : {kKeepAlive, kRoomChat, kPlayerInOut}) {
+        dispatch.RegisterGameHandler(type, [&](const QStringList& Msg) {
+            handled += Msg.size();
+            ++messages;
+        });
+    }
+    dispatch.RegisterGameRawHandler(kRoomVoice, [&](const QByteArray& Msg) {
+        handled += Msg.size();
+        ++messages;
+    });
 
     korvath::FrameReceiver receiver(
         &tables,
@@ -109,7 +124,7 @@ void BM_TableDrivenReceivePath(benchmark::State& state) {
     for (auto _ : state)
         for (const QByteArray& arrival : stream.arrivals) receiver.Receive(arrival);
     benchmark::DoNotOptimize(handled);
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(stream.frames), benchmark::Counter::kIsIterationInvariantRate);
+    Report(state, stream, messages);
 }
 BENCHMARK(BM_TableDrivenReceivePath);
 
@@ -144,6 +159,7 @@ QString ReadText(const uint8_t* p, int width) {
 void BM_HandWrittenBaseline(benchmark::State& state) {
     const Stream stream = MakeStream();
     int64_t handled = 0;
+    int64_t messages = 0;
     QByteArray pending;
     for (auto _ : state) {
         for (const QByteArray& arrival : stream.arrivals) {
@@ -155,6 +171,7 @@ void BM_HandWrittenBaseline(benchmark::State& state) {
                 if (pending.size() - at < size) break;
                 const uint8_t* body = p + korvath::kFrameHeaderSize;
                 const int bodySize = size - korvath::kFrameHeaderSize;
+                ++messages;
                 switch (p[4]) {
                 case kKeepAlive: handled += ReadLe(body, 2) + 1; break;
                 case kRoomChat: {
@@ -170,7 +187,7 @@ void BM_HandWrittenBaseline(benchmark::State& state) {
                     break;
                 }
                 case kRoomVoice: handled += QByteArray(reinterpret_cast<const char*>(body), bodySize).size() + 1; break;
-                default: break;
+                default: --messages; break;  // a type nobody handles
                 }
                 at += size;
             }
@@ -178,13 +195,15 @@ void BM_HandWrittenBaseline(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(handled);
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(stream.frames), benchmark::Counter::kIsIterationInvariantRate);
+    Report(state, stream, messages);
 }
 BENCHMARK(BM_HandWrittenBaseline);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratio::RunAndCompare(
-        argc, argv, {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath", "BM_HandWrittenBaseline", true, 0.7}});
+    benchratio::TakeShortRun(argc, argv);
+    return benchratio::RunAndCompare(argc, argv,
+                                     {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath",
+                                       "BM_HandWrittenBaseline", true, 0.7, {"messages_per_pass"}}});
 }

@@ -27,11 +27,17 @@
 // same 200 MB then swings several times over, while curl, which reads into one
 // buffer, stays where it was. Compare runs on a quiet machine, and read the
 // CPU times beside the wall-clock ones.
+//
+// Both sides must leave the package whole in the patch folder. The short run
+// transfers a package of 2 MB, once from nothing and once with half of it
+// there.
 #include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PatchDownloader.h"
 #include "launch/core/UpdateState.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/update/PatchHost.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,21 +49,22 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr qint64 kPackageSize = 200 * 1024 * 1024;
+qint64 PackageMegabytes() { return benchratio::ShortRun() ? 2 : 200; }
+qint64 PackageSize() { return PackageMegabytes() * 1024 * 1024; }
 const QString kName = QStringLiteral("p_1_0_2_7.exe");
 
 // The updater window's timer, and its pace while a transfer is under way.
@@ -127,8 +134,8 @@ struct Setting {
     std::unique_ptr<HostThread> host;
 
     Setting() {
-        package.resize(kPackageSize);
-        for (qint64 i = 0; i < kPackageSize; ++i) package[i] = static_cast<char>((i * 2654435761u) >> 24);
+        package.resize(PackageSize());
+        for (qint64 i = 0; i < PackageSize(); ++i) package[i] = static_cast<char>((i * 2654435761u) >> 24);
         const std::vector<int> cpus = AllowedCpus();
         const bool split = cpus.size() >= 2;
         host = std::make_unique<HostThread>(package, split ? cpus.back() : -1);
@@ -138,6 +145,14 @@ struct Setting {
         QDir().mkpath(folder.path() + QStringLiteral("/patch"));
     }
     QString File() const { return folder.path() + QStringLiteral("/patch/") + kName; }
+    // What the patch folder holds of the package after a side: its digest,
+    // which must be the package's.
+    double Left(benchmark::State& state) const {
+        QFile file(File());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (bytes != package) state.SkipWithError("the package is not whole in the patch folder");
+        return benchratio::Digest().Text(bytes).Value();
+    }
     // Leaves the first `held` bytes of the package in the patch folder.
     void Hold(qint64 held) const {
         QFile::remove(File());
@@ -168,9 +183,18 @@ double ChildrenSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The megabytes a side found in the patch folder: none, or half the package.
+qint64 Held(benchmark::State& state) { return state.range(0) * PackageSize() / 2; }
+
+void Report(benchmark::State& state, double cpu, qint64 held) {
+    state.counters["client_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * (PackageSize() - held));
+    state.counters["file"] = TheSetting().Left(state);
+}
+
 void BM_ResumableTransfer(benchmark::State& state) {
     Setting& setting = TheSetting();
-    const qint64 held = state.range(0) * 1024 * 1024;
+    const qint64 held = Held(state);
     fuzz::SilentShell shell;
     double cpu = 0;
     for (auto _ : state) {
@@ -178,7 +202,7 @@ void BM_ResumableTransfer(benchmark::State& state) {
         setting.Hold(held);
         launcher::UpdateState& run = launcher::UpdateRun();
         run = {};
-        run.PatchLength = static_cast<int32_t>(kPackageSize);
+        run.PatchLength = static_cast<int32_t>(PackageSize());
         run.PatchSourceCount = 1;
         run.PatchSources = {launcher::MirrorEntry{setting.host->Url(), launcher::MirrorEntry::kUntried}};
         QEventLoop loop;
@@ -202,16 +226,15 @@ void BM_ResumableTransfer(benchmark::State& state) {
         else if (!ended) loop.exec();
         state.PauseTiming();
         cpu += ThreadSeconds() - start;
-        if (failed || QFile(setting.File()).size() != kPackageSize) state.SkipWithError("the transfer failed");
+        if (failed || QFile(setting.File()).size() != PackageSize()) state.SkipWithError("the transfer failed");
         state.ResumeTiming();
     }
-    state.counters["client_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(state.iterations() * (kPackageSize - held));
+    Report(state, cpu, held);
 }
 
 void BM_Curl(benchmark::State& state) {
     Setting& setting = TheSetting();
-    const qint64 held = state.range(0) * 1024 * 1024;
+    const qint64 held = Held(state);
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -233,63 +256,31 @@ void BM_Curl(benchmark::State& state) {
         state.PauseTiming();
         cpu += ChildrenSeconds() - start;
         if (curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0 ||
-            QFile(setting.File()).size() != kPackageSize) {
+            QFile(setting.File()).size() != PackageSize()) {
             state.SkipWithError("curl failed");
         }
         state.ResumeTiming();
     }
-    state.counters["client_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
-    state.SetBytesProcessed(state.iterations() * (kPackageSize - held));
+    Report(state, cpu, held);
 }
-
-// The argument is the megabytes already in the patch folder.
-BENCHMARK(BM_ResumableTransfer)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Curl)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// Notes the wall-clock seconds per iteration of every run, by its name.
-class WallClockReporter : public benchmark::ConsoleReporter {
-public:
-    WallClockReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // Repetitions reported as aggregates only: their median stands for them.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations <= 0) continue;
-            seconds_[run.run_name.function_name + '/' + run.run_name.args].push_back(run.real_accumulated_time /
-                                                                                     static_cast<double>(run.iterations));
-        }
-    }
-
-    // Median wall-clock seconds per iteration; 0 when it did not run.
-    double Median(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        if (it == seconds_.end()) return 0;
-        std::vector<double> values = it->second;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
-private:
-    std::map<std::string, std::vector<double>> seconds_;
-};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    WallClockReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    constexpr double kGoal = 1.0;
-    for (const char* held : {"0", "100"}) {
-        const double ours = reporter.Median(std::string("BM_ResumableTransfer/") + held);
-        const double curl = reporter.Median(std::string("BM_Curl/") + held);
-        if (ours <= 0 || curl <= 0) continue;
-        std::printf("patch transfer, %s MB held, ours / curl: %.2fx the speed (goal >= %.2fx) %s\n", held, curl / ours,
-                    kGoal, curl / ours >= kGoal ? "met" : "MISSED");
+    const int iterations = benchratio::ShortRun() ? 1 : 3;
+    // The argument is the halves of the package already in the patch folder.
+    for (const auto& [name, run] : {std::pair{"BM_ResumableTransfer", &BM_ResumableTransfer}, std::pair{"BM_Curl", &BM_Curl}}) {
+        benchmark::RegisterBenchmark(name, run)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
+            iterations);
     }
-    return 0;
+    std::vector<benchratio::Comparison> comparisons;
+    for (const auto& [half, held] : {std::pair{"0", "nothing"}, std::pair{"1", "half the package"}}) {
+        comparisons.push_back({std::string("patch transfer of ") + std::to_string(PackageMegabytes()) + " MB, " + held +
+                                   " held, ours / curl",
+                               std::string("BM_ResumableTransfer/") + half, std::string("BM_Curl/") + half, true, 1.0,
+                               {"file"}, true});
+    }
+    return benchratio::RunAndCompare(argc, argv, comparisons);
 }

@@ -12,7 +12,9 @@
 // Baseline side, timed inside the same iteration: memcpy of the same chunks
 // into a buffer of the stream's size.
 // Both sides are timed in the thread's CPU time. Reported: ratio = memcpy
-// time / library time, beside the goal (0.5, for the discarded log).
+// time / library time, beside the goal (0.5, for the discarded log). Each
+// pass must give back every packet's bytes on the library's side and the
+// whole stream on memcpy's. The short run cuts a stream of 1 MB.
 #include "replay/pack/War3PackContainer.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/FileLogSink.h"
@@ -20,6 +22,8 @@
 #include "replay/support/LogFile.h"
 #include "replay/support/NullLogSink.h"
 #include "replay/support/TimeSource.h"
+
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,12 +39,14 @@ namespace {
 
 using namespace quillbay;
 
-constexpr size_t kStreamBytes = 50 * 1024 * 1024;
 constexpr double kGoal = 0.5;
+
+size_t StreamBytes() { return (benchratio::ShortRun() ? 1 : 50) * 1024 * 1024; }
 
 struct Stream {
     std::vector<uint8_t> bytes;
     std::vector<uint32_t> chunks;  // sizes, 1..6000
+    size_t packetBytes = 0;        // what the packs carry: every packet whole
 };
 
 // Game packets of 4 to 1500 bytes (types that the filter keeps unchanged),
@@ -50,9 +56,9 @@ const Stream& TheStream()
     static const Stream stream = [] {
         Stream s;
         std::mt19937 random(2024);
-        s.bytes.reserve(kStreamBytes + 2000);
+        s.bytes.reserve(StreamBytes() + 2000);
         uint32_t time = 0;
-        while (s.bytes.size() < kStreamBytes) {
+        while (s.bytes.size() < StreamBytes()) {
             const uint16_t size = static_cast<uint16_t>(4 + random() % 1497);
             uint8_t head[6];
             WriteU16(head, size);
@@ -64,6 +70,7 @@ const Stream& TheStream()
             s.bytes[at + 1] = static_cast<uint8_t>(0x0C + random() % 2 * 0x0E);  // 0x0C or 0x1A
             WriteU16(&s.bytes[at + 2], size);
             for (size_t i = at + 4; i < at + size; ++i) s.bytes[i] = static_cast<uint8_t>(random());
+            s.packetBytes += size;
         }
         for (size_t left = s.bytes.size(); left > 0;) {
             const auto n = static_cast<uint32_t>(std::min<size_t>(1 + random() % 6000, left));
@@ -84,6 +91,23 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// A folder of this run's own for the log file, removed with what it holds.
+struct ScratchFolder {
+    ScratchFolder()
+    {
+        path = (std::filesystem::temp_directory_path() / "bench-replay-XXXXXX").string();
+        if (mkdtemp(path.data()) == nullptr) std::abort();
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string path;
+};
+
 double CopyWithMemcpy(const Stream& stream, std::vector<uint8_t>& target)
 {
     const double start = ThreadSeconds();
@@ -97,10 +121,10 @@ double CopyWithMemcpy(const Stream& stream, std::vector<uint8_t>& target)
     return ThreadSeconds() - start;
 }
 
-double AppendAndDrain(const Stream& stream)
+double AppendAndDrain(const Stream& stream, size_t& drained)
 {
     const double start = ThreadSeconds();
-    size_t drained = 0;
+    drained = 0;
     War3PackContainer container(1, 6001);
     size_t pos = 0;
     for (uint32_t n : stream.chunks) {
@@ -119,7 +143,8 @@ void Run(benchmark::State& state, bool toFile)
 {
     const Stream& stream = TheStream();
     std::vector<uint8_t> target(stream.bytes.size());
-    const std::string path = (std::filesystem::temp_directory_path() / "bench-replay-Quillbay.log").string();
+    const ScratchFolder folder;
+    const std::string path = folder.path + "/Quillbay.log";
     double librarySeconds = 0;
     double memcpySeconds = 0;
     double logBytes = 0;
@@ -133,7 +158,10 @@ void Run(benchmark::State& state, bool toFile)
         LogFile log(std::move(sink), [] { return 0u; }, [] { return TimeOfDay{}; });
         Library().log = &log;
         memcpySeconds += CopyWithMemcpy(stream, target);
-        const double seconds = AppendAndDrain(stream);
+        size_t drained = 0;
+        const double seconds = AppendAndDrain(stream, drained);
+        if (drained != stream.packetBytes) state.SkipWithError("the library did not give back every packet");
+        if (target != stream.bytes) state.SkipWithError("memcpy did not copy the stream");
         librarySeconds += seconds;
         state.SetIterationTime(seconds);
         Library().log = nullptr;
@@ -143,11 +171,7 @@ void Run(benchmark::State& state, bool toFile)
             logBytes = static_cast<double>(std::filesystem::file_size(path, ignored));
         }
     }
-    if (toFile) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        state.counters["log_MB"] = logBytes / (1024.0 * 1024.0);
-    }
+    if (toFile) state.counters["log_MB"] = logBytes / (1024.0 * 1024.0);
     state.counters["ratio"] = memcpySeconds / librarySeconds;
     state.counters["goal"] = kGoal;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
@@ -156,9 +180,12 @@ void Run(benchmark::State& state, bool toFile)
 void NullSink(benchmark::State& state) { Run(state, false); }
 void FileLog(benchmark::State& state) { Run(state, true); }
 
-BENCHMARK(NullSink)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FileLog)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchratio::TakeShortRun(argc, argv);
+    benchmark::RegisterBenchmark("NullSink", NullSink)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FileLog", FileLog)->UseManualTime()->Unit(benchmark::kMillisecond);
+    return benchratio::RunAndCompare(argc, argv, {});
+}

@@ -3,7 +3,9 @@
 // body decoded by the client's field tables and run through the receive
 // handlers into the host table, the player list and the panels' rows. The
 // baseline decodes the same bodies alone. Both run in the same process; the
-// ratio shows what the handlers and panels add to decoding.
+// ratio shows what the handlers and panels add to decoding. Both sides must
+// decode every body into the same fields. The short run takes 100 players in
+// 2 pages, 30 hosts in one page and 30 host changes.
 #include "bench/BenchRatio.h"
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostTable.h"
@@ -41,6 +43,9 @@ QStringList HostFields(int id, int players, int state) {
             QString::number(players), "10", "0", QString::number(state), "1001", "-ap", "", ""};
 }
 
+int PlayerPages() { return benchratio::ShortRun() ? 2 : 20; }
+int HostPages() { return benchratio::ShortRun() ? 1 : 10; }
+
 std::vector<Body> MakeBodies(const korvath::MessageTables& tables) {
     const testkit::MirrorCodec codec(tables);
     std::vector<Body> bodies;
@@ -52,8 +57,8 @@ std::vector<Body> MakeBodies(const korvath::MessageTables& tables) {
         }
         bodies.push_back({type, body.body + '\0'});
     };
-    for (int page = 0; page < 20; ++page) {
-        QStringList fields{"1000", "0", "0", "50"};
+    for (int page = 0; page < PlayerPages(); ++page) {
+        QStringList fields{QString::number(PlayerPages() * 50), "0", "0", "50"};
         for (int i = 0; i < 50; ++i) {
             const int n = page * 50 + i;
             fields << QString::number(100 + n) << "1" << QString::number(n % 60) << "0" << "0"
@@ -61,12 +66,13 @@ std::vector<Body> MakeBodies(const korvath::MessageTables& tables) {
         }
         add(5, fields);
     }
-    for (int page = 0; page < 10; ++page) {
+    for (int page = 0; page < HostPages(); ++page) {
         QStringList fields{QString::number(kRoomId), "0", "30"};
         for (int i = 0; i < 30; ++i) fields << HostFields(1 + page * 30 + i, 1, 1);
         add(63, fields);
     }
-    for (int i = 0; i < 300; ++i) add(64, QStringList{QString::number(kRoomId), "2", "1"} + HostFields(1 + i, 5, 1));
+    for (int i = 0; i < HostPages() * 30; ++i)
+        add(64, QStringList{QString::number(kRoomId), "2", "1"} + HostFields(1 + i, 5, 1));
     return bodies;
 }
 
@@ -99,24 +105,34 @@ Room& TheRoom() {
     return room;
 }
 
+// What a side decoded: every body, and the fields of all, a pass.
+void Report(benchmark::State& state, int64_t fields) {
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(TheRoom().bodies.size()));
+    state.counters["bodies"] = static_cast<double>(TheRoom().bodies.size());
+    state.counters["fields_per_pass"] = static_cast<double>(fields) / static_cast<double>(state.iterations());
+}
+
 void BM_DecodeOnly(benchmark::State& state) {
     Room& room = TheRoom();
     QStringList fields;
+    int64_t decoded = 0;
     for (auto _ : state) {
         for (const Body& body : room.bodies) {
             korvath::MsgInfo info;
             info.cmdType = body.cmdType;
             info.size = static_cast<int32_t>(body.bytes.size()) - 1 + korvath::kFrameHeaderSize;
             if (!room.tables.DecodeRecMsg(info, body.bytes, fields)) state.SkipWithError("a body did not decode");
+            decoded += fields.size();
             benchmark::DoNotOptimize(fields);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(room.bodies.size()));
+    Report(state, decoded);
 }
 
 void BM_DecodeHandleAndShow(benchmark::State& state) {
     Room& room = TheRoom();
     QStringList fields;
+    int64_t decoded = 0;
     for (auto _ : state) {
         korvath::Hosts() = {};
         korvath::PlayerLists() = {};
@@ -128,25 +144,26 @@ void BM_DecodeHandleAndShow(benchmark::State& state) {
             info.cmdType = body.cmdType;
             info.size = static_cast<int32_t>(body.bytes.size()) - 1 + korvath::kFrameHeaderSize;
             if (!room.tables.DecodeRecMsg(info, body.bytes, fields)) state.SkipWithError("a body did not decode");
+            decoded += fields.size();
             switch (body.cmdType) {
             case 5: korvath::RecMsg_5(fields); break;
             case 63: korvath::RecMsg_63(fields); break;
             default: korvath::RecMsg_64(fields); break;
             }
         }
-        if (room.hostList.ListCount() != 300 || room.playerLists[0].ListCount() != 1000)
-            state.SkipWithError("the panels do not hold 300 hosts and 1,000 players");
+        if (room.hostList.ListCount() != HostPages() * 30 || room.playerLists[0].ListCount() != PlayerPages() * 50)
+            state.SkipWithError("the panels do not hold every host and player");
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(room.bodies.size()));
+    Report(state, decoded);
 }
-
-BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeHandleAndShow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratio::RunAndCompare(
-        argc, argv,
-        {{"handlers and panels over decoding alone", "BM_DecodeHandleAndShow", "BM_DecodeOnly", false, 20.0}});
+    benchratio::TakeShortRun(argc, argv);
+    benchmark::RegisterBenchmark("BM_DecodeOnly", BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DecodeHandleAndShow", BM_DecodeHandleAndShow)->Unit(benchmark::kMillisecond);
+    return benchratio::RunAndCompare(argc, argv,
+                                     {{"handlers and panels over decoding alone", "BM_DecodeHandleAndShow",
+                                       "BM_DecodeOnly", false, 20.0, {"bodies", "fields_per_pass"}}});
 }

@@ -7,7 +7,8 @@
 // timed ticks (the first look of the run), as in a running client.
 // Reported: core_percent, the share of one core the tick takes at its 200 ms
 // interval (goal: <= 0.5 %, half of an idle client's 1 %). It grows with the
-// machine's processes and with how many start between two ticks.
+// machine's processes and with how many start between two ticks. The short
+// run ticks with 4 games.
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
@@ -17,9 +18,12 @@
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/ErrorLog.h"
 
+#include "bench/BenchRatio.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -40,27 +44,26 @@ void FillGames(int count) {
     }
 }
 
-void BM_EnterRoomTick(benchmark::State& state) {
-    FillGames(static_cast<int>(state.range(0)));
+void EnterRoomTick(benchmark::State& state, int games) {
+    FillGames(games);
     korvath::MainTimers timers;
     korvath::MainTimerWork work(timers);
     work.TimerEnterRoom_Timer();
     const double start = ThreadSeconds();
     for (auto _ : state) work.TimerEnterRoom_Timer();
     const double perTick = (ThreadSeconds() - start) / static_cast<double>(state.iterations());
-    state.counters["games"] = static_cast<double>(state.range(0));
+    state.counters["games"] = games;
     state.counters["core_percent"] = 100 * perTick / 0.2;
 }
-BENCHMARK(BM_EnterRoomTick)->Arg(4)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_ProcListing(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(korvath::RunningProgramNames());
 }
-BENCHMARK(BM_ProcListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
     korvath::SetLogSink([](const QString&) {});
     korvath::SetGameFileRestore([](int32_t) {});
@@ -72,8 +75,9 @@ int main(int argc, char** argv) {
     korvath::MainTickCalls ticks;
     ticks.hidePopupsOnLeave = [] {};
     korvath::InstallMainTickCalls(std::move(ticks));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    for (const int games : benchratio::Sizes<int>({4, 200}, {4}))
+        benchmark::RegisterBenchmark(("BM_EnterRoomTick/" + std::to_string(games)).c_str(), EnterRoomTick, games)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ProcListing", BM_ProcListing)->Unit(benchmark::kMillisecond);
+    return benchratio::RunAndCompare(argc, argv, {});
 }

@@ -3,6 +3,8 @@
 // beside resetting the same records alone, in one run. The links are absent
 // (their sends log and return) and the 20 ms wait is skipped: what is timed
 // is the records, the calls by name and the shutting of the shown boxes.
+// Both sides must leave no friend, player or chat window behind. The short
+// run logs out with 10 of each.
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
@@ -22,11 +24,14 @@
 #include "client/video/videostateapi/VideoState.h"
 #include "platform/paths/ProgramPaths.h"
 
+#include "bench/BenchRatio.h"
+
 #include <QApplication>
 #include <QObject>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,7 +50,7 @@ public:
 std::vector<std::unique_ptr<ChatWindow>> chatWindows;
 
 void ShowEveryBox() {
-    for (int16_t slot = 1; slot <= korvath::MsgBoxCount(); ++slot) korvath::MsgBoxAt(slot)->show();
+    for (int slot = 1; slot <= korvath::MsgBoxCount(); ++slot) korvath::MsgBoxAt(static_cast<int16_t>(slot))->show();
 }
 
 void Fill(int n) {
@@ -65,8 +70,14 @@ void Fill(int n) {
     korvath::ShellMain().MyInfo.userId = 1001;
 }
 
-void BM_CleanUp(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// What a side left of the records it was given.
+void Report(benchmark::State& state) {
+    const korvath::PlayerListsState& players = korvath::PlayerLists();
+    state.counters["left"] = korvath::FriendRoster().FriendCount() + players.RoomPlayerList.RoomPlayerCount +
+                             players.PlayerCache.UpperBound() + static_cast<int>(korvath::ChatWindows().ChatForms.count());
+}
+
+void CleanUp(benchmark::State& state, int n) {
     korvath::MainTimers timers;
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,11 +86,10 @@ void BM_CleanUp(benchmark::State& state) {
         state.ResumeTiming();
         korvath::CleanUp(timers);
     }
+    Report(state);
 }
-BENCHMARK(BM_CleanUp)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_ResetRecordsAlone(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void ResetRecordsAlone(benchmark::State& state, int n) {
     for (auto _ : state) {
         state.PauseTiming();
         Fill(n);
@@ -90,12 +100,13 @@ void BM_ResetRecordsAlone(benchmark::State& state) {
         korvath::ChatWindows() = {};
         korvath::ShellMain().MyInfo = {};
     }
+    Report(state);
 }
-BENCHMARK(BM_ResetRecordsAlone)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
@@ -125,12 +136,19 @@ int main(int argc, char** argv) {
     calls.forgetRoomVoice = korvath::ForgetRoomVoice;
     calls.forgetScores = korvath::ForgetScores;
     korvath::InstallLogOutCalls(std::move(calls));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::vector<benchratio::Comparison> comparisons;
+    for (const int n : benchratio::Sizes<int>({10, 100, 1000}, {10})) {
+        const std::string ours = "BM_CleanUp/" + std::to_string(n);
+        const std::string baseline = "BM_ResetRecordsAlone/" + std::to_string(n);
+        benchmark::RegisterBenchmark(ours.c_str(), CleanUp, n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(baseline.c_str(), ResetRecordsAlone, n)->Unit(benchmark::kMicrosecond);
+        comparisons.push_back({"log-out / the records alone, " + std::to_string(n) + " of each", ours, baseline, false, 0,
+                               {"left"}});
+    }
+    const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     korvath::ReleaseMsgBoxes();
     korvath::ProgramWindows().Forms.remove(QStringLiteral("frmmain"));
-    return 0;
+    return result;
 }
 
 #include "LogOutBench.moc"

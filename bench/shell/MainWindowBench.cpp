@@ -2,7 +2,8 @@
 // decoded, the controls made and placed, the outline cut) beside a later
 // set-up of the loaded window (initFrame, every picture from the warm
 // cache), in the same run. The outside libraries are absent, as on a
-// machine without them: their steps log and are skipped.
+// machine without them: their steps log and are skipped. The short run makes
+// each once.
 #include "client/catalog/CatalogLoader.h"
 #include "client/app/MainLibraries.h"
 #include "client/catalog/LoginGrants.h"
@@ -14,6 +15,8 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "platform/paths/ProgramPaths.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -66,14 +69,13 @@ BENCHMARK(BM_WarmInitFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::SetProgramFolder(QStringLiteral(KORVATH_PROGRAM_DIR));
     korvath::SetProgramEndHook([] {});
     korvath::Init_Game_Info();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = benchratio::RunAndCompare(argc, argv, {});
     korvath::ReleaseMsgBoxes();
-    return 0;
+    return result;
 }

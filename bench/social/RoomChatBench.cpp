@@ -9,6 +9,8 @@
 // Baseline: DoChatMsg writing the lines that get shown, the newest 499 of the
 // burst, into an empty view alone: no ring, no ticks, no event pumping.
 // Both are reported per shown line. Goal: the burst at most 2x the baseline.
+// Both sides must leave the view with the same lines. The short run bursts
+// 100 lines.
 #include "client/net/MessageCatalog.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/MainTickCalls.h"
@@ -22,6 +24,7 @@
 #include "platform/paths/ProgramPaths.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/ChatText.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -45,6 +48,13 @@ std::unique_ptr<QTextDocument> view;
 
 QTextDocument& View() { return *view; }
 
+// The lines a side showed, and the view it left.
+void Report(benchmark::State& state, int64_t shown) {
+    state.SetItemsProcessed(shown);
+    state.counters["shown_per_pass"] = static_cast<double>(shown) / static_cast<double>(state.iterations());
+    state.counters["view"] = benchratio::Digest().Text(bench::ChatTextWithoutTimes(View())).Value();
+}
+
 void BurstThroughTicks(benchmark::State& state, int lines) {
     MainTimers timers;
     MainTimerWork work(timers);
@@ -58,7 +68,7 @@ void BurstThroughTicks(benchmark::State& state, int lines) {
         while (timers.IsOn(MainTimer::TimerChatBuffer)) work.TimerChatBuffer_Timer();
         shown += std::min(lines, kShownAtMost);
     }
-    state.SetItemsProcessed(shown);
+    Report(state, shown);
     RoomChatLines() = {};
 }
 
@@ -72,12 +82,13 @@ void DoChatMsgAlone(benchmark::State& state, int lines) {
         for (int i = first; i <= lines; ++i) DoChatMsg(Line(i));
         shown += lines - first + 1;
     }
-    state.SetItemsProcessed(shown);
+    Report(state, shown);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     view = std::make_unique<QTextDocument>();
@@ -99,14 +110,14 @@ int main(int argc, char** argv) {
     InstallMainTickCalls(std::move(ticks));
 
     std::vector<benchratio::Comparison> comparisons;
-    for (const int lines : {499, 5000}) {
+    for (const int lines : benchratio::Sizes<int>({499, 5000}, {100})) {
         const std::string n = std::to_string(lines);
         benchmark::RegisterBenchmark(("BM_BurstThroughTicks/" + n).c_str(), BurstThroughTicks, lines)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_DoChatMsgAlone/" + n).c_str(), DoChatMsgAlone, lines)
             ->Unit(benchmark::kMillisecond);
         comparisons.push_back({"burst through the ticks / DoChatMsg alone, lines: " + n, "BM_BurstThroughTicks/" + n,
-                               "BM_DoChatMsgAlone/" + n, false, 2});
+                               "BM_DoChatMsgAlone/" + n, false, 2, {"shown_per_pass", "view"}});
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     InstallMainTickCalls({});

@@ -7,6 +7,9 @@
 //   (RecMsg_106: finding the window, writing, queueing, the game line),
 //   beside writing the same line with DoFriendChatMsg alone; goal: at most
 //   3x the writing.
+// Both sides of the login must take every friend of the reply, and both sides
+// of the line must write it into the last window. The short run takes 10
+// friends and 10 windows.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -58,9 +61,16 @@ QStringList Decode(const QByteArray& body) {
     return fields;
 }
 
+const QString kLine = QStringLiteral("今晚一起打一局吗？");
+
 void DecodeLogin(benchmark::State& state, int friends) {
     const QByteArray body = LoginBody(friends);
-    for (auto _ : state) benchmark::DoNotOptimize(Decode(body));
+    QStringList fields;
+    for (auto _ : state) {
+        fields = Decode(body);
+        benchmark::DoNotOptimize(fields);
+    }
+    state.counters["friends"] = static_cast<double>((fields.size() - 3) / 4);
 }
 void ChatLogin(benchmark::State& state, int friends) {
     const QByteArray body = LoginBody(friends);
@@ -72,6 +82,7 @@ void ChatLogin(benchmark::State& state, int friends) {
         RecMsg_101(Decode(body));
         benchmark::DoNotOptimize(panel.lbNum());
     }
+    state.counters["friends"] = FriendRoster().FriendCount();
     SetFriendPanel(nullptr);
     FriendRoster() = {};
 }
@@ -93,14 +104,20 @@ void Trim(frmChat& window, int64_t iteration) {
     if (iteration % 512 == 0) window.RichTextBoxChat->clear();
 }
 
+// Whether the line reached the window it was for, the last.
+void Report(benchmark::State& state, const frmChat& last) {
+    state.counters["last_window_shows_the_line"] = last.RichTextBoxChat->toPlainText().contains(kLine) ? 1 : 0;
+}
+
 void WriteLine(benchmark::State& state, int count) {
     std::vector<std::unique_ptr<frmChat>> windows;
     const int16_t index = MakeWindows(count, windows);
     int64_t n = 0;
     for (auto _ : state) {
         Trim(*windows.back(), ++n);
-        DoFriendChatMsg(index, QStringLiteral("今晚一起打一局吗？"), false, true);
+        DoFriendChatMsg(index, kLine, false, true);
     }
+    Report(state, *windows.back());
     ChatWindows() = {};
 }
 void RouteLine(benchmark::State& state, int count) {
@@ -108,12 +125,13 @@ void RouteLine(benchmark::State& state, int count) {
     MakeWindows(count, windows);
     FriendRoster() = {};
     FriendRoster().FriendList.append(FriendInfo(2, QStringLiteral("friend"), 1));
-    const QStringList line{"7001", "0", kMe, "friend", QStringLiteral("今晚一起打一局吗？")};
+    const QStringList line{"7001", "0", kMe, "friend", kLine};
     int64_t n = 0;
     for (auto _ : state) {
         Trim(*windows.back(), ++n);
         RecMsg_106(line);
     }
+    Report(state, *windows.back());
     TalkQueue() = {};
     ChatWindows() = {};
     FriendRoster() = {};
@@ -122,6 +140,7 @@ void RouteLine(benchmark::State& state, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterMessageTables(Net().tables);
@@ -137,16 +156,19 @@ int main(int argc, char** argv) {
     // Named per count: the ratio report tells runs apart by name only.
     std::vector<benchratio::Comparison> comparisons;
     const auto compare = [&](const std::string& label, const std::string& ours, auto oursRun,
-                             const std::string& baseline, auto baselineRun, int count, double goal) {
+                             const std::string& baseline, auto baselineRun, int count, double goal,
+                             const std::string& same) {
         const std::string n = std::to_string(count);
         benchmark::RegisterBenchmark((ours + "/" + n).c_str(), oursRun, count);
         benchmark::RegisterBenchmark((baseline + "/" + n).c_str(), baselineRun, count);
-        comparisons.push_back({label + " " + n, ours + "/" + n, baseline + "/" + n, false, goal});
+        comparisons.push_back({label + " " + n, ours + "/" + n, baseline + "/" + n, false, goal, {same}});
     };
-    for (int friends : {10, 100, 204})
-        compare("chat login / decoding, friends:", "BM_ChatLogin", ChatLogin, "BM_DecodeLogin", DecodeLogin, friends, 20);
-    for (int windows : {10, 100, 1000})
-        compare("routed line / written line, windows:", "BM_RouteLine", RouteLine, "BM_WriteLine", WriteLine, windows, 3);
+    for (int friends : benchratio::Sizes<int>({10, 100, 204}, {10}))
+        compare("chat login / decoding, friends:", "BM_ChatLogin", ChatLogin, "BM_DecodeLogin", DecodeLogin, friends, 20,
+                "friends");
+    for (int windows : benchratio::Sizes<int>({10, 100, 1000}, {10}))
+        compare("routed line / written line, windows:", "BM_RouteLine", RouteLine, "BM_WriteLine", WriteLine, windows, 3,
+                "last_window_shows_the_line");
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     SetGameChatLine(nullptr);
     SetLogSink(nullptr);

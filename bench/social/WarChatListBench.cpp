@@ -10,7 +10,8 @@
 // Baseline: the same rows with the same texts and colours made in a list
 // that belongs to no window: no pictures, no keys, no sort and no paint.
 // Goal: at most 5x the baseline at every size, so that neither the sort nor
-// the paint grows faster than the rows.
+// the paint grows faster than the rows. Both sides must hold the same rows,
+// in whatever order. The short run fills 50 members.
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/MyWarTeam.h"
 #include "client/social/WarChatPanel.h"
@@ -20,6 +21,7 @@
 #include "client/ui/widgets/ucListWidget.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/ListDigest.h"
 
 #include <QApplication>
 #include <QImage>
@@ -55,6 +57,12 @@ void MakeTeam(int members) {
     team.MemberCount = static_cast<int16_t>(members);
 }
 
+// The rows' texts and colours, whatever their order.
+void Report(benchmark::State& state, const ucList& list) {
+    state.counters["rows"] = list.ListCount();
+    state.counters["rows_digest"] = bench::RowsDigest(list, WarChatPanel::kNameColumn, WarChatPanel::kStateColumn, true);
+}
+
 void Refill(benchmark::State& state, int members) {
     MakeTeam(members);
     social::frmWarChat window(nullptr);
@@ -64,6 +72,7 @@ void Refill(benchmark::State& state, int members) {
         window.ucLvChat->render(&picture);
         if (window.ucLvChat->List().ListCount() != members) state.SkipWithError("the member list is incomplete");
     }
+    Report(state, window.ucLvChat->List());
     MyWarTeam() = {};
 }
 
@@ -83,28 +92,34 @@ void RowsUnsorted(benchmark::State& state, int members) {
             row->SubItem(3)->text = QString::number(m.Level);
             row->SubItem(4)->text = QString::number(m.PairLeft) + QLatin1Char('/') + QString::number(m.PairRight);
             row->SubItem(5)->text = QString::number(m.Exp);
-            row->SubItem(6)->text = m.Online ? QStringLiteral("在线") : QStringLiteral("离线");
-            row->SetForeColor(m.Online ? WarChatPanel::kWhite : WarChatPanel::kOffline);
+            const bool captain = m.Name == team.LeaderName;
+            row->SubItem(6)->text = captain ? QStringLiteral("『队长』") : m.Online ? QStringLiteral("在线") : QStringLiteral("离线");
+            row->SetForeColor(captain                                      ? WarChatPanel::kCaptain
+                              : !m.Online                                  ? WarChatPanel::kOffline
+                              : m.Name == ShellMain().MyInfo.nickName ? WarChatPanel::kMe
+                                                                           : WarChatPanel::kWhite);
         }
         benchmark::DoNotOptimize(list.ListCount());
     }
+    Report(state, list);
     MyWarTeam() = {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetLogSink([](const QString&) {});
     ShellMain().MyInfo.nickName = Name(1);
     std::vector<benchratio::Comparison> comparisons;
-    for (int members : {50, 500, 5000}) {
+    for (int members : benchratio::Sizes<int>({50, 500, 5000}, {50})) {
         const std::string n = std::to_string(members);
         benchmark::RegisterBenchmark(("BM_AddWarChatToList/" + n).c_str(), Refill, members);
         benchmark::RegisterBenchmark(("BM_RowsUnsorted/" + n).c_str(), RowsUnsorted, members);
         comparisons.push_back({"refill, sort and repaint / rows unsorted, members: " + n, "BM_AddWarChatToList/" + n,
-                               "BM_RowsUnsorted/" + n, false, 5});
+                               "BM_RowsUnsorted/" + n, false, 5, {"rows", "rows_digest"}});
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     SetLogSink(nullptr);

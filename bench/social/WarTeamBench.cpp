@@ -10,7 +10,9 @@
 // of members; either way the pass reads the list's first row, the captain's,
 // so that the list's sort is part of the pass. Goal for both: at most 10x the decoding, the same at every
 // size, and at most 10x the time for 10x the members: the cost grows
-// linearly with the team.
+// linearly with the team. Beside its decoding, a pass must decode the same
+// bodies into the same fields; at every size, the list must hold a row for
+// every member. The short run takes teams of 10 and 100.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -83,11 +85,23 @@ bool Whole(benchmark::State& state, const std::vector<std::pair<int, QByteArray>
     return true;
 }
 
+void Report(benchmark::State& state, const std::vector<std::pair<int, QByteArray>>& bodies, int64_t fields) {
+    state.counters["bodies"] = static_cast<double>(bodies.size());
+    state.counters["fields_per_pass"] = static_cast<double>(fields) / static_cast<double>(state.iterations());
+}
+
 void DecodeTeam(benchmark::State& state, int members) {
     const auto bodies = Bodies(members);
     if (!Whole(state, bodies)) return;
-    for (auto _ : state)
-        for (const auto& [type, body] : bodies) benchmark::DoNotOptimize(Decode(type, body));
+    int64_t fields = 0;
+    for (auto _ : state) {
+        for (const auto& [type, body] : bodies) {
+            const QStringList decoded = Decode(type, body);
+            fields += decoded.size();
+            benchmark::DoNotOptimize(decoded);
+        }
+    }
+    Report(state, bodies, fields);
 }
 
 using testkit::PaintCounter;
@@ -100,10 +114,12 @@ void ReceiveTeam(benchmark::State& state, int members, bool shown) {
     QCoreApplication::processEvents();
     PaintCounter counter;
     window.ucLvChat->installEventFilter(&counter);
+    int64_t decoded = 0;
     for (auto _ : state) {
         counter.paints = 0;
         for (const auto& [type, body] : bodies) {
             const QStringList fields = Decode(type, body);
+            decoded += fields.size();
             if (type == 111) RecMsg_111(fields);
             else RecMsg_116(fields);
         }
@@ -114,12 +130,15 @@ void ReceiveTeam(benchmark::State& state, int members, bool shown) {
         if (list.ListItem(0)->Key != Name(0)) state.SkipWithError("the captain's row is not first");
         if (counter.paints != (shown ? 1 : 0)) state.SkipWithError("the member list did not paint as often as it shows");
     }
+    Report(state, bodies, decoded);
+    state.counters["rows_per_member"] = static_cast<double>(window.ucLvChat->List().ListCount()) / members;
     MyWarTeam() = {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterMessageTables(Net().tables);
@@ -131,7 +150,8 @@ int main(int argc, char** argv) {
     ShellMain().MyInfo.nickName = Name(1);
     ShellMain().MyInfo.chatId = 5001;
     std::vector<benchratio::Comparison> comparisons;
-    for (int members : {10, 100, 1000}) {
+    const std::vector<int> sizes = benchratio::Sizes<int>({10, 100, 1000}, {10, 100});
+    for (int members : sizes) {
         const std::string n = std::to_string(members);
         const std::string decode = "BM_DecodeTeam/" + n;
         for (const auto& [shown, name] :
@@ -140,15 +160,18 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(ours.c_str(), ReceiveTeam, members, shown);
             comparisons.push_back({std::string(shown ? "window shown" : "window closed") +
                                        ": team and states / decoding, members: " + n,
-                                   ours, decode, false, 10.0});
+                                   ours, decode, false, 10.0, {"bodies", "fields_per_pass"}});
         }
         benchmark::RegisterBenchmark(decode.c_str(), DecodeTeam, members);
     }
     for (const auto& [window, name] :
          {std::pair{"window closed", "BM_ReceiveTeamClosed/"}, std::pair{"window shown", "BM_ReceiveTeamShown/"}}) {
-        for (const auto& [larger, smaller] : {std::pair{"100", "10"}, std::pair{"1000", "100"}}) {
+        for (size_t k = 1; k < sizes.size(); ++k) {
+            const std::string larger = std::to_string(sizes[k]);
+            const std::string smaller = std::to_string(sizes[k - 1]);
             comparisons.push_back({std::string(window) + ": growth, members: " + larger + " / " + smaller,
-                                   std::string(name) + larger, std::string(name) + smaller, false, 10.0});
+                                   std::string(name) + larger, std::string(name) + smaller, false, 10.0,
+                                   {"rows_per_member"}});
         }
     }
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);

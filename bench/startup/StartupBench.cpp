@@ -4,7 +4,9 @@
 // window. Each measurement runs in a fresh process (this program started
 // again with "--child <kind> <program folder>"), so no run inherits another's
 // caches or memory. Goal: the login window within 0.5 s with the sample
-// catalogue and within 1.5 s with the large one.
+// catalogue and within 1.5 s with the large one. Every child must show its
+// window and name its memory. The short run starts each once, the large
+// catalogue cut to 3 games of 20 rooms.
 #include "bench/BenchRatio.h"
 #include "client/app/Main.h"
 #include "client/shellmain/ProgramEnd.h"
@@ -26,11 +28,13 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 namespace {
 
-constexpr int kGames = 200;
-constexpr int kRooms = 500;
+int Games() { return benchratio::ShortRun() ? 3 : 200; }
+int Rooms() { return benchratio::ShortRun() ? 20 : 500; }
 
 // Resident memory of this process in KiB.
 long ResidentKiB() {
@@ -100,9 +104,9 @@ QByteArray GeneratedGameFile() {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<root>\r\n"
                      "<ip n=\"1\"><ip1>127.0.0.1</ip1></ip>\r\n<mgroop count=\"1\"><mg id=\"1\" num=\"1\">"
                      "<map0 mna=\"DotA_Allstars_6.83d.w3x\" msi=\"7914582\" mid=\"1001\" cmd=\"-ap\"/></mg></mgroop>\r\n"
-                     "<num n=\"" + QByteArray::number(kRooms) + "\"/>\r\n";
+                     "<num n=\"" + QByteArray::number(Rooms()) + "\"/>\r\n";
     int sub = 10000;
-    for (int r = 1; r <= kRooms; ++r) {
+    for (int r = 1; r <= Rooms(); ++r) {
         const QByteArray name = platform::ToGbk(QString::fromUtf8("对战房间%1").arg(r));
         xml += "<r" + QByteArray::number(r) + " id=\"" + QByteArray::number(r) + "\" na=\"" + name +
                "\" num=\"200\" ct=\"" + QByteArray::number(1 + r % 3) + "\" ip=\"1\" show=\"1\" n=\"2\" mapid=\"1\">";
@@ -122,9 +126,9 @@ struct Folders {
         CopyProgramFolder(sample.path());
         CopyProgramFolder(generated.path());
         QByteArray list = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<root>\r\n<game n=\"" +
-                          QByteArray::number(kGames) + "\"/>\r\n";
+                          QByteArray::number(Games()) + "\"/>\r\n";
         const QByteArray game = GeneratedGameFile();
-        for (int k = 1; k <= kGames; ++k) {
+        for (int k = 1; k <= Games(); ++k) {
             const QByteArray id = QByteArray::number(k);
             list += "<g" + id + " id=\"" + id + "\" n=\"game" + id + "\" ex=\"" +
                     (k == 1 ? QByteArray("War3.exe") : "game" + id + ".exe") + "\"/>\r\n";
@@ -178,23 +182,32 @@ void BM_BareWindowShown(benchmark::State& state) { RunChild(state, "bare", QStri
 void BM_LoginWindowShown_SampleCatalogue(benchmark::State& state) {
     RunChild(state, "client", TheFolders().sample.path());
 }
-void BM_LoginWindowShown_200GamesX500Rooms(benchmark::State& state) {
+void BM_LoginWindowShown_LargeCatalogue(benchmark::State& state) {
     RunChild(state, "client", TheFolders().generated.path());
 }
 
-BENCHMARK(BM_BareWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoginWindowShown_SampleCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoginWindowShown_200GamesX500Rooms)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return Child(argc, argv, argv[2], argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+    benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
     Self = QCoreApplication::applicationFilePath();
+    const std::string large = "BM_LoginWindowShown_" + std::to_string(Games()) + "GamesX" + std::to_string(Rooms()) + "Rooms";
+    for (const auto& [name, run, times] :
+         {std::tuple{std::string("BM_BareWindowShown"), &BM_BareWindowShown, 5},
+          std::tuple{std::string("BM_LoginWindowShown_SampleCatalogue"), &BM_LoginWindowShown_SampleCatalogue, 5},
+          std::tuple{large, &BM_LoginWindowShown_LargeCatalogue, 3}}) {
+        benchmark::RegisterBenchmark(name.c_str(), run)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(benchratio::ShortRun() ? 1 : times);
+    }
     return benchratio::RunAndCompare(
         argc, argv, {},
         {{"exec to login window, sample catalogue", "BM_LoginWindowShown_SampleCatalogue", 500, true},
-         {"exec to login window, 200 games x 500 rooms", "BM_LoginWindowShown_200GamesX500Rooms", 1500, true}});
+         {"exec to login window, " + std::to_string(Games()) + " games x " + std::to_string(Rooms()) + " rooms", large,
+          1500, true}});
 }

@@ -4,7 +4,8 @@
 // each decoded by the client's field tables and run through its handler into
 // the team record or the result list. The baselines decode the same bodies
 // alone; both run in the same process, and the ratios show what the handlers
-// add to decoding.
+// add to decoding. Both sides must decode the same body into the same
+// fields. The short run takes the bodies of 11 members and of 11 players.
 #include "bench/BenchRatio.h"
 #include "client/app/GameTeamInstalls.h"
 #include "client/game/GameStartCalls.h"
@@ -113,6 +114,7 @@ void Run(benchmark::State& state, int type, const QStringList& sent, bool handle
         }
     }
     state.counters["body bytes"] = static_cast<double>(body.size() - 1);
+    state.counters["fields"] = static_cast<double>(fields.size());
 }
 
 std::string Name(const char* what, int type, int groups) {
@@ -122,6 +124,7 @@ std::string Name(const char* what, int type, int groups) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     std::vector<benchratio::Comparison> comparisons;
     const auto add = [&](int type, int groups, const QStringList& fields, double goal) {
         const std::string handled = Name("BM_DecodeAndHandle", type, groups);
@@ -132,9 +135,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         comparisons.push_back({"type " + std::to_string(type) + " with " + std::to_string(groups) +
                                    " groups, handled over decoded alone",
-                               handled, decoded, false, goal});
+                               handled, decoded, false, goal, {"body bytes", "fields"}});
     };
-    for (const int members : {1, 11, 100, 233}) add(40, members, TeamFields(members), 4.0);
-    for (const int players : {1, 11, 100, 255}) add(49, players, ResultFields(players), 4.0);
+    for (const int members : benchratio::Sizes<int>({1, 11, 100, 233}, {11})) add(40, members, TeamFields(members), 4.0);
+    for (const int players : benchratio::Sizes<int>({1, 11, 100, 255}, {11})) add(49, players, ResultFields(players), 4.0);
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }

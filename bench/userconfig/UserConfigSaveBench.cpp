@@ -6,18 +6,23 @@
 // what it holds is the same; the full list's log-in save within 2x of the
 // bare save of the same document (written out, converted to GBK and stored),
 // so that setting four values per game stays linear and small beside the
-// file it makes.
-#include "bench/BenchRatio.h"
+// file it makes. Twins must write the same file, and the log-in save the same
+// file as its bare save. The short run fills a list of 1,000 games where the
+// full run fills 32767.
 #include "client/catalog/GameTable.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserConfig.h"
 #include "platform/paths/ProgramPaths.h"
+
+#include "bench/BenchRatio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,11 +48,22 @@ public:
         if (!dir_.isValid()) std::abort();
         platform::SetProgramFolder(dir_.path());
     }
-    void RemoveConfig() const { QFile::remove(dir_.filePath(QStringLiteral("userconfig.xml"))); }
+    void RemoveConfig() const { QFile::remove(File()); }
+    QString File() const { return dir_.filePath(QStringLiteral("userconfig.xml")); }
 
 private:
     QTemporaryDir dir_;
 };
+
+// The file a side wrote, for a catalogue stating `stated` games.
+void Report(benchmark::State& state, const ProgramFolder& folder, int32_t stated) {
+    QFile file(folder.File());
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("no configuration was written");
+    // The games the file keeps, less the count it states, which is the
+    // catalogue's and differs between twins.
+    const QByteArray kept = file.readAll().replace("<Game n=\"" + QByteArray::number(stated) + "\">", "<Game>");
+    state.counters["file"] = benchratio::Digest().Text(kept).Value();
+}
 
 void FirstStart(benchmark::State& state, int32_t count, int32_t held) {
     MakeCatalogue(count, held);
@@ -59,6 +75,7 @@ void FirstStart(benchmark::State& state, int32_t count, int32_t held) {
         state.ResumeTiming();
         korvath::InitCfg(2);
     }
+    Report(state, folder, count);
     korvath::UserConfig() = {};
 }
 
@@ -80,34 +97,34 @@ void LoginSave(benchmark::State& state, int32_t count, int32_t held, bool bare =
             korvath::SaveUserCfg();
         }
     }
+    Report(state, folder, count);
     korvath::UserConfig() = {};
 }
-
-void BM_FirstStartClaimsOne(benchmark::State& state) { FirstStart(state, 1, 1); }
-void BM_FirstStartClaims32767HoldsOne(benchmark::State& state) { FirstStart(state, kMostGames, 1); }
-void BM_FirstStartHolds32767(benchmark::State& state) { FirstStart(state, kMostGames, kMostGames); }
-void BM_LoginSaveClaimsOne(benchmark::State& state) { LoginSave(state, 1, 1); }
-void BM_LoginSaveClaims32767HoldsOne(benchmark::State& state) { LoginSave(state, kMostGames, 1); }
-void BM_LoginSaveHolds32767(benchmark::State& state) { LoginSave(state, kMostGames, kMostGames); }
-void BM_BareSaveHolds32767(benchmark::State& state) { LoginSave(state, kMostGames, kMostGames, true); }
-
-BENCHMARK(BM_FirstStartClaimsOne)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstStartClaims32767HoldsOne)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FirstStartHolds32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoginSaveClaimsOne)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoginSaveClaims32767HoldsOne)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoginSaveHolds32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSaveHolds32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
+    const int32_t all = benchratio::ShortRun() ? 1000 : kMostGames;
+    const std::string n = std::to_string(all);
+    const auto add = [](const std::string& name, auto run, benchmark::TimeUnit unit) {
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(unit);
+    };
+    add("BM_FirstStartClaimsOne", [](benchmark::State& s) { FirstStart(s, 1, 1); }, benchmark::kMicrosecond);
+    add("BM_FirstStartClaims32767HoldsOne", [](benchmark::State& s) { FirstStart(s, kMostGames, 1); },
+        benchmark::kMicrosecond);
+    add("BM_FirstStartHolds" + n, [all](benchmark::State& s) { FirstStart(s, all, all); }, benchmark::kMillisecond);
+    add("BM_LoginSaveClaimsOne", [](benchmark::State& s) { LoginSave(s, 1, 1); }, benchmark::kMicrosecond);
+    add("BM_LoginSaveClaims32767HoldsOne", [](benchmark::State& s) { LoginSave(s, kMostGames, 1); },
+        benchmark::kMicrosecond);
+    add("BM_LoginSaveHolds" + n, [all](benchmark::State& s) { LoginSave(s, all, all); }, benchmark::kMillisecond);
+    add("BM_BareSaveHolds" + n, [all](benchmark::State& s) { LoginSave(s, all, all, true); }, benchmark::kMillisecond);
     const std::vector<benchratio::Comparison> comparisons{
         {"first start, claims 32767 holding 1 / claims 1", "BM_FirstStartClaims32767HoldsOne", "BM_FirstStartClaimsOne",
-         false, 2.0},
+         false, 2.0, {"file"}},
         {"log-in save, claims 32767 holding 1 / claims 1", "BM_LoginSaveClaims32767HoldsOne", "BM_LoginSaveClaimsOne",
-         false, 2.0},
-        {"log-in save of all 32767 games / the bare save of its file", "BM_LoginSaveHolds32767",
-         "BM_BareSaveHolds32767", false, 2.0}};
+         false, 2.0, {"file"}},
+        {"log-in save of all " + n + " games / the bare save of its file", "BM_LoginSaveHolds" + n,
+         "BM_BareSaveHolds" + n, false, 2.0, {"file"}}};
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }

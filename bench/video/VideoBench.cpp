@@ -11,6 +11,9 @@
 // datagrams the server sent that never arrived.
 // Baseline, same run: KSW_AppendVideoData of the same chunks in a plain loop.
 // Reported: both in ms of CPU per MB, and their ratio (ours / baseline).
+// The video must arrive whole, and both sides must leave the library with
+// the same packs of game data and of commentary. The short run receives one
+// game minute once.
 #include "client/catalog/GameTable.h"
 #include "client/net/MessageCatalog.h"
 #include "client/net/NW_clsNetWork.h"
@@ -29,6 +32,8 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
 #include "testkit/video/VideoServer.h"
+
+#include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -207,8 +212,9 @@ void ReceiveVideo(benchmark::State& state) {
 
         const double start = ThreadSeconds();
         SendMsg_55(7, 1, videoId, 0, 11, 0, 0, 0);
-        testkit::WaitUntil([&] { return VideoList().vList.at(v)->videoState == 4; }, 120000);
+        const bool whole = testkit::WaitUntil([&] { return VideoList().vList.at(v)->videoState == 4; }, 120000);
         ours += ThreadSeconds() - start;
+        if (!whole) state.SkipWithError("the video did not arrive whole");
         testkit::RunEventsFor(20);
         lost += (server.Sent() - sentBefore + 1) - (client.received - receivedBefore);
 
@@ -225,6 +231,10 @@ void ReceiveVideo(benchmark::State& state) {
             ::KSW_AppendVideoData(1, plain, reinterpret_cast<const uint8_t*>(chunk.constData()),
                                   static_cast<int32_t>(chunk.size()), 2, 0);
         baseline += ThreadSeconds() - plainStart;
+        for (const int32_t vdt : {1, 2}) {
+            if (::KSW_GetVideoNextDataIndex(1, v, vdt, 0) != ::KSW_GetVideoNextDataIndex(1, plain, vdt, 0))
+                state.SkipWithError("the sides gave the library other packs");
+        }
         ++runs;
     }
     state.counters["MB"] = mb;
@@ -234,8 +244,15 @@ void ReceiveVideo(benchmark::State& state) {
     state.counters["datagrams_lost"] = lost;
 }
 
-BENCHMARK(ReceiveVideo)->Arg(1)->Arg(10)->Arg(60)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
+    for (const int minutes : benchratio::Sizes<int>({1, 10, 60}, {1})) {
+        benchmark::RegisterBenchmark("ReceiveVideo", ReceiveVideo)
+            ->Arg(minutes)
+            ->Iterations(benchratio::ShortRun() ? 1 : 3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return benchratio::RunAndCompare(argc, argv, {});
+}

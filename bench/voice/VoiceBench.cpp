@@ -1,6 +1,10 @@
 // Voice encoding and decoding speed as multiples of real time, measured in
 // the CPU time of the one thread doing the work, beside the reference tools
-// (oggenc at the same quality, oggdec) on the same minute of 8 kHz speech.
+// (oggenc at the same quality, oggdec) on the same minute of 8 kHz speech:
+// each side's time is the CPU time its work took (the tools' as the kernel
+// counts their processes), shown side by side for scale. Every side must
+// take the whole minute; each decoder must give back as many seconds as it
+// was given, within half a second. The short run does each once.
 #include "platform/audio/ScriptedAudio.h"
 #include "replay/VoiceTool/OggRecorder.h"
 #include "replay/support/HostFolder.h"
@@ -8,10 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
@@ -21,6 +28,7 @@ extern char** environ;
 namespace {
 
 constexpr int32_t kRate = 8000;
+constexpr size_t kFeedBytes = 4096;
 
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
@@ -97,8 +105,18 @@ double RunTool(std::vector<std::string> arguments)
 
 void ReportRealTime(benchmark::State& state, double cpuSeconds)
 {
+    state.counters["speech_seconds"] = SpeechSeconds();
     if (cpuSeconds <= 0) return;
     state.counters["x_realtime"] = SpeechSeconds() * static_cast<double>(state.iterations()) / cpuSeconds;
+}
+
+// A decoder's output of 16-bit samples, against the minute it was given: as
+// long, within the last page's fraction of a second.
+void CheckDecoded(benchmark::State& state, std::size_t sampleBytes, int channels, int rate)
+{
+    const double seconds = static_cast<double>(sampleBytes) / 2 / channels / rate;
+    if (seconds < SpeechSeconds() - 0.5 || seconds > SpeechSeconds() + 0.5)
+        state.SkipWithError("the decoder gave back another length of speech");
 }
 
 bool HaveSpeech(benchmark::State& state)
@@ -116,7 +134,9 @@ void BM_OggRecorderEncode(benchmark::State& state)
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
         benchmark::DoNotOptimize(Encode());
-        cpu += ThreadCpuSeconds() - start;
+        const double used = ThreadCpuSeconds() - start;
+        state.SetIterationTime(used);
+        cpu += used;
     }
     ReportRealTime(state, cpu);
 }
@@ -127,17 +147,31 @@ void BM_OggStreamPlayerDecode(benchmark::State& state)
     WorkFolder();
     const Stream stream = Encode();
     double cpu = 0;
+    std::size_t played = 0;
+    platform::audio::PcmFormat format;
     for (auto _ : state) {
         platform::audio::ScriptedAudio output;
         const double start = ThreadCpuSeconds();
         quillbay::OggStreamPlayer decoder(&output);
         decoder.OpenStream(static_cast<uint32_t>(stream.header.size()), stream.header.data());
         decoder.RestartOutput();
-        decoder.DecodeData(static_cast<uint32_t>(stream.audio.size()), stream.audio.data());
-        cpu += ThreadCpuSeconds() - start;
-        benchmark::DoNotOptimize(output.Played().size());
+        // In pieces, as the voice arrives: a player handed half a minute at
+        // once keeps no more of it than its queue holds.
+        for (size_t at = 0; at < stream.audio.size(); at += kFeedBytes) {
+            const auto n = static_cast<uint32_t>(std::min(kFeedBytes, stream.audio.size() - at));
+            decoder.DecodeData(n, stream.audio.data() + at);
+        }
+        const double used = ThreadCpuSeconds() - start;
+        state.SetIterationTime(used);
+        cpu += used;
+        played = 0;
+        for (const platform::audio::ScriptedAudio::PlayedBlock& block : output.Played()) {
+            played += block.bytes.size();
+            format = block.format;
+        }
     }
     ReportRealTime(state, cpu);
+    CheckDecoded(state, played, format.channels, format.rate);
 }
 
 void BM_OggencQualityOne(benchmark::State& state)
@@ -152,6 +186,7 @@ void BM_OggencQualityOne(benchmark::State& state)
             state.SkipWithError("oggenc did not run (vorbis-tools)");
             return;
         }
+        state.SetIterationTime(used);
         cpu += used;
     }
     ReportRealTime(state, cpu);
@@ -173,16 +208,27 @@ void BM_Oggdec(benchmark::State& state)
             state.SkipWithError("oggdec did not run (vorbis-tools)");
             return;
         }
+        state.SetIterationTime(used);
         cpu += used;
     }
     ReportRealTime(state, cpu);
+    std::ifstream decoded(folder + "oggdec.raw", std::ios::binary | std::ios::ate);
+    CheckDecoded(state, static_cast<std::size_t>(decoded.tellg()), 1, kRate);
 }
 
 }  // namespace
 
-BENCHMARK(BM_OggRecorderEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OggencQualityOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OggStreamPlayerDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Oggdec)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchratio::TakeShortRun(argc, argv);
+    for (const auto& [name, run] : {std::pair{"BM_OggRecorderEncode", &BM_OggRecorderEncode},
+                                    std::pair{"BM_OggencQualityOne", &BM_OggencQualityOne},
+                                    std::pair{"BM_OggStreamPlayerDecode", &BM_OggStreamPlayerDecode},
+                                    std::pair{"BM_Oggdec", &BM_Oggdec}})
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // The manual times are the sides' CPU times.
+    return benchratio::RunAndCompare(
+        argc, argv,
+        {{"encode, ours / oggenc", "BM_OggRecorderEncode", "BM_OggencQualityOne", true, 0, {"speech_seconds"}, true},
+         {"decode, ours / oggdec", "BM_OggStreamPlayerDecode", "BM_Oggdec", true, 0, {"speech_seconds"}, true}});
+}

@@ -25,6 +25,11 @@
 // passes that limit and the bare adds with one archive do not, so the update
 // paid about 200 page faults an iteration the adds never saw (and the client
 // never pays), and each side's time hung on what ran before.
+//
+// Each comparison is made twice: in CPU time, and in wall-clock time, where
+// the update's synced writes (the backup and the journal) show as what they
+// cost the user. Every side must leave War3's archive holding the same
+// files. The short run updates 10 files.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
@@ -38,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,6 +88,25 @@ void AddFile(HANDLE archive, const char* name, const QByteArray& bytes) {
     SFileFinishFile(handle);
 }
 
+// The patch's files as War3's archive holds them after a side.
+double ArchiveDigest(const QString& path, const std::vector<PatchFile>& files) {
+    benchratio::Digest digest;
+    HANDLE archive = nullptr;
+    if (!SFileOpenArchive(QFile::encodeName(path).constData(), 0, STREAM_FLAG_READ_ONLY, &archive)) return -1;
+    for (const PatchFile& file : files) {
+        HANDLE handle = nullptr;
+        digest.Text(file.name);
+        if (!SFileOpenFileEx(archive, file.name.c_str(), SFILE_OPEN_FROM_MPQ, &handle)) continue;
+        QByteArray bytes(static_cast<qsizetype>(SFileGetFileSize(handle, nullptr)), '\0');
+        DWORD read = 0;
+        SFileReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        SFileCloseFile(handle);
+        digest.Text(bytes.left(static_cast<qsizetype>(read)));
+    }
+    SFileCloseArchive(archive);
+    return digest.Value();
+}
+
 // War3's folder as a restore leaves it: a fresh "War3Patch.mpq", no backup
 // and no journal.
 void FreshTarget(const QString& folder, const QString& pristine, const QString& journal) {
@@ -106,6 +131,11 @@ struct Setting {
     }
 };
 
+void Report(benchmark::State& state, const Setting& setting) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
+}
+
 void BM_War3VerChange(benchmark::State& state) {
     Setting setting(static_cast<int>(state.range(0)));
     platform::MpqLibrary mpq;
@@ -117,7 +147,7 @@ void BM_War3VerChange(benchmark::State& state) {
         state.ResumeTiming();
         korvath::War3VerChange(program, setting.source, mpq, setting.journal);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Report(state, setting);
 }
 
 void BM_StormLibAdds(benchmark::State& state) {
@@ -133,7 +163,7 @@ void BM_StormLibAdds(benchmark::State& state) {
         for (const PatchFile& file : setting.files) AddFile(archive, file.name.c_str(), file.bytes);
         SFileCloseArchive(archive);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Report(state, setting);
 }
 
 void BM_StormLibCopies(benchmark::State& state) {
@@ -166,26 +196,32 @@ void BM_StormLibCopies(benchmark::State& state) {
         SFileCloseArchive(archive);
         SFileCloseArchive(from);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Report(state, setting);
 }
-
-BENCHMARK(BM_War3VerChange)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StormLibAdds)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StormLibCopies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
     // The client's own thresholds: no side pays for pages given back after an
     // earlier iteration or benchmark (see the top of this file).
     korvath::SetHeapThresholds();
+    const std::vector<int> counts = benchratio::Sizes<int>({10, 100, 1000}, {10});
+    for (const auto& [name, run] : {std::pair{"BM_War3VerChange", &BM_War3VerChange},
+                                    std::pair{"BM_StormLibAdds", &BM_StormLibAdds},
+                                    std::pair{"BM_StormLibCopies", &BM_StormLibCopies}}) {
+        for (const int count : counts) benchmark::RegisterBenchmark(name, run)->Arg(count)->Unit(benchmark::kMillisecond);
+    }
     std::vector<benchratio::Comparison> comparisons;
-    for (const int count : {10, 100, 1000}) {
+    for (const int count : counts) {
         const std::string n = std::to_string(count);
-        comparisons.push_back({"War3VerChange of " + n + " files / StormLib adds", "BM_War3VerChange/" + n,
-                               "BM_StormLibAdds/" + n, false, 2.0});
-        comparisons.push_back({"War3VerChange of " + n + " files / StormLib copies", "BM_War3VerChange/" + n,
-                               "BM_StormLibCopies/" + n, false, 2.0});
+        for (const bool wall : {false, true}) {
+            for (const std::string baseline : {"Adds", "Copies"}) {
+                comparisons.push_back({"War3VerChange of " + n + " files / StormLib " + (baseline == "Adds" ? "adds" : "copies"),
+                                       "BM_War3VerChange/" + n, "BM_StormLib" + baseline + "/" + n, false, 2.0,
+                                       {"archive"}, wall});
+            }
+        }
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }
