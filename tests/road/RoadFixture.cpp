@@ -6,7 +6,9 @@
 #include "client/net/MessageCatalog.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/GameLinkLibrary.h"
 #include "client/app/Main.h"
+#include "client/app/ReplayLibrary.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
@@ -17,6 +19,7 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/ProcessList.h"
 #include "testkit/net/EventWait.h"
@@ -37,6 +40,7 @@
 #include <QMouseEvent>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace korvath::road {
 namespace {
@@ -55,6 +59,38 @@ void EndWar3sOfTheStretch() {
         EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
             << "War3 " << pid << " did not end";
     }
+}
+
+// The outside libraries the client loaded run threads of their own, which
+// would otherwise run into the process's exit handlers: a stretch ends them
+// as the program's end does (the replay library, the video link) and
+// unloads the game link, whose thread ends with it.
+void EndClientLibraries() {
+    if (Quillbay().IsLoaded()) Quillbay().KSW_Destroy();
+    if (platform::Dunmere().IsLoaded()) platform::Dunmere().UDP_Close();
+    Tessin().Unload();
+}
+
+// The threads of the process that its own code started, by id and name:
+// those named as the program, as a thread started without a name of its own
+// is (Qt's and the web engine's threads name themselves), the replay
+// library's, and Qt's proxy lookup thread, which a socket that asks for a
+// proxy starts and which runs until the exit handlers wait for it.
+QStringList OwnThreads() {
+    const auto name = [](const QString& path) {
+        QFile comm(path);
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    };
+    const QByteArray program = name(QStringLiteral("/proc/self/comm"));
+    const QString main = QString::number(::getpid());
+    QStringList own;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray thread = name(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (task != main && (thread == program || thread.startsWith("quillbay") || thread.startsWith("QLibProxy")))
+            own << task + QLatin1Char(' ') + QString::fromLocal8Bit(thread);
+    }
+    return own;
 }
 
 }  // namespace
@@ -140,6 +176,7 @@ void Road::SetUp() {
 
 void Road::TearDown() {
     delete ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    EndClientLibraries();
     // After the main window's end, so that nothing the program does goes unchecked.
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
         << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
@@ -163,6 +200,14 @@ void Road::TearDown() {
     platform::SetUserDataFolder({});
     platform::SetProgramFolder({});
     platform::SetProcessScope(nullptr);
+}
+
+Road::~Road() {
+    // After the stretch's own fixture has gone with what it ran: the process
+    // ends with no thread of ours running, so that the leak check at its exit
+    // stops a still process.
+    EXPECT_TRUE(testkit::WaitUntil([] { return OwnThreads().isEmpty(); }, 30000))
+        << "threads still running: " << OwnThreads().join(QStringLiteral(", ")).toStdString();
 }
 
 void Road::MakeProgramFolder() {

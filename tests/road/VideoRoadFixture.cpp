@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -45,6 +46,9 @@ int LockPort(uint16_t port) {
 
 bool Free(uint16_t port) {
     QUdpSocket udp;
+    // No proxy for loopback: asking for one starts Qt's proxy lookup thread,
+    // which would run into the process's exit.
+    udp.setProxy(QNetworkProxy::NoProxy);
     QTcpServer tcp;
     return udp.bind(QHostAddress::LocalHost, port) && tcp.listen(QHostAddress::LocalHost, port);
 }
