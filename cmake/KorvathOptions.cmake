@@ -70,13 +70,19 @@ function(korvath_targets_under dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Every child folder with a CMakeLists.txt. The build tool looks again before
+# each build, so that a folder added since the last configure is taken
+# without configuring by hand.
 function(korvath_add_child_directories)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB listfiles CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(children)
+  foreach(listfile IN LISTS listfiles)
+    cmake_path(GET listfile PARENT_PATH child)
+    list(APPEND children ${child})
+  endforeach()
   list(SORT children)
   foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 

@@ -16,5 +16,15 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 # The sanitizer variant precompiles its common headers; the compiler cache
 # keeps the compiles that use them only with these relaxed checks.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-cmake -S . -B "build/$variant" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "build/$variant" --parallel "${KORVATH_JOBS:-$(nproc)}"
+# A folder configured with these options is configured once: from then on the
+# build tool runs CMake again itself whenever a CMake file, or the list of
+# folders it takes, changed.
+dir=build/$variant
+stamp=$dir/korvath-configured
+options="${flags[*]}"
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
+  rm -f "$stamp"
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  printf '%s\n' "$options" >"$stamp"
+fi
+cmake --build "$dir" --parallel "${KORVATH_JOBS:-$(nproc)}"

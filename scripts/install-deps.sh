@@ -10,16 +10,22 @@ packages=(
   vorbis-tools sox espeak-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxml2-utils curl nginx
-  ntfs-3g
+  ntfs-3g exfat-fuse exfatprogs
   libx11-dev libxcb1-dev libxtst-dev xvfb
   weston xwayland qt6-wayland
   fonts-wqy-microhei
   clang libclang-rt-14-dev
 )
 
+# One question to dpkg for every package; a package it does not know is
+# missing too.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then

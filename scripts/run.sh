@@ -153,8 +153,10 @@ export KORVATH_GAME_PORT=$(port_of "game server")
 export KORVATH_ROOM_PORT=$(port_of "room server")
 export KORVATH_CHAT_PORT=$(port_of "chat server")
 export KORVATH_VIDEO_PORT=$(port_of "video server")
+# The replay library pings the rooms' servers there.
+export KORVATH_PING_PORT=$(port_of "ping echo")
 if [ "$KORVATH_WEB_HOST" = 127.0.0.1: ] || [ -z "$KORVATH_GAME_PORT" ] || [ -z "$KORVATH_ROOM_PORT" ] ||
-   [ -z "$KORVATH_CHAT_PORT" ] || [ -z "$KORVATH_VIDEO_PORT" ]; then
+   [ -z "$KORVATH_CHAT_PORT" ] || [ -z "$KORVATH_VIDEO_PORT" ] || [ -z "$KORVATH_PING_PORT" ]; then
   echo "The platform's log names not every server's port." >&2
   exit 1
 fi

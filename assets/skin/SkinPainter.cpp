@@ -123,6 +123,24 @@ QImage Ground(const SkinPicture& p, bool titleStrip) {
     return image;
 }
 
+// The ground of a window whose region the four corner pieces of
+// "reuse\mode.bmp" cut (5 pixels round), a picture the window stretches to its
+// size: its frame turns with those corners, and what lies outside them takes
+// the frame's colour, never white, so that however far the picture is
+// stretched no pale arc shows within the region.
+QImage Framed(const SkinPicture& p) {
+    constexpr qreal kCorner = 5;
+    QImage image = Ground(p, true);
+    QPainter painter(&image);
+    QPainterPath outside;
+    outside.addRect(QRectF(0, 0, p.width, p.height));
+    outside = outside.subtracted(Rounded(QRectF(0, 0, p.width, p.height), kCorner));
+    painter.fillPath(outside, Colour(palette::Frame));
+    painter.setPen(QPen(Colour(palette::Frame), 1));
+    painter.drawPath(Rounded(QRectF(0.5, 0.5, p.width - 1, p.height - 1), kCorner));
+    return image;
+}
+
 // A check box with its label on the window ground.
 QImage Check(const SkinPicture& p, bool on) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
@@ -519,6 +537,7 @@ QImage PaintSkinPicture(const SkinPicture& p) {
     if (s == QLatin1String("panel")) return Window(p, false);
     if (s == QLatin1String("backdrop")) return Backdrop(p);
     if (s == QLatin1String("dialog")) return Ground(p, true);
+    if (s == QLatin1String("framed")) return Framed(p);
     if (s == QLatin1String("ground")) return Ground(p, false);
     if (s == QLatin1String("plate")) return Plate(p, false);
     if (s == QLatin1String("plate-hover")) return Plate(p, true);

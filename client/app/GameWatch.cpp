@@ -27,35 +27,50 @@ void HideStartBox() { CallInstalled(RoomEntryWindows().hideStartBox, "hideStartB
 
 }  // namespace
 
-bool GameWatch::Runs(const QString& exeName, bool check) {
-    // A running game's check reads the names of its own processes again;
-    // only when none of them runs it any more are all processes read.
-    if (check && running_.StillRuns(exeName)) return true;
+void GameWatch::LookAtProcesses(bool check) {
     // One look at the processes a tick, however many games look.
     const Looked wanted = check || ticks_ == 0 ? Looked::kFull : Looked::kNew;
-    if (looked_ < wanted) {
-        running_.Look(wanted == Looked::kFull);
-        looked_ = wanted;
+    if (looked_ >= wanted) return;
+    running_.Look(wanted == Looked::kFull);
+    looked_ = wanted;
+}
+
+bool GameWatch::Runs(const GameInfo& game, bool check) {
+    // The War3 the client started runs while any process of its group does,
+    // whatever it calls itself.
+    const GameStartState::StartedWar3& started = GameStart().startedWar3;
+    if (game.runState == kStartedByClient && started.gameId == game.id && started.group > 0) {
+        if (check && running_.GroupRuns(started.group)) return true;
+        LookAtProcesses(check);
+        return running_.GroupRuns(started.group);
     }
-    return running_.Contains(exeName);
+    // A running game's check reads the names of its own processes again;
+    // only when none of them runs it any more are all processes read.
+    if (check && running_.StillRuns(game.ex)) return true;
+    LookAtProcesses(check);
+    return running_.Contains(game.ex);
 }
 
 void GameWatch::Look(qsizetype position) {
     GameInfo* game = Catalog().GameList.HeldAt(position);
     if (!game) return;
     if (game->runState == kNotRunning) {
-        if (Runs(game->ex, false)) game->runState = kFoundRunning;
+        const bool runs = Runs(*game, false);
+        if (runs) game->runState = kFoundRunning;
         const QString piece = QStringLiteral("_%1_").arg(game->id);
         if (!Restored.contains(piece)) {
             Restored += piece;
-            GetBackGameFile(game->id);
+            // A game that runs (a War3 a client killed meanwhile started) has
+            // its files put back when it ends, not under it.
+            if (!runs) GetBackGameFile(game->id);
         }
     }
     if (game->runState == kStartedByClient && StartBoxShown() && IsWar3Foreground()) HideStartBox();
     if (game->runState == kNotRunning) return;
     if (++game->checkTicks < kTicksPerCheck) return;
     game->checkTicks = 0;
-    if (Runs(game->ex, true)) return;
+    if (Runs(*game, true)) return;
+    if (game->runState == kStartedByClient && GameStart().startedWar3.gameId == game->id) GameStart().startedWar3 = {};
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
     VideoList().curVideoIdx = 0;

@@ -6,17 +6,22 @@
 
 namespace korvath {
 
+struct GameInfo;
+
 // The game watch of the 200 ms enter-room tick: notices a game's program
-// running and ending, puts each game's own files back once per run and
-// when its program ends, hides the game-start box once War3 is in front or
-// has ended, and withdraws the video offered to War3 once the game started
-// for it has ended. A running game's process is looked up every 10 ticks, by
-// reading again the processes last seen running it. All games of a tick
-// share one look at the processes: a tick in which no process started reads
-// one number, the kernel's last process id; otherwise it reads only the
-// processes started since. Every 10th tick, and when a running game's own
-// processes no longer run it, the look lists the processes as well and
-// reads again those that started lately (see RunningPrograms).
+// running and ending, puts each game's own files back once per run (at its
+// first look, or when it ends where it runs then) and when its program ends,
+// hides the game-start box once War3 is in front or has ended, and withdraws
+// the video offered to War3 once the game started for it has ended. A
+// running game is looked up every 10 ticks: the War3 the client started by
+// its process group (it runs while any process of the group runs, whatever
+// their names), any other by reading again the processes last seen running
+// it. All games of a tick share one look at the processes: a tick in which
+// no process started reads one number, the kernel's last process id;
+// otherwise it reads only the processes started since. Every 10th tick, and
+// when a running game's own processes no longer run it, the look lists the
+// processes as well and reads every program name again (see
+// RunningPrograms).
 class GameWatch {
 public:
     void Step();
@@ -27,7 +32,8 @@ public:
 
 private:
     void Look(qsizetype position);
-    bool Runs(const QString& exeName, bool check);
+    void LookAtProcesses(bool check);
+    bool Runs(const GameInfo& game, bool check);
 
     enum class Looked { kNot, kNew, kFull };
     Looked looked_ = Looked::kNot;  // this tick's look at the processes

@@ -1,5 +1,6 @@
 #include "client/app/LogOutWindowBinding.h"
 
+#include "client/app/LoginGameWatch.h"
 #include "client/game/ScoreList.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/lobby/PlayerLists.h"
@@ -44,6 +45,7 @@ void InstallLogOutWindows(frmMain& main) {
             if (emptyPassword) login->txtPwd->clear();
             login->show();
         }
+        WatchGamesAtLogin();
     };
     calls.passwordSaved = [] {
         const frmLogin* login = Login();

@@ -10,8 +10,8 @@
 #include "client/app/GameStartInstalls.h"
 #include "client/app/GameTeamInstalls.h"
 #include "client/app/HeapThresholds.h"
+#include "client/app/LoginGameWatch.h"
 #include "client/app/QtTranslations.h"
-#include "client/app/ReplayLibrary.h"
 #include "client/app/ReplayLibrary.h"
 #include "client/app/RoomReplies.h"
 #include "client/app/ShellMenuInstalls.h"
@@ -47,6 +47,7 @@
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/RoomLeave.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UrlOpener.h"
 #include "client/shellmain/foregroundapi/ForegroundService.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/social/ChatLinkNotices.h"
@@ -80,6 +81,8 @@ namespace korvath {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The exit code of a client that cannot start.
+constexpr int kCannotStart = 1;
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
@@ -166,7 +169,14 @@ void InstallSkinnedWindowCalls() {
     calls.inMatchQueue = [] { return GameStart().MatchQueueState != 0; };
     calls.pingResult = UpdatePing;
     calls.enteringBoxShut = [] { Catalog().EnterRoomState = 0; };
+    calls.openUrl = OpenUrl;
     InstallUiKitCalls(std::move(calls));
+}
+
+// While the main window's timers run, its game watch watches the games.
+bool MainWindowWatchesGames() {
+    auto* main = qobject_cast<frmMain*>(MainWindow());
+    return main && main->Logic().Timers().IsOn(MainTimer::TimerEnterRoom);
 }
 
 const QString kLaunchProgram = QStringLiteral("launch");
@@ -174,6 +184,7 @@ const QString kLaunchProgram = QStringLiteral("launch");
 struct Startup {
     std::unique_ptr<platform::WindowChannel> channel;
     std::unique_ptr<platform::FolderLock> folderLock;
+    std::unique_ptr<LoginGameWatch> gameWatch;
     QPointer<frmLogin> login;
 };
 
@@ -182,13 +193,14 @@ Startup& Made() {
     return startup;
 }
 
-// A box that tells the user why the client cannot go on; closing it ends the program.
-void EndWithBox(const QString& text) {
+// A box that tells the user why the client cannot go on; closing it ends the
+// program with `exitCode`.
+void EndWithBox(const QString& text, int exitCode = 0) {
     SystemBox box;
     box.text = text;
     box.title = ProductTitle;
     box.icon = SystemBoxIcon::Information;
-    box.onClosed = EndProgram;
+    box.onClosed = [exitCode] { EndProgramWith(exitCode); };
     ShowSystemMessageBox(box);
 }
 
@@ -249,7 +261,14 @@ void Main(const QStringList& arguments) {
     }
     auto channel = std::make_unique<platform::WindowChannel>(ClientWindowTitle);
     if (!channel->Listen()) {
-        EndProgram();
+        // Another client took the channel meanwhile: it is the one that runs.
+        if (channel->Failure().isEmpty()) {
+            EndProgram();
+            return;
+        }
+        // Without the channel a second start could not find this client.
+        WriteLog(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: %1; ending").arg(channel->Failure()));
+        EndWithBox(QStringLiteral("Korvath对战平台无法启动：无法建立窗口通道。\n%1").arg(channel->Failure()), kCannotStart);
         return;
     }
     QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
@@ -285,6 +304,10 @@ void Main(const QStringList& arguments) {
     DataInit();
     ShellMain().IsQuit = false;
     StartUserFiles();
+    // A War3 that runs keeps its folder until it ends, logged in or not.
+    Made().gameWatch = std::make_unique<LoginGameWatch>(MainWindowWatchesGames, [] { War3Folder::RestoreRecorded(); });
+    SetLoginGameWatch(Made().gameWatch.get());
+    Made().gameWatch->Begin();
     Made().login = new frmLogin;
     // The main window is made at the first login (frmMain::Loaded), which
     // installs the calls it answers (InstallMainWindowCalls).
@@ -324,6 +347,8 @@ void CloseClient() {
 
 void ReleaseStartup() {
     ResetRecUDPMsg();
+    SetLoginGameWatch(nullptr);
+    Made().gameWatch.reset();
     delete Made().login.data();
     Made().channel.reset();
     Made().folderLock.reset();

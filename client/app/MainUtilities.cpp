@@ -6,7 +6,6 @@ namespace korvath {
 namespace {
 
 constexpr int kWiden = 10;
-constexpr int kOverlapTwips = 150;
 
 struct Span {
     int left, top, right, bottom;
@@ -49,14 +48,6 @@ bool CursorOnPopupOrAnchor(QPoint cursor, QPoint origin, QRect popup, QRect anch
     const bool onPopup = x > p.left && x < p.right && y > p.top && y < p.bottom;
     const bool onAnchor = x >= a.left && x <= a.right && y > a.top && y < a.bottom;
     return onPopup || onAnchor;
-}
-
-bool CheckFormOutsideMain(QRect window, QRect mainWindow) {
-    const int mainRight = mainWindow.x() + mainWindow.width();
-    const int mainBottom = mainWindow.y() + mainWindow.height();
-    return window.x() > mainRight - kOverlapTwips || window.y() > mainBottom - kOverlapTwips ||
-           window.x() + window.width() < mainWindow.x() + kOverlapTwips ||
-           window.y() + window.height() < mainWindow.y() + kOverlapTwips;
 }
 
 }  // namespace korvath

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/shellmain/FormOutsideMain.h"
+
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -24,9 +26,5 @@ int16_t& TrayBlinkState();
 // origin. Each rectangle is widened by 10 pixels on every side; the popup
 // counts strictly inside, the anchor with its left and right edges.
 bool CursorOnPopupOrAnchor(QPoint cursor, QPoint origin, QRect popup, QRect anchor);
-
-// Whether a window (in twips) was dragged away from the main window: less
-// than 150 twips of it overlap the main window across or down.
-bool CheckFormOutsideMain(QRect window, QRect mainWindow);
 
 }  // namespace korvath

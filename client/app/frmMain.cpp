@@ -381,20 +381,16 @@ int32_t frmMain::LeftTwips() const { return x() * kTwipsPerPixel; }
 int32_t frmMain::TopTwips() const { return y() * kTwipsPerPixel; }
 
 bool frmMain::AddTrayIcon(const QString& tip, QString* why) {
-    trayShown_ = Icon_Add(this, tip, windowIcon(), 0) != 0;
-    if (trayShown_) return true;
-    if (why) *why = QStringLiteral("Icon_Add: the desktop has no notification area");
+    if (Icon_Add(this, tip, windowIcon(), 0)) return true;
+    if (why) *why = QStringLiteral("Icon_Add: the desktop has no notification area; the icon shows once one appears");
     return false;
 }
 
-// Only while the notification area is there: hidden into one that has gone,
+// Only while the notification area is there: hidden into one that is not,
 // the window could not come back.
-bool frmMain::HasTrayIcon() const { return trayShown_ && Icon_Shown(this, 0); }
+bool frmMain::HasTrayIcon() const { return Icon_Shown(this, 0); }
 
-void frmMain::RemoveTrayIcon() {
-    Icon_Del(this, 0);
-    trayShown_ = false;
-}
+void frmMain::RemoveTrayIcon() { Icon_Del(this, 0); }
 
 void frmMain::SubClass() { SubFormClass(QLatin1String(kFormName), this); }
 

@@ -182,7 +182,6 @@ private:
     MainPageTabs tabs_;
     MainTimerWork timerWork_{logic_.Timers()};
     MainPanelActions panel_;
-    bool trayShown_ = false;
     QObject* pressed_ = nullptr;  // the label the left button went down on
     Zr_cDIBSectionRegion MainRegion;
     Zr_cDIBSectionRegion PlayInfoRegion;

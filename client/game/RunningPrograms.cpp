@@ -10,10 +10,17 @@ void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
     if (!name.isEmpty()) byName_.insert(name.toCaseFolded(), pid);
 }
 
+void RunningPrograms::Group(int32_t pid, Process& process, int32_t group) {
+    if (process.group > 0) byGroup_.remove(process.group, pid);
+    process.group = group;
+    if (group > 0) byGroup_.insert(group, pid);
+}
+
 void RunningPrograms::Forget(int32_t pid) {
-    const auto found = processes_.constFind(pid);
-    if (found == processes_.cend()) return;
-    if (!found->name.isEmpty()) byName_.remove(found->name.toCaseFolded(), pid);
+    const auto found = processes_.find(pid);
+    if (found == processes_.end()) return;
+    Name(pid, *found, QString());
+    Group(pid, *found, 0);
     processes_.erase(found);
 }
 
@@ -24,30 +31,39 @@ bool RunningPrograms::Wanted(const QByteArray& shortName) const {
     return false;
 }
 
-bool RunningPrograms::Identify(int32_t pid, Process& process, const QByteArray& shortName) {
-    process.shortName = shortName;
-    if (!Wanted(shortName)) {
-        Name(pid, process, QString());
+bool RunningPrograms::ReadWhole(int32_t pid, Process& process) {
+    platform::ProcessEntry entry;
+    if (platform::ReadProcess(pid, entry)) {
+        process.kernel = process.kernel || entry.kernel;
+        Name(pid, process, entry.name);
+        Group(pid, process, entry.group);
         return true;
     }
-    platform::ProcessEntry entry;
-    if (!platform::ReadProcess(pid, entry)) return false;
-    process.settled = process.settled || entry.kernel;
-    Name(pid, process, entry.name);
+    // Gone, or outside the look-ups' scope, which leaves it nameless.
+    Name(pid, process, QString());
+    platform::ProcessStatus status;
+    return platform::ReadStatus(pid, status);
+}
+
+bool RunningPrograms::Identify(int32_t pid, Process& process) {
+    if (Wanted(process.shortName)) return ReadWhole(pid, process);
+    Name(pid, process, QString());
     return true;
 }
 
 // A process first seen now: whatever had its pid before has ended.
-void RunningPrograms::Read(int32_t pid, Process& process) {
-    QByteArray shortName;
-    process.born = fullLooks_;
-    process.settled = false;
+void RunningPrograms::Read(int32_t pid, Process& process, bool whole) {
     process.look = listings_;
-    if (!platform::ReadShortName(pid, shortName) || !Identify(pid, process, shortName)) {
+    platform::ProcessStatus status;
+    if (!platform::ReadStatus(pid, status)) {
         Forget(pid);
         return;
     }
-    if (!process.settled) young_.insert(pid);
+    process.shortName = status.shortName;
+    process.kernel = status.kernel;
+    Group(pid, process, status.group);
+    if (whole) process.named = listings_;
+    if (!(whole ? ReadWhole(pid, process) : Identify(pid, process))) Forget(pid);
 }
 
 void RunningPrograms::Want(const QString& exeName) {
@@ -56,13 +72,12 @@ void RunningPrograms::Want(const QString& exeName) {
     wanted_.insert(key);
     QList<int32_t> gone;
     for (auto it = processes_.begin(); it != processes_.end(); ++it) {
-        if (it->name.isEmpty() && platform::ShortNameCanBe(it->shortName, key) && !Identify(it.key(), *it, it->shortName))
-            gone << it.key();
+        if (it->name.isEmpty() && platform::ShortNameCanBe(it->shortName, key) && !ReadWhole(it.key(), *it)) gone << it.key();
     }
     for (const int32_t pid : gone) Forget(pid);
 }
 
-void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& folders) {
+void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& folders, bool whole) {
     for (const platform::ProcessFolderEntry& folder : folders) {
         Process& process = processes_[folder.pid];
         if (process.look != 0 && process.inode == folder.inode) {
@@ -70,40 +85,23 @@ void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& fold
             continue;
         }
         process.inode = folder.inode;
-        Read(folder.pid, process);
+        Read(folder.pid, process, whole);
     }
 }
 
 void RunningPrograms::List(bool full) {
     const uint32_t listing = ++listings_;
-    if (full) ++fullLooks_;
-    Take(platform::ListProcessFolders());
-    for (auto it = processes_.begin(); it != processes_.end();) {
-        if (it->look == listing) {
-            ++it;
-            continue;
+    Take(platform::ListProcessFolders(), full);
+    QList<int32_t> gone;
+    for (auto it = processes_.begin(); it != processes_.end(); ++it) {
+        if (it->look != listing) {
+            gone << it.key();
+        } else if (full && !it->kernel && it->named != listing && !ReadWhole(it.key(), *it)) {
+            gone << it.key();
         }
-        if (!it->name.isEmpty()) byName_.remove(it->name.toCaseFolded(), it.key());
-        it = processes_.erase(it);
     }
-    if (!full) return;
-    for (auto it = young_.begin(); it != young_.end();) {
-        const int32_t pid = *it;
-        const auto found = processes_.find(pid);
-        const uint32_t age = found == processes_.end() ? 0 : fullLooks_ - found->born;
-        if (found == processes_.end() || found->settled || age > kYoungLooks) {
-            if (found != processes_.end()) found->settled = true;
-            it = young_.erase(it);
-            continue;
-        }
-        ++it;
-        // Read at this listing already.
-        if (age == 0) continue;
-        QByteArray shortName;
-        if (platform::ReadShortName(pid, shortName)) Identify(pid, *found, shortName);
-    }
+    for (const int32_t pid : gone) Forget(pid);
 }
-
 
 void RunningPrograms::Look(bool full) {
     // Read before the processes, so that one starting meanwhile moves the id
@@ -147,6 +145,20 @@ bool RunningPrograms::StillRuns(const QString& exeName) {
             continue;
         }
         if (!entry.zombie) return true;
+    }
+    return false;
+}
+
+bool RunningPrograms::GroupRuns(int32_t group) {
+    if (group <= 0) return false;
+    for (const int32_t pid : byGroup_.values(group)) {
+        platform::ProcessStatus status;
+        if (!platform::ReadStatus(pid, status)) continue;
+        if (status.group != group) {
+            Group(pid, processes_[pid], status.group);
+            continue;
+        }
+        if (!status.zombie) return true;
     }
     return false;
 }

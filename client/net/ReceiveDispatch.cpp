@@ -110,6 +110,10 @@ void ReceiveDispatch::ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, cons
     const QString where = QStringLiteral("ChatMsgRecv_ReceiveMessage  rec");
     Guarded(where, [&] {
         if (IsLogging()) WriteLog(Describe(QStringLiteral("平台聊天链接"), cmdType, msgindex, Msg));
+        if (!IsChatLinkType(cmdType)) {
+            WrongChatType(where, cmdType);
+            return;
+        }
         const Handler handler = Find(chat_, cmdType);
         if (!handler) {
             WriteLog(where + QStringLiteral(":  cmdtype = %1 has no chat-link handler, dropped").arg(cmdType));
@@ -117,6 +121,20 @@ void ReceiveDispatch::ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, cons
         }
         handler(Msg);
     });
+}
+
+// One box at a time: a server that keeps sending such messages gets one box
+// on screen, and the others only in the log, until the user closes it.
+void ReceiveDispatch::WrongChatType(const QString& where, int cmdType) {
+    if (*wrongTypeBox_) {
+        WriteLog(where + QStringLiteral(":  cmdtype = %1 is no chat-link message; its box is already shown").arg(cmdType));
+        return;
+    }
+    *wrongTypeBox_ = true;
+    SystemBox box;
+    box.text = QStringLiteral("错误的消息编号");
+    box.onClosed = [shown = wrongTypeBox_] { *shown = false; };
+    ShowSystemMessageBox(box);
 }
 
 }  // namespace korvath

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <array>
+#include <memory>
 
 namespace korvath {
 
@@ -12,7 +13,8 @@ class NW_clsNetWork;
 // Hands the messages that the two links raise to the receive handlers of
 // their types (RecMsg_<type>, which live with the subsystems the messages
 // concern). The subsystems register their handlers through the calls below
-// when they start; a type without a handler is passed over.
+// when they start; a type without a handler is passed over. A type the chat
+// link does not dispatch shows the box "错误的消息编号".
 class ReceiveDispatch {
 public:
     using Handler = std::function<void(const QStringList& Msg)>;
@@ -41,12 +43,16 @@ public:
     void ChatMsgRecv_ReceiveMessage(int cmdType, int msgindex, const QStringList& Msg);
 
 private:
+    void WrongChatType(const QString& where, int cmdType);
+
     // By type; every dispatched type is below kTypes.
     static constexpr int kTypes = 129;
 
     std::array<Handler, kTypes> game_;
     std::array<RawHandler, kTypes> gameRaw_;
     std::array<Handler, kTypes> chat_;
+    // Whether the box of a type the chat link does not know is on screen.
+    std::shared_ptr<bool> wrongTypeBox_ = std::make_shared<bool>(false);
 };
 
 }  // namespace korvath

@@ -2,6 +2,7 @@
 
 #include "client/game/start/GetUsefulPath.h"
 #include "client/settings/ClickImage.h"
+#include "client/settings/ExeFileDialog.h"
 #include "client/settings/MountTable.h"
 #include "client/settings/SearchPanel.h"
 #include "client/settings/War3KeyWindow.h"
@@ -16,7 +17,6 @@
 #include "platform/events/DoEvents.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,26 +33,6 @@ const QString kBackground = QStringLiteral("setpath\\setpath.gif");
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
-
-// A file-name pattern that matches `name` in any letter case.
-QString AnyCasePattern(const QString& name) {
-    QString pattern;
-    for (const QChar c : name) {
-        if (c.isLetter() && c.toLower() != c.toUpper()) {
-            pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')) {
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        } else {
-            pattern += c;
-        }
-    }
-    return pattern;
-}
-
-QString OpenFileDialog(QWidget* parent, const QString& exeName) {
-    const QString filter = exeName + QStringLiteral(" (") + AnyCasePattern(exeName) + QLatin1Char(')');
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr, QFileDialog::ReadOnly);
-}
 
 void ShowMessage(const QString& text) { ShowSystemMessageBox(text); }
 
@@ -76,7 +56,7 @@ SetPathWindow::SetPathWindow(QWidget* mainWindow)
                                    platform::DoEvents();
                                },
                                &GetUsefulPath, &ShowMessage}),
-      fileDialog_(&OpenFileDialog) {
+      fileDialog_(&ExeFileDialog::Choose) {
     setObjectName(QLatin1String(kFormName));
     setWindowTitle(QStringLiteral("Korvath对战平台--游戏路径设置"));
     hide();

@@ -1,7 +1,8 @@
 #include "client/shellmain/LaunchStart.h"
 
+#include "platform/process/StartDetached.h"
+
 #include <QFileInfo>
-#include <QProcess>
 
 namespace korvath {
 namespace {
@@ -21,7 +22,7 @@ bool StartLaunch(const QString& program) {
 }
 
 bool StartLaunchDetached(const QString& program) {
-    return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    return platform::StartDetached(program, {}, QFileInfo(program).absolutePath());
 }
 
 }  // namespace korvath

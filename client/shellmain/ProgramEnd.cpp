@@ -12,11 +12,21 @@ ProgramEndHook& Hook() {
     return hook;
 }
 
+int& Code() {
+    static int code = 0;
+    return code;
+}
+
 }  // namespace
 
 void SetProgramEndHook(ProgramEndHook hook) { Hook() = std::move(hook); }
 
-void EndProgram() {
+int EndProgramCode() { return Code(); }
+
+void EndProgram() { EndProgramWith(0); }
+
+void EndProgramWith(int exitCode) {
+    Code() = exitCode;
     if (Hook()) {
         Hook()();
         return;
@@ -26,7 +36,7 @@ void EndProgram() {
     // quit() first asks every window to close and gives up when one refuses,
     // and the client's windows answer a close by hiding.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 }  // namespace korvath

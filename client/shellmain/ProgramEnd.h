@@ -12,5 +12,10 @@ using ProgramEndHook = std::function<void()>;
 // An empty hook puts the default back.
 void SetProgramEndHook(ProgramEndHook hook);
 void EndProgram();
+// The same with the exit code `exitCode` (EndProgram's is 0): an end because
+// the client cannot run says so to whoever started it.
+void EndProgramWith(int exitCode);
+// The exit code of the last end asked for; 0 before any.
+int EndProgramCode();
 
 }  // namespace korvath

@@ -1,10 +1,8 @@
 #include "client/shellmain/UrlOpener.h"
 
 #include "client/support/ErrorLog.h"
+#include "platform/process/WebBrowser.h"
 
-#include <QDesktopServices>
-#include <QFile>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace korvath {
@@ -13,25 +11,6 @@ namespace {
 UrlOpenerHook& Hook() {
     static UrlOpenerHook hook;
     return hook;
-}
-
-// Whether the desktop's opener finds a web browser to hand an address to:
-// it asks the desktop portal inside a sandbox, and otherwise looks for
-// xdg-open, the program $DEFAULT_BROWSER or $BROWSER names, the desktop's
-// own opener or a browser of the usual names. Without one it only complains
-// on the terminal, so the client asks first.
-bool DesktopHasWebBrowser() {
-    if (QFile::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP")) return true;
-    QStringList programs{QStringLiteral("xdg-open")};
-    for (const char* variable : {"DEFAULT_BROWSER", "BROWSER"}) {
-        const QString named = qEnvironmentVariable(variable);
-        if (!named.isEmpty()) programs << named;
-    }
-    programs << QStringLiteral("kfmclient") << QStringLiteral("gnome-open") << QStringLiteral("google-chrome")
-             << QStringLiteral("firefox") << QStringLiteral("mozilla") << QStringLiteral("opera");
-    for (const QString& program : programs)
-        if (!QStandardPaths::findExecutable(program).isEmpty()) return true;
-    return false;
 }
 
 }  // namespace
@@ -45,11 +24,16 @@ bool OpenUrl(const QString& address) {
         return false;
     }
     if (Hook()) return Hook()(address);
-    if (!DesktopHasWebBrowser()) {
-        WriteLog(QStringLiteral("OpenUrl  Mod_Function:  \"%1\" not opened: this desktop has no web browser").arg(address));
-        return false;
+    QString why;
+    switch (platform::OpenInWebBrowser(url, &why)) {
+        case platform::BrowserOpen::Opened: return true;
+        case platform::BrowserOpen::NoBrowser:
+            WriteLog(QStringLiteral("OpenUrl  Mod_Function:  \"%1\" not opened: this desktop has no web browser").arg(address));
+            return false;
+        case platform::BrowserOpen::NotStarted: break;
     }
-    return QDesktopServices::openUrl(url);
+    WriteLog(QStringLiteral("OpenUrl  Mod_Function:  \"%1\" not opened: %2").arg(address, why));
+    return false;
 }
 
 void SetUrlOpenerHook(UrlOpenerHook hook) { Hook() = std::move(hook); }

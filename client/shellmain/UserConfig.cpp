@@ -6,10 +6,12 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/NumberText.h"
 #include "client/support/NumberedElements.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -18,12 +20,16 @@
 #include <unordered_map>
 #include <utility>
 
+#include <unistd.h>
+
 namespace korvath {
 namespace {
 
 constexpr int kOverflow = 6;
 constexpr int kSubscriptOutOfRange = 9;
+constexpr int kPathFileAccessError = 75;
 constexpr int kObjectNotSet = 91;
+const QString kFileName = QStringLiteral("userconfig.xml");
 
 QString Where(const char* operation) { return QString::fromLatin1(operation) + QStringLiteral("  mod_function"); }
 
@@ -45,6 +51,44 @@ clsOperXML& Xml() {
         xml->SetOwnerOnly(true);
     }
     return *xml;
+}
+
+// Saves the file. The first save of a run that cannot be written says so in
+// the log and in a box; the later ones of that run fail without a word more.
+void Save(const char* operation) {
+    const clsOperXML::Status status = Xml().SaveFiles();
+    if (status.ok() || UserConfig().unsavedShown) return;
+    UserConfig().unsavedShown = true;
+    LogError(Where(operation), kPathFileAccessError,
+             status.reason + QStringLiteral("; the accounts, game paths and keys of this run are not kept"));
+    ShowSystemMessageBox(QStringLiteral("配置文件无法保存，记住的帐号、密码和游戏设置将不会保留，请检查文件夹的写入权限！\n") +
+                         QDir::toNativeSeparators(UserConfig().cfgPath));
+}
+
+// Why the program folder's file is not this account's to use: "" when it is
+// (or when there is none yet). The file is saved for its owner alone, as it
+// holds password hashes: another account's is neither read nor moved.
+QString NotOurs(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QString();
+    if (info.ownerId() != ::geteuid()) return QStringLiteral("belongs to another account (uid %1)").arg(info.ownerId());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot be opened (%1)").arg(file.errorString());
+    return QString();
+}
+
+// Loads the file at `path`, or makes it when there is none; false when there
+// is still none after that.
+bool OpenCfg(const QString& path, int16_t ver) {
+    UserConfig().cfgPath = path;
+    platform::RemoveStaleSaveCopies(path);
+    CheckCfgVer(path, ver);
+    if (QFile::exists(path)) {
+        Xml().LoadFiles(path);
+        return true;
+    }
+    CreateCfg(path, ver);
+    return QFile::exists(path);
 }
 
 QString GameElement(qsizetype k) { return QStringLiteral("g") + QString::number(k); }
@@ -166,21 +210,31 @@ UserConfigState& UserConfig() {
     return state;
 }
 
+// The program folder's file is the one of the account that owns it. Another
+// account that shares the install keeps a file of its own in its user data
+// folder, as does an account for which the program folder can take none.
 void InitCfg(int16_t ver) {
-    const QString path = platform::ProgramFolder() + QStringLiteral("/userconfig.xml");
-    platform::RemoveStaleSaveCopies(platform::ResolvePath(path));
-    CheckCfgVer(path, ver);
-    if (!QFile::exists(platform::ResolvePath(path))) {
-        CreateCfg(path, ver);
-    } else {
-        Xml().LoadFiles(path);
+    const QString programFile = platform::ResolvePath(platform::ProgramFolder() + QLatin1Char('/') + kFileName);
+    const QString ownFile = platform::UserDataFolder() + QLatin1Char('/') + kFileName;
+    const QString why = NotOurs(programFile);
+    if (why.isEmpty() && OpenCfg(programFile, ver)) {
+        ReadCfg();
+        return;
     }
+    WriteLog(QStringLiteral("InitCfg: \"%1\" %2; this account keeps its settings in \"%3\"")
+                 .arg(programFile, why.isEmpty() ? QStringLiteral("cannot be made") : why, ownFile));
+    if (!OpenCfg(ownFile, ver)) Save("CreateCfg");
     ReadCfg();
 }
 
 void CheckCfgVer(const QString& path, int16_t ver) {
     const QString resolved = platform::ResolvePath(path);
     if (!QFile::exists(resolved)) return;
+    // A file that cannot be opened (another account's, say) is not damaged.
+    if (QFile file(resolved); !file.open(QIODevice::ReadOnly)) {
+        WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be opened (%2); it stays as it is").arg(resolved, file.errorString()));
+        return;
+    }
     clsOperXML& xml = Xml();
     QString why;
     if (!xml.LoadFiles(path)) {
@@ -199,7 +253,7 @@ void CheckCfgVer(const QString& path, int16_t ver) {
         WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be used (%2); kept as \"%3\", a new file begins")
                      .arg(resolved, why, kept.path));
     } else {
-        LogError(Where("CheckCfgVer"), 75, QStringLiteral("Path/File access error"));
+        LogError(Where("CheckCfgVer"), kPathFileAccessError, QStringLiteral("Path/File access error"));
         WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be used (%2) nor kept aside: %3").arg(resolved, why, kept.error));
     }
 }
@@ -339,7 +393,7 @@ void SaveUserCfg() {
             break;
     }
     WriteUserGames(attributes, *user);
-    Check("SaveUserCfg", xml.SaveFiles());
+    Save("SaveUserCfg");
 }
 
 int16_t FindUserCfgIdx(const QString& name) {
@@ -354,7 +408,7 @@ void SaveLoginCfg() {
     clsOperXML& xml = Xml();
     if (!xml.FindNode(QString(), QStringLiteral("Ver"))) return;
     Check("SaveLoginCfg", xml.SetAttr(QStringLiteral("Ser"), QStringLiteral("s"), QString::number(UserConfig().ServerLineIdx)));
-    Check("SaveLoginCfg", xml.SaveFiles());
+    Save("SaveLoginCfg");
 }
 
 void SaveGameCfg(int16_t index) {
@@ -368,7 +422,7 @@ void SaveGameCfg(int16_t index) {
     const QString element = QStringLiteral("Game/") + GameElement(index);
     Check("SaveGameCfg", xml.SetAttr(element, QStringLiteral("gamepath"), game->gamepath));
     Check("SaveGameCfg", xml.SetAttr(element, QStringLiteral("args"), game->args));
-    Check("SaveGameCfg", xml.SaveFiles());
+    Save("SaveGameCfg");
 }
 
 AddedGameCfg AddGameCfg(int32_t id, const QString& exe) {

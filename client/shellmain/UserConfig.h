@@ -41,6 +41,8 @@ struct UserConfigState {
     OneBasedArray<UserCfg> UserCfgList;     // by slot, at most five
     OneBasedArray<int16_t> UserCfgOrder;    // slots, most recent first, as loaded
     int16_t CurUserCfgIdx = 0;              // slot of the current user; 0 when none
+    QString cfgPath;                        // the file this account keeps
+    bool unsavedShown = false;              // a failed save was told this run
 
     int16_t GameCfgCount() const { return static_cast<int16_t>(GameCfgList.count()); }
     int16_t UserCfgCount() const { return static_cast<int16_t>(UserCfgList.count()); }
@@ -57,10 +59,14 @@ constexpr int16_t kMaxSavedUsers = 5;
 constexpr int32_t kMaxGameCfgCount = 32767;
 
 // Loads "userconfig.xml" from the program folder, replacing a file without
-// version `ver` by a new one, and fills the state.
+// version `ver` by a new one, and fills the state. An account that does not
+// own the program folder's file (another account's, saved for its owner
+// alone), or for which the folder can take none, keeps its own file in its
+// user data folder; the program folder's file is then neither read nor moved.
 void InitCfg(int16_t ver);
 // A file that is no XML, has no version or another one is kept aside whole
-// under a dated name (platform::KeepAside), and the log says why.
+// under a dated name (platform::KeepAside), and the log says why. One that
+// cannot be opened is not damaged: it stays as it is.
 void CheckCfgVer(const QString& path, int16_t ver);
 void CreateCfg(const QString& path, int16_t ver);
 void ReadCfg();
@@ -68,7 +74,8 @@ void ReadCfg();
 // Makes the account of a successful login current, adding or reusing a slot.
 void SetCfg(const QString& userName);
 void AddUserCfg(const QString& userName);
-// Writes the current user and the slot order, then saves the file.
+// Writes the current user and the slot order, then saves the file. The
+// first save of a run that cannot be written is logged and shown in a box.
 void SaveUserCfg();
 // The first slot whose name equals `name` (letter case counts); 0 when none.
 int16_t FindUserCfgIdx(const QString& name);

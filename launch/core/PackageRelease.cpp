@@ -1,14 +1,14 @@
 #include "launch/core/PackageRelease.h"
 
 #include "client/support/NumberText.h"
-#include "client/support/clsIniFile.h"
 #include "launch/core/PackagePaths.h"
-#include "launch/core/ReplacingFile.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
+#include "launch/disk/DiskCalls.h"
+#include "launch/disk/ReplacingFile.h"
 #include "platform/events/DoEvents.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/WholeFile.h"
@@ -29,6 +29,7 @@ const QString kCompressedSuffix = QStringLiteral(".xxx");
 // The updater's own entry, as a package names it.
 const QString kUpdaterEntry = QStringLiteral("launch");
 const QString kUpdaterCompressedEntry = QStringLiteral("launch.xxx");
+const QString kVersionFile = QStringLiteral("ver.ini");
 
 constexpr qint64 kCopyPiece = 64 * 1024;
 
@@ -134,6 +135,12 @@ QStringList PackageRelease::Temporaries(const QString& folder, const QByteArray&
         } else {
             temporaries << landing->written + ReplacingFile::kSuffix;
         }
+        // The new updater, once written, waits for its record.
+        if (IsUpdaterEntry(name)) temporaries << landing->written << StagedRecordPath(folder) + ReplacingFile::kSuffix;
+    }
+    // The version is written while "tmpb.ini" is still there.
+    if (!ValueOf(ini, QStringLiteral("version"), QStringLiteral("ver")).isEmpty()) {
+        temporaries << FileIn(folder, kVersionFile) + ReplacingFile::kSuffix;
     }
     return temporaries;
 }
@@ -153,8 +160,8 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
     // Written whole before any file: a start after a kill finds in it which
     // temporaries are the release's (RemoveStaleTemporaries).
-    platform::WholeFile tempIni(TempIni());
-    if (!tempIni.Open() || !tempIni.Write(block) || !tempIni.Commit()) {
+    ReplacingFile tempIni(TempIni());
+    if (!tempIni.Open() || !tempIni.Write(block.constData(), block.size()) || !tempIni.Commit()) {
         UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(TempIni(), tempIni.ErrorString()));
     }
     ini_ = platform::IniDocument::FromBytes(block);
@@ -163,7 +170,7 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     QString reason;
     if (!ReadFileTable(package_.size(), reason)) {
         package_.close();
-        QFile::remove(TempIni());
+        RemoveTempIni();
         return Fail(path, reason, true);
     }
     shell_.ShowProgress(QString(), 0);
@@ -234,7 +241,7 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
         }
     }
     stagedWritten_ = false;
-    unwritten_.clear();
+    failures_.clear();
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
@@ -254,7 +261,7 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
         if (entry.updater) {
             // One an earlier release left waiting is replaced; no record
             // vouches for the name until the new one is whole.
-            if (IsRecordedStagedUpdater(Folder())) QFile::remove(StagedUpdater());
+            if (IsRecordedStagedUpdater(Folder())) RemoveFile(StagedUpdater());
             ForgetStagedUpdater(Folder());
         }
         QString error;
@@ -265,7 +272,10 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             if (QFileInfo(written).isDir()) return InUse(landing);
             done = Expand(target, written, error);
             // The FMZ file goes whatever the expansion gave.
-            QFile::remove(target);
+            QString removal;
+            if (!RemoveFile(target, &removal)) {
+                UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot delete %1: %2").arg(target, removal));
+            }
             if (!done) CannotWrite(landing, error);
         }
         if (done) {
@@ -274,7 +284,7 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
                 stagedWritten_ = RecordStagedUpdater(Folder(), &error);
                 if (!stagedWritten_) {
                     // Without its record no start would take it for ours.
-                    QFile::remove(StagedUpdater());
+                    RemoveFile(StagedUpdater());
                     CannotWrite(StagedRecordPath(Folder()), error);
                 }
             }
@@ -323,8 +333,12 @@ bool PackageRelease::Expand(const QString& fmz, const QString& path, QString& er
 }
 
 void PackageRelease::CannotWrite(const QString& path, const QString& reason) {
-    UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write %1: %2").arg(path, reason));
-    unwritten_ << path;
+    Failed(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write ") + path, path, reason);
+}
+
+void PackageRelease::Failed(const QString& where, const QString& what, const QString& path, const QString& reason) {
+    UpdateLog(where, what + QStringLiteral(": ") + reason);
+    failures_ << Failure{path, reason};
 }
 
 void PackageRelease::RegisterComponents() {
@@ -343,21 +357,36 @@ void PackageRelease::RegisterComponents() {
 }
 
 PackageRelease::Outcome PackageRelease::FinishRelease() {
-    if (!unwritten_.isEmpty()) {
-        // The install lacks what the version would promise: the old version
-        // stays, so that the next start is offered this package again, and
-        // nothing goes that a file not yet in place might still need.
-        QFile::remove(TempIni());
+    // Nothing goes that a file not yet in place might still need.
+    if (failures_.isEmpty()) DeleteListed();
+    if (!failures_.isEmpty()) {
         DiscardStaged();
-        UpdateLog(QStringLiteral("FinishRelease"),
-                  QStringLiteral("%1 of the package's files could not be written; the version stays at %2, so the "
-                                 "next start releases the package again")
-                      .arg(unwritten_.size())
-                      .arg(UpdateRun().LocalVersion));
-        platform::DoEvents();
-        if (ended_()) return Outcome::Closed;
-        return Outcome::Incomplete;
+        return Incomplete();
     }
+    // The new updater is in place before the version says the package is:
+    // a version recorded beside the old updater would never be offered again.
+    const bool restart = stagedWritten_;
+    if (restart) {
+        QString reason;
+        if (!MoveStagedUpdater(Folder(), &reason)) {
+            const QString updater = FileIn(Folder(), kUpdaterEntry);
+            Failed(QStringLiteral("FinishRelease"),
+                   QStringLiteral("the new updater waits as %1 for the next start: cannot move it over %2")
+                       .arg(StagedUpdater(), updater),
+                   updater, reason);
+            return Incomplete();
+        }
+    }
+    // A new updater already in place is not started when the version cannot
+    // be recorded: it would release the same package again and again.
+    if (!WriteVersion()) return Incomplete();
+    RemoveTempIni();
+    platform::DoEvents();
+    if (ended_()) return Outcome::Closed;
+    return restart ? Outcome::Restart : Outcome::Released;
+}
+
+void PackageRelease::DeleteListed() {
     for (const QString& pattern : Entries(QStringLiteral("kill"))) {
         const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
         if (!path) {
@@ -369,43 +398,72 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
         QString filter = info.fileName();
         filter.replace(QLatin1Char('['), QStringLiteral("[[]"));
         const QStringList matches = QDir(info.absolutePath()).entryList({filter}, QDir::Files);
-        for (const QString& match : matches) QFile::remove(info.absolutePath() + QLatin1Char('/') + match);
-    }
-    QFile::remove(TempIni());
-    // The new updater is in place before the version says the package is:
-    // a version recorded beside the old updater would never be offered again.
-    const bool restart = stagedWritten_;
-    if (restart) {
-        QString reason;
-        if (!MoveStagedUpdater(Folder(), &reason)) {
-            const QString updater = FileIn(Folder(), kUpdaterEntry);
-            UpdateLog(QStringLiteral("FinishRelease"),
-                      QStringLiteral("cannot move %1 over %2: %3; the next start does").arg(StagedUpdater(), updater, reason));
-            return InUse(updater, true);
+        for (const QString& match : matches) {
+            const QString file = info.absolutePath() + QLatin1Char('/') + match;
+            QString reason;
+            if (!RemoveFile(file, &reason)) {
+                Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete ") + file, file, reason);
+            }
         }
     }
+}
+
+bool PackageRelease::WriteVersion() {
     const QString version = UpdateRun().PackageVersion;
-    if (!version.isEmpty()) {
-        korvath::clsIniFile ini;
-        ini.setINIFileName(FileIn(Folder(), QStringLiteral("ver.ini")));
-        ini.WriteIniKey(QStringLiteral("ver"), QStringLiteral("ver"), version);
+    if (version.isEmpty()) return true;
+    const QString path = FileIn(Folder(), kVersionFile);
+    // The file's other keys stay as they are.
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly)) {
+        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot read ") + path, path, old.errorString());
+        return false;
     }
+    platform::IniDocument ini = platform::IniDocument::FromBytes(old.readAll());
+    old.close();
+    ini.SetValue(QStringLiteral("ver"), QStringLiteral("ver"), version);
+    const QByteArray bytes = ini.ToBytes();
+    // A link keeps pointing at the file, which is the one replaced.
+    const QString written = platform::WholeFile::WrittenFile(path);
+    const std::optional<Permissions> mode = ModeOf(written);
+    ReplacingFile out(written);
+    if (!out.Open() || !out.Write(bytes.constData(), bytes.size()) || !out.Commit()) {
+        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot write ") + path, path, out.ErrorString());
+        return false;
+    }
+    SetMode(written, mode, false);
+    return true;
+}
+
+PackageRelease::Outcome PackageRelease::Incomplete() {
+    RemoveTempIni();
+    UpdateLog(QStringLiteral("FinishRelease"),
+              QStringLiteral("%1 step(s) of the release failed; the version stays at %2, so that the next start "
+                             "releases the package again")
+                  .arg(failures_.size())
+                  .arg(UpdateRun().LocalVersion));
     platform::DoEvents();
     if (ended_()) return Outcome::Closed;
-    return restart ? Outcome::Restart : Outcome::Released;
+    return Outcome::Incomplete;
+}
+
+void PackageRelease::RemoveTempIni() {
+    QString reason;
+    if (!RemoveFile(TempIni(), &reason)) {
+        UpdateLog(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete %1: %2").arg(TempIni(), reason));
+    }
 }
 
 void PackageRelease::DiscardStaged() {
     if (!stagedWritten_) return;
-    QFile::remove(StagedUpdater());
+    RemoveFile(StagedUpdater());
     ForgetStagedUpdater(Folder());
     stagedWritten_ = false;
 }
 
-PackageRelease::Outcome PackageRelease::InUse(const QString& path, bool keepStaged) {
+PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
     package_.close();
-    QFile::remove(TempIni());
-    if (!keepStaged) DiscardStaged();
+    RemoveTempIni();
+    DiscardStaged();
     shell_.ShowMessage(kInUse.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, kInUseTitle);
     return Outcome::Stopped;
 }

@@ -21,8 +21,10 @@ class UpdaterShell;
 // package is ever run. A package that carries the updater itself ("launch" or
 // "launch.xxx") is released whole like any other; the new updater takes the
 // running one's place by a rename at the end, before the version is recorded.
-// A file that cannot be written keeps the old version in "ver.ini", so that
-// the next start releases the same package again.
+// The version is recorded only once every file is written, every listed
+// deletion done and the new updater in place; a step that fails keeps the old
+// version in "ver.ini", so that the next start releases the same package
+// again.
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
@@ -37,10 +39,16 @@ public:
     enum class Outcome {
         Released,    // done; "ver.ini" holds the package's version when it names one
         Restart,     // done, and the new updater is in place: start it and end
-        Incomplete,  // done but for files that could not be written: nothing deleted, the version kept
+        Incomplete,  // done but for the steps in Failures(): the old version kept
         Stopped,   // a file could not be replaced: the user was told; the updater ends
         Failed,    // the package cannot be released: the user was told; the run stops
         Closed,    // the window was closed while events ran: the updater has ended
+    };
+
+    // A step of a release that failed: the file it concerned and the system's reason.
+    struct Failure {
+        QString path;
+        QString reason;
     };
 
     // `ended` tells whether the updater ended while window events ran.
@@ -52,10 +60,15 @@ public:
     // The characters before the first NUL, blanks at both ends removed.
     static QString TrimFixedString(const QString& text);
 
+    // What failed in the last release that ended Incomplete, in order.
+    const QList<Failure>& Failures() const { return failures_; }
+
     // What a release of the package whose INI block is `iniBlock` writes
     // under `folder` only for a while, and leaves there when it is killed:
     // for each file it lists, the temporary the file is written as, and for
-    // an FMZ file the FMZ file itself and the temporary of its expansion.
+    // an FMZ file the FMZ file itself and the temporary of its expansion;
+    // for the updater, the new one and its record's temporary; the
+    // temporary of "ver.ini".
     static QStringList Temporaries(const QString& folder, const QByteArray& iniBlock);
 
 private:
@@ -97,11 +110,20 @@ private:
     bool Expand(const QString& fmz, const QString& path, QString& error);
     // The listed file could not be written; the release goes on without it.
     void CannotWrite(const QString& path, const QString& reason);
+    // A step failed on `path`: the log says `what` and why, and the version
+    // will stay.
+    void Failed(const QString& where, const QString& what, const QString& path, const QString& reason);
+    // Deletes the files the package lists for deletion.
+    void DeleteListed();
+    // Records the package's version in "ver.ini"; false when it could not.
+    bool WriteVersion();
+    // The release ends with the old version.
+    Outcome Incomplete();
+    void RemoveTempIni();
     // The new updater this release wrote, and its record, go.
     void DiscardStaged();
     // A file could not be replaced: the user is told and the release stops.
-    // A new updater already written stays only when `keepStaged`.
-    Outcome InUse(const QString& path, bool keepStaged = false);
+    Outcome InUse(const QString& path);
     // The package cannot be released; a `damaged` one is deleted.
     Outcome Fail(const QString& path, const QString& reason, bool damaged = false);
     QString Folder() const;
@@ -114,7 +136,7 @@ private:
     platform::IniDocument ini_;  // the package's INI block
     QList<FileEntry> files_;
     bool stagedWritten_ = false;  // this release wrote and recorded "launch.new"
-    QStringList unwritten_;       // listed files that could not be written
+    QList<Failure> failures_;     // steps that failed
     cls_ZrZip zip_;
 };
 

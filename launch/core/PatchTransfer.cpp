@@ -1,6 +1,7 @@
 #include "launch/core/PatchTransfer.h"
 
 #include "launch/core/UpdateState.h"
+#include "launch/disk/DiskCalls.h"
 #include "platform/net/SocketControl.h"
 #include "platform/text/Gbk.h"
 
@@ -155,8 +156,10 @@ int PatchTransfer::WriteBody(const QByteArray& body) {
     const qint64 room = qint64{run.PatchLength} - run.PatchReceived;
     const qint64 taken = std::min<qint64>(body.size(), room);
     if (taken > 0) {
-        if (file_.write(body.constData(), taken) != taken) {
-            return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, file_.errorString()));
+        // Written past the file's own buffer, so that a full disk says so.
+        QString reason;
+        if (!WriteAll(file_.handle(), body.constData(), taken, reason)) {
+            return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, reason));
         }
         run.PatchReceived += static_cast<int32_t>(taken);
     }

@@ -3,6 +3,7 @@
 #include "launch/core/PackageRelease.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdaterSwap.h"
+#include "launch/disk/ReplacingFile.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
@@ -51,7 +52,10 @@ void CleanInterruptedRelease(const QString& folder, QStringList& removed) {
     if (file.size() != PackageRelease::kIniBlocks * PackageRelease::kPackageBlock || !file.open(QIODevice::ReadOnly)) return;
     const QByteArray block = file.readAll();
     file.close();
+    // A new updater its record vouches for waits to take its name.
+    const bool staged = IsRecordedStagedUpdater(folder);
     for (const QString& path : PackageRelease::Temporaries(folder, block)) {
+        if (staged && path == StagedUpdaterPath(folder)) continue;
         if (PlainFile(path)) Remove(path, removed);
     }
     Remove(tempIni, removed);
@@ -65,6 +69,9 @@ QStringList RemoveStaleTemporaries(const QString& folder) {
     if (!top.exists()) return removed;
 
     CleanInterruptedRelease(folder, removed);
+    // A release killed while it wrote its INI block, before any file.
+    const QString tempIniCopy = FileIn(folder, kTempIni) + ReplacingFile::kSuffix;
+    if (PlainFile(tempIniCopy)) Remove(tempIniCopy, removed);
     const QString record = QFileInfo(StagedRecordPath(folder)).fileName();
     for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml"), record}) {
         for (const QString& path : SaveCopies(top, file)) RemoveSaveCopy(path, removed);

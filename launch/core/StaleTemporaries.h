@@ -9,7 +9,9 @@ namespace launcher {
 // folder `folder`, and nothing else:
 // - while "tmpb.ini" holds the INI block of a package whose release was cut
 //   short, the temporaries that release makes for the files it lists
-//   (PackageRelease::Temporaries), then "tmpb.ini" itself;
+//   (PackageRelease::Temporaries; a new updater its record vouches for
+//   stays to take its name), then "tmpb.ini" itself;
+// - "tmpb.ini.launch-tmp", the INI block of a release killed while it wrote it;
 // - the save temporaries (platform::WholeFile) of "tmpb.ini", "ver.ini",
 //   "gamelist.xml" and the new updater's record in the folder itself, unless
 //   a save still writes them;

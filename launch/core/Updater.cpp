@@ -4,6 +4,7 @@
 #include "client/support/NumberedElements.h"
 #include "client/support/clsIniFile.h"
 #include "client/support/clsOperXML.h"
+#include "launch/core/FailedRelease.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PatchFolder.h"
 #include "launch/core/StaleTemporaries.h"
@@ -43,6 +44,9 @@ const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到�
 const QString kInstallationDamaged = QStringLiteral("您的文件已损坏，请到官网下载最新版本！");
 const QString kClientMissing = QStringLiteral("Korvath.exe文件已丢失，请重新下载文件！");
 const QString kPatchMissing = QStringLiteral("文件已丢失，请重新更新！");
+// The same package could not be released before either: the file and the
+// system's reason, so that the user can act.
+const QString kReleaseFailedAgain = QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！");
 const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
@@ -61,6 +65,16 @@ QString GameFileName(int k) { return QString::number(k) + QStringLiteral(".xml")
 // A per-game file arrives under this name and replaces the game's file only
 // once its MD5 is the one the list gives.
 QString GameDownloadName(int k) { return GameFileName(k) + QStringLiteral(".part"); }
+
+// Whether another program holds the lock; one that cannot be made (its
+// folder not writable, something else in its place) is gone on without.
+bool HeldByAnother(const platform::FolderLock& lock) {
+    if (lock.state() == platform::FolderLock::State::Unavailable) {
+        UpdateLog(QStringLiteral("Form_Load"),
+                  QStringLiteral("cannot lock %1: %2; going on without the lock").arg(lock.path(), lock.ErrorString()));
+    }
+    return lock.state() == platform::FolderLock::State::Held;
+}
 
 template <typename T>
 T Number(const QString& text) {
@@ -81,31 +95,35 @@ Updater::~Updater() = default;
 
 bool Updater::Load() {
     instance_ = std::make_unique<platform::InstanceLock>(QStringLiteral("launch"));
-    if (!instance_->Acquired()) {
+    if (HeldByAnother(instance_->lock())) {
         shell_.ShowMessage(kAlreadyRunning, Icon::Information, kProductTitle);
         End();
         return false;
     }
     // Another user's updater on the same program folder: its temporaries and
-    // its release are its own until it ends.
-    folderLock_ = std::make_unique<platform::FolderLock>(Folder() + QLatin1Char('/') + kFolderLock);
-    switch (folderLock_->state()) {
-        case platform::FolderLock::State::Acquired: break;
-        case platform::FolderLock::State::Held:
-            UpdateLog(QStringLiteral("Form_Load"),
-                      QStringLiteral("another updater works on the program folder %1; this one neither cleans nor "
-                                     "releases anything")
-                          .arg(Folder()));
-            if (!services_.bringWindowToFront || !services_.bringWindowToFront(kClientWindowTitle)) {
-                shell_.ShowMessage(kAlreadyRunning, Icon::Information, kProductTitle);
-            }
-            End();
-            return false;
-        case platform::FolderLock::State::Unavailable:
-            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("cannot lock %1: %2; going on without the lock")
-                                                       .arg(folderLock_->path(), folderLock_->ErrorString()));
-            break;
+    // its release are its own until it ends. Where the user data folder is
+    // the program folder, the lock just taken is that folder's.
+    const QString folderLock = Folder() + QLatin1Char('/') + kFolderLock;
+    const QString instanceLock = QFileInfo(instance_->lock().path()).canonicalFilePath();
+    if (!instanceLock.isEmpty() && instanceLock == QFileInfo(folderLock).canonicalFilePath()) {
+        return Started();
     }
+    folderLock_ = std::make_unique<platform::FolderLock>(folderLock);
+    if (HeldByAnother(*folderLock_)) {
+        UpdateLog(QStringLiteral("Form_Load"),
+                  QStringLiteral("another updater works on the program folder %1; this one neither cleans nor "
+                                 "releases anything")
+                      .arg(Folder()));
+        if (!services_.bringWindowToFront || !services_.bringWindowToFront(kClientWindowTitle)) {
+            shell_.ShowMessage(kAlreadyRunning, Icon::Information, kProductTitle);
+        }
+        End();
+        return false;
+    }
+    return Started();
+}
+
+bool Updater::Started() {
     if (FinishKilledRun()) return false;
     shell_.SetStatus(kConnecting);
     if (services_.bringWindowToFront && services_.bringWindowToFront(kClientWindowTitle)) {
@@ -118,21 +136,28 @@ bool Updater::Load() {
 
 bool Updater::FinishKilledRun() {
     const QString staged = StagedUpdaterPath(Folder());
-    if (QFileInfo(staged).isFile()) {
-        QString reason;
-        if (!IsRecordedStagedUpdater(Folder())) {
-            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("leaves %1 alone: no release wrote it").arg(staged));
-        } else if (MoveStagedUpdater(Folder(), &reason)) {
+    QString reason;
+    if (!QFileInfo(staged).isFile()) {
+        // A run killed after the new updater took its name left its record.
+        if (ForgetStagedUpdater(Folder())) {
+            UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped")
+                                                       .arg(StagedRecordPath(Folder())));
+        }
+    } else if (IsRecordedStagedUpdater(Folder())) {
+        if (MoveStagedUpdater(Folder(), &reason)) {
             UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("put the new updater %1 in place").arg(staged));
             RestartUpdater();
             return true;
-        } else {
-            UpdateLog(QStringLiteral("Form_Load"),
-                      QStringLiteral("cannot put the new updater %1 in place: %2").arg(staged, reason));
         }
+        UpdateLog(QStringLiteral("Form_Load"),
+                  QStringLiteral("cannot put the new updater %1 in place: %2").arg(staged, reason));
     }
     for (const QString& path : RemoveStaleTemporaries(Folder())) {
         UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped").arg(path));
+    }
+    // One a release wrote went with its temporaries.
+    if (QFileInfo(staged).isFile() && !IsRecordedStagedUpdater(Folder())) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("leaves %1 alone: no release wrote it").arg(staged));
     }
     return false;
 }
@@ -256,7 +281,9 @@ void Updater::CheckGameFiles() {
         entry.GameNo = static_cast<int16_t>(k);
         const korvath::clsOperXML::Element game = games.at(k);
         if (game) {
-            MakePathFolders(GameFolder(k), GameFileName(k));
+            // A file that is not there until it arrives: an empty one would
+            // stay in its place when the game's sources cannot be reached.
+            MakePathFolders(GameFolder(k), QString());
             entry.Md5 = xml.GetNodeValue_byNode(game, QStringLiteral("m"));
             QList<MirrorEntry> sources;
             for (pugi::xml_node child = game.node().first_child(); child; child = child.next_sibling()) {
@@ -375,7 +402,11 @@ void Updater::ReleasePatch() {
         shell_.ShowMessage(kPatchMissing, Icon::None, QString());
         return;
     }
-    switch (release_.ReleasePackage(FileIn(folder, run.PatchName), run.PatchLength)) {
+    const PackageRelease::Outcome outcome = release_.ReleasePackage(FileIn(folder, run.PatchName), run.PatchLength);
+    if (outcome == PackageRelease::Outcome::Released || outcome == PackageRelease::Outcome::Restart) {
+        ForgetFailedRelease(Folder());
+    }
+    switch (outcome) {
         case PackageRelease::Outcome::Released:
             // A package that does not move the version would be offered again
             // and again; its files are in place, so the run ends as updated.
@@ -392,12 +423,30 @@ void Updater::ReleasePatch() {
         case PackageRelease::Outcome::Incomplete:
             // Asking again would offer the same package at once; the next
             // start releases it again.
+            ReleaseFailed();
             FinishUpdate();
             return;
         case PackageRelease::Outcome::Restart: RestartUpdater(); return;
         case PackageRelease::Outcome::Stopped: End(); return;
         case PackageRelease::Outcome::Failed:
         case PackageRelease::Outcome::Closed: return;
+    }
+}
+
+void Updater::ReleaseFailed() {
+    const UpdateState& run = UpdateRun();
+    const PackageRelease::Failure failure = release_.Failures().value(0);
+    if (FailedBefore(Folder(), run.PatchName, run.PatchLength)) {
+        UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("%1 could not be released at the last start either")
+                                                      .arg(run.PatchName));
+        shell_.ShowMessage(kReleaseFailedAgain.arg(QDir::toNativeSeparators(failure.path), failure.reason),
+                           Icon::Information, kProductTitle);
+        return;
+    }
+    QString error;
+    if (!NoteFailedRelease(Folder(), run.PatchName, run.PatchLength, &error)) {
+        UpdateLog(QStringLiteral("ReleasePatch"),
+                  QStringLiteral("cannot write %1: %2").arg(FailedReleasePath(Folder()), error));
     }
 }
 

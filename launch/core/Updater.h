@@ -34,7 +34,8 @@ public:
     // The guards of the window's loading: false when the program ended
     // because another updater runs (for this user, or on this program folder
     // for another) or the client is already there (it is brought to the front
-    // then; nothing is updated).
+    // then; nothing is updated). A lock that cannot be made (its folder not
+    // writable, something else in its place) is gone on without.
     bool Load();
     // Starts the run once the window shows: reads "ver.ini" and asks for
     // the newest version.
@@ -75,6 +76,12 @@ private:
     // left waiting as "launch.new" in place (true: it starts and this one has
     // ended) and removes stale temporaries.
     bool FinishKilledRun();
+    // The guards after the locks; false when the program ended.
+    bool Started();
+    // The release ended with the old version: noted, or, when the same
+    // package could not be released at the last start either, the user is
+    // told what failed.
+    void ReleaseFailed();
     // The new updater is in place: it starts, and this one ends.
     void RestartUpdater();
     void End();

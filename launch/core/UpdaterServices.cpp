@@ -2,9 +2,8 @@
 
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/process/StartDetached.h"
 #include "platform/single/WindowChannel.h"
-
-#include <QProcess>
 
 namespace launcher {
 
@@ -12,7 +11,7 @@ UpdaterServices UpdaterServices::System() {
     UpdaterServices services;
     services.random = MakeClockSeededRandom();
     services.startProgram = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments, platform::ProgramFolder());
+        return platform::StartDetached(program, arguments, platform::ProgramFolder());
     };
     services.bringWindowToFront = [](const QString& title) { return platform::BringWindowToFront(title); };
     return services;

@@ -3,14 +3,14 @@
 #include "client/support/NumberText.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/UpdateFiles.h"
+#include "launch/disk/DiskCalls.h"
+#include "launch/disk/RegularFile.h"
+#include "launch/disk/ReplacingFile.h"
 #include "platform/ini/IniDocument.h"
-#include "platform/paths/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace launcher {
@@ -33,9 +33,9 @@ std::optional<Staged> Measure(const QString& path) {
 }
 
 std::optional<Staged> ReadRecord(const QString& folder) {
-    QFile file(StagedRecordPath(folder));
-    if (file.size() > kMaxRecord || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const platform::IniDocument record = platform::IniDocument::FromBytes(file.read(kMaxRecord));
+    const std::optional<QByteArray> bytes = ReadRegularFile(StagedRecordPath(folder), kMaxRecord);
+    if (!bytes) return std::nullopt;
+    const platform::IniDocument record = platform::IniDocument::FromBytes(*bytes);
     const std::optional<int64_t> size =
         korvath::ReadNumber<int64_t>(record.Value(kSection, QStringLiteral("size")).value_or(QString()));
     const QString md5 = record.Value(kSection, QStringLiteral("md5")).value_or(QString());
@@ -54,16 +54,24 @@ bool RecordStagedUpdater(const QString& folder, QString* error) {
         if (error) *error = QStringLiteral("there is no %1").arg(StagedUpdaterPath(folder));
         return false;
     }
+    if (HoldsOtherThanFile(StagedRecordPath(folder))) {
+        if (error) *error = QStringLiteral("%1 is not a regular file").arg(StagedRecordPath(folder));
+        return false;
+    }
     platform::IniDocument record;
     record.SetValue(kSection, QStringLiteral("size"), QString::number(staged->size));
     record.SetValue(kSection, QStringLiteral("md5"), staged->md5);
-    platform::WholeFile file(StagedRecordPath(folder));
-    if (file.Open() && file.Write(record.ToBytes()) && file.Commit()) return true;
+    const QByteArray bytes = record.ToBytes();
+    ReplacingFile file(StagedRecordPath(folder));
+    if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
     if (error) *error = file.ErrorString();
     return false;
 }
 
-void ForgetStagedUpdater(const QString& folder) { QFile::remove(StagedRecordPath(folder)); }
+bool ForgetStagedUpdater(const QString& folder) {
+    const QString record = StagedRecordPath(folder);
+    return QFileInfo::exists(record) && !HoldsOtherThanFile(record) && RemoveFile(record);
+}
 
 bool IsRecordedStagedUpdater(const QString& folder) {
     const std::optional<Staged> staged = Measure(StagedUpdaterPath(folder));
@@ -79,8 +87,8 @@ bool MoveStagedUpdater(const QString& folder, QString* error) {
     }
     // The running updater keeps its own copy open; the new one takes its name.
     const QString updater = FileIn(folder, QStringLiteral("launch"));
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(updater).constData()) != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (Disk().rename(QFile::encodeName(staged).constData(), QFile::encodeName(updater).constData()) != 0) {
+        if (error) *error = SystemReason(errno);
         return false;
     }
     ForgetStagedUpdater(folder);

@@ -20,8 +20,9 @@ QString StagedRecordPath(const QString& folder);
 // record is written whole. False (with the reason in `error`) when it could
 // not be.
 bool RecordStagedUpdater(const QString& folder, QString* error = nullptr);
-// Removes the record, so that no "launch.new" counts as the release's.
-void ForgetStagedUpdater(const QString& folder);
+// Removes the record, so that no "launch.new" counts as the release's; true
+// when there was one. Anything but a regular file of that name stays.
+bool ForgetStagedUpdater(const QString& folder);
 // True when `folder` holds a "launch.new" as the record notes it.
 bool IsRecordedStagedUpdater(const QString& folder);
 

@@ -1,34 +1,17 @@
 #include "launch/fmz/ZrZip.h"
 
+#include "launch/disk/ReplacingFile.h"
 #include "launch/fmz/FmzDecoder.h"
 #include "launch/fmz/FmzEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace launcher {
 namespace {
 
 std::string Quoted(const QString& path) { return (QLatin1Char('"') + path + QLatin1Char('"')).toStdString(); }
-
-std::string SystemReason() { return std::strerror(errno); }
-
-// Writes the finished temporary file to disk and moves it over `output` in
-// one step, so that the output is either the old file or the whole new one.
-FmzStatus Commit(QFile& temp, const QString& output) {
-    const bool synced = temp.flush() && ::fsync(temp.handle()) == 0;
-    temp.close();
-    if (!synced) return FmzStatus::Fail(FmzError::Unknown, "cannot write " + Quoted(temp.fileName()));
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(output).constData()) != 0) {
-        return FmzStatus::Fail(FmzError::Unknown, "cannot replace " + Quoted(output) + ": " + SystemReason());
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -78,31 +61,32 @@ bool cls_ZrZip::Run(bool compress) {
     if (QFileInfo(tempName).canonicalFilePath() == QFileInfo(inputFileName_).canonicalFilePath()) {
         return fail(FmzError::Unknown, "the input " + Quoted(inputFileName_) + " is the temporary file");
     }
-    QFile::remove(tempName);
-
     QFile input(inputFileName_);
     if (!input.open(QIODevice::ReadOnly)) {
         return fail(FmzError::Unknown, "cannot read " + Quoted(inputFileName_) + ": " + input.errorString().toStdString());
     }
-    QFile temp(tempName);
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return fail(FmzError::Unknown, "cannot create " + Quoted(tempName) + ": " + temp.errorString().toStdString());
+    // The output is either the old file or the whole new one.
+    ReplacingFile temp(outputFileName_, kTemporarySuffix);
+    if (!temp.Open()) {
+        return fail(FmzError::Unknown, "cannot create " + Quoted(tempName) + ": " + temp.ErrorString().toStdString());
     }
     const FmzSource source = [&input](uint8_t* buffer, std::size_t capacity) {
         const qint64 got = input.read(reinterpret_cast<char*>(buffer), static_cast<qint64>(capacity));
         return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
     };
     const FmzSink sink = [&temp](const uint8_t* data, std::size_t size) {
-        return temp.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+        return temp.Write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     };
     const uint64_t inputLength = static_cast<uint64_t>(input.size());
     FmzStatus status = compress ? EncodeFmz(source, inputLength, ownRevision_, sink, fileProgress_)
                                 : DecodeFmz(source, inputLength, ownRevision_, sink, fileProgress_);
     input.close();
-    if (status.ok()) status = Commit(temp, outputFileName_);
+    if (status.ok() && !temp.Commit()) {
+        status = FmzStatus::Fail(FmzError::Unknown, "cannot write " + Quoted(outputFileName_));
+    }
     if (!status.ok()) {
-        temp.close();
-        QFile::remove(tempName);
+        // The system's reason, when the disk refused.
+        if (!temp.ErrorString().isEmpty()) status.reason += ": " + temp.ErrorString().toStdString();
         status.reason += compress ? " (compressing " : " (expanding ";
         status.reason += Quoted(inputFileName_) + ")";
         lastError_ = std::move(status);

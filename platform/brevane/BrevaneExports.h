@@ -7,8 +7,11 @@
 extern "C" {
 
 // Starts `program` (UTF-8 path) with `args` split into an argument list (see
-// SplitArguments) and the game module's path in the environment variable
-// KORVATH_GAME_MODULE; the new process inherits the current folder. The
-// child is reaped when it ends. Its process id, or 0 when it did not start.
+// SplitArguments), the user's environment and the game module's path in the
+// environment variable KORVATH_GAME_MODULE; the new process inherits the
+// current folder and none of the caller's descriptors but 0 to 2, and leads
+// a session of its own, which the processes it starts share. The child is
+// reaped when it ends. Its process id (that of its process group too), or 0
+// when it did not start.
 int32_t ShellProcessWithDll(const char* module, const char* program, const char* args);
 }

@@ -1,5 +1,7 @@
 #include "platform/paths/FolderListings.h"
 
+#include "platform/paths/DiskPath.h"
+
 #include <QDir>
 #include <atomic>
 
@@ -11,7 +13,7 @@ std::atomic<int64_t> gListings{0};
 
 QStringList List(const QString& dir) {
     ++gListings;
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(DiskPath(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -24,24 +26,35 @@ FolderListings::~FolderListings() {
     if (tActive == this) tActive = outer_;
 }
 
-QString FolderListings::Match(const QString& dir, const QString& name) {
+// The listing of `dir`: the scope's, made once, or else a new one in `unscoped`.
+const FolderListings::Folder& FolderListings::Listed(const QString& dir, Folder& unscoped) {
     FolderListings* scope = tActive;
+    if (scope) {
+        const auto found = scope->folders_.constFind(dir);
+        if (found != scope->folders_.cend()) return *found;
+    }
+    Folder folder;
+    for (const QString& entry : List(dir)) {
+        const QString key = entry.toCaseFolded();
+        if (!folder.folded.contains(key)) folder.folded.insert(key, entry);
+        folder.entries.insert(entry);
+    }
     if (!scope) {
-        for (const QString& entry : List(dir)) {
-            if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
-        }
-        return {};
+        unscoped = std::move(folder);
+        return unscoped;
     }
-    auto found = scope->folders_.find(dir);
-    if (found == scope->folders_.end()) {
-        Folder folder;
-        for (const QString& entry : List(dir)) {
-            const QString key = entry.toCaseFolded();
-            if (!folder.contains(key)) folder.insert(key, entry);
-        }
-        found = scope->folders_.insert(dir, folder);
-    }
-    return found->value(name.toCaseFolded());
+    return *scope->folders_.insert(dir, std::move(folder));
+}
+
+QString FolderListings::Match(const QString& dir, const QString& name) {
+    Folder unscoped;
+    return Listed(dir, unscoped).folded.value(name.toCaseFolded());
+}
+
+QString FolderListings::Stored(const QString& dir, const QString& name) {
+    Folder unscoped;
+    const Folder& folder = Listed(dir, unscoped);
+    return folder.entries.contains(name) ? name : folder.folded.value(name.toCaseFolded());
 }
 
 int64_t FolderListings::Count() { return gListings; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -22,12 +23,19 @@ public:
     // The entry of `dir` whose name equals `name` without regard to case, the
     // first in listing order; "" when there is none.
     static QString Match(const QString& dir, const QString& name);
+    // The entry of `dir` as it is stored: `name` itself when the folder
+    // lists it so, else as Match finds it.
+    static QString Stored(const QString& dir, const QString& name);
 
     // The number of folder listings such lookups have made in this process.
     static int64_t Count();
 
 private:
-    using Folder = QHash<QString, QString>;  // case-folded name -> entry
+    struct Folder {
+        QHash<QString, QString> folded;  // case-folded name -> first entry
+        QSet<QString> entries;
+    };
+    static const Folder& Listed(const QString& dir, Folder& unscoped);
 
     FolderListings* outer_;
     QHash<QString, Folder> folders_;

@@ -1,5 +1,7 @@
 #include "platform/paths/NoReplaceRename.h"
 
+#include "platform/paths/DiskPath.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -107,8 +109,8 @@ RenameOutcome LinkedRename(const QString& from, const QString& to, const QByteAr
 }  // namespace
 
 RenameOutcome NoReplaceRename(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = QFile::encodeName(DiskPath(from));
+    const QByteArray target = QFile::encodeName(DiskPath(to));
     const int renamed = RenameNoReplaceCall(source.constData(), target.constData());
     if (renamed == 0) return {};
     if (FlagRefused(renamed)) return LinkedRename(from, to, source, target);

@@ -1,5 +1,6 @@
 #include "platform/paths/ProgramPaths.h"
 
+#include "platform/paths/DiskPath.h"
 #include "platform/paths/FolderListings.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,32 @@ QStringList Components(const QString& path) {
 
 bool HasDrive(const QString& name) { return name.size() >= 2 && name.at(1) == QLatin1Char(':'); }
 
-// The entry of `dir` named `name` in any letter case; none when there is none.
+bool Found(const QString& path) {
+    const QFileInfo info(DiskPath(path));
+    return info.exists() || info.isSymLink();
+}
+
+// `name` in the other letter case: upper, or lower for a name in upper case
+// already; the name itself when it has no letters that have a case.
+QString OtherCase(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper != name ? upper : name.toLower();
+}
+
+// The entry of `dir` named `name` in any letter case, as the disk stores it;
+// none when there is none.
 std::optional<QString> MatchEntry(const QString& dir, const QString& name) {
     if (name == QLatin1String(".") || name == QLatin1String("..")) return name;
-    if (QFileInfo::exists(dir + QLatin1Char('/') + name)) return name;
+    const QString folder = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    if (Found(folder + name)) {
+        // A disk that tells letter case apart found the name as asked. One
+        // that ignores it (exFAT, FAT) finds every spelling, so only the
+        // folder's listing says which one it stores.
+        const QString other = OtherCase(name);
+        if (other == name || !Found(folder + other)) return name;
+        const QString stored = FolderListings::Stored(dir, name);
+        return stored.isEmpty() ? name : stored;
+    }
     const QString entry = FolderListings::Match(dir, name);
     if (entry.isEmpty()) return std::nullopt;
     return entry;

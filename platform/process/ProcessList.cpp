@@ -15,7 +15,8 @@ namespace platform {
 namespace {
 
 constexpr qulonglong kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-constexpr int kFlagsField = 6;                         // of the fields after the name, the state being 0
+constexpr int kGroupField = 2;                         // of the fields after the name, the state being 0
+constexpr int kFlagsField = 6;
 constexpr qsizetype kShortNameBytes = 15;              // the kernel's name buffer, less its end
 
 std::function<std::vector<ProcessEntry>()> gLister;
@@ -134,38 +135,40 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
     return inOrder;
 }
 
-bool ReadProcess(int32_t pid, ProcessEntry& entry) {
-    const QString folder = PidFolder(pid);
-    const QByteArray stat = ReadSmall(folder + QStringLiteral("/stat"));
+bool ReadStatus(int32_t pid, ProcessStatus& status) {
+    const QByteArray stat = ReadSmall(PidFolder(pid) + QStringLiteral("/stat"));
     const qsizetype close = stat.lastIndexOf(')');
     const qsizetype open = stat.indexOf('(');
     const char state = StateLetter(stat, close);
     if (open < 0 || state == '\0') return false;
     const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
-    const QByteArray cmdline = ReadSmall(folder + QStringLiteral("/cmdline"));
+    status.shortName = stat.mid(open + 1, close - open - 1);
+    status.zombie = state == 'Z';
+    status.kernel = fields.size() > kFlagsField && (fields[kFlagsField].toULongLong() & kKernelThreadFlag) != 0;
+    status.group = fields.size() > kGroupField ? fields[kGroupField].toInt() : 0;
+    return true;
+}
+
+bool ReadProcess(int32_t pid, ProcessEntry& entry) {
+    ProcessStatus status;
+    if (!ReadStatus(pid, status)) return false;
+    const QByteArray cmdline = ReadSmall(PidFolder(pid) + QStringLiteral("/cmdline"));
     const qsizetype end = cmdline.indexOf('\0');
     const QByteArray argv0 = end < 0 ? cmdline : cmdline.left(end);
     ProcessEntry read;
     read.pid = pid;
-    read.zombie = state == 'Z';
-    read.kernel = fields.size() > kFlagsField && (fields[kFlagsField].toULongLong() & kKernelThreadFlag) != 0;
+    read.zombie = status.zombie;
+    read.kernel = status.kernel;
+    read.group = status.group;
     read.program = QString::fromLocal8Bit(argv0);
     if (read.program.isEmpty()) {
-        read.name = QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1));
+        read.name = QString::fromLocal8Bit(status.shortName);
     } else {
         const qsizetype cut = std::max(read.program.lastIndexOf(QLatin1Char('/')), read.program.lastIndexOf(QLatin1Char('\\')));
         read.name = read.program.mid(cut + 1);
     }
     if (gScope && !gScope(read)) return false;
     entry = std::move(read);
-    return true;
-}
-
-bool ReadShortName(int32_t pid, QByteArray& shortName) {
-    QByteArray read = ReadSmall(PidFolder(pid) + QStringLiteral("/comm"), kShortNameBytes + 1);
-    if (read.isEmpty()) return false;
-    if (read.endsWith('\n')) read.chop(1);
-    shortName = std::move(read);
     return true;
 }
 

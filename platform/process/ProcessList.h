@@ -24,6 +24,19 @@ struct ProcessEntry {
     bool kernel = false;
     // argv[0] as the process was given it; "" when its command line is empty.
     QString program;
+    // Its process group: the id of the process that leads it.
+    int32_t group = 0;
+};
+
+// What one read of a process's status line tells.
+struct ProcessStatus {
+    // The kernel's short name of the process (its `comm`): the file name of
+    // the program it started, or the name it gave itself, cut to its first
+    // 15 bytes.
+    QByteArray shortName;
+    bool zombie = false;
+    bool kernel = false;
+    int32_t group = 0;
 };
 
 // One folder of the process folder: a process id and the folder's inode,
@@ -58,12 +71,10 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
 // or lies outside the scope.
 bool ReadProcess(int32_t pid, ProcessEntry& entry);
 
-// The kernel's short name of process `pid` (its `comm`): the file name of the
-// program it started, or the name it gave itself, cut to its first 15 bytes.
-// One small read, for a look at many processes that wants the whole entry of
-// only a few; the scope applies where a process is read whole. False when
-// the process is not there.
-bool ReadShortName(int32_t pid, QByteArray& shortName);
+// The status of process `pid`, in one small read, for a look at many
+// processes that wants the whole entry of only a few; false when it is not
+// there. The scope applies where a process is read whole, not here.
+bool ReadStatus(int32_t pid, ProcessStatus& status);
 
 // Whether a process of short name `shortName` can run the program `name`
 // (ReadProcess's name, any letter case). A program is known by the file it

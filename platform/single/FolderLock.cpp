@@ -44,11 +44,14 @@ FolderLock::~FolderLock() {
 int FolderLock::Open() {
     const QByteArray name = QFile::encodeName(path_);
     // The file may come and go between the two opens; a few turns settle it.
+    // Nothing in the lock's place holds the program up: a symbolic link is
+    // not followed, and a pipe opens without waiting for a writer.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT) {
-            if (fd < 0) error_ = Errno();
-            return fd;
+        int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) return RegularOnly(fd);
+        if (errno != ENOENT) {
+            error_ = Errno();
+            return -1;
         }
         fd = open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMode);
         if (fd >= 0) {
@@ -62,6 +65,15 @@ int FolderLock::Open() {
         }
     }
     error_ = QStringLiteral("the file kept appearing and vanishing");
+    return -1;
+}
+
+int FolderLock::RegularOnly(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    // A folder, a pipe or a device is not a lock of ours: it stays as it is.
+    error_ = QStringLiteral("not a regular file");
+    close(fd);
     return -1;
 }
 

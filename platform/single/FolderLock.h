@@ -16,7 +16,8 @@ public:
     enum class State {
         Acquired,     // this object holds the lock
         Held,         // another holder has it
-        Unavailable,  // no lock could be made here (a folder not writable, a file system without locks)
+        Unavailable,  // no lock could be made here (a folder not writable, a file system without locks,
+                      // something other than a regular file in the lock's place)
     };
 
     explicit FolderLock(const QString& path);
@@ -32,6 +33,8 @@ public:
 
 private:
     int Open();
+    // `fd` when it is a regular file's; otherwise closes it and says why.
+    int RegularOnly(int fd);
 
     QString path_;
     int fd_ = -1;

@@ -5,9 +5,6 @@
 namespace platform {
 
 InstanceLock::InstanceLock(const QString& programName)
-    : lock_(UserDataFolder() + QLatin1Char('/') + programName + QStringLiteral(".lock")) {
-    lock_.setStaleLockTime(0);
-    acquired_ = lock_.tryLock(0);
-}
+    : lock_(UserDataFolder() + QLatin1Char('/') + programName + QStringLiteral(".lock")) {}
 
 }  // namespace platform

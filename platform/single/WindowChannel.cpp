@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
@@ -55,12 +56,17 @@ WindowChannel::WindowChannel(const QString& title, QObject* parent)
 }
 
 bool WindowChannel::Listen() {
+    failure_.clear();
     if (server_.listen(name_)) return true;
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(200)) return false;
     QLocalServer::removeServer(name_);
-    return server_.listen(name_);
+    if (server_.listen(name_)) return true;
+    // Where Qt makes a channel of a plain name.
+    const QString path = QDir(QDir::tempPath()).filePath(name_);
+    failure_ = QStringLiteral("\"%1\": %2").arg(path, server_.errorString());
+    return false;
 }
 
 void WindowChannel::Read(QLocalSocket* socket) {

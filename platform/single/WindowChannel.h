@@ -43,8 +43,13 @@ public:
     explicit WindowChannel(const QString& title, QObject* parent = nullptr);
 
     // Starts listening; false when another live program already listens for
-    // the same title. A channel left behind by a program that ended is taken over.
+    // the same title, or when the channel cannot be made (Failure says why).
+    // A channel left behind by a program that ended is taken over.
     bool Listen();
+    // Why the last Listen could not make the channel (its file held by
+    // another account, a folder in its place, ...); "" when it listens or
+    // another program does.
+    QString Failure() const { return failure_; }
 
 signals:
     void BringToFrontRequested();
@@ -54,6 +59,7 @@ private:
 
     QString name_;
     QLocalServer server_;
+    QString failure_;
 };
 
 }  // namespace platform

@@ -12,6 +12,8 @@ namespace platform {
 // notice line): it hands its pictures to the X server through the connection
 // instead of shared memory, which would cost a round trip to the server
 // before every paint. A value the user set in QT_XCB_NO_MITSHM stays.
+// Both are this program's own: the programs it starts get the user's
+// environment (ChildEnvironment), not these.
 void PrepareDisplay();
 
 }  // namespace platform

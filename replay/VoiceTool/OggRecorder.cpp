@@ -121,8 +121,8 @@ std::vector<uint8_t> OggRecorder::OggRecorderStart()
     recordPath_ = folder + "record_" + std::to_string(t) + ".ogg";
     headerPath_ = folder + "tmphead_" + std::to_string(t) + ".ogg";
     CloseRecordFile();
-    recordFile_ = std::fopen(recordPath_.c_str(), "wb");
-    std::FILE* headerFile = std::fopen(headerPath_.c_str(), "wb");
+    recordFile_ = std::fopen(recordPath_.c_str(), "wbe");
+    std::FILE* headerFile = std::fopen(headerPath_.c_str(), "wbe");
 
     encoded_.clear();
     header_.clear();

@@ -251,7 +251,7 @@ void PackContainer::DumpVideo(int32_t gameType) const
     // Written beside the target and renamed over it, so a dump is never
     // half-written.
     const std::string partial = path + kPartialSuffix;
-    FILE* file = std::fopen(partial.c_str(), "wb");
+    FILE* file = std::fopen(partial.c_str(), "wbe");
     if (file == nullptr) return;
     bool ok = true;
     const uint8_t zeros[76] = {};

@@ -5,7 +5,8 @@
 namespace quillbay {
 
 FileLogSink::FileLogSink(const std::string& path, uint64_t cap)
-    : file_(std::fopen(path.c_str(), "wb")), good_(file_ != nullptr), cap_(cap)
+    // "e": close-on-exec, so that no program started from this process holds the log.
+    : file_(std::fopen(path.c_str(), "wbe")), good_(file_ != nullptr), cap_(cap)
 {
 }
 

@@ -29,7 +29,7 @@ OggStreamPlayer::OggStreamPlayer(platform::audio::AudioSystem* audio) : audio_(a
 {
     ogg_sync_init(&sync_);
     generation_ = ++NewestGeneration();
-    pcmCopy_ = std::fopen((HostFolder() + "decoder.pcm").c_str(), "wb");
+    pcmCopy_ = std::fopen((HostFolder() + "decoder.pcm").c_str(), "wbe");
 }
 
 OggStreamPlayer::~OggStreamPlayer()

@@ -7,8 +7,6 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
-constexpr int kLeaveRoom = 4;
 constexpr int kChatLogin = 101;
 constexpr int kChatKeepAlive = 102;
 constexpr int kAddFriend = 103;
@@ -39,11 +37,15 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     chat.SetAnswer(kSearchUser, [this](LinkPeer& p, const ServerMessage& m) { Search(p, m); });
     warTeams_ = std::make_unique<WarTeamServer>(*this, chat, LoadWarTeams());
     warTeamDirectory_ = std::make_unique<WarTeamDirectoryServer>(*this, chat, *warTeams_);
+    links_.clientEnded = [this](const QString& account) {
+        if (const Online* user = OfAccount(account)) Drop(user->nickName);
+    };
     QObject::connect(&sweep_, &QTimer::timeout, [this] { SweepSilent(); });
     sweep_.start(kSweepMs);
 }
 
 ChatServer::~ChatServer() {
+    links_.clientEnded = nullptr;
     warTeamDirectory_.reset();
     warTeams_.reset();
     for (const int type : {kChatLogin, kChatKeepAlive, kFriendState, kAddFriend, kAddFriendReply, kDelFriend,
@@ -174,13 +176,18 @@ void ChatServer::KeepAlive(const ServerMessage& m) {
 void ChatServer::SweepSilent() {
     const uint32_t now = platform::TimeGetTime();
     QStringList silent;
-    for (const Online& user : online_)
-        if (user.keptAlive && platform::TicksBetween(*user.keptAlive, now) > kSilentMs) silent << user.nickName;
-    for (const QString& nickName : silent) {
-        TakeOffline(nickName);
-        links_.Population().Drop(nickName);
+    for (const Online& user : online_) {
+        const uint32_t quiet = user.keptAlive ? platform::TicksBetween(*user.keptAlive, now) : 0;
+        if (quiet > kSilentMs || (quiet > kLinklessMs && !links_.Linked(user.account))) silent << user.nickName;
     }
+    for (const QString& nickName : silent) Drop(nickName);
 }
+
+void ChatServer::Drop(const QString& nickName) {
+    TakeOffline(nickName);
+    links_.Population().Drop(nickName);
+}
+
 
 void ChatServer::AddFriend(LinkPeer& peer, const ServerMessage& m) {
     const Online* asker = Sender(m);
@@ -225,7 +232,8 @@ void ChatServer::AnswerFriend(const ServerMessage& m) {
         Deliver(*asker->peer, kAddFriendReply,
                 {N(1), N(answerer->chatId), answerer->nickName, answerer->account,
                  N(ProfileOf(answerer->account).number)});
-        Deliver(*answerer->peer, kAddFriendReply, {N(5), N(asker->chatId), asker->nickName});
+        Deliver(*answerer->peer, kAddFriendReply,
+                {N(1), N(asker->chatId), asker->nickName, asker->account, N(ProfileOf(asker->account).number)});
     } else {
         Deliver(*asker->peer, kAddFriendReply, {N(2), N(answerer->chatId), answerer->nickName});
     }
@@ -256,15 +264,9 @@ void ChatServer::Chat(LinkPeer& peer, const ServerMessage& m) {
 }
 
 std::optional<RoomPlace> ChatServer::WhereIs(const QString& account) const {
-    const auto sample = FindSampleAccount(accounts_, account);
-    if (!sample) return std::nullopt;
-    std::optional<RoomPlace> place;
-    for (const ServerMessage& m : links_.Room().Received()) {
-        if (m.cmdType == kEnterRoom && m.fields.value(0) == account)
-            place = RoomPlace{1, 1, m.fields.value(3).toUInt()};
-        if (m.cmdType == kLeaveRoom && m.fields.value(0) == N(sample->userId)) place.reset();
-    }
-    return place;
+    const int roomId = links_.RoomOf(account);
+    if (roomId == 0) return std::nullopt;
+    return RoomPlace{1, 1, static_cast<uint32_t>(roomId)};
 }
 
 void ChatServer::Follow(LinkPeer& peer, const ServerMessage& m) {

@@ -39,13 +39,15 @@ struct RoomPlace {
 //          friends online get 107 (1, id, nickname)
 //   102 -> the user is alive; one whose keep-alives stop for longer than
 //          kSilentMs is taken offline as if he had sent 107 state 2, and
-//          leaves his room as if his room link had closed
+//          leaves his room as if his room link had closed; so is one whose
+//          client ended: at once when its link closes in a room, and one
+//          without a link once his keep-alives stop for kLinklessMs
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
-//   104 answer 1 -> both are friends: the asker gets 104 (1, id, name,
-//          second name, number), the answerer 104 (5, asker id, asker);
-//          answer 2 -> the asker gets 104 (2, id, name)
+//   104 answer 1 -> both are friends: each gets 104 (1, the other's id,
+//          name, second name, number); answer 2 -> the asker gets 104 (2,
+//          id, name)
 //   a full list on either side (kMostFriends) takes no one: a request is
 //          answered 104 (3, 0, name) at once, and an answer 1 that finds a
 //          list full since is answered 104 (3, …) on both sides
@@ -86,12 +88,18 @@ public:
     // on a 1 s tick, and gives it up itself after 40 s without one: a user
     // silent for a minute is gone (killed, crashed, or his network is).
     static constexpr uint32_t kSilentMs = 60000;
+    // A client without a link to the game or room servers is moving it to
+    // a room's server, which takes it a moment, or it ended: a user without
+    // one whose keep-alives stop for longer than a client's keep-alive round
+    // is gone.
+    static constexpr uint32_t kLinklessMs = 15000;
 
     // Takes offline every user whose keep-alives stopped more than kSilentMs
-    // ago on the program's millisecond clock; runs every second. A user is
-    // watched from his first keep-alive, which a client sends within seconds
-    // of its chat login: the stand-in's scripted users keep nothing alive and
-    // stay until they leave.
+    // ago, or more than kLinklessMs ago while his client has no link, on the
+    // program's millisecond clock; runs every second. A user is watched from
+    // his first keep-alive, which a client sends within seconds of its chat
+    // login: the stand-in's scripted users keep nothing alive and stay until
+    // they leave.
     void SweepSilent();
 
     // A user logged in on the chat link.
@@ -126,6 +134,8 @@ private:
     void State(const ServerMessage& m);
     void KeepAlive(const ServerMessage& m);
     void TakeOffline(const QString& nickName);
+    // Takes a user offline and out of his room.
+    void Drop(const QString& nickName);
     void AddFriend(LinkPeer& peer, const ServerMessage& m);
     void AnswerFriend(const ServerMessage& m);
     void DelFriend(LinkPeer& peer, const ServerMessage& m);

@@ -5,6 +5,8 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/net/PlatformLinks.h"
 
+#include <algorithm>
+
 namespace testkit {
 namespace {
 
@@ -12,6 +14,7 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 const QString kVersion = QStringLiteral("000.001");
 constexpr int kLogin = 1;
 constexpr int kEnterRoom = 2;
+constexpr int kLeaveRoom = 4;
 constexpr int kChatLogin = 101;
 constexpr int kAddFriend = 103;
 constexpr int kFriendChat = 106;
@@ -78,22 +81,29 @@ bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
     return WaitUntil([this] { return chatId_ > 0; }, timeoutMs);
 }
 
+// As a client does, it leaves the room it is in before it enters another;
+// it does so over the link it has.
 bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) {
-    room_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
-    room_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("room"), t, f); });
-    // Byte bodies come with the link's appended zero.
-    room_->SetReceiveMessageEx([this](int t, int, const QByteArray& body) {
-        if (roomBytes) roomBytes(t, body.chopped(1));
-    });
-    room_->Connect(kLoopback, ports.room);
+    if (room_ && roomId_ != 0) {
+        room_->SendMessage(kLeaveRoom, QStringList{N(account_.userId), N(1), N(roomId_)}.join(QChar(0)));
+    } else {
+        room_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
+        room_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("room"), t, f); });
+        // Byte bodies come with the link's appended zero.
+        room_->SetReceiveMessageEx([this](int t, int, const QByteArray& body) {
+            if (roomBytes) roomBytes(t, body.chopped(1));
+        });
+        room_->Connect(kLoopback, ports.room);
+    }
+    const auto entries = [this] {
+        return std::count_if(arrivals_.begin(), arrivals_.end(), [](const PeerArrival& a) {
+            return a.link == QLatin1String("room") && a.cmdType == kEnterRoom;
+        });
+    };
+    const auto before = entries();
     room_->SendMessage(kEnterRoom, QStringList{account_.account, N(account_.userId), N(1), N(roomId), N(0)}.join(QChar(0)));
-    return WaitUntil(
-        [this] {
-            for (const PeerArrival& a : arrivals_)
-                if (a.link == QLatin1String("room") && a.cmdType == kEnterRoom) return true;
-            return false;
-        },
-        timeoutMs);
+    roomId_ = roomId;
+    return WaitUntil([&] { return entries() > before; }, timeoutMs);
 }
 
 void ScriptedPeer::SendRoomBytes(int cmdType, const QByteArray& body) {

@@ -40,7 +40,8 @@ public:
     // Logs in on the game server, then on the chat server; true once the
     // chat login reply gave a chat id (waits at most `timeoutMs`).
     bool LogIn(const LinkPorts& ports, int timeoutMs = 5000);
-    // Enters room `roomId` of the room server; true once it answered.
+    // Enters room `roomId` of the room server, leaving the one it is in;
+    // true once it answered.
     bool EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs = 5000);
 
     void AddFriend(const QString& nickName, const QString& note);                   // 103
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<korvath::NW_clsNetWork> chat_;
     std::shared_ptr<korvath::NW_clsNetWork> room_;
     uint32_t chatId_ = 0;
+    int roomId_ = 0;  // the room it entered last
     QList<PeerArrival> arrivals_;
 };
 

@@ -96,10 +96,12 @@ void WarTeamServer::States(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     const WarTeamSample* team = user ? TeamOf(user->nickName) : nullptr;
     if (!team || N(team->serverKey) != m.fields.value(1)) return;
-    QStringList f{N(team->serverKey), N(team->members.size() * 2)};
+    // Online states only: the state bits came with the team, and a client
+    // writes a notice for every restricted member each report names, which
+    // on every opening of its window would bury the team's lines.
+    QStringList f{N(team->serverKey), N(team->members.size())};
     for (const WarTeamSampleMember& member : team->members)
-        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0) << N(kStateBits) << member.nickName
-          << N(member.stateBits);
+        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0);
     chat_.Deliver(peer, kWarTeamMembers, f);
 }
 

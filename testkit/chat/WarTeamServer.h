@@ -18,8 +18,8 @@ struct ServerMessage;
 //   111 -> 0 without a team; else the team in packets of at most 16
 //          members (1, count, index, key, number, captain, name, value,
 //          notice, n, four numbers, members), in the order a test sets
-//   116 -> to a member, each member's online state (kind 1) and state bits
-//          (kind 2)
+//   116 -> to a member, each member's online state (kind 1); the state
+//          bits (kind 2) go out when the captain changes them (127)
 //   117 action 1 -> the sender leaves; action 2 from the captain -> the
 //          member leaves; 117 (1, number, 2, reason, name …) goes to the
 //          logged-in members and the one who left

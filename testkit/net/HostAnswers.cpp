@@ -2,10 +2,13 @@
 
 #include "testkit/net/LinkServer.h"
 
+#include <algorithm>
+
 namespace testkit {
 namespace {
 
 constexpr int kEnterRoom = 2;
+constexpr int kLeaveRoom = 4;
 constexpr int kEntryRoomField = 3;
 constexpr int kTeamData = 40;
 constexpr int kTeamMember = 41;
@@ -16,6 +19,7 @@ constexpr int kSeat = 68;
 constexpr int kReady = 69;
 constexpr int kHostTeam = 4;
 constexpr int kHostList = 63;
+constexpr int kHostChange = 64;
 constexpr int kHostsPerPage = 30;
 constexpr int kHostFields = 13;
 constexpr int kGone = 1;
@@ -54,6 +58,28 @@ SampleHost* HostAnswers::Find(quint16 id) {
     for (auto room = roomHosts.begin(); room != roomHosts.end(); ++room)
         if (SampleHost* host = in(*room)) return host;
     return in(hosts);
+}
+
+QList<SampleHost>* HostAnswers::ListOf(quint16 id) {
+    const auto holds = [id](const QList<SampleHost>& list) {
+        return std::any_of(list.begin(), list.end(), [id](const SampleHost& host) { return host.hostId == id; });
+    };
+    for (auto room = roomHosts.begin(); room != roomHosts.end(); ++room)
+        if (holds(*room)) return &*room;
+    return holds(hosts) ? &hosts : nullptr;
+}
+
+void HostAnswers::TellRooms(const QList<SampleHost>& list, const LinkPeer* actor, int kind, int count,
+                            const QStringList& items) {
+    for (auto& [peer, team] : teams_) {
+        if (peer == actor || !team.link || team.roomId == 0 || &HostsOf(team.roomId) != &list) continue;
+        if (team.link->Connected()) team.link->Send(kHostChange, QStringList{N(team.roomId), N(kind), N(count)} + items);
+    }
+}
+
+void HostAnswers::TellChanged(quint16 id, const LinkPeer* actor) {
+    QList<SampleHost>* list = ListOf(id);
+    if (const SampleHost* host = Find(id); list && host) TellRooms(*list, actor, kChanged, 1, host->Fields());
 }
 
 QList<SampleHost>& HostAnswers::HostsOf(int roomId) {
@@ -101,14 +127,19 @@ std::optional<SampleHost> HostAnswers::MineOf(const LinkPeer& peer) const {
 void HostAnswers::Closed(const LinkPeer& peer) {
     const auto team = teams_.find(&peer);
     if (team == teams_.end()) return;
-    if (const std::optional<SampleHost>& mine = team->second.mine; mine && team->second.created) {
-        const auto gone = [id = mine->hostId](const SampleHost& host) { return host.hostId == id; };
-        for (QList<SampleHost>& list : roomHosts) list.removeIf(gone);
-        hosts.removeIf(gone);
-    } else if (SampleHost* host = mine ? Find(mine->hostId) : nullptr; host && host->players > 0) {
-        --host->players;
-    }
+    const Team gone = team->second;
     teams_.erase(team);
+    for (const quint16 id : gone.created) {
+        QList<SampleHost>* list = ListOf(id);
+        if (!list) continue;
+        list->removeIf([id](const SampleHost& host) { return host.hostId == id; });
+        TellRooms(*list, &peer, kGone, 1, {N(id)});
+    }
+    if (!gone.mine || gone.created.contains(gone.mine->hostId)) return;
+    if (SampleHost* host = Find(gone.mine->hostId); host && host->players > 0) {
+        --host->players;
+        TellChanged(host->hostId, &peer);
+    }
 }
 
 HostAnswers::User HostAnswers::UserOf(const Team& team) const {
@@ -141,12 +172,18 @@ void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
     if (!enabled) return;
     switch (message.cmdType) {
     case kEnterRoom: {
-        teams_[&peer].account = message.fields.value(0);
+        Team& team = teams_[&peer];
+        team.account = message.fields.value(0);
+        team.link = &peer;
         const QString roomId = message.fields.value(kEntryRoomField);
+        team.roomId = roomId.toInt();
         if (!roomHosts.contains(roomId.toInt())) break;
         for (const QStringList& page : HostPages(roomId, roomHosts.value(roomId.toInt()))) peer.Send(kHostList, page);
         break;
     }
+    case kLeaveRoom:
+        if (const auto team = teams_.find(&peer); team != teams_.end()) team->second.roomId = 0;
+        break;
     case kHostList: {
         const QString roomId = message.fields.value(1);
         for (const QStringList& page : HostPages(roomId, HostsOf(roomId.toInt()))) peer.Send(kHostList, page);
@@ -185,11 +222,12 @@ void HostAnswers::Create(LinkPeer& peer, const ServerMessage& message) {
     host.command = message.fields.value(3);
     hosts << host;
     team.mine = host;
-    team.created = true;
+    team.created << host.hostId;
     team.members = {};
     team.members[0] = {static_cast<quint16>(Field(message, 0)), UserOf(team).number, host.hostName, 0, 1, 1};
     peer.Send(kCreateHost, QStringList{N(1)} << host.Fields());
     SendTeam(peer);
+    TellRooms(hosts, &peer, kNew, 1, host.Fields());
 }
 
 void HostAnswers::Edit(LinkPeer& peer, const ServerMessage& message) {
@@ -204,6 +242,7 @@ void HostAnswers::Edit(LinkPeer& peer, const ServerMessage& message) {
     host->command = message.fields.value(4);
     team.mine = *host;
     peer.Send(kEditHost, QStringList{N(1)} << host->Fields());
+    TellChanged(host->hostId, &peer);
 }
 
 void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
@@ -220,11 +259,13 @@ void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
         for (int s = 0; s < static_cast<int>(team.members.size()); ++s) {
             if (team.members[static_cast<size_t>(s)].seat == seat) Leave(peer, s);
         }
-        if (joined && host && host->players > 0) --host->players;
         team.mine.reset();
-        team.created = false;
         team.members = {};
         peer.Send(kJoinHost, {N(1), N(2), N(id), message.fields.value(2)});
+        if (joined && host && host->players > 0) {
+            --host->players;
+            TellChanged(id, &peer);
+        }
         return;
     }
     if (!host || host->players >= host->maxPlayers || (host->flags & 4) || host->state != 1) {
@@ -235,12 +276,12 @@ void HostAnswers::JoinOrLeave(LinkPeer& peer, const ServerMessage& message) {
     const User me = UserOf(team);
     const Member owner = OwnerOf(*host);
     team.mine = *host;
-    team.created = false;
     team.members = {};
     team.members[0] = owner;
     team.members[1] = {seat, me.number, me.name, 2, 1, 0};
     peer.Send(kJoinHost, {N(1), N(1), N(id), host->hostName});
     SendTeam(peer);
+    TellChanged(id, &peer);
 }
 
 void HostAnswers::Join(LinkPeer& peer, int slot, const Member& member) {

@@ -26,11 +26,14 @@ QList<QStringList> HostPages(const QString& roomId, const QList<SampleHost>& hos
 // Every connection keeps a host and a team of its own: a user who joins
 // another user's host sees its owner in slot 0 and himself in slot 1, under
 // the name he entered the room with, while the owner's host and team stay as
-// they were (he is not told of the join). Rooms with hosts of their own send
-// them to whoever enters (2), since a client asks for a room's hosts by
-// itself only in rooms with automatic hosts. Off until a test or a run
-// switches it on, so that it never answers beside a room scenario. Tests
-// change the script between steps.
+// they were (his team is not told of the join). The others in the rooms that
+// list a host are told when it comes, changes (players, map, command) or
+// goes (64): a host goes when the connection that created it closes, whether
+// its owner left it before or not. Rooms with hosts of their own send them to
+// whoever enters (2), since a client asks for a room's hosts by itself only
+// in rooms with automatic hosts. Off until a test or a run switches it on, so
+// that it never answers beside a room scenario. Tests change the script
+// between steps.
 struct HostAnswers {
     // One member of a host: a slot of message 40 and 41.
     struct Member {
@@ -66,7 +69,8 @@ struct HostAnswers {
     static const QString kSeatTaken;
     static const QString kCannotJoin;
 
-    // Answers one message of the room server (types 2, 63 and 65 to 69).
+    // Answers one message of the room server (types 2, 63 and 65 to 69;
+    // a room left, 4, is noted).
     void Room(LinkPeer& peer, const ServerMessage& message);
     // The hosts of a room.
     QList<SampleHost>& HostsOf(int roomId);
@@ -75,7 +79,7 @@ struct HostAnswers {
     bool Apply(const QStringList& change);
     // The host a connection created or joined; none before and after.
     std::optional<SampleHost> MineOf(const LinkPeer& peer) const;
-    // A connection that closed: the host it created goes from the lists,
+    // A connection that closed: the hosts it created go from the lists,
     // one it joined counts it no more, and the server forgets it.
     void Closed(const LinkPeer& peer);
 
@@ -88,16 +92,27 @@ struct HostAnswers {
 
 private:
     // What the server keeps of one connection: the account it entered with,
-    // its host and the host's eleven slots once created or joined.
+    // the room it is in, its host and the host's eleven slots once created
+    // or joined, and the hosts it created, which stay its own when it leaves
+    // them.
     struct Team {
         QString account;
+        LinkPeer* link = nullptr;
+        int roomId = 0;  // none
         std::optional<SampleHost> mine;
-        bool created = false;  // mine is the host it created
         std::array<Member, 11> members{};
+        QList<quint16> created;
     };
 
     void SendTeam(LinkPeer& peer) const;
     SampleHost* Find(quint16 id);
+    // The list that holds host `id`; none when no list does.
+    QList<SampleHost>* ListOf(quint16 id);
+    // Tells every connection but `actor` in a room that lists `list` of a
+    // change of message 64: `kind` with its items (host ids, or host entries).
+    void TellRooms(const QList<SampleHost>& list, const LinkPeer* actor, int kind, int count, const QStringList& items);
+    // Tells the rooms that list host `id` how it is now.
+    void TellChanged(quint16 id, const LinkPeer* actor);
     User UserOf(const Team& team) const;
     // Slot 0 of host `id`: its owner as a team that holds the host has him,
     // else a stand-in owner named after the host.

@@ -5,6 +5,9 @@ namespace {
 
 constexpr int kRoomKeepAlive = 29;
 constexpr int kLogin = 1;
+constexpr int kEnterRoom = 2;
+constexpr int kLeaveRoom = 4;
+constexpr int kEntryRoomField = 3;
 
 // The login's password hashes (fields 1 and 3) are not shown.
 QString Shown(const ServerMessage& message) {
@@ -56,6 +59,35 @@ void PlatformLinks::Report(LinkServer& server, const QString& name, QTextStream&
     });
 }
 
+void PlatformLinks::Identify(LinkPeer& peer, const ServerMessage& message) {
+    if (message.cmdType == kLogin || message.cmdType == kEnterRoom) clientLinks_[&peer].account = message.fields.value(0);
+    if (message.cmdType == kEnterRoom) {
+        clientLinks_[&peer].roomId = message.fields.value(kEntryRoomField).toInt();
+        clientLinks_[&peer].entry = ++entries_;
+    }
+    if (message.cmdType == kLeaveRoom)
+        if (const auto link = clientLinks_.find(&peer); link != clientLinks_.end()) link->second.roomId = 0;
+}
+
+void PlatformLinks::RoomLinkClosed(LinkPeer& peer) {
+    const auto link = clientLinks_.find(&peer);
+    if (link != clientLinks_.end() && link->second.roomId != 0 && clientEnded) clientEnded(link->second.account);
+}
+
+int PlatformLinks::RoomOf(const QString& account) const {
+    const ClientLink* latest = nullptr;
+    for (const auto& [peer, link] : clientLinks_)
+        if (link.account == account && link.roomId != 0 && peer->Connected() && (!latest || link.entry > latest->entry))
+            latest = &link;
+    return latest ? latest->roomId : 0;
+}
+
+bool PlatformLinks::Linked(const QString& account) const {
+    for (const auto& [peer, link] : clientLinks_)
+        if (link.account == account && peer->Connected()) return true;
+    return false;
+}
+
 bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     const struct {
         LinkServer& server;
@@ -63,9 +95,14 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
         const char* name;
         Answer answer;
     } servers[] = {
-        {*game_, ports.game, "game server (TCP)", KeepAliveOnly},
+        {*game_, ports.game, "game server (TCP)",
+         [this](LinkPeer& peer, const ServerMessage& message) {
+             Identify(peer, message);
+             KeepAliveOnly(peer, message);
+         }},
         {*room_, ports.room, "room server (TCP)",
          [this](LinkPeer& peer, const ServerMessage& message) {
+             Identify(peer, message);
              answers_.Room(peer, message);
              hostAnswers_.Room(peer, message);
              population_.Room(peer, message, answers_);
@@ -87,6 +124,7 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     room_->SetCloseHandler([this](LinkPeer& peer) {
         population_.Closed(peer);
         hostAnswers_.Closed(peer);
+        RoomLinkClosed(peer);
     });
     bool all = true;
     for (const auto& s : servers) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTextStream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -66,6 +67,18 @@ public:
     // The client's tables the servers read and write with.
     const korvath::MessageTables& Tables() const { return tables_; }
 
+    // A client has one link to the platform's game or room servers: it
+    // logs in (1) on the game server, then moves that link to a room's
+    // server to enter a room (2), and leaves a room (4) before it moves on.
+    // The room the account's client is in: the one it entered last over a
+    // link still open and has not left; 0 when none.
+    int RoomOf(const QString& account) const;
+    // Whether a link of the account's client is open.
+    bool Linked(const QString& account) const;
+    // Called when a room link closes while its client is in the room it
+    // entered over it: the client ended (killed, crashed, its network gone).
+    std::function<void(const QString& account)> clientEnded;
+
 private:
     // Whether what comes over `peer` is reported.
     bool Reported(const LinkPeer& peer);
@@ -84,6 +97,16 @@ private:
     RoomVoiceRelay voiceRelay_;
     std::unique_ptr<RoomScenarioPlayer> scenario_;
     std::unique_ptr<VideoServer> videos_;
+    // Whose client each link of the game and room servers is.
+    struct ClientLink {
+        QString account;
+        int roomId = 0;
+        quint64 entry = 0;  // the order of its room entry
+    };
+    void Identify(LinkPeer& peer, const ServerMessage& message);
+    void RoomLinkClosed(LinkPeer& peer);
+    std::map<const LinkPeer*, ClientLink> clientLinks_;
+    quint64 entries_ = 0;
     std::set<const LinkPeer*> ownPeer_;
     bool takingOwnPeer_ = false;
     bool showOwnPeer_ = false;

@@ -4,6 +4,7 @@
 #include "testkit/chat/ChatServer.h"
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/platform/CatalogFacts.h"
+#include "testkit/platform/HostedCatalog.h"
 #include "testkit/platform/SampleWorld.h"
 #include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/update/UpdateService.h"
@@ -24,20 +25,28 @@ StandInPlatform::~StandInPlatform() {
 
 bool StandInPlatform::Start(const PlatformOptions& options, QTextStream& out) {
     if (!links_.Start(options.ports, out)) return false;
-    catalogFolder_ = options.catalogFolder;
-    if (!catalogFolder_.isEmpty() && !web_.ServeFolder(catalogFolder_)) {
-        out << "The update service has no catalogue in " << catalogFolder_ << Qt::endl;
-        return false;
-    }
-    if (!catalogFolder_.isEmpty() && !ServeCatalogServers(out)) return false;
     if (!web_.Listen(options.webPort)) {
         out << "The web host could not take port " << options.webPort << Qt::endl;
         return false;
     }
+    catalogFolder_ = options.catalogFolder;
+    if (!catalogFolder_.isEmpty() && !ServeCatalog(out)) return false;
+    if (!catalogFolder_.isEmpty() && !ServeCatalogServers(out)) return false;
     if (!ServeSampleWeb(web_.Host(), SampleDataFolder() + QStringLiteral("/web"))) {
         out << "The sample web files are missing." << Qt::endl;
         return false;
     }
+    return true;
+}
+
+// The catalogue's links name the port the web host took.
+bool StandInPlatform::ServeCatalog(QTextStream& out) {
+    const std::optional<QHash<QString, QByteArray>> files = HostedCatalog(catalogFolder_, web_.WebHostName());
+    if (!files) {
+        out << "The update service has no catalogue in " << catalogFolder_ << Qt::endl;
+        return false;
+    }
+    for (auto file = files->cbegin(); file != files->cend(); ++file) web_.PutFile(file.key(), file.value());
     return true;
 }
 

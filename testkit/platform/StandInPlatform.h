@@ -49,6 +49,7 @@ public:
     SampleWorld* World() { return world_.get(); }
 
 private:
+    bool ServeCatalog(QTextStream& out);
     bool ServeCatalogServers(QTextStream& out);
 
     PlatformLinks& links_;

@@ -1,8 +1,6 @@
 #include "testkit/update/UpdateService.h"
 
 #include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFile>
 #include <QHttpServerResponse>
 #include <QPointer>
 #include <QTcpSocket>
@@ -50,20 +48,6 @@ QString UpdateService::BaseUrl() const {
 void UpdateService::PutFile(const QString& name, const QByteArray& bytes) {
     files_.insert(name, bytes);
     InstallPage(name);
-}
-
-bool UpdateService::ServeFolder(const QString& folder) {
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    bool all = true;
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly)) {
-            all = false;
-            continue;
-        }
-        PutFile(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
-    }
-    return all;
 }
 
 void UpdateService::SetVersionReply(const QByteArray& body) { versionReply_ = body; }

@@ -45,8 +45,6 @@ public:
 
     // Serves `bytes` as `name` below the base ("gamelist.xml", "g1/1.xml").
     void PutFile(const QString& name, const QByteArray& bytes);
-    // Serves every file below `folder`, by its path relative to the folder.
-    bool ServeFolder(const QString& folder);
 
     // The body of every later version reply.
     void SetVersionReply(const QByteArray& body);

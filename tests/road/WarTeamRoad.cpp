@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace korvath::road {
@@ -105,6 +106,43 @@ TEST_F(WarTeamRoad, InvitedJoinedTalkedToLeftByVipAndRemovedByTheCaptain) {
     EXPECT_EQ(MainWindow()->lblTeamName->text(), QStringLiteral("您还没有加入战队!"));
     EXPECT_EQ(MyWarTeam().TeamId, 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The captain's window stays closed while vip_2 talks; the line is written
+// into it all the same, and shows at the end of the chat when he opens the
+// window, after the member states its opening asks for have come.
+TEST_F(WarTeamRoad, ALineThatCameWhileTheWindowWasClosedShowsWhenItOpens) {
+    const testkit::SampleAccount captain = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "tester_3");
+    ASSERT_NE(StartAndLogIn(captain.account, captain.password), nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("战队名：龙之队"); }, 5000));
+    vip_ = std::make_unique<testkit::ScriptedPeer>(tables_,
+                                                   *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
+    ASSERT_TRUE(vip_->LogIn(Ports()));
+
+    const QString line = QStringLiteral("今晚八点训练，收到请回复");
+    vip_->WarChat(kServerKey, kTeamNumber, kTeam, line);
+    auto* window = MainWindow()->findChild<social::frmWarChat*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window->RichTextBoxRec->toPlainText().contains(line); }, 5000));
+    EXPECT_FALSE(window->isVisible());
+
+    const qsizetype asked = ChatReceived(116).size();
+    Click(MainWindow()->iButWarTeam[3]);
+    ASSERT_TRUE(window->isVisible());
+    // vip_2 logged in after the team came: the answer shows him online.
+    const auto vipOnline = [&] {
+        const ucList& list = window->ucLvChat->List();
+        for (int r = 0; r < list.ListCount(); ++r)
+            if (list.ListItem(r)->SubItem(1)->text == kVip) return list.ListItem(r)->SubItem(6)->text == QStringLiteral("在线");
+        return false;
+    };
+    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(116).size() > asked && vipOnline(); }, 10000));
+    QTextEdit* chat = window->RichTextBoxRec;
+    const QTextCursor at = chat->document()->find(line);
+    ASSERT_FALSE(at.isNull());
+    EXPECT_TRUE(chat->viewport()->rect().contains(chat->cursorRect(at)))
+        << "in view, not scrolled away: " << chat->toPlainText().toStdString();
+    EXPECT_FALSE(test::SaveScreenshot(*window, QStringLiteral("war_team_window_line_while_closed")).isEmpty());
 }
 
 }  // namespace

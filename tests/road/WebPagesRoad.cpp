@@ -3,6 +3,7 @@
 #include "RoadFixture.h"
 
 #include "Screenshot.h"
+#include "WhiteCorners.h"
 #include "client/net/NetState.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmIconChoose.h"
@@ -80,6 +81,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     EXPECT_TRUE(popup->isVisible() && popup->Browser()->isVisible());
     testkit::RunEventsFor(300);
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup")).isEmpty());
+    EXPECT_EQ(test::PaleCorners(*popup), "");
     // No line of its words runs onto a gold rule of its picture.
     const QImage picture = QImage::fromData(testkit::SampleAdPicture(), "GIF");
     ASSERT_FALSE(picture.isNull());

@@ -64,6 +64,14 @@ client=$(sed -n -E 's/^Korvath is running \(process ([0-9]+)\).*/\1/p' "$work/ou
 [ "$(left | grep -cx "$client")" = 1 ] || fail "the Korvath run.sh names ($client) is not one of its processes"
 platform=$(sed -n -E 's/^Starting the stand-in platform \(process ([0-9]+)\).*/\1/p' "$work/out")
 [ -n "$platform" ] || fail "run.sh did not name the platform it started"
+# The client is given the port of every server the platform took one for.
+given() { tr '\0' '\n' <"/proc/$client/environ" | sed -n "s/^$1=//p"; }
+for server in "game server:GAME" "room server:ROOM" "chat server:CHAT" "video server:VIDEO" "ping echo:PING"; do
+  name=${server%%:*}
+  port=$(sed -n -E "s/^$name \((TCP|UDP)\) on 127\.0\.0\.1:([0-9]+)$/\2/p" "$work/out" | head -n 1)
+  [ -n "$port" ] && [ "$(given "KORVATH_${server#*:}_PORT")" = "$port" ] ||
+    fail "the client was not given the $name's port ${port:-(none printed)}"
+done
 
 # The second run.sh, with the same free-port arguments: no second platform,
 # and the running client comes forward (its log says so).

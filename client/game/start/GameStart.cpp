@@ -148,25 +148,28 @@ void StartWar3(int32_t gameId, bool inWindow) {
     QDir::setCurrent(platform::ProgramFolder());
     game->runState = kStartedByClient;
     MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
-    Run_Game(launched, program.args, inWindow);
+    // The game watch follows the process group War3 starts in, whatever its
+    // processes name themselves.
+    GameStart().startedWar3 = {gameId, Run_Game(launched, program.args, inWindow)};
     if (Link().Tessin_ClearWriteBuf() == GameLinkLibraryApi::kUnavailable) {
         WriteLog(QStringLiteral("StartWar3: Tessin_ClearWriteBuf: %1").arg(Link().LastError()));
     }
     FirstMessages(launched);
 }
 
-void Run_Game(const QString& programPath, const QString& args, bool inWindow) {
+int32_t Run_Game(const QString& programPath, const QString& args, bool inWindow) {
     if (inWindow) {
         const auto& show = GameStartLinks().showWar3;
         if (show) show(programPath, args);
         else WriteLog(QStringLiteral("Run_Game: no in-window view"));
-        return;
+        return 0;
     }
     LaunchLibraryApi& launcher = Launcher();
     const QString module = platform::ProgramFolder() + QStringLiteral("/libMorlith.so");
-    if (launcher.ShellProcessWithDll(module, programPath, args) <= 0) {
-        WriteLog(QStringLiteral("Run_Game: \"%1\" not started: %2").arg(programPath, launcher.LastError()));
-    }
+    const int32_t pid = launcher.ShellProcessWithDll(module, programPath, args);
+    if (pid > 0) return pid;
+    WriteLog(QStringLiteral("Run_Game: \"%1\" not started: %2").arg(programPath, launcher.LastError()));
+    return 0;
 }
 
 }  // namespace korvath

@@ -57,7 +57,8 @@ void StartGame(int32_t gameId, bool inWindow);
 // launch with the game module and the first game-link messages.
 void StartWar3(int32_t gameId, bool inWindow);
 // Launches the program through the launch library with the game module
-// "libMorlith.so" of the program folder.
-void Run_Game(const QString& programPath, const QString& args, bool inWindow);
+// "libMorlith.so" of the program folder. The id of the process started (the
+// leader of its process group), 0 when none started.
+int32_t Run_Game(const QString& programPath, const QString& args, bool inWindow);
 
 }  // namespace korvath

@@ -16,6 +16,7 @@ namespace {
 const QString kKind = QStringLiteral("kind");
 const QString kWorking = QStringLiteral("working");
 const QString kBackup = QStringLiteral("backup");
+const QString kTemporary = QStringLiteral("temporary");
 const QString kBackupKind = QStringLiteral("backup");
 const QString kAddedKind = QStringLiteral("added");
 
@@ -42,7 +43,7 @@ SwapJournal::Loaded SwapJournal::Load() const {
         const QJsonObject object = list.at(i).toObject();
         const QString kind = object.value(kKind).toString();
         Entry entry{kind == kBackupKind ? Entry::Kind::Backup : Entry::Kind::Added, object.value(kWorking).toString(),
-                    object.value(kBackup).toString()};
+                    object.value(kBackup).toString(), object.value(kTemporary).toString()};
         const bool whole = !entry.working.isEmpty() && (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
         if (whole) {
             loaded.entries.append(entry);
@@ -82,6 +83,7 @@ bool SwapJournal::Write(const QList<Entry>& entries, const QString& damage) cons
     for (const Entry& entry : entries) {
         QJsonObject object{{kKind, entry.kind == Entry::Kind::Backup ? kBackupKind : kAddedKind}, {kWorking, entry.working}};
         if (entry.kind == Entry::Kind::Backup) object.insert(kBackup, entry.backup);
+        if (!entry.temporary.isEmpty()) object.insert(kTemporary, entry.temporary);
         list.append(object);
     }
     platform::WholeFile file(path_);

@@ -21,6 +21,10 @@ public:
         Kind kind = Kind::Added;
         QString working;
         QString backup;
+        // The name a copy of the client is written under before it takes
+        // its place (`working`, or `backup` for a copied backup); empty for
+        // a change that copies nothing, and in records of earlier versions.
+        QString temporary;
 
         bool operator==(const Entry&) const = default;
     };

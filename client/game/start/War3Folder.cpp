@@ -4,6 +4,7 @@
 #include "client/catalog/RoomLookup.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
+#include "platform/paths/DiskPath.h"
 #include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -23,6 +24,8 @@ const QStringList kRunTimeFiles{QStringLiteral("Microsoft.VC80.CRT.manifest"), Q
                                 QStringLiteral("msvcp80.dll"), QStringLiteral("msvcr80.dll")};
 const QString kBak = QStringLiteral(".bak");
 const QString kArchive = QStringLiteral("War3Patch.mpq");
+// Names tried for a copy's temporary: the suffix alone, then numbered.
+constexpr int kTemporaryNames = 16;
 
 QString Unified(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
@@ -32,9 +35,14 @@ QString Clean(const QString& path) { return QDir::cleanPath(path); }
 QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 bool Present(const QString& path) {
-    const QFileInfo info(path);
+    const QFileInfo info(platform::DiskPath(path));
     return info.exists() || info.isSymLink();
 }
+
+// Something is at `path` under exactly that name. A disk that ignores letter
+// case finds "War3.exe.KORVATH-TMP" at "War3.exe.korvath-tmp" as well: that
+// file is someone else's.
+bool StoredAs(const QString& path) { return Present(path) && Clean(platform::ResolvePath(path)) == path; }
 
 }  // namespace
 
@@ -54,7 +62,7 @@ QString War3Folder::GameFolder(const QString& programPath) {
 QString War3Folder::Existing(const QString& path) {
     if (path.isEmpty()) return QString();
     const QString resolved = platform::ResolvePath(path);
-    const QFileInfo info(resolved);
+    const QFileInfo info(platform::DiskPath(resolved));
     return info.isFile() && !info.isSymLink() ? Clean(resolved) : QString();
 }
 
@@ -71,7 +79,7 @@ void War3Folder::SetStepHook(std::function<void()> hook) { StepHook() = std::mov
 
 bool War3Folder::Remove(const QString& path) {
     Step();
-    return QFile::remove(path);
+    return QFile::remove(platform::DiskPath(path));
 }
 
 bool War3Folder::Record(const QList<Entry>& entries) const {
@@ -89,12 +97,23 @@ bool War3Folder::RenameNew(const QString& from, const QString& to) {
     return platform::NoReplaceRename(from, to).ok();
 }
 
-bool War3Folder::CopyNew(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to)) return false;
-    const QString temporary = to + TemporarySuffix();
-    Remove(temporary);
+QString War3Folder::FreeTemporary(const QString& target) {
+    const QString first = target + TemporarySuffix();
+    for (int n = 1; n <= kTemporaryNames; ++n) {
+        const QString name = n == 1 ? first : first + QLatin1Char('-') + QString::number(n);
+        if (!Present(name)) return name;
+    }
+    WriteLog(QStringLiteral("War3 swap: no free name for a copy beside \"%1\"").arg(target));
+    return QString();
+}
+
+// The copy is made under `temporary`, a name nothing had when it was chosen,
+// and the copy refuses one that exists: whatever has it now stays.
+bool War3Folder::CopyNew(const QString& from, const QString& to, const QString& temporary) {
+    if (temporary.isEmpty() || Present(to)) return false;
     Step();
-    if (QFile::copy(from, temporary) && RenameNew(temporary, to)) return true;
+    if (!QFile::copy(platform::DiskPath(from), platform::DiskPath(temporary))) return false;
+    if (RenameNew(temporary, to)) return true;
     Remove(temporary);
     return false;
 }
@@ -102,7 +121,9 @@ bool War3Folder::CopyNew(const QString& from, const QString& to) {
 // `entries`: the whole record, for the rule on added names.
 bool War3Folder::UndoOne(const Entry& entry, const QList<Entry>& entries) {
     if (entry.kind == Entry::Kind::Added) {
-        if (!Present(entry.working)) return true;
+        // The copy has exactly the name it was given; under another spelling
+        // a disk that ignores letter case finds War3's own file, put back.
+        if (!StoredAs(entry.working)) return true;
         // A name that War3's own file left for its backup holds the client's
         // copy only while that backup exists: the copy is made after the
         // move, and the restore moves War3's file back there.
@@ -151,13 +172,16 @@ void War3Folder::Undo(const SwapJournal& journal, const std::function<bool(const
     journal.Keep(left);
 }
 
-// Only the one name a copy of the swap wrote for this change, in its own
-// letter case: "notes.korvath-tmp" or "War3.exe.KORVATH-TMP" beside it is
-// someone else's file.
+// Only the one name a copy of the swap wrote for this change, stored in its
+// own letter case: "notes.korvath-tmp" or "War3.exe.KORVATH-TMP" beside it is
+// someone else's file. Records of earlier versions name no temporary: theirs
+// was the copied name followed by the suffix.
 void War3Folder::RemoveTemporary(const Entry& entry) {
-    const bool copied = entry.kind == Entry::Kind::Added || QFileInfo(entry.backup).fileName() == kArchive + kBak;
-    const QString temporary = (entry.kind == Entry::Kind::Added ? entry.working : entry.backup) + TemporarySuffix();
-    if (copied && Present(temporary)) Remove(temporary);
+    QString temporary = entry.temporary;
+    if (temporary.isEmpty() && entry.kind == Entry::Kind::Added) temporary = entry.working + TemporarySuffix();
+    if (temporary.isEmpty() && QFileInfo(entry.backup).fileName() == kArchive + kBak)
+        temporary = entry.backup + TemporarySuffix();
+    if (!temporary.isEmpty() && StoredAs(temporary)) Remove(temporary);
 }
 
 // One change of the swap: War3's own file to its backup (when it has one),
@@ -180,8 +204,11 @@ std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, c
         return std::nullopt;
     }
     const QString own = Existing(working);
+    const QString added = Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName);
+    const QString temporary = FreeTemporary(added);
+    if (temporary.isEmpty()) return std::nullopt;
     return Change{source, {Entry::Kind::Backup, own, Clean(platform::ResolvePath(backup))},
-                  {Entry::Kind::Added, Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName), QString()}};
+                  {Entry::Kind::Added, added, QString(), temporary}};
 }
 
 // A failure takes back only what this change did, and drops its records: a
@@ -193,7 +220,7 @@ void War3Folder::Apply(const Change& change) const {
         Forget({change.added, change.moved});
         return;
     }
-    if (CopyNew(change.source, change.added.working)) return;
+    if (CopyNew(change.source, change.added.working, change.added.temporary)) return;
     WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, change.added.working));
     Forget({change.added});
     if (!moves) return;
@@ -210,7 +237,9 @@ void War3Folder::Swap(const MissingBox& missing) const {
     for (const QString& name : kRunTimeFiles) {
         const QString source = Existing(war3Files_ + name);
         const QString target = Clean(platform::ResolvePath(folder_ + name));
-        if (!source.isEmpty() && !Present(target)) plan.append({source, {}, {Entry::Kind::Added, target, QString()}});
+        if (source.isEmpty() || Present(target)) continue;
+        const QString temporary = FreeTemporary(target);
+        if (!temporary.isEmpty()) plan.append({source, {}, {Entry::Kind::Added, target, QString(), temporary}});
     }
     // War3's program, configured in whatever letter case, waits under its
     // name on disk + ".bak" ("War3.exe.bak" for a "War3.exe" configured as
@@ -245,13 +274,12 @@ bool War3Folder::KeepArchive() const {
     // Resolved once: a name not there lists the folder to look for it.
     const QString backup = platform::ResolvePath(backupName);
     if (Present(backup)) return BackupIsOurs(backupName);
-    const Entry kept{Entry::Kind::Backup, target, Clean(backup)};
-    if (!Record({kept})) return false;
-    const QString temporary = kept.backup + TemporarySuffix();
-    Remove(temporary);
+    const Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
+    if (kept.temporary.isEmpty() || !Record({kept})) return false;
     Step();
-    if (QFile::copy(target, temporary) && RenameNew(temporary, kept.backup)) return true;
-    Remove(temporary);
+    const bool copied = QFile::copy(platform::DiskPath(target), platform::DiskPath(kept.temporary));
+    if (copied && RenameNew(kept.temporary, kept.backup)) return true;
+    if (copied) Remove(kept.temporary);
     Forget({kept});
     return false;
 }

@@ -15,9 +15,11 @@ namespace korvath {
 // the restore puts War3's back. The changes are recorded in a journal before
 // they are made, and the restore undoes what the journal holds, newest first:
 // a ".bak" the client did not make is the user's and stays as it is, and the
-// files the swap added go again. Names match in any letter case; a rename or
-// copy never replaces a file, and a copy is made under a temporary name
-// first, so a backup or a copy exists only complete.
+// files the swap added go again. Names match in any letter case, and each
+// file is recorded and given back by the name the disk stores (on a disk that
+// ignores case, "STORM.DLL" stays "STORM.DLL"); a rename or copy never
+// replaces a file, and a copy is made under a recorded temporary name first,
+// so a backup or a copy exists only complete.
 class War3Folder {
 public:
     // The box shown when a copy is missing from "war3files".
@@ -50,7 +52,8 @@ public:
     // or the backup name holds a file the client did not make.
     bool KeepArchive() const;
 
-    // The suffix of a copy not yet complete.
+    // The suffix of a copy not yet complete (followed by "-2", "-3" … where a
+    // file has the name already).
     static QString TemporarySuffix() { return QStringLiteral(".korvath-tmp"); }
 
     // Runs before each change to the disk (a file or the journal); a test
@@ -72,7 +75,10 @@ private:
     void Forget(const QList<Entry>& entries) const;
     static void Undo(const SwapJournal& journal, const std::function<bool(const Entry&)>& which);
     static bool UndoOne(const Entry& entry, const QList<Entry>& entries);
-    static bool CopyNew(const QString& from, const QString& to);
+    // A name beside `target` for a copy's temporary that nothing has; empty
+    // (and logged) when every one tried is taken.
+    static QString FreeTemporary(const QString& target);
+    static bool CopyNew(const QString& from, const QString& to, const QString& temporary);
     static bool RenameNew(const QString& from, const QString& to);
     static bool Remove(const QString& path);
     // Removes the temporary a killed copy left for a recorded change.

@@ -2,6 +2,7 @@
 
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/shell/frmMenu.h"
+#include "client/shellmain/FormOutsideMain.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/FriendRows.h"
 #include "client/ui/WindowRegistry.h"
@@ -118,8 +119,12 @@ void frmFriend::Display() {
         move(kHome);
         show();
     }
-    // A window dragged out of the main window comes back to its place.
-    if (parentWidget() && !parentWidget()->rect().contains(geometry())) move(kHome);
+    // A window dragged away until less than 150 twips of it overlap the main
+    // window comes back to its place; one partly outside stays where it is.
+    if (const QWidget* main = parentWidget()) {
+        const QRect window(geometry().topLeft() * kTwipsPerPixel, geometry().size() * kTwipsPerPixel);
+        if (CheckFormOutsideMain(window, QRect(QPoint(0, 0), main->size() * kTwipsPerPixel))) move(kHome);
+    }
     raise();
 }
 

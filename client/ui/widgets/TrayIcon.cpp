@@ -59,11 +59,10 @@ void Icon_FollowArea() {
     for (QSystemTrayIcon* icon : following) {
         auto* window = qobject_cast<QWidget*>(icon->parent());
         if (!present) {
-            if (InArea(icon)) {
-                icon->setProperty(kAreaGone, true);
-                icon->hide();
-            }
-            // Hidden into an area that is gone, it could not come back.
+            if (!InArea(icon)) continue;
+            icon->setProperty(kAreaGone, true);
+            icon->hide();
+            // Hidden into the area that went, it could not come back.
             if (window && window->isHidden()) window->showMinimized();
         } else if (!InArea(icon)) {
             icon->setProperty(kAreaGone, false);
@@ -77,9 +76,12 @@ bool Icon_Shown(const QWidget* hWnd, uint32_t uID) { return HasIcon(hWnd, uID); 
 
 int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
     auto& icons = UiKit().TrayIcons;
-    if (!hWnd || !AreaPresent() || icons.count({hWnd, uID})) return 0;
+    if (!hWnd || icons.count({hWnd, uID})) return 0;
+    // Refused where no area exists yet, the icon waits for one that appears
+    // (a panel started after the client) as it waits for one that returns.
+    const bool present = AreaPresent();
     auto* icon = new QSystemTrayIcon(hIcon, hWnd);
-    icon->setProperty(kAreaGone, false);
+    icon->setProperty(kAreaGone, !present);
     icon->setToolTip(TrayTip(tip));
     const std::pair<const QWidget*, uint32_t> key{hWnd, uID};
     QObject::connect(icon, &QObject::destroyed, [key] {
@@ -95,9 +97,9 @@ int32_t Icon_Add(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t
                              SendWindowMessage(window, WM_TRAYCALLBACK, uID, WM_RBUTTONDOWN);
                          }
                      });
-    icon->show();
+    if (present) icon->show();
     icons.emplace(key, icon);
-    return 1;
+    return present ? 1 : 0;
 }
 
 int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint32_t uID) {
@@ -106,7 +108,7 @@ int32_t Icon_Modify(QWidget* hWnd, const QString& tip, const QIcon& hIcon, uint3
     if (found == icons.end() || !found->second) return 0;
     found->second->setIcon(hIcon);
     found->second->setToolTip(TrayTip(tip));
-    return 1;
+    return InArea(found->second) ? 1 : 0;
 }
 
 int32_t Icon_Del(QWidget* hWnd, uint32_t uID) {
@@ -114,7 +116,7 @@ int32_t Icon_Del(QWidget* hWnd, uint32_t uID) {
     const auto found = icons.find({hWnd, uID});
     if (found == icons.end()) return 0;
     QSystemTrayIcon* icon = found->second.data();
-    const int32_t result = icon ? 1 : 0;
+    const int32_t result = InArea(icon) ? 1 : 0;
     icons.erase(found);
     delete icon;
     return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace korvath {
@@ -30,6 +31,8 @@ struct UiKitCalls {
     std::function<void(uint32_t ip, int32_t ms)> pingResult;
     // The entering-a-room box shut: the entry stops waiting for its room.
     std::function<void()> enteringBoxShut;
+    // A box's link was clicked: the program's one web-address opener.
+    std::function<bool(const QString& address)> openUrl;
 
     // The members, for the check that the program installs each.
     static constexpr auto Members() {
@@ -38,7 +41,8 @@ struct UiKitCalls {
                           CallMember{"war3InFront", &UiKitCalls::war3InFront},
                           CallMember{"inMatchQueue", &UiKitCalls::inMatchQueue},
                           CallMember{"pingResult", &UiKitCalls::pingResult},
-                          CallMember{"enteringBoxShut", &UiKitCalls::enteringBoxShut}};
+                          CallMember{"enteringBoxShut", &UiKitCalls::enteringBoxShut},
+                          CallMember{"openUrl", &UiKitCalls::openUrl}};
     }
 };
 

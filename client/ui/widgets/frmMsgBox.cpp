@@ -10,7 +10,6 @@
 #include "client/ui/widgets/iButton.h"
 #include "platform/clock/Clock.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -272,7 +271,7 @@ bool frmMsgBox::eventFilter(QObject* watched, QEvent* event) {
         palette.setColor(QPalette::WindowText, palette.color(QPalette::Highlight));
         lblinfo->setPalette(palette);
     } else if (event->type() == QEvent::MouseButtonRelease && OpensLink(URL_)) {
-        QDesktopServices::openUrl(QUrl(URL_, QUrl::StrictMode));
+        CallInstalled(UiKitWindows().openUrl, "openUrl", URL_);
         return true;
     }
     return false;

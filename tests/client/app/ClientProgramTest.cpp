@@ -1,6 +1,6 @@
 // The staged client program itself, run as a process the way `launch` starts
-// it: a second start, which brings the first to the front, and the system's
-// request to end.
+// it: a second start, which brings the first to the front, the system's
+// request to end, and what the updater it starts inherits.
 #include "StartupFixture.h"
 #include "client/app/Main.h"
 #include "client/catalog/GameTable.h"
@@ -9,8 +9,11 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/single/WindowChannel.h"
+#include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/process/ChildReport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -101,7 +104,9 @@ TEST_F(ClientProgram, ASecondStartRaisesTheFirstAndEndsAndTheSystemsEndRequestEn
 // Another user (a user data folder of its own) starts the client from the
 // same program folder while the first runs: the saves of the two would undo
 // each other, so the second says so and ends without reading or writing the
-// folder's files. Once the first has ended, it starts.
+// folder's files, and without the start's sweep of what a killed run of its
+// own left (here a save of its War3 swap record). Once the first has ended,
+// it starts, and sweeps.
 TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothingThere) {
     QProcess first;
     Start(first);
@@ -110,6 +115,9 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     ASSERT_FALSE(config.isEmpty());
 
     platform::SetUserDataFolder(Path(QStringLiteral("other")));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("other"))));
+    const QString leftover =
+        Path(QStringLiteral("other/")) + platform::test::LeaveKilledSave(Path(QStringLiteral("other/war3swap.json")));
     Main({QStringLiteral("launch")});
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_[0].text, QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。"));
@@ -122,6 +130,7 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     CloseBox(0);
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(ReadFile(QStringLiteral("userconfig.xml")), config);
+    EXPECT_TRUE(QFile::exists(leftover)) << "no sweep before the folder is this client's";
 
     first.terminate();
     ASSERT_TRUE(Ended(first, kEndMs));
@@ -130,6 +139,43 @@ TEST_F(ClientProgram, AClientOfAnotherUserOnTheSameFolderSaysSoAndTouchesNothing
     Main({QStringLiteral("launch")});
     EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(LoginWindow(), nullptr);
+    EXPECT_FALSE(QFile::exists(leftover));
+}
+
+// Started without "launch", the client starts the updater in its place. The
+// updater (here a program that reports how it was started) gets the
+// environment the client was started with, not the display and web engine
+// settings the client makes for itself, and none of the client's
+// descriptors.
+TEST_F(ClientProgram, TheUpdaterItStartsGetsTheUsersEnvironmentAndNoneOfItsDescriptors) {
+    const QString launch = Path(QStringLiteral("launch"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVATH_CHILD_REPORT_PROGRAM), launch));
+    ASSERT_TRUE(QFile::setPermissions(launch, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* own : {"QT_XCB_NO_MITSHM", "QT_QUICK_BACKEND", "QTWEBENGINE_CHROMIUM_FLAGS"})
+        environment.remove(QString::fromLatin1(own));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KORVATH_USER_DATA"), Path(QStringLiteral("user")));
+    environment.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("KORVATH_CHILD_REPORT"), Path(QStringLiteral("report")));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(Path(QStringLiteral("Korvath")), {});
+    ASSERT_TRUE(client.waitForStarted());
+    ASSERT_TRUE(Ended(client, kStartMs));
+    EXPECT_EQ(client.exitCode(), 0);
+
+    const std::optional<::test::ChildReport> seen = ::test::AwaitChildReport(Path(QStringLiteral("report")).toStdString());
+    ASSERT_TRUE(seen.has_value());
+    std::vector<std::string> expected;
+    for (const QString& entry : environment.toStringList()) expected.push_back(entry.toStdString());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen->env, expected);
+    EXPECT_TRUE(::test::OnlyStandardDescriptors(seen->fds)) << seen->fds.back();
+    EXPECT_TRUE(seen->args.empty());
+    EXPECT_EQ(seen->folder, QDir(Path(QString())).canonicalPath().toStdString());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
+#include "client/app/GameWatch.h"
 #include "client/app/KeepAlive.h"
+#include "client/app/LoginGameWatch.h"
 #include "client/shellmain/MainTickCalls.h"
 #include "client/app/MainTimerWork.h"
 #include "client/shellmain/MainTimers.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -55,15 +58,15 @@ public:
     ~FakeProcesses() { SetProcessFolder(QString()); }
 
     // Without `comm`, the short name is the one the kernel gives a program
-    // started from the file argv[0] names.
+    // started from the file argv[0] names. `group` is its process group.
     void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = {},
-               qulonglong flags = kUserFlags) {
+               qulonglong flags = kUserFlags, int group = 1) {
         const QString folder = dir_.filePath(QString::number(pid));
         if (!QFileInfo::exists(folder)) MoveLastId(pid);
-        Place(pid, cmdline, state, comm.isEmpty() ? ShortNameOf(cmdline) : comm, flags);
+        Place(pid, cmdline, state, comm.isEmpty() ? ShortNameOf(cmdline) : comm, flags, group);
     }
     // A process the kernel's id does not count (which no real kernel makes).
-    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', ShortNameOf(cmdline), kUserFlags); }
+    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', ShortNameOf(cmdline), kUserFlags, 1); }
     void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
     // A new process under a pid that ended: its folder is another folder.
     void Reuse(int pid, const QByteArray& cmdline) {
@@ -82,13 +85,14 @@ private:
         return file.isEmpty() ? QByteArray("x") : file;
     }
 
-    void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags) {
+    void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags, int group) {
         const QString folder = dir_.filePath(QString::number(pid));
         QDir().mkpath(folder);
         Write(folder + QStringLiteral("/cmdline"), cmdline);
         Write(folder + QStringLiteral("/comm"), comm + '\n');
-        Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 1 1 0 -1 " +
-                                                    QByteArray::number(flags) + " 120 0 0");
+        Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 " +
+                                                    QByteArray::number(group) + " 1 0 -1 " + QByteArray::number(flags) +
+                                                    " 120 0 0");
     }
 
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -170,6 +174,12 @@ protected:
             clock_.Advance(200);
             work_.TimerEnterRoom_Timer();
         }
+    }
+    // The ticks it takes until `done`, at most 20.
+    int EnterRoomTicksUntil(const std::function<bool()>& done) {
+        int ticks = 0;
+        for (; !done() && ticks < 20; ++ticks) EnterRoomTicks(1);
+        return ticks;
     }
 
     MainTimers timers_;
@@ -263,7 +273,7 @@ TEST_F(MainTimersTest, RunningProgramsListsTheProcessesOnlyWhenTheKernelsLastIdM
     EXPECT_TRUE(running.Contains(QStringLiteral("kworker/0:1")));
 }
 
-TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsNamesAgainOnlyWhileTheyAreNew) {
+TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndEveryNameAgainAtAFullLook) {
     processes_.Start(310, QByteArray("/bin/bash\0", 10));
     RunningPrograms running;
     running.Look(false);
@@ -278,16 +288,17 @@ TEST_F(MainTimersTest, RunningProgramsReadsOnlyTheProcessesStartedSinceAndReadsN
     running.Look(true);
     EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe")));
 
-    // A process's name is read again at the full looks that follow its first
-    // sight, and then no more.
-    for (uint32_t look = 1; look < RunningPrograms::kYoungLooks; ++look) running.Look(true);
+    // However long ago a process started, a full look reads its name again.
+    for (int look = 0; look < 20; ++look) running.Look(true);
     processes_.Start(310, QByteArray("ironfront2.exe\0", 15));
+    running.Look(false);
+    EXPECT_TRUE(running.Contains(QStringLiteral("bash"))) << "a plain look reads the new processes only";
     running.Look(true);
-    EXPECT_TRUE(running.Contains(QStringLiteral("bash")));
-    EXPECT_FALSE(running.Contains(QStringLiteral("ironfront2.exe")));
+    EXPECT_FALSE(running.Contains(QStringLiteral("bash")));
+    EXPECT_TRUE(running.Contains(QStringLiteral("ironfront2.exe")));
 }
 
-TEST_F(MainTimersTest, RunningProgramsReadsOneShortNamePerProcessAndTheWholeProcessOnlyWhereItCanRunAProgramAskedFor) {
+TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgramOnlyWhereItCanRunAProgramAskedFor) {
     processes_.Start(10, QByteArray("/bin/bash\0", 10));
     RunningPrograms running;
     running.Look(false);
@@ -309,26 +320,29 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneShortNamePerProcessAndTheWholeProc
         {16, QStringLiteral("/games/W魔兽争霸三.exe").toUtf8() + '\0', true},
     };
     QList<int> pids;
-    QStringList expected;
+    QStringList plain;
+    QStringList full;
     for (const auto& p : started) {
         processes_.Start(p.pid, p.cmdline);
         pids << p.pid;
-        expected << QStringLiteral("%1/comm").arg(p.pid);
-        if (p.whole) expected << QStringLiteral("%1/cmdline").arg(p.pid) << QStringLiteral("%1/stat").arg(p.pid);
+        plain << QStringLiteral("%1/stat").arg(p.pid);
+        if (p.whole) plain << QStringLiteral("%1/cmdline").arg(p.pid);
+        full << QStringLiteral("%1/cmdline").arg(p.pid) << QStringLiteral("%1/stat").arg(p.pid);
     }
-    expected.sort();
+    plain.sort();
+    full.sort();
+    // (The watch reports a file opened again right after it once.)
     OpenedFiles opened(processes_.Path(), pids);
     running.Look(false);
-    EXPECT_EQ(opened.Take(), expected) << "the look at the new processes";
+    EXPECT_EQ(opened.Take(), plain) << "the look at the new processes";
     running.Look(false);
     EXPECT_EQ(opened.Take(), QStringList()) << "a look with nothing started";
-    // Read again while they are new: the same files.
+    // The whole read of every process.
     running.Look(true);
-    EXPECT_EQ(opened.Take(), expected) << "the full look";
+    EXPECT_EQ(opened.Take(), full) << "the full look";
 
     for (const QString& name : asked) EXPECT_TRUE(running.Contains(name)) << name.toStdString();
     EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe.ba")));
-    // A name asked for the first time is found among the processes read before.
     EXPECT_TRUE(running.Contains(QStringLiteral("Warcraft III Lobby")));
     EXPECT_TRUE(running.Contains(QStringLiteral("python3")));
 }
@@ -385,12 +399,7 @@ TEST_F(MainTimersTest, TheGameWatchSeesARunningGameEndWhenItsProcessTurnsIntoAno
     GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 1);
     processes_.Start(60, QByteArray("/bin/bash\0", 10));
-    int ticks = 0;
-    while (war3.runState != 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
 }
 
@@ -399,13 +408,117 @@ TEST_F(MainTimersTest, TheGameWatchNoticesAGameStartedInPlaceOfAKnownProcessWith
     EnterRoomTicks(1);
     GameInfo& war3 = *Catalog().GameList.Write(1);
     processes_.Start(50, QByteArray("War3.exe\0", 9));
-    int ticks = 0;
-    while (war3.runState == 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState != 0; }), 10);
     EXPECT_EQ(war3.runState, 1);
+}
+
+// Whatever names a War3 gives itself, and however late, the watch finds it
+// within a full look (10 ticks) exactly when the whole read of the
+// processes does.
+TEST_F(MainTimersTest, TheGameWatchFindsWhatTheWholeReadFindsWhateverAndWheneverAProcessNamesItself) {
+    const struct {
+        const char* what;
+        QByteArray comm;  // the kernel's short name
+        QByteArray cmdline;
+        int renamedAfterTicks;  // 0: never
+        QByteArray renamedComm;
+        QByteArray renamedCmdline;
+        bool found;  // by the whole read, in the end
+    } cases[] = {
+        {"both names", "War3.exe", QByteArray("/games/War3.exe\0", 16), 0, {}, {}, true},
+        {"argv[0] alone", "wine-preloader", QByteArray("C:\\games\\War3.exe\0", 18), 0, {}, {}, true},
+        {"short name alone", "War3.exe", QByteArray("/usr/bin/wine\0/games/War3.exe\0", 30), 0, {}, {}, false},
+        {"argv[0] renamed at 3 s", "loader", QByteArray("/opt/loader\0", 12), 15, "loader", QByteArray("War3.exe\0", 9), true},
+        {"argv[0] renamed at 60 s", "loader", QByteArray("/opt/loader\0", 12), 300, "loader", QByteArray("War3.exe\0", 9), true},
+        {"War3 started in place at 60 s", "loader", QByteArray("/opt/loader\0", 12), 300, "War3.exe",
+         QByteArray("/games/War3.exe\0", 16), true},
+        {"short name renamed at 60 s", "loader", QByteArray("/opt/loader\0", 12), 300, "War3.exe",
+         QByteArray("/opt/loader\0", 12), false},
+    };
+    int pid = 700;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWatch watch;
+        GameInfo& war3 = *Catalog().GameList.Write(1);
+        war3.runState = 0;
+        war3.checkTicks = 0;
+        processes_.Start(pid, c.cmdline, 'S', c.comm);
+        if (c.renamedAfterTicks > 0) {
+            for (int tick = 0; tick < c.renamedAfterTicks; ++tick) watch.Step();
+            EXPECT_EQ(war3.runState, 0);
+            processes_.Start(pid, c.renamedCmdline, 'S', c.renamedComm);
+        }
+        for (int tick = 0; tick < 10; ++tick) watch.Step();
+        EXPECT_EQ(LoadObjectByName(QStringLiteral("War3.exe")), c.found);
+        EXPECT_EQ(war3.runState, c.found ? 1 : 0);
+        processes_.End(pid++);
+    }
+}
+
+// The War3 the client started runs while any process of the group it was
+// started in runs, whatever the processes call themselves: its folder comes
+// back only when none does.
+TEST_F(MainTimersTest, TheGameWatchFollowsTheWar3TheClientStartedByItsProcessGroup) {
+    EnterRoomTicks(1);
+    restored_.clear();
+    GameInfo& war3 = *Catalog().GameList.Write(1);
+    // Started through a loader, which names itself otherwise.
+    processes_.Start(800, QByteArray("/opt/loader\0", 12), 'S', {}, FakeProcesses::kUserFlags, 800);
+    war3.runState = 2;
+    GameStart().startedWar3 = {1, 800};
+    EnterRoomTicks(30);
+    EXPECT_EQ(war3.runState, 2);
+    // The loader starts the game, which gives itself a name of its own, and ends.
+    processes_.Start(801, QByteArray("Frozen Throne\0", 14), 'S', {}, FakeProcesses::kUserFlags, 800);
+    processes_.End(800);
+    EnterRoomTicks(30);
+    EXPECT_EQ(war3.runState, 2);
+    EXPECT_TRUE(restored_.isEmpty());
+
+    // A process that left the group (a session of its own) is not the game.
+    processes_.Start(802, QByteArray("helper\0", 7), 'S', {}, FakeProcesses::kUserFlags, 800);
+    EnterRoomTicks(1);
+    processes_.Start(802, QByteArray("helper\0", 7), 'S', {}, FakeProcesses::kUserFlags, 802);
+    processes_.End(801);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
+    EXPECT_EQ(war3.runState, 0);
+    EXPECT_EQ(restored_, QList<int32_t>{1});
+    EXPECT_EQ(GameStart().startedWar3.group, 0);
+}
+
+// At the login window no main window watches the games: a War3 that runs
+// there (found by the name the whole read gives it, or by the group this
+// client started it in) keeps its folder until it ends, and no longer.
+TEST_F(MainTimersTest, TheLoginWindowsWatchUndoesTheRecordedChangesOnceWar3Ends) {
+    int restores = 0;
+    bool mainWatches = false;
+    LoginGameWatch watch([&mainWatches] { return mainWatches; }, [&restores] { ++restores; });
+    watch.Begin();
+    EXPECT_FALSE(watch.Watching()) << "no War3 runs";
+
+    processes_.Start(900, QByteArray("C:\\games\\War3.exe\0", 18), 'S', "wine-preloader");
+    watch.Begin();
+    ASSERT_TRUE(watch.Watching());
+    for (int step = 0; step < 5; ++step) watch.Step();
+    EXPECT_EQ(restores, 0);
+    processes_.End(900);
+    watch.Step();
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(watch.Watching());
+    watch.Step();
+    EXPECT_EQ(restores, 1);
+
+    // After a log-out, the War3 this client started, by its group; a login
+    // hands it to the main window's watch, which restores at its end.
+    processes_.Start(901, QByteArray("/opt/loader\0", 12), 'S', {}, FakeProcesses::kUserFlags, 901);
+    GameStart().startedWar3 = {1, 901};
+    watch.Begin();
+    ASSERT_TRUE(watch.Watching());
+    watch.Step();
+    mainWatches = true;
+    watch.Step();
+    EXPECT_FALSE(watch.Watching());
+    EXPECT_EQ(restores, 1);
 }
 
 // A list stating 32767 games and holding two: the watch looks at the two,
@@ -420,36 +533,33 @@ TEST_F(MainTimersTest, TheGameWatchLooksAtTheGamesTheListHolds) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
     EXPECT_EQ(games.Held().size(), 2);
-    EXPECT_EQ(restored_, (QList<int32_t>{1, 9}));
+    EXPECT_EQ(restored_, (QList<int32_t>{9})) << "War3 runs: its files wait for its end";
     EXPECT_EQ(games.at(1)->runState, 1);
     EXPECT_EQ(games.at(32767)->runState, 0);
 }
 
-TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndAgainWhenTheGameEnds) {
+// A War3 that runs at the first look (one a client killed meanwhile
+// started) keeps its folder as it is until it ends.
+TEST_F(MainTimersTest, TheGameWatchRestoresOnceAtTheFirstLookAndWhenTheGameEndsNeverUnderARunningGame) {
     processes_.Start(4242, QByteArray("War3.exe\0", 9));
     EnterRoomTicks(1);
     GameInfo& war3 = *Catalog().GameList.Write(1);
     EXPECT_EQ(war3.runState, 1);
-    // Every game once, War3 at the same tick it was found running.
-    EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4}));
+    // Every game not running once.
+    EXPECT_EQ(restored_, (QList<int32_t>{2, 3, 4}));
     EXPECT_EQ(work_.Watch().Restored, QStringLiteral("_1__2__3__4_"));
     EnterRoomTicks(30);
-    EXPECT_EQ(restored_.size(), 4);
+    EXPECT_EQ(restored_.size(), 3);
     EXPECT_EQ(war3.runState, 1);
 
     VideoList().curVideoIdx = 3;
     processes_.End(4242);
-    int ticks = 0;
-    while (war3.runState != 0 && ticks < 20) {
-        EnterRoomTicks(1);
-        ++ticks;
-    }
-    EXPECT_LE(ticks, 10);
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
-    EXPECT_EQ(restored_, (QList<int32_t>{1, 2, 3, 4, 1}));
+    EXPECT_EQ(restored_, (QList<int32_t>{2, 3, 4, 1}));
     EXPECT_EQ(VideoList().curVideoIdx, 0);
     EnterRoomTicks(20);
-    EXPECT_EQ(restored_.size(), 5);
+    EXPECT_EQ(restored_.size(), 4);
     EXPECT_TRUE(timers_.IsOn(MainTimer::TimerEnterRoom));
 }
 

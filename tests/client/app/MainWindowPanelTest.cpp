@@ -235,6 +235,33 @@ TEST_F(MainWindowPanelTest, MinimiseWithoutATrayIcon) {
     EXPECT_FALSE(frm->isVisible()) << "hidden into the area";
 }
 
+// A notification area that first appears after the client started (a panel
+// started after an autostarted client): the window's set-up is refused the
+// icon and says why, the minimise button minimises, and the window's tick
+// brings the icon into the area once it is there.
+TEST_F(MainWindowPanelTest, ANotificationAreaAppearingAfterTheStartGetsTheIcon) {
+    bool present = false;
+    SetTrayDesktop({[&] { return present; }, {}});
+    const auto restore = qScopeGuard([] { SetTrayDesktop({}); });
+    frm->RemoveTrayIcon();
+    log.clear();
+    frm->initFrame();
+    EXPECT_EQ(log.filter(QStringLiteral("no notification area")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    MainTickWindows().updateIcon();
+    Click(*frm->iButMin);
+    EXPECT_TRUE(frm->isMinimized() || frm->windowState().testFlag(Qt::WindowMinimized)) << "no area yet";
+    EXPECT_TRUE(frm->isVisible()) << "no area yet";
+
+    frm->showNormal();
+    present = true;
+    MainTickWindows().updateIcon();
+    const QSystemTrayIcon* icon = UiKit().TrayIcons[{frm.get(), 0}];
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible()) << "in the area that appeared";
+    Click(*frm->iButMin);
+    EXPECT_FALSE(frm->isVisible()) << "hidden into the area";
+}
+
 TEST_F(MainWindowPanelTest, TheLogoShowsEachFrameOfTheSkinTurnAfterTurn) {
     const MainTickCalls& ticks = MainTickWindows();
     frm->imglogoplay->Show(nullptr);

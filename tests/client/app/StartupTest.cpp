@@ -4,6 +4,8 @@
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ClientTitles.h"
+#include "client/shellmain/ProgramEnd.h"
+#include "client/support/ErrorLog.h"
 #include "client/app/Main.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/frmLogin.h"
@@ -111,6 +113,30 @@ TEST_F(StartupTest, ASecondStartWhoseClientDoesNotAnswerSaysSoThenEnds) {
     EXPECT_EQ(ends_, 0);
     CloseBox(0);
     EXPECT_EQ(ends_, 1);
+}
+
+// The channel's name is held by something no client of this user listens on
+// (here a folder; another account's socket does the same): a second start
+// could not find this client, so it says why on screen and in the log, and
+// ends with a code that tells whoever started it.
+TEST_F(StartupTest, AWindowChannelThatCannotListenIsToldOnScreenAndInTheLogAndTheEndIsNotZero) {
+    const QString held = QDir(QDir::tempPath()).filePath(platform::WindowChannelName(ClientWindowTitle));
+    ASSERT_TRUE(QDir().mkpath(held));
+    QStringList log;
+    SetLogSink([&log](const QString& line) { log << line; });
+    Main({QStringLiteral("launch")});
+    SetLogSink(nullptr);
+    QDir(held).removeRecursively();
+    EXPECT_EQ(LoginWindow(), nullptr);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Korvath对战平台无法启动：无法建立窗口通道。\n\"") + held + QLatin1Char('"')))
+        << boxes_[0].text.toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: \"") + held).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ends_, 0);
+    CloseBox(0);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_NE(EndProgramCode(), 0);
 }
 
 TEST_F(StartupTest, WithoutTheVersionFileTheBoxEndsTheProgramAndNothingLoads) {

@@ -8,6 +8,7 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/net/FakeSocketControl.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -67,14 +68,33 @@ TEST_F(DispatchTest, EachLinkTakesOnlyItsOwnTypes) {
     EXPECT_EQ(calls_, (QStringList{"game:7", "chat:1|2"}));
 }
 
-TEST_F(DispatchTest, AGameTypeOnTheChatLinkIsLoggedAndDropped) {
+// A type the chat link does not know shows its box; a faulty server that
+// keeps sending them gets one box on screen at a time, the rest in the log.
+TEST_F(DispatchTest, ATypeTheChatLinkDoesNotKnowShowsItsBoxOneAtATime) {
+    std::function<void()> close;
+    korvath::SetSystemMessageBoxHandler([&](const korvath::SystemBox& box) {
+        boxes_ << box.text;
+        close = box.onClosed;
+    });
     dispatch_.RegisterGameHandler(1, Recorder("game"));
     dispatch_.ChatMsgRecv_ReceiveMessage(1, 5, {"1", "nick"});
     EXPECT_TRUE(calls_.isEmpty());
-    EXPECT_TRUE(boxes_.isEmpty());
-    ASSERT_EQ(log_.size(), 2);
+    EXPECT_EQ(boxes_, QStringList{QStringLiteral("错误的消息编号")});
+    ASSERT_FALSE(log_.isEmpty());
     EXPECT_EQ(log_[0], QStringLiteral("Recmsg(平台聊天链接)  cmdtype = 1\t msgindex = 5\t\t msg = 1;nick"));
-    EXPECT_TRUE(log_[1].contains(QStringLiteral("cmdtype = 1 has no chat-link handler")));
+
+    for (int type : {127, 99, 1}) dispatch_.ChatMsgRecv_ReceiveMessage(type, 6, {});
+    EXPECT_EQ(boxes_.size(), 1);
+    EXPECT_EQ(log_.filter(QStringLiteral("is no chat-link message; its box is already shown")).size(), 3);
+    ASSERT_TRUE(close);
+    close();
+    dispatch_.ChatMsgRecv_ReceiveMessage(40, 7, {});
+    EXPECT_EQ(boxes_.size(), 2) << "the next one shows once the box is closed";
+
+    // A chat-link type nobody registered is the program's fault: logged only.
+    dispatch_.ChatMsgRecv_ReceiveMessage(101, 8, {});
+    EXPECT_EQ(boxes_.size(), 2);
+    EXPECT_EQ(log_.filter(QStringLiteral("cmdtype = 101 has no chat-link handler")).size(), 1);
 }
 
 TEST_F(DispatchTest, EveryGameMessageIsDescribedToTheLog) {

@@ -1,5 +1,6 @@
 // The match notice popup.
 #include "ShellFixture.h"
+#include "WhiteCorners.h"
 #include "client/shell/frmTips.h"
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/FormLoading.h"
@@ -66,10 +67,13 @@ TEST_F(Notice, NoticeTextsArePlainText) {
     EXPECT_EQ(tips.Note()->textFormat(), Qt::PlainText);
     Show(1, 10, QStringLiteral("恭喜【龙之谷】暗夜精灵战队在周末联赛第三轮中获胜，积分 +30，请准时参加下一轮比赛！"));
     Save(tips, "notice_win");
+    EXPECT_EQ(PaleCorners(tips), "") << "notice_win";
     Show(2, 11, QStringLiteral("恭喜您的战队晋级周末联赛八强，下一轮比赛将于周六 20:30 开始。"));
     Save(tips, "notice_up");
+    EXPECT_EQ(PaleCorners(tips), "") << "notice_up";
     Show(4, 12, QStringLiteral("很遗憾，您的战队在本轮比赛中失利，继续加油！"));
     Save(tips, "notice_lost");
+    EXPECT_EQ(PaleCorners(tips), "") << "notice_lost";
 }
 
 }  // namespace

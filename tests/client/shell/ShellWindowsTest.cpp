@@ -16,6 +16,7 @@
 #include "client/ui/widgets/iButton.h"
 #include "tests/client/app/MainWindowTestSupport.h"
 #include "tests/client/ui/screenshot/Screenshot.h"
+#include "tests/client/ui/screenshot/WhiteCorners.h"
 
 #include "platform/paths/ProgramPaths.h"
 
@@ -161,6 +162,7 @@ TEST_F(ShellWindowsTest, TheExitDialogAndTheMenusLookTheirPart) {
     EXPECT_EQ(exit.btnClose->pos(), QPoint(368, 8));
     EXPECT_EQ(exit.btnCancel->size(), QSize(108, 30));
     EXPECT_FALSE(SaveScreenshot(exit, QStringLiteral("exit_dialog")).isEmpty());
+    EXPECT_EQ(PaleCorners(exit), "");
     exit.btnCancel->Click();
     EXPECT_FALSE(exit.isVisible());
 

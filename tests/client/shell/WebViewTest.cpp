@@ -1,6 +1,7 @@
 // The web windows over the real engine, against the stand-in web host and a
 // second host of another origin.
 #include "ShellFixture.h"
+#include "WhiteCorners.h"
 #include "client/shell/WebPopup.h"
 #include "client/shell/frmpicHelp0.h"
 #include "client/shell/webapi/frmWeb.h"
@@ -117,6 +118,7 @@ TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {
     frmWeb::Display(1305, 1680, 850, 500, Page(QStringLiteral("/battle/team_c/mymatch.php?k=100-200-300")),
                     QStringLiteral("/battle/team_c/mymatch.php?k="), QStringLiteral("我的赛事"));
     Save(*popup, "web_popup_loading");
+    EXPECT_EQ(PaleCorners(*popup), "") << "web_popup_loading";
     ASSERT_TRUE(WaitState([&] { return popup->NavigationState(); }, "2"));
     EXPECT_TRUE(popup->Browser()->isVisible());
     // The page's picture from the other origin: its request names only our origin.
@@ -127,6 +129,7 @@ TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {
     EXPECT_EQ(popup->Browser()->contextMenuPolicy(), Qt::NoContextMenu);
     testkit::RunEventsFor(300);
     Save(*popup, "web_popup_report");
+    EXPECT_EQ(PaleCorners(*popup), "") << "web_popup_report";
 
     *fault = testkit::PageFault::NotFound;
     frmWeb::Display(0, 0, 480, 390, Page(QStringLiteral("/battle/report/index.php?username=x&uid=1")),
@@ -134,6 +137,7 @@ TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {
     ASSERT_TRUE(WaitState([&] { return popup->NavigationState(); }, "3")) << "404";
     EXPECT_FALSE(popup->Browser()->isVisible());
     Save(*popup, "web_popup_failed");
+    EXPECT_EQ(PaleCorners(*popup), "") << "web_popup_failed";
 
     *fault = testkit::PageFault::Cut;
     frmWeb::Display(0, 0, 480, 390, Page(QStringLiteral("/battle/report/index.php?username=x&uid=2")),
@@ -154,6 +158,7 @@ TEST_F(WebView, PagesArriveAndFailuresLeaveTheBackground) {
     ASSERT_TRUE(WaitState([&] { return popup->NavigationState(); }, "2"));
     testkit::RunEventsFor(300);
     Save(*popup, "web_popup_sign_up");
+    EXPECT_EQ(PaleCorners(*popup), "") << "web_popup_sign_up";
 }
 
 TEST_F(WebView, TheHelpPagesLinksStayGoOutsideOrAreRefused) {

@@ -1,8 +1,10 @@
 #include "client/shellmain/UrlOpener.h"
 #include "client/support/ErrorLog.h"
 #include "testkit/net/EventWait.h"
+#include "tests/platform/process/ChildReport.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,29 @@ TEST_F(UrlOpenerTest, WithoutAWebBrowserAnAddressIsLoggedAndNotHandedOn) {
     EXPECT_EQ(log_.join(QLatin1Char('\n')).toStdString(),
               QStringLiteral("OpenUrl  Mod_Function:  \"%1\" not opened: this desktop has no web browser").arg(page).toStdString());
     EXPECT_TRUE(qtMessages_.isEmpty()) << qtMessages_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The desktop's opener is started by the client itself: the browser it
+// starts gets the user's environment, not the client's own display and web
+// engine settings, and none of the client's descriptors.
+TEST_F(UrlOpenerTest, TheOpenerGetsTheAddressTheUsersEnvironmentAndNoneOfTheClientsDescriptors) {
+    ASSERT_TRUE(QFile::link(QStringLiteral(KORVATH_CHILD_REPORT_PROGRAM), bin_.filePath(QStringLiteral("xdg-open"))));
+    const QString report = bin_.filePath(QStringLiteral("report"));
+    qputenv("KORVATH_CHILD_REPORT", QFile::encodeName(report));
+    const std::vector<std::string> expected = ::test::EnvironmentWith();
+    const bool hadOwn = qEnvironmentVariableIsSet("QT_QUICK_BACKEND");
+    if (!hadOwn) qputenv("QT_QUICK_BACKEND", "software");
+    const QString page = QStringLiteral("http://127.0.0.1:8080/battle/a%20b?x=%E4%B8%AD");
+    const bool opened = OpenUrl(page);
+    if (!hadOwn) qunsetenv("QT_QUICK_BACKEND");
+    qunsetenv("KORVATH_CHILD_REPORT");
+    ASSERT_TRUE(opened) << log_.join(QLatin1Char('\n')).toStdString();
+
+    const std::optional<::test::ChildReport> seen = ::test::AwaitChildReport(report.toStdString());
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->args, std::vector<std::string>{QUrl(page).toEncoded().toStdString()});
+    EXPECT_TRUE(::test::OnlyStandardDescriptors(seen->fds)) << seen->fds.back();
+    EXPECT_EQ(seen->env, expected);
 }
 
 }  // namespace

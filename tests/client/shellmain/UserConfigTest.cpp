@@ -5,6 +5,7 @@
 #include "client/shellmain/GameKeyExchange.h"
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/WindowRegistry.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
 #include "tests/platform/paths/SaveInOtherProcess.h"
@@ -17,6 +18,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +319,25 @@ TEST_F(UserConfigFile, AStartRemovesCopiesLeftByAnInterruptedSaveAndNothingElse)
     EXPECT_TRUE(QFile::exists(Path()));
 }
 
+// A save that cannot be written (the folder gone, read-only, or full) is
+// told once, in the log and in a box that names the file, and no more in
+// that run; the login and the game settings go on.
+TEST_F(UserConfigFile, ASaveThatCannotBeWrittenIsToldOnce) {
+    QStringList boxes;
+    korvath::SetSystemMessageBoxHandler([&boxes](const QString& text) { boxes << text; });
+    ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
+    Login(QStringLiteral("alice"));
+    korvath::SaveGameCfg(1);
+    korvath::SaveLoginCfg();
+    Login(QStringLiteral("alice"));
+    korvath::SetSystemMessageBoxHandler(nullptr);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_EQ(boxes.front(), QStringLiteral("配置文件无法保存，记住的帐号、密码和游戏设置将不会保留，请检查文件夹的写入权限！\n") + Path());
+    EXPECT_EQ(log_.filter(QStringLiteral("are not kept")).size(), 1) << log_.join('\n').toStdString();
+    EXPECT_EQ(log_.size(), 1) << log_.join('\n').toStdString();
+    EXPECT_EQ(UserConfig().CurrentUser()->name, QStringLiteral("alice"));
+}
+
 TEST_F(UserConfigFile, GameCountsAtTheSixteenBitLimitLoadWithoutWrapping) {
     // 32767 games in the catalogue: every loop over them must end at the last
     // one rather than wrap to negative numbers. The file's game list claims
@@ -424,6 +450,133 @@ TEST_F(GameKeys, UploadSendsTheLayoutWhileInARoom) {
     korvath::Catalog().CurRoomId = 0;  // not in a room
     korvath::UpdateSerGameKeyVal(1, sender);
     EXPECT_EQ(sent.size(), 1);
+}
+
+// Linux accounts that take turns on one install. Each turn is a run of the
+// client's configuration in a process of its own that has become the account
+// (its user, its group), with a user data folder of its own.
+class AccountTurns : public UserConfigFile {
+protected:
+    static constexpr gid_t kGroup = 64020;  // the group that may write the program folder
+    static constexpr uid_t kAlice = 64021;
+    static constexpr uid_t kBob = 64022;
+    static constexpr uid_t kCarol = 64023;  // not in the group
+
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "taking turns as other accounts needs root (setresuid); running as uid " << geteuid();
+        }
+        UserConfigFile::SetUp();
+        // The install as the first account finds it: no configuration yet,
+        // the program folder group-writable.
+        ASSERT_TRUE(QFile::remove(Path()));
+        ASSERT_EQ(chown(QFile::encodeName(dir_.path()).constData(), 0, kGroup), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 02775), 0);
+        for (const uid_t uid : {kAlice, kBob, kCarol}) {
+            const QByteArray home = QFile::encodeName(Home(uid));
+            ASSERT_EQ(mkdir(home.constData(), 0700), 0);
+            ASSERT_EQ(chown(home.constData(), uid, uid == kCarol ? uid : kGroup), 0);
+        }
+    }
+    void TearDown() override {
+        platform::SetUserDataFolder({});
+        UserConfigFile::TearDown();
+    }
+    QString Home(uid_t uid) const { return dir_.filePath(QStringLiteral("home-%1").arg(uid)); }
+
+    // Runs `turn` (its expectations included) as the account `uid`.
+    void Turn(uid_t uid, const std::function<void()>& turn) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const gid_t group = uid == kCarol ? static_cast<gid_t>(uid) : kGroup;
+            if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(uid, uid, uid) != 0) _exit(2);
+            umask(002);
+            platform::SetUserDataFolder(Home(uid));
+            NewRun();
+            turn();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the turn of uid " << uid << " failed (above)";
+    }
+    // A login that remembers the password, and the account's War3 path.
+    void Use(const QString& name, const QString& hash, const QString& war3) {
+        Login(name, hash);
+        UserConfig().GameCfgList.Write(1)->gamepath = war3;
+        korvath::SaveGameCfg(1);
+    }
+    // The account finds what it left: its one remembered account, its hash, its path.
+    static void Finds(const QString& name, const QString& hash, const QString& war3) {
+        ASSERT_EQ(UserConfig().UserCfgCount(), 1);
+        EXPECT_EQ(UserConfig().CurrentUser()->name, name);
+        EXPECT_EQ(UserConfig().CurrentUser()->pwd, hash);
+        EXPECT_EQ(UserConfig().GameCfgList.at(1)->gamepath, war3);
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Each account finds its remembered accounts, hashes and War3 path as it
+// left them, however often the others took their turns in between: the
+// program folder's file stays the first account's, the others keep theirs
+// in their user data folders, nothing is moved aside, and every file is
+// readable by its owner alone. The third account may not write the program
+// folder at all.
+TEST_F(AccountTurns, EachAccountFindsItsOwnSettingsAndNoOneElsesHashes) {
+    const QString aliceHash = QStringLiteral("a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1");
+    const QString bobHash = QStringLiteral("b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2");
+    const QString carolHash = QStringLiteral("c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3");
+    const QString aliceWar3 = QStringLiteral("/home/alice/War3/War3.exe");
+    const QString bobWar3 = QStringLiteral("/home/bob/War3/War3.exe");
+    const QString carolWar3 = QStringLiteral("/home/carol/War3/War3.exe");
+
+    Turn(kCarol, [&] {
+        EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+        Use(QStringLiteral("carol"), carolHash, carolWar3);
+    });
+    ASSERT_FALSE(QFile::exists(Path())) << "the program folder takes no file of an account that may not write there";
+    for (int round = 0; round < 2; ++round) {
+        Turn(kAlice, [&] {
+            if (round > 0) Finds(QStringLiteral("alice"), aliceHash, aliceWar3);
+            if (round == 0) EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+            Use(QStringLiteral("alice"), aliceHash, aliceWar3);
+        });
+        Turn(kBob, [&] {
+            if (round > 0) Finds(QStringLiteral("bob"), bobHash, bobWar3);
+            if (round == 0) EXPECT_EQ(UserConfig().UserCfgCount(), 0) << "nothing of alice's";
+            // Alice's file, which bob may not open, is not damaged.
+            korvath::CheckCfgVer(Path(), 2);
+            Use(QStringLiteral("bob"), bobHash, bobWar3);
+        });
+    }
+    Turn(kCarol, [&] { Finds(QStringLiteral("carol"), carolHash, carolWar3); });
+
+    const struct {
+        QString file;
+        uid_t owner;
+        QString hash;
+    } kept[] = {{Path(), kAlice, aliceHash},
+                {Home(kBob) + QStringLiteral("/userconfig.xml"), kBob, bobHash},
+                {Home(kCarol) + QStringLiteral("/userconfig.xml"), kCarol, carolHash}};
+    for (const auto& k : kept) {
+        const QFileInfo info(k.file);
+        ASSERT_TRUE(info.exists()) << k.file.toStdString();
+        EXPECT_EQ(info.ownerId(), k.owner) << k.file.toStdString();
+        EXPECT_EQ(info.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                          QFileDevice::WriteUser),
+                  0)
+            << k.file.toStdString();
+        const QByteArray bytes = Bytes(k.file);
+        for (const QString& hash : {aliceHash, bobHash, carolHash}) {
+            EXPECT_EQ(bytes.contains(hash.toLatin1()), hash == k.hash) << k.file.toStdString() << " " << hash.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Home(kAlice) + QStringLiteral("/userconfig.xml")));
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "launch/core/PackageRelease.h"
+#include "launch/core/UpdaterSwap.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -217,21 +218,35 @@ TEST_F(Release, NothingIsWrittenOrDeletedThroughALinkedFolderThatLeadsOut) {
     ASSERT_TRUE(QFile::link(outside.path(), Path(QStringLiteral("out"))));
     QDir().mkpath(Path(QStringLiteral("real")));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("real")), Path(QStringLiteral("in"))));
+    // Folders beside the program folder whose names begin with its name.
+    const TempFolder old(program_.path() + QStringLiteral("-old"));
+    const TempFolder two(program_.path() + QStringLiteral("2"));
+    for (const TempFolder* sibling : {&old, &two}) sibling->Write(QStringLiteral("victim.bin"), "victim");
+    ASSERT_TRUE(QFile::link(old.path(), Path(QStringLiteral("old"))));
+    ASSERT_TRUE(QFile::link(two.path(), Path(QStringLiteral("two"))));
 
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
-    package.folders << QStringLiteral("out\\made") << QStringLiteral("OUT\\deep\\made") << QStringLiteral("in\\made");
+    package.folders << QStringLiteral("out\\made") << QStringLiteral("OUT\\deep\\made") << QStringLiteral("in\\made")
+                    << QStringLiteral("old\\made");
     package.files << PackageFile{QStringLiteral("out\\victim.bin"), Bytes(100, 1)}
                   << PackageFile{QStringLiteral("out\\deep\\new.bin"), Bytes(100, 2)}
                   << PackageFile{QStringLiteral("out\\game.xml"), Text(300), true}
+                  << PackageFile{QStringLiteral("old\\victim.bin"), Bytes(100, 4)}
+                  << PackageFile{QStringLiteral("two\\victim.bin"), Bytes(100, 5)}
                   << PackageFile{QStringLiteral("in\\ok.bin"), Bytes(100, 3)};
-    package.kill << QStringLiteral("out\\*") << QStringLiteral("out\\deep\\victim.bin");
+    package.kill << QStringLiteral("out\\*") << QStringLiteral("out\\deep\\victim.bin") << QStringLiteral("two\\*");
     EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
     EXPECT_EQ(outside.Contents(), before);
+    for (const TempFolder* sibling : {&old, &two}) {
+        EXPECT_EQ(sibling->Read(QStringLiteral("victim.bin")), "victim");
+        EXPECT_EQ(sibling->Contents().size(), 1);
+    }
     EXPECT_EQ(Read(QStringLiteral("real/ok.bin")), Bytes(100, 3));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("real/made"))).isDir());
     for (const char* refused : {"out\\made", "OUT\\deep\\made", "out\\victim.bin", "out\\deep\\new.bin",
-                                "out\\game.xml.xxx", "out\\*", "out\\deep\\victim.bin"}) {
+                                "out\\game.xml.xxx", "out\\*", "out\\deep\\victim.bin", "old\\made", "old\\victim.bin",
+                                "two\\victim.bin", "two\\*"}) {
         EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
     }
     EXPECT_TRUE(shell_.messages.isEmpty());
@@ -389,13 +404,17 @@ TEST_F(Release, AReplacedFileKeepsItsModeAndTheUpdaterTakesItsPlaceLast) {
     EXPECT_EQ(ReleaseBuilt(other), Outcome::Released);
 }
 
+// Something took the updater's name, so that the new one cannot be moved
+// there: no file is in use, so no box; the new updater waits with its record
+// for the next start, and the version stays.
 TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
     Write(QStringLiteral("launch"), "running updater");
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
     package.files << PackageFile{QStringLiteral("launch"), "#!/bin/sh\n"} << PackageFile{QStringLiteral("tool"), "new tool"};
-    // While events run after the last file, something takes the updater's
-    // name so that the new one cannot be moved there.
+    package.kill << QStringLiteral("gone.txt");
+    Write(QStringLiteral("gone.txt"), "old");
+    // While events run after the last file.
     int files = 0;
     PackageRelease release(shell_, [&] {
         if (++files == 2) {
@@ -406,12 +425,18 @@ TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
     });
     const QByteArray bytes = Build(package);
     Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
-    EXPECT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size()), Outcome::Stopped);
-    ExpectInUse(QStringLiteral("launch"));
+    EXPECT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size()), Outcome::Incomplete);
+    EXPECT_TRUE(shell_.messages.isEmpty());
+    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+    EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
     EXPECT_EQ(Read(QStringLiteral("launch.new")), QByteArray("#!/bin/sh\n"));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("launch.new"))).isExecutable());
+    EXPECT_TRUE(IsRecordedStagedUpdater(program_.path()));
     EXPECT_EQ(Read(QStringLiteral("tool")), QByteArray("new tool"));
-    EXPECT_TRUE(Logged(QStringLiteral("the next start does")));
+    EXPECT_FALSE(Exists(QStringLiteral("gone.txt")));
+    ASSERT_EQ(release.Failures().size(), 1);
+    EXPECT_EQ(release.Failures()[0].path, Path(QStringLiteral("launch")));
+    EXPECT_TRUE(Logged(QStringLiteral("waits as %1 for the next start").arg(Path(QStringLiteral("launch.new")))));
 }
 
 TEST_F(Release, AClosedWindowEndsTheReleaseAfterTheFileInHand) {

@@ -1,6 +1,9 @@
 #include "launch/core/PatchTransfer.h"
 #include "platform/net/FakeSocketControl.h"
+#include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
+
+#include <cstring>
 
 namespace launcher::test {
 namespace {
@@ -93,6 +96,17 @@ TEST_F(PatchTransferTest, NothingIsWrittenBeyondThePackageLength) {
     EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_ + QByteArray(700, 'L')),
               PatchTransfer::kComplete);
     EXPECT_EQ(Held(), package_);
+}
+
+// A full disk takes part of the bytes and then says why: the transfer stops
+// with the system's reason, and what was written stays to be resumed.
+TEST_F(PatchTransferTest, AFullDiskStopsTheTransferWithTheSystemsReason) {
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    const DiskFault full(DiskFault::Call::Write, QString(), ENOSPC);
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kRefused);
+    EXPECT_EQ(transfer_.RefusalReason(), QStringLiteral("cannot write %1: %2")
+                                             .arg(UpdateRun().PatchFile, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(Held(), package_.left(2500));
 }
 
 TEST_F(PatchTransferTest, RepliesThatAreNotTheAskedBytesAreRefusedAndTheFileStays) {

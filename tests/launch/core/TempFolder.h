@@ -15,6 +15,10 @@ namespace launcher::test {
 // A temporary folder that tests fill and read by paths relative to it.
 class TempFolder {
 public:
+    TempFolder() = default;
+    // Named `templatePath` followed by six random characters.
+    explicit TempFolder(const QString& templatePath) : dir_(templatePath + QStringLiteral("XXXXXX")) {}
+
     bool isValid() const { return dir_.isValid(); }
     QString path() const { return dir_.path(); }
 

@@ -56,9 +56,10 @@ TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
     EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), g1);
     EXPECT_EQ(Read(QStringLiteral("g2/2.xml")), g2);
     EXPECT_EQ(Read(QStringLiteral("g3/3.xml")), g3);
-    // Game 4 has no element; game 5 has no source: its empty file stays.
+    // Game 4 has no element; game 5 has no source: no file is made for it.
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g4"))));
-    EXPECT_EQ(Read(QStringLiteral("g5/5.xml")), QByteArray());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("g5"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g5/5.xml"))));
     EXPECT_TRUE(PartFiles().isEmpty());
 
     const QList<GameXmlEntry>& games = UpdateRun().GameXmlEntries;
@@ -88,7 +89,7 @@ TEST_F(CatalogCheck, AListClaimingFarMoreGamesThanItHoldsExaminesTheOnesItHolds)
 
 // The list check reads the list as the client does: an entry for every
 // position the list counts, each game's element at the position its number
-// gives; only the games the list holds are examined (their files made).
+// gives; only the games the list holds are examined (their folders made).
 TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
     const auto file = [](int32_t value) { return "<game id=\"" + QByteArray::number(value) + "\"/>"; };
     const auto check = [&](const numberedtest::NumberedCase& c) {
@@ -110,7 +111,7 @@ TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
             const int32_t expected = numberedtest::Expected(c, p);
             EXPECT_EQ(entries[p - 1].GameNo, p);
             EXPECT_EQ(entries[p - 1].Md5, expected ? Md5(file(expected)) : QString()) << "position " << p;
-            EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g%1/%1.xml").arg(p))), expected != 0) << "position " << p;
+            EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g%1").arg(p))), expected != 0) << "position " << p;
         }
     };
     for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) check(c);
@@ -245,7 +246,9 @@ TEST_F(CatalogCheck, AGameNoSourceDeliversEndsTheRun) {
     ASSERT_EQ(shell_.messages.size(), 1);
     EXPECT_EQ(shell_.messages[0].text, QStringLiteral("网络异常，无法连接到服务器！"));
     EXPECT_EQ(UpdateRun().GameXmlEntries[0].State, GameXmlEntry::kRequested);
-    EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), QByteArray());
+    // Nothing is left in the place of the file that never came.
+    EXPECT_EQ(QDir(Path(QStringLiteral("g1"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
     EXPECT_TRUE(started_.isEmpty());
 }
 

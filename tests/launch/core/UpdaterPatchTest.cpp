@@ -1,13 +1,16 @@
 // Whole update runs with patch packages, against the update service and its
 // package host on loopback.
+#include "launch/core/FailedRelease.h"
 #include "launch/core/PatchFolder.h"
 #include "launch/core/Updater.h"
 #include "platform/paths/WholeFile.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
+#include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QTimer>
+#include <cstring>
 
 namespace launcher::test {
 namespace {
@@ -79,9 +82,26 @@ protected:
             return false;
         });
         ASSERT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), built.size()),
-                  PackageRelease::Outcome::Stopped);
+                  PackageRelease::Outcome::Incomplete);
         ASSERT_EQ(Read(QStringLiteral("launch.new")), bytes);
         UpdateRun() = {};
+    }
+    // One start of the updater, run to its end, followed by the start of the
+    // new updater when it put one in its place; what they showed.
+    QList<Message> StartOnce() {
+        QList<Message> shown;
+        for (int starts = 0; starts < 3; ++starts) {
+            UpdateRun() = {};
+            const qsizetype before = started_.size();
+            FakeShell shell;
+            Updater updater(shell, Config(), Services());
+            if (updater.Load()) RunToEnd(updater, shell);
+            shown << shell.messages;
+            if (started_.size() == before || started_.last().first != Path(QStringLiteral("launch"))) break;
+            // A new updater that finds the new version is offered nothing.
+            if (Version().contains(QStringLiteral("ver=1.0.2.7"))) break;
+        }
+        return shown;
     }
     // What took the updater's name goes; the old updater is back.
     void FreeUpdaterName() {
@@ -377,6 +397,126 @@ TEST_F(UpdaterPatch, APackageWithAFileThatCannotBeWrittenIsReleasedAgainAtTheNex
     EXPECT_EQ(started_.size(), 2);
 }
 
+// A package of every kind of step: a file written in two pieces, an FMZ file
+// expanded, the updater itself, a folder and a deletion.
+testkit::PatchPackage EveryStep() {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("data");
+    QByteArray game;
+    while (game.size() < 5000) game += "<room id=\"" + QByteArray::number(game.size()) + "\"/>\r\n";
+    package.files << testkit::PackageFile{QStringLiteral("data\\a.bin"), FileBytes(100000, 1)}
+                  << testkit::PackageFile{QStringLiteral("game.xml"), game, true}
+                  << testkit::PackageFile{QStringLiteral("launch"), "new updater"};
+    package.kill << QStringLiteral("old.txt");
+    return package;
+}
+
+// Every step of a release that fails ends in the old version with the client
+// started, said in the log with the system's reason, and with no box of a
+// file in use; a start that fails the same way again also tells the user
+// which file and why. Once the step can be done, a start brings the new
+// version: every file new, every listed deletion done.
+TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTellsTheUserTheSecondTime) {
+    using Call = DiskFault::Call;
+    const testkit::PatchPackage package = EveryStep();
+    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+    testkit::PatchPackage damaged = EveryStep();
+    damaged.files[1] = testkit::PackageFile{QStringLiteral("game.xml.xxx"), FileBytes(3000, 2)};
+    const struct {
+        const char* name;
+        Call call;
+        const char* pathEnd;
+        int error;  // 0: the package itself fails
+        const char* failed;  // the file the user is told about
+        QByteArray kept;     // what that file holds while the version stays
+    } cases[] = {
+        {"open", Call::Open, "data/a.bin.launch-tmp", EACCES, "data/a.bin", "old a"},
+        {"write", Call::Write, "data/a.bin.launch-tmp", ENOSPC, "data/a.bin", "old a"},
+        {"sync", Call::Sync, "data/a.bin.launch-tmp", EIO, "data/a.bin", "old a"},
+        {"rename", Call::Rename, "data/a.bin", EPERM, "data/a.bin", "old a"},
+        {"the expansion's write", Call::Write, "game.xml.tmp", ENOSPC, "game.xml", "old game"},
+        {"delete", Call::Unlink, "old.txt", EPERM, "old.txt", "old"},
+        {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
+        {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "old updater"},
+        {"a damaged FMZ file", Call::Open, "", 0, "game.xml", "old game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh install; the package already fetched stays.
+        for (const QString& name : QDir(program_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("patch")) continue;
+            QFileInfo(Path(name)).isDir() ? QDir(Path(name)).removeRecursively() : QFile::remove(Path(name));
+        }
+        Install();
+        Write(QStringLiteral("gamelist.xml"), {});
+        Write(QStringLiteral("data/a.bin"), "old a");
+        Write(QStringLiteral("game.xml"), "old game");
+        Write(QStringLiteral("launch"), "old updater");
+        Write(QStringLiteral("old.txt"), "old");
+        if (c.error) {
+            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
+        } else {
+            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_damaged_1_0_2_7.exe"),
+                  testkit::BuildPatchPackage(damaged).bytes);
+        }
+        started_.clear();
+        const QString failed = Path(QLatin1String(c.failed));
+        const QString reason =
+            c.error ? QString::fromLocal8Bit(std::strerror(c.error)) : QStringLiteral("the file is no FMZ file");
+        auto fault = c.error ? std::make_unique<DiskFault>(c.call, QLatin1String(c.pathEnd), c.error) : nullptr;
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            log_.clear();
+            const qsizetype queries = VersionQueries().size();
+            const QList<Message> shown = StartOnce();
+            EXPECT_EQ(VersionQueries().size(), queries + 1);
+            EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+            EXPECT_EQ(Read(QLatin1String(c.failed)), c.kept);
+            EXPECT_EQ(started_.value(started_.size() - 1).first, Path(QStringLiteral("Korvath")));
+            EXPECT_FALSE(log_.filter(failed + QStringLiteral(": ")).filter(reason).isEmpty())
+                << log_.join('\n').toStdString();
+            EXPECT_FALSE(log_.filter(QStringLiteral("the version stays at 1.0.2.6")).isEmpty());
+            if (start == 1) {
+                EXPECT_TRUE(shown.isEmpty()) << shown.value(0).text.toStdString();
+                continue;
+            }
+            EXPECT_EQ(shown.size(), 1);
+            if (shown.isEmpty()) continue;
+            EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法更新文件：%1（").arg(failed)));
+            EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("），请到官网下载最新版本！")));
+            EXPECT_EQ(shown[0].icon, UpdaterShell::Icon::Information);
+            EXPECT_EQ(shown[0].title, QStringLiteral("Korvath对战平台"));
+        }
+        if (!c.error) continue;
+        EXPECT_GT(fault->failed(), 0);
+
+        // The disk is mended.
+        fault.reset();
+        EXPECT_TRUE(StartOnce().isEmpty());
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+        EXPECT_EQ(Read(QStringLiteral("data/a.bin")), package.files[0].bytes);
+        EXPECT_EQ(Read(QStringLiteral("game.xml")), package.files[1].bytes);
+        EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("new updater"));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("old.txt"))));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("launch.new"))));
+        EXPECT_FALSE(QFile::exists(FailedReleasePath(program_.path())));
+        EXPECT_EQ(started_.value(started_.size() - 1).first, Path(QStringLiteral("launch")));
+    }
+}
+
+TEST_F(UpdaterPatch, AUserDataFolderThatIsTheProgramFolderUpdates) {
+    platform::SetUserDataFolder(program_.path());
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), Package(QStringLiteral("1.0.2.7"), 3000));
+    Run();
+    EXPECT_TRUE(shell_.messages.isEmpty()) << shell_.messages.value(0).text.toStdString();
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+}
+
 // The INI block of a package with a plain file, two FMZ files and the
 // updater itself: what a release writes to "tmpb.ini" before any file.
 QByteArray ReleaseBlock() {
@@ -397,7 +537,7 @@ const QStringList kReleaseLeftovers{
     QStringLiteral("data/x.bin.launch-tmp"), QStringLiteral("game.xml.xxx"), QStringLiteral("game.xml.xxx.launch-tmp"),
     QStringLiteral("game.xml.tmp"), QStringLiteral("sub/k.xml.xxx"), QStringLiteral("sub/k.xml.xxx.launch-tmp"),
     QStringLiteral("sub/k.xml.tmp"), QStringLiteral("launch.xxx"), QStringLiteral("launch.xxx.launch-tmp"),
-    QStringLiteral("launch.new.tmp"),
+    QStringLiteral("launch.new.tmp"), QStringLiteral("launch.new.md5.launch-tmp"), QStringLiteral("ver.ini.launch-tmp"),
 };
 
 // Names a user may give beside the updater's files, some of them like the
@@ -420,6 +560,7 @@ TEST_F(UpdaterPatch, AStartRemovesTheTemporariesOfAReleaseCutShortAndNothingElse
         QStringLiteral("tmpb.ini"), QStringLiteral("tmpb.ini.korvath-save-Zx12Cv"), QStringLiteral("ver.ini.korvath-save-AbCdEf"),
         QStringLiteral("gamelist.xml.korvath-save-QwErTy"), QStringLiteral("g12/12.xml.part"), QStringLiteral("g3/3.xml.part"),
         QStringLiteral("g3/3.xml.part.korvath-save-ZxCvBn"), QStringLiteral("launch.new.md5.korvath-save-Pq9Rs8"),
+        QStringLiteral("tmpb.ini.launch-tmp"),
     };
     for (const QString& name : stale + kUsersLookAlikes) Write(name, "x");
     Write(QStringLiteral("tmpb.ini"), ReleaseBlock());
@@ -456,21 +597,29 @@ TEST_F(UpdaterPatch, WithNoReleaseUnderWayAStartRemovesNoneOfTheReleasesNames) {
 }
 
 TEST_F(UpdaterPatch, AStartRemovesNothingThatALinkedFolderLeadsToOutside) {
-    TempFolder outside;
-    for (const char* name : {"victim.xxx", "victim.xxx.launch-tmp", "victim.tmp", "a.bin.launch-tmp"}) {
-        outside.Write(QLatin1String(name), "user's");
-    }
-    const QStringList before = outside.Contents();
-    ASSERT_TRUE(QFile::link(outside.path(), Path(QStringLiteral("out"))));
+    // Elsewhere, and beside the program folder with names that begin with its name.
+    const TempFolder others[] = {TempFolder(), TempFolder(program_.path() + QStringLiteral("-old")),
+                                 TempFolder(program_.path() + QStringLiteral("2"))};
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
-    package.files << testkit::PackageFile{QStringLiteral("out\\victim"), FileBytes(200, 1), true}
-                  << testkit::PackageFile{QStringLiteral("out\\a.bin"), FileBytes(10, 2)}
-                  << testkit::PackageFile{QStringLiteral("data\\x.bin"), FileBytes(10, 3)};
+    QStringList before;
+    for (int i = 0; i < 3; ++i) {
+        for (const char* name : {"victim.xxx", "victim.xxx.launch-tmp", "victim.tmp", "a.bin.launch-tmp"}) {
+            others[i].Write(QLatin1String(name), "user's");
+        }
+        before << others[i].Contents();
+        const QString link = QStringLiteral("out%1").arg(i);
+        ASSERT_TRUE(QFile::link(others[i].path(), Path(link)));
+        package.files << testkit::PackageFile{link + QStringLiteral("\\victim"), FileBytes(200, 1), true}
+                      << testkit::PackageFile{link + QStringLiteral("\\a.bin"), FileBytes(10, 2)};
+    }
+    package.files << testkit::PackageFile{QStringLiteral("data\\x.bin"), FileBytes(10, 3)};
     Write(QStringLiteral("tmpb.ini"), testkit::BuildPatchPackage(package).bytes.mid(300 * 1024, 100 * 1024));
     Write(QStringLiteral("data/x.bin.launch-tmp"), "x");
     ASSERT_TRUE(updater_.Load());
-    EXPECT_EQ(outside.Contents(), before);
+    QStringList after;
+    for (const TempFolder& other : others) after << other.Contents();
+    EXPECT_EQ(after, before);
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("data/x.bin.launch-tmp"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("tmpb.ini"))));
 }

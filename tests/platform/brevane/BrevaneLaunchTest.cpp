@@ -1,10 +1,12 @@
 #include "platform/brevane/LaunchArguments.h"
+#include "tests/platform/process/ChildReport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,15 @@ bool WaitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+using Shell = int32_t (*)(const char*, const char*, const char*);
+
+// ShellProcessWithDll of the staged library; none when it cannot be had.
+Shell StagedShell() {
+    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
+    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<Shell>(dlsym(library, "ShellProcessWithDll")) : nullptr;
 }
 
 TEST(LaunchArgumentsTest, BlanksSeparateQuotesGroupAndNothingElseIsSpecial) {
@@ -56,11 +67,8 @@ TEST(BrevaneLaunchTest, StartsTheProgramWithItsArgumentListModuleAndFolderAndRea
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
 
-    const QString path = QDir(QString::fromLocal8Bit(qgetenv("KORVATH_PROGRAM_DIR"))).filePath(QStringLiteral("libBrevane.so"));
-    void* library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto* shell = reinterpret_cast<int32_t (*)(const char*, const char*, const char*)>(dlsym(library, "ShellProcessWithDll"));
-    ASSERT_NE(shell, nullptr);
+    const Shell shell = StagedShell();
+    ASSERT_NE(shell, nullptr) << dlerror();
     const int32_t pid = shell("/opt/k/libMorlith.so", program.toUtf8().constData(), "-window \"a b\" ;x $(y)");
     QDir::setCurrent(before);
     unsetenv("KORVATH_GAME_MODULE");
@@ -76,6 +84,38 @@ TEST(BrevaneLaunchTest, StartsTheProgramWithItsArgumentListModuleAndFolderAndRea
 
     EXPECT_EQ(shell("/m.so", dir.filePath(QStringLiteral("missing")).toUtf8().constData(), ""), 0);
     EXPECT_EQ(shell("/m.so", "", ""), 0);
+}
+
+// War3 gets the user's environment with the module's path, none of the
+// client's descriptors, and a process group of its own that the game watch
+// follows.
+TEST(BrevaneLaunchTest, War3GetsTheUsersEnvironmentNoneOfTheClientsDescriptorsAndItsOwnGroup) {
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QString program = dir.filePath(QStringLiteral("War3.exe"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(KORVATH_CHILD_REPORT_PROGRAM), program));
+    setenv("KORVATH_CHILD_REPORT", report.toLocal8Bit().constData(), 1);
+    const std::vector<std::string> expected = ::test::EnvironmentWith({"KORVATH_GAME_MODULE=/opt/k/libMorlith.so"});
+    const char* before = getenv("QT_XCB_NO_MITSHM");
+    const std::string kept = before ? before : "";
+    setenv("QT_XCB_NO_MITSHM", "1", 1);
+    const int leftOpen = open("/dev/null", O_RDONLY);
+
+    const Shell shell = StagedShell();
+    ASSERT_NE(shell, nullptr) << dlerror();
+    const int32_t pid = shell("/opt/k/libMorlith.so", program.toUtf8().constData(), "-window");
+    close(leftOpen);
+    if (before) setenv("QT_XCB_NO_MITSHM", kept.c_str(), 1);
+    else unsetenv("QT_XCB_NO_MITSHM");
+    unsetenv("KORVATH_CHILD_REPORT");
+    ASSERT_GT(pid, 0);
+
+    const std::optional<::test::ChildReport> seen = ::test::AwaitChildReport(report.toStdString());
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(::test::OnlyStandardDescriptors(seen->fds)) << seen->fds.back();
+    EXPECT_EQ(seen->env, expected);
+    EXPECT_EQ(seen->args, std::vector<std::string>{"-window"});
+    EXPECT_EQ(seen->group, pid);
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 #include "platform/paths/ProgramPaths.h"
 
 #include "platform/paths/FolderListings.h"
+#include "tests/platform/paths/DiskFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class ProgramPaths : public ::testing::Test {
+using platform::test::Disk;
+
+// A program folder on each disk a user's may be on.
+class ProgramPaths : public ::testing::TestWithParam<Disk> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
+        if (!dir_.Refusal().isEmpty()) GTEST_SKIP() << dir_.Refusal().toStdString();
         platform::SetProgramFolder(dir_.path());
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Skin/Btn")));
         QFile f(dir_.path() + QStringLiteral("/Skin/Btn/Sure1.gif"));
@@ -20,18 +23,24 @@ protected:
     }
     void TearDown() override { platform::SetProgramFolder({}); }
 
-    QTemporaryDir dir_;
+    platform::test::DiskFolder dir_{GetParam()};
 };
 
-TEST_F(ProgramPaths, ResolvesWindowsPathsWhateverTheLetterCase) {
+// Whatever the letter case asked, the answer is the name as the disk stores
+// it, the one its folder lists (a disk that ignores case finds any spelling).
+TEST_P(ProgramPaths, ResolvesWindowsPathsWhateverTheLetterCase) {
+    QFile digits(dir_.filePath(QStringLiteral("Skin/124")));
+    ASSERT_TRUE(digits.open(QIODevice::WriteOnly));
     const QString expected = dir_.path() + QStringLiteral("/Skin/Btn/Sure1.gif");
     EXPECT_EQ(platform::ResolvePath(QStringLiteral("skin\\btn\\sure1.gif")), expected);
     EXPECT_EQ(platform::ResolvePath(dir_.path() + QStringLiteral("\\SKIN\\btn\\SURE1.GIF")), expected);
+    EXPECT_EQ(platform::ResolvePath(QStringLiteral("Skin/Btn/Sure1.gif")), expected);
+    EXPECT_EQ(platform::ResolvePath(QStringLiteral("SKIN\\124")), dir_.path() + QStringLiteral("/Skin/124"));
     // Missing parts are kept as written, below the part that exists.
     EXPECT_EQ(platform::ResolvePath(QStringLiteral("skin\\New\\a.gif")), dir_.path() + QStringLiteral("/Skin/New/a.gif"));
 }
 
-TEST_F(ProgramPaths, OutsideNamesStayInsideTheirFolder) {
+TEST_P(ProgramPaths, OutsideNamesStayInsideTheirFolder) {
     struct Case {
         const char* name;
         bool subfolders;
@@ -57,7 +66,7 @@ TEST_F(ProgramPaths, OutsideNamesStayInsideTheirFolder) {
 // FolderListings scope each folder is listed once, whatever the number of
 // names; outside one, every miss lists again. Below a missing part nothing is
 // listed at all.
-TEST_F(ProgramPaths, AScopeListsEachFolderOnce) {
+TEST_P(ProgramPaths, AScopeListsEachFolderOnce) {
     const auto listingsFor = [](const QStringList& paths) {
         const int64_t before = platform::FolderListings::Count();
         for (const QString& path : paths) platform::ResolvePath(path);
@@ -78,5 +87,10 @@ TEST_F(ProgramPaths, AScopeListsEachFolderOnce) {
     }
     EXPECT_EQ(listingsFor(misses), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, ProgramPaths, ::testing::Values(Disk::Plain, Disk::IgnoresCase, Disk::Exfat),
+                         [](const ::testing::TestParamInfo<Disk>& info) {
+                             return info.param == Disk::Plain ? std::string("Plain") : platform::test::DiskWords(info.param);
+                         });
 
 }  // namespace

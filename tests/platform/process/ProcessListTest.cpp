@@ -40,7 +40,7 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAndKernelThreadsAreMarked) {
+TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesKernelThreadsAndGroupsAreMarked) {
     FakeFolder proc;
     const struct {
         int32_t pid;
@@ -49,13 +49,14 @@ TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAn
         QString name;
         bool zombie;
         bool kernel;
+        int32_t group;
     } cases[] = {
-        {10, "10 (War3.exe) S 1 2", QByteArray("/games/w/War3.exe\0-window\0", 26), QStringLiteral("War3.exe"), false, false},
-        {11, "11 (wine) S 1 2", QByteArray("C:\\Games\\war3.exe\0", 18), QStringLiteral("war3.exe"), false, false},
-        {12, "12 (War3.exe) Z 1 2", QByteArray(), QStringLiteral("War3.exe"), true, false},
-        {13, "13 (a) b) R 1 2", QByteArray(), QStringLiteral("a) b"), false, false},
-        {14, "14 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0", QByteArray(), QStringLiteral("kworker/0:1"), false, true},
-        {15, "15 (bash) S 1 15 15 0 -1 4194560 0 0", QByteArray("bash\0", 5), QStringLiteral("bash"), false, false},
+        {10, "10 (War3.exe) S 1 2", QByteArray("/games/w/War3.exe\0-window\0", 26), QStringLiteral("War3.exe"), false, false, 2},
+        {11, "11 (wine) S 1 2", QByteArray("C:\\Games\\war3.exe\0", 18), QStringLiteral("war3.exe"), false, false, 2},
+        {12, "12 (War3.exe) Z 1 2", QByteArray(), QStringLiteral("War3.exe"), true, false, 2},
+        {13, "13 (a) b) R 1 2", QByteArray(), QStringLiteral("a) b"), false, false, 2},
+        {14, "14 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0", QByteArray(), QStringLiteral("kworker/0:1"), false, true, 0},
+        {15, "15 (bash) S 1 15 15 0 -1 4194560 0 0", QByteArray("bash\0", 5), QStringLiteral("bash"), false, false, 15},
     };
     for (const auto& c : cases) {
         proc.Place(c.pid, c.stat, c.cmdline);
@@ -66,21 +67,23 @@ TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesAn
         EXPECT_EQ(entry.zombie, c.zombie) << c.pid;
         EXPECT_EQ(entry.kernel, c.kernel) << c.pid;
         EXPECT_EQ(entry.program, QString::fromLocal8Bit(c.cmdline.left(c.cmdline.indexOf('\0')))) << c.pid;
+        EXPECT_EQ(entry.group, c.group) << c.pid;
         EXPECT_EQ(ProcessLives(c.pid), !c.zombie) << c.pid;
+        ProcessStatus status;
+        ASSERT_TRUE(ReadStatus(c.pid, status)) << c.pid;
+        EXPECT_EQ(status.shortName, c.stat.mid(c.stat.indexOf('(') + 1, c.stat.lastIndexOf(')') - c.stat.indexOf('(') - 1)) << c.pid;
+        EXPECT_EQ(status.zombie, c.zombie) << c.pid;
+        EXPECT_EQ(status.kernel, c.kernel) << c.pid;
+        EXPECT_EQ(status.group, c.group) << c.pid;
     }
     ProcessEntry gone;
     EXPECT_FALSE(ReadProcess(99, gone));
     EXPECT_FALSE(ProcessLives(99));
+    ProcessStatus none;
+    EXPECT_FALSE(ReadStatus(99, none));
 }
 
-TEST(ProcessListTest, TheShortNameIsTheKernelsAloneAndCanBeAProgramWhoseNameItBeginsAsTheKernelCutsIt) {
-    FakeFolder proc;
-    Write(proc.Path(QStringLiteral("40/comm")), "Warcraft III La\n");
-    QByteArray shortName;
-    ASSERT_TRUE(ReadShortName(40, shortName));
-    EXPECT_EQ(shortName, "Warcraft III La");
-    EXPECT_FALSE(ReadShortName(41, shortName));
-
+TEST(ProcessListTest, TheShortNameCanBeAProgramWhoseNameItBeginsAsTheKernelCutsIt) {
     // "W魔兽争霸三" is 16 bytes: the kernel keeps 15, the last character cut.
     const QByteArray cutInside = QStringLiteral("W魔兽争霸三").toUtf8().left(15);
     const struct {

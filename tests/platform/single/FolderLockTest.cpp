@@ -2,6 +2,7 @@
 
 #include "testkit/common/TestApplication.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -93,6 +94,35 @@ TEST_F(FolderLockTest, WhereNoLockCanBeMadeItSaysSo) {
         EXPECT_FALSE(lock.ErrorString().isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(folder_.filePath(QStringLiteral("elsewhere.lock"))));
+}
+
+// What is in the lock's place and is not a regular file is not a lock of
+// ours: it is neither followed nor waited on, and it stays as it is. A pipe
+// is tried in a process of its own, so that one that waits fails the test
+// rather than hanging it.
+TEST_F(FolderLockTest, NothingButARegularFileInTheLocksPlaceIsTakenOrChanged) {
+    const QString target = folder_.filePath(QStringLiteral("target.lock"));
+    QFile(target).open(QIODevice::WriteOnly);
+    const QString link = folder_.filePath(QStringLiteral("link.lock"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = folder_.filePath(QStringLiteral("launch.lock"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {link, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        const platform::FolderLock lock(path);
+        EXPECT_EQ(lock.state(), State::Unavailable);
+        // Nothing was locked through the link.
+        EXPECT_EQ(platform::FolderLock(target).state(), State::Acquired);
+    }
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    const QString fifo = folder_.filePath(QStringLiteral("Korvath.lock"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_EQ(Holder(fifo).said(), "Unavailable");
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,25 @@ TEST(LogFileTest, FileStartsOverAtItsCap)
     EXPECT_EQ(tail, (std::vector<std::string>{"WriteByte2File_Begin[ size=4]", "DE AD BE EF ", "WriteByte2File_End", "",
                                               "last", "---------------------", "Quillbay Exiting...",
                                               "---------------------"}));
+}
+
+// A program started from the client (War3, a browser) never holds the log.
+TEST(LogFileTest, TheLogFileClosesOnExec)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("quillbay-exec-" + std::to_string(::getpid()) + ".log");
+    FileLogSink sink(path.string(), 100);
+    ASSERT_TRUE(sink.Good());
+    int flags = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == path)
+            flags = fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+    }
+    sink.Close();
+    std::filesystem::remove(path);
+    ASSERT_GE(flags, 0) << "the log's descriptor was not found";
+    EXPECT_TRUE(flags & FD_CLOEXEC);
 }
 
 TEST(LogFileTest, LinesOfManyThreadsStayWhole)

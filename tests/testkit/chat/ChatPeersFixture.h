@@ -25,7 +25,6 @@ inline const QString kCaptain = QStringLiteral("测试玩家三");
 class ChatPeersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApplication();
         korvath::RegisterMessageTables(tables_);
         ASSERT_TRUE(links_.Start(LinkPorts{0, 0, 0, 0}, report_));
         ports_ = {links_.Game().Port(), links_.Room().Port(), links_.Chat().Port(), links_.Video().Port()};
@@ -51,6 +50,8 @@ protected:
         return Waits(to, cmdType, before + 1) ? to.ChatArrivals(cmdType).last() : QStringList();
     }
 
+    // First, so that the servers' timers start on the application's event loop.
+    QCoreApplication& app_ = TestApplication();
     korvath::MessageTables tables_;
     QString reportText_;
     QTextStream report_{&reportText_};

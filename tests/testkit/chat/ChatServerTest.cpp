@@ -90,7 +90,8 @@ TEST_F(ChatServerTest, AnAddFriendRequestIsAskedAndAnsweredBothWays) {
     ASSERT_TRUE(Waits(*third, 104, 3));
     EXPECT_EQ(third->ChatArrivals(104)[2], (QStringList{"1", "510001", kTester, "tester_1", "880001"}));
     ASSERT_TRUE(Waits(*tester, 104));
-    EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"5", "510003", "测试玩家三"}));
+    EXPECT_EQ(tester->ChatArrivals(104).first(), (QStringList{"1", "510003", "测试玩家三", "tester_3", "880003"}))
+        << "the accepting side is told the new friend's number too";
     EXPECT_EQ(chat_.Friends()["tester_1"].last().nickName, QStringLiteral("测试玩家三"));
 }
 
@@ -111,7 +112,7 @@ TEST_F(ChatServerTest, TheSampleUsersBecomeFriendsAndAFullListIsAnsweredAsFull) 
     EXPECT_EQ(Ask(*third, 104, {"510001", kTester, "1"}, tester.get()),
               (QStringList{"1", "510003", kCaptain, "tester_3", "880003"}));
     ASSERT_TRUE(Waits(*third, 104));
-    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"5", "510001", kTester}));
+    EXPECT_EQ(third->ChatArrivals(104).first(), (QStringList{"1", "510001", kTester, "tester_1", "880001"}));
     EXPECT_EQ(chat_.Friends()["tester_3"].size(), ChatServer::kMostFriends);
 
     // The earlier request, agreed to now that the list is full.
@@ -132,9 +133,10 @@ TEST_F(ChatServerTest, TheSampleUsersBecomeFriendsAndAFullListIsAnsweredAsFull) 
     for (const FriendEntry& entry : chat_.Friends()["gm_9"]) EXPECT_NE(entry.nickName, kCaptain);
 }
 
-// A client that ends without logging out stops keeping its login alive: a
-// minute after his last keep-alive the user is out for his friends and his
-// lines. A scripted user that never kept alive is not watched.
+// A user whose client stops keeping its login alive while its links stay
+// open (its network is gone): a minute after his last keep-alive the server's
+// own sweep takes him out for his friends and his lines. A scripted user that
+// never kept alive is not watched.
 TEST_F(ChatServerTest, AUserWhoseKeepAlivesStopIsTakenOfflineAMinuteLater) {
     platform::FakeClock clock(5000000);
     auto tester = LoggedIn("tester_1");
@@ -154,8 +156,7 @@ TEST_F(ChatServerTest, AUserWhoseKeepAlivesStopIsTakenOfflineAMinuteLater) {
     EXPECT_NE(chat_.ChatIdOf(kVip), 0u) << "silent for exactly the limit";
 
     clock.Advance(1);
-    chat_.SweepSilent();
-    EXPECT_EQ(chat_.ChatIdOf(kVip), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return chat_.ChatIdOf(kVip) == 0; }, 5000)) << "at the sweep timer's next round";
     EXPECT_NE(chat_.ChatIdOf(kTester), 0u);
     EXPECT_NE(chat_.ChatIdOf(kCaptain), 0u) << "never kept alive";
     ASSERT_TRUE(Waits(*tester, 107, 2)) << "after the one of his login";

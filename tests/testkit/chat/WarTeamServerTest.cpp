@@ -66,12 +66,12 @@ TEST_F(WarTeamServerTest, PagesStatesAndDetails) {
     EXPECT_EQ(last.mid(0, 4), (QStringList{"1", "3", "3", "5"}));
     EXPECT_EQ(Ask(*vip, 113, {"0", "", "5000"}).value(0), "0");
 
-    // Each member's online state, then his state bits.
+    // Each member's online state; his state bits came with the team.
     const QStringList states = Ask(*vip, 116, {"4077"});
-    ASSERT_EQ(states.size(), 2 + 3 * 80);
-    EXPECT_EQ(states.mid(0, 8), (QStringList{"4077", "80", "1", kCaptain, "0", "2", kCaptain, "1"}));
-    EXPECT_EQ(states.mid(8, 6), (QStringList{"1", kVip, "1", "2", kVip, "1"}));
-    EXPECT_EQ(states.mid(14, 6), (QStringList{"1", QStringLiteral("八个汉字的长名字"), "0", "2", QStringLiteral("八个汉字的长名字"), "0"}));
+    ASSERT_EQ(states.size(), 2 + 3 * 40);
+    EXPECT_EQ(states.mid(0, 11), (QStringList{"4077", "40", "1", kCaptain, "0", "1", kVip, "1", "1",
+                                              QStringLiteral("八个汉字的长名字"), "0"}));
+    for (qsizetype kind = 2; kind < states.size(); kind += 3) EXPECT_EQ(states[kind], "1") << kind;
 
     EXPECT_EQ(Ask(*vip, 119, {kCaptain}), (QStringList{kCaptain, "4", "880003", "98000", "120", "45", "35", "0", "0", "0", "0"}));
     // Outside the teams: a sample account's profile, a room player; nobody

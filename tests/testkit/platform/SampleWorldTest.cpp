@@ -258,11 +258,7 @@ TEST_F(SampleWorldTest, AUserWhoEndsWithoutLeavingIsToldGoneToHisRoom) {
         std::function<void(RoomUser&)> end;
     } ways[] = {
         {"his room link closes", [](RoomUser& gone) { gone.link->Disconnect(); }},
-        {"his keep-alives stop",
-         [&](RoomUser&) {
-             clock.Advance(testkit::ChatServer::kSilentMs + 1);
-             platform_.Chat()->SweepSilent();
-         }},
+        {"his keep-alives stop", [&](RoomUser&) { clock.Advance(testkit::ChatServer::kSilentMs + 1); }},
     };
     int gone = 0;
     for (const auto& way : ways) {
@@ -326,6 +322,88 @@ TEST_F(SampleWorldTest, AnOwnersHostGoesWithHisLinkAndAJoinerWhoEndsCountsNoMore
     host.owner.link->Disconnect();
     EXPECT_TRUE(WaitUntil([&] { return PlayersOfHost(other, host.id) == QLatin1String("gone"); }, 5000))
         << "the owner who ended";
+}
+
+// A user in the room of automatic hosts is told of every host that comes,
+// changes or goes there while he is in it, as the others are: the owner of
+// the host he joins and leaves sees its count follow, and the host goes
+// when its owner's client ends, whether the owner left it before or not.
+TEST_F(SampleWorldTest, TheOthersInTheRoomAreToldOfEachHostThatComesChangesAndGoes) {
+    RoomUser& other = Enter(QStringLiteral("tester_3"), 10003, 10);
+    const QString name = QStringLiteral("测试玩家一");
+    // The change (64) a user got last, from its kind on: ids or host entries
+    // cut to id, name and players.
+    const auto last = [](const RoomUser& user) {
+        const QStringList change = user.Of(64).value(user.Of(64).size() - 1);
+        return change.value(1) == QLatin1String("1") ? change : change.mid(0, 5) << change.value(8);
+    };
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "the owner left his host, then his client ended" : "his client ended in his host");
+        RoomUser& owner = Enter(QStringLiteral("tester_1"), 10001, 10);
+        Send(owner, 65, {"7", name, "1001", "-ap", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return !owner.Of(65).isEmpty(); }, 5000));
+        const QString id = owner.Of(65).first().value(1);
+        ASSERT_TRUE(WaitUntil([&] { return last(other) == QStringList{"10", "3", "1", id, name, "1"}; }, 5000));
+
+        Send(other, 67, {"340", id, name, "1", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return last(owner) == QStringList{"10", "2", "1", id, name, "2"}; }, 5000));
+        Send(other, 67, {"340", id, name, "2", "0"});
+        ASSERT_TRUE(WaitUntil([&] { return last(owner) == QStringList{"10", "2", "1", id, name, "1"}; }, 5000));
+        if (leftFirst) {
+            Send(owner, 67, {"7", id, name, "2", "0"});
+            ASSERT_TRUE(WaitUntil([&] { return owner.Of(67).size() == 1; }, 5000));
+            EXPECT_EQ(PlayersOfHost(other, id), QStringLiteral("1")) << "listed while he runs";
+        }
+        const qsizetype changes = other.Of(64).size();
+        owner.link->Disconnect();
+        ASSERT_TRUE(WaitUntil([&] { return other.Of(64).size() > changes; }, 5000));
+        EXPECT_EQ(last(other), (QStringList{"10", "1", "1", id}));
+        EXPECT_EQ(PlayersOfHost(other, id), QStringLiteral("gone"));
+    }
+}
+
+// A client killed in a room closes its link there: its user is out at once
+// for a private line (not a minute later, when his keep-alive would lapse);
+// one killed without a room to go to is out once a keep-alive round passes
+// without his link. After his next log-in he is in no room for whoever
+// follows him.
+TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
+    platform::FakeClock clock(platform::TimeGetTime());
+    const QString third = QStringLiteral("测试玩家三");
+    auto tester = LoggedIn(QStringLiteral("tester_1"));
+    const auto follow = [&] {
+        const qsizetype before = tester->ChatArrivals(108).size();
+        tester->Follow(platform_.Chat()->ChatIdOf(third), third);
+        return WaitUntil([&] { return tester->ChatArrivals(108).size() > before; }, 5000) ? tester->ChatArrivals(108).last()
+                                                                                          : QStringList();
+    };
+    const struct {
+        const char* where;
+        int roomId;  // 0: none
+        uint32_t waitMs;
+    } ways[] = {{"killed in a room", 11, 0}, {"killed in no room", 0, testkit::ChatServer::kLinklessMs + 1}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.where);
+        auto killed = LoggedIn(QStringLiteral("tester_3"));
+        const qsizetype alive = killed->ChatArrivals(102).size();
+        killed->KeepAlive();
+        ASSERT_TRUE(WaitUntil([&] { return killed->ChatArrivals(102).size() > alive; }, 5000));
+        if (way.roomId != 0) ASSERT_TRUE(killed->EnterRoom(ports_, way.roomId));
+        EXPECT_EQ(follow().value(4), QString::number(way.roomId));
+
+        killed.reset();
+        ASSERT_TRUE(WaitUntil([&] { return !links_.Linked(QStringLiteral("tester_3")); }, 5000));
+        clock.Advance(way.waitMs);
+        ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
+        const qsizetype lines = tester->ChatArrivals(106).size();
+        tester->Say(third, QStringLiteral("在吗"));
+        ASSERT_TRUE(WaitUntil([&] { return tester->ChatArrivals(106).size() > lines; }, 5000));
+        EXPECT_EQ(tester->ChatArrivals(106).last(), (QStringList{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}))
+            << "shown to the sender as not delivered";
+
+        auto again = LoggedIn(QStringLiteral("tester_3"));
+        EXPECT_EQ(follow(), (QStringList{"1", third, "0", "0", "0"}));
+    }
 }
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths/DiskPath.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -11,10 +13,11 @@
 
 namespace korvath::test {
 
-// Writes a test's file, making its folders.
+// Writes a test's file, making its folders, on the disk a test may play
+// (platform::DiskPath).
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
+    QFile file(platform::DiskPath(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(bytes);
 }

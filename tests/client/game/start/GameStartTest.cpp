@@ -7,7 +7,6 @@
 #include "client/game/ProcessLookup.h"
 
 #include "FakeDesktop.h"
-#include "NtfsMount.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/CheckGamePath.h"
@@ -24,6 +23,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/RegistryKeys.h"
 #include "testkit/war3/SampleWar3Folder.h"
+#include "tests/platform/paths/DiskImageMount.h"
 #include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
@@ -33,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <utility>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -405,17 +407,20 @@ TEST_F(GameStartTest, RefusalsLeaveWar3sFolderUntouched) {
     }
 }
 
-// War3's folder and the program folder on an NTFS file system through
-// ntfs-3g, as on a user's Windows partition, where the no-replace flag of a
-// rename is refused: a War3 folder as a user has one, and the client's
-// "war3files" as the release stages them, with the stand-in War3 as its
-// "War3.exe" and a real patch archive.
-class GameStartOnNtfs : public GameStartTest {
+// War3's folder and the program folder on a user's disk in an image: an NTFS
+// file system through ntfs-3g, as on a user's Windows partition, where the
+// no-replace flag of a rename is refused, or an exFAT one through exfat-fuse,
+// as on a USB stick, which refuses hard links too and ignores letter case: a
+// War3 folder as a user has one, and the client's "war3files" as the release
+// stages them, with the stand-in War3 as its "War3.exe" and a real patch
+// archive.
+class GameStartOnDisk : public GameStartTest {
 protected:
+    explicit GameStartOnDisk(platform::test::DiskImageMount::Kind kind) : disk_(kind) {}
     void SetUp() override {
-        if (!ntfs_.Mounted()) GTEST_SKIP() << "no NTFS mount: " << ntfs_.Refusal().toStdString();
-        war3_ = ntfs_.Path() + QStringLiteral("/Warcraft III/");
-        program_ = ntfs_.Path() + QStringLiteral("/program");
+        if (!disk_.Mounted()) GTEST_SKIP() << "no mount of the disk image: " << disk_.Refusal().toStdString();
+        war3_ = disk_.Path() + QStringLiteral("/Warcraft III/");
+        program_ = disk_.Path() + QStringLiteral("/program");
         GameStartTest::SetUp();
         ASSERT_TRUE(QDir(war3_).removeRecursively());
         ASSERT_FALSE(testkit::MakeSampleWar3Folder(war3_).isEmpty());
@@ -430,7 +435,17 @@ protected:
         before_ = FolderFiles(war3_);
     }
 
-    test::NtfsMount ntfs_;
+    platform::test::DiskImageMount disk_;
+};
+
+class GameStartOnNtfs : public GameStartOnDisk {
+protected:
+    GameStartOnNtfs() : GameStartOnDisk(platform::test::DiskImageMount::Kind::Ntfs) {}
+};
+
+class GameStartOnExfat : public GameStartOnDisk {
+protected:
+    GameStartOnExfat() : GameStartOnDisk(platform::test::DiskImageMount::Kind::Exfat) {}
 };
 
 TEST_F(GameStartOnNtfs, TheStandInWar3sStartSwapsAndRestoresAndAnUnusableUserConfigGoesAside) {
@@ -461,6 +476,45 @@ TEST_F(GameStartOnNtfs, TheStandInWar3sStartSwapsAndRestoresAndAnUnusableUserCon
 
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before_) << "War3's folder byte for byte as it was";
+}
+
+// War3's files in the letter case a user's folder may have, and files of the
+// user's that differ from the swap's temporaries only in letter case: the
+// start swaps in the client's copies under War3's own names, and the game's
+// end gives every file back its own name and bytes, the look-alikes untouched.
+TEST_F(GameStartOnExfat, AStartAndItsEndKeepEveryNameAsTheDiskStoresIt) {
+    for (const auto& [from, to] : {std::pair{"Storm.dll", "STORM.DLL"}, {"Game.dll", "game.dll"}, {"War3Patch.mpq", "war3patch.mpq"}}) {
+        ASSERT_EQ(std::rename(QFile::encodeName(war3_ + QLatin1String(from)).constData(),
+                              QFile::encodeName(war3_ + QLatin1String(to)).constData()),
+                  0);
+    }
+    for (const char* name : {"War3.exe.KORVATH-TMP", "game.DLL.korvath-TMP", "MSVCR80.DLL.Korvath-Tmp",
+                             "WAR3PATCH.MPQ.BAK.korvath-tmp"}) {
+        WriteFile(war3_ + name, QByteArray("the user's ") + name);
+    }
+    before_ = FolderFiles(war3_);
+    ASSERT_TRUE(before_.contains(QStringLiteral("STORM.DLL")) && !before_.contains(QStringLiteral("Storm.dll")));
+
+    StartGame(1, false);
+    ASSERT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    const QMap<QString, QByteArray> files = FolderFiles(program_ + QStringLiteral("/war3files"));
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), files.value(QStringLiteral("War3.exe")));
+    EXPECT_EQ(swapped.value(QStringLiteral("STORM.DLL")), files.value(QStringLiteral("Storm.dll")));
+    EXPECT_EQ(swapped.value(QStringLiteral("game.dll")), files.value(QStringLiteral("Game.dll")));
+    EXPECT_EQ(swapped.value(QStringLiteral("msvcr80.dll")), files.value(QStringLiteral("msvcr80.dll")));
+    EXPECT_EQ(swapped.value(QStringLiteral("Storm.dll.bak")), before_.value(QStringLiteral("STORM.DLL")));
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll.bak")), before_.value(QStringLiteral("game.dll")));
+    EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq.bak")), before_.value(QStringLiteral("war3patch.mpq")));
+    EXPECT_NE(swapped.value(QStringLiteral("war3patch.mpq")), before_.value(QStringLiteral("war3patch.mpq"))) << "patched";
+    for (const char* name : {"War3.exe.KORVATH-TMP", "game.DLL.korvath-TMP", "MSVCR80.DLL.Korvath-Tmp",
+                             "WAR3PATCH.MPQ.BAK.korvath-tmp"}) {
+        EXPECT_EQ(swapped.value(QLatin1String(name)), before_.value(QLatin1String(name))) << name;
+    }
+
+    RestoreGameFiles(1);
+    EXPECT_EQ(FolderFiles(war3_), before_) << "every name as it was stored, byte for byte";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "client/social/widgets/SocialWindows.h"
 #include "client/social/widgets/TextBoxLimit.h"
 #include "client/social/widgets/frmChat.h"
+#include "client/social/widgets/frmFriend.h"
 #include "client/ui/widgets/TrayIcon.h"
 #include "client/ui/widgets/UiKitState.h"
 
@@ -167,6 +168,33 @@ TEST_F(ChatWindowTest, TheFirstDisplayPlacesTheWindowLaterOnesLeaveIt) {
     chat_.Display();
     EXPECT_EQ(chat_.pos(), QPoint(300, 300));
     EXPECT_TRUE(chat_.isVisible());
+}
+
+// The friend window goes back to its place at Display only once less than
+// 150 twips (10 pixels) of it overlap the main window across or down; a
+// window that lies partly outside stays where the user put it.
+TEST_F(ChatWindowTest, TheFriendWindowComesHomeOnlyWhenLessThan150TwipsOverlapTheMainWindow) {
+    QWidget main;
+    main.resize(1000, 700);
+    korvath::social::frmFriend window(&main);
+    window.Display();
+    const QPoint home = window.pos();
+    ASSERT_EQ(home, QPoint(405 / 15, 2625 / 15));
+    const int w = window.width();
+    const int h = window.height();
+    const struct {
+        QPoint at;
+        bool home;
+    } cases[] = {
+        {{-w + 10, 175}, false}, {{-w + 9, 175}, true},  {{1000 - 10, 175}, false}, {{1000 - 9, 175}, true},
+        {{27, -h + 10}, false},  {{27, -h + 9}, true},   {{27, 700 - 10}, false},   {{27, 700 - 9}, true},
+        {{800, 500}, false},  // half outside, bottom right
+    };
+    for (const auto& c : cases) {
+        window.move(c.at);
+        window.Display();
+        EXPECT_EQ(window.pos(), c.home ? home : c.at) << c.at.x() << "," << c.at.y();
+    }
 }
 
 // A friend's line while his chat window is hidden, with the chat windows the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,10 @@ namespace korvath::test {
 // Controls on top of each other in the window fail the test that saves it
 // (see LookCheck.h).
 QString SaveScreenshot(QWidget& widget, const QString& name);
+
+// The widget rendered off the screen as the screen shows it: what its
+// window shape cuts away is see-through.
+QImage ShapedShot(QWidget& widget);
 
 // The folder the screenshots go to.
 QString ScreenshotFolder();

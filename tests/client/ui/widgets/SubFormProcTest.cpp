@@ -14,6 +14,9 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -168,11 +171,46 @@ TEST_F(SubFormProcTest, AFailingHandlerIsLoggedAndGoesNoFurther) {
     EXPECT_EQ(log, QStringList{"SubFormWndProc  Mod_Icon:  err0 = menu broke"});
 }
 
-TEST_F(SubFormProcTest, WithoutANotificationAreaTheTrayIconIsRefusedAndNothingBreaks) {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a notification area";
-    EXPECT_EQ(Icon_Add(&main, QStringLiteral("Korvath对战平台"), QIcon(), 0), 0);
-    EXPECT_EQ(Icon_Modify(&main, QStringLiteral(" Korvath对战平台 "), QIcon(), 0), 0);
+// Without a notification area the icon is refused and the window gives the
+// signs of a desktop without one. An area that appears later (a panel
+// started after the client) gets the icon, with the picture and tip given
+// to it meanwhile.
+TEST_F(SubFormProcTest, AnIconRefusedForWantOfANotificationAreaShowsOnceOneAppears) {
+    bool present = false;
+    QList<QWidget*> alerted;
+    SetTrayDesktop({[&] { return present; }, [&](QWidget* window) { alerted << window; }});
+    const auto restore = qScopeGuard([] { SetTrayDesktop({}); });
+    QPixmap picture(16, 16);
+    picture.fill(Qt::cyan);
+    main.setWindowTitle(QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(Icon_Add(&main, main.windowTitle(), QIcon(), 0), 0);
+    EXPECT_EQ(Icon_Modify(&main, QStringLiteral(" Korvath对战平台 "), QIcon(picture), 0), 0);
+    EXPECT_FALSE(Icon_Shown(&main, 0));
+    EXPECT_EQ(Icon_Alert(&main, 0), 1);
+    EXPECT_EQ(alerted, QList<QWidget*>{&main});
+    EXPECT_EQ(Icon_ShowWaiting(&main, 0, 2), 1);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("(2) Korvath对战平台"));
+    Icon_FollowArea();
+    EXPECT_TRUE(main.isHidden()) << "never hidden into an area, the window is not brought out";
+
+    present = true;
+    Icon_FollowArea();
+    const QSystemTrayIcon* icon = UiKit().TrayIcons[{&main, 0}];
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), QStringLiteral(" Korvath对战平台 "));
+    EXPECT_EQ(icon->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+    EXPECT_TRUE(Icon_Shown(&main, 0));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Korvath对战平台"));
+    EXPECT_EQ(Icon_Alert(&main, 0), 0) << "the icon blinks instead";
+    EXPECT_EQ(Icon_Del(&main, 0), 1);
+
+    // Removed while it waits, the icon leaves nothing behind to show.
+    present = false;
+    EXPECT_EQ(Icon_Add(&main, main.windowTitle(), QIcon(), 0), 0);
     EXPECT_EQ(Icon_Del(&main, 0), 0);
+    EXPECT_TRUE(UiKit().TrayIcons.empty());
+    EXPECT_TRUE(main.findChildren<QSystemTrayIcon*>().isEmpty());
 }
 
 // Where no tray icon blinks for waiting chats, the window flashes and its

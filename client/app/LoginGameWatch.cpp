@@ -1,0 +1,53 @@
+#include "client/app/LoginGameWatch.h"
+
+#include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/ProcessHelpers.h"
+#include "client/support/ErrorLog.h"
+
+namespace korvath {
+namespace {
+
+LoginGameWatch*& ProgramWatch() {
+    static LoginGameWatch* watch = nullptr;
+    return watch;
+}
+
+}  // namespace
+
+LoginGameWatch::LoginGameWatch(std::function<bool()> mainWatches, std::function<void()> restore)
+    : mainWatches_(std::move(mainWatches)), restore_(std::move(restore)) {
+    timer_.setInterval(kIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+}
+
+bool LoginGameWatch::War3Runs() {
+    // By its name, and the War3 this client started by its process group.
+    running_.Look(true);
+    return running_.Contains(kWar3ProgramName) || running_.GroupRuns(GameStart().startedWar3.group);
+}
+
+void LoginGameWatch::Begin() {
+    if (Watching() || !War3Runs()) return;
+    WriteLog(QStringLiteral("LoginGameWatch: War3 runs; its folder is put back when it ends"));
+    timer_.start();
+}
+
+void LoginGameWatch::Step() {
+    if (!Watching()) return;
+    if (mainWatches_ && mainWatches_()) {
+        timer_.stop();
+        return;
+    }
+    if (War3Runs()) return;
+    timer_.stop();
+    WriteLog(QStringLiteral("LoginGameWatch: War3 has ended; the changes recorded in its folder are undone"));
+    if (restore_) restore_();
+}
+
+void SetLoginGameWatch(LoginGameWatch* watch) { ProgramWatch() = watch; }
+
+void WatchGamesAtLogin() {
+    if (ProgramWatch()) ProgramWatch()->Begin();
+}
+
+}  // namespace korvath

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <sys/types.h>
+
+namespace launcher {
+
+// The system calls by which the updater changes files, in one table for the
+// whole program, so that a test can make any one of them fail as a disk
+// would (full, read-only, an immutable file). Each member behaves as the
+// system call it names: -1 with errno set when it fails.
+struct DiskCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* data, size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> unlink;
+};
+
+// The system's own calls.
+DiskCalls SystemDiskCalls();
+// The calls in use: the system's own unless a test replaced them.
+DiskCalls& Disk();
+
+// The system's words for `error`, an errno value.
+QString SystemReason(int error);
+
+// Writes every one of `size` bytes to `fd`, in as many calls as it takes;
+// false (with the system's reason) when it could not.
+bool WriteAll(int fd, const char* data, qint64 size, QString& reason);
+
+// Removes the file `path` (a symbolic link itself, never what it leads to);
+// true when it is gone or was not there, false with the system's reason.
+bool RemoveFile(const QString& path, QString* reason = nullptr);
+
+}  // namespace launcher

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// The path a file step of the program hands the system: `path` itself. A
+// disk that ignores letter case (exFAT, FAT) opens "war3.exe" for the file it
+// stores as "War3.exe"; a test plays such a disk on any other by installing
+// a lookup that maps each path to the one that disk would open. The steps
+// that go through it: name look-ups (ResolvePath), renames that never
+// replace, and the War3 folder's swap and restore.
+QString DiskPath(const QString& path);
+
+using DiskLookup = std::function<QString(const QString& path)>;
+// `lookup` answers from now on; an empty one gives every path back as it is.
+void SetDiskLookup(DiskLookup lookup);
+
+}  // namespace platform
