@@ -34,7 +34,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QList>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -124,6 +126,20 @@ void ShowLeadPage() {
     for (const int32_t bit : {1, 2, 4, 8, 16}) page.ShowLead(korvath::Catalog().War3GameId, bit);
 }
 
+// One tick of the game watch, which looks at the games the list holds: a
+// record it makes for an empty position (a list stating far more games than
+// it holds) is a finding, whatever it costs.
+void WatchTheGames() {
+    const auto positions = [] {
+        QList<qsizetype> held;
+        for (const auto& game : std::as_const(korvath::Catalog().GameList).Held()) held << game.position;
+        return held;
+    };
+    const QList<qsizetype> before = positions();
+    korvath::GameWatch().Step();
+    if (positions() != before) std::abort();
+}
+
 void SetGamePath(const QString& folder) {
     korvath::GamePathForm form({[](const QString&) {}, nullptr}, {});
     form.Display(0, 0);
@@ -162,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvath::PingPass().replay = &pings;
     korvath::PingGameIp();
     ShowLeadPage();
-    korvath::GameWatch().Step();
+    WatchTheGames();
     SetGamePath(folder);
 
     // This input's tables and files go within its own run, so that what they
