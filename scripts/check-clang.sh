@@ -3,15 +3,19 @@
 # translation units of a built tree (default build/asan, configured and built
 # with GCC) with clang's front end, so that code GCC takes and clang 14
 # refuses fails here rather than in the first clang build. By default the
-# units of the sources a clang build compiles (scripts/fuzz.sh: the programs,
-# libraries, stand-ins and harnesses, not the tests and benchmarks); name
-# source folders, "." for all, to parse others. Each unit is parsed with
-# its own include folders, definitions and language standard; code
-# generation, the sanitizers and GCC's precompiled header are left out.
-# Qt's, the standard library's and the test frameworks' headers are parsed
-# once into a clang precompiled header that every unit loads: parsing them
-# again for each unit would cost several times the whole check. Files moc
-# generated are not ours and are skipped.
+# units of every source folder: the programs, libraries, stand-ins, harnesses,
+# tests and benchmarks; name source folders, "." for all, to parse fewer.
+# Each unit is parsed with its own include folders, definitions and language
+# standard; code generation, the sanitizers and GCC's precompiled header are
+# left out. Qt's, the standard library's and the test frameworks' headers
+# are parsed once into a clang precompiled header that every unit loads:
+# parsing them again for each unit would cost several times the whole check.
+# The tests are compiled only by the sanitizer build, with its precompiled
+# header and in batches of several files: there a file that misses an
+# include of Qt's still compiles. Each test source is therefore parsed on its
+# own, loading only the standard library's and the test frameworks' headers
+# precompiled, so that it must include the Qt headers it uses.
+# Files moc generated are not ours and are skipped.
 # KORVATH_JOBS sets how many units are parsed at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +23,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/asan}
 shift || true
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(client launch platform replay testkit fuzz assets)
+[ ${#folders[@]} -gt 0 ] || folders=(client launch platform replay testkit fuzz assets tests bench)
 database=$build/compile_commands.json
 [ -f "$database" ] || { echo "check-clang: no $database (configure and build $build first)" >&2; exit 2; }
 command -v clang++ >/dev/null || { echo "check-clang: clang++ is not installed (scripts/install-deps.sh)" >&2; exit 2; }
@@ -28,10 +32,12 @@ work=$build/clang-check
 rm -rf "$work"
 mkdir -p "$work"
 
-# The outside headers the sources include, all in one header.
+# The outside headers the sources include, all in one header; those of the
+# standard library and the test frameworks in a second one, for the tests.
 grep -rhoE '^#include <[^>]+>' "${folders[@]}" --include='*.cpp' --include='*.h' --exclude-dir=build |
   sed -E 's/^#include <([^>]+)>$/\1/' | grep -E '^(Q[A-Za-z]*|gtest/.*|gmock/.*|benchmark/.*|[a-z_]+)$' |
   sort -u | sed -E 's/.*/#include <&>/' >"$work/outside.h"
+grep -vE '<(Q[A-Za-z]*|benchmark/.*)>$' "$work/outside.h" >"$work/frameworks.h"
 
 exec perl -MCwd -MJSON::PP -MText::ParseWords -e '
 use strict;
@@ -43,6 +49,7 @@ $work = Cwd::abs_path($work);
 # The units whose file (for a batch of a test program, whose first file)
 # lies in one of the folders.
 my @wanted = map { $_ eq "." ? qr{^\Q$source/\E} : qr{^\Q$source/$_/\E} } @folders;
+my $tests = qr{^\Q$source/tests/\E};
 my $units = decode_json(do { local $/; open(my $in, "<", $database) or die "cannot read $database\n"; <$in> });
 
 # Every unit parses with these on top of its own folders, definitions and
@@ -50,18 +57,19 @@ my $units = decode_json(do { local $/; open(my $in, "<", $database) or die "cann
 # visibility, as the precompiled header was made. Warnings are left to the
 # GCC build.
 my @common = ("-fsyntax-only", "-fPIC", "-pthread", "-w");
-my (%systemFolders, @checks);
+my (%systemFolders, @checks, %parsed);
 for my $unit (@$units) {
     my $file = $unit->{file};
     next unless $file =~ /\.(cpp|cc|cxx)$/;
     next if $file =~ m{_autogen/|/CMakeFiles/korvath_pch_};
-    my $origin = $file;
+    my @sources = ($file);
     if ($file =~ m{_batches/batch_\d+\.cpp$} && open(my $batch, "<", $file)) {
         local $/;
-        my ($first) = <$batch> =~ /#include "([^"]+)"/;
-        $origin = "$source/$first" if defined $first;
+        my @included = map { "$source/$_" } <$batch> =~ /#include "([^"]+)"/g;
+        @sources = @included if @included;
     }
-    next unless grep { ($origin // "") =~ $_ } @wanted;
+    my $origin = $sources[0];
+    next unless grep { $origin =~ $_ } @wanted;
     my @words = shellwords($unit->{command});
     shift @words;
     my @arguments;
@@ -73,28 +81,36 @@ for my $unit (@$units) {
         if ($word eq "-isystem") { $systemFolders{$words[$i + 1]} = 1; }
         push @arguments, $word;
     }
-    push @checks, [$unit->{directory}, $file, @arguments];
+    if ($origin =~ $tests) {
+        # A helper that several test programs share is parsed once.
+        push @checks, [$unit->{directory}, $_, "frameworks", @arguments] for grep { !$parsed{$_}++ } @sources;
+    } else {
+        push @checks, [$unit->{directory}, $file, "outside", @arguments];
+    }
 }
 
-my $pch = "$work/outside.pch";
 my @systemIncludes = map { ("-isystem", $_) } sort keys %systemFolders;
-# Templates the headers instantiate are instantiated once, in the header,
-# instead of again at the end of every unit.
-system("clang++", "-std=c++20", "-fPIC", "-pthread", "-w", @systemIncludes, "-fpch-instantiate-templates",
-       "-x", "c++-header", "$work/outside.h", "-o", $pch) == 0 or die "check-clang: cannot precompile the outside headers\n";
+my %used = map { $_->[2] => 1 } @checks;
+for my $headers (sort keys %used) {
+    # Templates the headers instantiate are instantiated once, in the header,
+    # instead of again at the end of every unit.
+    system("clang++", "-std=c++20", "-fPIC", "-pthread", "-w", @systemIncludes, "-fpch-instantiate-templates",
+           "-x", "c++-header", "$work/$headers.h", "-o", "$work/$headers.pch") == 0
+        or die "check-clang: cannot precompile the $headers headers\n";
+}
 
 my (%running, @failed);
 my $next = 0;
 while ($next < @checks || %running) {
     while ($next < @checks && keys(%running) < $jobs) {
-        my ($directory, $file, @arguments) = @{$checks[$next]};
+        my ($directory, $file, $headers, @arguments) = @{$checks[$next]};
         my $log = "$work/unit-$next.log";
         my $pid = fork() // die "cannot fork\n";
         if ($pid == 0) {
             chdir $directory or die "cannot enter $directory\n";
             open(STDOUT, ">", $log) or die;
             open(STDERR, ">&", \*STDOUT) or die;
-            exec("clang++", @arguments, @common, "-include-pch", $pch, $file) or die "cannot run clang++\n";
+            exec("clang++", @arguments, @common, "-include-pch", "$work/$headers.pch", $file) or die "cannot run clang++\n";
         }
         $running{$pid} = [$file, $log];
         ++$next;
