@@ -40,17 +40,39 @@
 #include <QMouseEvent>
 
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 namespace korvath::road {
 namespace {
 
+// The processes this process started itself (the client's War3s among them),
+// whatever they wrote so far.
+QList<qint64> ChildrenOfThisProcess() {
+    QList<qint64> children;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (short name) state ppid …": the short name may hold spaces.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self) children << entry.toLongLong();
+    }
+    return children;
+}
+
 // A stretch that fails before it ends the War3 it started would leave that
 // process running, and every later start on the machine would refuse with
-// "War3 already runs": the stretch's own War3s end with it.
+// "War3 already runs"; its test process would not end either while War3
+// holds its output. The stretch's own War3s end with it: those that recorded
+// their start, and those the client started that did not yet (a stretch
+// that gave up waiting for the start on a slow machine).
 void EndWar3sOfTheStretch() {
-    for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
-        const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
+    QList<qint64> started = ChildrenOfThisProcess();
+    for (const QJsonObject& record : testkit::ReadWar3StartRecords())
+        started << record.value(QStringLiteral("pid")).toInteger();
+    for (const qint64 pid : std::as_const(started)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly)) continue;
         const QByteArray program = commandLine.readAll().split('\0').value(0);
