@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QThreadPool>
 
 #include <csignal>
 #include <utility>
@@ -96,8 +97,9 @@ void EndClientLibraries() {
 // The threads of the process that its own code started, by id and name:
 // those named as the program, as a thread started without a name of its own
 // is (Qt's and the web engine's threads name themselves), the replay
-// library's, and Qt's proxy lookup thread, which a socket that asks for a
-// proxy starts and which runs until the exit handlers wait for it.
+// library's, Qt's proxy lookup thread, which a socket that asks for a proxy
+// starts and which runs until the exit handlers wait for it, and the threads
+// of Qt's shared pool.
 QStringList OwnThreads() {
     const auto name = [](const QString& path) {
         QFile comm(path);
@@ -109,7 +111,8 @@ QStringList OwnThreads() {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QByteArray thread = name(tasks.filePath(task) + QStringLiteral("/comm"));
-        if (task != main && (thread == program || thread.startsWith("quillbay") || thread.startsWith("QLibProxy")))
+        if (task != main && (thread == program || thread.startsWith("quillbay") || thread.startsWith("QLibProxy") ||
+                             thread.startsWith("Thread (pooled)")))
             own << task + QLatin1Char(' ') + QString::fromLocal8Bit(thread);
     }
     return own;
@@ -227,7 +230,10 @@ void Road::TearDown() {
 Road::~Road() {
     // After the stretch's own fixture has gone with what it ran: the process
     // ends with no thread of ours running, so that the leak check at its exit
-    // stops a still process.
+    // stops a still process. Qt's shared pool keeps its threads until they
+    // idle out or the exit handlers end them, and a thread that Qt has seen
+    // end may still be exiting then: the stretch ends them itself.
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(testkit::WaitUntil([] { return OwnThreads().isEmpty(); }, 30000))
         << "threads still running: " << OwnThreads().join(QStringLiteral(", ")).toStdString();
 }
