@@ -3,11 +3,32 @@
 # the sanitizer options and the leak suppressions of third-party libraries are
 # set for every test.
 #
-# A test run never touches the desktop it is started from: the displays of the
-# caller are taken from every test (Qt's offscreen platform would otherwise
-# open DISPLAY for its OpenGL contexts, the web pages'). A test that needs a
-# display starts one of its own and names it.
-set(KORVATH_TEST_NO_DESKTOP "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+# A test run never touches the desktop it is started from: the displays and
+# the session bus of the caller are taken from every test (Qt's offscreen
+# platform would otherwise open DISPLAY for its OpenGL contexts, the web
+# pages'), and every test has the run's own home, made fresh in the build
+# tree before the tests that need it run, for what Qt and the libraries keep
+# there (the file dialog's history, caches, the runtime folder). A test that
+# needs a display starts one of its own and names it.
+set(KORVATH_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(KORVATH_TEST_HOME_FIXTURE korvath_test_home)
+set(KORVATH_TEST_NO_DESKTOP "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;DBUS_SESSION_BUS_ADDRESS=unset:"
+  "HOME=set:${KORVATH_TEST_HOME}"
+  "XDG_CONFIG_HOME=set:${KORVATH_TEST_HOME}/.config"
+  "XDG_DATA_HOME=set:${KORVATH_TEST_HOME}/.local/share"
+  "XDG_STATE_HOME=set:${KORVATH_TEST_HOME}/.local/state"
+  "XDG_CACHE_HOME=set:${KORVATH_TEST_HOME}/.cache"
+  "XDG_RUNTIME_DIR=set:${KORVATH_TEST_HOME}/runtime"
+  "KORVATH_TEST_HOME=set:${KORVATH_TEST_HOME}")
+
+# korvath_isolate_tests(<test>...): the tests run without the caller's
+# desktop, in the run's own home (for tests added with add_test; those of
+# korvath_add_gtest have it already).
+function(korvath_isolate_tests)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${KORVATH_TEST_NO_DESKTOP})
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVATH_TEST_HOME_FIXTURE})
+endfunction()
+
 function(korvath_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -32,7 +53,7 @@ function(korvath_add_gtest name)
     "UBSAN_OPTIONS=print_stacktrace=1")
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${environment_script}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"\n    ENVIRONMENT_MODIFICATION \"${KORVATH_TEST_NO_DESKTOP}\")\nendif()\n")
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"\n    ENVIRONMENT_MODIFICATION \"${KORVATH_TEST_NO_DESKTOP}\" FIXTURES_REQUIRED ${KORVATH_TEST_HOME_FIXTURE})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 

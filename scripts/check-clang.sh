@@ -3,15 +3,16 @@
 # translation units of a built tree (default build/asan, configured and built
 # with GCC) with clang's front end, so that code GCC takes and clang 14
 # refuses fails here rather than in the first clang build. By default the
-# units of the sources a clang build compiles (scripts/fuzz.sh: the programs,
-# libraries, stand-ins and harnesses, not the tests and benchmarks); name
-# source folders, "." for all, to parse others. Each unit is parsed with
-# its own include folders, definitions and language standard; code
-# generation, the sanitizers and GCC's precompiled header are left out.
-# Qt's, the standard library's and the test frameworks' headers are parsed
-# once into a clang precompiled header that every unit loads: parsing them
-# again for each unit would cost several times the whole check. Files moc
-# generated are not ours and are skipped.
+# units of every source folder: the programs, libraries, stand-ins, harnesses,
+# tests and benchmarks; name source folders, "." for all, to parse fewer.
+# Each unit is parsed with its own include folders, definitions and language
+# standard; code generation, the sanitizers and GCC's precompiled header are
+# left out. Qt's, the standard library's and the test frameworks' headers
+# are parsed once into a clang precompiled header that every unit loads:
+# parsing them again for each unit would cost several times the whole check
+# (for the tests, about twenty minutes more on two cores). So a source that
+# misses an include of Qt's still parses here, as it compiles in the
+# sanitizer build. Files moc generated are not ours and are skipped.
 # KORVATH_JOBS sets how many units are parsed at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/asan}
 shift || true
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(client launch platform replay testkit fuzz assets)
+[ ${#folders[@]} -gt 0 ] || folders=(client launch platform replay testkit fuzz assets tests bench)
 database=$build/compile_commands.json
 [ -f "$database" ] || { echo "check-clang: no $database (configure and build $build first)" >&2; exit 2; }
 command -v clang++ >/dev/null || { echo "check-clang: clang++ is not installed (scripts/install-deps.sh)" >&2; exit 2; }

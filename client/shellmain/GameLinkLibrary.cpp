@@ -56,6 +56,12 @@ int32_t TessinLibrary::Tessin_ReadData(TessinMsgHead& head, QByteArray& text) {
     return result;
 }
 
+void TessinLibrary::Unload() {
+    if (!handle_) return;
+    dlclose(handle_);
+    handle_ = nullptr;
+}
+
 TessinLibrary& Tessin() {
     static TessinLibrary library;
     return library;

@@ -57,6 +57,11 @@ public:
     int32_t Tessin_ReadData(TessinMsgHead& head, QByteArray& text) override;
     QString LastError() const override { return lastError_; }
 
+    // Unloads the library, which stops and joins its thread; the next call
+    // loads it again from the program folder. Only once nothing of the
+    // client is left for the thread to call back into (a test's end).
+    void Unload();
+
 private:
     void* Function(const char* name);
 

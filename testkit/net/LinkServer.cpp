@@ -4,6 +4,7 @@
 #include "client/net/MsgFrame.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -73,6 +74,11 @@ bool LinkServer::Listen(quint16 port) {
     }
     udp_ = std::make_unique<QUdpSocket>();
     QObject::connect(udp_.get(), &QUdpSocket::readyRead, [this] { OnDatagrams(); });
+    // A server on loopback goes through no proxy. Asking the system which
+    // one to use for the bind starts Qt's proxy lookup thread, which then
+    // runs until the process's exit handlers and may still be ending when
+    // the leak check at exit stops the process.
+    udp_->setProxy(QNetworkProxy::NoProxy);
     return udp_->bind(QHostAddress::LocalHost, port);
 }
 

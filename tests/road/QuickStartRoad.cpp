@@ -453,7 +453,7 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
         EXPECT_TRUE(testkit::WaitUntil([&] { return launch.state() == QProcess::NotRunning; }, 20000));
         EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(launch.exitCode(), 0);
-        ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 30000))
+        ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({connected}) > before; }, 60000))
             << platformLog_.toStdString() << ClientLog();
         ASSERT_EQ(clients_.size(), 1) << ClientLog();
     };

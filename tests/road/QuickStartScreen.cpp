@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QStandardPaths>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -34,39 +33,24 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 QuickStartScreen::~QuickStartScreen() {
     if (display_) XCloseDisplay(X(display_));
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(10000)) server_.kill();
-        server_.waitForFinished(10000);
-    }
 }
 
 bool QuickStartScreen::Start(int withinMs) {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
-        log_ = QStringLiteral("Xvfb is not installed (scripts/install-deps.sh installs it)");
+    log_ = server_.Start(QStringLiteral("1280x800x24"), withinMs);
+    if (!log_.isEmpty()) return false;
+    name_ = server_.Name();
+    display_ = XOpenDisplay(name_.toLocal8Bit().constData());
+    if (!display_) {
+        log_ = QStringLiteral("no connection to the X server on ") + name_ + QStringLiteral(":\n") + server_.Log();
         return false;
     }
-    // The server picks a free display and writes its number once it takes
-    // connections; it listens on its local socket only, never on the network.
-    server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    const QDeadlineTimer deadline(withinMs);
-    QByteArray number;
-    while (!number.endsWith('\n') && !deadline.hasExpired() && server_.state() != QProcess::NotRunning) {
-        server_.waitForReadyRead(200);
-        number += server_.readAllStandardOutput();
-    }
-    log_ += QString::fromLocal8Bit(server_.readAllStandardError());
-    if (!number.endsWith('\n')) return false;
-    name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    display_ = XOpenDisplay(name_.toLocal8Bit().constData());
-    if (!display_) return false;
     XSetErrorHandler(IgnoreErrors);
     // What programs ask of a window manager is sent to the screen's root.
     XSelectInput(X(display_), DefaultRootWindow(X(display_)), StructureNotifyMask | SubstructureNotifyMask);
     int event = 0, error = 0, major = 0, minor = 0;
-    return XTestQueryExtension(X(display_), &event, &error, &major, &minor);
+    if (XTestQueryExtension(X(display_), &event, &error, &major, &minor)) return true;
+    log_ = QStringLiteral("the X server has no test-input extension");
+    return false;
 }
 
 QProcessEnvironment QuickStartScreen::ProgramEnvironment(QProcessEnvironment base) const {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "testkit/display/VirtualDisplay.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -33,7 +34,7 @@ public:
     bool Start(int withinMs);
     // The display's name, for a program's DISPLAY (":<number>").
     QString Name() const { return name_; }
-    // What the X server wrote, for a failure's message.
+    // Why the screen did not start, for a failure's message.
     QString Log() const { return log_; }
     // `base` for a Qt program shown on this screen.
     QProcessEnvironment ProgramEnvironment(QProcessEnvironment base) const;
@@ -86,7 +87,7 @@ private:
     // with the window manager, their windows' requests to map and move.
     void Serve();
 
-    QProcess server_;
+    testkit::VirtualDisplay server_;
     QString name_;
     QString log_;
     // The connection (an Xlib `Display*`, kept opaque so that Xlib's macros

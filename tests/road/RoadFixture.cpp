@@ -6,7 +6,9 @@
 #include "client/net/MessageCatalog.h"
 #include "client/shell/webapi/frmWeb.h"
 #include "client/shellmain/ClientDeployment.h"
+#include "client/shellmain/GameLinkLibrary.h"
 #include "client/app/Main.h"
+#include "client/app/ReplayLibrary.h"
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
@@ -17,6 +19,7 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/ucListWidget.h"
+#include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/ProcessList.h"
 #include "testkit/net/EventWait.h"
@@ -35,18 +38,42 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QThreadPool>
 
 #include <csignal>
+#include <utility>
+#include <unistd.h>
 
 namespace korvath::road {
 namespace {
 
+// The processes this process started itself (the client's War3s among them),
+// whatever they wrote so far.
+QList<qint64> ChildrenOfThisProcess() {
+    QList<qint64> children;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (short name) state ppid …": the short name may hold spaces.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self) children << entry.toLongLong();
+    }
+    return children;
+}
+
 // A stretch that fails before it ends the War3 it started would leave that
 // process running, and every later start on the machine would refuse with
-// "War3 already runs": the stretch's own War3s end with it.
+// "War3 already runs"; its test process would not end either while War3
+// holds its output. The stretch's own War3s end with it: those that recorded
+// their start, and those the client started that did not yet (a stretch
+// that gave up waiting for the start on a slow machine).
 void EndWar3sOfTheStretch() {
-    for (const QJsonObject& record : testkit::ReadWar3StartRecords()) {
-        const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
+    QList<qint64> started = ChildrenOfThisProcess();
+    for (const QJsonObject& record : testkit::ReadWar3StartRecords())
+        started << record.value(QStringLiteral("pid")).toInteger();
+    for (const qint64 pid : std::as_const(started)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly)) continue;
         const QByteArray program = commandLine.readAll().split('\0').value(0);
@@ -55,6 +82,40 @@ void EndWar3sOfTheStretch() {
         EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
             << "War3 " << pid << " did not end";
     }
+}
+
+// The outside libraries the client loaded run threads of their own, which
+// would otherwise run into the process's exit handlers: a stretch ends them
+// as the program's end does (the replay library, the video link) and
+// unloads the game link, whose thread ends with it.
+void EndClientLibraries() {
+    if (Quillbay().IsLoaded()) Quillbay().KSW_Destroy();
+    if (platform::Dunmere().IsLoaded()) platform::Dunmere().UDP_Close();
+    Tessin().Unload();
+}
+
+// The threads of the process that its own code started, by id and name:
+// those named as the program, as a thread started without a name of its own
+// is (Qt's and the web engine's threads name themselves), the replay
+// library's, Qt's proxy lookup thread, which a socket that asks for a proxy
+// starts and which runs until the exit handlers wait for it, and the threads
+// of Qt's shared pool.
+QStringList OwnThreads() {
+    const auto name = [](const QString& path) {
+        QFile comm(path);
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    };
+    const QByteArray program = name(QStringLiteral("/proc/self/comm"));
+    const QString main = QString::number(::getpid());
+    QStringList own;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray thread = name(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (task != main && (thread == program || thread.startsWith("quillbay") || thread.startsWith("QLibProxy") ||
+                             thread.startsWith("Thread (pooled)")))
+            own << task + QLatin1Char(' ') + QString::fromLocal8Bit(thread);
+    }
+    return own;
 }
 
 }  // namespace
@@ -140,6 +201,7 @@ void Road::SetUp() {
 
 void Road::TearDown() {
     delete ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data();
+    EndClientLibraries();
     // After the main window's end, so that nothing the program does goes unchecked.
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
         << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
@@ -163,6 +225,17 @@ void Road::TearDown() {
     platform::SetUserDataFolder({});
     platform::SetProgramFolder({});
     platform::SetProcessScope(nullptr);
+}
+
+Road::~Road() {
+    // After the stretch's own fixture has gone with what it ran: the process
+    // ends with no thread of ours running, so that the leak check at its exit
+    // stops a still process. Qt's shared pool keeps its threads until they
+    // idle out or the exit handlers end them, and a thread that Qt has seen
+    // end may still be exiting then: the stretch ends them itself.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(testkit::WaitUntil([] { return OwnThreads().isEmpty(); }, 30000))
+        << "threads still running: " << OwnThreads().join(QStringLiteral(", ")).toStdString();
 }
 
 void Road::MakeProgramFolder() {

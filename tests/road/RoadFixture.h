@@ -65,6 +65,7 @@ frmMain& ArriveLoggedIn(frmLogin& login, const QString& account);
 
 class Road : public ::testing::Test {
 protected:
+    ~Road() override;
     void SetUp() override;
     void TearDown() override;
 

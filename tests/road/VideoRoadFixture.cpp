@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -45,6 +46,9 @@ int LockPort(uint16_t port) {
 
 bool Free(uint16_t port) {
     QUdpSocket udp;
+    // No proxy for loopback: asking for one starts Qt's proxy lookup thread,
+    // which would run into the process's exit.
+    udp.setProxy(QNetworkProxy::NoProxy);
     QTcpServer tcp;
     return udp.bind(QHostAddress::LocalHost, port) && tcp.listen(QHostAddress::LocalHost, port);
 }
@@ -175,13 +179,15 @@ QList<QByteArray> VideoRoadFixture::RoomBodies(int cmdType) const {
 
 bool VideoRoadFixture::War3Started() {
     const qsizetype known = war3Pids_.size();
+    // A War3 built with the sanitizers starts in seconds, on a loaded core
+    // in tens of them; the bound only ends a stretch that would wait for ever.
     return testkit::WaitUntil([&] {
         const auto records = testkit::ReadWar3StartRecords();
         if (records.empty()) return false;
         const qint64 pid = records.back().value(QStringLiteral("pid")).toInteger();
         if (!war3Pids_.contains(pid)) war3Pids_ << pid;
         return war3Pids_.size() > known;
-    }, 20000);
+    }, 60000);
 }
 
 bool VideoRoadFixture::JoinTheVideo(testkit::StandInWar3& war3, int16_t vid) {

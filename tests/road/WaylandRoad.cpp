@@ -9,6 +9,7 @@
 #include "RoadFixture.h"
 
 #include "client/shellmain/ClientTitles.h"
+#include "testkit/display/ChildOfThisProcess.h"
 #include "testkit/net/EventWait.h"
 
 #include <QDeadlineTimer>
@@ -19,8 +20,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/prctl.h>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -65,8 +64,7 @@ public:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.remove(QLatin1String(name));
         compositor_.setProcessEnvironment(env);
         compositor_.setProcessChannelMode(QProcess::MergedChannels);
-        // It ends with the test's process, however that ends.
-        compositor_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        testkit::EndWithThisProcess(compositor_);
         compositor_.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
                                    QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"),
                                    QStringLiteral("--no-config")});

@@ -1,7 +1,7 @@
 // A browser whose view or window is hidden: its page is discarded, still
 // loads and reports what it is asked to load, and comes back when the view
 // shows; hidden only with an ancestor of its window, the page stays as the
-// user left it.
+// user left it, also when it arrives while the ancestor is hidden.
 #include "platform/web/WebBrowser.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/web/WebHost.h"
@@ -164,6 +164,29 @@ TEST_F(HiddenPage, HiddenOnlyWithAnAncestorOfItsWindowKeepsWhatTheUserTyped) {
     EXPECT_TRUE(Becomes(State::Active));
     EXPECT_TRUE(testkit::WaitUntil([&] { return reports.size() == 2; }, kPageWaitMs))
         << "a discarded page loads again when shown";
+}
+
+// A web window opened, then the main window sent to the tray before the page
+// arrives: the view, hidden while it loads, is shown on the arrival as the
+// web windows show it, inside a main window that is away. The page is hidden
+// only with an ancestor and stays as it is, not loaded again when the main
+// window comes back.
+TEST_F(HiddenPage, ArrivingWhileOnlyTheMainWindowIsHiddenIsKept) {
+    main.show();
+    browser->Widget()->hide();
+    QObject::connect(browser, &WebBrowser::NavigateComplete2, browser->Widget(), &QWidget::show);
+    ASSERT_TRUE(browser->Navigate(host.Url(QStringLiteral("/page.html")).toString()));
+    main.hide();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !reports.isEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(reports, QStringList{QStringLiteral("arrived")});
+    EXPECT_FALSE(browser->Widget()->isHidden());
+    EXPECT_EQ(Page()->lifecycleState(), State::Active);
+
+    main.show();
+    EXPECT_TRUE(Page()->isVisible());
+    EXPECT_EQ(Page()->lifecycleState(), State::Active);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList{QStringLiteral("arrived")});
 }
 
 }  // namespace

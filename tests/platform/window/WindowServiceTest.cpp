@@ -5,12 +5,11 @@
 // runs in a child process of its own, as a program has one application
 // object and one service.
 #include "platform/window/WindowService.h"
+#include "testkit/display/VirtualDisplay.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -144,16 +143,11 @@ TEST(WindowServiceChoice, OffscreenTheServiceAnswersNoneAndConnectsNowhere) {
 TEST(WindowServiceChoice, DrawnThroughXTheServiceLooksAtQtsDisplay) {
     DisplayTrap trap;
     ASSERT_FALSE(trap.Name().isEmpty()) << "no free display number for the trap";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
-    ASSERT_TRUE(server.waitForStarted(30000));
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(30000)) number += server.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display";
-    const QByteArray name = ":" + number.trimmed();
+    if (!testkit::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    testkit::VirtualDisplay server;
+    const QString failure = server.Start(QStringLiteral("640x480x24"), 30000);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QByteArray name = server.Name().toLocal8Bit();
     Display* x = XOpenDisplay(name.constData());
     ASSERT_NE(x, nullptr);
     // Another program's window on Qt's display.
@@ -173,8 +167,6 @@ TEST(WindowServiceChoice, DrawnThroughXTheServiceLooksAtQtsDisplay) {
                            }),
                 ::testing::ExitedWithCode(0), "");
     XCloseDisplay(x);
-    server.terminate();
-    server.waitForFinished(30000);
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 // in for the window manager to see the requests the service sends; the
 // service has a connection of its own, as it has Qt's in the program.
 #include "platform/window/X11WindowService.h"
+#include "testkit/display/VirtualDisplay.h"
 
 #include <QByteArray>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,17 +28,10 @@ namespace {
 class X11Service : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-        // Xvfb picks a free display and names it on the descriptor given.
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("640x480x24")});
-        ASSERT_TRUE(server_.waitForStarted(30000));
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(30000)) number += server_.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display";
-        const QByteArray name = ":" + number.trimmed();
+        if (!testkit::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        const QString failure = display_.Start(QStringLiteral("640x480x24"), 30000);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const QByteArray name = display_.Name().toLocal8Bit();
         x_ = XOpenDisplay(name.constData());
         ASSERT_NE(x_, nullptr);
         int screen = 0;
@@ -51,10 +43,6 @@ protected:
         service_.reset();
         if (connection_) xcb_disconnect(connection_);
         if (x_) XCloseDisplay(x_);
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            server_.waitForFinished(30000);
-        }
     }
 
     Atom Intern(const char* name) const { return XInternAtom(x_, name, False); }
@@ -109,7 +97,7 @@ protected:
         return count;
     }
 
-    QProcess server_;
+    testkit::VirtualDisplay display_;
     Display* x_ = nullptr;
     xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<platform::X11WindowService> service_;

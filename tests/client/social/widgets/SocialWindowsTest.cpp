@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScopeGuard>
@@ -62,24 +63,31 @@ TEST_F(ChatWindowTest, SendTakesTheTrimmedInputUpTo300CharactersAndWritesNothing
     EXPECT_TRUE(chat_.RichTextBoxChat->toPlainText().isEmpty());
 }
 
-// The box takes no more than a line's 300 characters: what a paste or a key
-// brings beyond them is cut from its end, in the same undo step as the input.
-// A send then takes the whole box, and the echo that empties it loses nothing.
+// The box takes no more than a line's 300 characters: what a paste, a key or
+// an input method's commit (how Chinese is typed) brings beyond them is cut
+// from its end, in the same undo step as the input. A send then takes the
+// whole box, and the echo that empties it loses nothing.
 TEST_F(ChatWindowTest, TheInputBoxTakesAtMost300CharactersAndASendTakesThemAll) {
     const QString full(300, QLatin1Char('a'));
     const QString emoji = QStringLiteral("\U0001F600");
+    const QString words = QStringLiteral("大家好有人开黑吗");
+    enum class Input { Paste, Key, Commit };
     const struct {
         QString before;
         int from, to;  // the selection the input replaces
         QString input;
-        bool paste;
+        Input way;
         QString after;
     } cases[] = {
-        {"", 0, 0, QString(300, QLatin1Char('x')) + QString(20, QLatin1Char('y')), true, QString(300, QLatin1Char('x'))},
-        {"abc", 1, 1, QString(300, QLatin1Char('x')), true, "a" + QString(297, QLatin1Char('x')) + "bc"},
-        {full, 10, 15, "12345678", true, full.left(10) + "12345" + full.mid(15)},
-        {full, 300, 300, "z", false, full},
-        {full.left(299), 299, 299, emoji, true, full.left(299)},
+        {"", 0, 0, QString(300, QLatin1Char('x')) + QString(20, QLatin1Char('y')), Input::Paste, QString(300, QLatin1Char('x'))},
+        {"abc", 1, 1, QString(300, QLatin1Char('x')), Input::Paste, "a" + QString(297, QLatin1Char('x')) + "bc"},
+        {full, 10, 15, "12345678", Input::Paste, full.left(10) + "12345" + full.mid(15)},
+        {full, 300, 300, "z", Input::Key, full},
+        {full.left(299), 299, 299, emoji, Input::Paste, full.left(299)},
+        {full.left(296), 296, 296, words, Input::Commit, full.left(296) + words.left(4)},
+        {full, 10, 13, words, Input::Commit, full.left(10) + words.left(3) + full.mid(13)},
+        {full, 300, 300, words, Input::Commit, full},
+        {full.left(292), 292, 292, words, Input::Commit, full.left(292) + words},
     };
     QTextEdit* box = chat_.RichTextBoxSpeak;
     for (const auto& c : cases) {
@@ -88,10 +96,17 @@ TEST_F(ChatWindowTest, TheInputBoxTakesAtMost300CharactersAndASendTakesThemAll) 
         cursor.setPosition(c.from);
         cursor.setPosition(c.to, QTextCursor::KeepAnchor);
         box->setTextCursor(cursor);
-        if (c.paste) QGuiApplication::clipboard()->setText(c.input);
-        QKeyEvent press(QEvent::KeyPress, c.paste ? Qt::Key_V : Qt::Key_Z, c.paste ? Qt::ControlModifier : Qt::NoModifier,
-                        c.paste ? QString() : c.input);
-        QCoreApplication::sendEvent(box, &press);
+        if (c.way == Input::Commit) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.input);
+            QCoreApplication::sendEvent(box, &commit);
+        } else {
+            const bool paste = c.way == Input::Paste;
+            if (paste) QGuiApplication::clipboard()->setText(c.input);
+            QKeyEvent press(QEvent::KeyPress, paste ? Qt::Key_V : Qt::Key_Z, paste ? Qt::ControlModifier : Qt::NoModifier,
+                            paste ? QString() : c.input);
+            QCoreApplication::sendEvent(box, &press);
+        }
         EXPECT_EQ(box->toPlainText(), c.after) << c.before.size() << " " << c.input.size();
         box->undo();
         EXPECT_EQ(box->toPlainText(), c.before) << c.before.size() << " " << c.input.size();
