@@ -166,8 +166,7 @@ void ucList::Refresh(bool bResetBarPos) {
     }
     if (paintLater_ && surface_) {
         // A paint asked for and not yet done takes this view as well.
-        if (!paintPending_) surface_->PaintSoon();
-        paintPending_ = true;
+        AskForPaint();
         return;
     }
     PaintShownRows();
@@ -511,9 +510,7 @@ void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
     }
     if (!Sortable(colIndex) || rowList_.Count() == 0) return;
     pendingSort_ = Sort{colIndex, bAsc, sortType};
-    if (!surface_ || paintPending_) return;
-    paintPending_ = true;
-    surface_->PaintSoon();
+    AskForPaint();
 }
 
 void ucList::SortPending() const {
@@ -535,6 +532,10 @@ void ucList::RebuildLater(std::function<void()> rebuild) {
         RebuildPendingRows();
         return;
     }
+    AskForPaint();
+}
+
+void ucList::AskForPaint() {
     if (!surface_ || paintPending_) return;
     paintPending_ = true;
     surface_->PaintSoon();

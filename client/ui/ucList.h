@@ -193,6 +193,8 @@ private:
     void RebuildPendingRows() const;
     // Does what RebuildLater and SortLater left, in that order.
     void RowsPending() const;
+    // Asks the surface for its next paint, unless a paint is asked for already.
+    void AskForPaint();
     void Forget(const Row& row);
     void IndexKeys();
     void KeyAdded(const Row& row);
