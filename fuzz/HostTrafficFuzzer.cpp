@@ -14,8 +14,10 @@
 // comes in as many frames as the largest body allows (their fields as the
 // link hands them on; the decoding of host frames has harnesses of its own).
 //
-// After the run, every id of the table must be found at its first slot, as
-// a scan from slot 0 finds it, and a free slot at the first free one.
+// After the run the host list is read, as its next paint reads it, so that
+// rows asked for are built; every id of the table must be found at its
+// first slot, as a scan from slot 0 finds it, and a free slot at the first
+// free one.
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
@@ -175,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         left -= count;
         Send(data[at], count, Word(data + at + 3), Word(data + at + 5));
     }
+    panel.hostList.ListCount();
     CheckLookUps();
     return 0;
 }

@@ -121,20 +121,30 @@ void HostListPanel::ShowHostList(bool reShow) {
     const HostTable& table = Hosts();
     if (shownRoomId != table.HostListRoomId || reShow) {
         shownRoomId = table.HostListRoomId;
-        hostList_.Clear();
-        const int16_t mine = IsExistMyhost();
-        if (mine != -1) AddHostToList(mine);
-        for (int i = 0; i < table.HostNum; ++i) {
-            const HostRecord* host = table.Slot(i);
-            if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
-            hostList_.Add(QString::number(host->hostId));
-            WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), i);
-        }
+        // Every frame of new hosts of the user's war team asks for the whole
+        // list again, many to a turn: the rows are built once, when the list
+        // next paints or is read, from the table as it is by then.
+        hostList_.RebuildLater([this] { BuildHostRows(); });
+    } else if (!hostList_.RebuildPending()) {
+        hostList_.Refresh();
     }
-    hostList_.Refresh();
     for (int i = 0; i < 5; ++i) tipVisible[i] = true;
     hostListVisible = true;
     if (shown) shown();
+}
+
+void HostListPanel::BuildHostRows() {
+    hostList_.Clear();
+    const HostTable& table = Hosts();
+    const int16_t mine = IsExistMyhost();
+    if (mine != -1) AddHostToList(mine);
+    for (int i = 0; i < table.HostNum; ++i) {
+        const HostRecord* host = table.Slot(i);
+        if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
+        hostList_.Add(QString::number(host->hostId));
+        WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), i);
+    }
+    hostList_.Refresh();
 }
 
 void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name) {
@@ -156,16 +166,19 @@ void HostListPanel::WriteHostCells(const ucList::Row& item, int16_t hindex) {
 
 void HostListPanel::AddHostToList(int16_t hindex) {
     const HostRecord* host = Hosts().Slot(hindex);
+    if (!host) WriteLog(QStringLiteral("AddHostToList: slot %1 is outside the host table").arg(hindex));
+    // The rows asked for list the host in its slot's place.
+    if (hostList_.RebuildPending()) return;
     if (host && host->hostState != HostRecord::kNotListed) {
         hostList_.Add(QString::number(host->hostId));
         WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), hindex);
-    } else if (!host) {
-        WriteLog(QStringLiteral("AddHostToList: slot %1 is outside the host table").arg(hindex));
     }
     hostList_.Refresh();
 }
 
 void HostListPanel::UpdateHostToList(uint16_t hid, int16_t hindex) {
+    // The rows asked for are written from the slot as it is by then.
+    if (hostList_.RebuildPending()) return;
     // Rows are keyed by their host's id.
     const ucList::Row found = hostList_.KeyItem(QString::number(hid));
     if (!found) {
@@ -181,7 +194,10 @@ void HostListPanel::UpdateHostToList(uint16_t hid, int16_t hindex) {
     hostList_.Refresh();
 }
 
-void HostListPanel::DeletHostToList(uint16_t hid) { hostList_.DeleteFormKey(QString::number(hid)); }
+void HostListPanel::DeletHostToList(uint16_t hid) {
+    // The rows asked for leave out a host whose slot is free.
+    if (!hostList_.RebuildPending()) hostList_.DeleteFormKey(QString::number(hid));
+}
 
 void HostListPanel::ShowVideoList(int index) {
     const int firstHeader = index == 0 ? 5 : 9;

@@ -30,6 +30,8 @@ public:
 
     void frmClear() { shownRoomId = 0; }
     void iBtnTab_Click(int16_t Index);
+    // The rows are asked for here and built when the list next paints or is
+    // read; until then the single-row updates below leave them to that build.
     void ShowHostList(bool reShow);
     void ShowZhiboList() { ShowVideoList(0); }
     void ShowLuxiangList() { ShowVideoList(1); }
@@ -66,6 +68,7 @@ public:
     static const std::array<const char*, 9> kTabPictures;
 
 private:
+    void BuildHostRows();
     void WriteHostCells(const std::shared_ptr<cls_ListItem>& item, int16_t hindex);
     void ShowVideoList(int index);
     void SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name);

@@ -23,6 +23,7 @@ QSize ucList::PartSize(const Picture& picture, QSize builtIn) const {
 }
 
 void ucList::Resize(int32_t width, int32_t height) {
+    RowsPending();
     width_ = width;
     height_ = height;
     LayOut(true);
@@ -60,6 +61,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     rowList_.Clear();
     keys_.clear();
     pendingSort_.reset();
+    pendingRebuild_ = nullptr;
     // The rows are gone, so are the references to them.
     selRow_.reset();
     hoverRow_.reset();
@@ -74,6 +76,8 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
 
 void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float FontSize, uint32_t ForeColor,
                          bool FontUnderLine, bool Checked) {
+    // Rows made before the column have no cell in it.
+    RowsPending();
     cls_Item head;
     head.cType = cType;
     head.Alig = align;
@@ -94,7 +98,7 @@ void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float Font
 
 void ucList::Add(const QString& Key) {
     // The new row goes after the rows in their sorted order.
-    SortPending();
+    RowsPending();
     if (rowList_.Count() >= kMaxRows) return;
     auto row = std::make_shared<cls_ListItem>();
     row->Key = Key;
@@ -145,7 +149,7 @@ void ucList::PlaceThumb() {
 }
 
 void ucList::Refresh(bool bResetBarPos) {
-    SortPending();
+    RowsPending();
     if (bResetBarPos) PlaceThumb();
     // The rows leave from the end, so the collection keeps its storage: a
     // list refreshed once per added row (a host list filling from the
@@ -162,15 +166,14 @@ void ucList::Refresh(bool bResetBarPos) {
     }
     if (paintLater_ && surface_) {
         // A paint asked for and not yet done takes this view as well.
-        if (!paintPending_) surface_->PaintSoon();
-        paintPending_ = true;
+        AskForPaint();
         return;
     }
     PaintShownRows();
 }
 
 void ucList::PaintPending() {
-    SortPending();
+    RowsPending();
     if (paintPending_) PaintShownRows();
 }
 
@@ -257,7 +260,7 @@ ucList::Row ucList::RowInSlot(int32_t slot) const {
 }
 
 ucList::Row ucList::ListItem(int32_t index) const {
-    SortPending();
+    RowsPending();
     return index < 0 || index >= rowList_.Count() ? nullptr : rowList_.Item(index + 1);
 }
 
@@ -330,17 +333,19 @@ void ucList::FrameClick(double x, double y) {
 }
 
 void ucList::FrameDblClick(double /*x*/, double y) {
-    SortPending();
+    RowsPending();
     if (RowInSlot(SlotAt(y)) && selRow_ && ItemDblClick) ItemDblClick();
 }
 
 void ucList::ViewUp(int16_t upVal) {
+    RowsPending();
     if (pageRows_ >= rowList_.Count()) return;
     topRow_ = std::min(topRow_ + upVal, rowList_.Count() - pageRows_);
     Refresh(true);
 }
 
 void ucList::ViewDown(int16_t downVal) {
+    RowsPending();
     if (topRow_ == 0) return;
     topRow_ = std::max(topRow_ - downVal, 0);
     Refresh(true);
@@ -361,6 +366,7 @@ void ucList::ThumbPressed(double yInThumb) {
 }
 
 void ucList::ThumbMoved(double yInThumb) {
+    RowsPending();
     const int32_t rows = rowList_.Count();
     if (thumbDrag_ != 1 || rows <= pageRows_ || trackTravel_ <= 0) return;
     // The grabbed point stays under the pointer.
@@ -393,7 +399,7 @@ void ucList::Forget(const Row& row) {
 }
 
 void ucList::Delete(int16_t index) {
-    SortPending();
+    RowsPending();
     if (index < 0 || index >= rowList_.Count()) return;
     const Row row = rowList_.Item(index + 1);
     rowList_.Remove(index + 1);
@@ -409,6 +415,7 @@ void ucList::DeleteFormKey(const QString& Key) {
 }
 
 ucList::Row ucList::KeyItem(const QString& Key) {
+    RebuildPendingRows();
     if (!keyed_) IndexKeys();
     auto it = keys_.constFind(Key);
     if (it == keys_.cend()) return nullptr;
@@ -421,7 +428,7 @@ ucList::Row ucList::KeyItem(const QString& Key) {
 }
 
 int32_t ucList::KeyIndex(const QString& Key) {
-    SortPending();
+    RowsPending();
     const Row first = KeyItem(Key);
     return first ? rowList_.IndexOf(first.get()) - 1 : -1;
 }
@@ -463,13 +470,14 @@ void ucList::Clear() {
     rowList_.Clear();
     keys_.clear();
     pendingSort_.reset();
+    pendingRebuild_ = nullptr;
     parts_.thumb.moveTop(trackTop_);
     FitViewToRows();
     Refresh(true);
 }
 
 void ucList::SetSelectItem(int32_t index) {
-    SortPending();
+    RowsPending();
     if (index < 0 || index >= rowList_.Count()) return;
     if (selRow_) selRow_->Selected = false;
     selRow_ = rowList_.Item(index + 1);
@@ -489,20 +497,20 @@ bool ucList::Sortable(int32_t colIndex) const {
 
 void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
     // This sort starts from the order an earlier one left.
-    SortPending();
+    RowsPending();
     SortNow(colIndex, bAsc, sortType);
 }
 
 void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
+    // The sort is of the rows the rebuild makes.
+    RebuildPendingRows();
     if (surface_ && !paintLater_) {
         SortList(colIndex, bAsc, sortType);
         return;
     }
     if (!Sortable(colIndex) || rowList_.Count() == 0) return;
     pendingSort_ = Sort{colIndex, bAsc, sortType};
-    if (!surface_ || paintPending_) return;
-    paintPending_ = true;
-    surface_->PaintSoon();
+    AskForPaint();
 }
 
 void ucList::SortPending() const {
@@ -514,6 +522,37 @@ void ucList::SortPending() const {
     const Sort sort = *self.pendingSort_;
     self.pendingSort_.reset();
     self.SortNow(sort.column, sort.ascending, sort.type);
+}
+
+void ucList::RebuildLater(std::function<void()> rebuild) {
+    // Whatever order was asked for goes with the rows it was asked for.
+    pendingSort_.reset();
+    pendingRebuild_ = std::move(rebuild);
+    if (surface_ && !paintLater_) {
+        RebuildPendingRows();
+        return;
+    }
+    AskForPaint();
+}
+
+void ucList::AskForPaint() {
+    if (!surface_ || paintPending_) return;
+    paintPending_ = true;
+    surface_->PaintSoon();
+}
+
+void ucList::RebuildPendingRows() const {
+    if (!pendingRebuild_) return;
+    // As with a pending sort: what every reader must see, a const one too.
+    ucList& self = const_cast<ucList&>(*this);
+    const std::function<void()> rebuild = std::move(self.pendingRebuild_);
+    self.pendingRebuild_ = nullptr;
+    rebuild();
+}
+
+void ucList::RowsPending() const {
+    RebuildPendingRows();
+    SortPending();
 }
 
 void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {

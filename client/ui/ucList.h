@@ -63,7 +63,10 @@ public:
                      uint32_t ForeColor = 0xFFFFFF, bool FontUnderLine = false, bool Checked = false);
     // Appends a row with one empty cell per column; a list holds at most kMaxRows.
     void Add(const QString& Key = QString());
-    int16_t ListCount() const { return static_cast<int16_t>(rowList_.Count()); }
+    int16_t ListCount() const {
+        RowsPending();
+        return static_cast<int16_t>(rowList_.Count());
+    }
     void Refresh(bool bResetBarPos = true);
     // A list whose rows change many at a time paints late: a refresh lays the
     // view out at once (which rows show where, the thumb) and leaves the
@@ -86,7 +89,10 @@ public:
     // so that lists of thousands of rows find a row without a walk.
     Row KeyItem(const QString& Key);
     int32_t KeyIndex(const QString& Key);
-    Row SelectItem() const { return selRow_; }
+    Row SelectItem() const {
+        RowsPending();
+        return selRow_;
+    }
     void SetSelectItem(int32_t index);
     uint32_t BackColor() const { return backColor_; }
     void SetBackColor(uint32_t colour);
@@ -99,6 +105,16 @@ public:
     // of them, on the texts the cells hold by then. On a list that paints at
     // once (not SetPaintLater) it sorts at once.
     void SortLater(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+    // The rows made anew when they are next needed rather than now:
+    // `rebuild` (which clears the list and adds every row) runs before the
+    // list paints and before any member that reads, finds or changes rows
+    // or lays the view out. A list asked to rebuild many times in a turn of
+    // the event loop then builds its rows once, from what their source holds
+    // by then; a later request replaces an earlier one, and Clear drops it
+    // with the rows. On a list that paints at once (not SetPaintLater) it
+    // rebuilds at once.
+    void RebuildLater(std::function<void()> rebuild);
+    bool RebuildPending() const { return static_cast<bool>(pendingRebuild_); }
 
     // The control was given a new size: the parts are laid out again.
     void Resize(int32_t width, int32_t height);
@@ -122,17 +138,29 @@ public:
     void WheelNotch(int32_t direction);
 
     // Geometry and state the widget paints from and tests read.
-    const Parts& PartRects() const { return parts_; }
+    const Parts& PartRects() const {
+        RowsPending();
+        return parts_;
+    }
     const std::vector<Column>& Columns() const { return colPos_; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    int32_t TopRow() const { return topRow_; }
+    int32_t TopRow() const {
+        RowsPending();
+        return topRow_;
+    }
     int32_t PageRows() const { return pageRows_; }
     int32_t RowHeight() const { return rowHeight_; }
     int32_t TrackTop() const { return trackTop_; }
-    int32_t TrackTravel() const { return trackTravel_; }
+    int32_t TrackTravel() const {
+        RowsPending();
+        return trackTravel_;
+    }
     bool PointerIsHand() const { return handPointer_; }
-    Row HoverRow() const { return hoverRow_; }
+    Row HoverRow() const {
+        RowsPending();
+        return hoverRow_;
+    }
     const Picture& UpPicture() const { return upImg_; }
     const Picture& DownPicture() const { return downImg_; }
     const Picture& TrackPicture() const { return barListImg_; }
@@ -161,6 +189,12 @@ private:
     void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
     // Does the sort SortLater left, if any.
     void SortPending() const;
+    // Does the rebuild RebuildLater left, if any.
+    void RebuildPendingRows() const;
+    // Does what RebuildLater and SortLater left, in that order.
+    void RowsPending() const;
+    // Asks the surface for its next paint, unless a paint is asked for already.
+    void AskForPaint();
     void Forget(const Row& row);
     void IndexKeys();
     void KeyAdded(const Row& row);
@@ -206,6 +240,7 @@ private:
         int32_t type = 1;
     };
     std::optional<Sort> pendingSort_;
+    std::function<void()> pendingRebuild_;
 };
 
 }  // namespace korvath

@@ -87,6 +87,56 @@ TEST_F(HostRepliesTest, ANewHostOfMyWarTeamMovesToTheTop) {
     EXPECT_EQ(Rows(hostList_), QStringList{"4"}) << "only added, the list not rebuilt";
 }
 
+// Frames of new hosts of the user's war team each ask for the list again,
+// many to a turn of the event loop. The list is built once, when it is next
+// read, and shows what a rebuild after each frame would: the war team's
+// host first, then every other listed host once, in slot order, with the
+// cells the table holds. The hosts changed, gone and paged in between leave
+// their rows to that build. Every row written asks for its ping picture.
+TEST_F(HostRepliesTest, WarTeamHostsArrivingManyToATurnBuildTheListOnce) {
+    room_->roomType = 1;
+    korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
+    const QString warTeam = korvath::MyWarTeam().TeamName;
+    QList<QStringList> listed;
+    for (int id = 1; id <= 40; ++id) listed << Host(id, QStringLiteral("主机%1").arg(id));
+    korvath::RecMsg_63(Page(12, 0, listed));
+    int rowsWritten = 0;
+    hostPanel_.pictures = [&rowsWritten](const QString&) {
+        ++rowsWritten;
+        return korvath::Picture();
+    };
+    const auto warHost = [&](int id) { return Host(id, QStringLiteral("战%1").arg(id), "16777226", 1, {}, warTeam); };
+
+    korvath::RecMsg_64(Page(12, 3, {warHost(41)}));
+    korvath::RecMsg_64(Page(12, 3, {Host(42, "x", "16777226", 1, warTeam, "虎队")}));
+    korvath::RecMsg_64({"12", "1", "1", "5"});
+    korvath::RecMsg_64(Page(12, 2, {Host(7, "改名"), Host(9, "走了", "16777226", 3)}));
+    korvath::RecMsg_64(Page(12, 3, {warHost(43)}));
+    korvath::RecMsg_63(Page(12, 0, {Host(44, "next page")}));
+    korvath::RecMsg_64(Page(12, 3, {Host(45, "y"), warHost(46)}));
+    EXPECT_EQ(rowsWritten, 0) << "nothing built before the list is read";
+
+    // Host 43 took the slot host 5 left: it is the first of the war team's.
+    const auto ids = [](int from, int to) {
+        QStringList keys;
+        for (int id = from; id <= to; ++id) keys << QString::number(id);
+        return keys;
+    };
+    const QStringList expected = QStringList{"43"} + ids(1, 4) + ids(6, 8) + ids(10, 42) + ids(44, 46);
+    EXPECT_EQ(Rows(hostList_), expected);
+    EXPECT_EQ(rowsWritten, expected.size()) << "one build";
+    EXPECT_EQ(hostList_.ListItem(expected.indexOf("7"))->SubItem(1)->text, "改名");
+
+    // When the war team's first host leaves before the list is read, the
+    // next of its hosts comes first, and the one that left has no row.
+    rowsWritten = 0;
+    korvath::RecMsg_64(Page(12, 3, {warHost(47)}));
+    korvath::RecMsg_64({"12", "1", "1", "43"});
+    const QStringList left = QStringList{"41"} + ids(1, 4) + ids(6, 8) + ids(10, 40) + ids(42, 42) + ids(44, 47);
+    EXPECT_EQ(Rows(hostList_), left);
+    EXPECT_EQ(rowsWritten, 1 + left.size()) << "host 47 added to the list built, then one build";
+}
+
 TEST_F(HostRepliesTest, MyOwnHostActionsAreAnswered) {
     korvath::RecMsg_63(Page(12, 0, {}));
     korvath::RecMsg_65(QStringList{"1"} + Host(40000, "我的主机"));

@@ -376,6 +376,126 @@ TEST(ListControl, SortsLeftForLaterAreDoneOnceWhenTheOrderIsRead) {
     EXPECT_EQ(later.ListItem(0)->Key, QStringLiteral("b"));
 }
 
+// Clears the list and gives it `rows` rows with the keys and texts of `tag`.
+void BuildRows(ucList& list, int rows, const QString& tag) {
+    list.Clear();
+    for (int i = 0; i < rows; ++i) {
+        list.Add(QStringLiteral("%1%2").arg(tag).arg(i));
+        list.ListItem(i)->SubItem(0)->text = QStringLiteral("%1 %2").arg(tag).arg(i);
+        list.ListItem(i)->SubItem(1)->text = QString::number(i % 7);
+    }
+    list.Refresh();
+}
+
+// Rebuilds asked for later collapse into one, done before whatever member
+// next reads, finds or changes the rows or the view. Each reader then finds
+// the list as a list that rebuilt at every request has it.
+TEST(ListControl, RebuildsLeftForLaterAreDoneOnceBeforeAnyMemberMeetsTheRows) {
+    const struct {
+        const char* name;
+        std::function<void(ucList&)> read;
+    } readers[] = {
+        {"ListCount", [](ucList& list) { list.ListCount(); }},
+        {"ListItem", [](ucList& list) { list.ListItem(0); }},
+        {"KeyItem", [](ucList& list) { list.KeyItem(QStringLiteral("new3")); }},
+        {"KeyIndex", [](ucList& list) { list.KeyIndex(QStringLiteral("new3")); }},
+        {"SelectItem", [](ucList& list) { list.SelectItem(); }},
+        {"HoverRow", [](ucList& list) { list.HoverRow(); }},
+        {"TopRow", [](ucList& list) { list.TopRow(); }},
+        {"PartRects", [](ucList& list) { list.PartRects(); }},
+        {"TrackTravel", [](ucList& list) { list.TrackTravel(); }},
+        {"PaintPending", [](ucList& list) { list.PaintPending(); }},
+        {"Refresh", [](ucList& list) { list.Refresh(); }},
+        {"Add", [](ucList& list) { list.Add(QStringLiteral("added")); }},
+        {"Delete", [](ucList& list) { list.Delete(0); }},
+        {"DeleteFormKey", [](ucList& list) { list.DeleteFormKey(QStringLiteral("new2")); }},
+        {"SetSelectItem", [](ucList& list) { list.SetSelectItem(4); }},
+        {"SortList", [](ucList& list) { list.SortList(1); }},
+        {"SortLater", [](ucList& list) { list.SortLater(1); }},
+        {"ViewUp", [](ucList& list) { list.ViewUp(3); }},
+        {"ViewDown", [](ucList& list) { list.ViewDown(1); }},
+        {"ThumbMoved", [](ucList& list) {
+             list.ThumbPressed(2);
+             list.ThumbMoved(40);
+         }},
+        {"FrameMouseDown", [](ucList& list) { list.FrameMouseDown(1, 0, 50, 2 * 22 + 10); }},
+        {"FrameDblClick", [](ucList& list) { list.FrameDblClick(50, 2 * 22 + 10); }},
+        {"Resize", [](ucList& list) { list.Resize(334, 200); }},
+        {"AddHeadItem", [](ucList& list) { list.AddHeadItem(40); }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        FakeListSurface nowSurface, laterSurface;
+        ucList now(&nowSurface), later(&laterSurface);
+        for (ucList* list : {&now, &later}) {
+            list->SetPaintLater(true);
+            list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+            list->AddHeadItem(130);
+            list->AddHeadItem(101);
+            BuildRows(*list, 20, QStringLiteral("old"));
+            list->KeyItem(QStringLiteral("old1"));
+            list->ViewUp(4);
+            list->SetSelectItem(6);
+            list->FrameMouseMove(50, 10);
+            list->PaintPending();
+        }
+        laterSurface.paintRequests = 0;
+
+        int rebuilds = 0;
+        for (int rows : {25, 40, 30}) {
+            BuildRows(now, rows, QStringLiteral("new"));
+            later.RebuildLater([&later, &rebuilds, rows] {
+                ++rebuilds;
+                BuildRows(later, rows, QStringLiteral("new"));
+            });
+        }
+        EXPECT_EQ(rebuilds, 0);
+        EXPECT_EQ(laterSurface.paintRequests, 1) << "one paint asked for";
+        reader.read(later);
+        EXPECT_EQ(rebuilds, 1);
+        EXPECT_FALSE(later.RebuildPending());
+        reader.read(now);
+
+        ASSERT_EQ(later.ListCount(), now.ListCount());
+        for (int i = 0; i < now.ListCount(); ++i) {
+            EXPECT_EQ(later.ListItem(i)->Key, now.ListItem(i)->Key) << i;
+            EXPECT_EQ(later.ListItem(i)->Count(), now.ListItem(i)->Count()) << i;
+        }
+        EXPECT_EQ(later.KeyIndex(QStringLiteral("new5")), now.KeyIndex(QStringLiteral("new5")));
+        EXPECT_EQ(later.TopRow(), now.TopRow());
+        EXPECT_EQ(later.PartRects().thumb, now.PartRects().thumb);
+        EXPECT_EQ(later.PartRects().thumbVisible, now.PartRects().thumbVisible);
+        const auto keyOf = [](const ucList::Row& row) { return row ? row->Key : QStringLiteral("none"); };
+        EXPECT_EQ(keyOf(later.SelectItem()), keyOf(now.SelectItem()));
+        EXPECT_EQ(keyOf(later.HoverRow()), keyOf(now.HoverRow()));
+        later.PaintPending();
+        now.PaintPending();
+        EXPECT_EQ(laterSurface.painted, nowSurface.painted);
+        EXPECT_EQ(rebuilds, 1);
+    }
+
+    // Cleared rows take their rebuild with them; a list that paints at once
+    // rebuilds at once.
+    FakeListSurface surface;
+    ucList later(&surface), atOnce(&surface);
+    int rebuilds = 0;
+    for (ucList* list : {&later, &atOnce}) {
+        list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list->AddHeadItem(130);
+        list->AddHeadItem(101);
+    }
+    later.SetPaintLater(true);
+    later.RebuildLater([&] { ++rebuilds; });
+    later.Clear();
+    EXPECT_EQ(later.ListCount(), 0);
+    atOnce.RebuildLater([&] {
+        ++rebuilds;
+        BuildRows(atOnce, 3, QStringLiteral("a"));
+    });
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(atOnce.RebuildPending());
+}
+
 TEST(ListControl, ATrackWithoutRoomKeepsTheThumbAtTheTopAndDragsNothing) {
     FakeListSurface surface;
     ucList list(&surface);
