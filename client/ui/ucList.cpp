@@ -58,6 +58,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     LayOut(false);
     parts_.thumbVisible = false;
     rowList_.Clear();
+    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
     // The rows are gone, so are the references to them.
@@ -94,7 +95,7 @@ void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float Font
 
 void ucList::Add(const QString& Key) {
     // The new row goes after the rows in their sorted order.
-    SortPending();
+    Settle();
     if (rowList_.Count() >= kMaxRows) return;
     auto row = std::make_shared<cls_ListItem>();
     row->Key = Key;
@@ -115,7 +116,7 @@ void ucList::Add(const QString& Key) {
 }
 
 void ucList::SizeThumbForRows() {
-    const int32_t rows = rowList_.Count();
+    const int32_t rows = RowCount();
     if (rows <= pageRows_) {
         parts_.thumbVisible = false;
         return;
@@ -131,12 +132,12 @@ void ucList::SizeThumbForRows() {
 }
 
 void ucList::FitViewToRows() {
-    topRow_ = std::clamp(topRow_, 0, std::max(0, rowList_.Count() - pageRows_));
+    topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - pageRows_));
     SizeThumbForRows();
 }
 
 void ucList::PlaceThumb() {
-    const int32_t hidden = rowList_.Count() - pageRows_;
+    const int32_t hidden = RowCount() - pageRows_;
     // Without room to travel the thumb stays at the top rather than dividing by nothing.
     const int32_t top = hidden < 1 || trackTravel_ <= 0
                             ? trackTop_
@@ -145,8 +146,18 @@ void ucList::PlaceThumb() {
 }
 
 void ucList::Refresh(bool bResetBarPos) {
-    SortPending();
+    Settle();
     if (bResetBarPos) PlaceThumb();
+    LayOutView();
+    if (paintLater_ && surface_) {
+        PaintSoon();
+        return;
+    }
+    PaintShownRows();
+}
+
+void ucList::LayOutView() {
+    layoutPending_ = false;
     // The rows leave from the end, so the collection keeps its storage: a
     // list refreshed once per added row (a host list filling from the
     // server's pages) would otherwise make its block of slots anew each time.
@@ -160,17 +171,16 @@ void ucList::Refresh(bool bResetBarPos) {
         row->DrawIndex = static_cast<int16_t>(i - topRow_);
         shownRows_.Add(row);
     }
-    if (paintLater_ && surface_) {
-        // A paint asked for and not yet done takes this view as well.
-        if (!paintPending_) surface_->PaintSoon();
-        paintPending_ = true;
-        return;
-    }
-    PaintShownRows();
+}
+
+void ucList::PaintSoon() {
+    // A paint asked for and not yet done takes this view as well.
+    if (!paintPending_) surface_->PaintSoon();
+    paintPending_ = true;
 }
 
 void ucList::PaintPending() {
-    SortPending();
+    Settle();
     if (paintPending_) PaintShownRows();
 }
 
@@ -257,7 +267,7 @@ ucList::Row ucList::RowInSlot(int32_t slot) const {
 }
 
 ucList::Row ucList::ListItem(int32_t index) const {
-    SortPending();
+    Settle();
     return index < 0 || index >= rowList_.Count() ? nullptr : rowList_.Item(index + 1);
 }
 
@@ -330,13 +340,13 @@ void ucList::FrameClick(double x, double y) {
 }
 
 void ucList::FrameDblClick(double /*x*/, double y) {
-    SortPending();
+    Settle();
     if (RowInSlot(SlotAt(y)) && selRow_ && ItemDblClick) ItemDblClick();
 }
 
 void ucList::ViewUp(int16_t upVal) {
-    if (pageRows_ >= rowList_.Count()) return;
-    topRow_ = std::min(topRow_ + upVal, rowList_.Count() - pageRows_);
+    if (pageRows_ >= RowCount()) return;
+    topRow_ = std::min(topRow_ + upVal, RowCount() - pageRows_);
     Refresh(true);
 }
 
@@ -361,7 +371,7 @@ void ucList::ThumbPressed(double yInThumb) {
 }
 
 void ucList::ThumbMoved(double yInThumb) {
-    const int32_t rows = rowList_.Count();
+    const int32_t rows = RowCount();
     if (thumbDrag_ != 1 || rows <= pageRows_ || trackTravel_ <= 0) return;
     // The grabbed point stays under the pointer.
     int32_t top = RoundHalfEven(parts_.thumb.top() + (yInThumb * 15 - grabY_) / 15);
@@ -393,7 +403,7 @@ void ucList::Forget(const Row& row) {
 }
 
 void ucList::Delete(int16_t index) {
-    SortPending();
+    Settle();
     if (index < 0 || index >= rowList_.Count()) return;
     const Row row = rowList_.Item(index + 1);
     rowList_.Remove(index + 1);
@@ -404,8 +414,29 @@ void ucList::Delete(int16_t index) {
 }
 
 void ucList::DeleteFormKey(const QString& Key) {
-    const int32_t index = KeyIndex(Key);
-    if (index >= 0) Delete(static_cast<int16_t>(index));
+    if (!keyed_) IndexKeys();
+    const auto it = keys_.constFind(Key);
+    if (it == keys_.cend()) return;
+    // A list that paints late leaves the row in place until its rows are
+    // next read by position, so that many removals between two reads (a
+    // host list losing hosts one message at a time) compact the rows once
+    // rather than once each. Whatever the removal does to the selection, the
+    // view's top row and the thumb is done now; only which rows fill the
+    // view's slots waits with the rows. A key several rows share needs the
+    // order to tell which of them goes and which comes first after it.
+    if (!paintLater_ || it->count > 1) {
+        const int32_t index = KeyIndex(Key);
+        if (index >= 0) Delete(static_cast<int16_t>(index));
+        return;
+    }
+    const Row row = it->first;
+    keys_.erase(it);
+    removed_.insert(row.get());
+    Forget(row);
+    FitViewToRows();
+    PlaceThumb();
+    layoutPending_ = true;
+    if (surface_) PaintSoon();
 }
 
 ucList::Row ucList::KeyItem(const QString& Key) {
@@ -414,14 +445,14 @@ ucList::Row ucList::KeyItem(const QString& Key) {
     if (it == keys_.cend()) return nullptr;
     // Which of several rows comes first depends on the order.
     if (it->count > 1 && pendingSort_) {
-        SortPending();
+        Settle();
         it = keys_.constFind(Key);
     }
     return it->first;
 }
 
 int32_t ucList::KeyIndex(const QString& Key) {
-    SortPending();
+    Settle();
     const Row first = KeyItem(Key);
     return first ? rowList_.IndexOf(first.get()) - 1 : -1;
 }
@@ -461,6 +492,7 @@ void ucList::Clear() {
     hoverRow_.reset();
     shownRows_.Clear();
     rowList_.Clear();
+    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
     parts_.thumb.moveTop(trackTop_);
@@ -469,7 +501,7 @@ void ucList::Clear() {
 }
 
 void ucList::SetSelectItem(int32_t index) {
-    SortPending();
+    Settle();
     if (index < 0 || index >= rowList_.Count()) return;
     if (selRow_) selRow_->Selected = false;
     selRow_ = rowList_.Item(index + 1);
@@ -489,7 +521,7 @@ bool ucList::Sortable(int32_t colIndex) const {
 
 void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
     // This sort starts from the order an earlier one left.
-    SortPending();
+    Settle();
     SortNow(colIndex, bAsc, sortType);
 }
 
@@ -498,22 +530,27 @@ void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
         SortList(colIndex, bAsc, sortType);
         return;
     }
-    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    if (!Sortable(colIndex) || RowCount() == 0) return;
     pendingSort_ = Sort{colIndex, bAsc, sortType};
-    if (!surface_ || paintPending_) return;
-    paintPending_ = true;
-    surface_->PaintSoon();
+    if (surface_) PaintSoon();
 }
 
-void ucList::SortPending() const {
-    if (!pendingSort_) return;
-    // The order a pending sort gives is what every reader must see, a const
-    // one too; a list is never itself a const object (it lives in its
-    // widget or panel), so finishing the sort here is sound.
+void ucList::Settle() const {
+    if (removed_.isEmpty() && !pendingSort_ && !layoutPending_) return;
+    // The rows and order a reader sees are those the removals and the sort
+    // left, a const reader's too; a list is never itself a const object (it
+    // lives in its widget or panel), so finishing them here is sound.
     ucList& self = const_cast<ucList&>(*this);
-    const Sort sort = *self.pendingSort_;
-    self.pendingSort_.reset();
-    self.SortNow(sort.column, sort.ascending, sort.type);
+    if (!self.removed_.isEmpty()) {
+        self.rowList_.RemoveWhere([&self](const cls_ListItem* row) { return self.removed_.contains(row); });
+        self.removed_.clear();
+    }
+    if (self.pendingSort_) {
+        const Sort sort = *self.pendingSort_;
+        self.pendingSort_.reset();
+        self.SortNow(sort.column, sort.ascending, sort.type);
+    }
+    if (self.layoutPending_) self.LayOutView();
 }
 
 void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {
