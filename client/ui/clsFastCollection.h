@@ -35,10 +35,19 @@ public:
         slots_[index - 1].reset();
         std::move(slots_.begin() + index, slots_.begin() + count_, slots_.begin() + (index - 1));
         --count_;
-        if (count_ < Capacity() - kBlock) {
-            slots_.resize(slots_.size() - kBlock);
-            slots_.shrink_to_fit();
-        }
+        ShrinkToCount();
+    }
+
+    // Removes every object `dropped` picks, keeping the order of the others,
+    // in one pass however many go; the storage is left as removing them one
+    // at a time would leave it.
+    template <typename Pred>
+    void RemoveWhere(Pred dropped) {
+        const auto end = slots_.begin() + count_;
+        const auto kept = std::remove_if(slots_.begin(), end, [&](const Ref& obj) { return dropped(obj.get()); });
+        std::for_each(kept, end, [](Ref& obj) { obj.reset(); });
+        count_ = static_cast<int32_t>(kept - slots_.begin());
+        ShrinkToCount();
     }
 
     // An empty collection keeps its storage; otherwise everything is released.
@@ -61,6 +70,15 @@ public:
     int32_t Capacity() const { return static_cast<int32_t>(slots_.size()); }
 
 private:
+    // Drops whole blocks while the count lies more than a block below the capacity.
+    void ShrinkToCount() {
+        int32_t capacity = Capacity();
+        while (count_ < capacity - kBlock) capacity -= kBlock;
+        if (capacity == Capacity()) return;
+        slots_.resize(capacity);
+        slots_.shrink_to_fit();
+    }
+
     std::vector<Ref> slots_;  // slots_[i] holds position i + 1; size() is the capacity
     int32_t count_ = 0;
 };

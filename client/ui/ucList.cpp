@@ -59,6 +59,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     LayOut(false);
     parts_.thumbVisible = false;
     rowList_.Clear();
+    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
     pendingRebuild_ = nullptr;
@@ -119,7 +120,7 @@ void ucList::Add(const QString& Key) {
 }
 
 void ucList::SizeThumbForRows() {
-    const int32_t rows = rowList_.Count();
+    const int32_t rows = RowCount();
     if (rows <= pageRows_) {
         parts_.thumbVisible = false;
         return;
@@ -135,12 +136,12 @@ void ucList::SizeThumbForRows() {
 }
 
 void ucList::FitViewToRows() {
-    topRow_ = std::clamp(topRow_, 0, std::max(0, rowList_.Count() - pageRows_));
+    topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - pageRows_));
     SizeThumbForRows();
 }
 
 void ucList::PlaceThumb() {
-    const int32_t hidden = rowList_.Count() - pageRows_;
+    const int32_t hidden = RowCount() - pageRows_;
     // Without room to travel the thumb stays at the top rather than dividing by nothing.
     const int32_t top = hidden < 1 || trackTravel_ <= 0
                             ? trackTop_
@@ -151,6 +152,17 @@ void ucList::PlaceThumb() {
 void ucList::Refresh(bool bResetBarPos) {
     RowsPending();
     if (bResetBarPos) PlaceThumb();
+    LayOutView();
+    if (paintLater_ && surface_) {
+        // A paint asked for and not yet done takes this view as well.
+        AskForPaint();
+        return;
+    }
+    PaintShownRows();
+}
+
+void ucList::LayOutView() {
+    layoutPending_ = false;
     // The rows leave from the end, so the collection keeps its storage: a
     // list refreshed once per added row (a host list filling from the
     // server's pages) would otherwise make its block of slots anew each time.
@@ -164,12 +176,6 @@ void ucList::Refresh(bool bResetBarPos) {
         row->DrawIndex = static_cast<int16_t>(i - topRow_);
         shownRows_.Add(row);
     }
-    if (paintLater_ && surface_) {
-        // A paint asked for and not yet done takes this view as well.
-        AskForPaint();
-        return;
-    }
-    PaintShownRows();
 }
 
 void ucList::PaintPending() {
@@ -339,8 +345,8 @@ void ucList::FrameDblClick(double /*x*/, double y) {
 
 void ucList::ViewUp(int16_t upVal) {
     RowsPending();
-    if (pageRows_ >= rowList_.Count()) return;
-    topRow_ = std::min(topRow_ + upVal, rowList_.Count() - pageRows_);
+    if (pageRows_ >= RowCount()) return;
+    topRow_ = std::min(topRow_ + upVal, RowCount() - pageRows_);
     Refresh(true);
 }
 
@@ -367,7 +373,7 @@ void ucList::ThumbPressed(double yInThumb) {
 
 void ucList::ThumbMoved(double yInThumb) {
     RowsPending();
-    const int32_t rows = rowList_.Count();
+    const int32_t rows = RowCount();
     if (thumbDrag_ != 1 || rows <= pageRows_ || trackTravel_ <= 0) return;
     // The grabbed point stays under the pointer.
     int32_t top = RoundHalfEven(parts_.thumb.top() + (yInThumb * 15 - grabY_) / 15);
@@ -410,8 +416,31 @@ void ucList::Delete(int16_t index) {
 }
 
 void ucList::DeleteFormKey(const QString& Key) {
-    const int32_t index = KeyIndex(Key);
-    if (index >= 0) Delete(static_cast<int16_t>(index));
+    // The row goes from the rows a pending rebuild makes.
+    RebuildPendingRows();
+    if (!keyed_) IndexKeys();
+    const auto it = keys_.constFind(Key);
+    if (it == keys_.cend()) return;
+    // A list that paints late leaves the row in place until its rows are
+    // next read by position, so that many removals between two reads (a
+    // host list losing hosts one message at a time) compact the rows once
+    // rather than once each. Whatever the removal does to the selection, the
+    // view's top row and the thumb is done now; only which rows fill the
+    // view's slots waits with the rows. A key several rows share needs the
+    // order to tell which of them goes and which comes first after it.
+    if (!paintLater_ || it->count > 1) {
+        const int32_t index = KeyIndex(Key);
+        if (index >= 0) Delete(static_cast<int16_t>(index));
+        return;
+    }
+    const Row row = it->first;
+    keys_.erase(it);
+    removed_.insert(row.get());
+    Forget(row);
+    FitViewToRows();
+    PlaceThumb();
+    layoutPending_ = true;
+    AskForPaint();
 }
 
 ucList::Row ucList::KeyItem(const QString& Key) {
@@ -421,7 +450,7 @@ ucList::Row ucList::KeyItem(const QString& Key) {
     if (it == keys_.cend()) return nullptr;
     // Which of several rows comes first depends on the order.
     if (it->count > 1 && pendingSort_) {
-        SortPending();
+        Settle();
         it = keys_.constFind(Key);
     }
     return it->first;
@@ -468,6 +497,7 @@ void ucList::Clear() {
     hoverRow_.reset();
     shownRows_.Clear();
     rowList_.Clear();
+    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
     pendingRebuild_ = nullptr;
@@ -508,20 +538,27 @@ void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
         SortList(colIndex, bAsc, sortType);
         return;
     }
-    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    if (!Sortable(colIndex) || RowCount() == 0) return;
     pendingSort_ = Sort{colIndex, bAsc, sortType};
     AskForPaint();
 }
 
-void ucList::SortPending() const {
-    if (!pendingSort_) return;
-    // The order a pending sort gives is what every reader must see, a const
-    // one too; a list is never itself a const object (it lives in its
-    // widget or panel), so finishing the sort here is sound.
+void ucList::Settle() const {
+    if (removed_.isEmpty() && !pendingSort_ && !layoutPending_) return;
+    // The rows and order a reader sees are those the removals and the sort
+    // left, a const reader's too; a list is never itself a const object (it
+    // lives in its widget or panel), so finishing them here is sound.
     ucList& self = const_cast<ucList&>(*this);
-    const Sort sort = *self.pendingSort_;
-    self.pendingSort_.reset();
-    self.SortNow(sort.column, sort.ascending, sort.type);
+    if (!self.removed_.isEmpty()) {
+        self.rowList_.RemoveWhere([&self](const cls_ListItem* row) { return self.removed_.contains(row); });
+        self.removed_.clear();
+    }
+    if (self.pendingSort_) {
+        const Sort sort = *self.pendingSort_;
+        self.pendingSort_.reset();
+        self.SortNow(sort.column, sort.ascending, sort.type);
+    }
+    if (self.layoutPending_) self.LayOutView();
 }
 
 void ucList::RebuildLater(std::function<void()> rebuild) {
@@ -552,7 +589,7 @@ void ucList::RebuildPendingRows() const {
 
 void ucList::RowsPending() const {
     RebuildPendingRows();
-    SortPending();
+    Settle();
 }
 
 void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -64,14 +65,17 @@ public:
     // Appends a row with one empty cell per column; a list holds at most kMaxRows.
     void Add(const QString& Key = QString());
     int16_t ListCount() const {
-        RowsPending();
-        return static_cast<int16_t>(rowList_.Count());
+        RebuildPendingRows();
+        return static_cast<int16_t>(RowCount());
     }
     void Refresh(bool bResetBarPos = true);
     // A list whose rows change many at a time paints late: a refresh lays the
     // view out at once (which rows show where, the thumb) and leaves the
     // painting to the surface's next paint, so the changes of one turn of the
-    // event loop paint once. Off (the default), every refresh paints at once.
+    // event loop paint once. A removal by key leaves the rows and the slots
+    // they fill to the next member that reads the list, so that removals
+    // between two reads compact the rows once. Off (the default), every
+    // refresh paints at once.
     void SetPaintLater(bool later) { paintLater_ = later; }
     // Paints the view a late refresh left, if any. The surface calls it when
     // it paints; the members that paint or measure on the surface call it
@@ -187,12 +191,17 @@ private:
     Row RowInSlot(int32_t slot) const;
     bool Sortable(int32_t colIndex) const;
     void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
-    // Does the sort SortLater left, if any.
-    void SortPending() const;
+    // Does what SortLater and removals by key left, if anything: the rows
+    // removed leave, the sort is done and the view's slots are filled anew.
+    void Settle() const;
     // Does the rebuild RebuildLater left, if any.
     void RebuildPendingRows() const;
-    // Does what RebuildLater and SortLater left, in that order.
+    // Does what RebuildLater, then removals by key and SortLater left.
     void RowsPending() const;
+    // The rows still in the list, those a removal by key left in place not counted.
+    int32_t RowCount() const { return rowList_.Count() - static_cast<int32_t>(removed_.size()); }
+    // Fills the view's slots from the rows (shownRows_ and the rows' DrawIndex).
+    void LayOutView();
     // Asks the surface for its next paint, unless a paint is asked for already.
     void AskForPaint();
     void Forget(const Row& row);
@@ -210,6 +219,9 @@ private:
         int32_t count = 0;
     };
     QHash<QString, KeyRows> keys_;
+    // Rows removed by key and still held by rowList_ until the next Settle.
+    QSet<const cls_ListItem*> removed_;
+    bool layoutPending_ = false;
     bool keyed_ = false;
     std::vector<cls_Item> headRow_;
     std::vector<Column> colPos_;

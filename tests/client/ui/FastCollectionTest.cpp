@@ -56,6 +56,33 @@ TEST(FastCollection, InsertsBeforeAPositionAndIgnoresPositionsOutOfRange) {
     EXPECT_EQ(c.Item(7), nullptr);
 }
 
+// Removing many at once keeps the order of the rest, releases what leaves
+// and shrinks the storage as the same removals one at a time do.
+TEST(FastCollection, RemovesManyInOnePassAsOneAtATimeWould) {
+    Collection many, single;
+    for (int i = 1; i <= 2500; ++i) {
+        many.Add(Value(i));
+        single.Add(Value(i));
+    }
+    const auto dropped = [](const int* v) { return *v % 3 != 0 || *v > 2400; };
+    auto kept = many.Item(3);
+    auto gone = many.Item(1);
+    many.RemoveWhere(dropped);
+    for (int32_t i = single.Count(); i >= 1; --i)
+        if (dropped(single.Peek(i))) single.Remove(i);
+    EXPECT_EQ(Contents(many), Contents(single));
+    EXPECT_EQ(many.Count(), 800);
+    EXPECT_EQ(many.Capacity(), single.Capacity());
+    EXPECT_EQ(kept.use_count(), 2);
+    EXPECT_EQ(gone.use_count(), 1);
+
+    many.RemoveWhere([](const int*) { return false; });
+    EXPECT_EQ(many.Count(), 800);
+    many.RemoveWhere([](const int*) { return true; });
+    EXPECT_EQ(many.Count(), 0);
+    EXPECT_EQ(many.Capacity(), 1000);
+}
+
 TEST(FastCollection, HoldsOneReferencePerStoredObject) {
     Collection c;
     auto shared = Value(7);

@@ -494,6 +494,60 @@ TEST(ListControl, RebuildsLeftForLaterAreDoneOnceBeforeAnyMemberMeetsTheRows) {
     });
     EXPECT_EQ(rebuilds, 1);
     EXPECT_FALSE(atOnce.RebuildPending());
+
+// Removals by key on a list that paints late wait for the next read, yet
+// everything read back is what the same removals on a list that paints at
+// once give: the count at once, the view's top row, the thumb, the
+// selection, the rows, their slots and the painting, with a sort asked for
+// in between and a key two rows share.
+TEST(ListControl, RowsRemovedByKeyOnAPaintLaterListReadBackAsOnAListThatPaintsAtOnce) {
+    FakeListSurface nowSurface, laterSurface;
+    ucList now(&nowSurface), later(&laterSurface);
+    later.SetPaintLater(true);
+    for (ucList* list : {&now, &later}) {
+        list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+        list->AddHeadItem(130);
+        list->AddHeadItem(101);
+        for (int i = 0; i < 40; ++i) {
+            list->Add(i == 30 ? QStringLiteral("row12") : QStringLiteral("row%1").arg(i));
+            list->ListItem(i)->SubItem(0)->text = QStringLiteral("row%1").arg(i);
+            list->ListItem(i)->SubItem(1)->text = QStringLiteral("bac").mid(i % 3, 1);
+        }
+        list->Refresh();
+        list->ViewUp(40);  // scrolled to the end, so removals pull the view up
+        list->SetSelectItem(35);
+        list->PaintPending();
+    }
+    nowSurface.painted.clear();
+    laterSurface.painted.clear();
+    const auto removed = later.ListItem(35);
+    for (ucList* list : {&now, &later}) {
+        for (const int i : {35, 2, 38, 27}) list->DeleteFormKey(QStringLiteral("row%1").arg(i));
+        list->DeleteFormKey(QStringLiteral("gone"));
+        if (list == &now) list->SortList(1);
+        else list->SortLater(1);
+        list->DeleteFormKey(QStringLiteral("row12"));  // the upper of two, in the sorted order
+        list->DeleteFormKey(QStringLiteral("row20"));
+    }
+    EXPECT_TRUE(laterSurface.painted.isEmpty());
+    const ucList& reader = later;
+    EXPECT_EQ(reader.ListCount(), 34);
+    EXPECT_EQ(later.TopRow(), now.TopRow());
+    EXPECT_EQ(later.PartRects().thumb, now.PartRects().thumb);
+    EXPECT_EQ(later.PartRects().thumbVisible, now.PartRects().thumbVisible);
+    EXPECT_EQ(later.SelectItem(), nullptr);
+    EXPECT_FALSE(removed->Selected);
+    ASSERT_EQ(reader.ListCount(), now.ListCount());
+    for (int i = 0; i < now.ListCount(); ++i) {
+        EXPECT_EQ(reader.ListItem(i)->SubItem(0)->text, now.ListItem(i)->SubItem(0)->text) << i;
+        // Rows the other list placed in its view only between the removals
+        // were never placed here; the view's rows are the same.
+        if (now.ListItem(i)->DrawIndex >= 0) EXPECT_EQ(reader.ListItem(i)->DrawIndex, now.ListItem(i)->DrawIndex) << i;
+    }
+    EXPECT_EQ(removed->DrawIndex, -1) << "a removed row leaves the view";
+    EXPECT_EQ(later.KeyIndex(QStringLiteral("row12")), now.KeyIndex(QStringLiteral("row12")));
+    later.PaintPending();
+    EXPECT_EQ(laterSurface.painted, nowSurface.painted);
 }
 
 TEST(ListControl, ATrackWithoutRoomKeepsTheThumbAtTheTopAndDragsNothing) {
