@@ -494,6 +494,7 @@ TEST(ListControl, RebuildsLeftForLaterAreDoneOnceBeforeAnyMemberMeetsTheRows) {
     });
     EXPECT_EQ(rebuilds, 1);
     EXPECT_FALSE(atOnce.RebuildPending());
+}
 
 // Removals by key on a list that paints late wait for the next read, yet
 // everything read back is what the same removals on a list that paints at
