@@ -30,10 +30,18 @@
 // the update's synced writes (the backup and the journal) show as what they
 // cost the user. Every side must leave War3's archive holding the same
 // files. The short run updates 10 files.
+//
+// Last, the update from a client's archive one of whose files states
+// 2,147,483,647 bytes beside its honest twin, the same archive stating that
+// file's own size: the file is passed over, at no cost beyond the twin's
+// (goal: at most 2x its CPU time and 20 MB more memory, the most the heap
+// holds while a file is read). Both leave War3's archive holding the same
+// honest files.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "testkit/war3/HandMadeMpq.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -199,6 +207,67 @@ void BM_StormLibCopies(benchmark::State& state) {
     Report(state, setting);
 }
 
+// The library, with the most the heap holds right after each read, while
+// the file's bytes are still held.
+class HeapWatch final : public platform::MpqUpdateCalls {
+public:
+    explicit HeapWatch(platform::MpqLibrary& mpq) : mpq_(mpq) {}
+    Archive MpqOpenArchiveForUpdate(const QString& p, uint32_t f, uint32_t m) override { return mpq_.MpqOpenArchiveForUpdate(p, f, m); }
+    Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
+    uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
+    bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
+    uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
+    File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
+    bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
+        const bool read = mpq_.SFileReadFile(f, size, b);
+        most = std::max(most, benchratio::InUseMegabytes());
+        return read;
+    }
+    uint32_t SFileFileFlags(File f) override { return mpq_.SFileFileFlags(f); }
+    bool MpqAddFileFromBufferEx(Archive a, const QByteArray& d, const QByteArray& n, uint32_t f, uint32_t c, int32_t l) override {
+        return mpq_.MpqAddFileFromBufferEx(a, d, n, f, c, l);
+    }
+    bool SFileCloseFile(File f) override { return mpq_.SFileCloseFile(f); }
+    bool MpqCloseUpdatedArchive(Archive a) override { return mpq_.MpqCloseUpdatedArchive(a); }
+    bool SFileCloseArchive(Archive a) override { return mpq_.SFileCloseArchive(a); }
+    QString LastError() const override { return mpq_.LastError(); }
+    double most = 0;
+
+private:
+    platform::MpqLibrary& mpq_;
+};
+
+// 10 scripts, deflated, and a table stored as it is that states
+// 2,147,483,647 bytes or its own size.
+void BM_War3VerChangeOfAFileStating(benchmark::State& state, bool states) {
+    Setting setting(10);
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (const PatchFile& file : setting.files) files.push_back({QByteArray::fromStdString(file.name), file.bytes, true});
+    files.push_back({"Units\\unitdata.slk", "ID;unit\n", false, states ? 2147483647u : testkit::HandMadeMpqFile::kTrueSize});
+    QFile source(setting.source);
+    if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(testkit::HandMadeMpq(files)) < 0) {
+        state.SkipWithError("the client's archive cannot be written");
+        return;
+    }
+    source.close();
+    platform::MpqLibrary mpq;
+    mpq.MpqInitialize();
+    HeapWatch watch(mpq);
+    const QString program = setting.war3 + QStringLiteral("/War3.exe");
+    FreshTarget(setting.war3, setting.pristine, setting.journal);
+    const double before = benchratio::InUseMegabytes();
+    watch.most = before;
+    korvath::War3VerChange(program, setting.source, watch, setting.journal);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
+        state.ResumeTiming();
+        korvath::War3VerChange(program, setting.source, mpq, setting.journal);
+    }
+    state.counters["MB"] = watch.most - before;
+    state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +281,13 @@ int main(int argc, char** argv) {
                                     std::pair{"BM_StormLibCopies", &BM_StormLibCopies}}) {
         for (const int count : counts) benchmark::RegisterBenchmark(name, run)->Arg(count)->Unit(benchmark::kMillisecond);
     }
-    std::vector<benchratio::Comparison> comparisons;
+    benchmark::RegisterBenchmark("BM_War3VerChangeOfAFileStating/2GB", &BM_War3VerChangeOfAFileStating, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_War3VerChangeOfAFileStating/ItsSize", &BM_War3VerChangeOfAFileStating, false)
+        ->Unit(benchmark::kMillisecond);
+    std::vector<benchratio::Comparison> comparisons{
+        {"War3VerChange of an archive stating 2 GB for a file / its honest twin", "BM_War3VerChangeOfAFileStating/2GB",
+         "BM_War3VerChangeOfAFileStating/ItsSize", false, 2.0, {"archive"}}};
     for (const int count : counts) {
         const std::string n = std::to_string(count);
         for (const bool wall : {false, true}) {
@@ -223,5 +298,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return benchratio::RunAndCompare(argc, argv, comparisons);
+    return benchratio::RunAndCompare(argc, argv, comparisons, {},
+                                     {{"BM_War3VerChangeOfAFileStating/2GB", "BM_War3VerChangeOfAFileStating/ItsSize", 20}});
 }
