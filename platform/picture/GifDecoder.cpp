@@ -81,12 +81,19 @@ private:
     std::array<uint8_t, kMaxCodes> first_{};
 };
 
+// A place in the image data: the row, counted in the order the data fills
+// the rows, and the column.
+struct DataPlace {
+    int64_t row = 0;
+    int64_t column = 0;
+};
+
 // Where the image data's pixels go. The data fills the rows in its order
 // (interlaced: in four passes), each row left to right; of those only the
 // rows above `shownHeight` and the columns left of `shownWidth` are stored.
-// The shown rows of each pass are a run of positions in the data's row
-// order, so a string of the data is placed by its runs and its rows there,
-// and a string falling wholly outside them costs nothing.
+// The shown rows of each pass are a run of rows in the data's order, so a
+// string of the data is placed by its runs and its rows there, and a string
+// falling wholly outside them costs nothing.
 class Placement {
 public:
     Placement(int32_t width, int32_t height, bool interlaced, int32_t shownWidth, int32_t shownHeight,
@@ -104,36 +111,49 @@ public:
             const int32_t shown = shownWidth > 0 ? rowsFrom(start, step, shownHeight) : 0;
             if (shown > 0) {
                 runs_[runCount_++] = {base, base + shown, start, step};
-                end_ = (base + shown - 1) * width + shownWidth;
+                lastShownRow_ = base + shown - 1;
             }
             base += rowsFrom(start, step, height);
         }
     }
 
-    // Pixels of the data after which no pixel is shown.
-    int64_t End() const { return end_; }
+    // True while a pixel from `at` on may still be shown.
+    bool ShowsFrom(const DataPlace& at) const {
+        return runCount_ > 0 && (at.row < lastShownRow_ || (at.row == lastShownRow_ && at.column < shownWidth_));
+    }
 
-    // Places the string of `code`, `length` indices from pixel `at` of the data.
-    void Put(const CodeTable& table, int code, int64_t at, int64_t length) const {
+    // The place `length` pixels after `at`.
+    DataPlace After(const DataPlace& at, int64_t length) const {
+        const int64_t column = at.column + length;
+        if (column < width_) return {at.row, column};
+        return {at.row + column / width_, column % width_};
+    }
+
+    // Places the string of `code`, `length` indices from `at`.
+    void Put(const CodeTable& table, int code, const DataPlace& at, int64_t length) const {
+        const int64_t end = at.column + length;  // past the string, counted from `at`'s row
+        // A string within one row right of the part shown costs nothing.
+        if (end <= width_ && at.column >= shownWidth_) return;
+        const int64_t lastRow = end <= width_ ? at.row : at.row + (end - 1) / width_;
         for (size_t r = 0; r < runCount_; ++r) {
             const Run& run = runs_[r];
-            const int64_t firstRow = std::max(run.from, at / width_);
-            const int64_t lastRow = std::min(run.to - 1, (at + length - 1) / width_);
-            for (int64_t k = firstRow; k <= lastRow; ++k) {
-                const int64_t rowStart = k * width_;
-                const int64_t x0 = std::max(at, rowStart) - rowStart;
-                const int64_t x1 = std::min(at + length, rowStart + shownWidth_) - rowStart;
+            const int64_t from = std::max(run.from, at.row);
+            const int64_t to = std::min(run.to - 1, lastRow);
+            for (int64_t k = from; k <= to; ++k) {
+                const int64_t rowStart = (k - at.row) * width_;  // counted from `at`'s row
+                const int64_t x0 = std::max(at.column, rowStart) - rowStart;
+                const int64_t x1 = std::min(end, rowStart + shownWidth_) - rowStart;
                 if (x0 >= x1) continue;
                 const int64_t row = run.firstRow + run.step * (k - run.from);
-                table.Copy(code, static_cast<uint32_t>(rowStart + x0 - at), static_cast<uint32_t>(rowStart + x1 - at),
-                           indices_.data() + row * shownWidth_ + x0);
+                table.Copy(code, static_cast<uint32_t>(rowStart + x0 - at.column),
+                           static_cast<uint32_t>(rowStart + x1 - at.column), indices_.data() + row * shownWidth_ + x0);
             }
         }
     }
 
 private:
-    // Positions `from` to `to` - 1 of the row order; position k is row
-    // firstRow + step * (k - from).
+    // Rows `from` to `to` - 1 in the data's order; row k of them is row
+    // firstRow + step * (k - from) of the image.
     struct Run {
         int64_t from, to;
         int32_t firstRow, step;
@@ -144,7 +164,7 @@ private:
     std::vector<uint8_t>& indices_;
     std::array<Run, 4> runs_{};
     size_t runCount_ = 0;
-    int64_t end_ = 0;
+    int64_t lastShownRow_ = 0;
 };
 
 }  // namespace
@@ -170,8 +190,8 @@ bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32
     int codeWidth = minCodeSize + 1;
     int next = end + 1;
     int previous = -1;
-    int64_t at = 0;
-    while (at < placement.End()) {
+    DataPlace at;
+    while (placement.ShowsFrom(at)) {
         const int code = reader.Next(codeWidth);
         if (code < 0 || code == end) break;
         if (code == clear) {
@@ -195,7 +215,7 @@ bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32
         }
         const int64_t length = table.Length(code);
         placement.Put(table, code, at, length);
-        at += length;
+        at = placement.After(at, length);
         previous = code;
     }
     return true;
