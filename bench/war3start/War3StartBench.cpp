@@ -35,7 +35,7 @@
 // 2,147,483,647 bytes beside its honest twin, the same archive stating that
 // file's own size: the file is passed over, at no cost beyond the twin's
 // (goal: at most 2x its CPU time and 20 MB more memory, the most the heap
-// holds while a file is read). Both leave War3's archive holding the same
+// holds as a file's read begins or ends). Both leave War3's archive holding the same
 // honest files.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
@@ -207,8 +207,8 @@ void BM_StormLibCopies(benchmark::State& state) {
     Report(state, setting);
 }
 
-// The library, with the most the heap holds right after each read, while
-// the file's bytes are still held.
+// The library, with the most the heap holds as each read begins and ends,
+// while the buffer for the file's bytes is held.
 class HeapWatch final : public platform::MpqUpdateCalls {
 public:
     explicit HeapWatch(platform::MpqLibrary& mpq) : mpq_(mpq) {}
@@ -219,6 +219,7 @@ public:
     uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
     File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
     bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
+        most = std::max(most, benchratio::InUseMegabytes());
         const bool read = mpq_.SFileReadFile(f, size, b);
         most = std::max(most, benchratio::InUseMegabytes());
         return read;
