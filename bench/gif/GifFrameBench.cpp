@@ -8,9 +8,15 @@
 // again, but its codes up to the last pixel shown (about 1,000 of them,
 // through row 16) must be read. The loader does little else, so beside a
 // twin of a few codes its ratio shows what reading them costs (for scale).
-// Both sides must show the same pixels. The short run uses a frame of
-// 3,456 x 256.
+// The same pair at the picture loader's bound, a frame of 8,192 x 8,192
+// (64 Mi pixels, 45 KB of codes), shows that a frame's size costs nothing
+// beyond its codes up to the last pixel shown. Both sides must show the same
+// pixels. The heap runs with the thresholds the client sets at its start
+// (without them the C library gives the 45 KB of codes back to the system
+// and takes them again at every load). The short run uses frames of
+// 3,456 x 256 and 8,192 x 8,192.
 #include "bench/BenchRatio.h"
+#include "client/app/HeapThresholds.h"
 #include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
 #include "platform/picture/GifDecoder.h"
@@ -119,16 +125,16 @@ struct Sample {
     Bytes loader;  // the picture loader's stream: the frame alone
 };
 
-// The big frame of `width` x 256 and its twin, the part of it the screen shows.
-std::map<bool, Sample> Samples(int width) {
-    const Bytes big = LongStrings(int64_t{width} * 256);
+// The big frame and its twin, the part of it the screen shows.
+std::map<bool, Sample> Samples(int width, int height) {
+    const Bytes big = LongStrings(int64_t{width} * height);
     Bytes joined;
     for (size_t at = 0; at < big.size() && big[at] != 0; at += big[at] + size_t{1}) {
         joined.insert(joined.end(), big.begin() + static_cast<std::ptrdiff_t>(at + 1),
                       big.begin() + static_cast<std::ptrdiff_t>(at + 1 + big[at]));
     }
     Bytes shown;
-    platform::DecodeGifImageData(joined, 8, width, 256, false, kScreen, kScreen, shown);
+    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, shown);
     const Bytes cut = korvath::GifLzwEncoder::Encode(shown);
     const Bytes first = korvath::GifLzwEncoder::Encode(Bytes(kScreen * kScreen, 200));
     std::map<bool, Sample> samples;
@@ -136,8 +142,8 @@ std::map<bool, Sample> Samples(int width) {
         Sample& sample = samples[far];
         sample.view = sample.loader = Screen();
         Image(sample.view, kScreen, kScreen, first);
-        Image(sample.view, far ? width : kScreen, far ? 256 : kScreen, far ? big : cut);
-        Image(sample.loader, far ? width : kScreen, far ? 256 : kScreen, far ? big : cut);
+        Image(sample.view, far ? width : kScreen, far ? height : kScreen, far ? big : cut);
+        Image(sample.loader, far ? width : kScreen, far ? height : kScreen, far ? big : cut);
         sample.view.push_back(0x3B);
         sample.loader.push_back(0x3B);
     }
@@ -194,17 +200,21 @@ void BM_Loader(benchmark::State& state, const Sample& sample) {
 
 int main(int argc, char** argv) {
     benchratio::TakeShortRun(argc, argv);
-    const int width = benchratio::ShortRun() ? 3456 : 34560;
-    static const std::map<bool, Sample> samples = Samples(width);
-    const std::string size = std::to_string(width) + "x256";
+    korvath::SetHeapThresholds();
+    const std::pair<int, int> sizes[] = {{benchratio::ShortRun() ? 3456 : 34560, 256}, {8192, 8192}};
+    static std::map<std::string, std::map<bool, Sample>> samples;
     std::vector<benchratio::Comparison> comparisons;
-    for (const auto& [kind, run] : {std::pair{std::string("View"), &BM_View}, std::pair{std::string("Loader"), &BM_Loader}}) {
-        const std::string far = "BM_" + kind + "/" + size + "OnItsScreen";
-        const std::string cut = "BM_" + kind + "/CutToItsScreen";
-        benchmark::RegisterBenchmark(far.c_str(), run, samples.at(true))->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(cut.c_str(), run, samples.at(false))->Unit(benchmark::kMicrosecond);
-        comparisons.push_back({kind + ": a " + size + " frame on a 16x16 screen / the frame cut to it", far, cut, false,
-                               kind == "View" ? 2.0 : 0.0, {"shown"}});
+    for (const auto& [width, height] : sizes) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        samples[size] = Samples(width, height);
+        for (const auto& [kind, run] : {std::pair{std::string("View"), &BM_View}, std::pair{std::string("Loader"), &BM_Loader}}) {
+            const std::string far = "BM_" + kind + "/" + size + "OnItsScreen";
+            const std::string cut = "BM_" + kind + "/" + size + "CutToItsScreen";
+            benchmark::RegisterBenchmark(far.c_str(), run, samples[size].at(true))->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(cut.c_str(), run, samples[size].at(false))->Unit(benchmark::kMicrosecond);
+            comparisons.push_back({kind + ": a " + size + " frame on a 16x16 screen / the frame cut to it", far, cut,
+                                   false, kind == "View" ? 2.0 : 0.0, {"shown"}});
+        }
     }
     return benchratio::RunAndCompare(argc, argv, comparisons);
 }

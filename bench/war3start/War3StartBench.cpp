@@ -35,8 +35,11 @@
 // 2,147,483,647 bytes beside its honest twin, the same archive stating that
 // file's own size: the file is passed over, at no cost beyond the twin's
 // (goal: at most 2x its CPU time and 20 MB more memory, the most the heap
-// holds as a file's read begins or ends). Both leave War3's archive holding the same
-// honest files.
+// holds as a file's read begins or ends). And the same file stating the most
+// its archive can hold (4,096 bytes for every four of the archive, a few
+// MB) while it holds a few bytes: its read costs what the file holds and one
+// piece of the read at most (1 MiB), against the same goals. Each leaves
+// War3's archive holding the same honest files.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
@@ -240,11 +243,19 @@ private:
 
 // 10 scripts, deflated, and a table stored as it is that states
 // 2,147,483,647 bytes or its own size.
-void BM_War3VerChangeOfAFileStating(benchmark::State& state, bool states) {
+enum class Statement { TwoGigabytes, TheMostItsArchiveHolds, ItsSize };
+
+void BM_War3VerChangeOfAFileStating(benchmark::State& state, Statement statement) {
     Setting setting(10);
     std::vector<testkit::HandMadeMpqFile> files;
     for (const PatchFile& file : setting.files) files.push_back({QByteArray::fromStdString(file.name), file.bytes, true});
-    files.push_back({"Units\\unitdata.slk", "ID;unit\n", false, states ? 2147483647u : testkit::HandMadeMpqFile::kTrueSize});
+    files.push_back({"Units\\unitdata.slk", "ID;unit\n", true,
+                     statement == Statement::TwoGigabytes ? 2147483647u : testkit::HandMadeMpqFile::kTrueSize});
+    // What a file states takes no room of its own: the archive's length is
+    // known before.
+    if (statement == Statement::TheMostItsArchiveHolds) {
+        files.back().statedSize = static_cast<uint32_t>(testkit::HandMadeMpq(files).size() / 4 * 4096);
+    }
     QFile source(setting.source);
     if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(testkit::HandMadeMpq(files)) < 0) {
         state.SkipWithError("the client's archive cannot be written");
@@ -282,13 +293,25 @@ int main(int argc, char** argv) {
                                     std::pair{"BM_StormLibCopies", &BM_StormLibCopies}}) {
         for (const int count : counts) benchmark::RegisterBenchmark(name, run)->Arg(count)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("BM_War3VerChangeOfAFileStating/2GB", &BM_War3VerChangeOfAFileStating, true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_War3VerChangeOfAFileStating/ItsSize", &BM_War3VerChangeOfAFileStating, false)
-        ->Unit(benchmark::kMillisecond);
-    std::vector<benchratio::Comparison> comparisons{
-        {"War3VerChange of an archive stating 2 GB for a file / its honest twin", "BM_War3VerChangeOfAFileStating/2GB",
-         "BM_War3VerChangeOfAFileStating/ItsSize", false, 2.0, {"archive"}}};
+    const struct {
+        const char* name;
+        const char* says;
+        Statement statement;
+    } statements[] = {{"2GB", "2 GB", Statement::TwoGigabytes},
+                      {"TheMostItsArchiveHolds", "the most it can hold", Statement::TheMostItsArchiveHolds},
+                      {"ItsSize", "", Statement::ItsSize}};
+    std::vector<benchratio::Comparison> comparisons;
+    std::vector<benchratio::MemoryComparison> memory;
+    const std::string twin = "BM_War3VerChangeOfAFileStating/ItsSize";
+    for (const auto& [name, says, statement] : statements) {
+        const std::string benchmarkName = std::string("BM_War3VerChangeOfAFileStating/") + name;
+        benchmark::RegisterBenchmark(benchmarkName.c_str(), &BM_War3VerChangeOfAFileStating, statement)
+            ->Unit(benchmark::kMillisecond);
+        if (statement == Statement::ItsSize) continue;
+        comparisons.push_back({"War3VerChange of an archive stating " + std::string(says) + " for a file / its honest twin",
+                               benchmarkName, twin, false, 2.0, {"archive"}});
+        memory.push_back({benchmarkName, twin, 20});
+    }
     for (const int count : counts) {
         const std::string n = std::to_string(count);
         for (const bool wall : {false, true}) {
@@ -299,6 +322,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return benchratio::RunAndCompare(argc, argv, comparisons, {},
-                                     {{"BM_War3VerChangeOfAFileStating/2GB", "BM_War3VerChangeOfAFileStating/ItsSize", 20}});
+    return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }
