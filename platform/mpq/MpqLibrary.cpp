@@ -51,13 +51,18 @@ MpqLibrary::Archive MpqLibrary::OpenArchive(const QString& path, bool forUpdate)
     return handle;
 }
 
-bool MpqLibrary::CloseArchive(Archive archive) {
+MpqLibrary::Opened* MpqLibrary::Find(Archive archive) {
     const auto it = std::find_if(open_.begin(), open_.end(), [&](const Opened& o) { return o.handle == archive; });
-    if (it == open_.end()) {
+    return it == open_.end() ? nullptr : &*it;
+}
+
+bool MpqLibrary::CloseArchive(Archive archive) {
+    const Opened* opened = Find(archive);
+    if (!opened) {
         lastError_ = QStringLiteral("CloseArchive: not an open archive");
         return false;
     }
-    open_.erase(it);
+    open_.erase(open_.begin() + (opened - open_.data()));
     return ::SFileCloseArchive(archive);
 }
 
@@ -76,9 +81,9 @@ MpqLibrary::Archive MpqLibrary::MpqOpenArchiveForUpdate(const QString& path, uin
 }
 
 void MpqLibrary::MakeRoom(Archive archive) {
-    const auto it = std::find_if(open_.begin(), open_.end(), [&](const Opened& o) { return o.handle == archive; });
-    if (it == open_.end() || it->room == 0) return;
-    const uint32_t room = std::exchange(it->room, 0);
+    Opened* opened = Find(archive);
+    if (!opened || opened->room == 0) return;
+    const uint32_t room = std::exchange(opened->room, 0);
     DWORD current = 0;
     if (SFileGetFileInfo(archive, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) && current < room &&
         !SFileSetMaxFileCount(archive, room)) {
@@ -108,8 +113,8 @@ bool MpqLibrary::SFileListFiles(Archive archive, std::vector<MpqListEntry>& list
 }
 
 uint64_t MpqLibrary::MostFileBytes(Archive archive, uint32_t flags) {
-    const auto it = std::find_if(open_.begin(), open_.end(), [&](const Opened& o) { return o.handle == archive; });
-    return it == open_.end() ? 0 : it->header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0);
+    const Opened* opened = Find(archive);
+    return opened ? opened->header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0) : 0;
 }
 
 MpqLibrary::File MpqLibrary::SFileOpenFileEx(Archive archive, const QByteArray& name) {

@@ -32,8 +32,9 @@ public:
 
     virtual ~MpqUpdateCalls() = default;
     // Opens an archive to add files to, with room for at least `maxFiles`
-    // once a file is added. Every open reads the archive's header first and refuses one whose
-    // tables or sectors the file cannot hold (MpqHeader::Checked).
+    // once a file is added. Every open reads the archive's header first and
+    // refuses one whose tables or sectors its file cannot hold
+    // (MpqHeader::Checked).
     virtual Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) = 0;
     virtual Archive SFileOpenArchive(const QString& path) = 0;
     // The number of entries of the archive's file list (its hash table size).
@@ -109,6 +110,7 @@ private:
         uint32_t room = 0;  // the files to make room for before the first add
     };
 
+    Opened* Find(Archive archive);
     void MakeRoom(Archive archive);
 
     bool initialized_ = false;
