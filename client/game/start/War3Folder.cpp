@@ -7,6 +7,7 @@
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StoredNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,15 +35,24 @@ QString Clean(const QString& path) { return QDir::cleanPath(path); }
 
 QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
-bool Present(const QString& path) {
-    const QFileInfo info(platform::DiskPath(path));
-    return info.exists() || info.isSymLink();
+// Every name of War3's folder is looked at in the folder's listing, which
+// comes from the disk: a look-up of the path may be answered from what the
+// kernel remembers, and on a FUSE disk that ignores letter case "War3.exe"
+// still finds War3's own "war3.exe" a moment after the swap renamed it.
+bool Present(const QString& path) { return platform::NameTaken(path); }
+
+// The file `path` names in any letter case, as the folder stores it; `path`
+// (its folder as on disk) when there is none.
+QString Located(const QString& path) {
+    const QString stored = platform::StoredPath(path);
+    if (!stored.isEmpty()) return stored;
+    return platform::ResolvePath(QFileInfo(path).path()) + QLatin1Char('/') + QFileInfo(path).fileName();
 }
 
 // Something is at `path` under exactly that name. A disk that ignores letter
 // case finds "War3.exe.KORVATH-TMP" at "War3.exe.korvath-tmp" as well: that
 // file is someone else's.
-bool StoredAs(const QString& path) { return Present(path) && Clean(platform::ResolvePath(path)) == path; }
+bool StoredAs(const QString& path) { return Clean(platform::StoredPath(path)) == path; }
 
 }  // namespace
 
@@ -61,9 +71,10 @@ QString War3Folder::GameFolder(const QString& programPath) {
 
 QString War3Folder::Existing(const QString& path) {
     if (path.isEmpty()) return QString();
-    const QString resolved = platform::ResolvePath(path);
-    const QFileInfo info(platform::DiskPath(resolved));
-    return info.isFile() && !info.isSymLink() ? Clean(resolved) : QString();
+    const QString stored = platform::StoredPath(path);
+    if (stored.isEmpty()) return QString();
+    const QFileInfo info(platform::DiskPath(stored));
+    return info.isFile() && !info.isSymLink() ? Clean(stored) : QString();
 }
 
 std::function<void()>& War3Folder::StepHook() {
@@ -149,7 +160,7 @@ bool War3Folder::UndoOne(const Entry& entry, const QList<Entry>& entries) {
 }
 
 bool War3Folder::BackupIsOurs(const QString& backup) const {
-    const QString found = Clean(platform::ResolvePath(backup));
+    const QString found = Clean(Located(backup));
     if (!Present(found) || journal_.OwnsBackup(found)) return true;
     WriteLog(QStringLiteral("War3 folder: \"%1\" was not made by the client and is left alone").arg(found));
     return false;
@@ -194,7 +205,7 @@ struct War3Folder::Change {
 
 std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, const QString& backup, const QString& copy,
                                                        const QString& copyName, const MissingBox& missing) const {
-    if (Present(platform::ResolvePath(backup))) {
+    if (Present(Located(backup))) {
         BackupIsOurs(backup);
         return std::nullopt;
     }
@@ -207,7 +218,7 @@ std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, c
     const QString added = Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName);
     const QString temporary = FreeTemporary(added);
     if (temporary.isEmpty()) return std::nullopt;
-    return Change{source, {Entry::Kind::Backup, own, Clean(platform::ResolvePath(backup))},
+    return Change{source, {Entry::Kind::Backup, own, Clean(Located(backup)), QString()},
                   {Entry::Kind::Added, added, QString(), temporary}};
 }
 
@@ -236,7 +247,7 @@ void War3Folder::Swap(const MissingBox& missing) const {
     QList<Change> plan;
     for (const QString& name : kRunTimeFiles) {
         const QString source = Existing(war3Files_ + name);
-        const QString target = Clean(platform::ResolvePath(folder_ + name));
+        const QString target = Clean(Located(folder_ + name));
         if (source.isEmpty() || Present(target)) continue;
         const QString temporary = FreeTemporary(target);
         if (!temporary.isEmpty()) plan.append({source, {}, {Entry::Kind::Added, target, QString(), temporary}});
@@ -271,8 +282,7 @@ bool War3Folder::KeepArchive() const {
     const QString target = Existing(folder_ + kArchive);
     if (target.isEmpty()) return false;
     const QString backupName = folder_ + kArchive + kBak;
-    // Resolved once: a name not there lists the folder to look for it.
-    const QString backup = platform::ResolvePath(backupName);
+    const QString backup = Located(backupName);
     if (Present(backup)) return BackupIsOurs(backupName);
     const Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
     if (kept.temporary.isEmpty() || !Record({kept})) return false;

@@ -17,9 +17,11 @@ namespace korvath {
 // a ".bak" the client did not make is the user's and stays as it is, and the
 // files the swap added go again. Names match in any letter case, and each
 // file is recorded and given back by the name the disk stores (on a disk that
-// ignores case, "STORM.DLL" stays "STORM.DLL"); a rename or copy never
-// replaces a file, and a copy is made under a recorded temporary name first,
-// so a backup or a copy exists only complete.
+// ignores case, "STORM.DLL" stays "STORM.DLL"); whether a name is there is
+// read from the folder's listing, never from a look-up the kernel may answer
+// from memory. A rename or copy never replaces a file, and a copy is made
+// under a recorded temporary name first, so a backup or a copy exists only
+// complete.
 class War3Folder {
 public:
     // The box shown when a copy is missing from "war3files".

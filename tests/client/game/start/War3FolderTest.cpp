@@ -2,6 +2,7 @@
 
 #include "FolderFiles.h"
 
+#include "client/game/start/GameProgramFile.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
@@ -22,6 +23,7 @@ namespace {
 
 using platform::test::RenameRoad;
 using test::FolderFiles;
+using test::NewFile;
 using test::WriteFile;
 
 // Where a test ends a swap or a restore, as a kill would.
@@ -115,17 +117,42 @@ TEST_P(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
     EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
-    RenameAsUser(war3_ + QStringLiteral("War3.exe"), war3_ + QStringLiteral("war3.exe"));
-    const QMap<QString, QByteArray> before = FolderFiles(war3_);
-    const War3Folder folder = Folder(QStringLiteral("war3.exe"));
-    folder.Swap(Box());
-    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
-    EXPECT_EQ(swapped.value(QStringLiteral("war3.exe.bak")), "war3's War3.exe");
-    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
-    EXPECT_FALSE(swapped.contains(QStringLiteral("war3.exe")));
-    folder.Restore();
-    EXPECT_EQ(FolderFiles(war3_), before);
+// The program as configured may differ from War3's file in letter case, and
+// the game start looks it up before the swap (its path check), which a disk
+// through FUSE remembers: War3's own file waits under its stored name and
+// ".bak", the client's copy is "War3.exe" and nothing else of that name, and
+// the restore gives War3's file back its stored name.
+TEST_P(War3FolderTest, AProgramConfiguredInAnyLetterCaseIsSwappedAndComesBack) {
+    const struct {
+        const char* stored;
+        const char* configured;
+    } cases[] = {{"war3.exe", "War3.exe"}, {"War3.exe", "war3.exe"}, {"WAR3.EXE", "War3.exe"}, {"war3.exe", "WAR3.exe"}};
+    QString stored = QStringLiteral("War3.exe");
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.stored) + " configured as " + c.configured;
+        ASSERT_TRUE(QFile::remove(war3_ + stored)) << name;
+        stored = QLatin1String(c.stored);
+        NewFile(war3_ + stored, "war3's War3.exe");
+        const QMap<QString, QByteArray> before = FolderFiles(war3_);
+        ASSERT_EQ(GameProgramFile(war3_ + QLatin1String(c.configured)), war3_ + stored) << name;
+
+        const War3Folder folder = Folder(QLatin1String(c.configured));
+        folder.Swap(Box());
+        const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+        QStringList programs;
+        for (const QString& file : swapped.keys()) {
+            if (file.startsWith(QStringLiteral("war3.exe"), Qt::CaseInsensitive)) programs << file;
+        }
+        QStringList expected{QStringLiteral("War3.exe"), stored + QStringLiteral(".bak")};
+        expected.sort();
+        EXPECT_EQ(programs.join(QLatin1Char(' ')), expected.join(QLatin1Char(' '))) << name;
+        EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe") << name;
+        EXPECT_EQ(swapped.value(stored + QStringLiteral(".bak")), "war3's War3.exe") << name;
+        folder.Restore();
+        EXPECT_EQ(FolderFiles(war3_), before) << name;
+        EXPECT_FALSE(QFile::exists(journal_)) << name;
+    }
+    EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
@@ -182,7 +209,7 @@ TEST_P(War3FolderTest, EveryFileKeepsTheNameTheDiskStores) {
     const War3Folder folder = Folder();
     for (int round = 0; round < 2; ++round) {
         folder.Swap(Box());
-        ASSERT_TRUE(folder.KeepArchive());
+        ASSERT_TRUE(folder.KeepArchive()) << "round " << round << ": " << log_.join(QLatin1Char('\n')).toStdString();
         WriteFile(platform::ResolvePath(war3_ + QStringLiteral("War3Patch.mpq")), "patched");
         const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
         EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
@@ -350,10 +377,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRoad, War3FolderTest,
                                            DiskRoad{Disk::Plain, RenameRoad::CheckedRename}),
                          DiskRoadName);
 // exFAT and FAT (USB sticks, shared partitions) find every letter case of a
-// name, and refuse the no-replace flag and hard links.
+// name, and refuse the no-replace flag and hard links; through FUSE the
+// kernel remembers the names it looked up.
 INSTANTIATE_TEST_SUITE_P(DiskIgnoringCase, War3FolderTest,
                          ::testing::Values(DiskRoad{Disk::IgnoresCase, RenameRoad::Flag},
                                            DiskRoad{Disk::IgnoresCase, RenameRoad::CheckedRename},
+                                           DiskRoad{Disk::RemembersNames, RenameRoad::Flag},
+                                           DiskRoad{Disk::RemembersNames, RenameRoad::CheckedRename},
                                            DiskRoad{Disk::Exfat, RenameRoad::Flag}),
                          DiskRoadName);
 
