@@ -2,6 +2,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/game/start/War3FolderCopy.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
 #include "platform/paths/DiskPath.h"
@@ -108,24 +109,42 @@ bool War3Folder::RenameNew(const QString& from, const QString& to) {
     return platform::NoReplaceRename(from, to).ok();
 }
 
-QString War3Folder::FreeTemporary(const QString& target) {
+QString War3Folder::FreeTemporary(const QString& target, const QString& after) {
     const QString first = target + TemporarySuffix();
+    bool passed = after.isEmpty();
     for (int n = 1; n <= kTemporaryNames; ++n) {
         const QString name = n == 1 ? first : first + QLatin1Char('-') + QString::number(n);
-        if (!Present(name)) return name;
+        if (passed && !Present(name)) return name;
+        passed = passed || name == after;
     }
     WriteLog(QStringLiteral("War3 swap: no free name for a copy beside \"%1\"").arg(target));
     return QString();
 }
 
-// The copy is made under `temporary`, a name nothing had when it was chosen,
-// and the copy refuses one that exists: whatever has it now stays.
-bool War3Folder::CopyNew(const QString& from, const QString& to, const QString& temporary) {
-    if (temporary.isEmpty() || Present(to)) return false;
-    Step();
-    if (!QFile::copy(platform::DiskPath(from), platform::DiskPath(temporary))) return false;
-    if (RenameNew(temporary, to)) return true;
-    Remove(temporary);
+// The copy is written into the temporary `entry` records, a name nothing had
+// when it was chosen, and then takes the name `to`, which it never replaces.
+// A temporary that something took meanwhile stays as it is: the record drops
+// it before the next free name is recorded and tried.
+bool War3Folder::CopyRecorded(const QString& from, Entry& entry, const QString& to) const {
+    if (Present(to)) return false;
+    while (!entry.temporary.isEmpty()) {
+        QString reason;
+        switch (CopyToTemporary(from, entry.temporary, Step, reason)) {
+            case CopyOutcome::Written:
+                if (RenameNew(entry.temporary, to)) return true;
+                Remove(entry.temporary);
+                return false;
+            case CopyOutcome::Failed:
+                WriteLog(QStringLiteral("War3 swap: %1").arg(reason));
+                return false;
+            case CopyOutcome::Taken:
+                break;
+        }
+        WriteLog(QStringLiteral("War3 swap: \"%1\" was taken by something else; another name is tried").arg(entry.temporary));
+        Forget({entry});
+        entry.temporary = FreeTemporary(to, entry.temporary);
+        if (entry.temporary.isEmpty() || !Record({entry})) return false;
+    }
     return false;
 }
 
@@ -231,9 +250,10 @@ void War3Folder::Apply(const Change& change) const {
         Forget({change.added, change.moved});
         return;
     }
-    if (CopyNew(change.source, change.added.working, change.added.temporary)) return;
-    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, change.added.working));
-    Forget({change.added});
+    Entry added = change.added;
+    if (CopyRecorded(change.source, added, added.working)) return;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, added.working));
+    Forget({added});
     if (!moves) return;
     if (RenameNew(change.moved.backup, change.moved.working)) {
         Forget({change.moved});
@@ -284,12 +304,10 @@ bool War3Folder::KeepArchive() const {
     const QString backupName = folder_ + kArchive + kBak;
     const QString backup = Located(backupName);
     if (Present(backup)) return BackupIsOurs(backupName);
-    const Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
+    Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
     if (kept.temporary.isEmpty() || !Record({kept})) return false;
-    Step();
-    const bool copied = QFile::copy(platform::DiskPath(target), platform::DiskPath(kept.temporary));
-    if (copied && RenameNew(kept.temporary, kept.backup)) return true;
-    if (copied) Remove(kept.temporary);
+    if (CopyRecorded(target, kept, kept.backup)) return true;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be kept as \"%2\"").arg(target, kept.backup));
     Forget({kept});
     return false;
 }
