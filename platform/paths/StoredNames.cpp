@@ -3,18 +3,27 @@
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/ProgramPaths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace platform {
 namespace {
 
+// The names of `dir`'s entries as the disk hands them, in no order; nothing is
+// looked up for them.
 QStringList Listing(const QString& dir) {
-    return QDir(DiskPath(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Name);
+    QStringList names;
+    DIR* folder = opendir(QFile::encodeName(DiskPath(dir)).constData());
+    if (!folder) return names;
+    while (const dirent* entry = readdir(folder)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) names << name;
+    }
+    closedir(folder);
+    return names;
 }
 
 // Something answers a look-up of `path`. Asked only where the folder lists a
@@ -33,12 +42,12 @@ QString StoredPath(const QString& path) {
     const QFileInfo info(path);
     const QString dir = ResolvePath(info.path());
     const QString name = info.fileName();
-    const QStringList entries = Listing(dir);
-    if (entries.contains(name)) return dir + QLatin1Char('/') + name;
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir + QLatin1Char('/') + entry;
+    QString found;
+    for (const QString& entry : Listing(dir)) {
+        if (entry == name) return dir + QLatin1Char('/') + name;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entry < found)) found = entry;
     }
-    return QString();
+    return found.isEmpty() ? QString() : dir + QLatin1Char('/') + found;
 }
 
 bool NameTaken(const QString& path) {

@@ -12,9 +12,9 @@ namespace platform {
 // program is about to change is looked at through these.
 
 // The entry of the folder that the last component of `path` names: that name
-// where the folder lists it so, else the first entry, in name order, that
-// differs from it only in letter case; empty when there is none. The folder
-// part is taken as ResolvePath finds it.
+// where the folder lists it so, else the first entry, in the order of their
+// code units, that differs from it only in letter case; empty when there is
+// none. The folder part is taken as ResolvePath finds it.
 QString StoredPath(const QString& path);
 
 // True when a new file cannot take the name `path`: its folder lists that
