@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <filesystem>
 
 namespace launcher {
@@ -81,6 +82,23 @@ bool HeldByAnother(const platform::FolderLock& lock) {
 template <typename T>
 T Number(const QString& text) {
     return korvath::ReadNumber<T>(text).value_or(0);
+}
+
+// A document in which an element names an attribute twice is no XML: it
+// does not load, so its reply counts as none.
+bool EachAttributeOnce(const pugi::xml_node& document) {
+    QList<pugi::xml_node> left{document};
+    while (!left.isEmpty()) {
+        const pugi::xml_node node = left.takeLast();
+        QSet<QByteArray> names;
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            const QByteArray name(attribute.name());
+            if (names.contains(name)) return false;
+            names.insert(name);
+        }
+        for (const pugi::xml_node child : node.children()) left << child;
+    }
+    return true;
 }
 
 }  // namespace
@@ -211,7 +229,7 @@ bool Updater::ParseVersionReply(const QString& text) {
     korvath::clsOperXML xml;
     xml.LoadXMLString(text);
     const korvath::clsOperXML::Element ve = xml.GetNode_byName(QStringLiteral("ve"));
-    if (!ve) return false;
+    if (!ve || !EachAttributeOnce(ve.node().root())) return false;
     UpdateState& run = UpdateRun();
     const auto attribute = [&](const QString& name) { return xml.GetNodeValue_byNode(ve, name); };
     const int t = Number<int32_t>(attribute(QStringLiteral("t")));
@@ -221,12 +239,12 @@ bool Updater::ParseVersionReply(const QString& text) {
         run.PatchSourceCount = Number<int16_t>(attribute(QStringLiteral("s")));
         if (run.PatchSourceCount > 0) {
             // The sources d1 … ds, from one walk over the element's attributes
-            // (the first of each name, as a look-up by name finds it): a reply
-            // stating thousands of sources costs what it holds, not a walk over
-            // its attributes for each.
+            // (each name is there once: a reply naming one twice was refused
+            // above): a reply stating thousands of sources costs what it
+            // holds, not a walk over its attributes for each.
             QHash<QByteArray, QString> named;
             for (const pugi::xml_attribute held : ve.node().attributes()) {
-                if (!named.contains(held.name())) named.insert(held.name(), QString::fromUtf8(held.value()));
+                named.insert(held.name(), QString::fromUtf8(held.value()));
             }
             run.PatchSources.clear();
             for (int i = 0; i < run.PatchSourceCount; ++i) {
