@@ -20,8 +20,8 @@ struct GameInfo;
 // no process started reads one number, the kernel's last process id;
 // otherwise it reads only the processes started since. Every 10th tick, and
 // when a running game's own processes no longer run it, the look lists the
-// processes as well and reads every program name again (see
-// RunningPrograms).
+// processes as well, reading the new ones and the program names of a few
+// others in turn (see RunningPrograms).
 class GameWatch {
 public:
     void Step();
