@@ -7,6 +7,8 @@
 #include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/NotedWar3.h"
+#include "client/game/start/SwapJournal.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
 #include "client/app/GameWatch.h"
@@ -406,6 +408,46 @@ TEST_F(MainTimersTest, AFullLookReadsTheNewProcessesAndAFewOthersNamesInTurn) {
     EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
     EXPECT_GE(looks, 1);
     EXPECT_LE(looks, bound);
+}
+
+// After a kill of the client during a game started through a loader, the
+// client started again follows that game by the group the swap's record
+// notes (FollowNotedWar3, at its start): the main window's watch and the
+// login window's keep War3's folder until no process of the group runs,
+// whatever the processes call themselves, and no longer.
+TEST_F(MainTimersTest, TheWatchesFollowTheWar3AKilledClientStartedUntilItsGroupEnds) {
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("war3swap.json"));
+    using Entry = SwapJournal::Entry;
+    ASSERT_TRUE(SwapJournal(journal).Record({Entry{Entry::Kind::Added, dir.filePath(QStringLiteral("War3.exe")), {}, {}}}));
+    ASSERT_TRUE(SwapJournal(journal).NoteGame({1, 800, 5000, {}}));
+    // The loader has ended; the game runs under a name of its own.
+    processes_.Start(801, QByteArray("Frozen Throne\0", 14), 'S', {}, FakeProcesses::kUserFlags, 800, 5003);
+    ASSERT_TRUE(FollowNotedWar3(journal));
+
+    int restores = 0;
+    LoginGameWatch login([] { return false; }, [&restores] { ++restores; });
+    login.Begin();
+    ASSERT_TRUE(login.Watching());
+    for (int step = 0; step < 3; ++step) login.Step();
+    EXPECT_EQ(restores, 0);
+
+    EnterRoomTicks(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
+    EXPECT_EQ(war3.runState, 1);
+    EXPECT_FALSE(restored_.contains(1)) << "not at the first look, under the running game";
+    EnterRoomTicks(30);
+    EXPECT_EQ(war3.runState, 1);
+    EXPECT_FALSE(restored_.contains(1));
+
+    processes_.Start(801, QByteArray(), 'Z', "Frozen Throne", FakeProcesses::kUserFlags, 800, 5003);
+    login.Step();
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(login.Watching());
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
+    EXPECT_EQ(war3.runState, 0);
+    EXPECT_EQ(restored_.count(1), 1);
+    EXPECT_EQ(GameStart().startedWar3.group, 0);
 }
 
 // More processes started since the last look than are read one by one: the
