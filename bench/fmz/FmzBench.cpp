@@ -7,14 +7,24 @@
 // inflate, by the CPU time of the benchmark's thread, where both sides run;
 // both expansions must give back the data. The compressions are shown beside
 // each other for scale.
+//
+// Beside them, the release's streamed expansion (DecodeFmz into a sink, as a
+// package's file is written) of the same FMZ file with its header stating
+// 2,147,483,647 bytes, beside the file stating the data's own length: the
+// lying file expands the same body, hands on all but the piece its end cuts
+// short, and fails. Goal: at most 2x the CPU time of the honest file, and at
+// most 20 MB more memory at the most the heap holds during the expansion.
+// Both must hand the sink the same first half of the data.
 #include "launch/fmz/FmzDecoder.h"
 #include "launch/fmz/FmzEncoder.h"
+#include "launch/fmz/FmzHeader.h"
 
 #include "bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -173,6 +183,43 @@ void BM_ZlibInflate(benchmark::State& state) {
     Report(state, packed.size());
 }
 
+// The FMZ file of the mixed data, its header stating `stated` bytes (the
+// data's own length when 0).
+Bytes FmzStating(int32_t stated) {
+    Bytes fmz = FmzCompressed();
+    if (stated == 0) return fmz;
+    constexpr std::size_t kSize = launcher::FmzHeader::kSize;
+    launcher::FmzHeader header = launcher::FmzHeader::FromBytes(std::span<const uint8_t, kSize>(fmz.data(), kSize));
+    header.uncompressedLength = stated;
+    const auto bytes = header.ToBytes();
+    std::copy(bytes.begin(), bytes.end(), fmz.begin());
+    return fmz;
+}
+
+void BM_StreamedExpand(benchmark::State& state, int32_t stated) {
+    const Bytes fmz = FmzStating(stated);
+    std::size_t given = 0;
+    double peak = 0;
+    const std::size_t half = DataSize() / 2;
+    benchratio::Digest firstHalf;
+    const launcher::FmzSink sink = [&](const uint8_t* bytes, std::size_t n) {
+        if (given < half) firstHalf.Add(bytes, std::min(n, half - given));
+        given += n;
+        peak = std::max(peak, benchratio::InUseMegabytes());
+        return true;
+    };
+    const double before = benchratio::InUseMegabytes();
+    for (auto _ : state) {
+        given = 0;
+        firstHalf = {};
+        launcher::FmzBufferSource source(fmz);
+        const bool ok = launcher::DecodeFmz(source, fmz.size(), 0, sink).ok();
+        if (ok != (stated == 0)) state.SkipWithError(ok ? "a file stating 2 GB was expanded whole" : "FMZ expansion failed");
+    }
+    state.counters["MB"] = peak - before;
+    state.counters["first_half"] = given >= half ? firstHalf.Value() : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,9 +227,14 @@ int main(int argc, char** argv) {
     for (const auto& [name, run] : {std::pair{"BM_FmzCompress", &BM_FmzCompress}, std::pair{"BM_ZlibDeflate6", &BM_ZlibDeflate6},
                                     std::pair{"BM_FmzExpand", &BM_FmzExpand}, std::pair{"BM_ZlibInflate", &BM_ZlibInflate}})
         benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_StreamedExpand/stating2GB", BM_StreamedExpand, 2147483647)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StreamedExpand/honest", BM_StreamedExpand, 0)->Unit(benchmark::kMillisecond);
     return benchratio::RunAndCompare(
         argc, argv,
         {{"FMZ expand / zlib inflate, mixed data", "BM_FmzExpand", "BM_ZlibInflate", true, 1.0,
           {"data_bytes", "expanded_digest"}},
-         {"FMZ compress / zlib deflate 6, mixed data", "BM_FmzCompress", "BM_ZlibDeflate6", true, 0, {"data_bytes"}}});
+         {"FMZ compress / zlib deflate 6, mixed data", "BM_FmzCompress", "BM_ZlibDeflate6", true, 0, {"data_bytes"}},
+         {"streamed expansion, header stating 2 GB / stating the data's length", "BM_StreamedExpand/stating2GB",
+          "BM_StreamedExpand/honest", false, 2.0, {"first_half"}}},
+        {}, {{"BM_StreamedExpand/stating2GB", "BM_StreamedExpand/honest", 20.0}});
 }

@@ -14,6 +14,10 @@
 // this ratio though both sides gain. Both run in the same process on the same
 // stream; the goal is at least 0.7 of the baseline's speed. Both count the
 // messages they handed on, which must be every frame of the stream, each pass.
+//
+// Beside it, 1 MB of room chat frames whose bodies reach the link's cap
+// (8,173 bytes), and 1 MB of frames of 100 bytes of text, by the time per
+// byte: goal at most 2x. Both must hand on every frame.
 #include "bench/BenchRatio.h"
 #include "client/net/FrameReceiver.h"
 #include "client/net/MessageTables.h"
@@ -199,11 +203,46 @@ void BM_HandWrittenBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_HandWrittenBaseline);
 
+// Room chat frames whose text takes `textBytes` bytes, 1 MB of them, through
+// the receive path into a handler that reads every field.
+void BM_ChatFrames(benchmark::State& state, int textBytes) {
+    const QByteArray text = platform::ToGbk(QStringLiteral("大家好，今晚一起打一局吗？")).repeated(textBytes / 26 + 1).left(textBytes);
+    const QByteArray frame = Frame(kRoomChat, 1, Le(100000, 4) + Le(1, 1) + Text(QStringLiteral("玩家"), 16) + text);
+    const QByteArray bytes = frame.repeated(static_cast<int>((1 << 20) / frame.size()));
+    std::vector<QByteArray> arrivals;
+    for (qsizetype at = 0; at < bytes.size(); at += kSegment) arrivals.push_back(bytes.mid(at, kSegment));
+    korvath::MessageTables tables;
+    tables.SetReceiveTable(kRoomChat, QString::fromLatin1(kRoomChatTable));
+    int64_t characters = 0;
+    int64_t messages = 0;
+    korvath::FrameReceiver receiver(
+        &tables,
+        [&](const korvath::MsgInfo&, const QStringList& Msg) {
+            for (const QString& field : Msg) characters += field.size();
+            ++messages;
+        },
+        nullptr);
+    for (auto _ : state)
+        for (const QByteArray& arrival : arrivals) receiver.Receive(arrival);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["bytes_per_pass"] = static_cast<double>(bytes.size());
+    state.counters["whole"] = messages == state.iterations() * (bytes.size() / frame.size()) ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchratio::TakeShortRun(argc, argv);
+    // Frames at the link's cap on the body beside frames of 100 bytes of
+    // text, per byte: a frame costs what it holds.
+    const int atCap = korvath::kMaxBodySize - 21;
+    benchmark::RegisterBenchmark("BM_ChatFrames/atTheCap", BM_ChatFrames, atCap)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ChatFrames/100", BM_ChatFrames, 100)->Unit(benchmark::kMicrosecond);
+    const double capBytes = (1 << 20) / (atCap + 21 + korvath::kFrameHeaderSize) * double(atCap + 21 + korvath::kFrameHeaderSize);
+    const double shortBytes = (1 << 20) / (100 + 21 + korvath::kFrameHeaderSize) * double(100 + 21 + korvath::kFrameHeaderSize);
     return benchratio::RunAndCompare(argc, argv,
                                      {{"receive path, table-driven / hand-written", "BM_TableDrivenReceivePath",
-                                       "BM_HandWrittenBaseline", true, 0.7, {"messages_per_pass"}}});
+                                       "BM_HandWrittenBaseline", true, 0.7, {"messages_per_pass"}},
+                                      {"chat frames per byte, at the body cap / of 100 text bytes", "BM_ChatFrames/atTheCap",
+                                       "BM_ChatFrames/100", false, 2.0, {"whole"}, false, capBytes, shortBytes}});
 }

@@ -15,6 +15,13 @@
 // time / library time, beside the goal (0.5, for the discarded log). Each
 // pass must give back every packet's bytes on the library's side and the
 // whole stream on memcpy's. The short run cuts a stream of 1 MB.
+//
+// Beside them, the same amount of packets as large as a pack may be when its
+// chunks are up to 6,000 bytes (59,529 bytes: the ring keeps at most 65,535
+// unparsed bytes and refuses a chunk that would pass them, so a pack with
+// its 6-byte head must leave room for a chunk beside it), and of packets of
+// 100 bytes, by the CPU time per byte: goal at most 2x. Both must give back
+// every packet.
 #include "replay/pack/War3PackContainer.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/FileLogSink.h"
@@ -177,6 +184,51 @@ void Run(benchmark::State& state, bool toFile)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
 }
 
+// A stream of game packets of `size` bytes each, as many as fill
+// StreamBytes(), cut into chunks as the link brings them.
+Stream PacketsOf(uint16_t size)
+{
+    Stream s;
+    std::mt19937 random(2024);
+    uint32_t time = 0;
+    while (s.bytes.size() < StreamBytes()) {
+        uint8_t head[6];
+        WriteU16(head, size);
+        WriteU32(head + 2, time += 100);
+        s.bytes.insert(s.bytes.end(), head, head + 6);
+        const size_t at = s.bytes.size();
+        s.bytes.resize(at + size);
+        s.bytes[at] = 0xF7;
+        s.bytes[at + 1] = 0x0C;
+        WriteU16(&s.bytes[at + 2], size);
+        for (size_t i = at + 4; i < at + size; ++i) s.bytes[i] = static_cast<uint8_t>(random());
+        s.packetBytes += size;
+    }
+    for (size_t left = s.bytes.size(); left > 0;) {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(1 + random() % 6000, left));
+        s.chunks.push_back(n);
+        left -= n;
+    }
+    return s;
+}
+
+// The stream's packets at a size, the log discarded; per byte.
+void Packets(benchmark::State& state, uint16_t size)
+{
+    const Stream stream = PacketsOf(size);
+    LogFile log(std::make_unique<NullLogSink>(), [] { return 0u; }, [] { return TimeOfDay{}; });
+    Library().log = &log;
+    size_t drained = 0;
+    for (auto _ : state) {
+        AppendAndDrain(stream, drained);
+        if (drained != stream.packetBytes) state.SkipWithError("the library did not give back every packet");
+    }
+    Library().log = nullptr;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
+    state.counters["bytes"] = static_cast<double>(stream.bytes.size());
+    state.counters["whole"] = drained == stream.packetBytes ? 1 : 0;
+}
+
 void NullSink(benchmark::State& state) { Run(state, false); }
 void FileLog(benchmark::State& state) { Run(state, true); }
 
@@ -187,5 +239,14 @@ int main(int argc, char** argv)
     benchratio::TakeShortRun(argc, argv);
     benchmark::RegisterBenchmark("NullSink", NullSink)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FileLog", FileLog)->UseManualTime()->Unit(benchmark::kMillisecond);
-    return benchratio::RunAndCompare(argc, argv, {});
+    // Packets of the most a pack holds beside packets of 100 bytes, by the
+    // time per byte of the stream: a pack costs what it holds.
+    constexpr uint16_t kLargest = quillbay::PackContainer::kMaxPackBytes - 6000 - quillbay::StoredPack::kHeadSize;
+    benchmark::RegisterBenchmark("BM_Packets/59529", Packets, kLargest)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Packets/100", Packets, 100)->Unit(benchmark::kMillisecond);
+    const double large = static_cast<double>(PacketsOf(kLargest).bytes.size());
+    const double small = static_cast<double>(PacketsOf(100).bytes.size());
+    return benchratio::RunAndCompare(argc, argv,
+                                     {{"packets of 59529 bytes / of 100, per byte", "BM_Packets/59529", "BM_Packets/100",
+                                       false, 2.0, {"whole"}, false, large, small}});
 }
