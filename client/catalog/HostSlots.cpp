@@ -44,19 +44,67 @@ int32_t HostSlots::FirstFree(qsizetype limit) const {
     return !free_.empty() && *free_.begin() < limit ? *free_.begin() : -1;
 }
 
+int32_t HostSlots::FirstWithSide(const QString& name, qsizetype limit) const {
+    Settle();
+    const auto it = name.isEmpty() ? sides_.cend() : sides_.constFind(name);
+    return it != sides_.cend() && *it->begin() < limit ? *it->begin() : -1;
+}
+
+HostSlots::Written HostSlots::TakeWritten() {
+    Written taken{written_.all, std::move(written_.numbers)};
+    written_.numbers.clear();
+    if (written_.all) written_.marked.clear();
+    for (const int32_t slot : taken.numbers) written_.marked[static_cast<size_t>(slot)] = false;
+    written_.all = false;
+    return taken;
+}
+
+HostSlots::Journal& HostSlots::Journal::operator=(const Journal&) {
+    MarkAll();
+    return *this;
+}
+
+void HostSlots::Journal::Mark(qsizetype i) {
+    if (all) return;
+    const auto at = static_cast<size_t>(i);
+    if (at >= marked.size()) marked.resize(at + 1);
+    if (marked[at]) return;
+    marked[at] = true;
+    numbers.push_back(static_cast<int32_t>(i));
+}
+
+void HostSlots::Journal::MarkAll() {
+    all = true;
+    std::vector<int32_t>().swap(numbers);
+    std::vector<bool>().swap(marked);
+}
+
 void HostSlots::Drop(int32_t slot) const {
     Indexed& held = indexed_[static_cast<size_t>(slot)];
     if (!held.taken) return;
     byId_.erase({held.hostId, slot});
     if (held.free) free_.erase(slot);
+    if (!held.free) {
+        for (const QString& side : {held.side1, held.side2}) {
+            const auto it = sides_.find(side);
+            if (it == sides_.end()) continue;
+            it->erase(slot);
+            if (it->empty()) sides_.erase(it);
+        }
+    }
     held = {};
 }
 
 void HostSlots::Take(int32_t slot) const {
     const HostRecord& record = slots_[slot];
-    indexed_[static_cast<size_t>(slot)] = {true, record.hostId, record.inUse == 0};
+    indexed_[static_cast<size_t>(slot)] = {true, record.hostId, record.inUse == 0, record.teamName1, record.teamName2};
     byId_.insert({record.hostId, slot});
-    if (record.inUse == 0) free_.insert(slot);
+    if (record.inUse == 0) {
+        free_.insert(slot);
+        return;
+    }
+    for (const QString& side : {record.teamName1, record.teamName2})
+        if (!side.isEmpty()) sides_[side].insert(slot);
 }
 
 void HostSlots::Settle() const {
@@ -66,6 +114,7 @@ void HostSlots::Settle() const {
         changed_.clear();
         byId_.clear();
         free_.clear();
+        sides_.clear();
         indexed_.assign(static_cast<size_t>(count), {});
         for (int32_t slot = 0; slot < count; ++slot) Take(slot);
         return;
@@ -74,7 +123,9 @@ void HostSlots::Settle() const {
     for (const int32_t slot : changed_) {
         if (static_cast<size_t>(slot) >= indexed_.size()) indexed_.resize(static_cast<size_t>(slot) + 1);
         const Indexed& was = indexed_[static_cast<size_t>(slot)];
-        if (slot < count && was.taken && was.hostId == slots_[slot].hostId && was.free == (slots_[slot].inUse == 0))
+        if (slot < count && was.taken && was.hostId == slots_[slot].hostId &&
+            was.free == (slots_[slot].inUse == 0) && was.side1 == slots_[slot].teamName1 &&
+            was.side2 == slots_[slot].teamName2)
             continue;
         Drop(slot);
         if (slot < count) Take(slot);

@@ -17,6 +17,7 @@
 #include "platform/clock/Clock.h"
 
 #include <cmath>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -41,6 +42,11 @@ void SetUpList(ucList& list, const std::function<Picture(const QString&)>& pictu
     list.Init(nullptr, 460, 282, nullptr, nullptr, nullptr, nullptr, bar("reuse\\listBar1.gif"),
               bar("reuse\\listBar2.gif"), bar("reuse\\listBar3.gif"), 26);
     list.SetBackColor(Rgb(0, 11, 36));
+}
+
+// Whether a rebuild of the host list gives the host a row.
+bool Listed(const HostRecord* host) {
+    return host && host->inUse != 0 && host->hostState != HostRecord::kNotListed;
 }
 
 // The server clock in whole seconds, the tick's seconds truncated.
@@ -119,13 +125,14 @@ void HostListPanel::ShowHostList(bool reShow) {
     refVisible = false;
     for (int i = 5; i < kHeaders; ++i) tipVisible[i] = false;
     const HostTable& table = Hosts();
-    if (shownRoomId != table.HostListRoomId || reShow) {
+    if (shownRoomId != table.HostListRoomId) {
+        // Another room's hosts (or the room entered again): every row made anew.
         shownRoomId = table.HostListRoomId;
-        // Every frame of new hosts of the user's war team asks for the whole
-        // list again, many to a turn: the rows are built once, when the list
-        // next paints or is read, from the table as it is by then.
-        hostList_.RebuildLater([this] { BuildHostRows(); });
-    } else if (!hostList_.RebuildPending()) {
+        TakeTableWrites();
+        BuildHostRows();
+    } else if (reShow) {
+        RebuildHostRows();
+    } else {
         hostList_.Refresh();
     }
     for (int i = 0; i < 5; ++i) tipVisible[i] = true;
@@ -133,18 +140,82 @@ void HostListPanel::ShowHostList(bool reShow) {
     if (shown) shown();
 }
 
+void HostListPanel::TakeTableWrites() {
+    const HostSlots::Written written = Hosts().RoomHosts.TakeWritten();
+    if (written.all) rows_.Forget();
+    for (const int32_t slot : written.numbers) rows_.Written(slot);
+}
+
+void HostListPanel::RebuildHostRows() {
+    TakeTableWrites();
+    if (!rows_.Known() || rows_.Rows() != static_cast<size_t>(hostList_.ListCount())) {
+        BuildHostRows();
+        return;
+    }
+    // Every new host of the user's war team asks for the whole list again,
+    // one message at a time. The rows of slots untouched since the last
+    // rebuild stand where a rebuild puts them, so only the rows of the
+    // slots that changed (and of the first row's slot then and now, when
+    // the war team's host is another) are taken out and put in again, each
+    // behind the rows of lower slots; a row written since its slot last
+    // changed goes back in as it is.
+    const int16_t mine = IsExistMyhost();
+    const std::vector<int32_t> touched = rows_.TakeTouched(mine);
+    const int32_t ahead = rows_.First() >= 0 ? 1 : 0;
+    const HostTable& table = Hosts();
+    hostList_.RebuildInPlace([&](ucList::RowEditor& edit) {
+        std::vector<ucList::Row> current(touched.size());
+        for (size_t i = 0; i < touched.size(); ++i) {
+            HostRowSlots::Taken taken = rows_.TakeRowsOf(touched[i]);
+            for (const ucList::Row& row : taken.rows) edit.Remove(row);
+            current[i] = std::move(taken.current);
+        }
+        const auto put = [&](size_t i, int32_t index, bool first) {
+            const int32_t slot = touched[i];
+            ucList::Row row = current[i];
+            if (row) {
+                edit.Put(index, row);
+            } else if ((row = edit.Insert(index, Key(slot)))) {
+                WriteHostCells(row, static_cast<int16_t>(slot));
+            }
+            if (row) rows_.Place(row, slot, first);
+        };
+        size_t mineAt = touched.size();
+        for (size_t i = 0; i < touched.size(); ++i) {
+            if (touched[i] == mine) {
+                mineAt = i;
+            } else if (Listed(table.Slot(touched[i]))) {
+                put(i, ahead + rows_.InOrderBefore(touched[i]), false);
+            }
+        }
+        if (mineAt < touched.size() && Listed(table.Slot(mine))) put(mineAt, 0, true);
+    });
+}
+
 void HostListPanel::BuildHostRows() {
+    rows_.StartOver();
     hostList_.Clear();
     const HostTable& table = Hosts();
     const int16_t mine = IsExistMyhost();
-    if (mine != -1) AddHostToList(mine);
-    for (int i = 0; i < table.HostNum; ++i) {
-        const HostRecord* host = table.Slot(i);
-        if (!host || host->inUse == 0 || host->hostState == HostRecord::kNotListed || i == mine) continue;
-        hostList_.Add(QString::number(host->hostId));
-        WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), i);
+    for (int32_t i = -1; i < table.HostNum; ++i) {
+        // The war team's host first, then every other listed slot in order.
+        const int32_t slot = i < 0 ? mine : i;
+        if ((i >= 0 && slot == mine) || !Listed(table.Slot(slot))) continue;
+        if (const ucList::Row row = AppendRow(static_cast<int16_t>(slot))) rows_.Place(row, slot, i < 0);
     }
     hostList_.Refresh();
+}
+
+QString HostListPanel::Key(int32_t slot) const {
+    const HostRecord* host = std::as_const(Hosts()).Slot(slot);
+    return host ? QString::number(host->hostId) : QString();
+}
+
+ucList::Row HostListPanel::AppendRow(int16_t hindex) {
+    // A list holding as many rows as it may takes no further one.
+    const ucList::Row row = hostList_.Add(Key(hindex));
+    if (row) WriteHostCells(row, hindex);
+    return row;
 }
 
 void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name) {
@@ -153,7 +224,7 @@ void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QStr
 }
 
 void HostListPanel::WriteHostCells(const ucList::Row& item, int16_t hindex) {
-    const HostRecord* host = Hosts().Slot(hindex);
+    const HostRecord* host = std::as_const(Hosts()).Slot(hindex);
     if (!host || !item || item->Count() < 7) return;
     item->SubItem(0)->text = QString::number(host->hostId);
     item->SubItem(1)->text = host->hostName;
@@ -165,38 +236,42 @@ void HostListPanel::WriteHostCells(const ucList::Row& item, int16_t hindex) {
 }
 
 void HostListPanel::AddHostToList(int16_t hindex) {
-    const HostRecord* host = Hosts().Slot(hindex);
+    TakeTableWrites();
+    const HostRecord* host = std::as_const(Hosts()).Slot(hindex);
     if (!host) WriteLog(QStringLiteral("AddHostToList: slot %1 is outside the host table").arg(hindex));
-    // The rows asked for list the host in its slot's place.
-    if (hostList_.RebuildPending()) return;
     if (host && host->hostState != HostRecord::kNotListed) {
-        hostList_.Add(QString::number(host->hostId));
-        WriteHostCells(hostList_.ListItem(hostList_.ListCount() - 1), hindex);
+        if (const ucList::Row row = AppendRow(hindex)) rows_.Appended(row, hindex);
     }
     hostList_.Refresh();
 }
 
 void HostListPanel::UpdateHostToList(uint16_t hid, int16_t hindex) {
-    // The rows asked for are written from the slot as it is by then.
-    if (hostList_.RebuildPending()) return;
+    TakeTableWrites();
     // Rows are keyed by their host's id.
-    const ucList::Row found = hostList_.KeyItem(QString::number(hid));
+    const QString key = QString::number(hid);
+    const ucList::Row found = hostList_.KeyItem(key);
     if (!found) {
         AddHostToList(hindex);
         return;
     }
-    const HostRecord* host = Hosts().Slot(hindex);
+    const HostRecord* host = std::as_const(Hosts()).Slot(hindex);
     if (host && host->hostState == HostRecord::kNotListed) {
-        hostList_.DeleteFormKey(QString::number(hid));
+        hostList_.DeleteFormKey(key);
+        rows_.Removed(found);
         return;
     }
     WriteHostCells(found, hindex);
+    if (host) rows_.Rewritten(found, hindex);
     hostList_.Refresh();
 }
 
 void HostListPanel::DeletHostToList(uint16_t hid) {
-    // The rows asked for leave out a host whose slot is free.
-    if (!hostList_.RebuildPending()) hostList_.DeleteFormKey(QString::number(hid));
+    TakeTableWrites();
+    const QString key = QString::number(hid);
+    const ucList::Row found = hostList_.KeyItem(key);
+    if (!found) return;
+    hostList_.DeleteFormKey(key);
+    rows_.Removed(found);
 }
 
 void HostListPanel::ShowVideoList(int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/lobby/HostRowSlots.h"
 #include "client/ui/Picture.h"
 
 #include <QString>
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace korvath {
-
-class ucList;
-struct cls_Item;
-class cls_ListItem;
 
 // What the host list panel shows and does, without its window: the host
 // rows, the live and recorded games, the four tabs, the header labels and
@@ -30,8 +27,8 @@ public:
 
     void frmClear() { shownRoomId = 0; }
     void iBtnTab_Click(int16_t Index);
-    // The rows are asked for here and built when the list next paints or is
-    // read; until then the single-row updates below leave them to that build.
+    // The rows of slots that changed since the last rebuild are made again;
+    // the others already stand where a rebuild puts them.
     void ShowHostList(bool reShow);
     void ShowZhiboList() { ShowVideoList(0); }
     void ShowLuxiangList() { ShowVideoList(1); }
@@ -68,14 +65,22 @@ public:
     static const std::array<const char*, 9> kTabPictures;
 
 private:
+    // Tells the rows which slots the table wrote since the panel last looked.
+    void TakeTableWrites();
+    void RebuildHostRows();
+    // Every row made anew, as the first showing of a room's hosts does.
     void BuildHostRows();
-    void WriteHostCells(const std::shared_ptr<cls_ListItem>& item, int16_t hindex);
+    // The host row of slot `hindex` appended with its cells; none once the list is full.
+    ucList::Row AppendRow(int16_t hindex);
+    QString Key(int32_t slot) const;
+    void WriteHostCells(const ucList::Row& item, int16_t hindex);
     void ShowVideoList(int index);
     void SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name);
 
     ucList& hostList_;
     ucList& live_;
     ucList& recorded_;
+    HostRowSlots rows_;
 };
 
 // The five-minute wait before a game can be watched, as the box says it.

@@ -46,6 +46,7 @@ void RecMsg_103(const QStringList& Msg) {
 void RecMsg_104(const QStringList& Msg) {
     const std::optional<int64_t> result = ReplyNumber(Msg, 0);
     const QString name = Msg.value(2);
+    if (result >= 1 && result <= 5) frmSearch::FriendAnswered(name);
     if ((result == 1 || result == 5) && Msg.size() >= 3) {
         const std::optional<int32_t> chatId = ReadChatId(Msg[1]);
         FriendRosterState& roster = FriendRoster();

@@ -86,4 +86,8 @@ void frmSearch::SetInfo(int16_t index, const QString& text) {
         CallForm("frmsearch", "SetInfo", Q_ARG(qint16, index), Q_ARG(QString, text));
 }
 
+void frmSearch::FriendAnswered(const QString& name) {
+    if (FormVisible("frmsearch")) CallForm("frmsearch", "FriendAnswered", Q_ARG(QString, name));
+}
+
 }  // namespace korvath

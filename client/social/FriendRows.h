@@ -61,6 +61,8 @@ namespace frmSearch {
 void Display(int16_t btype, bool flg);
 // lblInfo(index), 0 … 3: nickname, number, one-byte number, online text.
 void SetInfo(int16_t index, const QString& text);
+// Ends the done step that waits for `name`'s answer to a friend request.
+void FriendAnswered(const QString& name);
 }  // namespace frmSearch
 
 }  // namespace korvath

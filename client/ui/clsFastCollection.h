@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace korvath {
 
-// An ordered collection of shared references with 1-based positions, kept in
-// storage that grows and shrinks 1000 slots at a time so that lists of
-// thousands of rows stay cheap. Inserting or removing moves the later
-// references in one block without touching their reference counts; only the
-// reference that is added or removed changes hands.
+// An ordered collection of shared references with 1-based positions. The
+// references live in storage that grows and shrinks 1000 slots at a time
+// (the slots 0 … Count − 1 are used, in no particular order); their order is
+// kept beside it as runs of a few hundred slot numbers. So reading,
+// inserting, removing and finding the position of an object cost one run
+// and a search over the runs, whatever the count: a list of tens of
+// thousands of rows that gains or loses a row in its middle moves part of
+// one run, not every later reference. Only the reference that is added or
+// removed changes hands.
 template <typename T>
 class clsFastCollection {
 public:
@@ -20,66 +27,238 @@ public:
 
     // Appends `obj`, or inserts it before position `index` when 1 <= index <= the new count.
     void Add(Ref obj, int32_t index = -1) {
-        if (count_ == Capacity()) slots_.resize(slots_.size() + kBlock);
-        ++count_;
-        if (index < 1 || index > count_) {
-            slots_[count_ - 1] = std::move(obj);
-            return;
+        if (count_ == Capacity()) {
+            slots_.resize(slots_.size() + kBlock);
+            runOf_.resize(slots_.size());
         }
-        std::move_backward(slots_.begin() + (index - 1), slots_.begin() + (count_ - 1), slots_.begin() + count_);
-        slots_[index - 1] = std::move(obj);
+        const int32_t slot = count_++;
+        const int32_t at = index < 1 || index > count_ ? count_ : index;
+        if (whereKept_) Where(obj.get(), slot);
+        slots_[slot] = std::move(obj);
+        if (order_.empty()) {
+            order_.push_back(NewRun());
+            runPos_[order_[0]] = 0;
+        }
+        const auto [k, offset] = Locate(at);
+        std::vector<int32_t>& run = runs_[order_[k]];
+        run.insert(run.begin() + static_cast<std::ptrdiff_t>(offset), slot);
+        runOf_[slot] = order_[k];
+        Invalidate(k + 1);
+        if (run.size() > 2 * kRun) Split(k);
     }
 
     void Remove(int32_t index) {
         if (index < 1 || index > count_) return;
-        slots_[index - 1].reset();
-        std::move(slots_.begin() + index, slots_.begin() + count_, slots_.begin() + (index - 1));
-        --count_;
-        ShrinkToCount();
-    }
-
-    // Removes every object `dropped` picks, keeping the order of the others,
-    // in one pass however many go; the storage is left as removing them one
-    // at a time would leave it.
-    template <typename Pred>
-    void RemoveWhere(Pred dropped) {
-        const auto end = slots_.begin() + count_;
-        const auto kept = std::remove_if(slots_.begin(), end, [&](const Ref& obj) { return dropped(obj.get()); });
-        std::for_each(kept, end, [](Ref& obj) { obj.reset(); });
-        count_ = static_cast<int32_t>(kept - slots_.begin());
-        ShrinkToCount();
+        const auto [k, offset] = Locate(index);
+        const int32_t id = order_[k];
+        const int32_t slot = runs_[id][offset];
+        runs_[id].erase(runs_[id].begin() + static_cast<std::ptrdiff_t>(offset));
+        const Ref gone = std::move(slots_[slot]);
+        // The last slot used moves into the one freed, so the used slots stay 0 … count − 1.
+        const int32_t last = --count_;
+        if (slot != last) {
+            std::vector<int32_t>& moved = runs_[runOf_[last]];
+            *std::find(moved.begin(), moved.end(), last) = slot;
+            runOf_[slot] = runOf_[last];
+            slots_[slot] = std::move(slots_[last]);
+            if (whereKept_) Moved(slots_[slot].get(), last, slot);
+        }
+        if (whereKept_) Unwhere(gone.get(), slot);
+        if (count_ < Capacity() - kBlock) {
+            slots_.resize(slots_.size() - kBlock);
+            slots_.shrink_to_fit();
+            runOf_.resize(slots_.size());
+            runOf_.shrink_to_fit();
+        }
+        Invalidate(k + 1);
+        Shrunk(k);
     }
 
     // An empty collection keeps its storage; otherwise everything is released.
     void Clear() {
         if (count_ == 0) return;
         std::vector<Ref>().swap(slots_);
+        std::vector<int32_t>().swap(runOf_);
+        runs_.clear();
+        freeRuns_.clear();
+        order_.clear();
+        runPos_.clear();
+        before_.clear();
+        valid_ = 0;
+        where_.clear();
+        more_.clear();
+        whereKept_ = false;
         count_ = 0;
     }
 
-    Ref Item(int32_t index) const { return index < 1 || index > count_ ? Ref() : slots_[index - 1]; }
+    Ref Item(int32_t index) const { return index < 1 || index > count_ ? Ref() : slots_[SlotAt(index)]; }
     // The object at `index` without taking a reference, for walks that only look.
-    const T* Peek(int32_t index) const { return index < 1 || index > count_ ? nullptr : slots_[index - 1].get(); }
-    // The position of `obj`, 0 when it is not held.
+    const T* Peek(int32_t index) const { return index < 1 || index > count_ ? nullptr : slots_[SlotAt(index)].get(); }
+    // The first position of `obj`, 0 when it is not held. The first call
+    // indexes the objects; from then on the collection keeps the index. An
+    // object held more than once is found by a walk.
     int32_t IndexOf(const T* obj) const {
-        for (int32_t i = 0; i < count_; ++i)
-            if (slots_[i].get() == obj) return i + 1;
-        return 0;
+        if (!whereKept_) {
+            for (int32_t slot = 0; slot < count_; ++slot) Where(slots_[slot].get(), slot);
+            whereKept_ = true;
+        }
+        if (more_.contains(obj)) {
+            for (int32_t position = 1; position <= count_; ++position)
+                if (Peek(position) == obj) return position;
+        }
+        const auto it = where_.constFind(obj);
+        return it == where_.cend() ? 0 : PositionOf(*it);
     }
     int32_t Count() const { return count_; }
     int32_t Capacity() const { return static_cast<int32_t>(slots_.size()); }
 
 private:
-    // Drops whole blocks while the count lies more than a block below the capacity.
-    void ShrinkToCount() {
-        int32_t capacity = Capacity();
-        while (count_ < capacity - kBlock) capacity -= kBlock;
-        if (capacity == Capacity()) return;
-        slots_.resize(capacity);
-        slots_.shrink_to_fit();
+    // A run holds 1 … 2 kRun slot numbers, and two neighbouring runs more
+    // than kRun together, so there are at most 2 · count / kRun + 1 runs.
+    static constexpr size_t kRun = 256;
+
+    struct Place {
+        size_t run;  // index in order_
+        size_t offset;
+    };
+
+    int32_t NewRun() {
+        int32_t id;
+        if (!freeRuns_.empty()) {
+            id = freeRuns_.back();
+            freeRuns_.pop_back();
+        } else {
+            id = static_cast<int32_t>(runs_.size());
+            runs_.emplace_back();
+            runPos_.push_back(0);
+        }
+        return id;
+    }
+    void DropRun(size_t k) {
+        const int32_t id = order_[k];
+        // The run keeps its storage for the next run made: a collection
+        // emptied and filled again (the rows a view shows) allocates nothing.
+        runs_[id].clear();
+        freeRuns_.push_back(id);
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(k));
+        Renumber(k);
+        Invalidate(k);
+    }
+    // Runs from `k` on moved in order_.
+    void Renumber(size_t k) {
+        for (size_t j = k; j < order_.size(); ++j) runPos_[order_[j]] = static_cast<int32_t>(j);
+    }
+    void Split(size_t k) {
+        const int32_t id = order_[k];
+        const int32_t half = NewRun();
+        std::vector<int32_t>& run = runs_[id];
+        const auto middle = run.begin() + static_cast<std::ptrdiff_t>(run.size() / 2);
+        runs_[half].assign(middle, run.end());
+        run.erase(middle, run.end());
+        for (const int32_t slot : runs_[half]) runOf_[slot] = half;
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, half);
+        Renumber(k + 1);
+        Invalidate(k + 1);
+    }
+    // Run `k` lost a slot number: an empty run goes, a short one joins a neighbour.
+    void Shrunk(size_t k) {
+        const auto size = [this](size_t j) { return runs_[order_[j]].size(); };
+        if (size(k) == 0) {
+            DropRun(k);
+        } else if (k > 0 && size(k - 1) + size(k) <= kRun) {
+            Join(k - 1);
+        } else if (k + 1 < order_.size() && size(k) + size(k + 1) <= kRun) {
+            Join(k);
+        }
+    }
+    // Run k + 1 joins the end of run k.
+    void Join(size_t k) {
+        const int32_t id = order_[k];
+        for (const int32_t slot : runs_[order_[k + 1]]) {
+            runs_[id].push_back(slot);
+            runOf_[slot] = id;
+        }
+        DropRun(k + 1);
+    }
+    void Invalidate(size_t k) { valid_ = std::min(valid_, k); }
+    // Counts the objects before each run from the first run whose count is stale.
+    void Settle() const {
+        if (valid_ == order_.size() && before_.size() == order_.size()) return;
+        before_.resize(order_.size());
+        int32_t sum = valid_ == 0 ? 0 : before_[valid_ - 1] + static_cast<int32_t>(runs_[order_[valid_ - 1]].size());
+        for (size_t k = valid_; k < order_.size(); ++k) {
+            before_[k] = sum;
+            sum += static_cast<int32_t>(runs_[order_[k]].size());
+        }
+        valid_ = order_.size();
+    }
+    // Where position `index` lies, count + 1 being the end of the last run.
+    Place Locate(int32_t index) const {
+        Settle();
+        // Reads walk the positions in order (a view's rows): the run read
+        // last is tried first.
+        if (lastRun_ < order_.size() && before_[lastRun_] < index &&
+            index <= before_[lastRun_] + static_cast<int32_t>(runs_[order_[lastRun_]].size()))
+            return {lastRun_, static_cast<size_t>(index - 1 - before_[lastRun_])};
+        const auto after = std::upper_bound(before_.begin(), before_.end(), index - 1);
+        lastRun_ = static_cast<size_t>(after - before_.begin()) - 1;
+        return {lastRun_, static_cast<size_t>(index - 1 - before_[lastRun_])};
+    }
+    int32_t SlotAt(int32_t index) const {
+        const Place place = Locate(index);
+        return runs_[order_[place.run]][place.offset];
+    }
+    int32_t PositionOf(int32_t slot) const {
+        Settle();
+        const std::vector<int32_t>& run = runs_[runOf_[slot]];
+        const auto offset = std::find(run.begin(), run.end(), slot) - run.begin();
+        return before_[runPos_[runOf_[slot]]] + static_cast<int32_t>(offset) + 1;
+    }
+    // `obj` came into `slot`: the index keeps one slot of each object and
+    // counts the further ones.
+    void Where(const T* obj, int32_t slot) const {
+        if (where_.contains(obj)) {
+            ++more_[obj];
+        } else {
+            where_.insert(obj, slot);
+        }
+    }
+    // `obj` moved from slot `from` to slot `to`.
+    void Moved(const T* obj, int32_t from, int32_t to) {
+        const auto it = where_.find(obj);
+        if (it != where_.end() && *it == from) *it = to;
+    }
+    // `obj` left `slot`; another slot of an object held more than once is
+    // looked for by a walk.
+    void Unwhere(const T* obj, int32_t slot) {
+        const auto more = more_.find(obj);
+        if (more == more_.end()) {
+            where_.remove(obj);
+            return;
+        }
+        if (--*more == 0) more_.erase(more);
+        if (where_.value(obj) != slot) return;
+        for (int32_t other = 0; other < count_; ++other) {
+            if (slots_[other].get() == obj) {
+                where_[obj] = other;
+                return;
+            }
+        }
     }
 
-    std::vector<Ref> slots_;  // slots_[i] holds position i + 1; size() is the capacity
+    std::vector<Ref> slots_;       // size() is the capacity
+    std::vector<int32_t> runOf_;   // per used slot, the run that holds its number
+    std::vector<std::vector<int32_t>> runs_;  // by run id; ids of dropped runs are reused
+    std::vector<int32_t> freeRuns_;
+    std::vector<int32_t> order_;   // run ids in order
+    std::vector<int32_t> runPos_;  // by run id, its index in order_
+    mutable std::vector<int32_t> before_;  // per index in order_, the objects in the runs before it
+    mutable size_t valid_ = 0;             // before_ is current for the indexes below this
+    mutable size_t lastRun_ = 0;           // the index in order_ Locate found last
+    // Once IndexOf was asked: a slot of each object, and how many more it fills.
+    mutable QHash<const T*, int32_t> where_;
+    mutable QHash<const T*, int32_t> more_;
+    mutable bool whereKept_ = false;
     int32_t count_ = 0;
 };
 

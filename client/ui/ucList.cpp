@@ -23,7 +23,7 @@ QSize ucList::PartSize(const Picture& picture, QSize builtIn) const {
 }
 
 void ucList::Resize(int32_t width, int32_t height) {
-    RowsPending();
+    Settle();
     width_ = width;
     height_ = height;
     LayOut(true);
@@ -59,10 +59,8 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     LayOut(false);
     parts_.thumbVisible = false;
     rowList_.Clear();
-    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
-    pendingRebuild_ = nullptr;
     // The rows are gone, so are the references to them.
     selRow_.reset();
     hoverRow_.reset();
@@ -78,7 +76,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
 void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float FontSize, uint32_t ForeColor,
                          bool FontUnderLine, bool Checked) {
     // Rows made before the column have no cell in it.
-    RowsPending();
+    Settle();
     cls_Item head;
     head.cType = cType;
     head.Alig = align;
@@ -97,10 +95,7 @@ void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float Font
     headRow_.push_back(head);
 }
 
-void ucList::Add(const QString& Key) {
-    // The new row goes after the rows in their sorted order.
-    RowsPending();
-    if (rowList_.Count() >= kMaxRows) return;
+ucList::Row ucList::MakeRow(const QString& Key) const {
     auto row = std::make_shared<cls_ListItem>();
     row->Key = Key;
     for (const cls_Item& head : headRow_) {
@@ -114,13 +109,58 @@ void ucList::Add(const QString& Key) {
         cell->Checked = head.Checked;
         row->AddColumnItem(std::move(cell));
     }
+    return row;
+}
+
+ucList::Row ucList::Add(const QString& Key) {
+    // The new row goes after the rows in their sorted order.
+    if (pendingSort_) Settle();
+    if (rowList_.Count() >= kMaxRows) return nullptr;
+    Row row = MakeRow(Key);
     if (keyed_) KeyAdded(row);
-    rowList_.Add(std::move(row));
+    rowList_.Add(row);
     SizeThumbForRows();
+    return row;
+}
+
+void ucList::RowEditor::Remove(const Row& row) {
+    const int32_t position = row ? list_.rowList_.IndexOf(row.get()) : 0;
+    if (position == 0) return;
+    list_.rowList_.Remove(position);
+    if (list_.keyed_) list_.KeyRemoved(row, position);
+}
+
+ucList::Row ucList::RowEditor::Insert(int32_t index, const QString& Key) {
+    if (list_.rowList_.Count() >= kMaxRows) return nullptr;
+    Row row = list_.MakeRow(Key);
+    Put(index, row);
+    return row;
+}
+
+void ucList::RowEditor::Put(int32_t index, const Row& row) {
+    if (!row || list_.rowList_.Count() >= kMaxRows) return;
+    const int32_t position = std::clamp(index, 0, list_.rowList_.Count()) + 1;
+    list_.rowList_.Add(row, position);
+    if (list_.keyed_) list_.KeyInserted(row, position);
+}
+
+void ucList::RebuildInPlace(const std::function<void(RowEditor&)>& edit) {
+    Settle();
+    // What Clear does to the view; the thumb keeps its length until the
+    // rows are counted, as the rows added after a Clear leave it.
+    topRow_ = 0;
+    if (selRow_) selRow_->Selected = false;
+    selRow_.reset();
+    hoverRow_.reset();
+    pendingSort_.reset();
+    RowEditor editor(*this);
+    edit(editor);
+    SizeThumbForRows();
+    Refresh(true);
 }
 
 void ucList::SizeThumbForRows() {
-    const int32_t rows = RowCount();
+    const int32_t rows = rowList_.Count();
     if (rows <= pageRows_) {
         parts_.thumbVisible = false;
         return;
@@ -136,12 +176,12 @@ void ucList::SizeThumbForRows() {
 }
 
 void ucList::FitViewToRows() {
-    topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - pageRows_));
+    topRow_ = std::clamp(topRow_, 0, std::max(0, rowList_.Count() - pageRows_));
     SizeThumbForRows();
 }
 
 void ucList::PlaceThumb() {
-    const int32_t hidden = RowCount() - pageRows_;
+    const int32_t hidden = rowList_.Count() - pageRows_;
     // Without room to travel the thumb stays at the top rather than dividing by nothing.
     const int32_t top = hidden < 1 || trackTravel_ <= 0
                             ? trackTop_
@@ -150,14 +190,20 @@ void ucList::PlaceThumb() {
 }
 
 void ucList::Refresh(bool bResetBarPos) {
-    RowsPending();
+    // The view follows the rows in their order; a layout left pending is
+    // done anew below.
+    if (pendingSort_) Settle();
     if (bResetBarPos) PlaceThumb();
-    LayOutView();
-    if (paintLater_ && surface_) {
-        // A paint asked for and not yet done takes this view as well.
+    if (paintLater_) {
+        // The view's slots are filled at the next read or paint, so that
+        // many refreshes between two (a host list filling from a page of
+        // hosts, one refresh a host) lay the view out once; a paint asked
+        // for and not yet done takes this view as well.
+        layoutPending_ = true;
         AskForPaint();
         return;
     }
+    LayOutView();
     PaintShownRows();
 }
 
@@ -179,7 +225,7 @@ void ucList::LayOutView() {
 }
 
 void ucList::PaintPending() {
-    RowsPending();
+    Settle();
     if (paintPending_) PaintShownRows();
 }
 
@@ -266,7 +312,7 @@ ucList::Row ucList::RowInSlot(int32_t slot) const {
 }
 
 ucList::Row ucList::ListItem(int32_t index) const {
-    RowsPending();
+    Settle();
     return index < 0 || index >= rowList_.Count() ? nullptr : rowList_.Item(index + 1);
 }
 
@@ -339,19 +385,19 @@ void ucList::FrameClick(double x, double y) {
 }
 
 void ucList::FrameDblClick(double /*x*/, double y) {
-    RowsPending();
+    Settle();
     if (RowInSlot(SlotAt(y)) && selRow_ && ItemDblClick) ItemDblClick();
 }
 
 void ucList::ViewUp(int16_t upVal) {
-    RowsPending();
-    if (pageRows_ >= RowCount()) return;
-    topRow_ = std::min(topRow_ + upVal, RowCount() - pageRows_);
+    Settle();
+    if (pageRows_ >= rowList_.Count()) return;
+    topRow_ = std::min(topRow_ + upVal, rowList_.Count() - pageRows_);
     Refresh(true);
 }
 
 void ucList::ViewDown(int16_t downVal) {
-    RowsPending();
+    Settle();
     if (topRow_ == 0) return;
     topRow_ = std::max(topRow_ - downVal, 0);
     Refresh(true);
@@ -372,8 +418,8 @@ void ucList::ThumbPressed(double yInThumb) {
 }
 
 void ucList::ThumbMoved(double yInThumb) {
-    RowsPending();
-    const int32_t rows = RowCount();
+    Settle();
+    const int32_t rows = rowList_.Count();
     if (thumbDrag_ != 1 || rows <= pageRows_ || trackTravel_ <= 0) return;
     // The grabbed point stays under the pointer.
     int32_t top = RoundHalfEven(parts_.thumb.top() + (yInThumb * 15 - grabY_) / 15);
@@ -405,7 +451,7 @@ void ucList::Forget(const Row& row) {
 }
 
 void ucList::Delete(int16_t index) {
-    RowsPending();
+    Settle();
     if (index < 0 || index >= rowList_.Count()) return;
     const Row row = rowList_.Item(index + 1);
     rowList_.Remove(index + 1);
@@ -416,26 +462,23 @@ void ucList::Delete(int16_t index) {
 }
 
 void ucList::DeleteFormKey(const QString& Key) {
-    // The row goes from the rows a pending rebuild makes.
-    RebuildPendingRows();
     if (!keyed_) IndexKeys();
-    const auto it = keys_.constFind(Key);
-    if (it == keys_.cend()) return;
-    // A list that paints late leaves the row in place until its rows are
-    // next read by position, so that many removals between two reads (a
-    // host list losing hosts one message at a time) compact the rows once
-    // rather than once each. Whatever the removal does to the selection, the
-    // view's top row and the thumb is done now; only which rows fill the
-    // view's slots waits with the rows. A key several rows share needs the
-    // order to tell which of them goes and which comes first after it.
-    if (!paintLater_ || it->count > 1) {
-        const int32_t index = KeyIndex(Key);
-        if (index >= 0) Delete(static_cast<int16_t>(index));
+    if (!keys_.contains(Key)) return;
+    if (!paintLater_) {
+        Delete(static_cast<int16_t>(KeyIndex(Key)));
         return;
     }
-    const Row row = it->first;
-    keys_.erase(it);
-    removed_.insert(row.get());
+    // A list that paints late leaves the view's slots to be filled at its
+    // next read, so that many removals between two reads (a host list
+    // losing hosts one message at a time) lay the view out once rather than
+    // once each. Whatever the removal does to the rows, the selection, the
+    // view's top row and the thumb is done now. Which of several rows with
+    // the key goes depends on the order.
+    if (pendingSort_) Settle();
+    const Row row = keys_.value(Key).first;
+    const int32_t position = rowList_.IndexOf(row.get());
+    rowList_.Remove(position);
+    KeyRemoved(row, position);
     Forget(row);
     FitViewToRows();
     PlaceThumb();
@@ -444,7 +487,6 @@ void ucList::DeleteFormKey(const QString& Key) {
 }
 
 ucList::Row ucList::KeyItem(const QString& Key) {
-    RebuildPendingRows();
     if (!keyed_) IndexKeys();
     auto it = keys_.constFind(Key);
     if (it == keys_.cend()) return nullptr;
@@ -457,7 +499,7 @@ ucList::Row ucList::KeyItem(const QString& Key) {
 }
 
 int32_t ucList::KeyIndex(const QString& Key) {
-    RowsPending();
+    Settle();
     const Row first = KeyItem(Key);
     return first ? rowList_.IndexOf(first.get()) - 1 : -1;
 }
@@ -471,6 +513,11 @@ void ucList::IndexKeys() {
 void ucList::KeyAdded(const Row& row) {
     KeyRows& rows = keys_[row->Key];
     if (rows.count++ == 0) rows.first = row;
+}
+
+void ucList::KeyInserted(const Row& row, int32_t position) {
+    KeyRows& rows = keys_[row->Key];
+    if (rows.count++ == 0 || position < rowList_.IndexOf(rows.first.get())) rows.first = row;
 }
 
 void ucList::KeyRemoved(const Row& row, int32_t from) {
@@ -497,17 +544,15 @@ void ucList::Clear() {
     hoverRow_.reset();
     shownRows_.Clear();
     rowList_.Clear();
-    removed_.clear();
     keys_.clear();
     pendingSort_.reset();
-    pendingRebuild_ = nullptr;
     parts_.thumb.moveTop(trackTop_);
     FitViewToRows();
     Refresh(true);
 }
 
 void ucList::SetSelectItem(int32_t index) {
-    RowsPending();
+    Settle();
     if (index < 0 || index >= rowList_.Count()) return;
     if (selRow_) selRow_->Selected = false;
     selRow_ = rowList_.Item(index + 1);
@@ -527,32 +572,26 @@ bool ucList::Sortable(int32_t colIndex) const {
 
 void ucList::SortList(int32_t colIndex, bool bAsc, int32_t sortType) {
     // This sort starts from the order an earlier one left.
-    RowsPending();
+    Settle();
     SortNow(colIndex, bAsc, sortType);
 }
 
 void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
-    // The sort is of the rows the rebuild makes.
-    RebuildPendingRows();
     if (surface_ && !paintLater_) {
         SortList(colIndex, bAsc, sortType);
         return;
     }
-    if (!Sortable(colIndex) || RowCount() == 0) return;
+    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
     pendingSort_ = Sort{colIndex, bAsc, sortType};
     AskForPaint();
 }
 
 void ucList::Settle() const {
-    if (removed_.isEmpty() && !pendingSort_ && !layoutPending_) return;
-    // The rows and order a reader sees are those the removals and the sort
+    if (!pendingSort_ && !layoutPending_) return;
+    // The order and view a reader sees are those the sort and the removals
     // left, a const reader's too; a list is never itself a const object (it
     // lives in its widget or panel), so finishing them here is sound.
     ucList& self = const_cast<ucList&>(*this);
-    if (!self.removed_.isEmpty()) {
-        self.rowList_.RemoveWhere([&self](const cls_ListItem* row) { return self.removed_.contains(row); });
-        self.removed_.clear();
-    }
     if (self.pendingSort_) {
         const Sort sort = *self.pendingSort_;
         self.pendingSort_.reset();
@@ -561,35 +600,10 @@ void ucList::Settle() const {
     if (self.layoutPending_) self.LayOutView();
 }
 
-void ucList::RebuildLater(std::function<void()> rebuild) {
-    // Whatever order was asked for goes with the rows it was asked for.
-    pendingSort_.reset();
-    pendingRebuild_ = std::move(rebuild);
-    if (surface_ && !paintLater_) {
-        RebuildPendingRows();
-        return;
-    }
-    AskForPaint();
-}
-
 void ucList::AskForPaint() {
     if (!surface_ || paintPending_) return;
     paintPending_ = true;
     surface_->PaintSoon();
-}
-
-void ucList::RebuildPendingRows() const {
-    if (!pendingRebuild_) return;
-    // As with a pending sort: what every reader must see, a const one too.
-    ucList& self = const_cast<ucList&>(*this);
-    const std::function<void()> rebuild = std::move(self.pendingRebuild_);
-    self.pendingRebuild_ = nullptr;
-    rebuild();
-}
-
-void ucList::RowsPending() const {
-    RebuildPendingRows();
-    Settle();
 }
 
 void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {

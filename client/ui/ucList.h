@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QRect>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -62,20 +61,17 @@ public:
               const Picture& listsImg, int32_t listheight);
     void AddHeadItem(int32_t width, int32_t cType = 1, int32_t align = 0, float FontSize = 12,
                      uint32_t ForeColor = 0xFFFFFF, bool FontUnderLine = false, bool Checked = false);
-    // Appends a row with one empty cell per column; a list holds at most kMaxRows.
-    void Add(const QString& Key = QString());
-    int16_t ListCount() const {
-        RebuildPendingRows();
-        return static_cast<int16_t>(RowCount());
-    }
+    // Appends a row with one empty cell per column and gives it; a list
+    // holds at most kMaxRows (none is given then).
+    Row Add(const QString& Key = QString());
+    int16_t ListCount() const { return static_cast<int16_t>(rowList_.Count()); }
     void Refresh(bool bResetBarPos = true);
-    // A list whose rows change many at a time paints late: a refresh lays the
-    // view out at once (which rows show where, the thumb) and leaves the
-    // painting to the surface's next paint, so the changes of one turn of the
-    // event loop paint once. A removal by key leaves the rows and the slots
-    // they fill to the next member that reads the list, so that removals
-    // between two reads compact the rows once. Off (the default), every
-    // refresh paints at once.
+    // A list whose rows change many at a time paints late: a refresh or a
+    // removal by key places the thumb at once and leaves the filling of the
+    // view's slots to the next member that reads the list and the painting
+    // to the surface's next paint, so the changes of one turn of the event
+    // loop lay the view out and paint once. Off (the default), every
+    // refresh lays out and paints at once.
     void SetPaintLater(bool later) { paintLater_ = later; }
     // Paints the view a late refresh left, if any. The surface calls it when
     // it paints; the members that paint or measure on the surface call it
@@ -94,7 +90,7 @@ public:
     Row KeyItem(const QString& Key);
     int32_t KeyIndex(const QString& Key);
     Row SelectItem() const {
-        RowsPending();
+        Settle();
         return selRow_;
     }
     void SetSelectItem(int32_t index);
@@ -109,16 +105,32 @@ public:
     // of them, on the texts the cells hold by then. On a list that paints at
     // once (not SetPaintLater) it sorts at once.
     void SortLater(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
-    // The rows made anew when they are next needed rather than now:
-    // `rebuild` (which clears the list and adds every row) runs before the
-    // list paints and before any member that reads, finds or changes rows
-    // or lays the view out. A list asked to rebuild many times in a turn of
-    // the event loop then builds its rows once, from what their source holds
-    // by then; a later request replaces an earlier one, and Clear drops it
-    // with the rows. On a list that paints at once (not SetPaintLater) it
-    // rebuilds at once.
-    void RebuildLater(std::function<void()> rebuild);
-    bool RebuildPending() const { return static_cast<bool>(pendingRebuild_); }
+    // Takes rows out of the list and puts new ones in at given positions,
+    // for RebuildInPlace.
+    class RowEditor {
+    public:
+        // Takes `row` out of the list; nothing when the list does not hold it.
+        void Remove(const Row& row);
+        // A new row with one empty cell per column, put before row `index`
+        // (after the last row when `index` is the count); none once the list
+        // holds kMaxRows.
+        Row Insert(int32_t index, const QString& Key);
+        // Puts back before row `index` a row taken out before.
+        void Put(int32_t index, const Row& row);
+
+    private:
+        friend class ucList;
+        explicit RowEditor(ucList& list) : list_(list) {}
+        ucList& list_;
+    };
+    // A rebuild that keeps the rows it would make again: `edit` takes rows
+    // out and puts rows in through the editor, and the list is left as Clear
+    // followed by adding its rows in their new order leaves it: no row
+    // selected or under the pointer, the view at the first row, the thumb as
+    // long as the rows make it, and one repaint. Rows neither taken out nor
+    // put in are not touched, so a rebuild of a long list that changes the
+    // places of a few rows costs those few.
+    void RebuildInPlace(const std::function<void(RowEditor&)>& edit);
 
     // The control was given a new size: the parts are laid out again.
     void Resize(int32_t width, int32_t height);
@@ -143,26 +155,26 @@ public:
 
     // Geometry and state the widget paints from and tests read.
     const Parts& PartRects() const {
-        RowsPending();
+        Settle();
         return parts_;
     }
     const std::vector<Column>& Columns() const { return colPos_; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     int32_t TopRow() const {
-        RowsPending();
+        Settle();
         return topRow_;
     }
     int32_t PageRows() const { return pageRows_; }
     int32_t RowHeight() const { return rowHeight_; }
     int32_t TrackTop() const { return trackTop_; }
     int32_t TrackTravel() const {
-        RowsPending();
+        Settle();
         return trackTravel_;
     }
     bool PointerIsHand() const { return handPointer_; }
     Row HoverRow() const {
-        RowsPending();
+        Settle();
         return hoverRow_;
     }
     const Picture& UpPicture() const { return upImg_; }
@@ -191,22 +203,20 @@ private:
     Row RowInSlot(int32_t slot) const;
     bool Sortable(int32_t colIndex) const;
     void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
-    // Does what SortLater and removals by key left, if anything: the rows
-    // removed leave, the sort is done and the view's slots are filled anew.
+    // Does what SortLater and removals by key left, if anything: the sort is
+    // done and the view's slots are filled anew.
     void Settle() const;
-    // Does the rebuild RebuildLater left, if any.
-    void RebuildPendingRows() const;
-    // Does what RebuildLater, then removals by key and SortLater left.
-    void RowsPending() const;
-    // The rows still in the list, those a removal by key left in place not counted.
-    int32_t RowCount() const { return rowList_.Count() - static_cast<int32_t>(removed_.size()); }
     // Fills the view's slots from the rows (shownRows_ and the rows' DrawIndex).
     void LayOutView();
     // Asks the surface for its next paint, unless a paint is asked for already.
     void AskForPaint();
     void Forget(const Row& row);
     void IndexKeys();
+    // A row with one empty cell per column.
+    Row MakeRow(const QString& Key) const;
     void KeyAdded(const Row& row);
+    // `row` was put in at `position`.
+    void KeyInserted(const Row& row, int32_t position);
     // `row` left position `from`, which its successor now holds.
     void KeyRemoved(const Row& row, int32_t from);
 
@@ -219,8 +229,6 @@ private:
         int32_t count = 0;
     };
     QHash<QString, KeyRows> keys_;
-    // Rows removed by key and still held by rowList_ until the next Settle.
-    QSet<const cls_ListItem*> removed_;
     bool layoutPending_ = false;
     bool keyed_ = false;
     std::vector<cls_Item> headRow_;
@@ -252,7 +260,6 @@ private:
         int32_t type = 1;
     };
     std::optional<Sort> pendingSort_;
-    std::function<void()> pendingRebuild_;
 };
 
 }  // namespace korvath

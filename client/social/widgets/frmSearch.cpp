@@ -124,6 +124,10 @@ void frmSearch::ShutDown() {
     hide();
 }
 
+void frmSearch::FriendAnswered(const QString& name) {
+    if (isVisible() && tag_ == QString::number(kWizardDoneStep) && lblInfo[0]->text() == name) ShutDown();
+}
+
 void frmSearch::iBnext_Click() {
     switch (SearchWizardNext(tag_, inviteMode_, lblInfo[0]->text(), txtMsg->text())) {
     case WizardNextResult::kIgnored: break;

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE void SetInfo(qint16 index, const QString& text);
     // Hides the window, giving the main window the focus back when allowed.
     Q_INVOKABLE void ShutDown();
+    // The answer to the friend request the done step waits for: the window
+    // has nothing left to say (the answer's own box says how it went).
+    Q_INVOKABLE void FriendAnswered(const QString& name);
 
     // The current step as text: "0" after loading, then "2" or "3".
     QString Tag() const { return tag_; }

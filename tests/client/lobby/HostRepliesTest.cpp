@@ -3,6 +3,7 @@
 #include "client/shellmain/UserConfig.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -87,24 +88,48 @@ TEST_F(HostRepliesTest, ANewHostOfMyWarTeamMovesToTheTop) {
     EXPECT_EQ(Rows(hostList_), QStringList{"4"}) << "only added, the list not rebuilt";
 }
 
-// Frames of new hosts of the user's war team each ask for the list again,
-// many to a turn of the event loop. The list is built once, when it is next
-// read, and shows what a rebuild after each frame would: the war team's
-// host first, then every other listed host once, in slot order, with the
-// cells the table holds. The hosts changed, gone and paged in between leave
-// their rows to that build. Every row written asks for its ping picture.
-TEST_F(HostRepliesTest, WarTeamHostsArrivingManyToATurnBuildTheListOnce) {
+// A host that comes after a war team's host put its row first is appended
+// behind the rows that rebuild made, even in the slot a removed host left,
+// and a removal takes only its own row, whenever the list is read.
+TEST_F(HostRepliesTest, AHostAfterAWarTeamsHostIsAppendedBehindTheRowsTheRebuildMade) {
+    room_->roomType = 1;
+    korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
+    QList<QStringList> listed;
+    for (int id = 1; id <= 10; ++id) listed << Host(id, QStringLiteral("主机%1").arg(id));
+    korvath::RecMsg_63(Page(12, 0, listed));
+    for (const bool readBetween : {true, false}) {
+        SCOPED_TRACE(readBetween ? "read after every frame" : "read at the end");
+        const auto frame = [&](const QStringList& fields) {
+            korvath::RecMsg_64(fields);
+            if (readBetween) Rows(hostList_);
+        };
+        frame(Page(12, 3, {Host(11, "war", "16777226", 1, "龙队", "虎队")}));
+        if (readBetween) {
+            EXPECT_EQ(Rows(hostList_), (QStringList{"11", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        }
+        frame({"12", "1", "1", "5"});
+        frame(Page(12, 3, {Host(12, "new")}));
+        EXPECT_EQ(Hosts().RoomHosts[4].hostId, 12) << "host 12 took the slot host 5 left";
+        EXPECT_EQ(Rows(hostList_), (QStringList{"11", "1", "2", "3", "4", "6", "7", "8", "9", "10", "12"}));
+        // Host 12 leaves and host 5 comes back for the next round.
+        korvath::RecMsg_64({"12", "1", "2", "11", "12"});
+        korvath::RecMsg_64(Page(12, 3, {Host(5, "主机5")}));
+    }
+}
+
+// Frames of new hosts of the user's war team each rebuild the list: the war
+// team's host first, then every other listed host once, in slot order.
+// Only the rows of the hosts the frames named, and of the host first before
+// and after, are written; the rows of every other host stay as they were.
+TEST_F(HostRepliesTest, WarTeamHostsArrivingWriteOnlyTheRowsTheyChange) {
     room_->roomType = 1;
     korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
     const QString warTeam = korvath::MyWarTeam().TeamName;
     QList<QStringList> listed;
     for (int id = 1; id <= 40; ++id) listed << Host(id, QStringLiteral("主机%1").arg(id));
     korvath::RecMsg_63(Page(12, 0, listed));
-    int rowsWritten = 0;
-    hostPanel_.pictures = [&rowsWritten](const QString&) {
-        ++rowsWritten;
-        return korvath::Picture();
-    };
+    QHash<QString, korvath::ucList::Row> before;
+    for (int r = 0; r < hostList_.ListCount(); ++r) before.insert(hostList_.ListItem(r)->Key, hostList_.ListItem(r));
     const auto warHost = [&](int id) { return Host(id, QStringLiteral("战%1").arg(id), "16777226", 1, {}, warTeam); };
 
     korvath::RecMsg_64(Page(12, 3, {warHost(41)}));
@@ -114,27 +139,32 @@ TEST_F(HostRepliesTest, WarTeamHostsArrivingManyToATurnBuildTheListOnce) {
     korvath::RecMsg_64(Page(12, 3, {warHost(43)}));
     korvath::RecMsg_63(Page(12, 0, {Host(44, "next page")}));
     korvath::RecMsg_64(Page(12, 3, {Host(45, "y"), warHost(46)}));
-    EXPECT_EQ(rowsWritten, 0) << "nothing built before the list is read";
 
     // Host 43 took the slot host 5 left: it is the first of the war team's.
+    // Host 44, appended by its page, takes its slot's place at the rebuild after.
     const auto ids = [](int from, int to) {
         QStringList keys;
         for (int id = from; id <= to; ++id) keys << QString::number(id);
         return keys;
     };
-    const QStringList expected = QStringList{"43"} + ids(1, 4) + ids(6, 8) + ids(10, 42) + ids(44, 46);
-    EXPECT_EQ(Rows(hostList_), expected);
-    EXPECT_EQ(rowsWritten, expected.size()) << "one build";
-    EXPECT_EQ(hostList_.ListItem(expected.indexOf("7"))->SubItem(1)->text, "改名");
+    EXPECT_EQ(Rows(hostList_), QStringList{"43"} + ids(1, 4) + ids(6, 8) + ids(10, 42) + ids(44, 46));
+    EXPECT_EQ(hostList_.KeyItem("7")->SubItem(1)->text, "改名");
+    for (int r = 0; r < hostList_.ListCount(); ++r) {
+        const korvath::ucList::Row row = hostList_.ListItem(r);
+        if (row->Key != "7" && before.contains(row->Key)) {
+            EXPECT_EQ(row, before.value(row->Key)) << row->Key.toStdString();
+        }
+    }
 
-    // When the war team's first host leaves before the list is read, the
-    // next of its hosts comes first, and the one that left has no row.
-    rowsWritten = 0;
+    // The war team's first host leaves after the last rebuild: its row goes,
+    // and nothing else moves until a rebuild asks.
     korvath::RecMsg_64(Page(12, 3, {warHost(47)}));
     korvath::RecMsg_64({"12", "1", "1", "43"});
-    const QStringList left = QStringList{"41"} + ids(1, 4) + ids(6, 8) + ids(10, 40) + ids(42, 42) + ids(44, 47);
-    EXPECT_EQ(Rows(hostList_), left);
-    EXPECT_EQ(rowsWritten, 1 + left.size()) << "host 47 added to the list built, then one build";
+    EXPECT_EQ(Rows(hostList_), ids(1, 4) + ids(6, 8) + ids(10, 42) + ids(44, 47));
+    // A frame naming a war-team host listed already adds nothing and
+    // rebuilds: the next of the war team's hosts comes first.
+    korvath::RecMsg_64(Page(12, 3, {warHost(47)}));
+    EXPECT_EQ(Rows(hostList_), QStringList{"41"} + ids(1, 4) + ids(6, 8) + ids(10, 40) + ids(42, 42) + ids(44, 47));
 }
 
 TEST_F(HostRepliesTest, MyOwnHostActionsAreAnswered) {

@@ -35,13 +35,22 @@ TEST_F(HostTableTest, SlotsAreFoundAllocatedAndReused) {
 // The look-ups answer what a scan of the slots from 0 would, whichever way
 // the slots were changed: pages replacing or extending the table, single
 // slots written through the list or through Slot, slots reused, the table
-// cut and grown.
+// cut and grown. The side names a war team's host is found by change too.
 TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
     const auto scan = [](uint16_t id, bool free) {
         const korvath::HostTable& table = Hosts();
         for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
             const korvath::HostRecord& host = table.RoomHosts[i];
             if (free ? host.inUse == 0 : host.hostId == id) return i;
+        }
+        return -1;
+    };
+    const QStringList sides{QString(), QStringLiteral("龙队"), QStringLiteral("虎队")};
+    const auto scanSide = [](const QString& side) {
+        const korvath::HostTable& table = Hosts();
+        for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
+            const korvath::HostRecord& host = table.RoomHosts[i];
+            if (host.inUse != 0 && !side.isEmpty() && (host.teamName1 == side || host.teamName2 == side)) return i;
         }
         return -1;
     };
@@ -63,6 +72,10 @@ TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
             break;
         case 2:
             if (size > 0) table.RoomHosts[pick(size)].hostId = static_cast<uint16_t>(pick(6));
+            if (size > 0) {
+                korvath::HostRecord& host = table.RoomHosts[pick(size)];
+                (pick(2) ? host.teamName1 : host.teamName2) = sides[pick(3)];
+            }
             break;
         case 3:
             if (korvath::HostRecord* host = table.Slot(pick(size + 1))) host->inUse = static_cast<uint8_t>(pick(2));
@@ -72,6 +85,8 @@ TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
                 korvath::HostRecord record;
                 record.inUse = static_cast<uint8_t>(pick(2));
                 record.hostId = static_cast<uint16_t>(pick(6));
+                record.teamName1 = sides[pick(3)];
+                record.teamName2 = sides[pick(3)];
                 table.RoomHosts[pick(size)] = record;
             }
             break;
@@ -84,9 +99,40 @@ TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
         default: {
             const auto id = static_cast<uint16_t>(pick(6));
             ASSERT_EQ(GetHostIndex(id, 0), scan(id, false)) << "step " << step << ", id " << id;
+            for (const QString& side : sides)
+                ASSERT_EQ(table.RoomHosts.FirstWithSide(side, table.HostNum), scanSide(side)) << "step " << step;
         }
         }
     }
+}
+
+// Every way of handing a slot out for writing is told, once per slot, to
+// the next look at what was written; slots replaced as a whole are told as
+// all of them.
+TEST_F(HostTableTest, TheSlotsWrittenSinceTheLastLookAreToldOnceEach) {
+    korvath::HostSlots held(QList<korvath::HostRecord>(5));
+    EXPECT_TRUE(held.TakeWritten().all) << "made";
+    const korvath::HostSlots::Written none = held.TakeWritten();
+    EXPECT_FALSE(none.all);
+    EXPECT_TRUE(none.numbers.empty());
+    EXPECT_EQ(std::as_const(held)[2].inUse, 0) << "a read writes nothing";
+    held[3].inUse = 1;
+    held[1].hostId = 7;
+    held[3].hostId = 8;
+    held.resize(7);
+    held.append({});
+    korvath::HostSlots::Written written = held.TakeWritten();
+    std::sort(written.numbers.begin(), written.numbers.end());
+    EXPECT_FALSE(written.all);
+    EXPECT_EQ(written.numbers, (std::vector<int32_t>{1, 3, 5, 6, 7}));
+    EXPECT_TRUE(held.TakeWritten().numbers.empty()) << "told once";
+
+    korvath::HostSlots copy = held;
+    EXPECT_TRUE(copy.TakeWritten().all) << "a copy holds other slots than the ones it replaces";
+    for (korvath::HostRecord& host : held) host.inUse = 0;
+    EXPECT_TRUE(held.TakeWritten().all) << "walked for writing";
+    Hosts() = {};
+    EXPECT_TRUE(Hosts().RoomHosts.TakeWritten().all) << "the table replaced";
 }
 
 TEST_F(HostTableTest, AFullSixteenBitTableTakesNoFurtherSlot) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace korvath {
 namespace {
 
@@ -56,31 +59,53 @@ TEST(FastCollection, InsertsBeforeAPositionAndIgnoresPositionsOutOfRange) {
     EXPECT_EQ(c.Item(7), nullptr);
 }
 
-// Removing many at once keeps the order of the rest, releases what leaves
-// and shrinks the storage as the same removals one at a time do.
-TEST(FastCollection, RemovesManyInOnePassAsOneAtATimeWould) {
-    Collection many, single;
-    for (int i = 1; i <= 2500; ++i) {
-        many.Add(Value(i));
-        single.Add(Value(i));
+// Inserts and removals anywhere, thousands of them, read back as a plain
+// array that moves its later references at every change reads: every
+// position, the first position of each object (an object held twice too),
+// and the storage the array would have, in blocks of a thousand.
+TEST(FastCollection, ChangesAnywhereReadBackAsAnArrayThatShiftsItsSlots) {
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Collection c;
+        std::vector<std::shared_ptr<int>> array;
+        int32_t capacity = 0;
+        std::mt19937 random(seed);
+        const auto check = [&](int step) {
+            ASSERT_EQ(c.Count(), static_cast<int32_t>(array.size())) << step;
+            ASSERT_EQ(c.Capacity(), capacity) << step;
+            for (size_t i = 0; i < array.size(); ++i) ASSERT_EQ(c.Item(static_cast<int32_t>(i + 1)), array[i]) << step;
+            for (size_t i = 0; i < array.size(); i += 97) {
+                const auto first = std::find(array.begin(), array.end(), array[i]) - array.begin();
+                ASSERT_EQ(c.IndexOf(array[i].get()), first + 1) << step;
+            }
+        };
+        const auto twice = Value(-1);
+        for (int step = 0; step < 12000; ++step) {
+            const auto count = static_cast<int32_t>(array.size());
+            // Growing for 3000 steps, then shrinking for 3000, so that blocks and runs come and go.
+            const bool grow = std::uniform_int_distribution<int>(0, 9)(random) < (step % 6000 < 3000 ? 8 : 2);
+            if (grow || count == 0) {
+                const auto value = step % 500 == 0 ? twice : Value(step);
+                // A third of the rows go to the end, as a list's rows mostly do.
+                const int32_t at = step % 3 == 0 ? -1 : std::uniform_int_distribution<int32_t>(-1, count + 2)(random);
+                c.Add(value, at);
+                if (count == capacity) capacity += 1000;
+                const int32_t into = at < 1 || at > count + 1 ? count : at - 1;
+                array.insert(array.begin() + into, value);
+            } else {
+                const int32_t at = step % 3 == 0 ? count : std::uniform_int_distribution<int32_t>(1, count)(random);
+                c.Remove(at);
+                array.erase(array.begin() + (at - 1));
+                if (count - 1 < capacity - 1000) capacity -= 1000;
+            }
+            if (step % 250 == 0) check(step);
+        }
+        check(12000);
+        EXPECT_EQ(c.IndexOf(Value(0).get()), 0) << "an object not held";
+        array.clear();
+        while (c.Count() > 0) c.Remove(1);
+        EXPECT_EQ(twice.use_count(), 1) << "every reference released";
     }
-    const auto dropped = [](const int* v) { return *v % 3 != 0 || *v > 2400; };
-    auto kept = many.Item(3);
-    auto gone = many.Item(1);
-    many.RemoveWhere(dropped);
-    for (int32_t i = single.Count(); i >= 1; --i)
-        if (dropped(single.Peek(i))) single.Remove(i);
-    EXPECT_EQ(Contents(many), Contents(single));
-    EXPECT_EQ(many.Count(), 800);
-    EXPECT_EQ(many.Capacity(), single.Capacity());
-    EXPECT_EQ(kept.use_count(), 2);
-    EXPECT_EQ(gone.use_count(), 1);
-
-    many.RemoveWhere([](const int*) { return false; });
-    EXPECT_EQ(many.Count(), 800);
-    many.RemoveWhere([](const int*) { return true; });
-    EXPECT_EQ(many.Count(), 0);
-    EXPECT_EQ(many.Capacity(), 1000);
 }
 
 TEST(FastCollection, HoldsOneReferencePerStoredObject) {

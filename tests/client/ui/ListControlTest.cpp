@@ -387,113 +387,79 @@ void BuildRows(ucList& list, int rows, const QString& tag) {
     list.Refresh();
 }
 
-// Rebuilds asked for later collapse into one, done before whatever member
-// next reads, finds or changes the rows or the view. Each reader then finds
-// the list as a list that rebuilt at every request has it.
-TEST(ListControl, RebuildsLeftForLaterAreDoneOnceBeforeAnyMemberMeetsTheRows) {
+// A rebuild in place leaves the list as Clear followed by adding the same
+// rows in their new order leaves a twin: the rows and their first rows by
+// key, no selection or hover, the view at the top, the thumb (kept at its
+// length when the rows fit the view), and the painting. The rows taken out
+// include the selected one and one of two rows sharing a key; a row put in
+// before the other one becomes the key's first.
+TEST(ListControl, ARebuildInPlaceReadsBackAsAClearAndTheRowsAddedAgain) {
     const struct {
         const char* name;
-        std::function<void(ucList&)> read;
-    } readers[] = {
-        {"ListCount", [](ucList& list) { list.ListCount(); }},
-        {"ListItem", [](ucList& list) { list.ListItem(0); }},
-        {"KeyItem", [](ucList& list) { list.KeyItem(QStringLiteral("new3")); }},
-        {"KeyIndex", [](ucList& list) { list.KeyIndex(QStringLiteral("new3")); }},
-        {"SelectItem", [](ucList& list) { list.SelectItem(); }},
-        {"HoverRow", [](ucList& list) { list.HoverRow(); }},
-        {"TopRow", [](ucList& list) { list.TopRow(); }},
-        {"PartRects", [](ucList& list) { list.PartRects(); }},
-        {"TrackTravel", [](ucList& list) { list.TrackTravel(); }},
-        {"PaintPending", [](ucList& list) { list.PaintPending(); }},
-        {"Refresh", [](ucList& list) { list.Refresh(); }},
-        {"Add", [](ucList& list) { list.Add(QStringLiteral("added")); }},
-        {"Delete", [](ucList& list) { list.Delete(0); }},
-        {"DeleteFormKey", [](ucList& list) { list.DeleteFormKey(QStringLiteral("new2")); }},
-        {"SetSelectItem", [](ucList& list) { list.SetSelectItem(4); }},
-        {"SortList", [](ucList& list) { list.SortList(1); }},
-        {"SortLater", [](ucList& list) { list.SortLater(1); }},
-        {"ViewUp", [](ucList& list) { list.ViewUp(3); }},
-        {"ViewDown", [](ucList& list) { list.ViewDown(1); }},
-        {"ThumbMoved", [](ucList& list) {
-             list.ThumbPressed(2);
-             list.ThumbMoved(40);
-         }},
-        {"FrameMouseDown", [](ucList& list) { list.FrameMouseDown(1, 0, 50, 2 * 22 + 10); }},
-        {"FrameDblClick", [](ucList& list) { list.FrameDblClick(50, 2 * 22 + 10); }},
-        {"Resize", [](ucList& list) { list.Resize(334, 200); }},
-        {"AddHeadItem", [](ucList& list) { list.AddHeadItem(40); }},
+        std::vector<int> out;                        // rows taken out, by their first position
+        std::vector<std::pair<int, QString>> in;     // rows put in: position, key
+        QStringList expected;
+    } cases[] = {
+        {"a few rows move",
+         {3, 12, 20},
+         {{0, "n1"}, {2, "r5"}, {28, "n2"}},
+         QStringList{"n1", "r0", "r5", "r1", "r2", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r13", "r14",
+                     "r15", "r16", "r17", "r18", "r19", "r21", "r22", "r23", "r24", "r25", "r26", "r27", "r28", "n2",
+                     "r29"}},
+        {"the rows come to fit the view", {}, {{1, "n1"}}, QStringList{"r0", "n1", "r1", "r2", "r3"}},
     };
-    for (const auto& reader : readers) {
-        SCOPED_TRACE(reader.name);
-        FakeListSurface nowSurface, laterSurface;
-        ucList now(&nowSurface), later(&laterSurface);
-        for (ucList* list : {&now, &later}) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeListSurface inPlaceSurface, twinSurface;
+        ucList inPlace(&inPlaceSurface), twin(&twinSurface);
+        const int rows = c.expected.size() < 13 ? 4 : 30;
+        for (ucList* list : {&inPlace, &twin}) {
             list->SetPaintLater(true);
             list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
             list->AddHeadItem(130);
             list->AddHeadItem(101);
-            BuildRows(*list, 20, QStringLiteral("old"));
-            list->KeyItem(QStringLiteral("old1"));
-            list->ViewUp(4);
-            list->SetSelectItem(6);
+            BuildRows(*list, 40, QStringLiteral("r"));  // a thumb for 40 rows
+            BuildRows(*list, rows, QStringLiteral("r"));
+            if (rows == 30) list->ListItem(20)->Key = QStringLiteral("r5");
+            list->KeyItem(QStringLiteral("r5"));
+            list->ViewUp(10);
+            list->SetSelectItem(12 % rows);
             list->FrameMouseMove(50, 10);
             list->PaintPending();
         }
-        laterSurface.paintRequests = 0;
-
-        int rebuilds = 0;
-        for (int rows : {25, 40, 30}) {
-            BuildRows(now, rows, QStringLiteral("new"));
-            later.RebuildLater([&later, &rebuilds, rows] {
-                ++rebuilds;
-                BuildRows(later, rows, QStringLiteral("new"));
-            });
+        const ucList::Row selected = inPlace.SelectItem();
+        std::vector<ucList::Row> out;
+        for (int i : c.out) out.push_back(inPlace.ListItem(i));
+        inPlace.RebuildInPlace([&](ucList::RowEditor& edit) {
+            for (const ucList::Row& row : out) edit.Remove(row);
+            for (const auto& [at, key] : c.in) edit.Insert(at, key)->SubItem(0)->text = key + QStringLiteral(" new");
+        });
+        QStringList keys, texts;
+        for (int i = 0; i < inPlace.ListCount(); ++i) {
+            keys << inPlace.ListItem(i)->Key;
+            texts << inPlace.ListItem(i)->SubItem(0)->text;
         }
-        EXPECT_EQ(rebuilds, 0);
-        EXPECT_EQ(laterSurface.paintRequests, 1) << "one paint asked for";
-        reader.read(later);
-        EXPECT_EQ(rebuilds, 1);
-        EXPECT_FALSE(later.RebuildPending());
-        reader.read(now);
-
-        ASSERT_EQ(later.ListCount(), now.ListCount());
-        for (int i = 0; i < now.ListCount(); ++i) {
-            EXPECT_EQ(later.ListItem(i)->Key, now.ListItem(i)->Key) << i;
-            EXPECT_EQ(later.ListItem(i)->Count(), now.ListItem(i)->Count()) << i;
+        EXPECT_EQ(keys, c.expected);
+        twin.Clear();
+        for (int i = 0; i < keys.size(); ++i) {
+            twin.Add(keys[i]);
+            twin.ListItem(i)->SubItem(0)->text = texts[i];
+            twin.ListItem(i)->SubItem(1)->text = inPlace.ListItem(i)->SubItem(1)->text;
         }
-        EXPECT_EQ(later.KeyIndex(QStringLiteral("new5")), now.KeyIndex(QStringLiteral("new5")));
-        EXPECT_EQ(later.TopRow(), now.TopRow());
-        EXPECT_EQ(later.PartRects().thumb, now.PartRects().thumb);
-        EXPECT_EQ(later.PartRects().thumbVisible, now.PartRects().thumbVisible);
-        const auto keyOf = [](const ucList::Row& row) { return row ? row->Key : QStringLiteral("none"); };
-        EXPECT_EQ(keyOf(later.SelectItem()), keyOf(now.SelectItem()));
-        EXPECT_EQ(keyOf(later.HoverRow()), keyOf(now.HoverRow()));
-        later.PaintPending();
-        now.PaintPending();
-        EXPECT_EQ(laterSurface.painted, nowSurface.painted);
-        EXPECT_EQ(rebuilds, 1);
+        twin.Refresh();
+        for (const QString& key : QStringList{"r5", "n1", "r12", "r29"})
+            EXPECT_EQ(inPlace.KeyIndex(key), twin.KeyIndex(key)) << key.toStdString();
+        EXPECT_EQ(inPlace.SelectItem(), nullptr);
+        EXPECT_FALSE(selected->Selected);
+        EXPECT_EQ(inPlace.HoverRow(), nullptr);
+        EXPECT_EQ(inPlace.TopRow(), 0);
+        EXPECT_EQ(inPlace.PartRects().thumb, twin.PartRects().thumb);
+        EXPECT_EQ(inPlace.PartRects().thumbVisible, twin.PartRects().thumbVisible);
+        EXPECT_EQ(inPlace.TrackTravel(), twin.TrackTravel());
+        inPlace.PaintPending();
+        twin.PaintPending();
+        EXPECT_EQ(inPlaceSurface.painted, twinSurface.painted);
     }
-
-    // Cleared rows take their rebuild with them; a list that paints at once
-    // rebuilds at once.
-    FakeListSurface surface;
-    ucList later(&surface), atOnce(&surface);
-    int rebuilds = 0;
-    for (ucList* list : {&later, &atOnce}) {
-        list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
-        list->AddHeadItem(130);
-        list->AddHeadItem(101);
-    }
-    later.SetPaintLater(true);
-    later.RebuildLater([&] { ++rebuilds; });
-    later.Clear();
-    EXPECT_EQ(later.ListCount(), 0);
-    atOnce.RebuildLater([&] {
-        ++rebuilds;
-        BuildRows(atOnce, 3, QStringLiteral("a"));
-    });
-    EXPECT_EQ(rebuilds, 1);
-    EXPECT_FALSE(atOnce.RebuildPending());
 }
 
 // Removals by key on a list that paints late wait for the next read, yet

@@ -161,6 +161,26 @@ TEST_F(SearchWizardTest, TheDoneStepIgnoresNextAndANewSearchReturnsToAnEmptyCard
     }
 }
 
+// The done step waits for the answer to its friend request; that answer (the
+// friendship made, or refused) ends it, while an answer about someone else,
+// or one that comes while a card is still being filled, leaves it alone.
+TEST_F(SearchWizardTest, TheAnswerToItsFriendRequestEndsTheDoneStep) {
+    const QString asked = QStringLiteral("一二三四五六七八");
+    for (const char* result : {"1", "2", "4"}) {
+        SCOPED_TRACE(result);
+        Found(false, asked);
+        korvath::RecMsg_104({"4", "9001", asked, "acct", "880007"});
+        EXPECT_TRUE(W().isVisible()) << "the card is still being filled";
+        emit W().iBnext->Click();
+        ASSERT_EQ(W().Tag(), QStringLiteral("3"));
+        korvath::RecMsg_104({result, "9002", QStringLiteral("别人"), "acct", "880008"});
+        EXPECT_TRUE(W().isVisible()) << "an answer about someone else";
+        korvath::RecMsg_104({result, "9001", asked, "acct", "880007"});
+        EXPECT_FALSE(W().isVisible());
+        korvath::FriendRoster() = {};
+    }
+}
+
 // What a screenshot of the wizard must show: the whole window, the skin
 // painted (not a flat fill), and each of `shown` drawn where it lies (the
 // picture there changes when it is hidden).
