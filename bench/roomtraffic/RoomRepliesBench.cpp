@@ -14,8 +14,8 @@
 //   same in a room of 300; goal per message at most 2x;
 // - room chat lines (RecMsg_6) into a full ring beside an empty one, and the
 //   keep-alive reply (RecMsg_29); goal at most 2x;
-// - a game result (RecMsg_49) with 32,000 results listed beside 10; goal
-//   at most 2x;
+// - 100 game results (RecMsg_49) arriving with 32,000 results listed beside
+//   10; goal at most 2x;
 // - the video replies (RecMsg_55, RecMsg_58) naming the last of the user's
 //   1,000 videos beside the last of 10 (one walk of the user's own list a
 //   message: for scale), and a video list of 255 entries (RecMsg_57) beside
@@ -287,20 +287,28 @@ QStringList Result() {
     return fields;
 }
 
+// 100 results arriving after `listed`; the list is cut back to `listed`
+// between passes, untimed.
 void BM_Result(benchmark::State& state, int listed) {
     Catalog() = {};
     ScoreRecord record;
     record.playerCount = 2;
+    Scores() = {};
+    for (int i = 0; i < listed; ++i) Scores().ScoreList << record;
+    Scores().ScoreCount = static_cast<int16_t>(listed);
+    const QStringList result = Result();
+    int64_t players = -1;
     for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) RecMsg_49(result);
         state.PauseTiming();
-        Scores() = {};
-        for (int i = 0; i < listed; ++i) Scores().ScoreList << record;
+        const ScoreRecord* last = Scores().At(Scores().ScoreCount);
+        players = Scores().ScoreCount == listed + 100 && last ? last->players.size() : -1;
+        Scores().ScoreList.resize(listed);
         Scores().ScoreCount = static_cast<int16_t>(listed);
         state.ResumeTiming();
-        RecMsg_49(Result());
     }
-    const ScoreRecord* last = Scores().At(Scores().ScoreCount);
-    state.counters["result"] = benchratio::Digest().Number(last ? last->players.size() : -1).Value();
+    state.SetItemsProcessed(state.iterations() * 100);
+    state.counters["result"] = benchratio::Digest().Number(players).Value();
 }
 
 // The user's own list of `videos` videos.

@@ -37,6 +37,8 @@ QString Unescape(const QString& field) {
 
 QStringList LocalDiskRoots(const QString& mountTable) {
     QStringList roots;
+    // Each root once, in the table's order, without a walk of the roots per line.
+    QSet<QString> listed;
     const QStringList lines = mountTable.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -44,7 +46,9 @@ QStringList LocalDiskRoots(const QString& mountTable) {
         QString root = Unescape(fields.at(1));
         if (!root.startsWith(QLatin1Char('/'))) continue;
         if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-        if (!roots.contains(root)) roots.append(root);
+        if (listed.contains(root)) continue;
+        listed.insert(root);
+        roots.append(root);
     }
     return roots;
 }

@@ -73,15 +73,35 @@ qsizetype IniDocument::FindKey(qsizetype header, const QString& key) const {
     return -1;
 }
 
+const IniDocument::Index& IniDocument::Indexed() const {
+    if (index_) return *index_;
+    Index& index = index_.emplace();
+    // The keys of the section being read; none under a section whose name
+    // came before, whose keys a read never reaches.
+    QHash<QString, qsizetype>* keys = nullptr;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (const std::optional<QString> section = SectionName(lines_.at(i))) {
+            const QString folded = section->toCaseFolded();
+            keys = index.keys.contains(folded) ? nullptr : &index.keys[folded];
+        } else if (const std::optional<QString> key = keys ? KeyName(lines_.at(i)) : std::nullopt) {
+            const QString folded = key->toCaseFolded();
+            if (!keys->contains(folded)) keys->insert(folded, i);
+        }
+    }
+    return index;
+}
+
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
-    const qsizetype header = FindSection(section);
-    if (header < 0) return std::nullopt;
-    const qsizetype line = FindKey(header, key);
-    if (line < 0) return std::nullopt;
-    return ValueOf(lines_.at(line));
+    const Index& index = Indexed();
+    const auto keys = index.keys.constFind(section.trimmed().toCaseFolded());
+    if (keys == index.keys.cend()) return std::nullopt;
+    const auto line = keys->constFind(key.trimmed().toCaseFolded());
+    if (line == keys->cend()) return std::nullopt;
+    return ValueOf(lines_.at(*line));
 }
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+    index_.reset();
     qsizetype header = FindSection(section);
     if (header < 0) {
         if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_.append(QString());
@@ -101,6 +121,7 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
 }
 
 void IniDocument::RemoveKey(const QString& section, const QString& key) {
+    index_.reset();
     const qsizetype header = FindSection(section);
     if (header < 0) return;
     const qsizetype line = FindKey(header, key);
@@ -108,6 +129,7 @@ void IniDocument::RemoveKey(const QString& section, const QString& key) {
 }
 
 void IniDocument::RemoveSection(const QString& section) {
+    index_.reset();
     const qsizetype header = FindSection(section);
     if (header < 0) return;
     lines_.remove(header, SectionEnd(header) - header);

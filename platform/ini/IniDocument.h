@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,7 +11,10 @@ namespace platform {
 // The lines of one INI file. Section and key names compare without regard to
 // letter case; blanks around names and values do not count; a value in
 // matching quotes is read without them. Lines that are neither a section nor
-// a key (comments, blank lines) are kept as they are.
+// a key (comments, blank lines) are kept as they are. A read finds the first
+// section of its name and the first key of that section, through an index of
+// the lines made at the first read after a change, so that reading every key
+// of a long list costs the lines once, not once a key.
 class IniDocument {
 public:
     static IniDocument FromBytes(const QByteArray& gbkBytes);
@@ -31,7 +35,15 @@ private:
     // Index of the key's line within the section, or -1.
     qsizetype FindKey(qsizetype header, const QString& key) const;
 
+    // Each section's first header, and in it each key's first line, by
+    // their names' case folding.
+    struct Index {
+        QHash<QString, QHash<QString, qsizetype>> keys;
+    };
+    const Index& Indexed() const;
+
     QStringList lines_;
+    mutable std::optional<Index> index_;
 };
 
 }  // namespace platform

@@ -76,4 +76,29 @@ TEST_F(PrivateProfile, LongValuesAreCutToWholeCharactersThatFit) {
     EXPECT_EQ(Get(QStringLiteral("s"), QStringLiteral("wide"), 5), QStringLiteral("a") + QString::fromUtf8("对"));
 }
 
+// A document read, changed and read again answers as a fresh read of its
+// bytes: the first section of a name and its first key count, a later
+// section of the same name is not read, and every change shows at once.
+TEST(IniDocument, ReadsAfterEachChangeAnswerAsAFreshRead) {
+    platform::IniDocument doc = platform::IniDocument::FromBytes(
+        "[file]\r\nnum=2\r\n1=a\r\n1=shadowed\r\n;2=comment\r\n[FILE]\r\n2=later\r\n[kill]\r\nnum=1\r\n");
+    const auto read = [&doc](const char* section, const char* key) {
+        const std::optional<QString> mine = doc.Value(QLatin1String(section), QLatin1String(key));
+        EXPECT_EQ(mine, platform::IniDocument::FromBytes(doc.ToBytes()).Value(QLatin1String(section), QLatin1String(key)))
+            << section << " " << key;
+        return mine.value_or(QStringLiteral("<none>"));
+    };
+    EXPECT_EQ(read("File", " 1 "), QStringLiteral("a"));
+    EXPECT_EQ(read("file", "2"), QStringLiteral("<none>"));
+    doc.SetValue(QStringLiteral("file"), QStringLiteral("2"), QStringLiteral("b"));
+    EXPECT_EQ(read("file", "2"), QStringLiteral("b"));
+    doc.RemoveKey(QStringLiteral("file"), QStringLiteral("1"));
+    EXPECT_EQ(read("file", "1"), QStringLiteral("shadowed"));
+    doc.RemoveSection(QStringLiteral("file"));
+    EXPECT_EQ(read("file", "2"), QStringLiteral("later"));
+    doc.SetValue(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(read("NEW", "K"), QStringLiteral("v"));
+    EXPECT_EQ(read("kill", "num"), QStringLiteral("1"));
+}
+
 }  // namespace
