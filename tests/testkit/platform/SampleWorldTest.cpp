@@ -388,7 +388,9 @@ TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
         const qsizetype alive = killed->ChatArrivals(102).size();
         killed->KeepAlive();
         ASSERT_TRUE(WaitUntil([&] { return killed->ChatArrivals(102).size() > alive; }, 5000));
-        if (way.roomId != 0) ASSERT_TRUE(killed->EnterRoom(ports_, way.roomId));
+        if (way.roomId != 0) {
+            ASSERT_TRUE(killed->EnterRoom(ports_, way.roomId));
+        }
         EXPECT_EQ(follow().value(4), QString::number(way.roomId));
 
         killed.reset();
