@@ -18,6 +18,7 @@
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
 #include "platform/window/DisplaySetup.h"
@@ -188,6 +189,7 @@ bool SceneFromName(const QString& name, IdleScene* scene) {
 
 int RunIdleClient(int argc, char** argv, IdleScene scene, const QString& programFolder) {
     // As the program's own main does.
+    platform::KeepStartEnvironment();
     std::signal(SIGPIPE, SIG_IGN);
     platform::PrepareWebEngine();
     platform::PrepareDisplay();

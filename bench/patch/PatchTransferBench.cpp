@@ -213,7 +213,8 @@ void BM_ResumableTransfer(benchmark::State& state) {
             failed = failure;
             loop.quit();
         };
-        launcher::PatchDownloader downloader(shell, {}, {[&] { end(false); }, [&] { end(true); }});
+        launcher::PatchDownloader downloader(
+            shell, {}, {[&] { end(false); }, [&] { end(true); }, [&](const QString&, const QString&, const QString&) { end(true); }});
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             downloader.Timer1_Timer();

@@ -1,9 +1,11 @@
 // The 200 ms enter-room tick with 4 and with 200 games in the table, none
 // running, so that the game watch looks each one up among the processes
 // (one look at /proc a tick, shared by all games: the processes started
-// since the last tick, and every 10th tick a listing of /proc with every
-// program name read again), beside one full reading of /proc
-// alone, in the same run. Every game's files were put back before the
+// since the last tick, and every 10th tick a listing of /proc with the new
+// processes and a few others' program names read), beside one full reading
+// of /proc alone, in the same run. Its ticks come back to back, so hardly
+// a process starts between them: bench_shell_watch has processes start and
+// end between the watch's ticks. Every game's files were put back before the
 // timed ticks (the first look of the run), as in a running client.
 // Reported: core_percent, the share of one core the tick takes at its 200 ms
 // interval (goal: <= 0.5 %, half of an idle client's 1 %). It grows with the

@@ -30,10 +30,21 @@
 // the update's synced writes (the backup and the journal) show as what they
 // cost the user. Every side must leave War3's archive holding the same
 // files. The short run updates 10 files.
+//
+// Last, the update from a client's archive one of whose files states
+// 2,147,483,647 bytes beside its honest twin, the same archive stating that
+// file's own size: the file is passed over, at no cost beyond the twin's
+// (goal: at most 2x its CPU time and 20 MB more memory, the most the heap
+// holds as a file's read begins or ends). And the same file stating the most
+// its archive can hold (4,096 bytes for every four of the archive, a few
+// MB) while it holds a few bytes: its read costs what the file holds and one
+// piece of the read at most (1 MiB), against the same goals. Each leaves
+// War3's archive holding the same honest files.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "testkit/war3/HandMadeMpq.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -199,6 +210,76 @@ void BM_StormLibCopies(benchmark::State& state) {
     Report(state, setting);
 }
 
+// The library, with the most the heap holds as each read begins and ends,
+// while the buffer for the file's bytes is held.
+class HeapWatch final : public platform::MpqUpdateCalls {
+public:
+    explicit HeapWatch(platform::MpqLibrary& mpq) : mpq_(mpq) {}
+    Archive MpqOpenArchiveForUpdate(const QString& p, uint32_t f, uint32_t m) override { return mpq_.MpqOpenArchiveForUpdate(p, f, m); }
+    Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
+    uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
+    bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
+    uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
+    File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
+    bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
+        most = std::max(most, benchratio::InUseMegabytes());
+        const bool read = mpq_.SFileReadFile(f, size, b);
+        most = std::max(most, benchratio::InUseMegabytes());
+        return read;
+    }
+    uint32_t SFileFileFlags(File f) override { return mpq_.SFileFileFlags(f); }
+    bool MpqAddFileFromBufferEx(Archive a, const QByteArray& d, const QByteArray& n, uint32_t f, uint32_t c, int32_t l) override {
+        return mpq_.MpqAddFileFromBufferEx(a, d, n, f, c, l);
+    }
+    bool SFileCloseFile(File f) override { return mpq_.SFileCloseFile(f); }
+    bool MpqCloseUpdatedArchive(Archive a) override { return mpq_.MpqCloseUpdatedArchive(a); }
+    bool SFileCloseArchive(Archive a) override { return mpq_.SFileCloseArchive(a); }
+    QString LastError() const override { return mpq_.LastError(); }
+    double most = 0;
+
+private:
+    platform::MpqLibrary& mpq_;
+};
+
+// 10 scripts, deflated, and a table stored as it is that states
+// 2,147,483,647 bytes or its own size.
+enum class Statement { TwoGigabytes, TheMostItsArchiveHolds, ItsSize };
+
+void BM_War3VerChangeOfAFileStating(benchmark::State& state, Statement statement) {
+    Setting setting(10);
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (const PatchFile& file : setting.files) files.push_back({QByteArray::fromStdString(file.name), file.bytes, true});
+    files.push_back({"Units\\unitdata.slk", "ID;unit\n", true,
+                     statement == Statement::TwoGigabytes ? 2147483647u : testkit::HandMadeMpqFile::kTrueSize});
+    // What a file states takes no room of its own: the archive's length is
+    // known before.
+    if (statement == Statement::TheMostItsArchiveHolds) {
+        files.back().statedSize = static_cast<uint32_t>(testkit::HandMadeMpq(files).size() / 4 * 4096);
+    }
+    QFile source(setting.source);
+    if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(testkit::HandMadeMpq(files)) < 0) {
+        state.SkipWithError("the client's archive cannot be written");
+        return;
+    }
+    source.close();
+    platform::MpqLibrary mpq;
+    mpq.MpqInitialize();
+    HeapWatch watch(mpq);
+    const QString program = setting.war3 + QStringLiteral("/War3.exe");
+    FreshTarget(setting.war3, setting.pristine, setting.journal);
+    const double before = benchratio::InUseMegabytes();
+    watch.most = before;
+    korvath::War3VerChange(program, setting.source, watch, setting.journal);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
+        state.ResumeTiming();
+        korvath::War3VerChange(program, setting.source, mpq, setting.journal);
+    }
+    state.counters["MB"] = watch.most - before;
+    state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +293,25 @@ int main(int argc, char** argv) {
                                     std::pair{"BM_StormLibCopies", &BM_StormLibCopies}}) {
         for (const int count : counts) benchmark::RegisterBenchmark(name, run)->Arg(count)->Unit(benchmark::kMillisecond);
     }
+    const struct {
+        const char* name;
+        const char* says;
+        Statement statement;
+    } statements[] = {{"2GB", "2 GB", Statement::TwoGigabytes},
+                      {"TheMostItsArchiveHolds", "the most it can hold", Statement::TheMostItsArchiveHolds},
+                      {"ItsSize", "", Statement::ItsSize}};
     std::vector<benchratio::Comparison> comparisons;
+    std::vector<benchratio::MemoryComparison> memory;
+    const std::string twin = "BM_War3VerChangeOfAFileStating/ItsSize";
+    for (const auto& [name, says, statement] : statements) {
+        const std::string benchmarkName = std::string("BM_War3VerChangeOfAFileStating/") + name;
+        benchmark::RegisterBenchmark(benchmarkName.c_str(), &BM_War3VerChangeOfAFileStating, statement)
+            ->Unit(benchmark::kMillisecond);
+        if (statement == Statement::ItsSize) continue;
+        comparisons.push_back({"War3VerChange of an archive stating " + std::string(says) + " for a file / its honest twin",
+                               benchmarkName, twin, false, 2.0, {"archive"}});
+        memory.push_back({benchmarkName, twin, 20});
+    }
     for (const int count : counts) {
         const std::string n = std::to_string(count);
         for (const bool wall : {false, true}) {
@@ -223,5 +322,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return benchratio::RunAndCompare(argc, argv, comparisons);
+    return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }

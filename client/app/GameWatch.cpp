@@ -36,13 +36,13 @@ void GameWatch::LookAtProcesses(bool check) {
 }
 
 bool GameWatch::Runs(const GameInfo& game, bool check) {
-    // The War3 the client started runs while any process of its group does,
-    // whatever it calls itself.
+    // The War3 the client started (or a client killed meanwhile) runs while
+    // any process of its group does, whatever it calls itself.
     const GameStartState::StartedWar3& started = GameStart().startedWar3;
-    if (game.runState == kStartedByClient && started.gameId == game.id && started.group > 0) {
-        if (check && running_.GroupRuns(started.group)) return true;
+    if (started.gameId == game.id && started.group > 0) {
+        if (check && running_.GroupRuns(started.group, started.leaderStart)) return true;
         LookAtProcesses(check);
-        return running_.GroupRuns(started.group);
+        return running_.GroupRuns(started.group, started.leaderStart);
     }
     // A running game's check reads the names of its own processes again;
     // only when none of them runs it any more are all processes read.
@@ -70,7 +70,7 @@ void GameWatch::Look(qsizetype position) {
     if (++game->checkTicks < kTicksPerCheck) return;
     game->checkTicks = 0;
     if (Runs(*game, true)) return;
-    if (game->runState == kStartedByClient && GameStart().startedWar3.gameId == game->id) GameStart().startedWar3 = {};
+    if (GameStart().startedWar3.gameId == game->id) GameStart().startedWar3 = {};
     game->runState = kNotRunning;
     GetBackGameFile(game->id);
     VideoList().curVideoIdx = 0;

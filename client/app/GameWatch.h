@@ -13,15 +13,16 @@ struct GameInfo;
 // first look, or when it ends where it runs then) and when its program ends,
 // hides the game-start box once War3 is in front or has ended, and withdraws
 // the video offered to War3 once the game started for it has ended. A
-// running game is looked up every 10 ticks: the War3 the client started by
-// its process group (it runs while any process of the group runs, whatever
-// their names), any other by reading again the processes last seen running
-// it. All games of a tick share one look at the processes: a tick in which
-// no process started reads one number, the kernel's last process id;
-// otherwise it reads only the processes started since. Every 10th tick, and
-// when a running game's own processes no longer run it, the look lists the
-// processes as well and reads every program name again (see
-// RunningPrograms).
+// running game is looked up every 10 ticks: the War3 the client started (or
+// a client killed meanwhile, as the swap's record names it) by its process
+// group (it runs while any process of the group runs, whatever their
+// names), any other by reading again the processes last seen running it.
+// All games of a tick share one look at the processes: a tick in which no
+// process started reads one number, the kernel's last process id; otherwise
+// it reads only the processes started since. Every 10th tick, and when a
+// running game's own processes no longer run it, the look lists the
+// processes as well, reading the new ones and the program names of a few
+// others in turn (see RunningPrograms).
 class GameWatch {
 public:
     void Step();

@@ -21,9 +21,11 @@ LoginGameWatch::LoginGameWatch(std::function<bool()> mainWatches, std::function<
 }
 
 bool LoginGameWatch::War3Runs() {
-    // By its name, and the War3 this client started by its process group.
+    // By its name, and the War3 this client (or a client killed meanwhile)
+    // started by its process group.
     running_.Look(true);
-    return running_.Contains(kWar3ProgramName) || running_.GroupRuns(GameStart().startedWar3.group);
+    const GameStartState::StartedWar3& started = GameStart().startedWar3;
+    return running_.Contains(kWar3ProgramName) || running_.GroupRuns(started.group, started.leaderStart);
 }
 
 void LoginGameWatch::Begin() {

@@ -60,7 +60,8 @@ void MainPanelActions::iButTitle_Click(int16_t index) {
         view_.SetWarTeamPanelShown(!view_.WarTeamPanelShown());
         break;
     case 1:
-        if (frmFriend::Visible()) {
+        // A window dragged almost out of sight comes back rather than going.
+        if (frmFriend::Visible() && !frmFriend::OutsideMain()) {
             frmFriend::ShutDown();
         } else {
             frmFriend::Display();

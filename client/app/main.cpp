@@ -3,6 +3,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/support/ErrorLog.h"
 #include "client/support/QtMessageLog.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/process/TerminationRequest.h"
 #include "platform/webengine/WebEngineBrowser.h"
 #include "platform/window/DisplaySetup.h"
@@ -11,6 +12,9 @@
 #include <csignal>
 
 int main(int argc, char* argv[]) {
+    // The environment the user started us with, kept before the display's
+    // and the web engine's set-up add to ours: what our children get.
+    platform::KeepStartEnvironment();
     // The client outlives the updater that started it and keeps its output
     // channels: when their reader has gone, a write fails instead of ending
     // the client.

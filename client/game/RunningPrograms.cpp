@@ -2,6 +2,8 @@
 
 #include "platform/process/ProcessList.h"
 
+#include <algorithm>
+
 namespace korvath {
 
 void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
@@ -32,9 +34,12 @@ bool RunningPrograms::Wanted(const QByteArray& shortName) const {
 }
 
 bool RunningPrograms::ReadWhole(int32_t pid, Process& process) {
+    process.named = listings_;
     platform::ProcessEntry entry;
     if (platform::ReadProcess(pid, entry)) {
-        process.kernel = process.kernel || entry.kernel;
+        process.shortName = entry.shortName;
+        process.kernel = entry.kernel;
+        process.startTime = entry.startTime;
         Name(pid, process, entry.name);
         Group(pid, process, entry.group);
         return true;
@@ -42,7 +47,12 @@ bool RunningPrograms::ReadWhole(int32_t pid, Process& process) {
     // Gone, or outside the look-ups' scope, which leaves it nameless.
     Name(pid, process, QString());
     platform::ProcessStatus status;
-    return platform::ReadStatus(pid, status);
+    if (!platform::ReadStatus(pid, status)) return false;
+    process.shortName = status.shortName;
+    process.kernel = status.kernel;
+    process.startTime = status.startTime;
+    Group(pid, process, status.group);
+    return true;
 }
 
 bool RunningPrograms::Identify(int32_t pid, Process& process) {
@@ -51,9 +61,13 @@ bool RunningPrograms::Identify(int32_t pid, Process& process) {
     return true;
 }
 
-// A process first seen now: whatever had its pid before has ended.
 void RunningPrograms::Read(int32_t pid, Process& process, bool whole) {
     process.look = listings_;
+    process.named = 0;
+    if (whole) {
+        if (!ReadWhole(pid, process)) Forget(pid);
+        return;
+    }
     platform::ProcessStatus status;
     if (!platform::ReadStatus(pid, status)) {
         Forget(pid);
@@ -61,9 +75,9 @@ void RunningPrograms::Read(int32_t pid, Process& process, bool whole) {
     }
     process.shortName = status.shortName;
     process.kernel = status.kernel;
+    process.startTime = status.startTime;
     Group(pid, process, status.group);
-    if (whole) process.named = listings_;
-    if (!(whole ? ReadWhole(pid, process) : Identify(pid, process))) Forget(pid);
+    if (!Identify(pid, process)) Forget(pid);
 }
 
 void RunningPrograms::Want(const QString& exeName) {
@@ -89,18 +103,44 @@ void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& fold
     }
 }
 
-void RunningPrograms::List(bool full) {
-    const uint32_t listing = ++listings_;
-    Take(platform::ListProcessFolders(), full);
+void RunningPrograms::ReadNames(std::vector<platform::ProcessFolderEntry>& folders) {
+    const uint32_t listing = listings_;
     QList<int32_t> gone;
-    for (auto it = processes_.begin(); it != processes_.end(); ++it) {
-        if (it->look != listing) {
-            gone << it.key();
-        } else if (full && !it->kernel && it->named != listing && !ReadWhole(it.key(), *it)) {
-            gone << it.key();
-        }
+    const auto read = [&](int32_t pid) {
+        const auto found = processes_.find(pid);
+        if (found == processes_.end() || found->kernel || found->named == listing) return false;
+        if (!ReadWhole(pid, *found)) gone << pid;
+        return true;
+    };
+    for (const platform::ProcessFolderEntry& folder : folders) {
+        const auto found = processes_.constFind(folder.pid);
+        if (found != processes_.cend() && found->named == 0) read(folder.pid);
+    }
+    // In turn, in rising ids from the one after the last read.
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    const auto next = std::upper_bound(folders.begin(), folders.end(), readInTurn_,
+                                       [](int32_t pid, const auto& folder) { return pid < folder.pid; });
+    const size_t first = static_cast<size_t>(next - folders.begin());
+    int again = 0;
+    for (size_t i = 0; i < folders.size() && again < kRereadPerLook; ++i) {
+        const int32_t pid = folders[(first + i) % folders.size()].pid;
+        if (!read(pid)) continue;
+        ++again;
+        readInTurn_ = pid;
     }
     for (const int32_t pid : gone) Forget(pid);
+}
+
+void RunningPrograms::List(bool full) {
+    const uint32_t listing = ++listings_;
+    std::vector<platform::ProcessFolderEntry> folders = platform::ListProcessFolders();
+    Take(folders, full);
+    QList<int32_t> gone;
+    for (auto it = processes_.begin(); it != processes_.end(); ++it) {
+        if (it->look != listing) gone << it.key();
+    }
+    for (const int32_t pid : gone) Forget(pid);
+    if (full) ReadNames(folders);
 }
 
 void RunningPrograms::Look(bool full) {
@@ -149,8 +189,12 @@ bool RunningPrograms::StillRuns(const QString& exeName) {
     return false;
 }
 
-bool RunningPrograms::GroupRuns(int32_t group) {
+bool RunningPrograms::GroupRuns(int32_t group, uint64_t leaderStart) {
     if (group <= 0) return false;
+    // A group's id is its leader's: a process under that id that started
+    // at another moment took the id once the group had ended.
+    platform::ProcessStatus leader;
+    if (leaderStart != 0 && platform::ReadStatus(group, leader) && leader.startTime != leaderStart) return false;
     for (const int32_t pid : byGroup_.values(group)) {
         platform::ProcessStatus status;
         if (!platform::ReadStatus(pid, status)) continue;
@@ -158,7 +202,7 @@ bool RunningPrograms::GroupRuns(int32_t group) {
             Group(pid, processes_[pid], status.group);
             continue;
         }
-        if (!status.zombie) return true;
+        if (!status.zombie && status.startTime >= leaderStart) return true;
     }
     return false;
 }

@@ -12,19 +12,27 @@
 namespace korvath {
 
 // The program names and process groups of the running processes, kept from
-// one look to the next so that a look reads only what changed. The kernel
-// hands out process ids in rising order: a plain look reads only the ids
-// handed out since the last look; when more started than reading them one
-// by one would cost, it lists only the processes above the last look's id
-// where the process folder can list so, and the whole folder at the first
-// look, when the ids wrapped, and where it cannot.
-// A new process is read once, its status line (short name, group); its
-// program name too where the short name can be that of a program asked for
-// so far (platform::ShortNameCanBe). A full look lists the folder as well
-// (forgetting the processes that ended) and reads the program name of every
-// process but the kernel's own threads again: whatever a process named
-// itself since, or started in place of itself, however late, a full look
-// knows it as the whole read of the processes does (RunningProgramNames).
+// one look to the next so that a look costs what changed on the machine, not
+// what runs on it. A process is known by its id and its folder in the
+// process folder (a new process under an old id has another folder; one
+// first seen by a plain look, before its folder is known, by the moment it
+// started).
+// The kernel hands out process ids in rising order: a plain look reads only
+// the ids handed out since the last look; when more started than reading
+// them one by one would cost, it lists only the processes above the last
+// look's id where the process folder can list so, and the whole folder at
+// the first look, when the ids wrapped, and where it cannot.
+// A new process is read once, its status line (short name, group, start);
+// its program name too where the short name can be that of a program asked
+// for so far (platform::ShortNameCanBe). A full look lists the folder once
+// (forgetting the processes that ended), reads the new processes, and reads
+// the program name (whatever the short name) of every process that has not
+// had it read since it started, and of kRereadPerLook others in turn: a
+// process that names itself otherwise, or starts another program in place
+// of itself, however late, is known as the whole read of the processes
+// (RunningProgramNames) knows it within one full look where at most
+// kRereadPerLook processes run, and within ceil(processes / kRereadPerLook)
+// full looks where more do.
 // Whether a process still runs (exists, no zombie) is read when it is asked
 // for.
 class RunningPrograms {
@@ -32,6 +40,9 @@ public:
     // Ids handed out since the last look beyond which listing the folder
     // costs less than reading each id.
     static constexpr int32_t kReadLimit = 32;
+    // Processes known from earlier looks whose program names a full look
+    // reads again, in turn.
+    static constexpr int kRereadPerLook = 16;
 
     void Look(bool full);
 
@@ -47,19 +58,25 @@ public:
     // True when a process of process group `group` (the group a program we
     // started leads, which the processes it starts share) was there at the
     // last look and still runs in that group, whatever its names.
-    bool GroupRuns(int32_t group);
+    // `leaderStart`, the start of the process that made the group (0 when
+    // not known), tells the group apart from a later one under the same id:
+    // the group has ended when a process under its id started at another
+    // moment, and none of its processes started before its leader.
+    bool GroupRuns(int32_t group, uint64_t leaderStart = 0);
 
 private:
     struct Process {
-        uint64_t inode = 0;   // of its folder, 0 until a listing shows it
+        uint64_t inode = 0;    // of its folder, 0 until a listing shows it
         QByteArray shortName;  // the kernel's, as last read
-        QString name;         // the program name; "" where not read (yet)
+        QString name;          // the program name; "" where not read (yet)
         int32_t group = 0;
-        bool kernel = false;  // one of the kernel's threads, whose name is never read again
-        uint32_t look = 0;    // the listing that last saw it
-        uint32_t named = 0;   // the listing at which its program name was read whatever its short name
+        uint64_t startTime = 0;
+        bool kernel = false;   // one of the kernel's threads, whose name is never read again
+        uint32_t look = 0;     // the listing that last saw it
+        uint32_t named = 0;    // the listing at which its program name was last read whatever its short name; 0 never
     };
-    // `whole`: its program name is read whatever its short name.
+    // Reads a process first seen now (whatever had its pid before has
+    // ended); `whole`: its program name whatever its short name.
     void Read(int32_t pid, Process& process, bool whole = false);
     // Reads the process's program name where its short name can be asked
     // for; false when the process is gone meanwhile.
@@ -77,6 +94,9 @@ private:
     // under their folder are read (whole at a full look).
     void Take(const std::vector<platform::ProcessFolderEntry>& folders, bool whole = false);
     void List(bool full);
+    // The full look's reads of program names: the processes never read
+    // whole, then kRereadPerLook others from the one after the last read.
+    void ReadNames(std::vector<platform::ProcessFolderEntry>& folders);
 
     QHash<int32_t, Process> processes_;    // by pid
     QMultiHash<QString, int32_t> byName_;  // case-folded program name -> pid
@@ -84,6 +104,7 @@ private:
     QSet<QString> wanted_;                 // the case-folded program names asked for so far
     int32_t lastId_ = 0;                   // the kernel's last id at the last look; 0 before the first
     uint32_t listings_ = 0;
+    int32_t readInTurn_ = 0;  // the last process whose name a full look read again in turn
 };
 
 }  // namespace korvath

@@ -2,6 +2,7 @@
 
 #include "client/game/ProcessLookup.h"
 #include "client/game/RoomConfigFile.h"
+#include "client/game/start/NotedWar3.h"
 #include "client/game/start/ProcessHelpers.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
@@ -15,7 +16,9 @@ void StartUserFiles() {
     platform::FileRegistry(platform::FileRegistry::UserFile()).RemoveStaleCopies();
     platform::RemoveStaleSaveCopies(ConfigFileName());
     platform::RemoveStaleSaveCopies(SwapJournal::UserFile());
-    if (LoadObjectByName(kWar3ProgramName)) {
+    // The War3 a client killed meanwhile started runs as long as its process
+    // group does, whatever its processes call themselves.
+    if (FollowNotedWar3() || LoadObjectByName(kWar3ProgramName)) {
         WriteLog(QStringLiteral("StartUserFiles: War3 runs; its folder stays as it is until the game watch sees War3 end"));
         return;
     }

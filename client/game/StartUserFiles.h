@@ -7,7 +7,9 @@ namespace korvath {
 // earlier left is mended: the save copies of "registry.json",
 // "RoomConfig.dat" and the War3 swap's record, and a War3 folder still
 // swapped. The folder is restored
-// only while no War3 runs, as one that does may be running the client's files.
+// only while no War3 runs, as one that does may be running the client's files:
+// none named "War3.exe", and not the War3 the swap's record notes (by its
+// process group, which the game watches then follow).
 void StartUserFiles();
 
 }  // namespace korvath

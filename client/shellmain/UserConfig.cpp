@@ -7,6 +7,7 @@
 #include "client/support/NumberText.h"
 #include "client/support/NumberedElements.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/AccountAccess.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
@@ -19,8 +20,6 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-
-#include <unistd.h>
 
 namespace korvath {
 namespace {
@@ -68,13 +67,32 @@ void Save(const char* operation) {
 // Why the program folder's file is not this account's to use: "" when it is
 // (or when there is none yet). The file is saved for its owner alone, as it
 // holds password hashes: another account's is neither read nor moved.
+// Why this account cannot open the file for reading; "" when it can.
+QString CannotOpen(const QString& path) {
+    if (!platform::ThisAccount().MayRead(path)) return QStringLiteral("this account may not read it");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    return QString();
+}
+
 QString NotOurs(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return QString();
-    if (info.ownerId() != ::geteuid()) return QStringLiteral("belongs to another account (uid %1)").arg(info.ownerId());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("cannot be opened (%1)").arg(file.errorString());
+    if (!platform::ThisAccount().Owns(path)) {
+        return QStringLiteral("belongs to another account (uid %1)").arg(info.ownerId());
+    }
+    if (const QString reason = CannotOpen(path); !reason.isEmpty()) return QStringLiteral("cannot be opened (%1)").arg(reason);
     return QString();
+}
+
+// Loads the file as this account can: one it may not open loads as nothing,
+// as a failed open does (no document, and saves leave the file alone).
+bool Load(const QString& path) {
+    if (!platform::ThisAccount().MayRead(platform::ResolvePath(path))) {
+        Xml().LoadFromMemory(QString());
+        return false;
+    }
+    return static_cast<bool>(Xml().LoadFiles(path));
 }
 
 // Loads the file at `path`, or makes it when there is none; false when there
@@ -84,11 +102,18 @@ bool OpenCfg(const QString& path, int16_t ver) {
     platform::RemoveStaleSaveCopies(path);
     CheckCfgVer(path, ver);
     if (QFile::exists(path)) {
-        Xml().LoadFiles(path);
+        Load(path);
         return true;
     }
     CreateCfg(path, ver);
     return QFile::exists(path);
+}
+
+// True when the two folders are one (KORVATH_USER_DATA naming the program
+// folder): the program folder's file is then the account's own as well.
+bool SameFolder(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 QString GameElement(qsizetype k) { return QStringLiteral("g") + QString::number(k); }
@@ -212,11 +237,31 @@ UserConfigState& UserConfig() {
 
 // The program folder's file is the one of the account that owns it. Another
 // account that shares the install keeps a file of its own in its user data
-// folder, as does an account for which the program folder can take none.
+// folder, as does an account for which the program folder can take none; and
+// once it has one, it keeps it: a program folder that became writable for it,
+// or an owner's file that went, never hides what it saved there.
 void InitCfg(int16_t ver) {
-    const QString programFile = platform::ResolvePath(platform::ProgramFolder() + QLatin1Char('/') + kFileName);
-    const QString ownFile = platform::UserDataFolder() + QLatin1Char('/') + kFileName;
-    const QString why = NotOurs(programFile);
+    const QString programFolder = platform::ProgramFolder();
+    const QString programFile = platform::ResolvePath(programFolder + QLatin1Char('/') + kFileName);
+    const QString userData = platform::UserDataFolder();
+    const QString ownFile = userData + QLatin1Char('/') + kFileName;
+    const platform::AccountAccess& account = platform::ThisAccount();
+    const bool apart = !SameFolder(programFolder, userData);
+    if (apart && account.Owns(ownFile)) {
+        const QString program = NotOurs(programFile);
+        WriteLog(QStringLiteral("InitCfg: this account keeps its settings in \"%1\"; \"%2\" %3")
+                     .arg(ownFile, programFile,
+                          !program.isEmpty()                ? program
+                          : QFileInfo::exists(programFile) ? QStringLiteral("is this account's too and is not read")
+                                                           : QStringLiteral("does not exist and is not made")));
+        OpenCfg(ownFile, ver);
+        ReadCfg();
+        return;
+    }
+    QString why = NotOurs(programFile);
+    if (why.isEmpty() && !QFileInfo::exists(programFile) && !account.MayWriteIn(programFolder)) {
+        why = QStringLiteral("cannot be made in a folder this account may not write");
+    }
     if (why.isEmpty() && OpenCfg(programFile, ver)) {
         ReadCfg();
         return;
@@ -231,13 +276,13 @@ void CheckCfgVer(const QString& path, int16_t ver) {
     const QString resolved = platform::ResolvePath(path);
     if (!QFile::exists(resolved)) return;
     // A file that cannot be opened (another account's, say) is not damaged.
-    if (QFile file(resolved); !file.open(QIODevice::ReadOnly)) {
-        WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be opened (%2); it stays as it is").arg(resolved, file.errorString()));
+    if (const QString reason = CannotOpen(resolved); !reason.isEmpty()) {
+        WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be opened (%2); it stays as it is").arg(resolved, reason));
         return;
     }
     clsOperXML& xml = Xml();
     QString why;
-    if (!xml.LoadFiles(path)) {
+    if (!Load(path)) {
         why = QStringLiteral("it cannot be read as XML");
     } else if (!xml.FindNode(QString(), QStringLiteral("Ver"))) {
         why = QStringLiteral("it has no version");

@@ -62,7 +62,8 @@ constexpr int32_t kMaxGameCfgCount = 32767;
 // version `ver` by a new one, and fills the state. An account that does not
 // own the program folder's file (another account's, saved for its owner
 // alone), or for which the folder can take none, keeps its own file in its
-// user data folder; the program folder's file is then neither read nor moved.
+// user data folder, and goes on with that file once it has it; the program
+// folder's file is then neither read nor moved.
 void InitCfg(int16_t ver);
 // A file that is no XML, has no version or another one is kept aside whole
 // under a dated name (platform::KeepAside), and the log says why. One that

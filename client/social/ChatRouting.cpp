@@ -67,9 +67,11 @@ void DoFriendChatMsg(int16_t formIndex, const QString& text, bool isMine, bool d
     const QString who = isMine ? ShellMain().MyInfo.nickName : form->Tag();
     form->AppendChat(who + QLatin1Char(' ') + ChatTimeText() + kCrLf, kYellow);
     form->AppendChat(QLatin1Char(' ') + text + kCrLf, kWhite);
+    // The failure line ends with its own line break, as the war team's does,
+    // so that the next line's head starts on a line of its own.
     if (isMine && !delivered)
         form->AppendChat(kCrLf + QStringLiteral("  给好友 ") + form->Tag() +
-                             QStringLiteral(" 发送失败！可能用户已下线,或网络原因。"),
+                             QStringLiteral(" 发送失败！可能用户已下线,或网络原因。") + kCrLf,
                          kFailure);
     if (isMine) form->ClearSpeak();
 }

@@ -3,6 +3,8 @@
 #include "client/shellmain/FormCalls.h"
 #include "client/shellmain/FormLoading.h"
 
+#include <QMetaObject>
+
 namespace korvath {
 
 void frmFriend::Display() {
@@ -10,6 +12,12 @@ void frmFriend::Display() {
 }
 void frmFriend::ShutDown() { CallForm("frmfriend", "ShutDown"); }
 bool frmFriend::Visible() { return FormVisible("frmfriend"); }
+bool frmFriend::OutsideMain() {
+    bool outside = false;
+    QObject* form = LoadedForm("frmfriend");
+    return form && QMetaObject::invokeMethod(form, "OutsideMain", Qt::DirectConnection, Q_RETURN_ARG(bool, outside)) &&
+           outside;
+}
 
 void frmWarTeam::Display() {
     if (LoadForm(QStringLiteral("frmwarteam"))) CallForm("frmwarteam", "Display");

@@ -11,6 +11,8 @@ void Display();
 // Hides it.
 void ShutDown();
 bool Visible();
+// Whether it was dragged almost out of the main window, leaving a sliver.
+bool OutsideMain();
 }  // namespace frmFriend
 
 namespace frmWarTeam {

@@ -90,6 +90,13 @@ void GifFile::ClipToScreen(int32_t screenWidth, int32_t screenHeight) {
         logicalWidth_ = std::max(logicalWidth_, std::min(f.left + f.width, width));
         logicalHeight_ = std::max(logicalHeight_, std::min(f.top + f.height, height));
     }
+    // What lies beyond the logical size is never shown: each frame keeps the
+    // part of it inside, which is its top-left corner (places are never
+    // negative). Its image block still describes the whole frame.
+    for (GifFrame& f : frames_) {
+        f.width = std::clamp(logicalWidth_ - f.left, 0, f.width);
+        f.height = std::clamp(logicalHeight_ - f.top, 0, f.height);
+    }
 }
 
 bool GifFile::WithinLimits() const {

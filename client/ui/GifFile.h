@@ -11,7 +11,7 @@ namespace korvath {
 struct GifFrame {
     int32_t left = 0;
     int32_t top = 0;
-    int32_t width = 0;
+    int32_t width = 0;   // of the part shown (GifFile cuts frames to its logical size)
     int32_t height = 0;
     int32_t delay = 0;        // ms: the graphic control's hundredths x 10; 0 without one
     int32_t colourTable = 0;  // 0 the global table, k the k-th local table of the file
@@ -44,7 +44,10 @@ struct GifColourTable {
 // clipped to the screen the file states (as browsers clip frames): a frame
 // placed far outside the screen neither widens the canvas nor costs its
 // composing. A screen smaller than the first frame grows to that frame's
-// size. The parts of frames outside the logical size are not shown.
+// size. Each frame is then cut to the logical size: its width and height are
+// those of the part the canvas shows (0 for a frame wholly outside), so a
+// frame far larger than its screen is decoded, stored, painted and encoded
+// at the size shown; its image block still describes the whole frame.
 class GifFile {
 public:
     // Files beyond these are refused: more frames, a frame strip (the sum of

@@ -40,9 +40,14 @@ std::vector<uint8_t> GifFrameStrip::FrameStream(const std::vector<uint8_t>& data
     const size_t at = stream.size();
     stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(block.start),
                   data.begin() + static_cast<std::ptrdiff_t>(block.start + block.length));
-    // The frame at the origin of a screen of its own size.
+    // The frame at the origin of a screen of the size of its part shown:
+    // the loader decodes that part and no more.
+    const GifFrame& frame = file.Frames()[index];
     std::fill_n(stream.begin() + static_cast<std::ptrdiff_t>(at + 1), 4, uint8_t{0});
-    std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at + 5), 4, stream.begin() + 6);
+    stream[6] = static_cast<uint8_t>(frame.width & 0xFF);
+    stream[7] = static_cast<uint8_t>((frame.width >> 8) & 0xFF);
+    stream[8] = static_cast<uint8_t>(frame.height & 0xFF);
+    stream[9] = static_cast<uint8_t>((frame.height >> 8) & 0xFF);
     const uint8_t packed = stream[at + 9];
     size_t codeSize = at + 10;
     if (packed & 0x80) {
@@ -69,6 +74,9 @@ void GifFrameStrip::DecodeFrame(const std::vector<uint8_t>& data, GifFile& file,
     std::vector<GifFrame>& frames = file.Frames();
     GifFrame& frame = frames[index];
     frame.stripOffset = index == 0 ? 0 : frames[index - 1].stripOffset + frames[index - 1].width;
+    // A frame wholly off the canvas shows nothing (and a screen of size 0
+    // would take the frame's own size).
+    if (frame.width <= 0 || frame.height <= 0) return;
     const std::vector<uint8_t> stream = FrameStream(data, file, index);
     const auto picture = platform::LoadPictureFromBytes(stream.data(), stream.size());
     if (!picture) return;

@@ -13,9 +13,11 @@ namespace korvath {
 // only when a frame is painted.
 //
 // Each frame is decoded by handing the picture loader a complete one-frame
-// GIF stream of the frame's size whose colour tables are the identity table
-// (entry i = red 0, green 0, blue i), so the colour of every decoded pixel
-// names its own index.
+// GIF stream whose colour tables are the identity table (entry i = red 0,
+// green 0, blue i), so the colour of every decoded pixel names its own
+// index. The stream's screen is the part of the frame shown (the frame's
+// width and height as GifFile cut them), the frame at its origin: the
+// loader decodes only that part of the frame's image data.
 class GifFrameStrip {
 public:
     // An empty strip of that size; the one-frame stream header is made from

@@ -3,9 +3,12 @@
 #include "client/support/NumberText.h"
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/RegularFile.h"
+#include "launch/disk/ReplacingFile.h"
 #include "platform/ini/IniDocument.h"
-#include "platform/paths/WholeFile.h"
+#include "platform/paths/ProgramPaths.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <optional>
 
 namespace launcher {
@@ -15,12 +18,16 @@ const QString kSection = QStringLiteral("failed");
 // A note is a few short lines; anything longer is not one.
 constexpr qint64 kMaxNote = 1024;
 
-}  // namespace
+// Where a note may be: the program folder, then the user data folder.
+QStringList NotePaths(const QString& folder) {
+    QStringList paths{FailedReleasePath(folder)};
+    const QString user = FailedReleasePath(platform::UserDataFolder());
+    if (QFileInfo(user).absoluteFilePath() != QFileInfo(paths.first()).absoluteFilePath()) paths << user;
+    return paths;
+}
 
-QString FailedReleasePath(const QString& folder) { return folder + QStringLiteral("/launch.failed"); }
-
-bool FailedBefore(const QString& folder, const QString& name, qint64 length) {
-    const std::optional<QByteArray> bytes = ReadRegularFile(FailedReleasePath(folder), kMaxNote);
+bool Names(const QString& path, const QString& name, qint64 length) {
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxNote);
     if (!bytes) return false;
     const platform::IniDocument note = platform::IniDocument::FromBytes(*bytes);
     const std::optional<int64_t> noted =
@@ -28,23 +35,47 @@ bool FailedBefore(const QString& folder, const QString& name, qint64 length) {
     return note.Value(kSection, QStringLiteral("package")) == name && noted == length;
 }
 
-bool NoteFailedRelease(const QString& folder, const QString& name, qint64 length, QString* error) {
-    const QString path = FailedReleasePath(folder);
+bool Note(const QString& path, const QByteArray& bytes, QString& error) {
     if (HoldsOtherThanFile(path)) {
-        if (error) *error = QStringLiteral("%1 is not a regular file").arg(path);
+        error = QStringLiteral("%1 is not a regular file").arg(path);
         return false;
     }
+    ReplacingFile file(path, ReplacingFile::Options::Marked());
+    if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
+    error = QStringLiteral("cannot write %1: %2").arg(path, file.ErrorString());
+    return false;
+}
+
+}  // namespace
+
+QString FailedReleasePath(const QString& folder) { return folder + QStringLiteral("/launch.failed"); }
+
+bool FailedBefore(const QString& folder, const QString& name, qint64 length) {
+    for (const QString& path : NotePaths(folder)) {
+        if (Names(path, name, length)) return true;
+    }
+    return false;
+}
+
+bool NoteFailedRelease(const QString& folder, const QString& name, qint64 length, QString* error) {
     platform::IniDocument note;
     note.SetValue(kSection, QStringLiteral("package"), name);
     note.SetValue(kSection, QStringLiteral("length"), QString::number(length));
-    platform::WholeFile file(path);
-    if (file.Open() && file.Write(note.ToBytes()) && file.Commit()) return true;
-    if (error) *error = file.ErrorString();
+    const QByteArray bytes = note.ToBytes();
+    QStringList errors;
+    for (const QString& path : NotePaths(folder)) {
+        QString failed;
+        if (Note(path, bytes, failed)) return true;
+        errors << failed;
+    }
+    if (error) *error = errors.join(QStringLiteral("; "));
     return false;
 }
 
 void ForgetFailedRelease(const QString& folder) {
-    if (!HoldsOtherThanFile(FailedReleasePath(folder))) RemoveFile(FailedReleasePath(folder));
+    for (const QString& path : NotePaths(folder)) {
+        if (!HoldsOtherThanFile(path)) RemoveFile(path);
+    }
 }
 
 }  // namespace launcher

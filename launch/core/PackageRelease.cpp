@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <fnmatch.h>
+#include <unistd.h>
 
 namespace launcher {
 namespace {
@@ -24,12 +27,17 @@ const QString kReleasing = QStringLiteral("正在释放文件：");
 const QString kInUse = QStringLiteral("您有程序正在使用:%1 无法完成更新。");
 const QString kInUseTitle = QStringLiteral("请关闭游戏再升级");
 const QString kDamaged = QStringLiteral("补丁包已损坏：%1");
+// The program's own reasons, as the user reads them.
+const QString kPackageUnreadable = QStringLiteral("无法读取补丁包");
+const QString kNotAFile = QStringLiteral("不是普通文件");
+const QString kUnknown = QStringLiteral("未知错误");
 
 const QString kCompressedSuffix = QStringLiteral(".xxx");
 // The updater's own entry, as a package names it.
 const QString kUpdaterEntry = QStringLiteral("launch");
 const QString kUpdaterCompressedEntry = QStringLiteral("launch.xxx");
 const QString kVersionFile = QStringLiteral("ver.ini");
+const QString kTempIni = QStringLiteral("tmpb.ini");
 
 constexpr qint64 kCopyPiece = 64 * 1024;
 
@@ -42,27 +50,6 @@ QString Unified(const QString& entry) {
     QString unified = entry;
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return unified;
-}
-
-using Permissions = QFileDevice::Permissions;
-
-std::optional<Permissions> ModeOf(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return std::nullopt;
-    return info.permissions();
-}
-
-// A file replaced keeps the mode of the one it replaced; the updater is always
-// executable wherever it may be read.
-void SetMode(const QString& path, const std::optional<Permissions>& old, bool executable) {
-    if (!old && !executable) return;
-    Permissions mode = old.value_or(QFile::permissions(path));
-    if (executable) {
-        if (mode & QFileDevice::ReadOwner) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-        if (mode & QFileDevice::ReadGroup) mode |= QFileDevice::ExeGroup;
-        if (mode & QFileDevice::ReadOther) mode |= QFileDevice::ExeOther;
-    }
-    QFile::setPermissions(path, mode);
 }
 
 QString ValueOf(const platform::IniDocument& ini, const QString& section, const QString& key) {
@@ -102,8 +89,10 @@ QString PackageRelease::TrimFixedString(const QString& text) {
 }
 
 QString PackageRelease::Folder() const { return platform::ProgramFolder(); }
-QString PackageRelease::TempIni() const { return FileIn(Folder(), QStringLiteral("tmpb.ini")); }
-QString PackageRelease::StagedUpdater() const { return StagedUpdaterPath(Folder()); }
+
+QString PackageRelease::NameInFolder(const QString& path) const {
+    return QDir(Folder()).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
 
 QString PackageRelease::Value(const QString& section, const QString& key) const { return ValueOf(ini_, section, key); }
 int PackageRelease::Count(const QString& section) const { return CountOf(ini_, section); }
@@ -116,11 +105,10 @@ std::optional<PackageRelease::Landing> PackageRelease::LandingOf(const QString& 
     landing.target = *target;
     landing.compressed = name.endsWith(kCompressedSuffix);
     landing.landing = landing.compressed ? target->chopped(kCompressedSuffix.size()) : *target;
-    landing.written = IsUpdaterEntry(name) ? StagedUpdaterPath(folder) : landing.landing;
     return landing;
 }
 
-QStringList PackageRelease::Temporaries(const QString& folder, const QByteArray& iniBlock) {
+QStringList PackageRelease::EarlierTemporaries(const QString& folder, const QByteArray& iniBlock) {
     const platform::IniDocument ini = platform::IniDocument::FromBytes(iniBlock);
     // A package listing more files than its block holds was refused before
     // anything was written.
@@ -129,14 +117,15 @@ QStringList PackageRelease::Temporaries(const QString& folder, const QByteArray&
     for (const QString& name : EntriesOf(ini, QStringLiteral("file"))) {
         const std::optional<Landing> landing = LandingOf(folder, name);
         if (!landing) continue;
+        const QString written = IsUpdaterEntry(name) ? StagedUpdaterPath(folder) : landing->landing;
         if (landing->compressed) {
             temporaries << landing->target << landing->target + ReplacingFile::kSuffix
-                        << landing->written + cls_ZrZip::kTemporarySuffix;
+                        << written + cls_ZrZip::kTemporarySuffix;
         } else {
-            temporaries << landing->written + ReplacingFile::kSuffix;
+            temporaries << written + ReplacingFile::kSuffix;
         }
         // The new updater, once written, waits for its record.
-        if (IsUpdaterEntry(name)) temporaries << landing->written << StagedRecordPath(folder) + ReplacingFile::kSuffix;
+        if (IsUpdaterEntry(name)) temporaries << written << StagedRecordPath(folder) + ReplacingFile::kSuffix;
     }
     // The version is written while "tmpb.ini" is still there.
     if (!ValueOf(ini, QStringLiteral("version"), QStringLiteral("ver")).isEmpty()) {
@@ -158,12 +147,17 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     package_.seek(kIniBlock * kPackageBlock);
     QByteArray block = package_.read(kIniBlocks * kPackageBlock);
     block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
-    // Written whole before any file: a start after a kill finds in it which
-    // temporaries are the release's (RemoveStaleTemporaries).
-    ReplacingFile tempIni(TempIni());
-    if (!tempIni.Open() || !tempIni.Write(block.constData(), block.size()) || !tempIni.Commit()) {
-        UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(TempIni(), tempIni.ErrorString()));
+    staged_.clear();
+    failures_.clear();
+    journal_ = std::make_unique<TemporaryJournal>(Folder());
+    if (!journal_->Open()) {
+        // Nothing may be made that a start after a kill would not know of.
+        package_.close();
+        Failed(QStringLiteral("ReleasePackage"), QStringLiteral("cannot record the release's temporaries"),
+               FileIn(Folder(), TemporaryJournal::kName), {journal_->ErrorString(), journal_->Words()});
+        return Incomplete();
     }
+    WriteTempIni(block);
     ini_ = platform::IniDocument::FromBytes(block);
     UpdateRun().PackageVersion = Value(QStringLiteral("version"), QStringLiteral("ver"));
 
@@ -171,6 +165,7 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     if (!ReadFileTable(package_.size(), reason)) {
         package_.close();
         RemoveTempIni();
+        EndJournal();
         return Fail(path, reason, true);
     }
     shell_.ShowProgress(QString(), 0);
@@ -235,13 +230,14 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
         const std::optional<QString> path = PackageEntryPath(Folder(), folder);
         if (!path) {
             LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the folder \"%1\"").arg(folder));
-        } else if (!QFileInfo::exists(*path)) {
-            // One level only: a folder listed before its parent is not made.
-            QDir().mkdir(*path);
+            continue;
+        }
+        // One level only: a folder listed before its parent is not made.
+        QString reason;
+        if (!QFileInfo::exists(*path) && !MakeFolder(*path, &reason)) {
+            UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot make the folder %1: %2").arg(*path, reason));
         }
     }
-    stagedWritten_ = false;
-    failures_.clear();
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
@@ -250,43 +246,25 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             continue;
         }
         const QString& target = entry.paths->target;
-        const bool compressed = entry.paths->compressed;
         const QString& landing = entry.paths->landing;
-        // The new updater waits under another name until the release is done.
-        const QString& written = entry.paths->written;
         if (QFileInfo(target).isDir()) return InUse(target);
+        if (entry.paths->compressed && QFileInfo(landing).isDir()) return InUse(landing);
 
         shell_.SetFixedStatus(kReleasing + entry.name);
-        const std::optional<Permissions> mode = ModeOf(entry.updater ? FileIn(Folder(), kUpdaterEntry) : landing);
-        if (entry.updater) {
-            // One an earlier release left waiting is replaced; no record
-            // vouches for the name until the new one is whole.
-            if (IsRecordedStagedUpdater(Folder())) RemoveFile(StagedUpdater());
-            ForgetStagedUpdater(Folder());
-        }
-        QString error;
-        bool done = WriteFile(entry, compressed ? target : written, error);
-        if (!done) {
-            CannotWrite(target, error);
-        } else if (compressed) {
-            if (QFileInfo(written).isDir()) return InUse(landing);
-            done = Expand(target, written, error);
-            // The FMZ file goes whatever the expansion gave.
-            QString removal;
-            if (!RemoveFile(target, &removal)) {
-                UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot delete %1: %2").arg(target, removal));
-            }
-            if (!done) CannotWrite(landing, error);
-        }
-        if (done) {
-            SetMode(written, mode, entry.updater);
-            if (entry.updater) {
-                stagedWritten_ = RecordStagedUpdater(Folder(), &error);
-                if (!stagedWritten_) {
-                    // Without its record no start would take it for ours.
-                    RemoveFile(StagedUpdater());
-                    CannotWrite(StagedRecordPath(Folder()), error);
-                }
+        Refusal refusal;
+        // The new updater waits under a name of its own until the release is done.
+        const QString written = entry.updater ? ReserveStaged(refusal) : landing;
+        if (written.isEmpty() || !ReleaseFile(entry, written, refusal)) {
+            if (entry.updater && !written.isEmpty()) RemoveFile(written);
+            CannotWrite(landing, refusal);
+        } else if (entry.updater) {
+            QString error;
+            if (RecordStagedUpdater(Folder(), written, journal_.get(), &error)) {
+                staged_ = written;
+            } else {
+                // Without its record no start would take it for ours.
+                RemoveFile(written);
+                CannotWrite(StagedRecordPath(Folder()), {error, error});
             }
         }
         shell_.ShowProgress(QString(), double(i + 1) / count);
@@ -298,47 +276,115 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     return FinishRelease();
 }
 
-bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, QString& error) {
-    ReplacingFile out(path);
+QString PackageRelease::ReserveStaged(Refusal& refusal) {
+    // One an earlier release left waiting is replaced; no record vouches for
+    // a name until the new one is whole.
+    if (IsRecordedStagedUpdater(Folder())) RemoveFile(RecordedStagedPath(Folder()));
+    ForgetStagedUpdater(Folder());
+    QString staged;
+    const int fd = MakeExclusiveFile(StagedUpdaterPath(Folder()), journal_.get(), &staged, &refusal.reason, &refusal.words);
+    if (fd < 0) return {};
+    ::close(fd);
+    return staged;
+}
+
+ReplacingFile::Options PackageRelease::WriteOptions(const FileEntry& entry) const {
+    ReplacingFile::Options options;
+    options.journal = journal_.get();
+    if (entry.updater) {
+        options.modeOf = FileIn(Folder(), kUpdaterEntry);
+        options.executable = true;
+    }
+    return options;
+}
+
+bool PackageRelease::ReleaseFile(const FileEntry& entry, const QString& written, Refusal& refusal) {
+    if (!entry.paths->compressed) return WriteFile(entry, written, WriteOptions(entry), refusal);
+    // The FMZ file is a temporary of its own: the listed name is not touched.
+    const QString fmz = WriteFmz(entry, refusal);
+    if (fmz.isEmpty()) return false;
+    const bool expanded = Expand(fmz, written, WriteOptions(entry), refusal);
+    QString removal;
+    if (!RemoveFile(fmz, &removal)) {
+        UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot delete %1: %2").arg(fmz, removal));
+    }
+    return expanded;
+}
+
+bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, const ReplacingFile::Options& options,
+                               Refusal& refusal) {
+    ReplacingFile out(path, options);
     if (!out.Open()) {
-        error = out.ErrorString();
+        refusal = {out.ErrorString(), out.Words()};
         return false;
     }
     package_.seek(entry.block * kPackageBlock);
     for (qint64 left = entry.length; left > 0;) {
         const QByteArray piece = package_.read(std::min(left, kCopyPiece));
         if (piece.isEmpty()) {
-            error = QStringLiteral("the package could not be read: %1").arg(package_.errorString());
+            refusal = {QStringLiteral("the package could not be read: %1").arg(package_.errorString()), kPackageUnreadable};
             return false;
         }
         if (!out.Write(piece.constData(), piece.size())) {
-            error = out.ErrorString();
+            refusal = {out.ErrorString(), out.Words()};
             return false;
         }
         left -= piece.size();
     }
     // A file that cannot be replaced stays as it was.
     if (out.Commit()) return true;
-    error = out.ErrorString();
+    refusal = {out.ErrorString(), out.Words()};
     return false;
 }
 
-bool PackageRelease::Expand(const QString& fmz, const QString& path, QString& error) {
+QString PackageRelease::WriteFmz(const FileEntry& entry, Refusal& refusal) {
+    QString fmz;
+    const int fd = MakeExclusiveFile(entry.paths->target + ReplacingFile::kSuffix, journal_.get(), &fmz, &refusal.reason,
+                                     &refusal.words);
+    if (fd < 0) return {};
+    package_.seek(entry.block * kPackageBlock);
+    bool written = true;
+    for (qint64 left = entry.length; left > 0 && written;) {
+        const QByteArray piece = package_.read(std::min(left, kCopyPiece));
+        if (piece.isEmpty()) {
+            refusal = {QStringLiteral("the package could not be read: %1").arg(package_.errorString()), kPackageUnreadable};
+            written = false;
+        } else {
+            written = WriteAll(fd, piece.constData(), piece.size(), refusal.reason, &refusal.words);
+            left -= piece.size();
+        }
+    }
+    ::close(fd);
+    if (written) return fmz;
+    RemoveFile(fmz);
+    return {};
+}
+
+bool PackageRelease::Expand(const QString& fmz, const QString& path, const ReplacingFile::Options& options,
+                            Refusal& refusal) {
     zip_.SetInputFileName(fmz);
     zip_.SetOutputFileName(path);
     zip_.SetIsCompress(false);
+    zip_.SetOutputOptions(options);
     if (zip_.BeginProcss()) return true;
-    error = QString::fromStdString(zip_.LastError().reason);
+    const FmzStatus& error = zip_.LastError();
+    refusal.reason = QString::fromStdString(error.reason);
+    if (!error.diskReason.empty()) {
+        refusal.words = QString::fromStdString(error.diskReason);
+    } else {
+        refusal.words = cls_ZrZip::ErrorText(static_cast<int>(error.error));
+        if (refusal.words.isEmpty()) refusal.words = kUnknown;
+    }
     return false;
 }
 
-void PackageRelease::CannotWrite(const QString& path, const QString& reason) {
-    Failed(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write ") + path, path, reason);
+void PackageRelease::CannotWrite(const QString& path, const Refusal& refusal) {
+    Failed(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write ") + path, path, refusal);
 }
 
-void PackageRelease::Failed(const QString& where, const QString& what, const QString& path, const QString& reason) {
-    UpdateLog(where, what + QStringLiteral(": ") + reason);
-    failures_ << Failure{path, reason};
+void PackageRelease::Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal) {
+    UpdateLog(where, what + QStringLiteral(": ") + refusal.reason);
+    failures_ << Failure{path, NameInFolder(path), refusal.reason, refusal.words};
 }
 
 void PackageRelease::RegisterComponents() {
@@ -365,15 +411,15 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     }
     // The new updater is in place before the version says the package is:
     // a version recorded beside the old updater would never be offered again.
-    const bool restart = stagedWritten_;
+    const bool restart = !staged_.isEmpty();
     if (restart) {
         QString reason;
         if (!MoveStagedUpdater(Folder(), &reason)) {
             const QString updater = FileIn(Folder(), kUpdaterEntry);
             Failed(QStringLiteral("FinishRelease"),
                    QStringLiteral("the new updater waits as %1 for the next start: cannot move it over %2")
-                       .arg(StagedUpdater(), updater),
-                   updater, reason);
+                       .arg(staged_, updater),
+                   updater, {reason, reason});
             return Incomplete();
         }
     }
@@ -381,6 +427,7 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     // be recorded: it would release the same package again and again.
     if (!WriteVersion()) return Incomplete();
     RemoveTempIni();
+    EndJournal();
     platform::DoEvents();
     if (ended_()) return Outcome::Closed;
     return restart ? Outcome::Restart : Outcome::Released;
@@ -394,15 +441,31 @@ void PackageRelease::DeleteListed() {
             continue;
         }
         const QFileInfo info(*path);
-        // Only "*" and "?" are wildcards in a package's patterns.
+        const QString folder = info.absolutePath();
+        QStringList names;
+        if (Disk().listFolder(QFile::encodeName(folder).constData(), &names) != 0) {
+            // A folder that is not there holds nothing to delete; one that
+            // cannot be read may.
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            const QString reason = SystemReason(errno);
+            Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot look for ") + *path, *path, {reason, reason});
+            continue;
+        }
+        // Only "*" and "?" are wildcards in a package's patterns, matched in
+        // any letter case; names beginning with "." are not looked at.
         QString filter = info.fileName();
         filter.replace(QLatin1Char('['), QStringLiteral("[[]"));
-        const QStringList matches = QDir(info.absolutePath()).entryList({filter}, QDir::Files);
-        for (const QString& match : matches) {
-            const QString file = info.absolutePath() + QLatin1Char('/') + match;
+        const QByteArray wildcard = QFile::encodeName(filter);
+        for (const QString& match : names) {
+            if (match.startsWith(QLatin1Char('.')) ||
+                fnmatch(wildcard.constData(), QFile::encodeName(match).constData(), FNM_NOESCAPE | FNM_CASEFOLD) != 0) {
+                continue;
+            }
+            const QString file = folder + QLatin1Char('/') + match;
+            if (!QFileInfo(file).isFile()) continue;
             QString reason;
             if (!RemoveFile(file, &reason)) {
-                Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete ") + file, file, reason);
+                Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete ") + file, file, {reason, reason});
             }
         }
     }
@@ -415,7 +478,8 @@ bool PackageRelease::WriteVersion() {
     // The file's other keys stay as they are.
     QFile old(path);
     if (!old.open(QIODevice::ReadOnly)) {
-        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot read ") + path, path, old.errorString());
+        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot read ") + path, path,
+               {old.errorString(), old.errorString()});
         return false;
     }
     platform::IniDocument ini = platform::IniDocument::FromBytes(old.readAll());
@@ -424,18 +488,17 @@ bool PackageRelease::WriteVersion() {
     const QByteArray bytes = ini.ToBytes();
     // A link keeps pointing at the file, which is the one replaced.
     const QString written = platform::WholeFile::WrittenFile(path);
-    const std::optional<Permissions> mode = ModeOf(written);
-    ReplacingFile out(written);
+    ReplacingFile out(written, ReplacingFile::Options::RecordedIn(journal_.get()));
     if (!out.Open() || !out.Write(bytes.constData(), bytes.size()) || !out.Commit()) {
-        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot write ") + path, path, out.ErrorString());
+        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot write ") + path, path, {out.ErrorString(), out.Words()});
         return false;
     }
-    SetMode(written, mode, false);
     return true;
 }
 
 PackageRelease::Outcome PackageRelease::Incomplete() {
     RemoveTempIni();
+    EndJournal();
     UpdateLog(QStringLiteral("FinishRelease"),
               QStringLiteral("%1 step(s) of the release failed; the version stays at %2, so that the next start "
                              "releases the package again")
@@ -446,24 +509,47 @@ PackageRelease::Outcome PackageRelease::Incomplete() {
     return Outcome::Incomplete;
 }
 
-void PackageRelease::RemoveTempIni() {
+void PackageRelease::WriteTempIni(const QByteArray& block) {
     QString reason;
-    if (!RemoveFile(TempIni(), &reason)) {
-        UpdateLog(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete %1: %2").arg(TempIni(), reason));
+    QString words;
+    const int fd = MakeExclusiveFile(FileIn(Folder(), kTempIni), journal_.get(), &tempIni_, &reason, &words);
+    if (fd >= 0) {
+        const bool written = WriteAll(fd, block.constData(), block.size(), reason);
+        ::close(fd);
+        if (written) return;
+        RemoveFile(tempIni_);
     }
+    tempIni_.clear();
+    UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(FileIn(Folder(), kTempIni), reason));
+}
+
+void PackageRelease::RemoveTempIni() {
+    if (tempIni_.isEmpty()) return;
+    QString reason;
+    if (!RemoveFile(tempIni_, &reason)) {
+        UpdateLog(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete %1: %2").arg(tempIni_, reason));
+    }
+    tempIni_.clear();
+}
+
+void PackageRelease::EndJournal() {
+    if (!journal_) return;
+    if (!journal_->Finish()) UpdateLog(QStringLiteral("FinishRelease"), journal_->ErrorString());
+    journal_.reset();
 }
 
 void PackageRelease::DiscardStaged() {
-    if (!stagedWritten_) return;
-    RemoveFile(StagedUpdater());
+    if (staged_.isEmpty()) return;
+    RemoveFile(staged_);
     ForgetStagedUpdater(Folder());
-    stagedWritten_ = false;
+    staged_.clear();
 }
 
 PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
     package_.close();
     RemoveTempIni();
     DiscardStaged();
+    EndJournal();
     shell_.ShowMessage(kInUse.arg(QDir::toNativeSeparators(path)), UpdaterShell::Icon::None, kInUseTitle);
     return Outcome::Stopped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/disk/TemporaryJournal.h"
 #include "launch/fmz/ZrZip.h"
 #include "platform/ini/IniDocument.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace launcher {
@@ -22,9 +24,16 @@ class UpdaterShell;
 // "launch.xxx") is released whole like any other; the new updater takes the
 // running one's place by a rename at the end, before the version is recorded.
 // The version is recorded only once every file is written, every listed
-// deletion done and the new updater in place; a step that fails keeps the old
-// version in "ver.ini", so that the next start releases the same package
-// again.
+// deletion done and the new updater in place, able to run; a step that fails
+// keeps the old version in "ver.ini", so that the next start releases the
+// same package again.
+//
+// Everything the release makes only for a while ("tmpb.ini", the temporary
+// each file is written as, an FMZ file before its expansion, the new updater
+// until it takes its name) is made exclusively under a name recorded first in
+// the release's journal (TemporaryJournal): a name something else has is
+// passed for the next free one. The journal goes when the release ends; one
+// that a kill left tells the next start what to remove (RemoveStaleTemporaries).
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
@@ -45,10 +54,12 @@ public:
         Closed,    // the window was closed while events ran: the updater has ended
     };
 
-    // A step of a release that failed: the file it concerned and the system's reason.
+    // A step of a release that failed: the file it concerned and why.
     struct Failure {
-        QString path;
-        QString reason;
+        QString path;    // the full path
+        QString name;    // its name in the program folder, as a package writes it ("data\\a.bin")
+        QString reason;  // for the log
+        QString words;   // for the user: the system's reason, or the program's own in Chinese
     };
 
     // `ended` tells whether the updater ended while window events ran.
@@ -63,20 +74,19 @@ public:
     // What failed in the last release that ended Incomplete, in order.
     const QList<Failure>& Failures() const { return failures_; }
 
-    // What a release of the package whose INI block is `iniBlock` writes
-    // under `folder` only for a while, and leaves there when it is killed:
-    // for each file it lists, the temporary the file is written as, and for
-    // an FMZ file the FMZ file itself and the temporary of its expansion;
-    // for the updater, the new one and its record's temporary; the
-    // temporary of "ver.ini".
-    static QStringList Temporaries(const QString& folder, const QByteArray& iniBlock);
+    // What a release of an earlier version, which kept no journal, wrote
+    // under `folder` only for a while when it released the package whose INI
+    // block is `iniBlock`: for each file it lists, the temporary the file is
+    // written as, and for an FMZ file the FMZ file itself and the temporary
+    // of its expansion; for the updater, the new one and its record's
+    // temporary; the temporary of "ver.ini".
+    static QStringList EarlierTemporaries(const QString& folder, const QByteArray& iniBlock);
 
 private:
     // Where the release of one listed file writes.
     struct Landing {
         QString target;   // the listed name: the file itself, or its FMZ file
         QString landing;  // where the file ends up, and what the user is told about when it cannot
-        QString written;  // what it is written or expanded as: the landing, or the new updater's waiting name
         bool compressed = false;
     };
     // Absent when the name would leave the folder.
@@ -102,40 +112,61 @@ private:
     // names and every entry its lists count; false (with the reason) when it
     // does not.
     bool ReadFileTable(qint64 packageLength, QString& reason);
-    // Writes one file's bytes over `path` in one step; false (with the
-    // reason) when it could not.
-    bool WriteFile(const FileEntry& entry, const QString& path, QString& error);
-    // Expands the FMZ file `fmz` into `path`; false (with the reason) when it
-    // could not.
-    bool Expand(const QString& fmz, const QString& path, QString& error);
+    // Why a step could not be done: for the log, and in the user's words.
+    struct Refusal {
+        QString reason;
+        QString words;
+    };
+    // Releases one listed file; false (with why) when it could not.
+    bool ReleaseFile(const FileEntry& entry, const QString& written, Refusal& refusal);
+    // Writes one file's bytes over `path` in one step; false (with why) when
+    // it could not.
+    bool WriteFile(const FileEntry& entry, const QString& path, const ReplacingFile::Options& options, Refusal& refusal);
+    // Writes the FMZ file's bytes into a new temporary; its path, or empty.
+    QString WriteFmz(const FileEntry& entry, Refusal& refusal);
+    // Expands the FMZ file `fmz` over `path`; false (with why) when it could
+    // not.
+    bool Expand(const QString& fmz, const QString& path, const ReplacingFile::Options& options, Refusal& refusal);
+    // How a listed file is written: recorded in the journal; the updater
+    // keeps the running one's mode and can run.
+    ReplacingFile::Options WriteOptions(const FileEntry& entry) const;
     // The listed file could not be written; the release goes on without it.
-    void CannotWrite(const QString& path, const QString& reason);
+    void CannotWrite(const QString& path, const Refusal& refusal);
     // A step failed on `path`: the log says `what` and why, and the version
     // will stay.
-    void Failed(const QString& where, const QString& what, const QString& path, const QString& reason);
+    void Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal);
     // Deletes the files the package lists for deletion.
     void DeleteListed();
     // Records the package's version in "ver.ini"; false when it could not.
     bool WriteVersion();
     // The release ends with the old version.
     Outcome Incomplete();
+    // Writes the INI block to "tmpb.ini", or the next free name of its series.
+    void WriteTempIni(const QByteArray& block);
     void RemoveTempIni();
+    // The release's temporaries are gone: so goes its journal.
+    void EndJournal();
     // The new updater this release wrote, and its record, go.
     void DiscardStaged();
+    // Reserves the name the new updater waits under: empty (with why) when
+    // none can be had.
+    QString ReserveStaged(Refusal& refusal);
     // A file could not be replaced: the user is told and the release stops.
     Outcome InUse(const QString& path);
     // The package cannot be released; a `damaged` one is deleted.
     Outcome Fail(const QString& path, const QString& reason, bool damaged = false);
     QString Folder() const;
-    QString TempIni() const;
-    QString StagedUpdater() const;
+    // `path` as a package names it: relative to the program folder, with "\\".
+    QString NameInFolder(const QString& path) const;
 
     UpdaterShell& shell_;
     std::function<bool()> ended_;
     QFile package_;
     platform::IniDocument ini_;  // the package's INI block
     QList<FileEntry> files_;
-    bool stagedWritten_ = false;  // this release wrote and recorded "launch.new"
+    std::unique_ptr<TemporaryJournal> journal_;
+    QString tempIni_;             // where the INI block was written; empty when it was not
+    QString staged_;              // where this release wrote and recorded the new updater; empty when it did not
     QList<Failure> failures_;     // steps that failed
     cls_ZrZip zip_;
 };

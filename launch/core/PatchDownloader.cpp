@@ -138,6 +138,12 @@ void PatchDownloader::Winsock1_DataArrival(int) {
     // Bytes that come while no request is out belong to no transfer.
     if (run.PatchState != UpdateState::kPatchRequestSent) return;
     const int result = transfer_.ReceivePatchData(bytes);
+    if (result == PatchTransfer::kNotStored) {
+        run.PatchState = UpdateState::kPatchIdle;
+        Winsock1->Close();
+        if (events_.notStored) events_.notStored(run.PatchFile, transfer_.RefusalReason(), transfer_.RefusalWords());
+        return;
+    }
     if (result == PatchTransfer::kRefused) {
         UpdateLog(QStringLiteral("Winsock1_DataArrival"),
                   QStringLiteral("%1 refused as a patch source: %2").arg(run.PatchUrl, transfer_.RefusalReason()));

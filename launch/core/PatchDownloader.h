@@ -20,6 +20,9 @@ public:
     struct Events {
         std::function<void()> complete;        // the whole package is in PatchFile
         std::function<void()> networkFailure;  // no source answers: the run ends
+        // PatchFile cannot be made or written: no source is to blame. The
+        // path, the reason for the log and the user's words.
+        std::function<void(const QString& path, const QString& reason, const QString& words)> notStored;
     };
 
     PatchDownloader(UpdaterShell& shell, platform::SocketFactory sockets, Events events);

@@ -3,6 +3,7 @@
 #include "launch/core/UpdateState.h"
 #include "launch/disk/DiskCalls.h"
 #include "platform/net/SocketControl.h"
+#include "platform/paths/GroupAccess.h"
 #include "platform/text/Gbk.h"
 
 #include <QFileInfo>
@@ -146,8 +147,12 @@ int PatchTransfer::TakeHeader() {
     } else {
         return Refuse(QStringLiteral("status line \"%1\"").arg(QString::fromLatin1(lines.value(0))));
     }
+    const bool made = !QFileInfo::exists(run.PatchFile);
     file_.setFileName(run.PatchFile);
-    if (!file_.open(mode)) return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, file_.errorString()));
+    if (!file_.open(mode)) {
+        return NotStored(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, file_.errorString()), file_.errorString());
+    }
+    if (made) platform::GiveFolderGroupAccess(file_.handle(), QFileInfo(run.PatchFile).absolutePath());
     return kMore;
 }
 
@@ -158,8 +163,9 @@ int PatchTransfer::WriteBody(const QByteArray& body) {
     if (taken > 0) {
         // Written past the file's own buffer, so that a full disk says so.
         QString reason;
-        if (!WriteAll(file_.handle(), body.constData(), taken, reason)) {
-            return Refuse(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, reason));
+        QString words;
+        if (!WriteAll(file_.handle(), body.constData(), taken, reason, &words)) {
+            return NotStored(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, reason), words);
         }
         run.PatchReceived += static_cast<int32_t>(taken);
     }
@@ -175,7 +181,14 @@ int PatchTransfer::Refuse(const QString& reason) {
     awaitHeader_ = false;
     header_.clear();
     refusal_ = reason;
+    words_ = reason;
     return kRefused;
+}
+
+int PatchTransfer::NotStored(const QString& reason, const QString& words) {
+    Refuse(reason);
+    words_ = words;
+    return kNotStored;
 }
 
 qint64 PatchFileLength(const QString& path) {

@@ -18,10 +18,11 @@ namespace launcher {
 //
 // The reply's status decides what its body does: 206 for the range asked
 // appends, 200 starts the file again from its first byte, anything else is
-// refused. The file never grows beyond PatchLength.
+// refused. The file never grows beyond PatchLength. A file that cannot be
+// made or written is not the source's fault: the transfer says so apart.
 class PatchTransfer {
 public:
-    enum Result { kMore = 0, kComplete = 1, kRefused = 2 };
+    enum Result { kMore = 0, kComplete = 1, kRefused = 2, kNotStored = 3 };
 
     // Writes the request on the connected socket and returns kMore; returns
     // kComplete without writing when PatchFile already holds PatchLength bytes.
@@ -29,9 +30,11 @@ public:
     int SendRangeRequest(platform::SocketControl& sock);
     // Takes one block as read from the socket. kComplete once the file holds
     // the whole package (PatchReceived is 0 then); kRefused when the reply is
-    // not one to write, with the reason in RefusalReason().
+    // not one to write, kNotStored when the file cannot take it, each with
+    // the reason in RefusalReason() (and for the user in RefusalWords()).
     int ReceivePatchData(const QByteArray& bytes);
     const QString& RefusalReason() const { return refusal_; }
+    const QString& RefusalWords() const { return words_; }
 
     // The request text for `url`, with a range line from `from` when it is
     // not negative.
@@ -40,6 +43,7 @@ public:
 private:
     int TakeHeader();
     int Refuse(const QString& reason);
+    int NotStored(const QString& reason, const QString& words);
     int WriteBody(const QByteArray& body);
 
     bool awaitHeader_ = false;  // a request is out and its reply header not yet complete
@@ -48,6 +52,7 @@ private:
     QByteArray header_;         // the reply's header as far as it came
     QFile file_;                // PatchFile while a reply's body is written
     QString refusal_;
+    QString words_;
 };
 
 // Length in bytes of the file at `path`; 0 when there is none.

@@ -1,25 +1,37 @@
 #include "launch/core/StaleTemporaries.h"
 
+#include "launch/core/PackagePaths.h"
 #include "launch/core/PackageRelease.h"
-#include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdaterSwap.h"
+#include "launch/disk/DiskCalls.h"
 #include "launch/disk/ReplacingFile.h"
+#include "launch/disk/TemporaryJournal.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace launcher {
 namespace {
 
 const QString kTempIni = QStringLiteral("tmpb.ini");
 
-bool Remove(const QString& path, QStringList& removed) {
-    if (!QFile::remove(path)) return false;
-    removed << path;
-    return true;
+// A plain file (no link) that the folder stores under exactly this name: on a
+// disk that ignores letter case, "VER.INI.LAUNCH-TMP" is not
+// "ver.ini.launch-tmp", and it is the user's.
+bool StoredAsPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    if (platform::FolderListings::Stored(info.absolutePath(), info.fileName()) != info.fileName()) return false;
+    struct stat found {};
+    return Disk().lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISREG(found.st_mode);
+}
+
+void Remove(const QString& path, QStringList& removed) {
+    if (RemoveFile(path)) removed << path;
 }
 
 // A save temporary goes only when no save, in this process or another, is
@@ -42,21 +54,46 @@ QStringList SaveCopies(const QDir& dir, const QString& file) {
     return found;
 }
 
-// The temporaries of a release cut short, as its "tmpb.ini" lists them. A
-// release writes the package's whole INI block there before any file and
-// deletes it when done; a "tmpb.ini" of any other size is not one it wrote.
-void CleanInterruptedRelease(const QString& folder, QStringList& removed) {
-    const QString tempIni = FileIn(folder, kTempIni);
-    if (!PlainFile(tempIni)) return;
+// A name a journal records is removed only where it stays inside the
+// folder, also through linked folders.
+bool Inside(const QString& folder, const QString& path) {
+    const QString relative = QDir(folder).relativeFilePath(path);
+    return !relative.startsWith(QLatin1String("../")) && PackageEntryPath(folder, relative).has_value();
+}
+
+// The temporaries the journals of releases cut short record, then the
+// journals; a new updater its record vouches for stays to take its name.
+// True when there was a journal.
+bool CleanJournaledReleases(const QString& folder, QStringList& removed) {
+    const TemporaryJournal::Left left = TemporaryJournal::Find(folder);
+    if (left.journals.isEmpty()) return false;
+    const QString staged = IsRecordedStagedUpdater(folder) ? RecordedStagedPath(folder) : QString();
+    const platform::FolderListings listings;
+    QSet<QString> done;
+    for (const QString& path : left.recorded) {
+        if (path == staged || done.contains(path)) continue;
+        done.insert(path);
+        if (Inside(folder, path) && StoredAsPlainFile(path)) Remove(path, removed);
+    }
+    for (const QString& journal : left.journals) Remove(journal, removed);
+    return true;
+}
+
+// What a release of an earlier version, which kept no journal, left: the
+// temporaries of the files its "tmpb.ini" lists. It wrote the package's whole
+// INI block there before any file and deleted it when done; a "tmpb.ini" of
+// any other size is not one it wrote.
+void CleanEarlierRelease(const QString& folder, QStringList& removed) {
+    const QString tempIni = folder + QLatin1Char('/') + kTempIni;
+    const platform::FolderListings listings;
+    if (!StoredAsPlainFile(tempIni)) return;
     QFile file(tempIni);
     if (file.size() != PackageRelease::kIniBlocks * PackageRelease::kPackageBlock || !file.open(QIODevice::ReadOnly)) return;
     const QByteArray block = file.readAll();
     file.close();
-    // A new updater its record vouches for waits to take its name.
-    const bool staged = IsRecordedStagedUpdater(folder);
-    for (const QString& path : PackageRelease::Temporaries(folder, block)) {
-        if (staged && path == StagedUpdaterPath(folder)) continue;
-        if (PlainFile(path)) Remove(path, removed);
+    const QString staged = IsRecordedStagedUpdater(folder) ? RecordedStagedPath(folder) : QString();
+    for (const QString& path : PackageRelease::EarlierTemporaries(folder, block)) {
+        if (path != staged && StoredAsPlainFile(path)) Remove(path, removed);
     }
     Remove(tempIni, removed);
 }
@@ -68,12 +105,16 @@ QStringList RemoveStaleTemporaries(const QString& folder) {
     const QDir top(folder);
     if (!top.exists()) return removed;
 
-    CleanInterruptedRelease(folder, removed);
-    // A release killed while it wrote its INI block, before any file.
-    const QString tempIniCopy = FileIn(folder, kTempIni) + ReplacingFile::kSuffix;
-    if (PlainFile(tempIniCopy)) Remove(tempIniCopy, removed);
+    if (!CleanJournaledReleases(folder, removed)) {
+        CleanEarlierRelease(folder, removed);
+        // A release of an earlier version killed while it wrote its INI block.
+        const QString tempIniCopy = folder + QLatin1Char('/') + kTempIni + ReplacingFile::kSuffix;
+        const platform::FolderListings listings;
+        if (StoredAsPlainFile(tempIniCopy)) Remove(tempIniCopy, removed);
+    }
     const QString record = QFileInfo(StagedRecordPath(folder)).fileName();
-    for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml"), record}) {
+    for (const QString& file : {kTempIni, QStringLiteral("ver.ini"), QStringLiteral("gamelist.xml"), record,
+                                TemporaryJournal::kName, QStringLiteral("launch.failed")}) {
         for (const QString& path : SaveCopies(top, file)) RemoveSaveCopy(path, removed);
     }
 

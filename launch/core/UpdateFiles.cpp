@@ -1,6 +1,8 @@
 #include "launch/core/UpdateFiles.h"
 
+#include "launch/disk/DiskCalls.h"
 #include "platform/events/DoEvents.h"
+#include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
@@ -25,12 +27,14 @@ void MakePathFolders(const QString& path, const QString& fileName) {
     QString current = folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
     for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         current += part + QLatin1Char('/');
-        if (!QFileInfo::exists(current)) QDir().mkdir(current);
+        if (!QFileInfo::exists(current)) MakeFolder(current);
         platform::DoEvents();
     }
     if (fileName.isEmpty() || PathExists(folder, fileName)) return;
     QFile file(folder + QLatin1Char('/') + fileName);
-    if (!QFileInfo::exists(file.fileName())) file.open(QIODevice::WriteOnly);
+    if (!QFileInfo::exists(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        platform::GiveFolderGroupAccess(file.handle(), folder);
+    }
 }
 
 bool PathExists(const QString& path, const QString& name) { return !Found(path, name).isEmpty(); }

@@ -9,7 +9,9 @@ namespace launcher {
 
 // Creates every missing folder of `path`, one level at a time, letting window
 // events run after each; then, when `fileName` is not empty and no such file
-// is there, creates it empty. An existing file is never touched.
+// is there, creates it empty. An existing file is never touched. What it
+// makes keeps the group access of the folder it is made in
+// (platform::GroupAccess).
 void MakePathFolders(const QString& path, const QString& fileName);
 
 // True when the folder `path` holds a plain file (not a folder, not hidden)

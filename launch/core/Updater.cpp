@@ -14,14 +14,17 @@
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StaleSaveCopies.h"
 #include "platform/single/FolderLock.h"
 #include "platform/single/InstanceLock.h"
+#include "platform/single/LockProbe.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <filesystem>
 
 namespace launcher {
@@ -39,6 +42,8 @@ const QString kClientArgument = QStringLiteral("launch");
 const QString kConnecting = QStringLiteral("正在连接服务器，请稍候...");
 const QString kConfigUpdated = QStringLiteral("游戏配置更新完毕...");
 const QString kUpdated = QStringLiteral("更新完毕...");
+// The update stopped short: the client starts with the files as they are.
+const QString kNotUpdated = QStringLiteral("更新未完成，正在启动Korvath对战平台...");
 
 const QString kAlreadyRunning = QStringLiteral("更新程序已经运行！");
 const QString kVersionFileMissing = QStringLiteral("本地版本文件缺失！");
@@ -46,15 +51,22 @@ const QString kNetworkFailure = QStringLiteral("网络异常，无法连接到�
 const QString kInstallationDamaged = QStringLiteral("您的文件已损坏，请到官网下载最新版本！");
 const QString kClientMissing = QStringLiteral("Korvath.exe文件已丢失，请重新下载文件！");
 const QString kPatchMissing = QStringLiteral("文件已丢失，请重新更新！");
-// The same package could not be released before either: the file and the
-// system's reason, so that the user can act.
+// The same package could not be released before either: the file, by its
+// name in the program folder, and why, so that the user can act.
 const QString kReleaseFailedAgain = QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！");
+// The package cannot be kept in the patch folder; the client starts.
+const QString kPatchNotStored = QStringLiteral("无法保存更新包：%1（%2），请到官网下载最新版本！");
+// A client runs from the program folder, perhaps another account's: no file
+// of it may change under it. The client says the same when it meets one.
+const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
 const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
 const QString kVersionFile = QStringLiteral("ver.ini");
 // Beside "ver.ini": held by the updater that works on the program folder.
 const QString kFolderLock = QStringLiteral("launch.lock");
+// Beside "userconfig.xml": held by the client that runs from the program folder.
+const QString kClientLock = QStringLiteral("Korvath.lock");
 
 constexpr int kStateError = 11;
 constexpr int kStateCompleted = 12;
@@ -83,11 +95,32 @@ T Number(const QString& text) {
     return korvath::ReadNumber<T>(text).value_or(0);
 }
 
+// A document in which an element names an attribute twice is no XML: it
+// does not load, so its reply counts as none.
+bool EachAttributeOnce(const pugi::xml_node& document) {
+    QList<pugi::xml_node> left{document};
+    while (!left.isEmpty()) {
+        const pugi::xml_node node = left.takeLast();
+        QSet<QByteArray> names;
+        for (const pugi::xml_attribute attribute : node.attributes()) {
+            const QByteArray name(attribute.name());
+            if (names.contains(name)) return false;
+            names.insert(name);
+        }
+        for (const pugi::xml_node child : node.children()) left << child;
+    }
+    return true;
+}
+
 }  // namespace
 
 Updater::Updater(UpdaterShell& shell, UpdateConfig config, UpdaterServices services, QObject* parent)
     : QObject(parent), shell_(shell), config_(std::move(config)), services_(std::move(services)),
-      patch_(shell, services_.sockets, {[this] { ReleasePatch(); }, [this] { NetworkFailure(); }}),
+      patch_(shell, services_.sockets,
+             {[this] { ReleasePatch(); }, [this] { NetworkFailure(); },
+              [this](const QString& path, const QString& reason, const QString& words) {
+                  PatchNotStored(path, reason, words);
+              }}),
       release_(shell, [this] { return ended_; }) {
     if (!services_.random) services_.random = MakeClockSeededRandom();
     connect(&fileDownload_, &clsfileDownload::DataArrive, this, &Updater::fileDownload_DataArrive);
@@ -132,12 +165,25 @@ bool Updater::Started() {
         End();
         return false;
     }
+    if (ClientRuns()) return false;
     UpdateRun().PatchState = -1;
     return true;
 }
 
+bool Updater::ClientRuns() {
+    const QString lock = Folder() + QLatin1Char('/') + kClientLock;
+    if (!platform::LockHeldByAnyone(lock)) return false;
+    UpdateLog(QStringLiteral("Form_Load"),
+              QStringLiteral("a client runs from the program folder %1 (it holds %2); nothing is updated").arg(Folder(), lock));
+    shell_.ShowMessage(kClientRuns, Icon::Information, kProductTitle);
+    End();
+    return true;
+}
+
 bool Updater::FinishKilledRun() {
-    const QString staged = StagedUpdaterPath(Folder());
+    // A record of an earlier version names no file: "launch.new".
+    const QString recorded = RecordedStagedPath(Folder());
+    const QString staged = recorded.isEmpty() ? StagedUpdaterPath(Folder()) : recorded;
     QString reason;
     if (!QFileInfo(staged).isFile()) {
         // A run killed after the new updater took its name left its record.
@@ -157,9 +203,11 @@ bool Updater::FinishKilledRun() {
     for (const QString& path : RemoveStaleTemporaries(Folder())) {
         UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped").arg(path));
     }
+    platform::RemoveStaleSaveCopies(FailedReleasePath(platform::UserDataFolder()));
     // One a release wrote went with its temporaries.
-    if (QFileInfo(staged).isFile() && !IsRecordedStagedUpdater(Folder())) {
-        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("leaves %1 alone: no release wrote it").arg(staged));
+    const QString waiting = StagedUpdaterPath(Folder());
+    if (QFileInfo(waiting).isFile() && !(IsRecordedStagedUpdater(Folder()) && RecordedStagedPath(Folder()) == waiting)) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("leaves %1 alone: no release wrote it").arg(waiting));
     }
     return false;
 }
@@ -211,7 +259,7 @@ bool Updater::ParseVersionReply(const QString& text) {
     korvath::clsOperXML xml;
     xml.LoadXMLString(text);
     const korvath::clsOperXML::Element ve = xml.GetNode_byName(QStringLiteral("ve"));
-    if (!ve) return false;
+    if (!ve || !EachAttributeOnce(ve.node().root())) return false;
     UpdateState& run = UpdateRun();
     const auto attribute = [&](const QString& name) { return xml.GetNodeValue_byNode(ve, name); };
     const int t = Number<int32_t>(attribute(QStringLiteral("t")));
@@ -221,12 +269,12 @@ bool Updater::ParseVersionReply(const QString& text) {
         run.PatchSourceCount = Number<int16_t>(attribute(QStringLiteral("s")));
         if (run.PatchSourceCount > 0) {
             // The sources d1 … ds, from one walk over the element's attributes
-            // (the first of each name, as a look-up by name finds it): a reply
-            // stating thousands of sources costs what it holds, not a walk over
-            // its attributes for each.
+            // (each name is there once: a reply naming one twice was refused
+            // above): a reply stating thousands of sources costs what it
+            // holds, not a walk over its attributes for each.
             QHash<QByteArray, QString> named;
             for (const pugi::xml_attribute held : ve.node().attributes()) {
-                if (!named.contains(held.name())) named.insert(held.name(), QString::fromUtf8(held.value()));
+                named.insert(held.name(), QString::fromUtf8(held.value()));
             }
             run.PatchSources.clear();
             for (int i = 0; i < run.PatchSourceCount; ++i) {
@@ -412,6 +460,8 @@ void Updater::ReleasePatch() {
         shell_.ShowMessage(kPatchMissing, Icon::None, QString());
         return;
     }
+    // A client started since the run began: the package waits for the next start.
+    if (ClientRuns()) return;
     const PackageRelease::Outcome outcome = release_.ReleasePackage(FileIn(folder, run.PatchName), run.PatchLength);
     if (outcome == PackageRelease::Outcome::Released || outcome == PackageRelease::Outcome::Restart) {
         ForgetFailedRelease(Folder());
@@ -434,7 +484,7 @@ void Updater::ReleasePatch() {
             // Asking again would offer the same package at once; the next
             // start releases it again.
             ReleaseFailed();
-            FinishUpdate();
+            StartClient();
             return;
         case PackageRelease::Outcome::Restart: RestartUpdater(); return;
         case PackageRelease::Outcome::Stopped: End(); return;
@@ -446,18 +496,25 @@ void Updater::ReleasePatch() {
 void Updater::ReleaseFailed() {
     const UpdateState& run = UpdateRun();
     const PackageRelease::Failure failure = release_.Failures().value(0);
-    if (FailedBefore(Folder(), run.PatchName, run.PatchLength)) {
+    shell_.SetStatus(kNotUpdated);
+    bool tell = FailedBefore(Folder(), run.PatchName, run.PatchLength);
+    if (tell) {
         UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("%1 could not be released at the last start either")
                                                       .arg(run.PatchName));
-        shell_.ShowMessage(kReleaseFailedAgain.arg(QDir::toNativeSeparators(failure.path), failure.reason),
-                           Icon::Information, kProductTitle);
-        return;
+    } else if (QString error; !NoteFailedRelease(Folder(), run.PatchName, run.PatchLength, &error)) {
+        // No start would remember the failure: the user hears of it now.
+        UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("cannot note the failed release: %1").arg(error));
+        tell = true;
     }
-    QString error;
-    if (!NoteFailedRelease(Folder(), run.PatchName, run.PatchLength, &error)) {
-        UpdateLog(QStringLiteral("ReleasePatch"),
-                  QStringLiteral("cannot write %1: %2").arg(FailedReleasePath(Folder()), error));
-    }
+    if (tell) shell_.ShowMessage(kReleaseFailedAgain.arg(failure.name, failure.words), Icon::Information, kProductTitle);
+}
+
+void Updater::PatchNotStored(const QString& path, const QString& reason, const QString& words) {
+    UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("cannot store the package %1: %2").arg(path, reason));
+    shell_.SetStatus(kNotUpdated);
+    const QString name = QDir(Folder()).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    shell_.ShowMessage(kPatchNotStored.arg(name, words), Icon::Information, kProductTitle);
+    StartClient();
 }
 
 void Updater::RestartUpdater() {
@@ -473,6 +530,10 @@ void Updater::RestartUpdater() {
 
 void Updater::FinishUpdate() {
     shell_.SetStatus(kUpdated);
+    StartClient();
+}
+
+void Updater::StartClient() {
     if (PathExists(Folder(), kClientProgram)) {
         CleanPatchFolder(UpdateRun().PackageVersion, UpdateRun().LocalVersion);
         const QString client = FileIn(Folder(), kClientProgram);

@@ -79,9 +79,17 @@ private:
     // The guards after the locks; false when the program ended.
     bool Started();
     // The release ended with the old version: noted, or, when the same
-    // package could not be released at the last start either, the user is
-    // told what failed.
+    // package could not be released at the last start either, or no note
+    // can be written, the user is told what failed.
     void ReleaseFailed();
+    // The package cannot be kept in the patch folder: the user is told what
+    // and why, and the client starts.
+    void PatchNotStored(const QString& path, const QString& reason, const QString& words);
+    // A client runs from the program folder, whoever started it: the user is
+    // told, and the program ends (true).
+    bool ClientRuns();
+    // Starts the client (or says it is missing) and ends.
+    void StartClient();
     // The new updater is in place: it starts, and this one ends.
     void RestartUpdater();
     void End();

@@ -7,6 +7,7 @@
 #include "launch/disk/RegularFile.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/ini/IniDocument.h"
+#include "platform/paths/ProgramPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,19 +18,20 @@ namespace launcher {
 namespace {
 
 const QString kSection = QStringLiteral("launch.new");
-// A record is three short lines; anything longer is not one.
+// A record is a few short lines; anything longer is not one.
 constexpr qint64 kMaxRecord = 1024;
 
 struct Staged {
     qint64 size = -1;
     QString md5;
+    QString name;  // the file's name in the program folder
 };
 
 // The size and MD5 of `path` when it is a plain file.
 std::optional<Staged> Measure(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink()) return std::nullopt;
-    return Staged{info.size(), MD5OfFile(path)};
+    return Staged{info.size(), MD5OfFile(path), info.fileName()};
 }
 
 std::optional<Staged> ReadRecord(const QString& folder) {
@@ -39,8 +41,10 @@ std::optional<Staged> ReadRecord(const QString& folder) {
     const std::optional<int64_t> size =
         korvath::ReadNumber<int64_t>(record.Value(kSection, QStringLiteral("size")).value_or(QString()));
     const QString md5 = record.Value(kSection, QStringLiteral("md5")).value_or(QString());
-    if (!size || md5.isEmpty()) return std::nullopt;
-    return Staged{*size, md5};
+    const QString name = record.Value(kSection, QStringLiteral("name")).value_or(QFileInfo(StagedUpdaterPath(folder)).fileName());
+    // Only a name beside the updater.
+    if (!size || md5.isEmpty() || !platform::IsPlainName(name) || name == QLatin1String("launch")) return std::nullopt;
+    return Staged{*size, md5, name};
 }
 
 }  // namespace
@@ -48,10 +52,15 @@ std::optional<Staged> ReadRecord(const QString& folder) {
 QString StagedUpdaterPath(const QString& folder) { return folder + QStringLiteral("/launch.new"); }
 QString StagedRecordPath(const QString& folder) { return folder + QStringLiteral("/launch.new.md5"); }
 
-bool RecordStagedUpdater(const QString& folder, QString* error) {
-    const std::optional<Staged> staged = Measure(StagedUpdaterPath(folder));
-    if (!staged) {
-        if (error) *error = QStringLiteral("there is no %1").arg(StagedUpdaterPath(folder));
+QString RecordedStagedPath(const QString& folder) {
+    const std::optional<Staged> recorded = ReadRecord(folder);
+    return recorded ? folder + QLatin1Char('/') + recorded->name : QString();
+}
+
+bool RecordStagedUpdater(const QString& folder, const QString& staged, TemporaryJournal* journal, QString* error) {
+    const std::optional<Staged> measured = Measure(staged);
+    if (!measured) {
+        if (error) *error = QStringLiteral("there is no %1").arg(staged);
         return false;
     }
     if (HoldsOtherThanFile(StagedRecordPath(folder))) {
@@ -59,10 +68,11 @@ bool RecordStagedUpdater(const QString& folder, QString* error) {
         return false;
     }
     platform::IniDocument record;
-    record.SetValue(kSection, QStringLiteral("size"), QString::number(staged->size));
-    record.SetValue(kSection, QStringLiteral("md5"), staged->md5);
+    record.SetValue(kSection, QStringLiteral("name"), measured->name);
+    record.SetValue(kSection, QStringLiteral("size"), QString::number(measured->size));
+    record.SetValue(kSection, QStringLiteral("md5"), measured->md5);
     const QByteArray bytes = record.ToBytes();
-    ReplacingFile file(StagedRecordPath(folder));
+    ReplacingFile file(StagedRecordPath(folder), ReplacingFile::Options::RecordedIn(journal));
     if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
     if (error) *error = file.ErrorString();
     return false;
@@ -74,15 +84,16 @@ bool ForgetStagedUpdater(const QString& folder) {
 }
 
 bool IsRecordedStagedUpdater(const QString& folder) {
-    const std::optional<Staged> staged = Measure(StagedUpdaterPath(folder));
-    const std::optional<Staged> recorded = staged ? ReadRecord(folder) : std::nullopt;
-    return recorded && recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0;
+    const std::optional<Staged> recorded = ReadRecord(folder);
+    const std::optional<Staged> staged =
+        recorded ? Measure(folder + QLatin1Char('/') + recorded->name) : std::nullopt;
+    return staged && recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0;
 }
 
 bool MoveStagedUpdater(const QString& folder, QString* error) {
-    const QString staged = StagedUpdaterPath(folder);
+    const QString staged = RecordedStagedPath(folder);
     if (!IsRecordedStagedUpdater(folder)) {
-        if (error) *error = QStringLiteral("%1 is not the one a release wrote").arg(staged);
+        if (error) *error = QStringLiteral("%1 is not the one a release wrote").arg(staged.isEmpty() ? StagedUpdaterPath(folder) : staged);
         return false;
     }
     // The running updater keeps its own copy open; the new one takes its name.

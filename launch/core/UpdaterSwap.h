@@ -4,31 +4,38 @@
 
 namespace launcher {
 
-// A package that carries the updater writes the new one as "launch.new"
-// beside the running one, and notes in "launch.new.md5" the size and MD5 of
-// what it wrote; the new updater takes the name "launch" by one rename
-// before the package's version is recorded. When that rename fails, both stay
-// and the next start of the updater finishes the swap. A "launch.new" that
-// the record does not vouch for is not the release's, and stays untouched.
+class TemporaryJournal;
 
-// "launch.new" in `folder`.
+// A package that carries the updater writes the new one beside the running
+// one, as "launch.new" or, when something else has that name, the next free
+// name of its series ("launch.new-2", …), and notes in "launch.new.md5" its
+// name, size and MD5; the new updater takes the name "launch" by one rename
+// before the package's version is recorded. When that rename fails, both stay
+// and the next start of the updater finishes the swap. A file that the record
+// does not vouch for is not the release's, and stays untouched.
+
+// "launch.new" in `folder`: the first name a new updater waits under.
 QString StagedUpdaterPath(const QString& folder);
 // "launch.new.md5" in `folder`.
 QString StagedRecordPath(const QString& folder);
+// The new updater the record names (a record of an earlier version names
+// none: "launch.new"), whether or not it is there; empty without a record.
+QString RecordedStagedPath(const QString& folder);
 
-// Notes "launch.new" of `folder`, just written, as the release's own; the
-// record is written whole. False (with the reason in `error`) when it could
-// not be.
-bool RecordStagedUpdater(const QString& folder, QString* error = nullptr);
-// Removes the record, so that no "launch.new" counts as the release's; true
-// when there was one. Anything but a regular file of that name stays.
+// Notes `staged`, a new updater just written in `folder`, as the release's
+// own; the record is written whole, its temporary recorded in `journal`.
+// False (with the reason in `error`) when it could not be.
+bool RecordStagedUpdater(const QString& folder, const QString& staged, TemporaryJournal* journal,
+                         QString* error = nullptr);
+// Removes the record, so that no file counts as the release's new updater;
+// true when there was one. Anything but a regular file of that name stays.
 bool ForgetStagedUpdater(const QString& folder);
-// True when `folder` holds a "launch.new" as the record notes it.
+// True when the new updater the record names is there as the record notes it.
 bool IsRecordedStagedUpdater(const QString& folder);
 
-// Moves "launch.new" of `folder` over "launch" when the record vouches for
-// it, and then removes the record. True when it did; false (with the reason
-// in `error`) when it could not, or when there is no such "launch.new".
+// Moves the new updater the record vouches for over "launch", and then
+// removes the record. True when it did; false (with the reason in `error`)
+// when it could not, or when there is no such new updater.
 bool MoveStagedUpdater(const QString& folder, QString* error = nullptr);
 
 }  // namespace launcher

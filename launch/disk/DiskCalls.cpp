@@ -1,9 +1,12 @@
 #include "launch/disk/DiskCalls.h"
 
+#include "platform/paths/GroupAccess.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +19,28 @@ DiskCalls SystemDiskCalls() {
     calls.fsync = [](int fd) { return ::fsync(fd); };
     calls.rename = [](const char* from, const char* to) { return std::rename(from, to); };
     calls.unlink = [](const char* path) { return ::unlink(path); };
+    calls.lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); };
+    calls.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+    calls.mkdir = [](const char* path, mode_t mode) { return ::mkdir(path, mode); };
+    calls.listFolder = [](const char* path, QStringList* names) {
+        DIR* dir = ::opendir(path);
+        if (!dir) return -1;
+        int result = 0;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                if (errno != 0) result = -1;
+                break;
+            }
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..") names->append(QFile::decodeName(name));
+        }
+        const int error = errno;
+        ::closedir(dir);
+        errno = error;
+        return result;
+    };
     return calls;
 }
 
@@ -26,7 +51,7 @@ DiskCalls& Disk() {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool WriteAll(int fd, const char* data, qint64 size, QString& reason) {
+bool WriteAll(int fd, const char* data, qint64 size, QString& reason, QString* words) {
     while (size > 0) {
         const ssize_t written = Disk().write(fd, data, static_cast<size_t>(size));
         if (written < 0 && errno == EINTR) continue;
@@ -34,10 +59,12 @@ bool WriteAll(int fd, const char* data, qint64 size, QString& reason) {
         // for the rest.
         if (written < 0) {
             reason = SystemReason(errno);
+            if (words) *words = reason;
             return false;
         }
         if (written == 0) {
             reason = QStringLiteral("the system took none of %1 bytes").arg(size);
+            if (words) *words = QStringLiteral("磁盘不接受写入");
             return false;
         }
         data += written;
@@ -48,6 +75,20 @@ bool WriteAll(int fd, const char* data, qint64 size, QString& reason) {
 
 bool RemoveFile(const QString& path, QString* reason) {
     if (Disk().unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    if (reason) *reason = SystemReason(errno);
+    return false;
+}
+
+bool NameTaken(const QString& path) {
+    struct stat info {};
+    return Disk().lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
+bool MakeFolder(const QString& path, QString* reason) {
+    if (Disk().mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+        platform::GiveFolderGroupAccess(path);
+        return true;
+    }
     if (reason) *reason = SystemReason(errno);
     return false;
 }

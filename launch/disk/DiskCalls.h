@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace launcher {
@@ -16,6 +18,13 @@ struct DiskCalls {
     std::function<int(int fd)> fsync;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* path)> unlink;
+    std::function<int(const char* path, struct stat* info)> lstat;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(const char* path, mode_t mode)> mkdir;
+    // The names a folder holds, "." and ".." left out, as opendir and readdir
+    // give them: 0, or -1 with errno set when the folder cannot be read
+    // whole.
+    std::function<int(const char* path, QStringList* names)> listFolder;
 };
 
 // The system's own calls.
@@ -27,11 +36,21 @@ DiskCalls& Disk();
 QString SystemReason(int error);
 
 // Writes every one of `size` bytes to `fd`, in as many calls as it takes;
-// false (with the system's reason) when it could not.
-bool WriteAll(int fd, const char* data, qint64 size, QString& reason);
+// false (with the system's reason, and in `words` the user's) when it could
+// not.
+bool WriteAll(int fd, const char* data, qint64 size, QString& reason, QString* words = nullptr);
 
 // Removes the file `path` (a symbolic link itself, never what it leads to);
 // true when it is gone or was not there, false with the system's reason.
 bool RemoveFile(const QString& path, QString* reason = nullptr);
+
+// True when something (a file, a folder, a link) has the name `path`; on a
+// disk that ignores letter case, in any case. A name that cannot be looked
+// at counts as taken.
+bool NameTaken(const QString& path);
+
+// Makes the folder `path` (one level) with the group access its folder
+// gives (platform::GroupAccess); false with the system's reason.
+bool MakeFolder(const QString& path, QString* reason = nullptr);
 
 }  // namespace launcher

@@ -1,6 +1,7 @@
 #include "launch/disk/RegularFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +15,12 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit) {
     struct stat info {};
     std::optional<QByteArray> bytes;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= limit) {
-        QByteArray read(static_cast<qsizetype>(limit) + 1, '\0');
+        // Sized by what the file holds, not by the limit; it may grow while
+        // it is read, up to the limit and one byte more.
+        QByteArray read(static_cast<qsizetype>(info.st_size) + 1, '\0');
         qsizetype held = 0;
         for (;;) {
+            if (held == read.size()) read.resize(static_cast<qsizetype>(std::min<qint64>(limit + 1, 2 * qint64{read.size()})));
             const ssize_t got = ::read(fd, read.data() + held, static_cast<size_t>(read.size() - held));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {

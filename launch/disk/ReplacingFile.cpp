@@ -1,47 +1,80 @@
 #include "launch/disk/ReplacingFile.h"
 
 #include "launch/disk/DiskCalls.h"
+#include "launch/disk/TemporaryJournal.h"
+#include "platform/paths/GroupAccess.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
+namespace {
+
+// Whoever may read a program may run it.
+mode_t Executable(mode_t mode) {
+    if (mode & S_IRUSR) mode |= S_IXUSR;
+    if (mode & S_IRGRP) mode |= S_IXGRP;
+    if (mode & S_IROTH) mode |= S_IXOTH;
+    return mode;
+}
+
+}  // namespace
 
 const QString ReplacingFile::kSuffix = QStringLiteral(".launch-tmp");
 
-ReplacingFile::ReplacingFile(QString target, const QString& suffix)
-    : target_(std::move(target)), temp_(target_ + suffix) {}
+QString ReplacingFile::MarkedSuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix = QStringLiteral(".korvath-save-");
+    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})]);
+    return suffix;
+}
+
+ReplacingFile::ReplacingFile(QString target, Options options) : target_(std::move(target)), options_(std::move(options)) {}
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) Discard();
 }
 
 bool ReplacingFile::Open() {
-    const QByteArray name = QFile::encodeName(temp_);
-    RemoveFile(temp_);
-    // A new file: nothing that kept the name (a link, a pipe) is followed
-    // or opened.
-    fd_ = Disk().open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
-    return Failed();
+    fd_ = MakeExclusiveFile(target_ + options_.suffix, options_.journal, &temp_, &error_, &words_);
+    if (fd_ < 0) return false;
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0) {
+        Failed();
+        Discard();
+        return false;
+    }
+    // The mode of the file replaced (a link is not looked through), or the
+    // one the new file was made with.
+    struct stat old {};
+    const QString modeOf = options_.modeOf.isEmpty() ? target_ : options_.modeOf;
+    const bool replaces = Disk().lstat(QFile::encodeName(modeOf).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    mode_ = (replaces ? old.st_mode : made.st_mode) & 0777;
+    if (options_.executable) mode_ = Executable(mode_);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) == 0) {
+        made.st_mode = S_IFREG | mode_;
+        mode_ = platform::WithFolderGroupAccess(folder, made);
+    }
+    return true;
 }
 
 bool ReplacingFile::Write(const char* data, qint64 size) {
-    if (fd_ < 0) {
-        error_ = QStringLiteral("the file is not open");
-        return false;
-    }
-    return WriteAll(fd_, data, size, error_);
+    if (fd_ < 0) return NotOpen();
+    return WriteAll(fd_, data, size, error_, &words_);
 }
 
 bool ReplacingFile::Commit() {
-    if (fd_ < 0) {
-        if (error_.isEmpty()) error_ = QStringLiteral("the file is not open");
-        return false;
-    }
-    if (Disk().fsync(fd_) != 0) {
+    if (fd_ < 0) return NotOpen();
+    struct stat made {};
+    // The file takes its name with its mode: a program never stands there
+    // unable to run.
+    if (::fstat(fd_, &made) != 0 || ((made.st_mode & 07777) != mode_ && Disk().fchmod(fd_, mode_) != 0) ||
+        Disk().fsync(fd_) != 0) {
         Failed();
         Discard();
         return false;
@@ -58,7 +91,15 @@ bool ReplacingFile::Commit() {
 }
 
 bool ReplacingFile::Failed() {
-    error_ = SystemReason(errno);
+    error_ = words_ = SystemReason(errno);
+    return false;
+}
+
+bool ReplacingFile::NotOpen() {
+    if (error_.isEmpty()) {
+        error_ = QStringLiteral("the file is not open");
+        words_ = QStringLiteral("文件未能打开");
+    }
     return false;
 }
 

@@ -1,42 +1,81 @@
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
 
 namespace launcher {
 
+class TemporaryJournal;
+
 // Writes a file under a temporary name beside it and moves it over the file
-// in one step once it is complete and on disk, so that the file is never
-// half-written. The temporary is the file's name followed by a suffix
-// (`kSuffix` unless another is given); one left behind by a killed run is
-// removed at the next start (RemoveStaleTemporaries). Every failure says the
-// system's reason.
+// in one step once it is complete, has its mode and is on disk, so that the
+// file is never half-written. The temporary is the file's name followed by a
+// suffix (`kSuffix` unless another is given), or the next free name of that
+// series (MakeExclusiveFile): it is made exclusively, and with a journal its
+// name is recorded first, so that a start after a kill removes it
+// (RemoveStaleTemporaries). The new file keeps the mode of the one it
+// replaces, gets the group access its folder gives (platform::GroupAccess)
+// and, for a program, the execute bits wherever it may be read. Every failure
+// says the system's reason.
 class ReplacingFile {
 public:
     static const QString kSuffix;
+    // A suffix of the program's own mark and six random letters, as
+    // platform::WholeFile names its copies: for a file written outside a
+    // release, whose copy no journal records, so that the start-up sweep
+    // (RemoveStaleSaveCopies) knows one a kill left.
+    static QString MarkedSuffix();
 
-    explicit ReplacingFile(QString target, const QString& suffix = kSuffix);
+    struct Options {
+        TemporaryJournal* journal = nullptr;  // none: the temporary is recorded nowhere
+        QString suffix = kSuffix;
+        QString modeOf;           // the file whose mode the new one keeps; empty: the target
+        bool executable = false;  // a program
+
+        // Written with its temporary recorded in `journal`.
+        static Options RecordedIn(TemporaryJournal* journal) {
+            Options options;
+            options.journal = journal;
+            return options;
+        }
+        // Written outside a release, with a temporary of the program's mark.
+        static Options Marked() {
+            Options options;
+            options.suffix = MarkedSuffix();
+            return options;
+        }
+    };
+
+    ReplacingFile(QString target, Options options);
     // Removes the temporary unless it was committed.
     ~ReplacingFile();
 
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Makes the temporary anew: whatever had its name goes first.
     bool Open();
     bool Write(const char* data, qint64 size);
-    // Puts the temporary on disk and moves it over the target; false (and
-    // the temporary gone) when that could not be done.
+    // Gives the temporary its mode, puts it on disk and moves it over the
+    // target; false (and the temporary gone) when that could not be done.
     bool Commit();
     QString ErrorString() const { return error_; }
+    // Why, in the user's words: the system's, or the program's own in Chinese.
+    QString Words() const { return words_; }
+    // The temporary's name, once open.
+    QString TemporaryPath() const { return temp_; }
 
 private:
     bool Failed();
+    bool NotOpen();
     void Discard();
 
     QString target_;
+    Options options_;
     QString temp_;
     int fd_ = -1;
+    mode_t mode_ = 0;  // the mode the file gets
     QString error_;
+    QString words_;
 };
 
 }  // namespace launcher

@@ -19,9 +19,10 @@ enum class FmzError : int {
 struct FmzStatus {
     FmzError error = FmzError::None;
     std::string reason;  // for log lines: what failed and why
+    std::string diskReason;  // the system's words, when the disk refused a step
 
     bool ok() const { return error == FmzError::None; }
-    static FmzStatus Fail(FmzError error, std::string reason) { return {error, std::move(reason)}; }
+    static FmzStatus Fail(FmzError error, std::string reason) { return {error, std::move(reason), {}}; }
 };
 
 }  // namespace launcher

@@ -1,6 +1,5 @@
 #include "launch/fmz/ZrZip.h"
 
-#include "launch/disk/ReplacingFile.h"
 #include "launch/fmz/FmzDecoder.h"
 #include "launch/fmz/FmzEncoder.h"
 
@@ -56,19 +55,19 @@ bool cls_ZrZip::Run(bool compress) {
                     "no input file " + Quoted(inputFileName_));
     }
     if (outputFileName_.isEmpty()) outputFileName_ = inputFileName_;
-    const QString tempName = outputFileName_ + kTemporarySuffix;
-    // An input named like the temporary file would be deleted before it is read.
-    if (QFileInfo(tempName).canonicalFilePath() == QFileInfo(inputFileName_).canonicalFilePath()) {
-        return fail(FmzError::Unknown, "the input " + Quoted(inputFileName_) + " is the temporary file");
-    }
     QFile input(inputFileName_);
     if (!input.open(QIODevice::ReadOnly)) {
         return fail(FmzError::Unknown, "cannot read " + Quoted(inputFileName_) + ": " + input.errorString().toStdString());
     }
     // The output is either the old file or the whole new one.
-    ReplacingFile temp(outputFileName_, kTemporarySuffix);
+    ReplacingFile::Options options = outputOptions_;
+    options.suffix = kTemporarySuffix;
+    ReplacingFile temp(outputFileName_, options);
     if (!temp.Open()) {
-        return fail(FmzError::Unknown, "cannot create " + Quoted(tempName) + ": " + temp.ErrorString().toStdString());
+        fail(FmzError::Unknown,
+             "cannot create " + Quoted(outputFileName_ + kTemporarySuffix) + ": " + temp.ErrorString().toStdString());
+        lastError_.diskReason = temp.Words().toStdString();
+        return false;
     }
     const FmzSource source = [&input](uint8_t* buffer, std::size_t capacity) {
         const qint64 got = input.read(reinterpret_cast<char*>(buffer), static_cast<qint64>(capacity));
@@ -86,7 +85,10 @@ bool cls_ZrZip::Run(bool compress) {
     }
     if (!status.ok()) {
         // The system's reason, when the disk refused.
-        if (!temp.ErrorString().isEmpty()) status.reason += ": " + temp.ErrorString().toStdString();
+        if (!temp.ErrorString().isEmpty()) {
+            status.diskReason = temp.Words().toStdString();
+            status.reason += ": " + temp.ErrorString().toStdString();
+        }
         status.reason += compress ? " (compressing " : " (expanding ";
         status.reason += Quoted(inputFileName_) + ")";
         lastError_ = std::move(status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/disk/ReplacingFile.h"
 #include "launch/fmz/FmzIo.h"
 #include "launch/fmz/FmzStatus.h"
 
@@ -13,10 +14,11 @@ namespace launcher {
 inline constexpr int16_t kOwnRevision = 0;
 
 // Turns a file into an FMZ file (`Compress`) and an FMZ file back into the
-// plain file (`Decompress`). Both write `OutputFileName` & ".tmp" and move it
-// over the output only on success, so a failed call leaves the output as it
-// was and removes the temporary file. One object may serve any number of
-// files; the properties keep their values between calls.
+// plain file (`Decompress`). Both write `OutputFileName` & ".tmp" (or the
+// next free name of that series, ReplacingFile) and move it over the output
+// only on success, so a failed call leaves the output as it was and removes
+// the temporary file. One object may serve any number of files; the
+// properties keep their values between calls.
 class cls_ZrZip {
 public:
     // What the output's name is followed by while it is written.
@@ -46,6 +48,10 @@ public:
     // The handler of the progress event: the fraction done, at most once per
     // 4096 bytes, and 1 when a call succeeds.
     void SetFileProgress(FmzProgress handler) { fileProgress_ = std::move(handler); }
+    // How the output is written: the journal its temporary is recorded in,
+    // the file whose mode it keeps, whether it is a program. The temporary's
+    // suffix is always ".tmp".
+    void SetOutputOptions(ReplacingFile::Options options) { outputOptions_ = std::move(options); }
 
     bool Compress();
     bool Decompress();
@@ -62,6 +68,7 @@ private:
     QString inputFileName_;
     QString outputFileName_;
     FmzProgress fileProgress_;
+    ReplacingFile::Options outputOptions_;
     FmzStatus lastError_;
 };
 

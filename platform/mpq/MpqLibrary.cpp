@@ -2,6 +2,7 @@
 
 #include <StormLib.h>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -17,8 +18,8 @@ bool MpqLibrary::MpqInitialize() {
 
 bool MpqLibrary::SFMpqDestroy() {
     bool allClosed = true;
-    for (Archive archive : open_) {
-        if (!::SFileCloseArchive(archive)) {
+    for (const Opened& archive : open_) {
+        if (!::SFileCloseArchive(archive.handle)) {
             allClosed = false;
             lastError_ = QStringLiteral("SFileCloseArchive failed: error %1").arg(GetLastError());
         }
@@ -33,6 +34,12 @@ MpqLibrary::Archive MpqLibrary::OpenArchive(const QString& path, bool forUpdate)
         lastError_ = QStringLiteral("\"%1\": the MPQ library is not initialised").arg(path);
         return nullptr;
     }
+    QString refusal;
+    const std::optional<MpqHeader> header = MpqHeader::Checked(path, refusal);
+    if (!header) {
+        lastError_ = QStringLiteral("\"%1\" is not opened as an MPQ archive: %2").arg(path, refusal);
+        return nullptr;
+    }
     HANDLE handle = nullptr;
     const QByteArray name = path.toLocal8Bit();
     const DWORD flags = forUpdate ? 0 : STREAM_FLAG_READ_ONLY;
@@ -40,17 +47,22 @@ MpqLibrary::Archive MpqLibrary::OpenArchive(const QString& path, bool forUpdate)
         lastError_ = QStringLiteral("\"%1\" cannot be opened as an MPQ archive: error %2").arg(path).arg(GetLastError());
         return nullptr;
     }
-    open_.push_back(handle);
+    open_.push_back({handle, *header, 0});
     return handle;
 }
 
+MpqLibrary::Opened* MpqLibrary::Find(Archive archive) {
+    const auto it = std::find_if(open_.begin(), open_.end(), [&](const Opened& o) { return o.handle == archive; });
+    return it == open_.end() ? nullptr : &*it;
+}
+
 bool MpqLibrary::CloseArchive(Archive archive) {
-    const auto it = std::find(open_.begin(), open_.end(), archive);
-    if (it == open_.end()) {
+    const Opened* opened = Find(archive);
+    if (!opened) {
         lastError_ = QStringLiteral("CloseArchive: not an open archive");
         return false;
     }
-    open_.erase(it);
+    open_.erase(open_.begin() + (opened - open_.data()));
     return ::SFileCloseArchive(archive);
 }
 
@@ -62,12 +74,21 @@ MpqLibrary::Archive MpqLibrary::MpqOpenArchiveForUpdate(const QString& path, uin
     }
     Archive archive = OpenArchive(path, true);
     if (!archive) return nullptr;
-    DWORD current = 0;
-    if (SFileGetFileInfo(archive, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) && current < maxFiles &&
-        !SFileSetMaxFileCount(archive, maxFiles)) {
-        lastError_ = QStringLiteral("\"%1\": room for %2 files cannot be made: error %3").arg(path).arg(maxFiles).arg(GetLastError());
-    }
+    // The room is made at the first add: an archive nothing is added to is
+    // closed as it was.
+    open_.back().room = maxFiles;
     return archive;
+}
+
+void MpqLibrary::MakeRoom(Archive archive) {
+    Opened* opened = Find(archive);
+    if (!opened || opened->room == 0) return;
+    const uint32_t room = std::exchange(opened->room, 0);
+    DWORD current = 0;
+    if (SFileGetFileInfo(archive, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) && current < room &&
+        !SFileSetMaxFileCount(archive, room)) {
+        lastError_ = QStringLiteral("room for %1 files cannot be made: error %2").arg(room).arg(GetLastError());
+    }
 }
 
 uint32_t MpqLibrary::SFileHashTableSize(Archive archive) {
@@ -85,10 +106,15 @@ bool MpqLibrary::SFileListFiles(Archive archive, std::vector<MpqListEntry>& list
     size_t index = 0;
     do {
         if (index >= list.size()) break;
-        list[index++] = MpqListEntry{1, found.dwFileSize, QByteArray(found.cFileName)};
+        list[index++] = MpqListEntry{1, found.dwFileSize, QByteArray(found.cFileName), found.dwFileFlags};
     } while (SFileFindNextFile(search, &found));
     SFileFindClose(search);
     return true;
+}
+
+uint64_t MpqLibrary::MostFileBytes(Archive archive, uint32_t flags) {
+    const Opened* opened = Find(archive);
+    return opened ? opened->header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0) : 0;
 }
 
 MpqLibrary::File MpqLibrary::SFileOpenFileEx(Archive archive, const QByteArray& name) {
@@ -97,12 +123,19 @@ MpqLibrary::File MpqLibrary::SFileOpenFileEx(Archive archive, const QByteArray& 
     return file;
 }
 
-bool MpqLibrary::SFileReadFile(File file, QByteArray& buffer) {
-    DWORD read = 0;
-    if (!file || !::SFileReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
-        return buffer.isEmpty() && file;
+bool MpqLibrary::SFileReadFile(File file, uint32_t size, QByteArray& buffer) {
+    buffer.clear();
+    if (!file) return false;
+    while (static_cast<uint64_t>(buffer.size()) < size) {
+        const qsizetype at = buffer.size();
+        const auto piece = static_cast<DWORD>(std::min<uint64_t>(kReadPiece, size - static_cast<uint64_t>(at)));
+        buffer.resize(at + piece);
+        DWORD read = 0;
+        const bool whole = ::SFileReadFile(file, buffer.data() + at, piece, &read, nullptr) && read == piece;
+        buffer.resize(at + static_cast<qsizetype>(std::min(read, piece)));
+        if (!whole) return false;
     }
-    return read == static_cast<DWORD>(buffer.size());
+    return true;
 }
 
 uint32_t MpqLibrary::SFileFileFlags(File file) {
@@ -114,6 +147,7 @@ uint32_t MpqLibrary::SFileFileFlags(File file) {
 bool MpqLibrary::MpqAddFileFromBufferEx(Archive archive, const QByteArray& data, const QByteArray& name, uint32_t flags,
                                         uint32_t compression, int32_t) {
     if (!archive) return false;
+    MakeRoom(archive);
     DWORD storm = flags & (MPQ_FILE_ENCRYPTED | MPQ_FILE_FIX_KEY);
     if (flags & kReplaceExisting) storm |= MPQ_FILE_REPLACEEXISTING;
     if (compression != 0) storm |= MPQ_FILE_COMPRESS;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mpq/MpqHeader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -8,11 +10,13 @@
 namespace platform {
 
 // One entry of an archive's file list: whether it holds a file, the file's
-// full (uncompressed) size and its name as the archive stores it (ANSI bytes).
+// full (uncompressed) size, its name as the archive stores it (ANSI bytes)
+// and its flags in the archive.
 struct MpqListEntry {
     uint32_t exists = 0;
     uint32_t fullSize = 0;
     QByteArray name;
+    uint32_t flags = 0;
 };
 
 // The calls that update one archive from another. Every call fails cleanly
@@ -27,7 +31,10 @@ public:
     static constexpr uint32_t kReplaceExisting = 0x01;
 
     virtual ~MpqUpdateCalls() = default;
-    // Opens an archive to add files to, with room for at least `maxFiles`.
+    // Opens an archive to add files to, with room for at least `maxFiles`
+    // once a file is added. Every open reads the archive's header first and
+    // refuses one whose tables or sectors its file cannot hold
+    // (MpqHeader::Checked).
     virtual Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) = 0;
     virtual Archive SFileOpenArchive(const QString& path) = 0;
     // The number of entries of the archive's file list (its hash table size).
@@ -35,9 +42,15 @@ public:
     // Fills `list` (already sized to the hash table): every file of the
     // archive, then empty entries.
     virtual bool SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) = 0;
+    // The most bytes a file with these flags can hold in the archive
+    // (MpqHeader::MostFileBytes); 0 for a null handle.
+    virtual uint64_t MostFileBytes(Archive archive, uint32_t flags) = 0;
     virtual File SFileOpenFileEx(Archive archive, const QByteArray& name) = 0;
-    // Reads the whole file into `buffer`, which holds its full size.
-    virtual bool SFileReadFile(File file, QByteArray& buffer) = 0;
+    // Reads the file's `size` bytes into `buffer` (emptied first), piece by
+    // piece: the buffer grows with what the file gives, at most one piece
+    // beyond it, never to a size the archive merely states. False when
+    // fewer bytes arrive.
+    virtual bool SFileReadFile(File file, uint32_t size, QByteArray& buffer) = 0;
     // The file's flags in the archive (compressed, encrypted ...).
     virtual uint32_t SFileFileFlags(File file) = 0;
     // Adds `data` under `name`: compression 0 stores it as it is, 2 deflates
@@ -47,6 +60,8 @@ public:
     virtual bool SFileCloseFile(File file) = 0;
     virtual bool MpqCloseUpdatedArchive(Archive archive) = 0;
     virtual bool SFileCloseArchive(Archive archive) = 0;
+    // What the last failing call said.
+    virtual QString LastError() const = 0;
 };
 
 // The client's MPQ archive library. MpqInitialize prepares it (neutral file
@@ -69,25 +84,37 @@ public:
     // LastError when it cannot, or before MpqInitialize.
     Archive OpenArchive(const QString& path, bool forUpdate);
     bool CloseArchive(Archive archive);
+    // The most a read takes from the library at once.
+    static constexpr uint32_t kReadPiece = uint32_t{1} << 20;
     int OpenCount() const { return static_cast<int>(open_.size()); }
 
     Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) override;
     Archive SFileOpenArchive(const QString& path) override { return OpenArchive(path, false); }
     uint32_t SFileHashTableSize(Archive archive) override;
     bool SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) override;
+    uint64_t MostFileBytes(Archive archive, uint32_t flags) override;
     File SFileOpenFileEx(Archive archive, const QByteArray& name) override;
-    bool SFileReadFile(File file, QByteArray& buffer) override;
+    bool SFileReadFile(File file, uint32_t size, QByteArray& buffer) override;
     uint32_t SFileFileFlags(File file) override;
     bool MpqAddFileFromBufferEx(Archive archive, const QByteArray& data, const QByteArray& name, uint32_t flags,
                                 uint32_t compression, int32_t level) override;
     bool SFileCloseFile(File file) override;
     bool MpqCloseUpdatedArchive(Archive archive) override { return CloseArchive(archive); }
     bool SFileCloseArchive(Archive archive) override { return CloseArchive(archive); }
-    QString LastError() const { return lastError_; }
+    QString LastError() const override { return lastError_; }
 
 private:
+    struct Opened {
+        Archive handle;
+        MpqHeader header;
+        uint32_t room = 0;  // the files to make room for before the first add
+    };
+
+    Opened* Find(Archive archive);
+    void MakeRoom(Archive archive);
+
     bool initialized_ = false;
-    std::vector<Archive> open_;
+    std::vector<Opened> open_;
     QString lastError_;
 };
 

@@ -3,15 +3,28 @@
 namespace platform {
 namespace {
 
-DiskLookup& Installed() {
-    static DiskLookup lookup;
-    return lookup;
+struct Lookups {
+    DiskLookup plain;
+    DiskLookup newName;
+};
+
+Lookups& Installed() {
+    static Lookups lookups;
+    return lookups;
 }
 
 }  // namespace
 
-QString DiskPath(const QString& path) { return Installed() ? Installed()(path) : path; }
+QString DiskPath(const QString& path) { return Installed().plain ? Installed().plain(path) : path; }
 
-void SetDiskLookup(DiskLookup lookup) { Installed() = std::move(lookup); }
+QString NewNamePath(const QString& path) {
+    if (Installed().newName) return Installed().newName(path);
+    return DiskPath(path);
+}
+
+void SetDiskLookup(DiskLookup lookup, DiskLookup newName) {
+    if (!lookup) newName = nullptr;
+    Installed() = Lookups{std::move(lookup), std::move(newName)};
+}
 
 }  // namespace platform

@@ -13,8 +13,16 @@ namespace platform {
 // replace, and the War3 folder's swap and restore.
 QString DiskPath(const QString& path);
 
+// The same for a step that makes `path` a new name: an exclusive create, or
+// the new name of a rename or a link. The kernel asks the disk itself about
+// such a name, where a plain look-up may be answered from what it remembers
+// of an earlier one (a FUSE disk keeps a name it looked up for about a
+// second, even after the file has been renamed).
+QString NewNamePath(const QString& path);
+
 using DiskLookup = std::function<QString(const QString& path)>;
-// `lookup` answers from now on; an empty one gives every path back as it is.
-void SetDiskLookup(DiskLookup lookup);
+// `lookup` answers from now on, and `newName` for the steps that make a name
+// (`lookup` when empty); an empty `lookup` gives every path back as it is.
+void SetDiskLookup(DiskLookup lookup, DiskLookup newName = nullptr);
 
 }  // namespace platform

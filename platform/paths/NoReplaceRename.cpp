@@ -78,7 +78,10 @@ private:
     int fd_ = -1;
 };
 
-// The last road: a look at the new name, then a plain rename. The lock makes
+// The last road: a look at the new name, then a plain rename. The kernel
+// asked the disk itself about that name at the refused no-replace rename (or
+// link) just before, so a name a FUSE disk still remembered from an earlier
+// look-up no longer answers for a file renamed away. The lock makes
 // the look and the rename one step for the program's own processes (two
 // clients keeping the same file aside within one second, or restoring one
 // War3 folder), so that neither takes a name the other has just given; a
@@ -110,7 +113,7 @@ RenameOutcome LinkedRename(const QString& from, const QString& to, const QByteAr
 
 RenameOutcome NoReplaceRename(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(DiskPath(from));
-    const QByteArray target = QFile::encodeName(DiskPath(to));
+    const QByteArray target = QFile::encodeName(NewNamePath(to));
     const int renamed = RenameNoReplaceCall(source.constData(), target.constData());
     if (renamed == 0) return {};
     if (FlagRefused(renamed)) return LinkedRename(from, to, source, target);

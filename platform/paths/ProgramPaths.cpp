@@ -2,11 +2,12 @@
 
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/userdata/UserDataPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace platform {
 namespace {
@@ -66,10 +67,7 @@ void SetProgramFolder(const QString& folder) { gProgramFolder = folder; }
 
 QString UserDataFolder() {
     QString folder = gUserDataFolder;
-    if (folder.isEmpty()) folder = qEnvironmentVariable("KORVATH_USER_DATA");
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/korvath");
-    }
+    if (folder.isEmpty()) folder = QFile::decodeName(QByteArray::fromStdString(userdata::UserDataPath()));
     QDir().mkpath(folder);
     return folder;
 }

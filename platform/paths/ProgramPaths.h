@@ -10,8 +10,9 @@ QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 
 // The per-user data folder (what Windows keeps in the registry and in its
-// system folder lives here): the one a test set, else KORVATH_USER_DATA, else
-// "korvath" in the user's config folder. Created on first use.
+// system folder lives here): the one a test set, else the account's as every
+// program of the suite finds it (platform::userdata::UserDataPath). Created
+// on first use.
 QString UserDataFolder();
 void SetUserDataFolder(const QString& folder);
 

@@ -1,5 +1,7 @@
 #include "platform/paths/WholeFile.h"
 
+#include "platform/paths/GroupAccess.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -50,7 +52,12 @@ bool WholeFile::Open() {
         if (temp_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (!HoldTemporary()) continue;
             const QFileInfo existing(file);
-            if (existing.exists()) temp_.setPermissions(existing.permissions());
+            if (existing.exists()) {
+                temp_.setPermissions(existing.permissions());
+            } else {
+                // A new file of a folder shared with a group is the group's too.
+                GiveFolderGroupAccess(temp_.handle(), existing.absolutePath());
+            }
             return true;
         }
         if (!QFileInfo::exists(temp_.fileName())) break;

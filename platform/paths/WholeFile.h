@@ -13,8 +13,9 @@ namespace platform {
 // killed run leaves can be told from the user's own files
 // (RemoveStaleSaveCopies). A save holds a lock on its temporary until the
 // rename, so that a sweep in another process leaves it alone. A target that
-// exists keeps its permissions; a symbolic link keeps pointing at the file,
-// which is the one replaced.
+// exists keeps its permissions; a new one gets the group access of its
+// folder (GroupAccess); a symbolic link keeps pointing at the file, which is
+// the one replaced.
 class WholeFile {
 public:
     explicit WholeFile(QString target);

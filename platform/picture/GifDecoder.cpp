@@ -1,5 +1,6 @@
 #include "platform/picture/GifDecoder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -31,110 +32,190 @@ private:
     int bitCount_ = 0;
 };
 
-// Hands out the rows in the order the image data fills them.
-class RowOrder {
+// The code table. Every string keeps its length and a jump to one of its
+// prefixes (the skew-binary jumps of a tree), so that the first n indices of
+// a string are found in a number of steps that grows with the logarithm of
+// its length, not with the length: a string that lies mostly outside the
+// part shown costs only the indices shown.
+class CodeTable {
 public:
-    RowOrder(int32_t height, bool interlaced) : height_(height), interlaced_(interlaced) {}
-    // The next row, or -1 when every row is filled.
-    int32_t Next() {
-        if (!interlaced_) return next_ < height_ ? next_++ : -1;
-        static constexpr std::array<int32_t, 4> kStart{0, 4, 2, 1};
-        static constexpr std::array<int32_t, 4> kStep{8, 8, 4, 2};
-        while (pass_ < 4) {
-            if (next_ < 0) next_ = kStart[static_cast<size_t>(pass_)];
-            if (next_ < height_) {
-                const int32_t row = next_;
-                next_ += kStep[static_cast<size_t>(pass_)];
-                return row;
-            }
-            ++pass_;
-            next_ = -1;
+    explicit CodeTable(int clear) {
+        for (int code = 0; code < clear; ++code) {
+            const auto at = static_cast<size_t>(code);
+            prefix_[at] = jump_[at] = static_cast<uint16_t>(code);
+            suffix_[at] = first_[at] = static_cast<uint8_t>(code);
+            length_[at] = 1;
         }
-        return -1;
+    }
+
+    uint16_t Length(int code) const { return length_[static_cast<size_t>(code)]; }
+    uint8_t First(int code) const { return first_[static_cast<size_t>(code)]; }
+
+    // Defines `code` as the string of `parent` followed by `last`.
+    void Add(int code, int parent, uint8_t last) {
+        const auto at = static_cast<size_t>(code);
+        const auto p = static_cast<size_t>(parent);
+        const size_t j = jump_[p];
+        prefix_[at] = static_cast<uint16_t>(parent);
+        suffix_[at] = last;
+        first_[at] = first_[p];
+        length_[at] = static_cast<uint16_t>(length_[p] + 1);
+        jump_[at] = length_[p] - length_[j] == length_[j] - length_[jump_[j]] ? jump_[j] : static_cast<uint16_t>(parent);
+    }
+
+    // Copies indices `from` to `to` - 1 of the string of `code` to `out`.
+    void Copy(int code, uint32_t from, uint32_t to, uint8_t* out) const {
+        size_t node = static_cast<size_t>(code);
+        while (length_[node] > to) node = length_[jump_[node]] >= to ? jump_[node] : prefix_[node];
+        for (uint32_t i = to; i > from; --i) {
+            out[i - 1 - from] = suffix_[node];
+            node = prefix_[node];
+        }
     }
 
 private:
-    int32_t height_;
-    bool interlaced_;
-    int pass_ = 0;
-    int32_t next_ = 0;
+    std::array<uint16_t, kMaxCodes> prefix_{};
+    std::array<uint16_t, kMaxCodes> jump_{};
+    std::array<uint16_t, kMaxCodes> length_{};
+    std::array<uint8_t, kMaxCodes> suffix_{};
+    std::array<uint8_t, kMaxCodes> first_{};
+};
+
+// A place in the image data: the row, counted in the order the data fills
+// the rows, and the column.
+struct DataPlace {
+    int64_t row = 0;
+    int64_t column = 0;
+};
+
+// Where the image data's pixels go. The data fills the rows in its order
+// (interlaced: in four passes), each row left to right; of those only the
+// rows above `shownHeight` and the columns left of `shownWidth` are stored.
+// The shown rows of each pass are a run of rows in the data's order, so a
+// string of the data is placed by its runs and its rows there, and a string
+// falling wholly outside them costs nothing.
+class Placement {
+public:
+    Placement(int32_t width, int32_t height, bool interlaced, int32_t shownWidth, int32_t shownHeight,
+              std::vector<uint8_t>& indices)
+        : width_(width), shownWidth_(shownWidth), indices_(indices) {
+        static constexpr std::array<int32_t, 4> kStart{0, 4, 2, 1};
+        static constexpr std::array<int32_t, 4> kStep{8, 8, 4, 2};
+        const auto rowsFrom = [](int32_t start, int32_t step, int32_t below) {
+            return below > start ? (below - start + step - 1) / step : 0;
+        };
+        int64_t base = 0;
+        for (size_t pass = 0; pass < (interlaced ? 4u : 1u); ++pass) {
+            const int32_t start = interlaced ? kStart[pass] : 0;
+            const int32_t step = interlaced ? kStep[pass] : 1;
+            const int32_t shown = shownWidth > 0 ? rowsFrom(start, step, shownHeight) : 0;
+            if (shown > 0) {
+                runs_[runCount_++] = {base, base + shown, start, step};
+                lastShownRow_ = base + shown - 1;
+            }
+            base += rowsFrom(start, step, height);
+        }
+    }
+
+    // True while a pixel from `at` on may still be shown.
+    bool ShowsFrom(const DataPlace& at) const {
+        return runCount_ > 0 && (at.row < lastShownRow_ || (at.row == lastShownRow_ && at.column < shownWidth_));
+    }
+
+    // The place `length` pixels after `at`.
+    DataPlace After(const DataPlace& at, int64_t length) const {
+        const int64_t column = at.column + length;
+        if (column < width_) return {at.row, column};
+        return {at.row + column / width_, column % width_};
+    }
+
+    // Places the string of `code`, `length` indices from `at`.
+    void Put(const CodeTable& table, int code, const DataPlace& at, int64_t length) const {
+        const int64_t end = at.column + length;  // past the string, counted from `at`'s row
+        // A string within one row right of the part shown costs nothing.
+        if (end <= width_ && at.column >= shownWidth_) return;
+        const int64_t lastRow = end <= width_ ? at.row : at.row + (end - 1) / width_;
+        for (size_t r = 0; r < runCount_; ++r) {
+            const Run& run = runs_[r];
+            const int64_t from = std::max(run.from, at.row);
+            const int64_t to = std::min(run.to - 1, lastRow);
+            for (int64_t k = from; k <= to; ++k) {
+                const int64_t rowStart = (k - at.row) * width_;  // counted from `at`'s row
+                const int64_t x0 = std::max(at.column, rowStart) - rowStart;
+                const int64_t x1 = std::min(end, rowStart + shownWidth_) - rowStart;
+                if (x0 >= x1) continue;
+                const int64_t row = run.firstRow + run.step * (k - run.from);
+                table.Copy(code, static_cast<uint32_t>(rowStart + x0 - at.column),
+                           static_cast<uint32_t>(rowStart + x1 - at.column), indices_.data() + row * shownWidth_ + x0);
+            }
+        }
+    }
+
+private:
+    // Rows `from` to `to` - 1 in the data's order; row k of them is row
+    // firstRow + step * (k - from) of the image.
+    struct Run {
+        int64_t from, to;
+        int32_t firstRow, step;
+    };
+
+    int64_t width_;
+    int64_t shownWidth_;
+    std::vector<uint8_t>& indices_;
+    std::array<Run, 4> runs_{};
+    size_t runCount_ = 0;
+    int64_t lastShownRow_ = 0;
 };
 
 }  // namespace
 
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices) {
+    return DecodeGifImageData(data, minCodeSize, width, height, interlaced, width, height, indices);
+}
+
+bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
+                        bool interlaced, int32_t shownWidth, int32_t shownHeight, std::vector<uint8_t>& indices) {
     indices.clear();
     if (minCodeSize < 1 || minCodeSize > 8 || !WithinPictureLimits(width, height, data.size())) return false;
-    indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    if (width <= 0 || height <= 0) return true;
+    shownWidth = std::clamp(shownWidth, 0, width);
+    shownHeight = std::clamp(shownHeight, 0, height);
+    indices.assign(static_cast<size_t>(shownWidth) * static_cast<size_t>(shownHeight), 0);
+    const Placement placement(width, height, interlaced, shownWidth, shownHeight, indices);
 
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
-    std::array<uint16_t, kMaxCodes> prefix{};
-    std::array<uint8_t, kMaxCodes> suffix{};
-    std::array<uint8_t, kMaxCodes> first{};
-    for (int code = 0; code < clear; ++code) {
-        suffix[static_cast<size_t>(code)] = static_cast<uint8_t>(code);
-        first[static_cast<size_t>(code)] = static_cast<uint8_t>(code);
-    }
-    std::array<uint8_t, kMaxCodes> stack{};
-
-    RowOrder rows(height, interlaced);
-    int32_t row = rows.Next();
-    int32_t x = 0;
-    auto put = [&](uint8_t index) {
-        if (row < 0) return;
-        indices[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)] = index;
-        if (++x == width) {
-            x = 0;
-            row = rows.Next();
-        }
-    };
-
+    CodeTable table(clear);
     CodeReader reader(data);
-    int width_ = minCodeSize + 1;
+    int codeWidth = minCodeSize + 1;
     int next = end + 1;
     int previous = -1;
-    while (row >= 0) {
-        const int code = reader.Next(width_);
+    DataPlace at;
+    while (placement.ShowsFrom(at)) {
+        const int code = reader.Next(codeWidth);
         if (code < 0 || code == end) break;
         if (code == clear) {
-            width_ = minCodeSize + 1;
+            codeWidth = minCodeSize + 1;
             next = end + 1;
             previous = -1;
             continue;
         }
         if (previous < 0) {
             if (code >= clear) break;
-            put(static_cast<uint8_t>(code));
-            previous = code;
-            continue;
+        } else {
+            if (code > next || (code == next && next >= kMaxCodes)) break;
+            if (next < kMaxCodes) {
+                // The previous string followed by the first index of this
+                // one; for the code being defined right now, that is its own
+                // first index, the previous string's.
+                table.Add(next, previous, table.First(code == next ? previous : code));
+                ++next;
+                if (next == (1 << codeWidth) && codeWidth < 12) ++codeWidth;
+            }
         }
-        if (code > next || (code == next && next >= kMaxCodes)) break;
-        // The string of `code`, or for the code being defined right now the
-        // previous string followed by its own first index.
-        size_t depth = 0;
-        int walk = code;
-        if (code == next) {
-            stack[depth++] = first[static_cast<size_t>(previous)];
-            walk = previous;
-        }
-        while (walk >= clear) {
-            stack[depth++] = suffix[static_cast<size_t>(walk)];
-            walk = prefix[static_cast<size_t>(walk)];
-        }
-        stack[depth++] = static_cast<uint8_t>(walk);
-        const uint8_t head = static_cast<uint8_t>(walk);
-        while (depth > 0) put(stack[--depth]);
-
-        if (next < kMaxCodes) {
-            prefix[static_cast<size_t>(next)] = static_cast<uint16_t>(previous);
-            suffix[static_cast<size_t>(next)] = head;
-            first[static_cast<size_t>(next)] = first[static_cast<size_t>(previous)];
-            ++next;
-            if (next == (1 << width_) && width_ < 12) ++width_;
-        }
+        const int64_t length = table.Length(code);
+        placement.Put(table, code, at, length);
+        at = placement.After(at, length);
         previous = code;
     }
     return true;

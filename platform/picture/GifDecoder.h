@@ -28,12 +28,21 @@ constexpr bool WithinPictureLimits(int64_t width, int64_t height, size_t dataByt
            width * height <= MostPixelsOfImageData(dataBytes);
 }
 
-// Decodes GIF image data (the sub-blocks' bytes joined) into `width` x
-// `height` colour indices, top row first, deinterlacing when asked. Decoding
-// stops at the end code, at the end of the data or at a code the table does
-// not hold yet; pixels not reached keep index 0. False, with `indices`
-// emptied and nothing allocated, for a minimum code size outside 1 to 8 or a
-// size beyond the picture limits for `data`.
+// Decodes GIF image data (the sub-blocks' bytes joined) of a `width` x
+// `height` image into the part of it a screen shows: the `shownWidth` x
+// `shownHeight` pixels at its top-left corner (each clamped to the image),
+// as colour indices, top row first, deinterlacing when asked. The data is
+// read through to the last pixel shown; pixels outside the part shown are
+// neither stored nor spelled out, so an image far larger than its screen
+// costs its codes and the pixels shown. Decoding stops at the end code, at
+// the end of the data or at a code the table does not hold yet; pixels not
+// reached keep index 0. False, with `indices` emptied and nothing allocated,
+// for a minimum code size outside 1 to 8 or an image size beyond the picture
+// limits for `data`.
+bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
+                        bool interlaced, int32_t shownWidth, int32_t shownHeight, std::vector<uint8_t>& indices);
+
+// The whole image.
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
                         bool interlaced, std::vector<uint8_t>& indices);
 

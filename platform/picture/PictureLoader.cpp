@@ -2,6 +2,7 @@
 
 #include "platform/picture/GifDecoder.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform {
@@ -94,15 +95,19 @@ std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t l
         // The picture takes the screen's size: a screen larger than the
         // image's data could fill is refused as such an image is.
         if (!WithinPictureLimits(picture.width, picture.height, data.size())) return std::nullopt;
+        // Only the part of the image inside the screen is decoded.
+        const int32_t shownWidth = std::clamp(picture.width - left, 0, width);
+        const int32_t shownHeight = std::clamp(picture.height - top, 0, height);
         std::vector<uint8_t> frame;
-        if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, frame)) return std::nullopt;
+        if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, shownWidth, shownHeight, frame)) {
+            return std::nullopt;
+        }
         picture.indices.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0);
-        for (int32_t y = 0; y < height && top + y < picture.height; ++y) {
-            for (int32_t x = 0; x < width && left + x < picture.width; ++x) {
-                picture.indices[static_cast<size_t>(top + y) * static_cast<size_t>(picture.width) +
-                                static_cast<size_t>(left + x)] =
-                    frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-            }
+        for (int32_t y = 0; y < shownHeight; ++y) {
+            std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(y) * shownWidth, shownWidth,
+                        picture.indices.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<size_t>(top + y) * static_cast<size_t>(picture.width) +
+                                                        static_cast<size_t>(left)));
         }
         picture.fileData.assign(bytes, bytes + length);
         return picture;

@@ -17,6 +17,7 @@ namespace {
 constexpr qulonglong kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
 constexpr int kGroupField = 2;                         // of the fields after the name, the state being 0
 constexpr int kFlagsField = 6;
+constexpr int kStartTimeField = 19;
 constexpr qsizetype kShortNameBytes = 15;              // the kernel's name buffer, less its end
 
 std::function<std::vector<ProcessEntry>()> gLister;
@@ -146,6 +147,7 @@ bool ReadStatus(int32_t pid, ProcessStatus& status) {
     status.zombie = state == 'Z';
     status.kernel = fields.size() > kFlagsField && (fields[kFlagsField].toULongLong() & kKernelThreadFlag) != 0;
     status.group = fields.size() > kGroupField ? fields[kGroupField].toInt() : 0;
+    status.startTime = fields.size() > kStartTimeField ? fields[kStartTimeField].toULongLong() : 0;
     return true;
 }
 
@@ -160,6 +162,8 @@ bool ReadProcess(int32_t pid, ProcessEntry& entry) {
     read.zombie = status.zombie;
     read.kernel = status.kernel;
     read.group = status.group;
+    read.shortName = status.shortName;
+    read.startTime = status.startTime;
     read.program = QString::fromLocal8Bit(argv0);
     if (read.program.isEmpty()) {
         read.name = QString::fromLocal8Bit(status.shortName);
@@ -185,6 +189,8 @@ bool ProcessLives(int32_t pid) {
     const char state = StateLetter(stat, stat.lastIndexOf(')'));
     return state != '\0' && state != 'Z';
 }
+
+QByteArray BootId() { return ReadSmall(ProcessFolder() + QStringLiteral("/sys/kernel/random/boot_id"), 64).trimmed(); }
 
 int32_t LastProcessId() {
     QByteArray loadavg;

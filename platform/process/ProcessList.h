@@ -26,6 +26,9 @@ struct ProcessEntry {
     QString program;
     // Its process group: the id of the process that leads it.
     int32_t group = 0;
+    // Its short name and when it started (see ProcessStatus).
+    QByteArray shortName;
+    uint64_t startTime = 0;
 };
 
 // What one read of a process's status line tells.
@@ -37,6 +40,9 @@ struct ProcessStatus {
     bool zombie = false;
     bool kernel = false;
     int32_t group = 0;
+    // When it started, in the kernel's clock ticks after the boot: with its
+    // id, it names the process, as a later one under the same id started later.
+    uint64_t startTime = 0;
 };
 
 // One folder of the process folder: a process id and the folder's inode,
@@ -84,6 +90,11 @@ bool ShortNameCanBe(const QByteArray& shortName, const QString& name);
 
 // True while process `pid` exists and is not a zombie: one read of its state.
 bool ProcessLives(int32_t pid);
+
+// The kernel's id of the running boot (`sys/kernel/random/boot_id` in the
+// process folder), so that process ids and start times kept across a
+// restart are not taken for those of another boot; "" when it cannot be read.
+QByteArray BootId();
 
 // The id the kernel handed out last to a process or thread (the last field
 // of `loadavg` in the process folder): it moves whenever one starts, and

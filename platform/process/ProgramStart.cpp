@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,11 +25,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
-bool IsOwnLibraryVariable(const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find('='));
-    const std::vector<std::string>& own = OwnLibraryVariables();
-    return std::find(own.begin(), own.end(), name) != own.end();
-}
+bool IsOwnVariable(std::string_view entry) { return entry.starts_with("KORVATH_"); }
 
 // The environment the kernel handed this process at its start: setting or
 // removing a variable later never writes over it.
@@ -55,26 +53,30 @@ bool InitialEnvironment(std::vector<std::string>& entries) {
     return true;
 }
 
-}  // namespace
-
-const std::vector<std::string>& OwnLibraryVariables() {
-    // Set by PrepareDisplay and PrepareWebEngine for this process alone.
-    static const std::vector<std::string> names{"QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM", "QT_QUICK_BACKEND",
-                                                "QTWEBENGINE_CHROMIUM_FLAGS", "QTWEBENGINE_DISABLE_SANDBOX"};
-    return names;
+// Read once: the kernel's block could be written over later by a library
+// that renames the process in its place.
+const std::optional<std::vector<std::string>>& StartEnvironment() {
+    static const std::optional<std::vector<std::string>> start = [] {
+        std::vector<std::string> entries;
+        return InitialEnvironment(entries) ? std::optional(entries) : std::nullopt;
+    }();
+    return start;
 }
 
+}  // namespace
+
+void KeepStartEnvironment() { StartEnvironment(); }
+
 std::vector<std::string> ChildEnvironment() {
-    std::vector<std::string> initial;
-    // Without the first environment there is no telling ours from the
-    // user's: all of it goes on.
-    const bool known = InitialEnvironment(initial);
+    const std::optional<std::vector<std::string>>& start = StartEnvironment();
     std::vector<std::string> entries;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        if (!known || !IsOwnLibraryVariable(*entry)) entries.emplace_back(*entry);
+    if (start) {
+        for (const std::string& entry : *start) {
+            if (!IsOwnVariable(entry)) entries.push_back(entry);
+        }
     }
-    for (const std::string& entry : initial) {
-        if (IsOwnLibraryVariable(entry)) entries.push_back(entry);
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (!start || IsOwnVariable(*entry)) entries.emplace_back(*entry);
     }
     return entries;
 }

@@ -20,13 +20,18 @@ namespace platform {
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                    const std::vector<std::string>& environment, std::string* error = nullptr);
 
-// The environment a program we start receives: ours, except the variables
-// our programs set for their own libraries before these start (the display
-// connection's, the web engine's), which it gets as the user started us with
-// them, or not at all.
-std::vector<std::string> ChildEnvironment();
+// Reads and keeps the environment the user started this program with (the
+// process folder's `self/environ`: what the kernel handed the program, which
+// no later change of the environment writes over). The programs call it
+// first in main; otherwise the first ChildEnvironment reads it.
+void KeepStartEnvironment();
 
-// The variables ChildEnvironment gives back as the user set them.
-const std::vector<std::string>& OwnLibraryVariables();
+// The environment a program we start receives: the one the user started us
+// with, whatever our code and our libraries (the display connection's, the
+// web engine's) set in ours since, and our own variables (those named
+// KORVATH_…, the deployment values our programs hand each other, which no
+// library sets) as they are now. Where the start's cannot be read there is
+// no telling ours from the user's: all of ours goes on.
+std::vector<std::string> ChildEnvironment();
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/single/FolderLock.h"
 
+#include "platform/paths/GroupAccess.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -55,8 +58,10 @@ int FolderLock::Open() {
         }
         fd = open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMode);
         if (fd >= 0) {
-            // The user's umask may have taken the other users' reading away.
+            // The user's umask may have taken the other users' reading away;
+            // a folder shared with a group keeps its group's access.
             fchmod(fd, kMode);
+            GiveFolderGroupAccess(fd, QFileInfo(path_).absolutePath());
             return fd;
         }
         if (errno != EEXIST) {

@@ -1,6 +1,9 @@
 #include "replay/app/LibraryConfig.h"
 
 #include "platform/audio/DefaultAudioSystem.h"
+#include "platform/userdata/UserDataPath.h"
+#include "replay/support/FileLogSink.h"
+#include "replay/support/HostFolder.h"
 
 #include <cstdlib>
 #include <string>
@@ -30,6 +33,7 @@ LibraryConfig Defaults()
     ReadPort("KORVATH_CONTROL_PORT_LAST", settings.controlPortLast);
     ReadPort("KORVATH_WAR3_LAN_PORT", settings.war3LanPort);
     ReadPort("KORVATH_PING_PORT", settings.pingPort);
+    settings.userDataFolder = platform::userdata::UserDataPath();
     return config;
 }
 
@@ -42,6 +46,24 @@ LibraryConfig& Config()
 }
 
 void ResetConfig() { Config() = Defaults(); }
+
+// The first account to run the host program from a shared folder made the
+// log there, writable by it alone; every other account writes its own.
+std::unique_ptr<LogSink> LogSinkFor(const LibraryConfig& config, std::string& notWritten)
+{
+    const auto make = [&config](const std::string& path) -> std::unique_ptr<LogSink> {
+        if (config.makeLogSink) return config.makeLogSink(path);
+        return std::make_unique<FileLogSink>(path);
+    };
+    const std::string hostLog = HostFolder() + config.settings.logFileName;
+    std::unique_ptr<LogSink> sink = make(hostLog);
+    const std::string& own = config.settings.userDataFolder;
+    if (sink->Good() || own.empty() || !platform::userdata::MakeFolders(own)) return sink;
+    std::unique_ptr<LogSink> ownSink = make(own + "/" + config.settings.logFileName);
+    if (!ownSink->Good()) return sink;
+    notWritten = hostLog;
+    return ownSink;
+}
 
 std::shared_ptr<platform::audio::AudioSystem> AudioSystemFor(const LibraryConfig& config)
 {

@@ -18,8 +18,8 @@ class SocketManager;
 class TimeSource;
 
 // What the next KSW_Initialize builds the library from. The defaults are the
-// machine's clocks, the log file under the host folder and the deployment's
-// ports; tests replace them.
+// machine's clocks, the log file under the host folder, the deployment's
+// ports and the account's data folder; tests replace them.
 struct LibraryConfig {
     ReplaySettings settings;
     // Empty: the machine's clocks.
@@ -39,6 +39,11 @@ LibraryConfig& Config();
 // else PortAudio with its null fallbacks, else (KORVATH_NULL_AUDIO set) the
 // null devices alone.
 std::shared_ptr<platform::audio::AudioSystem> AudioSystemFor(const LibraryConfig& config);
+// The log's sink: the log file under the host folder, else, when that one
+// cannot be opened for writing, the file of the same name in the account's
+// own folder, whose path `notWritten` then receives. A test's sink maker
+// stands for the file.
+std::unique_ptr<LogSink> LogSinkFor(const LibraryConfig& config, std::string& notWritten);
 // Back to the defaults.
 void ResetConfig();
 

@@ -8,11 +8,10 @@
 #include "replay/service/GameServer.h"
 #include "replay/service/SocketManager.h"
 #include "replay/service/War3Server.h"
-#include "replay/support/FileLogSink.h"
 #include "replay/support/HiResTimer.h"
-#include "replay/support/HostFolder.h"
 #include "replay/support/Library.h"
 #include "replay/support/LogFile.h"
+#include "replay/support/LogSink.h"
 #include "replay/support/SystemTimeSource.h"
 #include "replay/voice/OggPlayer.h"
 #include "replay/voice/RoomApp.h"
@@ -67,9 +66,8 @@ void ReplayVoiceApp::Build()
     timer_->Start();
     library.timer = timer_.get();
 
-    const std::string logPath = HostFolder() + config.settings.logFileName;
-    std::unique_ptr<LogSink> sink =
-        config.makeLogSink ? config.makeLogSink(logPath) : std::make_unique<FileLogSink>(logPath);
+    std::string notWritten;
+    std::unique_ptr<LogSink> sink = LogSinkFor(config, notWritten);
     HiResTimer* timer = timer_.get();
     const TimeSource* time = time_.get();
     log_ = std::make_unique<LogFile>(
@@ -77,6 +75,7 @@ void ReplayVoiceApp::Build()
         [time] { return time->LocalTimeOfDay(); });
     log_->Open();
     library.log = log_.get();
+    if (!notWritten.empty()) LogLine("%s cannot be written: this account's log is here", notWritten.c_str());
     LogLine("Begin video");
     PackContainer::RemoveStaleDumpTemporaries();
 

@@ -20,6 +20,10 @@ struct ReplaySettings {
     uint16_t pingPort = 1512;
     // The library log, under the host program's folder.
     std::string logFileName = "Quillbay.log";
+    // The account's own folder, where the log goes under the same name when
+    // this account may not write the host folder's (another account's log,
+    // or a folder closed to it).
+    std::string userDataFolder;
 };
 
 }  // namespace quillbay

@@ -4,6 +4,8 @@
 #include "testkit/login/LoginAnswers.h"
 #include "testkit/net/PlatformLinks.h"
 
+#include <algorithm>
+
 namespace testkit {
 namespace {
 
@@ -40,12 +42,16 @@ ChatServer::ChatServer(PlatformLinks& links, QList<SampleAccount> accounts, Frie
     links_.clientEnded = [this](const QString& account) {
         if (const Online* user = OfAccount(account)) Drop(user->nickName);
     };
+    links_.linkClosed = [this](const QString& account) {
+        if (const Online* user = OfAccount(account)) online_[user->nickName].unlinked = platform::TimeGetTime();
+    };
     QObject::connect(&sweep_, &QTimer::timeout, [this] { SweepSilent(); });
     sweep_.start(kSweepMs);
 }
 
 ChatServer::~ChatServer() {
     links_.clientEnded = nullptr;
+    links_.linkClosed = nullptr;
     warTeamDirectory_.reset();
     warTeams_.reset();
     for (const int type : {kChatLogin, kChatKeepAlive, kFriendState, kAddFriend, kAddFriendReply, kDelFriend,
@@ -147,7 +153,7 @@ void ChatServer::Login(LinkPeer& peer, const ServerMessage& m) {
         return;
     }
     Online& user = online_[sample->nickName];
-    user = {&peer, sample->userId + kChatIdBase, sample->account, sample->nickName, std::nullopt};
+    user = {&peer, sample->userId + kChatIdBase, sample->account, sample->nickName, std::nullopt, std::nullopt};
     const QList<FriendEntry> list = friends_.value(sample->account).mid(0, kMostFriends);
     QStringList fields{N(1), N(user.chatId), N(static_cast<uint32_t>(list.size()))};
     for (const FriendEntry& entry : list)
@@ -176,11 +182,17 @@ void ChatServer::KeepAlive(const ServerMessage& m) {
 void ChatServer::SweepSilent() {
     const uint32_t now = platform::TimeGetTime();
     QStringList silent;
-    for (const Online& user : online_) {
+    for (Online& user : online_) {
+        if (user.unlinked && links_.Linked(user.account)) user.unlinked.reset();
         const uint32_t quiet = user.keptAlive ? platform::TicksBetween(*user.keptAlive, now) : 0;
-        if (quiet > kSilentMs || (quiet > kLinklessMs && !links_.Linked(user.account))) silent << user.nickName;
+        const bool gone = user.unlinked && platform::TicksBetween(*user.unlinked, now) > kMovingMs;
+        if (quiet > kSilentMs || gone) silent << user.nickName;
     }
     for (const QString& nickName : silent) Drop(nickName);
+    QList<Waiting> still;
+    for (const Waiting& line : std::exchange(waiting_, {}))
+        if (!PassLine(*line.senderPeer, line.senderNick, line.to, line.text)) still << line;
+    waiting_ = still;
 }
 
 void ChatServer::Drop(const QString& nickName) {
@@ -251,16 +263,26 @@ void ChatServer::DelFriend(LinkPeer& peer, const ServerMessage& m) {
 void ChatServer::Chat(LinkPeer& peer, const ServerMessage& m) {
     const Online* sender = Sender(m);
     if (!sender || m.fields.size() < 5) return;
-    const QString& to = m.fields[2];
-    const QString& text = m.fields[4];
+    // Behind a line that waits, the sender's next lines wait too, so that
+    // his lines keep their order.
+    const bool behind = std::any_of(waiting_.cbegin(), waiting_.cend(),
+                                    [&](const Waiting& line) { return line.senderNick == sender->nickName; });
+    if (behind || !PassLine(peer, sender->nickName, m.fields[2], m.fields[4]))
+        waiting_.append({&peer, sender->nickName, m.fields[2], m.fields[4]});
+}
+
+bool ChatServer::PassLine(LinkPeer& senderPeer, const QString& senderNick, const QString& to, const QString& text) {
     const auto recipient = online_.constFind(to);
-    if (recipient == online_.cend() || (refuses && refuses(recipient->account, sender->nickName))) {
-        Deliver(peer, kFriendChat, {N(0), N(0), to, sender->nickName, text});
-        return;
+    const Online* sender = Named(senderNick);
+    if (recipient != online_.cend() && recipient->unlinked) return false;
+    if (!sender || recipient == online_.cend() || (refuses && refuses(recipient->account, senderNick))) {
+        Deliver(senderPeer, kFriendChat, {N(0), N(0), to, senderNick, text});
+        return true;
     }
-    const QStringList line{N(sender->chatId), N(0), to, sender->nickName, text};
+    const QStringList line{N(sender->chatId), N(0), to, senderNick, text};
     Deliver(*recipient->peer, kFriendChat, line);
-    if (recipient->peer != &peer) Deliver(peer, kFriendChat, line);
+    if (recipient->peer != &senderPeer) Deliver(senderPeer, kFriendChat, line);
+    return true;
 }
 
 std::optional<RoomPlace> ChatServer::WhereIs(const QString& account) const {

@@ -40,8 +40,8 @@ struct RoomPlace {
 //   102 -> the user is alive; one whose keep-alives stop for longer than
 //          kSilentMs is taken offline as if he had sent 107 state 2, and
 //          leaves his room as if his room link had closed; so is one whose
-//          client ended: at once when its link closes in a room, and one
-//          without a link once his keep-alives stop for kLinklessMs
+//          client ended: at once when its link closes in a room, and in no
+//          room once his link has stayed closed for kMovingMs
 //   107 state 2 -> friends online get 107 (2, id, nickname); the user is out
 //   103 -> to a logged-in target 103 (1, asker id, asker, note), else the
 //          asker gets 104 (4, 0, name)
@@ -53,7 +53,9 @@ struct RoomPlace {
 //          list full since is answered 104 (3, …) on both sides
 //   105 -> 105 (1, name), the friend leaves the list
 //   106 -> to the recipient and echoed to the sender; with the recipient
-//          out only the sender gets it, field 0 = 0
+//          out only the sender gets it, field 0 = 0; a line to a recipient
+//          whose link closed in no room waits until he has one again or is
+//          taken offline
 //   108 -> (0, name, 0, 0, 0) for a friend out, else (1, name, game,
 //          server, room) as the room server has him (room 0: in none)
 //   109 mode 2 -> 1 (found) or 2 (text); mode 3 -> 3 or 4
@@ -88,18 +90,19 @@ public:
     // on a 1 s tick, and gives it up itself after 40 s without one: a user
     // silent for a minute is gone (killed, crashed, or his network is).
     static constexpr uint32_t kSilentMs = 60000;
-    // A client without a link to the game or room servers is moving it to
-    // a room's server, which takes it a moment, or it ended: a user without
-    // one whose keep-alives stop for longer than a client's keep-alive round
-    // is gone.
-    static constexpr uint32_t kLinklessMs = 15000;
+    // A link to the game server that closes while its client is in no room
+    // is either moving to a room's server or its client ended: the same
+    // close. A moving client has its link open again within its own connect
+    // guard (3 s), so one that stays closed longer is gone.
+    static constexpr uint32_t kMovingMs = 5000;
 
     // Takes offline every user whose keep-alives stopped more than kSilentMs
-    // ago, or more than kLinklessMs ago while his client has no link, on the
-    // program's millisecond clock; runs every second. A user is watched from
-    // his first keep-alive, which a client sends within seconds of its chat
-    // login: the stand-in's scripted users keep nothing alive and stay until
-    // they leave.
+    // ago, or whose link closed in no room more than kMovingMs ago and is
+    // still closed, on the program's millisecond clock; then passes on the
+    // lines that waited for either. Runs every second. A user is watched for
+    // keep-alives from his first one, which a client sends within seconds of
+    // its chat login: the stand-in's scripted users keep nothing alive and
+    // stay until they leave.
     void SweepSilent();
 
     // A user logged in on the chat link.
@@ -109,6 +112,7 @@ public:
         QString account;
         QString nickName;
         std::optional<uint32_t> keptAlive;  // the clock at his last keep-alive
+        std::optional<uint32_t> unlinked;   // the clock when his link closed in no room
     };
     // The online user whose chat id is field 0 of `m`, the one a nickname
     // names, the one of an account, the one logged in from `peer`; none when
@@ -140,6 +144,9 @@ private:
     void AnswerFriend(const ServerMessage& m);
     void DelFriend(LinkPeer& peer, const ServerMessage& m);
     void Chat(LinkPeer& peer, const ServerMessage& m);
+    // Passes a private line on, or answers it as undelivered; false while its
+    // recipient's link is closed and may come back.
+    bool PassLine(LinkPeer& senderPeer, const QString& senderNick, const QString& to, const QString& text);
     void Follow(LinkPeer& peer, const ServerMessage& m);
     void Search(LinkPeer& peer, const ServerMessage& m);
 
@@ -165,6 +172,14 @@ private:
         int cmdType;
     };
     QList<Late> late_;
+    // Private lines waiting for their recipient's link, in their order.
+    struct Waiting {
+        LinkPeer* senderPeer;
+        QString senderNick;
+        QString to;
+        QString text;
+    };
+    QList<Waiting> waiting_;
     std::unique_ptr<WarTeamServer> warTeams_;
     std::unique_ptr<WarTeamDirectoryServer> warTeamDirectory_;
     QTimer sweep_;

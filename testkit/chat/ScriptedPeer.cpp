@@ -34,6 +34,10 @@ ScriptedPeer::~ScriptedPeer() {
         if (link) link->Disconnect();
 }
 
+void ScriptedPeer::CloseGameLink() {
+    if (game_) game_->Disconnect();
+}
+
 QList<QStringList> ScriptedPeer::ChatArrivals(int cmdType) const {
     QList<QStringList> found;
     for (const PeerArrival& a : arrivals_)

@@ -43,6 +43,9 @@ public:
     // Enters room `roomId` of the room server, leaving the one it is in;
     // true once it answered.
     bool EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs = 5000);
+    // Closes the link to the game server, as a client does when it moves
+    // that link to a room's server.
+    void CloseGameLink();
 
     void AddFriend(const QString& nickName, const QString& note);                   // 103
     void AnswerFriend(uint32_t askerId, const QString& askerName, int answer);      // 104

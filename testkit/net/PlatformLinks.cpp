@@ -69,9 +69,11 @@ void PlatformLinks::Identify(LinkPeer& peer, const ServerMessage& message) {
         if (const auto link = clientLinks_.find(&peer); link != clientLinks_.end()) link->second.roomId = 0;
 }
 
-void PlatformLinks::RoomLinkClosed(LinkPeer& peer) {
+void PlatformLinks::LinkClosed(LinkPeer& peer) {
     const auto link = clientLinks_.find(&peer);
-    if (link != clientLinks_.end() && link->second.roomId != 0 && clientEnded) clientEnded(link->second.account);
+    if (link == clientLinks_.end() || link->second.account.isEmpty()) return;
+    const auto& tell = link->second.roomId != 0 ? clientEnded : linkClosed;
+    if (tell) tell(link->second.account);
 }
 
 int PlatformLinks::RoomOf(const QString& account) const {
@@ -124,8 +126,9 @@ bool PlatformLinks::Start(const LinkPorts& ports, QTextStream& out) {
     room_->SetCloseHandler([this](LinkPeer& peer) {
         population_.Closed(peer);
         hostAnswers_.Closed(peer);
-        RoomLinkClosed(peer);
+        LinkClosed(peer);
     });
+    game_->SetCloseHandler([this](LinkPeer& peer) { LinkClosed(peer); });
     bool all = true;
     for (const auto& s : servers) {
         const QString name = QString::fromLatin1(s.name);

@@ -78,6 +78,9 @@ public:
     // Called when a room link closes while its client is in the room it
     // entered over it: the client ended (killed, crashed, its network gone).
     std::function<void(const QString& account)> clientEnded;
+    // Called when a link closes while its client is in no room: the client
+    // is moving it to a room's server, or it ended.
+    std::function<void(const QString& account)> linkClosed;
 
 private:
     // Whether what comes over `peer` is reported.
@@ -104,7 +107,7 @@ private:
         quint64 entry = 0;  // the order of its room entry
     };
     void Identify(LinkPeer& peer, const ServerMessage& message);
-    void RoomLinkClosed(LinkPeer& peer);
+    void LinkClosed(LinkPeer& peer);
     std::map<const LinkPeer*, ClientLink> clientLinks_;
     quint64 entries_ = 0;
     std::set<const LinkPeer*> ownPeer_;

@@ -83,8 +83,14 @@ void RoomPopulation::SetCrowd(int roomId, int size) {
         Tell(nullptr, roomId, Arrival(p));
     }
     while (crowd.size() > qMax(size, 0)) {
-        const SamplePlayer left = crowd.takeLast();
+        // The comings' own latest arrival goes; a player who arrived on his
+        // own stays while any other can go.
+        qsizetype at = crowd.size() - 1;
+        while (at > 0 && arrivals_.contains(crowd[at].name)) --at;
+        if (arrivals_.contains(crowd[at].name)) at = crowd.size() - 1;
+        const SamplePlayer left = crowd.takeAt(at);
         placed_.remove(left.name);
+        arrivals_.remove(left.name);
         Tell(nullptr, roomId, {N(0), N(left.seat)});
     }
     if (crowd.size() != before) Changed(roomId);
@@ -95,6 +101,7 @@ bool RoomPopulation::Arrive(int roomId, const SamplePlayer& player) {
     if (const auto capacity = capacities.constFind(roomId); capacity != capacities.cend() && Count(roomId) >= *capacity)
         return false;
     placed_.insert(player.name);
+    arrivals_.insert(player.name);
     crowds_[roomId] << player;
     Tell(nullptr, roomId, Arrival(player));
     Changed(roomId);
@@ -107,6 +114,7 @@ std::optional<SamplePlayer> RoomPopulation::Leave(int roomId, uint32_t seat) {
         if (crowd[i].seat != seat) continue;
         const SamplePlayer left = crowd.takeAt(i);
         placed_.remove(left.name);
+        arrivals_.remove(left.name);
         Tell(nullptr, roomId, {N(0), N(seat)});
         Changed(roomId);
         return left;

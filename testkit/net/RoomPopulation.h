@@ -62,6 +62,8 @@ public:
 
     // Sample players who are in no room arrive in the crowd, or its latest
     // arrivals leave, until it holds `size` (as far as there are players).
+    // Players who came by `Arrive` leave only by `Leave`, or when no one
+    // else in the crowd is left to go.
     void SetCrowd(int roomId, int size);
     int CrowdOf(int roomId) const { return static_cast<int>(crowds_.value(roomId).size()); }
     // One player arrives in the crowd; false when he is in a room already or
@@ -82,7 +84,8 @@ private:
     QHash<LinkPeer*, Member> members_;
     QList<LinkPeer*> order_;  // entry order, for a stable list
     QHash<int, QList<SamplePlayer>> crowds_;
-    QSet<QString> placed_;  // the names in a crowd
+    QSet<QString> placed_;    // the names in a crowd
+    QSet<QString> arrivals_;  // those of them who came by Arrive
 };
 
 }  // namespace testkit

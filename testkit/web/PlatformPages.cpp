@@ -11,11 +11,13 @@
 #include <QRadialGradient>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace testkit {
 namespace {
 
 constexpr int kSlowMs = 3000;
+constexpr int kTeamMembers = 5;
 
 const char* const kStyle =
     "<style>body{margin:0;padding:10px 16px;background:#0b172c;color:#d6e9ff;"
@@ -156,6 +158,43 @@ void Answer(const std::shared_ptr<PageFault>& fault, const QByteArray& body, QHt
     }
 }
 
+QString FormValue(const QUrlQuery& query, const QString& name) {
+    return query.queryItemValue(name, QUrl::FullyDecoded).trimmed();
+}
+
+// The league's sign-up asks what its advertisement asks: the war team's name
+// and its five members. A sign-up with every field filled is answered with
+// the names it took; one with a field left empty asks again, keeping what was
+// filled in. The link's token goes along with the form.
+QByteArray SignUpPage(const QHttpServerRequest& request) {
+    const QString title = QStringLiteral("比赛报名");
+    // A form sends UTF-8, with "+" for a blank.
+    const QUrlQuery query(request.url().query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
+    const bool sent = query.hasQueryItem(QStringLiteral("team"));
+    const QString team = sent ? FormValue(query, QStringLiteral("team")) : QStringLiteral("【龙之谷】暗夜精灵战队");
+    QStringList members;
+    for (int i = 1; i <= kTeamMembers; ++i) members << FormValue(query, QStringLiteral("m%1").arg(i));
+    if (sent && !team.isEmpty() && !members.contains(QString())) {
+        QStringList shown;
+        for (const QString& member : members) shown << member.toHtmlEscaped();
+        return Html(title, QStringLiteral("<p id=\"signed\">报名成功！战队“%1”已报名周末联赛。</p>"
+                                          "<p id=\"members\">队员：%2</p>")
+                               .arg(team.toHtmlEscaped(), shown.join(QStringLiteral("、"))));
+    }
+    QString form = Greeting(QStringLiteral("周末联赛报名进行中，请填写战队名称和五名队员。"));
+    if (sent) form += QStringLiteral("<p id=\"missing\">请填写战队名称和全部五名队员后再报名。</p>");
+    form += QStringLiteral("<form><table><tr><td>战队名称</td><td><input name=\"team\" value=\"%1\"></td></tr>")
+                .arg(team.toHtmlEscaped());
+    for (int i = 1; i <= kTeamMembers; ++i)
+        form += QStringLiteral("<tr><td>队员%1</td><td><input name=\"m%1\" value=\"%2\"></td></tr>")
+                    .arg(i)
+                    .arg(members[i - 1].toHtmlEscaped());
+    form += QStringLiteral("</table><input type=\"hidden\" name=\"k\" value=\"%1\">"
+                           "<input type=\"submit\" value=\"报名\"></form>")
+                .arg(FormValue(query, QStringLiteral("k")).toHtmlEscaped());
+    return Html(title, form);
+}
+
 }  // namespace
 
 std::shared_ptr<PageFault> ServePlatformPages(WebHost& host, const QString& otherHost) {
@@ -175,10 +214,6 @@ std::shared_ptr<PageFault> ServePlatformPages(WebHost& host, const QString& othe
              QStringLiteral("<form><input type=\"file\" name=\"head\"> <input type=\"submit\" value=\"上传\"></form>")},
         {"/battle/team/war_tip_client.php", QStringLiteral("战队比赛通知"), PopupBody(otherHost)},
         {"/battle/list_sync/outcome/index.php", QStringLiteral("战绩查询"), PopupBody(otherHost)},
-        {"/battle/sign/5.html", QStringLiteral("比赛报名"),
-         Greeting(QStringLiteral("周末联赛报名进行中，每支战队需有五名队员。")) +
-             QStringLiteral("<form>战队名称 <input name=\"team\" value=\"【龙之谷】暗夜精灵战队\"> "
-                            "<input type=\"submit\" value=\"报名\"></form>")},
         {"/battle/user/win_client.php", QStringLiteral("获奖名单"), PopupBody(otherHost)},
         {"/battle/user/pro_client.php", QStringLiteral("晋级名单"), PopupBody(otherHost)},
         {"/battle/battlelist_c/index2.php", QStringLiteral("对战列表"), PopupBody(otherHost)},
@@ -189,6 +224,9 @@ std::shared_ptr<PageFault> ServePlatformPages(WebHost& host, const QString& othe
             Answer(fault, body, std::move(r));
         });
     }
+    host.SetPage(QStringLiteral("/battle/sign/5.html"), [fault](const QHttpServerRequest& request, QHttpServerResponder&& r) {
+        Answer(fault, SignUpPage(request), std::move(r));
+    });
     return fault;
 }
 

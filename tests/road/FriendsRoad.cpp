@@ -165,7 +165,7 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     ASSERT_TRUE(testkit::WaitUntil(
         [&] { return chat->RichTextBoxChat->toPlainText().contains(QStringLiteral("发送失败")); }, 5000));
     EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().endsWith(
-        QStringLiteral("  给好友 贵宾玩家二 发送失败！可能用户已下线,或网络原因。")));
+        QStringLiteral("\n  给好友 贵宾玩家二 发送失败！可能用户已下线,或网络原因。\n")));
     EXPECT_FALSE(test::SaveScreenshot(*chat, QStringLiteral("chat_window_from_tray")).isEmpty());
     EXPECT_TRUE(boxes_.isEmpty());
 }

@@ -15,12 +15,16 @@ struct GameStartState {
     bool flgKeyChanged = false;      // the War3 key layout changed during this run
     TeamRecord team;                 // the user's team, read through `Team()`
     bool flgBeginGame = false;       // the host team's game has begun
-    // The War3 the client started last: the game it was started for and its
-    // process group (the id of the process started); the game watch ends
-    // the game when no process of the group runs. 0 and 0 when none.
+    // The War3 the client started last (or a client killed meanwhile, as
+    // the War3 swap's record names it): the game it was started for and its
+    // process group (the id of the process started), with the start of that
+    // process (0 when not known), which tells the group from a later one
+    // under the same id; the game watch ends the game when no process of the
+    // group runs. 0 and 0 when none.
     struct StartedWar3 {
         int32_t gameId = 0;
         int32_t group = 0;
+        uint64_t leaderStart = 0;
     } startedWar3;
     // Replaces the foreground check; tests install one.
     std::function<bool()> war3Foreground;

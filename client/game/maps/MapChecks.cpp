@@ -46,12 +46,15 @@ bool CheckMap(const char* caller, const QString& gamePath, const MapEntry& map) 
                      .arg(QLatin1String(caller), map.name));
         return true;
     }
-    const QString folder = GameFolder(gamePath);
-    const QString download = folder + QStringLiteral("Maps/Download");
+    // The folders as the disk stores them ("maps\Download" in a Windows
+    // install): a level is made only where none of any letter case exists, so
+    // no second "Maps" appears beside the user's.
+    const QString maps = platform::ResolvePath(GameFolder(gamePath) + QStringLiteral("Maps"));
+    const QString download = platform::ResolvePath(maps + QStringLiteral("/Download"));
     if (!QDir().mkpath(download)) {
         WriteLog(QStringLiteral("%1  mod_function:  cannot make the folder \"%2\"").arg(QLatin1String(caller), download));
     }
-    if (Is_Map_Exist(folder + QStringLiteral("Maps"), map.name, map.size)) return true;
+    if (Is_Map_Exist(maps, map.name, map.size)) return true;
     frmMapDown::Display(map.name, map.url, map.size, map.md5, download + QLatin1Char('/') + map.name);
     return false;
 }

@@ -7,7 +7,9 @@ namespace korvath {
 // True when the room's map (exact name and size) lies anywhere under the
 // game folder's "Maps", or when there is no game, path, room or map to check
 // against. Otherwise the map download window opens for it and the answer is
-// False, so that the caller stops. "Maps\Download" is made on the way.
+// False, so that the caller stops. "Maps\Download" is made on the way where
+// no folder of that name in any letter case exists; the search and the
+// download use the folders as the disk stores their names.
 bool CheckGameMap(int32_t gameId, int16_t roomId);
 // The same for the first map with that id in the game's map groups.
 bool CheckGameMapById(int32_t gameId, int16_t mapId);

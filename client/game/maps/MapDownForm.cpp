@@ -3,6 +3,7 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/Md5.h"
 #include "client/support/fileDownload.h"
+#include "platform/paths/ProgramPaths.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QDir>
@@ -93,6 +94,10 @@ void MapDownForm::imgBut_Click(int index) {
         barWidth = 0;
         downloadEnabled = false;
         downloading = true;
+        // The folder as the disk stores its names ("maps\Download"), where the
+        // transfer writes; the map keeps the catalogue's name.
+        const QFileInfo given(filepath_);
+        filepath_ = platform::ResolvePath(given.path()) + QLatin1Char('/') + given.fileName();
         DropLeftovers();
         emit Changed();
         const QFileInfo target(TemporaryPath());

@@ -6,6 +6,7 @@
 #include "client/game/link/GameLinkMessages.h"
 #include "client/game/start/GameProgramFile.h"
 #include "client/game/start/LaunchLibrary.h"
+#include "client/game/start/NotedWar3.h"
 #include "client/game/start/PatchArchive.h"
 #include "client/game/ProcessLookup.h"
 #include "client/game/start/ProcessHelpers.h"
@@ -149,8 +150,9 @@ void StartWar3(int32_t gameId, bool inWindow) {
     game->runState = kStartedByClient;
     MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
     // The game watch follows the process group War3 starts in, whatever its
-    // processes name themselves.
-    GameStart().startedWar3 = {gameId, Run_Game(launched, program.args, inWindow)};
+    // processes name themselves; the swap's record notes it for a client
+    // started again after a kill.
+    GameStart().startedWar3 = NoteStartedWar3(gameId, Run_Game(launched, program.args, inWindow));
     if (Link().Tessin_ClearWriteBuf() == GameLinkLibraryApi::kUnavailable) {
         WriteLog(QStringLiteral("StartWar3: Tessin_ClearWriteBuf: %1").arg(Link().LastError()));
     }

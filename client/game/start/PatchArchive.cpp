@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <new>
 
 namespace korvath {
 namespace {
@@ -41,9 +42,13 @@ void War3VerChange(const QString& programPath, const QString& sourcePath, MpqUpd
         return;
     }
     MpqUpdateCalls::Archive archive = mpq.MpqOpenArchiveForUpdate(target, kOpenFlags, kMaxFiles);
-    if (!archive) return;
+    if (!archive) {
+        WriteLog(QStringLiteral("War3VerChange: %1; it stays unpatched").arg(mpq.LastError()));
+        return;
+    }
     MpqUpdateCalls::Archive source = mpq.SFileOpenArchive(platform::ResolvePath(sourcePath));
     if (!source) {
+        WriteLog(QStringLiteral("War3VerChange: %1; \"%2\" stays unpatched").arg(mpq.LastError(), target));
         mpq.MpqCloseUpdatedArchive(archive);
         return;
     }
@@ -63,10 +68,28 @@ void War3VerChange(const QString& programPath, const QString& sourcePath, MpqUpd
             break;
         }
         if (name == "(listfile)") continue;
+        // A size the archive cannot hold is a false one: the read would cost
+        // what it states, not what the archive holds.
+        const uint64_t most = mpq.MostFileBytes(source, entry.flags);
+        if (entry.fullSize > most) {
+            WriteLog(QStringLiteral("War3VerChange: \"%1\" states %2 bytes, more than its archive can hold (%3); "
+                                    "it is passed over")
+                         .arg(QString::fromLocal8Bit(name))
+                         .arg(entry.fullSize)
+                         .arg(most));
+            continue;
+        }
         MpqUpdateCalls::File file = mpq.SFileOpenFileEx(source, name);
         if (!file) continue;
-        QByteArray data(static_cast<qsizetype>(entry.fullSize), '\0');
-        const bool read = mpq.SFileReadFile(file, data);
+        QByteArray data;
+        bool read = false;
+        try {
+            read = mpq.SFileReadFile(file, entry.fullSize, data);
+        } catch (const std::bad_alloc&) {
+            WriteLog(QStringLiteral("War3VerChange: \"%1\" (%2 bytes) does not fit in memory; it is passed over")
+                         .arg(QString::fromLocal8Bit(name))
+                         .arg(entry.fullSize));
+        }
         const uint32_t flags = mpq.SFileFileFlags(file);
         if (read) {
             const Compression compression = CompressionOf(name);

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace korvath {
 namespace {
 
@@ -19,6 +21,11 @@ const QString kBackup = QStringLiteral("backup");
 const QString kTemporary = QStringLiteral("temporary");
 const QString kBackupKind = QStringLiteral("backup");
 const QString kAddedKind = QStringLiteral("added");
+const QString kGameKind = QStringLiteral("war3");
+const QString kGameId = QStringLiteral("game");
+const QString kGroup = QStringLiteral("group");
+const QString kLeaderStart = QStringLiteral("leaderStart");
+const QString kBoot = QStringLiteral("boot");
 
 }  // namespace
 
@@ -42,6 +49,15 @@ SwapJournal::Loaded SwapJournal::Load() const {
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonObject object = list.at(i).toObject();
         const QString kind = object.value(kKind).toString();
+        if (kind == kGameKind) {
+            const Game game{static_cast<int32_t>(object.value(kGameId).toInteger()),
+                            static_cast<int32_t>(object.value(kGroup).toInteger()),
+                            static_cast<uint64_t>(std::max<qint64>(object.value(kLeaderStart).toInteger(), 0)),
+                            object.value(kBoot).toString().toLatin1()};
+            if (game.group > 0) loaded.game = game;
+            else if (loaded.damage.isEmpty()) loaded.damage = QStringLiteral("entry %1 names no process group").arg(i + 1);
+            continue;
+        }
         Entry entry{kind == kBackupKind ? Entry::Kind::Backup : Entry::Kind::Added, object.value(kWorking).toString(),
                     object.value(kBackup).toString(), object.value(kTemporary).toString()};
         const bool whole = !entry.working.isEmpty() && (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
@@ -65,7 +81,7 @@ QList<SwapJournal::Entry> SwapJournal::Entries() const {
     return loaded.entries;
 }
 
-bool SwapJournal::Write(const QList<Entry>& entries, const QString& damage) const {
+bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& game, const QString& damage) const {
     // A damaged record may still describe a swap in place: it goes aside
     // whole for a person to read, never written over or removed.
     if (!damage.isEmpty()) {
@@ -86,6 +102,13 @@ bool SwapJournal::Write(const QList<Entry>& entries, const QString& damage) cons
         if (!entry.temporary.isEmpty()) object.insert(kTemporary, entry.temporary);
         list.append(object);
     }
+    if (game) {
+        list.append(QJsonObject{{kKind, kGameKind},
+                                {kGameId, game->gameId},
+                                {kGroup, game->group},
+                                {kLeaderStart, static_cast<qint64>(game->leaderStart)},
+                                {kBoot, QString::fromLatin1(game->boot)}});
+    }
     platform::WholeFile file(path_);
     const QByteArray bytes = QJsonDocument(list).toJson(QJsonDocument::Indented);
     if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
@@ -95,21 +118,33 @@ bool SwapJournal::Write(const QList<Entry>& entries, const QString& damage) cons
     return true;
 }
 
-bool SwapJournal::Keep(const QList<Entry>& entries) const { return Write(entries, Load().damage); }
+bool SwapJournal::Keep(const QList<Entry>& entries) const {
+    const Loaded loaded = Load();
+    return Write(entries, loaded.game, loaded.damage);
+}
 
 bool SwapJournal::Record(const QList<Entry>& entries) const {
     Loaded loaded = Load();
     for (const Entry& entry : entries) {
         if (!loaded.entries.contains(entry)) loaded.entries.append(entry);
     }
-    return Write(loaded.entries, loaded.damage);
+    return Write(loaded.entries, loaded.game, loaded.damage);
 }
 
 bool SwapJournal::Forget(const QList<Entry>& entries) const {
     Loaded loaded = Load();
     for (const Entry& entry : entries) loaded.entries.removeAll(entry);
-    return Write(loaded.entries, loaded.damage);
+    return Write(loaded.entries, loaded.game, loaded.damage);
 }
+
+bool SwapJournal::NoteGame(const Game& game) const {
+    const Loaded loaded = Load();
+    // Nothing of War3's folder waits for the game's end.
+    if (loaded.entries.isEmpty()) return true;
+    return Write(loaded.entries, game, loaded.damage);
+}
+
+std::optional<SwapJournal::Game> SwapJournal::NotedGame() const { return Load().game; }
 
 bool SwapJournal::OwnsBackup(const QString& backup) const {
     for (const Entry& entry : Entries()) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace korvath {
 
@@ -29,6 +32,20 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
+    // The War3 started over the recorded changes: the game it was started
+    // for and its process group, with the start of the group's leader and
+    // the boot it ran in, so that a client started again after a kill
+    // follows that game until it ends and takes no later group under the
+    // same id for it.
+    struct Game {
+        int32_t gameId = 0;
+        int32_t group = 0;
+        uint64_t leaderStart = 0;  // 0 when not known
+        QByteArray boot;           // "" when not known
+
+        bool operator==(const Game&) const = default;
+    };
+
     explicit SwapJournal(QString path) : path_(std::move(path)) {}
 
     // "war3swap.json" in the user data folder.
@@ -45,16 +62,23 @@ public:
     bool Keep(const QList<Entry>& entries) const;
     // True when `backup` (a path as on disk) was made by the client.
     bool OwnsBackup(const QString& backup) const;
+    // Notes the War3 started over the recorded changes, in place of any
+    // noted before; nothing is written while no change is recorded. It goes
+    // with the last change undone.
+    bool NoteGame(const Game& game) const;
+    // The War3 noted; none in records of earlier versions.
+    std::optional<Game> NotedGame() const;
 
 private:
     struct Loaded {
         QList<Entry> entries;  // the whole entries the file holds
+        std::optional<Game> game;
         QString damage;        // why the file is not a whole record; empty when it is
     };
     Loaded Load() const;
-    // Writes `entries` as the record; a file found damaged (`damage`) is
-    // kept aside first, and stays untouched when it cannot be.
-    bool Write(const QList<Entry>& entries, const QString& damage) const;
+    // Writes `entries` and `game` as the record; a file found damaged
+    // (`damage`) is kept aside first, and stays untouched when it cannot be.
+    bool Write(const QList<Entry>& entries, const std::optional<Game>& game, const QString& damage) const;
 
     QString path_;
 };

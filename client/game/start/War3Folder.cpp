@@ -2,11 +2,13 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/game/start/War3FolderCopy.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StoredNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,15 +36,24 @@ QString Clean(const QString& path) { return QDir::cleanPath(path); }
 
 QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
-bool Present(const QString& path) {
-    const QFileInfo info(platform::DiskPath(path));
-    return info.exists() || info.isSymLink();
+// Every name of War3's folder is looked at in the folder's listing, which
+// comes from the disk: a look-up of the path may be answered from what the
+// kernel remembers, and on a FUSE disk that ignores letter case "War3.exe"
+// still finds War3's own "war3.exe" a moment after the swap renamed it.
+bool Present(const QString& path) { return platform::NameTaken(path); }
+
+// The file `path` names in any letter case, as the folder stores it; `path`
+// (its folder as on disk) when there is none.
+QString Located(const QString& path) {
+    const QString stored = platform::StoredPath(path);
+    if (!stored.isEmpty()) return stored;
+    return platform::ResolvePath(QFileInfo(path).path()) + QLatin1Char('/') + QFileInfo(path).fileName();
 }
 
 // Something is at `path` under exactly that name. A disk that ignores letter
 // case finds "War3.exe.KORVATH-TMP" at "War3.exe.korvath-tmp" as well: that
 // file is someone else's.
-bool StoredAs(const QString& path) { return Present(path) && Clean(platform::ResolvePath(path)) == path; }
+bool StoredAs(const QString& path) { return Clean(platform::StoredPath(path)) == path; }
 
 }  // namespace
 
@@ -61,9 +72,10 @@ QString War3Folder::GameFolder(const QString& programPath) {
 
 QString War3Folder::Existing(const QString& path) {
     if (path.isEmpty()) return QString();
-    const QString resolved = platform::ResolvePath(path);
-    const QFileInfo info(platform::DiskPath(resolved));
-    return info.isFile() && !info.isSymLink() ? Clean(resolved) : QString();
+    const QString stored = platform::StoredPath(path);
+    if (stored.isEmpty()) return QString();
+    const QFileInfo info(platform::DiskPath(stored));
+    return info.isFile() && !info.isSymLink() ? Clean(stored) : QString();
 }
 
 std::function<void()>& War3Folder::StepHook() {
@@ -97,24 +109,42 @@ bool War3Folder::RenameNew(const QString& from, const QString& to) {
     return platform::NoReplaceRename(from, to).ok();
 }
 
-QString War3Folder::FreeTemporary(const QString& target) {
+QString War3Folder::FreeTemporary(const QString& target, const QString& after) {
     const QString first = target + TemporarySuffix();
+    bool passed = after.isEmpty();
     for (int n = 1; n <= kTemporaryNames; ++n) {
         const QString name = n == 1 ? first : first + QLatin1Char('-') + QString::number(n);
-        if (!Present(name)) return name;
+        if (passed && !Present(name)) return name;
+        passed = passed || name == after;
     }
     WriteLog(QStringLiteral("War3 swap: no free name for a copy beside \"%1\"").arg(target));
     return QString();
 }
 
-// The copy is made under `temporary`, a name nothing had when it was chosen,
-// and the copy refuses one that exists: whatever has it now stays.
-bool War3Folder::CopyNew(const QString& from, const QString& to, const QString& temporary) {
-    if (temporary.isEmpty() || Present(to)) return false;
-    Step();
-    if (!QFile::copy(platform::DiskPath(from), platform::DiskPath(temporary))) return false;
-    if (RenameNew(temporary, to)) return true;
-    Remove(temporary);
+// The copy is written into the temporary `entry` records, a name nothing had
+// when it was chosen, and then takes the name `to`, which it never replaces.
+// A temporary that something took meanwhile stays as it is: the record drops
+// it before the next free name is recorded and tried.
+bool War3Folder::CopyRecorded(const QString& from, Entry& entry, const QString& to) const {
+    if (Present(to)) return false;
+    while (!entry.temporary.isEmpty()) {
+        QString reason;
+        switch (CopyToTemporary(from, entry.temporary, Step, reason)) {
+            case CopyOutcome::Written:
+                if (RenameNew(entry.temporary, to)) return true;
+                Remove(entry.temporary);
+                return false;
+            case CopyOutcome::Failed:
+                WriteLog(QStringLiteral("War3 swap: %1").arg(reason));
+                return false;
+            case CopyOutcome::Taken:
+                break;
+        }
+        WriteLog(QStringLiteral("War3 swap: \"%1\" was taken by something else; another name is tried").arg(entry.temporary));
+        Forget({entry});
+        entry.temporary = FreeTemporary(to, entry.temporary);
+        if (entry.temporary.isEmpty() || !Record({entry})) return false;
+    }
     return false;
 }
 
@@ -149,7 +179,7 @@ bool War3Folder::UndoOne(const Entry& entry, const QList<Entry>& entries) {
 }
 
 bool War3Folder::BackupIsOurs(const QString& backup) const {
-    const QString found = Clean(platform::ResolvePath(backup));
+    const QString found = Clean(Located(backup));
     if (!Present(found) || journal_.OwnsBackup(found)) return true;
     WriteLog(QStringLiteral("War3 folder: \"%1\" was not made by the client and is left alone").arg(found));
     return false;
@@ -194,7 +224,7 @@ struct War3Folder::Change {
 
 std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, const QString& backup, const QString& copy,
                                                        const QString& copyName, const MissingBox& missing) const {
-    if (Present(platform::ResolvePath(backup))) {
+    if (Present(Located(backup))) {
         BackupIsOurs(backup);
         return std::nullopt;
     }
@@ -207,7 +237,7 @@ std::optional<War3Folder::Change> War3Folder::PlanCopy(const QString& working, c
     const QString added = Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName);
     const QString temporary = FreeTemporary(added);
     if (temporary.isEmpty()) return std::nullopt;
-    return Change{source, {Entry::Kind::Backup, own, Clean(platform::ResolvePath(backup))},
+    return Change{source, {Entry::Kind::Backup, own, Clean(Located(backup)), QString()},
                   {Entry::Kind::Added, added, QString(), temporary}};
 }
 
@@ -220,9 +250,10 @@ void War3Folder::Apply(const Change& change) const {
         Forget({change.added, change.moved});
         return;
     }
-    if (CopyNew(change.source, change.added.working, change.added.temporary)) return;
-    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, change.added.working));
-    Forget({change.added});
+    Entry added = change.added;
+    if (CopyRecorded(change.source, added, added.working)) return;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, added.working));
+    Forget({added});
     if (!moves) return;
     if (RenameNew(change.moved.backup, change.moved.working)) {
         Forget({change.moved});
@@ -236,7 +267,7 @@ void War3Folder::Swap(const MissingBox& missing) const {
     QList<Change> plan;
     for (const QString& name : kRunTimeFiles) {
         const QString source = Existing(war3Files_ + name);
-        const QString target = Clean(platform::ResolvePath(folder_ + name));
+        const QString target = Clean(Located(folder_ + name));
         if (source.isEmpty() || Present(target)) continue;
         const QString temporary = FreeTemporary(target);
         if (!temporary.isEmpty()) plan.append({source, {}, {Entry::Kind::Added, target, QString(), temporary}});
@@ -271,15 +302,12 @@ bool War3Folder::KeepArchive() const {
     const QString target = Existing(folder_ + kArchive);
     if (target.isEmpty()) return false;
     const QString backupName = folder_ + kArchive + kBak;
-    // Resolved once: a name not there lists the folder to look for it.
-    const QString backup = platform::ResolvePath(backupName);
+    const QString backup = Located(backupName);
     if (Present(backup)) return BackupIsOurs(backupName);
-    const Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
+    Entry kept{Entry::Kind::Backup, target, Clean(backup), FreeTemporary(Clean(backup))};
     if (kept.temporary.isEmpty() || !Record({kept})) return false;
-    Step();
-    const bool copied = QFile::copy(platform::DiskPath(target), platform::DiskPath(kept.temporary));
-    if (copied && RenameNew(kept.temporary, kept.backup)) return true;
-    if (copied) Remove(kept.temporary);
+    if (CopyRecorded(target, kept, kept.backup)) return true;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be kept as \"%2\"").arg(target, kept.backup));
     Forget({kept});
     return false;
 }

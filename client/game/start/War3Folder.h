@@ -17,9 +17,11 @@ namespace korvath {
 // a ".bak" the client did not make is the user's and stays as it is, and the
 // files the swap added go again. Names match in any letter case, and each
 // file is recorded and given back by the name the disk stores (on a disk that
-// ignores case, "STORM.DLL" stays "STORM.DLL"); a rename or copy never
-// replaces a file, and a copy is made under a recorded temporary name first,
-// so a backup or a copy exists only complete.
+// ignores case, "STORM.DLL" stays "STORM.DLL"); whether a name is there is
+// read from the folder's listing, never from a look-up the kernel may answer
+// from memory. A rename or copy never replaces a file, and a copy is written
+// straight into a temporary name recorded first, so a backup or a copy exists
+// only complete, and a run killed at any step leaves no name but recorded ones.
 class War3Folder {
 public:
     // The box shown when a copy is missing from "war3files".
@@ -75,10 +77,11 @@ private:
     void Forget(const QList<Entry>& entries) const;
     static void Undo(const SwapJournal& journal, const std::function<bool(const Entry&)>& which);
     static bool UndoOne(const Entry& entry, const QList<Entry>& entries);
-    // A name beside `target` for a copy's temporary that nothing has; empty
-    // (and logged) when every one tried is taken.
-    static QString FreeTemporary(const QString& target);
-    static bool CopyNew(const QString& from, const QString& to, const QString& temporary);
+    // A name beside `target` for a copy's temporary that nothing has, after
+    // `after` among the names tried; empty (and logged) when every one tried
+    // is taken.
+    static QString FreeTemporary(const QString& target, const QString& after = QString());
+    bool CopyRecorded(const QString& from, Entry& entry, const QString& to) const;
     static bool RenameNew(const QString& from, const QString& to);
     static bool Remove(const QString& path);
     // Removes the temporary a killed copy left for a recorded change.

@@ -119,13 +119,17 @@ void frmFriend::Display() {
         move(kHome);
         show();
     }
-    // A window dragged away until less than 150 twips of it overlap the main
-    // window comes back to its place; one partly outside stays where it is.
-    if (const QWidget* main = parentWidget()) {
-        const QRect window(geometry().topLeft() * kTwipsPerPixel, geometry().size() * kTwipsPerPixel);
-        if (CheckFormOutsideMain(window, QRect(QPoint(0, 0), main->size() * kTwipsPerPixel))) move(kHome);
-    }
+    // A window dragged away comes back to its place; one partly outside
+    // stays where it is.
+    if (OutsideMain()) move(kHome);
     raise();
+}
+
+bool frmFriend::OutsideMain() const {
+    const QWidget* main = parentWidget();
+    if (!main) return false;
+    const QRect window(geometry().topLeft() * kTwipsPerPixel, geometry().size() * kTwipsPerPixel);
+    return CheckFormOutsideMain(window, QRect(QPoint(0, 0), main->size() * kTwipsPerPixel));
 }
 
 void frmFriend::ShutDown() {

@@ -28,6 +28,9 @@ public:
     Q_INVOKABLE void AddFriendToList() { panel_.AddFriendToList(); }
     Q_INVOKABLE void Display();
     Q_INVOKABLE void ShutDown();
+    // Whether the window was dragged away until less than 150 twips of it
+    // overlap the main window.
+    Q_INVOKABLE bool OutsideMain() const;
     Q_INVOKABLE void ShowFriendNum() { panel_.ShowFriendNum(); }
     // The log-out: no row and no counter of the old account stays.
     Q_INVOKABLE void ClearFriends() { panel_.ClearRows(); }

@@ -57,21 +57,31 @@ const QImage& TurningPicture::Prepare(const Picture& picture) {
 }
 
 void TurningPicture::Show(const Picture& picture) {
-    if (picture == shown_) {
-        lastChange_ = QRect();
-        return;
-    }
-    const QImage before = image_;
+    lastChange_ = QRect();
+    if (picture == shown_) return;
     shown_ = picture;
-    image_ = picture ? Prepare(picture) : QImage();
+    if (isVisible()) Present(true);
+}
+
+void TurningPicture::Present(bool repaint) {
+    const QImage before = image_;
+    presented_ = shown_;
+    image_ = shown_ ? Prepare(shown_) : QImage();
     const bool opaque = !image_.isNull() && image_.format() == QImage::Format_RGB32;
     const bool sameKind = !before.isNull() && !image_.isNull() && before.format() == image_.format() &&
                           before.size() == image_.size();
     // Set again on every frame it would cost a walk of the widget's state for nothing.
     if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     if (!image_.isNull() && size() != image_.size()) resize(image_.size());
+    if (!repaint) return;
     lastChange_ = sameKind ? ChangedArea(before, image_) : rect();
     if (!lastChange_.isEmpty()) update(lastChange_);
+}
+
+void TurningPicture::showEvent(QShowEvent* event) {
+    // Seen again: the picture reached meanwhile, painted whole as it shows.
+    if (presented_ != shown_) Present(false);
+    QWidget::showEvent(event);
 }
 
 void TurningPicture::paintEvent(QPaintEvent* event) {

@@ -12,7 +12,9 @@ namespace korvath {
 // main window's turning logo. It shows the picture at its own size; a new
 // picture repaints only the part where it differs from the one shown, and
 // nothing where the two are alike. Where every pixel of the picture is
-// opaque, nothing under the control is painted again.
+// opaque, nothing under the control is painted again. Out of sight (its
+// window hidden, in the tray) its picture changes and nothing is prepared,
+// compared or painted: it shows the last one when it is seen again.
 class TurningPicture final : public QWidget {
 public:
     explicit TurningPicture(QWidget* parent = nullptr);
@@ -25,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Prepared {
@@ -32,11 +35,15 @@ private:
         QImage image;     // as it is drawn: RGB32 when opaque, else premultiplied
     };
     const QImage& Prepare(const Picture& picture);
+    // Takes the picture shown as the one drawn; `repaint`: where it differs
+    // from the one drawn before.
+    void Present(bool repaint);
 
     // More pictures than a turning picture has, for the cache below.
     static constexpr qsizetype kMaxPrepared = 64;
 
     Picture shown_;
+    Picture presented_;  // the picture `image_` is made of
     QImage image_;
     QRect lastChange_;
     QHash<const QImage*, Prepared> prepared_;

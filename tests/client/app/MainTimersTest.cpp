@@ -7,6 +7,8 @@
 #include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/NotedWar3.h"
+#include "client/game/start/SwapJournal.h"
 #include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
 #include "client/app/GameWatch.h"
@@ -30,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -58,15 +61,16 @@ public:
     ~FakeProcesses() { SetProcessFolder(QString()); }
 
     // Without `comm`, the short name is the one the kernel gives a program
-    // started from the file argv[0] names. `group` is its process group.
+    // started from the file argv[0] names. `group` is its process group,
+    // `start` when it started.
     void Start(int pid, const QByteArray& cmdline, char state = 'S', const QByteArray& comm = {},
-               qulonglong flags = kUserFlags, int group = 1) {
+               qulonglong flags = kUserFlags, int group = 1, uint64_t start = 0) {
         const QString folder = dir_.filePath(QString::number(pid));
         if (!QFileInfo::exists(folder)) MoveLastId(pid);
-        Place(pid, cmdline, state, comm.isEmpty() ? ShortNameOf(cmdline) : comm, flags, group);
+        Place(pid, cmdline, state, comm.isEmpty() ? ShortNameOf(cmdline) : comm, flags, group, start);
     }
     // A process the kernel's id does not count (which no real kernel makes).
-    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', ShortNameOf(cmdline), kUserFlags, 1); }
+    void StartUncounted(int pid, const QByteArray& cmdline) { Place(pid, cmdline, 'S', ShortNameOf(cmdline), kUserFlags, 1, 0); }
     void End(int pid) { QDir(dir_.filePath(QString::number(pid))).removeRecursively(); }
     // A new process under a pid that ended: its folder is another folder.
     void Reuse(int pid, const QByteArray& cmdline) {
@@ -85,14 +89,15 @@ private:
         return file.isEmpty() ? QByteArray("x") : file;
     }
 
-    void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags, int group) {
+    void Place(int pid, const QByteArray& cmdline, char state, const QByteArray& comm, qulonglong flags, int group,
+               uint64_t start) {
         const QString folder = dir_.filePath(QString::number(pid));
         QDir().mkpath(folder);
         Write(folder + QStringLiteral("/cmdline"), cmdline);
         Write(folder + QStringLiteral("/comm"), comm + '\n');
         Write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + comm + ") " + state + " 1 " +
                                                     QByteArray::number(group) + " 1 0 -1 " + QByteArray::number(flags) +
-                                                    " 120 0 0");
+                                                    " 120 0 0 0 0 0 0 0 20 0 1 0 " + QByteArray::number(start));
     }
 
     static void Write(const QString& path, const QByteArray& bytes) {
@@ -345,6 +350,104 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgr
     EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe.ba")));
     EXPECT_TRUE(running.Contains(QStringLiteral("Warcraft III Lobby")));
     EXPECT_TRUE(running.Contains(QStringLiteral("python3")));
+}
+
+// A full look costs what changed on the machine: the processes that started
+// since (their status line, then their program name whole once), and the
+// program names of a few others in turn, not every process's. A process
+// that names itself otherwise however late is still known as the whole read
+// knows it, within as many full looks as it takes to read every name in turn.
+TEST_F(MainTimersTest, AFullLookReadsTheNewProcessesAndAFewOthersNamesInTurn) {
+    constexpr int kFirst = 1000;
+    constexpr int kProcesses = 100;
+    QList<int> pids;
+    for (int pid = kFirst; pid < kFirst + kProcesses; ++pid) {
+        processes_.Start(pid, QByteArray("/usr/bin/sleeper\0", 17));
+        pids << pid;
+    }
+    processes_.Start(kFirst + kProcesses, QByteArray(), 'S', "kworker/1:0", FakeProcesses::kKernelFlags);
+    pids << kFirst + kProcesses << 2000 << 2001;
+    RunningPrograms running;
+    running.Look(true);
+    ASSERT_FALSE(running.Contains(QStringLiteral("War3.exe")));
+    // The files of the processes that a full look opens, by process.
+    const auto fullLook = [&] {
+        OpenedFiles opened(processes_.Path(), pids);
+        running.Look(true);
+        QMap<int, QStringList> files;
+        for (const QString& file : opened.Take()) files[file.section(QLatin1Char('/'), 0, 0).toInt()] << file.section(QLatin1Char('/'), 1);
+        return files;
+    };
+    const QStringList whole{QStringLiteral("cmdline"), QStringLiteral("stat")};
+
+    QMap<int, QStringList> read = fullLook();
+    EXPECT_EQ(read.size(), RunningPrograms::kRereadPerLook) << "a quiet machine: a few names in turn";
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        EXPECT_EQ(it.value(), whole) << it.key();
+        EXPECT_LT(it.key(), kFirst + kProcesses) << "a kernel thread's name is never read again";
+    }
+
+    // Two start, one ends: those two are read, and the same few in turn.
+    processes_.Start(2000, QByteArray("/usr/bin/make\0", 14));
+    processes_.Start(2001, QByteArray("/usr/bin/cc1\0", 13));
+    processes_.End(kFirst);
+    read = fullLook();
+    EXPECT_EQ(read.value(2000), whole);
+    EXPECT_EQ(read.value(2001), whole);
+    EXPECT_EQ(read.size(), RunningPrograms::kRereadPerLook + 2);
+
+    // Renamed long after its start, one of the hundred is found within the
+    // looks that read every name once.
+    processes_.Start(kFirst + 50, QByteArray("War3.exe\0", 9), 'S', "sleeper");
+    int looks = 0;
+    const int bound = (kProcesses + 2 + RunningPrograms::kRereadPerLook - 1) / RunningPrograms::kRereadPerLook;
+    while (!running.Contains(QStringLiteral("War3.exe")) && looks < 2 * bound) {
+        running.Look(true);
+        ++looks;
+    }
+    EXPECT_TRUE(LoadObjectByName(QStringLiteral("War3.exe")));
+    EXPECT_GE(looks, 1);
+    EXPECT_LE(looks, bound);
+}
+
+// After a kill of the client during a game started through a loader, the
+// client started again follows that game by the group the swap's record
+// notes (FollowNotedWar3, at its start): the main window's watch and the
+// login window's keep War3's folder until no process of the group runs,
+// whatever the processes call themselves, and no longer.
+TEST_F(MainTimersTest, TheWatchesFollowTheWar3AKilledClientStartedUntilItsGroupEnds) {
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("war3swap.json"));
+    using Entry = SwapJournal::Entry;
+    ASSERT_TRUE(SwapJournal(journal).Record({Entry{Entry::Kind::Added, dir.filePath(QStringLiteral("War3.exe")), {}, {}}}));
+    ASSERT_TRUE(SwapJournal(journal).NoteGame({1, 800, 5000, {}}));
+    // The loader has ended; the game runs under a name of its own.
+    processes_.Start(801, QByteArray("Frozen Throne\0", 14), 'S', {}, FakeProcesses::kUserFlags, 800, 5003);
+    ASSERT_TRUE(FollowNotedWar3(journal));
+
+    int restores = 0;
+    LoginGameWatch login([] { return false; }, [&restores] { ++restores; });
+    login.Begin();
+    ASSERT_TRUE(login.Watching());
+    for (int step = 0; step < 3; ++step) login.Step();
+    EXPECT_EQ(restores, 0);
+
+    EnterRoomTicks(1);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
+    EXPECT_EQ(war3.runState, 1);
+    EXPECT_FALSE(restored_.contains(1)) << "not at the first look, under the running game";
+    EnterRoomTicks(30);
+    EXPECT_EQ(war3.runState, 1);
+    EXPECT_FALSE(restored_.contains(1));
+
+    processes_.Start(801, QByteArray(), 'Z', "Frozen Throne", FakeProcesses::kUserFlags, 800, 5003);
+    login.Step();
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(login.Watching());
+    EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
+    EXPECT_EQ(war3.runState, 0);
+    EXPECT_EQ(restored_.count(1), 1);
+    EXPECT_EQ(GameStart().startedWar3.group, 0);
 }
 
 // More processes started since the last look than are read one by one: the

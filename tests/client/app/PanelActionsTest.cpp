@@ -45,6 +45,7 @@ public:
     Q_INVOKABLE void Display(int x, int y) { Record(QStringLiteral("Display(%1,%2)").arg(x).arg(y), true); }
     Q_INVOKABLE void Display(int16_t index) { Record(QStringLiteral("Display(%1)").arg(index), true); }
     Q_INVOKABLE void ShutDown() { Record(QStringLiteral("ShutDown"), false); }
+    Q_INVOKABLE bool OutsideMain() const { return property("outside").toBool(); }
 
 private:
     void Record(const QString& call, bool shown) {
@@ -170,6 +171,11 @@ TEST_F(PanelActionsTest, TitleButtonsOpenAndCloseTheirWindows) {
     EXPECT_FALSE(web.property("visible").toBool());
     panel.iButTitle_Click(1);
     EXPECT_EQ(Calls(), QStringList({"frmfriend.Display", "frmfriend.ShutDown"}));
+    // Shown but dragged almost out of the main window: the click brings it back.
+    friends.setProperty("visible", true);
+    friends.setProperty("outside", true);
+    panel.iButTitle_Click(1);
+    EXPECT_EQ(Calls().last(), QStringLiteral("frmfriend.Display"));
 
     Calls().clear();
     setPath.setProperty("visible", true);

@@ -1,6 +1,8 @@
 #include "StartupFixture.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/start/NotedWar3.h"
+#include "client/game/start/War3Folder.h"
 #include "client/net/NetState.h"
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/ClientTitles.h"
@@ -14,15 +16,19 @@
 #include "client/social/warteamapi/WarTeamDirectory.h"
 #include "client/video/videostateapi/RecUDPMsg.h"
 #include "client/video/videostateapi/VideoState.h"
+#include "platform/process/ProcessList.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/single/WindowChannel.h"
 #include "platform/text/Gbk.h"
 #include "testkit/net/EventWait.h"
+#include "testkit/war3/War3Scope.h"
 #include "testkit/web/WebHost.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHttpServerResponder>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -30,6 +36,8 @@
 #include <QLocalServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <csignal>
 
 namespace korvath::test {
 namespace {
@@ -262,6 +270,57 @@ TEST_F(StartupTest, ADroppedAdvertisementReplyLeavesTheFile) {
     ASSERT_TRUE(testkit::WaitUntil([&] { return ends == 1; }));
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(ReadFile(QStringLiteral("files/ad.xml")), QByteArray("<old/>"));
+}
+
+// A client killed during a game that War3 runs through a loader (none of its
+// processes named "War3.exe") is started again, with real processes: the
+// loader has ended and the game runs on in the group the swap's record
+// notes. The start leaves War3's folder swapped and follows that group; the
+// login window's watch puts the folder back once the group has ended.
+TEST_F(StartupTest, AClientStartedAgainAfterAKillKeepsWar3sFolderUntilTheGameItStartedEnds) {
+    const QString war3 = Path(QStringLiteral("Warcraft III/"));
+    for (const char* name : {"War3.exe", "Storm.dll", "Game.dll"}) {
+        WriteFile(QStringLiteral("Warcraft III/") + QLatin1String(name), QByteArray("own ") + name);
+        WriteFile(QStringLiteral("war3files/") + QLatin1String(name), QByteArray("client ") + name);
+    }
+    const auto files = [&war3] {
+        QStringList names = QDir(war3).entryList(QDir::Files);
+        names.sort();
+        return names;
+    };
+    const QStringList own = files();
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("user"))));
+    War3Folder(war3 + QStringLiteral("War3.exe"), Path(QStringLiteral("war3files/"))).Swap({});
+    const QStringList swapped = files();
+    ASSERT_NE(swapped, own);
+    const pid_t loader = platform::StartProgram("/bin/sh", {"-c", "sleep 600 & sleep 1"}, std::string(),
+                                                platform::ChildEnvironment());
+    ASSERT_GT(loader, 0);
+    // The game's group ends with the test, and the scope below, whatever happens in it.
+    struct Game {
+        pid_t group;
+        bool running = true;
+        void End() {
+            if (running) kill(-group, SIGKILL);
+            running = false;
+        }
+        ~Game() {
+            End();
+            platform::SetProcessScope(nullptr);
+        }
+    } game{loader};
+    NoteStartedWar3(1, loader);
+    ASSERT_TRUE(testkit::WaitUntil([loader] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(loader)); }, 30000))
+        << "waited for the loader to end";
+    // Another test's War3 on the machine decides nothing here.
+    testkit::SeeOnlyTheWar3sUnder(Path(QString()));
+    GameStart() = {};
+
+    Main({QStringLiteral("launch")});
+    EXPECT_EQ(files(), swapped);
+    EXPECT_EQ(GameStart().startedWar3.group, loader);
+    game.End();
+    EXPECT_TRUE(testkit::WaitUntil([&] { return files() == own; }, 60000)) << "waited for the watch to put the folder back";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/AccountAccess.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
 #include "tests/platform/paths/SaveInOtherProcess.h"
@@ -20,6 +21,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +37,10 @@ class UserConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(userData_.isValid());
         platform::SetProgramFolder(dir_.path());
+        // Not the test run's shared home: a file of its own there would be read first.
+        platform::SetUserDataFolder(userData_.path());
         korvath::SetLogSink([this](const QString& line) { log_ << line; });
         korvath::Catalog() = {};
         for (const char* ex : {"war3.exe", "runeward.exe"}) {
@@ -49,6 +54,7 @@ protected:
     void TearDown() override {
         korvath::SetLogSink(nullptr);
         platform::SetProgramFolder({});
+        platform::SetUserDataFolder({});
         UserConfig() = {};
         korvath::Catalog() = {};
         korvath::ShellMain() = {};
@@ -93,6 +99,7 @@ protected:
     QString UserList() { return QString::fromUtf8(Load().child("User").attribute("list").value()); }
 
     QTemporaryDir dir_;
+    QTemporaryDir userData_;
     QStringList log_;
     pugi::xml_document doc_;
 };
@@ -452,10 +459,41 @@ TEST_F(GameKeys, UploadSendsTheLayoutWhileInARoom) {
     EXPECT_EQ(sent.size(), 1);
 }
 
+// Accounts that take turns on one install: each start is a new run of the
+// client's configuration as one account, with a user data folder of its own.
+class TwoAccounts : public UserConfigFile {
+protected:
+    const QString aliceHash = QStringLiteral("a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1");
+    const QString bobHash = QStringLiteral("b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2");
+    const QString carolHash = QStringLiteral("c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3");
+    const QString aliceWar3 = QStringLiteral("/home/alice/War3/War3.exe");
+    const QString bobWar3 = QStringLiteral("/home/bob/War3/War3.exe");
+    const QString carolWar3 = QStringLiteral("/home/carol/War3/War3.exe");
+
+    // A login that remembers the password, and the account's War3 path.
+    void Use(const QString& name, const QString& hash, const QString& war3) {
+        Login(name, hash);
+        UserConfig().GameCfgList.Write(1)->gamepath = war3;
+        korvath::SaveGameCfg(1);
+    }
+    // The account finds what it left: its one remembered account, its hash, its path.
+    static void Finds(const QString& name, const QString& hash, const QString& war3) {
+        ASSERT_EQ(UserConfig().UserCfgCount(), 1);
+        EXPECT_EQ(UserConfig().CurrentUser()->name, name);
+        EXPECT_EQ(UserConfig().CurrentUser()->pwd, hash);
+        EXPECT_EQ(UserConfig().GameCfgList.at(1)->gamepath, war3);
+    }
+    static QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Aside() const { return QDir(dir_.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files); }
+};
+
 // Linux accounts that take turns on one install. Each turn is a run of the
 // client's configuration in a process of its own that has become the account
 // (its user, its group), with a user data folder of its own.
-class AccountTurns : public UserConfigFile {
+class AccountTurns : public TwoAccounts {
 protected:
     static constexpr gid_t kGroup = 64020;  // the group that may write the program folder
     static constexpr uid_t kAlice = 64021;
@@ -471,18 +509,15 @@ protected:
         // the program folder group-writable.
         ASSERT_TRUE(QFile::remove(Path()));
         ASSERT_EQ(chown(QFile::encodeName(dir_.path()).constData(), 0, kGroup), 0);
-        ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 02775), 0);
+        SetFolderMode(02775);
         for (const uid_t uid : {kAlice, kBob, kCarol}) {
             const QByteArray home = QFile::encodeName(Home(uid));
             ASSERT_EQ(mkdir(home.constData(), 0700), 0);
             ASSERT_EQ(chown(home.constData(), uid, uid == kCarol ? uid : kGroup), 0);
         }
     }
-    void TearDown() override {
-        platform::SetUserDataFolder({});
-        UserConfigFile::TearDown();
-    }
     QString Home(uid_t uid) const { return dir_.filePath(QStringLiteral("home-%1").arg(uid)); }
+    void SetFolderMode(mode_t mode) { ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), mode), 0); }
 
     // Runs `turn` (its expectations included) as the account `uid`.
     void Turn(uid_t uid, const std::function<void()>& turn) {
@@ -501,23 +536,6 @@ protected:
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the turn of uid " << uid << " failed (above)";
     }
-    // A login that remembers the password, and the account's War3 path.
-    void Use(const QString& name, const QString& hash, const QString& war3) {
-        Login(name, hash);
-        UserConfig().GameCfgList.Write(1)->gamepath = war3;
-        korvath::SaveGameCfg(1);
-    }
-    // The account finds what it left: its one remembered account, its hash, its path.
-    static void Finds(const QString& name, const QString& hash, const QString& war3) {
-        ASSERT_EQ(UserConfig().UserCfgCount(), 1);
-        EXPECT_EQ(UserConfig().CurrentUser()->name, name);
-        EXPECT_EQ(UserConfig().CurrentUser()->pwd, hash);
-        EXPECT_EQ(UserConfig().GameCfgList.at(1)->gamepath, war3);
-    }
-    static QByteArray Bytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 // Each account finds its remembered accounts, hashes and War3 path as it
@@ -525,35 +543,52 @@ protected:
 // program folder's file stays the first account's, the others keep theirs
 // in their user data folders, nothing is moved aside, and every file is
 // readable by its owner alone. The third account may not write the program
-// folder at all.
+// folder at first; once it may, it keeps its own file all the same, as does
+// the second once the first's file is gone.
 TEST_F(AccountTurns, EachAccountFindsItsOwnSettingsAndNoOneElsesHashes) {
-    const QString aliceHash = QStringLiteral("a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1");
-    const QString bobHash = QStringLiteral("b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2");
-    const QString carolHash = QStringLiteral("c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3c3");
-    const QString aliceWar3 = QStringLiteral("/home/alice/War3/War3.exe");
-    const QString bobWar3 = QStringLiteral("/home/bob/War3/War3.exe");
-    const QString carolWar3 = QStringLiteral("/home/carol/War3/War3.exe");
-
     Turn(kCarol, [&] {
         EXPECT_EQ(UserConfig().UserCfgCount(), 0);
         Use(QStringLiteral("carol"), carolHash, carolWar3);
     });
     ASSERT_FALSE(QFile::exists(Path())) << "the program folder takes no file of an account that may not write there";
+    SetFolderMode(02777);  // opened to every account
+    Turn(kCarol, [&] { Finds(QStringLiteral("carol"), carolHash, carolWar3); });
+    ASSERT_FALSE(QFile::exists(Path())) << "an account that has a file of its own makes none in the program folder";
+    SetFolderMode(02775);
     for (int round = 0; round < 2; ++round) {
         Turn(kAlice, [&] {
-            if (round > 0) Finds(QStringLiteral("alice"), aliceHash, aliceWar3);
-            if (round == 0) EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+            if (round > 0) {
+                Finds(QStringLiteral("alice"), aliceHash, aliceWar3);
+            } else {
+                EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+            }
             Use(QStringLiteral("alice"), aliceHash, aliceWar3);
         });
         Turn(kBob, [&] {
-            if (round > 0) Finds(QStringLiteral("bob"), bobHash, bobWar3);
-            if (round == 0) EXPECT_EQ(UserConfig().UserCfgCount(), 0) << "nothing of alice's";
+            if (round > 0) {
+                Finds(QStringLiteral("bob"), bobHash, bobWar3);
+            } else {
+                EXPECT_EQ(UserConfig().UserCfgCount(), 0) << "nothing of alice's";
+            }
             // Alice's file, which bob may not open, is not damaged.
             korvath::CheckCfgVer(Path(), 2);
             Use(QStringLiteral("bob"), bobHash, bobWar3);
         });
     }
+    ASSERT_TRUE(QFile::remove(Path()));  // the owner's file taken away
+    Turn(kBob, [&] {
+        Finds(QStringLiteral("bob"), bobHash, bobWar3);
+        EXPECT_EQ(log_.filter(QStringLiteral("does not exist and is not made")).size(), 1) << log_.join('\n').toStdString();
+    });
+    ASSERT_FALSE(QFile::exists(Path())) << "an account that has a file of its own makes none in the program folder";
     Turn(kCarol, [&] { Finds(QStringLiteral("carol"), carolHash, carolWar3); });
+    // The owner begins anew in the program folder, and finds that file again.
+    Turn(kAlice, [&] {
+        EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+        Use(QStringLiteral("alice"), aliceHash, aliceWar3);
+    });
+    Turn(kAlice, [&] { Finds(QStringLiteral("alice"), aliceHash, aliceWar3); });
+    Turn(kBob, [&] { Finds(QStringLiteral("bob"), bobHash, bobWar3); });
 
     const struct {
         QString file;
@@ -576,7 +611,116 @@ TEST_F(AccountTurns, EachAccountFindsItsOwnSettingsAndNoOneElsesHashes) {
         }
     }
     EXPECT_FALSE(QFile::exists(Home(kAlice) + QStringLiteral("/userconfig.xml")));
-    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files), QStringList());
+    EXPECT_EQ(Aside(), QStringList());
+}
+
+// The same rules through the account's view of its files, which any user can
+// set: a file of another account (which this one may neither own nor open), a
+// folder this account may not write. Each account is a view and a user data
+// folder of its own.
+class AccountViews : public TwoAccounts {
+protected:
+    // What the system would answer an account that is not the one owning the
+    // `others` files (saved for their owner alone) and may not write in the
+    // `closed` folders.
+    class View : public platform::AccountAccess {
+    public:
+        QStringList others;
+        QStringList closed;
+
+        bool Owns(const QString& path) const override { return !Listed(others, path) && AccountAccess::Owns(path); }
+        bool MayRead(const QString& path) const override {
+            return !Listed(others, path) && AccountAccess::MayRead(path);
+        }
+        bool MayWriteIn(const QString& folder) const override {
+            return !Listed(closed, folder) && AccountAccess::MayWriteIn(folder);
+        }
+
+    private:
+        static bool Listed(const QStringList& paths, const QString& path) {
+            return paths.contains(QDir::cleanPath(path));
+        }
+    };
+
+    void SetUp() override {
+        UserConfigFile::SetUp();
+        ASSERT_TRUE(homes_.isValid());
+        ASSERT_TRUE(QFile::remove(Path()));
+    }
+    void TearDown() override {
+        platform::SetThisAccount(nullptr);
+        TwoAccounts::TearDown();
+    }
+    QString Home(const char* account) const { return homes_.filePath(QString::fromLatin1(account)); }
+    QString OwnFile(const char* account) const { return Home(account) + QStringLiteral("/userconfig.xml"); }
+
+    // A new run as `account`, seen through `view` (the process's own when none).
+    void Start(const char* account, const std::shared_ptr<View>& view = nullptr) {
+        platform::SetThisAccount(view);
+        platform::SetUserDataFolder(Home(account));
+        log_.clear();
+        NewRun();
+    }
+
+    QTemporaryDir homes_;
+};
+
+// An account that keeps a file of its own goes on with it when the program
+// folder becomes writable for it, or when the owner's file there goes: it
+// finds everything it saved, makes no file in the program folder, and the log
+// says which file it keeps. It never reads the owner's hashes, and the
+// owner's file, which it cannot open, is neither moved nor changed. The owner
+// still keeps his settings in the program folder.
+TEST_F(AccountViews, AnAccountKeepsItsOwnFileWhateverBecomesOfTheProgramFolder) {
+    enum Change { kFolderOpened, kOwnersFileRemoved };
+    for (const Change change : {kFolderOpened, kOwnersFileRemoved}) {
+        SCOPED_TRACE(change == kFolderOpened ? "the program folder made writable" : "the owner's file removed");
+        for (const char* account : {"alice", "bob"}) ASSERT_TRUE(QDir(Home(account)).removeRecursively());
+        QFile::remove(Path());
+        auto bob = std::make_shared<View>();
+        if (change == kFolderOpened) {
+            bob->closed = {dir_.path()};
+        } else {
+            Start("alice");
+            Use(QStringLiteral("alice"), aliceHash, aliceWar3);
+            bob->others = {Path()};
+        }
+        const QByteArray aliceFile = Bytes(Path());
+
+        Start("bob", bob);
+        EXPECT_EQ(UserConfig().UserCfgCount(), 0) << "nothing of alice's";
+        EXPECT_EQ(UserConfig().cfgPath, OwnFile("bob"));
+        korvath::CheckCfgVer(Path(), 2);
+        EXPECT_EQ(Bytes(Path()), aliceFile) << "the file bob cannot open is not damaged";
+        EXPECT_EQ(Aside(), QStringList());
+        Use(QStringLiteral("bob"), bobHash, bobWar3);
+
+        if (change == kFolderOpened) {
+            bob->closed.clear();
+        } else {
+            ASSERT_TRUE(QFile::remove(Path()));
+        }
+        Start("bob", bob);
+        Finds(QStringLiteral("bob"), bobHash, bobWar3);
+        EXPECT_FALSE(QFile::exists(Path())) << "bob makes no file in the program folder";
+        ASSERT_EQ(log_.size(), 1) << log_.join('\n').toStdString();
+        EXPECT_TRUE(log_.front().contains(QStringLiteral("keeps its settings in \"%1\"").arg(OwnFile("bob"))))
+            << log_.front().toStdString();
+        EXPECT_TRUE(log_.front().contains(QStringLiteral("does not exist and is not made"))) << log_.front().toStdString();
+
+        // The owner (anew when his file was taken away) keeps his in the program folder.
+        Start("alice");
+        EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+        Use(QStringLiteral("alice"), aliceHash, aliceWar3);
+        Start("alice");
+        Finds(QStringLiteral("alice"), aliceHash, aliceWar3);
+        EXPECT_EQ(UserConfig().cfgPath, Path());
+        bob->others = {Path()};
+        Start("bob", bob);
+        Finds(QStringLiteral("bob"), bobHash, bobWar3);
+        EXPECT_FALSE(Bytes(OwnFile("bob")).contains(aliceHash.toLatin1()));
+        EXPECT_FALSE(Bytes(Path()).contains(bobHash.toLatin1()));
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(ChatRoutingTest, MyUndeliveredLineShowsTheFailureInTheFriendsWindow) {
     EXPECT_EQ(chat->pieces[0].second, kYellow);
     EXPECT_EQ(chat->pieces[1], std::make_pair(QStringLiteral(" 你好\r\n"), kWhite));
     EXPECT_EQ(chat->pieces[2],
-              std::make_pair(QStringLiteral("\r\n  给好友 A 发送失败！可能用户已下线,或网络原因。"), kFailureColour));
+              std::make_pair(QStringLiteral("\r\n  给好友 A 发送失败！可能用户已下线,或网络原因。\r\n"), kFailureColour));
     EXPECT_TRUE(chat->visible);
     EXPECT_TRUE(chat->speak.isEmpty());
     EXPECT_TRUE(gameLines_.isEmpty());

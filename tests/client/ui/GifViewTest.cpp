@@ -148,12 +148,13 @@ TEST_F(GifViewTest, FilesBeyondTheLimitsFailToLoad) {
 }
 
 TEST_F(GifViewTest, AFileIsNoLargerThanItsImageDataCanFill) {
-    // A 3000-pixel row and a 3000-pixel column make a strip of 3001 x 3000
-    // pixels; a pixel far out on a screen that large makes a logical size of
-    // 4000 x 4000 (composited at four bytes each). Both are within the fixed
-    // limits, from files of some hundred bytes.
+    // A 3000-pixel row and a 3000-pixel column on a screen that shows both
+    // make a strip of 3001 x 3000 pixels; a pixel far out on a screen that
+    // large makes a logical size of 4000 x 4000 (composited at four bytes
+    // each). Both are within the fixed limits, from files of some hundred
+    // bytes.
     GifFile file;
-    const Bytes strip = Gif({Frame(0, 0, 3000, 1, 1), Frame(0, 0, 1, 3000, 2)});
+    const Bytes strip = Gif({Frame(0, 0, 3000, 1, 1), Frame(0, 0, 1, 3000, 2)}, -1, 3000);
     const Bytes far = Gif({Frame(0, 0, 1, 1, 1), Frame(3999, 3999, 1, 1, 2)}, -1, 4000);
     for (const Bytes& gif : {strip, far}) {
         EXPECT_LT(gif.size(), 400u);
@@ -202,6 +203,76 @@ TEST_F(GifViewTest, FramesAreClippedToTheScreenTheFileStates) {
     const GifPaint mirrored = *view.Paint();
     EXPECT_EQ(Pixel(mirrored, 0, 0), 0xFF00FF00u);
     EXPECT_EQ(Pixel(mirrored, 5, 0), 0xFF000000u);
+}
+
+// The frame's rows in the order an interlaced image's data holds them.
+GifWriterFrame InPassOrder(GifWriterFrame f) {
+    std::vector<uint8_t> rows;
+    for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+        for (int y = start; y < f.height; y += step) {
+            const auto row = f.indices.begin() + std::ptrdiff_t(y) * f.width;
+            rows.insert(rows.end(), row, row + f.width);
+        }
+    }
+    f.indices = rows;
+    return f;
+}
+
+// A frame far larger than its screen is kept at the size shown: the strip,
+// the composite and the picture taken back hold its top-left part exactly
+// and nothing beyond, interlaced or not, at the screen's corner or across its
+// edge.
+TEST_F(GifViewTest, AFrameFarLargerThanItsScreenIsKeptAtTheSizeShown) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    std::mt19937 random(3);
+    GifWriterFrame big = Frame(0, 0, 3000, 40, 0);
+    for (auto& index : big.indices) index = uint8_t(random() % 4);
+    GifWriterFrame across = big;
+    across.left = 6;
+    across.top = 9;
+    // The part shown of each big frame: its width and height, and where it
+    // lies in the strip.
+    struct Shown {
+        const GifWriterFrame& frame;
+        int32_t width, height, stripX;
+    } const shown[] = {{big, 16, 16, 16}, {across, 10, 7, 32}};
+    for (const bool interlaced : {false, true}) {
+        Bytes gif = Gif({Frame(0, 0, 16, 16, 1), interlaced ? InPassOrder(big) : big,
+                         interlaced ? InPassOrder(across) : across}, -1, 16);
+        GifFile file;
+        ASSERT_EQ(file.Parse(gif), 3);
+        if (interlaced) {
+            for (size_t i : {1u, 2u}) gif[file.Blocks()[i].start + 9] |= 0x40;
+        }
+        ASSERT_EQ(file.Parse(gif), 3);
+        EXPECT_EQ(file.LogicalWidth(), 16);
+        EXPECT_EQ(file.LogicalHeight(), 16);
+        ASSERT_TRUE(view.LoadAnimatedGIF_Array(gif)) << interlaced;
+        EXPECT_EQ(view.Strip().Width(), 16 + 16 + 10) << interlaced;
+        EXPECT_EQ(view.Strip().Height(), 16) << interlaced;
+        view.Paint();
+        for (const Shown& part : shown) {
+            view.SetAction(3);
+            const GifFrame& frame = view.File().Frames()[size_t(view.CurrentFrame() - 1)];
+            EXPECT_EQ(frame.width, part.width);
+            EXPECT_EQ(frame.height, part.height);
+            const GifPaint paint = *view.Paint();
+            ASSERT_EQ(paint.pixels.size(), 16u * 16u);
+            const auto picture = view.AnimatedGIF();
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->width, part.width);
+            EXPECT_EQ(picture->height, part.height);
+            for (int y = 0; y < part.height; ++y) {
+                for (int x = 0; x < part.width; ++x) {
+                    const uint8_t index = part.frame.indices[size_t(y) * 3000 + size_t(x)];
+                    ASSERT_EQ(view.Strip().At(part.stripX + x, y), index) << x << "," << y << " " << interlaced;
+                    ASSERT_EQ(picture->Index(x, y), index) << x << "," << y << " " << interlaced;
+                    ASSERT_EQ(Pixel(paint, part.frame.left + x, part.frame.top + y), 0xFF000000u | kColours[index]);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {

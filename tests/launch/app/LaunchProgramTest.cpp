@@ -5,8 +5,12 @@
 #include "testkit/update/PatchHost.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
+#include "platform/single/LockProbe.h"
+
 #include <QProcess>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -184,6 +188,157 @@ TEST_F(LaunchProgram, PipesInTheLocksPlacesNeitherHoldTheUpdaterUpNorGo) {
                                 QStringLiteral("leaves %1 alone").arg(Path(QStringLiteral("launch.new")))}) {
         EXPECT_TRUE(log.contains(said)) << said.toStdString() << "\n" << log.toStdString();
     }
+}
+
+// Two Linux accounts of one group take turns on one install whose program
+// folder an administrator opened to that group (group-writable, setgid),
+// each with the umask 022 of a Debian session and a user data folder of its
+// own. Each turn is the staged updater run as that account.
+class TwoAccounts : public LaunchProgram {
+protected:
+    static constexpr gid_t kGroup = 64040;
+    static constexpr uid_t kAlice = 64041;
+    static constexpr uid_t kBob = 64042;
+
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "running as other accounts needs root (setresuid); running as uid " << geteuid();
+        }
+        LaunchProgram::SetUp();
+        ASSERT_TRUE(homes_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(homes_.path()).constData(), 0755), 0);
+        for (const uid_t uid : {kAlice, kBob}) {
+            const QByteArray home = QFile::encodeName(Home(uid));
+            ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+            ASSERT_EQ(::chown(home.constData(), uid, kGroup), 0);
+        }
+        StageUpdater();
+        Install();
+        Write(QStringLiteral("gamelist.xml"), {});
+        // The client notes who started it.
+        Write(QStringLiteral("Korvath"), "#!/bin/sh\nid -u > started.txt\n");
+        QFile::setPermissions(Path(QStringLiteral("Korvath")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                                   QFile::ExeOther);
+        ASSERT_EQ(::chown(QFile::encodeName(program_.path()).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 02775), 0);
+        ASSERT_TRUE(patches_.Listen());
+    }
+    QString Home(uid_t uid) const { return homes_.filePath(QString::number(uid)); }
+
+    // Starts `program` with `arguments` as the account `uid`.
+    void StartAs(QProcess& process, uid_t uid, const QString& program, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORVATH_WEB_HOST"), service_.WebHostName());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            environment.insert(QLatin1String(name), Home(uid));
+        }
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(program_.path());
+        process.setChildProcessModifier([uid] {
+            const gid_t group = kGroup;
+            if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(uid, uid, uid) != 0) _exit(126);
+            ::umask(022);
+        });
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    }
+    // The service offers `name`, the package of `version` with `file` in
+    // the folder `folder`, to an installation of `from`, and nothing to one
+    // of `version`.
+    void Offer(const QString& from, const QString& version, const QString& folder, const QString& file) {
+        testkit::PatchPackage package;
+        package.version = version;
+        package.folders << folder;
+        package.files << testkit::PackageFile{folder + QLatin1Char('\\') + file, version.toUtf8()};
+        const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+        const QString name = QStringLiteral("p_%1.exe").arg(QString(version).replace(QLatin1Char('.'), QLatin1Char('_')));
+        patches_.PutPackage(name, bytes);
+        service_.SetVersionReplyFor(from, testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(), {patches_.Url(name)}));
+        service_.SetVersionReplyFor(version, testkit::UpdateService::VersionReply(0, Md5({})));
+    }
+    // Runs the updater as `uid` until it ends; what it logged.
+    QString Turn(uid_t uid) {
+        QFile::remove(Path(QStringLiteral("started.txt")));
+        QProcess launch;
+        StartAs(launch, uid, Path(QStringLiteral("launch")));
+        RunUntil([&] { return launch.state() == QProcess::NotRunning; });
+        const QString log = QString::fromLocal8Bit(launch.readAllStandardError());
+        EXPECT_EQ(launch.state(), QProcess::NotRunning) << "the updater of uid " << uid << " waits:\n" << log.toStdString();
+        if (launch.state() != QProcess::NotRunning) {
+            launch.kill();
+            launch.waitForFinished();
+        }
+        EXPECT_EQ(launch.exitCode(), 0) << log.toStdString();
+        return log;
+    }
+    mode_t Mode(const QString& relative) const {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+
+    QTemporaryDir homes_;
+    testkit::PatchHost patches_;
+};
+
+// Bob's updater releases a package that makes "patch" and a folder of its
+// own; Alice's, offered the next package, stores it in that "patch",
+// releases it into that folder and starts her client.
+TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+    Turn(kBob);
+    ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+    for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), mode_t{02775}) << folder;
+    EXPECT_EQ(Mode(QStringLiteral("data8/a.bin")), mode_t{0664});
+
+    Offer(QStringLiteral("1.0.2.7"), QStringLiteral("1.0.2.8"), QStringLiteral("data8"), QStringLiteral("b.bin"));
+    Turn(kAlice);
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.8\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("data8/b.bin")), QByteArray("1.0.2.8"));
+    // Bob's package, older than the version now, went at Alice's finish.
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_8.exe"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+}
+
+// Alice's client runs from the folder (it holds "Korvath.lock", as the
+// client does, here held by flock(1) as her): Bob's updater releases
+// nothing into it, says why and waits for his word; once her client has
+// ended, his updater releases.
+TEST_F(TwoAccounts, AClientOfAnotherAccountKeepsTheReleaseOut) {
+    Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+    const QString lock = Path(QStringLiteral("Korvath.lock"));
+    QProcess client;
+    // One process that holds the lock for as long as it runs.
+    StartAs(client, kAlice, QStringLiteral("flock"), {QStringLiteral("--no-fork"), lock, QStringLiteral("sleep"), QStringLiteral("600")});
+    RunUntil([&] { return platform::LockHeldByAnyone(lock); });
+    ASSERT_TRUE(platform::LockHeldByAnyone(lock)) << "Alice's client holds its lock";
+
+    QProcess launch;
+    StartAs(launch, kBob, Path(QStringLiteral("launch")));
+    QString log;
+    RunUntil([&] {
+        log += QString::fromLocal8Bit(launch.readAllStandardError());
+        return log.contains(QStringLiteral("a client runs from the program folder")) ||
+               launch.state() == QProcess::NotRunning;
+    });
+    EXPECT_TRUE(log.contains(QStringLiteral("a client runs from the program folder"))) << log.toStdString();
+    // It waits for Bob to read its box.
+    EXPECT_EQ(launch.state(), QProcess::Running);
+    launch.kill();
+    launch.waitForFinished();
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.6\r\n"));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("data8"))));
+    EXPECT_TRUE(service_.Requests().filter(QStringLiteral("version.php")).isEmpty());
+    EXPECT_TRUE(platform::LockHeldByAnyone(lock)) << "the lock stays Alice's";
+
+    client.kill();
+    client.waitForFinished();
+    Turn(kBob);
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #pragma once
 
-// Makes one kind of the updater's disk calls fail, as a disk would (full,
-// read-only, an immutable file), on the files whose path ends as given. A
-// write fails as on a full disk: the first takes part of its bytes, and only
-// the next says why. No sync reaches the disk while it lives.
+// Makes kinds of the updater's disk calls fail, as a disk would (full,
+// read-only, an immutable file, a folder it may not read), on the files whose
+// path ends as given. A write fails as on a full disk: the first takes part
+// of its bytes, and only the next says why. No sync reaches the disk while it
+// lives.
 
 #include "launch/disk/DiskCalls.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <cerrno>
 #include <memory>
@@ -17,14 +19,20 @@ namespace launcher::test {
 
 class DiskFault {
 public:
-    enum class Call { Open, Write, Sync, Rename, Unlink };
+    enum class Call { Open, Write, Sync, Rename, Unlink, Chmod, List };
+    struct Rule {
+        Call call;
+        QString pathEnd;
+        int error;
+    };
 
     // Fails every `call` on a path ending in `pathEnd` (for a rename, the
-    // name it gives) with `error`, while the object lives.
-    DiskFault(Call call, const QString& pathEnd, int error) : state_(std::make_shared<State>()) {
-        state_->call = call;
-        state_->pathEnd = pathEnd.toUtf8();
-        state_->error = error;
+    // name it gives; for a change of mode, the file's) with `error`, while
+    // the object lives.
+    DiskFault(Call call, const QString& pathEnd, int error) : DiskFault({Rule{call, pathEnd, error}}) {}
+    // Fails the calls of every rule.
+    explicit DiskFault(const QList<Rule>& rules) : state_(std::make_shared<State>()) {
+        for (const Rule& rule : rules) state_->rules.append({rule.call, rule.pathEnd.toUtf8(), rule.error});
         const DiskCalls system = SystemDiskCalls();
         const std::shared_ptr<State> state = state_;
         DiskCalls& calls = Disk();
@@ -35,7 +43,7 @@ public:
             return fd;
         };
         calls.write = [state, system](int fd, const void* data, size_t size) -> ssize_t {
-            if (state->Matches(Call::Write, state->opened.value(fd)) && !state->filled && size > 1) {
+            if (state->Matching(Call::Write, state->opened.value(fd)) && !state->filled && size > 1) {
                 state->filled = true;
                 return system.write(fd, data, size / 2);
             }
@@ -53,6 +61,14 @@ public:
             if (state->Fails(Call::Unlink, path)) return -1;
             return system.unlink(path);
         };
+        calls.fchmod = [state, system](int fd, mode_t mode) {
+            if (state->Fails(Call::Chmod, state->opened.value(fd))) return -1;
+            return system.fchmod(fd, mode);
+        };
+        calls.listFolder = [state, system](const char* path, QStringList* names) {
+            if (state->Fails(Call::List, path)) return -1;
+            return system.listFolder(path, names);
+        };
     }
     ~DiskFault() { Disk() = SystemDiskCalls(); }
 
@@ -63,20 +79,30 @@ public:
     int failed() const { return state_->failed; }
 
 private:
-    struct State {
+    struct Matched {
         Call call;
         QByteArray pathEnd;
         int error = 0;
+    };
+    struct State {
+        QList<Matched> rules;
         int failed = 0;
         QHash<int, QByteArray> opened;  // what each descriptor was opened on
 
         bool filled = false;  // a write took part of its bytes
 
-        bool Matches(Call made, const QByteArray& path) const { return made == call && path.endsWith(pathEnd); }
+        // The rule that fails this call, if any.
+        const Matched* Matching(Call made, const QByteArray& path) const {
+            for (const Matched& rule : rules) {
+                if (rule.call == made && path.endsWith(rule.pathEnd)) return &rule;
+            }
+            return nullptr;
+        }
         bool Fails(Call made, const QByteArray& path) {
-            if (!Matches(made, path)) return false;
+            const Matched* rule = Matching(made, path);
+            if (!rule) return false;
             ++failed;
-            errno = error;
+            errno = rule->error;
             return true;
         }
     };

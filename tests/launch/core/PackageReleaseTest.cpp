@@ -107,7 +107,7 @@ TEST_F(Release, ATargetThatCannotBeReplacedStopsTheUpdater) {
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("busy.bin"))).isDir());
 }
 
-TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterAndTheFmzFileStays) {
+TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterBeforeItsFmzFileIsWritten) {
     QDir().mkpath(Path(QStringLiteral("game.xml")));
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
@@ -115,7 +115,8 @@ TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterAndTheFmzFileStays
                   << PackageFile{QStringLiteral("later.bin"), Bytes(10, 3)};
     EXPECT_EQ(ReleaseBuilt(package), Outcome::Stopped);
     ExpectInUse(QStringLiteral("game.xml"));
-    EXPECT_TRUE(Exists(QStringLiteral("game.xml.xxx")));
+    EXPECT_FALSE(Exists(QStringLiteral("game.xml.xxx")));
+    EXPECT_FALSE(Exists(QStringLiteral("game.xml.xxx.launch-tmp")));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("game.xml"))).isDir());
     EXPECT_FALSE(Exists(QStringLiteral("later.bin")));
 }
@@ -139,12 +140,6 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
          "a/b/x.bin", "<missing>"},
         {"a file where its folder would be", [this] { Write(QStringLiteral("blocked"), "user's"); },
          {QStringLiteral("blocked\\x.bin"), Bytes(10, 1)}, {}, "blocked", "user's"},
-        {"its temporary's name taken by a folder",
-         [this] {
-             Write(QStringLiteral("x.bin"), "old");
-             QDir().mkpath(Path(QStringLiteral("x.bin.launch-tmp")));
-         },
-         {QStringLiteral("x.bin"), Bytes(10, 1)}, {}, "x.bin", "old"},
         {"an FMZ file that is none", [this] { Write(QStringLiteral("game.xml"), "old"); },
          {QStringLiteral("game.xml.xxx"), Bytes(500, 9)}, {}, "game.xml", "old"},
         {"the new updater's record", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },

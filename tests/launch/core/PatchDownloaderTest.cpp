@@ -38,7 +38,9 @@ protected:
                                  sock_ = sock.get();
                                  return sock;
                              },
-                             {[this] { ++completed_; }, [this] { ++failures_; }}};
+                             {[this] { ++completed_; }, [this] { ++failures_; },
+                              [this](const QString&, const QString&, const QString&) { ++notStored_; }}};
+    int notStored_ = 0;
 
     // Notes where each connect went.
     void Watch() {

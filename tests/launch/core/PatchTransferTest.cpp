@@ -99,13 +99,15 @@ TEST_F(PatchTransferTest, NothingIsWrittenBeyondThePackageLength) {
 }
 
 // A full disk takes part of the bytes and then says why: the transfer stops
-// with the system's reason, and what was written stays to be resumed.
+// with the system's reason, as the file's fault and not the source's, and
+// what was written stays to be resumed.
 TEST_F(PatchTransferTest, AFullDiskStopsTheTransferWithTheSystemsReason) {
     ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
     const DiskFault full(DiskFault::Call::Write, QString(), ENOSPC);
-    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kRefused);
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kNotStored);
     EXPECT_EQ(transfer_.RefusalReason(), QStringLiteral("cannot write %1: %2")
                                              .arg(UpdateRun().PatchFile, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(transfer_.RefusalWords(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     EXPECT_EQ(Held(), package_.left(2500));
 }
 

@@ -37,6 +37,7 @@ struct Message {
     QString text;
     UpdaterShell::Icon icon;
     QString title;
+    QString status;  // what the status line said under it
 };
 
 class FakeShell : public UpdaterShell {
@@ -44,7 +45,7 @@ public:
     void SetStatus(const QString& text) override { statuses << text; }
     void SetCaption(const QString& text) override { caption = text; }
     void ShowMessage(const QString& text, Icon icon, const QString& title) override {
-        messages.append({text, icon, title});
+        messages.append({text, icon, title, statuses.value(statuses.size() - 1)});
     }
     void MakeVisible() override { ++madeVisible; }
     void ShowDownloadLink() override { ++downloadLinks; }

@@ -2,13 +2,17 @@
 // package host on loopback.
 #include "launch/core/FailedRelease.h"
 #include "launch/core/PatchFolder.h"
+#include "launch/core/UpdaterSwap.h"
 #include "launch/core/Updater.h"
 #include "platform/paths/WholeFile.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
+#include "tests/launch/core/CaseInsensitiveDiskCalls.h"
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstring>
 
@@ -64,6 +68,20 @@ protected:
         RunUntil([&] { return updater.Ended() || !shell.messages.isEmpty(); });
     }
     QStringList VersionQueries() const { return service_.Requests().filter(QStringLiteral("version.php")); }
+    // The names below the program folder that look like what a release makes
+    // only for a while, sorted.
+    QStringList Temporaries() const {
+        static const QRegularExpression temporary(QStringLiteral(
+            "(\\.launch-tmp|\\.tmp|\\.xxx|^tmpb\\.ini|^launch\\.journal|^launch\\.new|\\.md5|\\.korvath-save-\\w{6})(-[0-9]+)?$"));
+        QStringList found;
+        QDirIterator files(program_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString relative = QDir(program_.path()).relativeFilePath(files.next());
+            if (temporary.match(QFileInfo(relative).fileName()).hasMatch()) found << relative;
+        }
+        found.sort();
+        return found;
+    }
     QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
     // A release of a package with the new updater `bytes`, whose last step
     // finds the running updater's name taken: the new one waits as
@@ -84,6 +102,7 @@ protected:
         ASSERT_EQ(release.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), built.size()),
                   PackageRelease::Outcome::Incomplete);
         ASSERT_EQ(Read(QStringLiteral("launch.new")), bytes);
+        ASSERT_EQ(RecordedStagedPath(program_.path()), Path(QStringLiteral("launch.new")));
         UpdateRun() = {};
     }
     // One start of the updater, run to its end, followed by the start of the
@@ -354,6 +373,7 @@ TEST_F(UpdaterPatch, ALaunchNewThatNoReleaseWroteStaysAndTheUpdaterRuns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log_.clear();
+        for (const char* name : {"launch.new", "launch.new.md5"}) QFile::remove(Path(QLatin1String(name)));
         Write(QStringLiteral("launch"), "old updater");
         c.prepare();
         FakeShell shell;
@@ -398,7 +418,8 @@ TEST_F(UpdaterPatch, APackageWithAFileThatCannotBeWrittenIsReleasedAgainAtTheNex
 }
 
 // A package of every kind of step: a file written in two pieces, an FMZ file
-// expanded, the updater itself, a folder and a deletion.
+// expanded, the updater itself, a folder and deletions, one by a pattern in
+// a sub-folder.
 testkit::PatchPackage EveryStep() {
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
@@ -408,38 +429,52 @@ testkit::PatchPackage EveryStep() {
     package.files << testkit::PackageFile{QStringLiteral("data\\a.bin"), FileBytes(100000, 1)}
                   << testkit::PackageFile{QStringLiteral("game.xml"), game, true}
                   << testkit::PackageFile{QStringLiteral("launch"), "new updater"};
-    package.kill << QStringLiteral("old.txt");
+    package.kill << QStringLiteral("old.txt") << QStringLiteral("sub\\old*.dat");
     return package;
 }
 
 // Every step of a release that fails ends in the old version with the client
 // started, said in the log with the system's reason, and with no box of a
 // file in use; a start that fails the same way again also tells the user
-// which file and why. Once the step can be done, a start brings the new
-// version: every file new, every listed deletion done.
+// which file, by its name in the program folder, and why, in his words: the
+// system's, or the program's own in Chinese; the status line under the box
+// no longer names a file being released. Where no note of the failure can be
+// written, the first start tells him already. Once the step can be done, a
+// start brings the new version: every file new, every listed deletion done.
 TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTellsTheUserTheSecondTime) {
     using Call = DiskFault::Call;
     const testkit::PatchPackage package = EveryStep();
     const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
     testkit::PatchPackage damaged = EveryStep();
     damaged.files[1] = testkit::PackageFile{QStringLiteral("game.xml.xxx"), FileBytes(3000, 2)};
+    const QString notFmz = QStringLiteral("待解压文件格式不对");
+    // Where the note of a failed release cannot be written.
+    enum class NoteRefused { Nowhere, InTheProgramFolder, Anywhere };
     const struct {
         const char* name;
         Call call;
         const char* pathEnd;
         int error;  // 0: the package itself fails
-        const char* failed;  // the file the user is told about
-        QByteArray kept;     // what that file holds while the version stays
+        const char* failed;  // the file the user is told about, as in the box
+        const char* kept;    // a file that stays as it was while the version stays
+        QByteArray held;     // what it holds
+        NoteRefused note = NoteRefused::Nowhere;
     } cases[] = {
-        {"open", Call::Open, "data/a.bin.launch-tmp", EACCES, "data/a.bin", "old a"},
-        {"write", Call::Write, "data/a.bin.launch-tmp", ENOSPC, "data/a.bin", "old a"},
-        {"sync", Call::Sync, "data/a.bin.launch-tmp", EIO, "data/a.bin", "old a"},
-        {"rename", Call::Rename, "data/a.bin", EPERM, "data/a.bin", "old a"},
-        {"the expansion's write", Call::Write, "game.xml.tmp", ENOSPC, "game.xml", "old game"},
-        {"delete", Call::Unlink, "old.txt", EPERM, "old.txt", "old"},
-        {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
-        {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "old updater"},
-        {"a damaged FMZ file", Call::Open, "", 0, "game.xml", "old game"},
+        {"open", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin", "old a"},
+        {"write", Call::Write, "data/a.bin.launch-tmp", ENOSPC, "data\\a.bin", "data/a.bin", "old a"},
+        {"sync", Call::Sync, "data/a.bin.launch-tmp", EIO, "data\\a.bin", "data/a.bin", "old a"},
+        {"rename", Call::Rename, "data/a.bin", EPERM, "data\\a.bin", "data/a.bin", "old a"},
+        {"the expansion's write", Call::Write, "game.xml.tmp", ENOSPC, "game.xml", "game.xml", "old game"},
+        {"delete", Call::Unlink, "old.txt", EPERM, "old.txt", "old.txt", "old"},
+        {"a folder's listing", Call::List, "/sub", EACCES, "sub\\old*.dat", "sub/old1.dat", "old"},
+        {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
+        {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "launch", "old updater"},
+        {"the new updater's mode", Call::Chmod, "launch.new.launch-tmp", EPERM, "launch", "launch", "old updater"},
+        {"a damaged FMZ file", Call::Open, "", 0, "game.xml", "game.xml", "old game"},
+        {"the note in the program folder", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin",
+         "old a", NoteRefused::InTheProgramFolder},
+        {"the note anywhere", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin", "old a",
+         NoteRefused::Anywhere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,12 +483,14 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
             if (name == QLatin1String("patch")) continue;
             QFileInfo(Path(name)).isDir() ? QDir(Path(name)).removeRecursively() : QFile::remove(Path(name));
         }
+        QFile::remove(FailedReleasePath(user_.path()));
         Install();
         Write(QStringLiteral("gamelist.xml"), {});
         Write(QStringLiteral("data/a.bin"), "old a");
         Write(QStringLiteral("game.xml"), "old game");
         Write(QStringLiteral("launch"), "old updater");
         Write(QStringLiteral("old.txt"), "old");
+        Write(QStringLiteral("sub/old1.dat"), "old");
         if (c.error) {
             Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
         } else {
@@ -461,10 +498,16 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
                   testkit::BuildPatchPackage(damaged).bytes);
         }
         started_.clear();
-        const QString failed = Path(QLatin1String(c.failed));
         const QString reason =
             c.error ? QString::fromLocal8Bit(std::strerror(c.error)) : QStringLiteral("the file is no FMZ file");
-        auto fault = c.error ? std::make_unique<DiskFault>(c.call, QLatin1String(c.pathEnd), c.error) : nullptr;
+        const QString words = c.error ? reason : notFmz;
+        QList<DiskFault::Rule> rules;
+        if (c.error) rules << DiskFault::Rule{c.call, QLatin1String(c.pathEnd), c.error};
+        if (c.note == NoteRefused::InTheProgramFolder) {
+            rules << DiskFault::Rule{Call::Rename, FailedReleasePath(program_.path()), EROFS};
+        }
+        if (c.note == NoteRefused::Anywhere) rules << DiskFault::Rule{Call::Rename, QStringLiteral("/launch.failed"), EROFS};
+        auto fault = rules.isEmpty() ? nullptr : std::make_unique<DiskFault>(rules);
 
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
@@ -473,22 +516,30 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
             const QList<Message> shown = StartOnce();
             EXPECT_EQ(VersionQueries().size(), queries + 1);
             EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
-            EXPECT_EQ(Read(QLatin1String(c.failed)), c.kept);
+            EXPECT_EQ(Read(QLatin1String(c.kept)), c.held);
             EXPECT_EQ(started_.value(started_.size() - 1).first, Path(QStringLiteral("Korvath")));
-            EXPECT_FALSE(log_.filter(failed + QStringLiteral(": ")).filter(reason).isEmpty())
+            EXPECT_FALSE(log_.filter(Path(QString::fromLatin1(c.failed).replace(QLatin1Char('\\'), QLatin1Char('/'))) +
+                                     QStringLiteral(": "))
+                             .filter(reason)
+                             .isEmpty())
                 << log_.join('\n').toStdString();
             EXPECT_FALSE(log_.filter(QStringLiteral("the version stays at 1.0.2.6")).isEmpty());
-            if (start == 1) {
+            // Nothing the release made for a while is left, but a new
+            // updater that waits for its name with its record.
+            const QStringList waiting = c.call == Call::Rename && QLatin1String(c.pathEnd) == QLatin1String("/launch")
+                                            ? QStringList{QStringLiteral("launch.new"), QStringLiteral("launch.new.md5")}
+                                            : QStringList();
+            EXPECT_EQ(Temporaries(), waiting);
+            if (start == 1 && c.note != NoteRefused::Anywhere) {
                 EXPECT_TRUE(shown.isEmpty()) << shown.value(0).text.toStdString();
                 continue;
             }
-            EXPECT_EQ(shown.size(), 1);
-            if (shown.isEmpty()) continue;
-            EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法更新文件：%1（").arg(failed)));
-            EXPECT_TRUE(shown[0].text.contains(reason)) << shown[0].text.toStdString();
-            EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("），请到官网下载最新版本！")));
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！")
+                                         .arg(QString::fromLatin1(c.failed), words));
             EXPECT_EQ(shown[0].icon, UpdaterShell::Icon::Information);
             EXPECT_EQ(shown[0].title, QStringLiteral("Korvath对战平台"));
+            EXPECT_EQ(shown[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
         }
         if (!c.error) continue;
         EXPECT_GT(fault->failed(), 0);
@@ -500,9 +551,12 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         EXPECT_EQ(Read(QStringLiteral("data/a.bin")), package.files[0].bytes);
         EXPECT_EQ(Read(QStringLiteral("game.xml")), package.files[1].bytes);
         EXPECT_EQ(Read(QStringLiteral("launch")), QByteArray("new updater"));
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("launch"))).isExecutable());
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("old.txt"))));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("sub/old1.dat"))));
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("launch.new"))));
         EXPECT_FALSE(QFile::exists(FailedReleasePath(program_.path())));
+        EXPECT_FALSE(QFile::exists(FailedReleasePath(user_.path())));
         EXPECT_EQ(started_.value(started_.size() - 1).first, Path(QStringLiteral("launch")));
     }
 }
@@ -594,6 +648,34 @@ TEST_F(UpdaterPatch, WithNoReleaseUnderWayAStartRemovesNoneOfTheReleasesNames) {
         for (const QString& name : kept) EXPECT_TRUE(QFile::exists(Path(name))) << c.what << ": " << name.toStdString();
         EXPECT_TRUE(log_.filter(QStringLiteral("left by an updater that was stopped")).isEmpty()) << c.what;
     }
+}
+
+// On a disk that ignores letter case, the record of a release of an earlier
+// version vouches only for the names it lists as they are stored: a user's
+// "DATA/X.BIN.LAUNCH-TMP" or "Tmpb.INI" is his, and a "Tmpb.INI" is no
+// record at all.
+TEST_F(UpdaterPatch, AnEarlierReleasesRecordOnADiskIgnoringCaseRemovesOnlyItsOwnNames) {
+    const CaseInsensitiveDiskCalls ignoring(program_.path());
+    const QStringList users{QStringLiteral("data/X.BIN.LAUNCH-TMP"), QStringLiteral("Game.Xml.Tmp"),
+                            QStringLiteral("SUB/K.XML.TMP"), QStringLiteral("VER.INI.launch-tmp")};
+    const QStringList ours{QStringLiteral("game.xml.xxx"), QStringLiteral("launch.new.md5.launch-tmp"),
+                           QStringLiteral("launch.xxx.launch-tmp")};
+    for (const QString& name : users + ours) Write(name, "x");
+    Write(QStringLiteral("Tmpb.INI"), ReleaseBlock());
+    {
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        ASSERT_TRUE(updater.Load());
+    }
+    for (const QString& name : users + ours) EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+    EXPECT_EQ(Read(QStringLiteral("Tmpb.INI")), ReleaseBlock());
+
+    QFile::remove(Path(QStringLiteral("Tmpb.INI")));
+    Write(QStringLiteral("tmpb.ini"), ReleaseBlock());
+    ASSERT_TRUE(updater_.Load());
+    for (const QString& name : users) EXPECT_EQ(Read(name), "x") << name.toStdString();
+    for (const QString& name : ours) EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("tmpb.ini"))));
 }
 
 TEST_F(UpdaterPatch, AStartRemovesNothingThatALinkedFolderLeadsToOutside) {

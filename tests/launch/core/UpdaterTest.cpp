@@ -258,6 +258,36 @@ TEST_F(UpdaterStart, APatchOfferIsReadAndStartsTheTransferAfterTheCatalogue) {
     }
 }
 
+// An element that names an attribute twice makes a text that is no XML: such
+// a reply counts as none, whichever of the two a look-up would find, and the
+// caller asks the next mirror.
+TEST_F(UpdaterStart, AReplyThatNamesAnAttributeTwiceIsNoReply) {
+    Install();
+    Write(QStringLiteral("gamelist.xml"), {});
+    const QByteArray first = "http://127.0.0.1:9/first/p_1_0_2_7.exe";
+    const QByteArray second = "http://127.0.0.1:9/second/p_1_0_2_7.exe";
+    const QByteArray ve = "<ve t=\"1\" len=\"5000\" s=\"1\" d1=\"" + first + "\" md5=\"" + Md5({}).toLatin1() + "\"";
+    const struct {
+        const char* name;
+        QByteArray reply;
+        bool taken;
+    } cases[] = {
+        {"a source named twice", "<r>" + ve + " d1=\"" + second + "\"/></r>", false},
+        {"an attribute of another element named twice", "<r a=\"1\" a=\"2\">" + ve + "/></r>", false},
+        {"each attribute once", "<r>" + ve + "/></r>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        EXPECT_EQ(updater.ParseVersionReply(QString::fromUtf8(c.reply)), c.taken);
+        EXPECT_EQ(UpdateRun().PatchSourceCount, c.taken ? 1 : 0);
+        EXPECT_EQ(UpdateRun().PatchSources.value(0).Url, c.taken ? QString::fromUtf8(first) : QString());
+        updater.Close();
+    }
+}
+
 TEST_F(UpdaterStart, AMissingClientIsReportedInsteadOfStarted) {
     Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
     Write(QStringLiteral("Korvath.exe"), "not the client here");

@@ -141,10 +141,12 @@ TEST_F(ZrZip, OutputThatCannotBeReplacedFails) {
     EXPECT_EQ(Entries(), (QStringList{"busy", "in"}));
 }
 
-TEST_F(ZrZip, StaleTemporaryFileIsReplaced) {
+// A file that has the temporary's name is someone else's: it is neither
+// written nor removed, and the temporary takes the next free name.
+TEST_F(ZrZip, ATakenTemporaryNameIsPassedAndKept) {
     const QByteArray data = Random(1000);
     Write(Path("in"), data);
-    Write(Path("out.tmp"), "left over by a crash");
+    Write(Path("out.tmp"), "not ours");
     cls_ZrZip zip;
     zip.SetInputFileName(Path("in"));
     zip.SetOutputFileName(Path("out"));
@@ -153,7 +155,8 @@ TEST_F(ZrZip, StaleTemporaryFileIsReplaced) {
     zip.SetOutputFileName({});
     ASSERT_TRUE(zip.Decompress());
     EXPECT_EQ(Read(Path("out")), data);
-    EXPECT_EQ(Entries(), (QStringList{"in", "out"}));
+    EXPECT_EQ(Read(Path("out.tmp")), "not ours");
+    EXPECT_EQ(Entries(), (QStringList{"in", "out", "out.tmp"}));
 }
 
 TEST_F(ZrZip, InputNamedLikeTheTemporaryFileIsNotDestroyed) {
@@ -162,9 +165,9 @@ TEST_F(ZrZip, InputNamedLikeTheTemporaryFileIsNotDestroyed) {
     cls_ZrZip zip;
     zip.SetInputFileName(Path("x.tmp"));
     zip.SetOutputFileName(Path("x"));
-    EXPECT_FALSE(zip.Compress());
+    EXPECT_TRUE(zip.Compress());
     EXPECT_EQ(Read(Path("x.tmp")), data);
-    EXPECT_EQ(Entries(), QStringList{"x.tmp"});
+    EXPECT_EQ(Entries(), (QStringList{"x", "x.tmp"}));
 }
 
 TEST_F(ZrZip, ProgressEndsAtOne) {

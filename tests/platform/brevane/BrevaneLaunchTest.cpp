@@ -59,10 +59,10 @@ TEST(BrevaneLaunchTest, StartsTheProgramWithItsArgumentListModuleAndFolderAndRea
     QFile script(program);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\n{ printf '%s\\n' \"$KORVATH_GAME_MODULE\" \"$(pwd -P)\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; "
-                 "done; } > \"$BREVANE_TEST_OUT.part\"\nmv \"$BREVANE_TEST_OUT.part\" \"$BREVANE_TEST_OUT\"\n");
+                 "done; } > \"$KORVATH_BREVANE_TEST_OUT.part\"\nmv \"$KORVATH_BREVANE_TEST_OUT.part\" \"$KORVATH_BREVANE_TEST_OUT\"\n");
     script.close();
     ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    setenv("BREVANE_TEST_OUT", out.toLocal8Bit().constData(), 1);
+    setenv("KORVATH_BREVANE_TEST_OUT", out.toLocal8Bit().constData(), 1);
     setenv("KORVATH_GAME_MODULE", "inherited", 1);
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));

@@ -1,5 +1,7 @@
 #include "platform/mpq/MpqLibrary.h"
 
+#include "testkit/war3/HandMadeMpq.h"
+
 #include <QTemporaryDir>
 #include <StormLib.h>
 #include <algorithm>
@@ -82,8 +84,8 @@ TEST(MpqLibraryTest, UpdatesAnExistingArchiveFromAnotherAndNeverMakesOne) {
     EXPECT_EQ(found->exists, 1u);
     MpqLibrary::File file = mpq.SFileOpenFileEx(from, found->name);
     ASSERT_NE(file, nullptr);
-    QByteArray data(static_cast<qsizetype>(found->fullSize), '\0');
-    ASSERT_TRUE(mpq.SFileReadFile(file, data));
+    QByteArray data;
+    ASSERT_TRUE(mpq.SFileReadFile(file, found->fullSize, data));
     EXPECT_TRUE(data.startsWith("function main"));
     EXPECT_NE(mpq.SFileFileFlags(file) & MPQ_FILE_COMPRESS, 0u);
     EXPECT_TRUE(mpq.SFileCloseFile(file));
@@ -106,6 +108,139 @@ TEST(MpqLibraryTest, UpdatesAnExistingArchiveFromAnotherAndNeverMakesOne) {
     EXPECT_EQ(QByteArray(bytes, static_cast<qsizetype>(got)), QByteArray("new"));
     SFileCloseFile(read);
     SFileCloseArchive(check);
+}
+
+// An archive opened for update makes room for its files at the first add:
+// one that nothing is added to is closed as it was.
+TEST(MpqLibraryTest, AnArchiveNothingIsAddedToClosesAsItWas) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("War3Patch.mpq"));
+    HANDLE made = nullptr;
+    ASSERT_TRUE(SFileCreateArchive(target.toLocal8Bit().constData(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, 4, &made));
+    ASSERT_TRUE(SFileCloseArchive(made));
+    const auto read = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray original = read();
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    MpqLibrary::Archive untouched = mpq.MpqOpenArchiveForUpdate(target, 6, 1024);
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_TRUE(mpq.MpqCloseUpdatedArchive(untouched));
+    EXPECT_EQ(read(), original);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+void PutWord(QByteArray& bytes, qsizetype at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The header is read before the library opens an archive: tables and
+// sectors larger than the file (which the library would allocate at their
+// stated size, or divide by 0 for sectors of 4 GB) are refused, found where
+// the library finds the header, at a multiple of 512 bytes or where a
+// user-data block points.
+TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
+    const QByteArray honest = testkit::HandMadeMpq({{"war3map.j", "function main takes nothing returns nothing"}});
+    QByteArray hash = honest;
+    PutWord(hash, 24, 0x10000000);
+    QByteArray block = honest;
+    PutWord(block, 28, 0x01000000);
+    QByteArray sectors = honest;
+    sectors[14] = 23;  // 512 << 23 is 0 in 32 bits: the library would divide by it
+    QByteArray largeSectors = honest;
+    largeSectors[14] = 7;
+    QByteArray largerSectors = honest;
+    largerSectors[14] = 8;
+    QByteArray userData("MPQ\x1B", 4);
+    userData += QByteArray(4, '\0');
+    userData += QByteArray("\x00\x02\x00\x00", 4);  // the header 512 bytes on
+    userData.resize(512, '\0');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal;  // none: opens
+    } cases[] = {
+        {"honest", honest, nullptr},
+        {"behind 512 bytes", QByteArray(512, 'x') + honest, nullptr},
+        {"behind user data", userData + honest, nullptr},
+        {"sectors of 64 KiB", largeSectors, nullptr},
+        {"hash table", hash, "states a hash table of 268435456 entries (4294967296 bytes)"},
+        {"block table", block, "states a block table of 16777216 entries"},
+        {"sectors of 128 KiB", largerSectors, "sectors of 512 << 8 bytes, more than the file's"},
+        {"sectors of 4 GB", sectors, "sectors of 512 << 23 bytes"},
+        {"no header", QByteArray(2048, 'x'), "holds no MPQ header"},
+    };
+    QTemporaryDir dir;
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    for (const Case& c : cases) {
+        const QString path = WriteFile(dir, QStringLiteral("case.mpq"), c.bytes);
+        for (const bool forUpdate : {false, true}) {
+            MpqLibrary::Archive archive = mpq.OpenArchive(path, forUpdate);
+            if (!c.refusal) {
+                EXPECT_NE(archive, nullptr) << c.name << ": " << mpq.LastError().toStdString();
+                if (archive) {
+                    EXPECT_TRUE(SFileHasFile(archive, "war3map.j")) << c.name;
+                }
+                mpq.CloseArchive(archive);
+                continue;
+            }
+            EXPECT_EQ(archive, nullptr) << c.name;
+            EXPECT_TRUE(mpq.LastError().contains(QLatin1String(c.refusal))) << c.name << ": " << mpq.LastError().toStdString();
+            EXPECT_TRUE(mpq.LastError().contains(path)) << c.name;
+        }
+    }
+    EXPECT_EQ(mpq.OpenCount(), 0);
+}
+
+// A file holds at most the archive's length stored as it is, and 4,096 bytes
+// (a sector) for every four bytes of the archive deflated. A read takes the
+// file piece by piece: a file larger than a piece arrives whole, and one that
+// holds less than it states costs at most a piece.
+TEST(MpqLibraryTest, ReadsFilesPieceByPieceWithinWhatTheArchiveHolds) {
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * int{MpqLibrary::kReadPiece} / 2; ++i) text += "line " + QByteArray::number(i) + "\n";
+    const QByteArray archive = testkit::HandMadeMpq({{"long.txt", text, true},
+                                                     {"hollow.txt", text.left(100), true, 3u << 20},
+                                                     {"plain.txt", "as it is"}});
+    QTemporaryDir dir;
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), archive));
+    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
+    EXPECT_EQ(mpq.MostFileBytes(from, 0), uint64_t(archive.size()));
+    EXPECT_EQ(mpq.MostFileBytes(from, MPQ_FILE_COMPRESS), uint64_t(archive.size()) / 4 * 4096);
+    EXPECT_EQ(mpq.MostFileBytes(nullptr, 0), 0u);
+
+    struct Case {
+        const char* name;
+        uint32_t size;
+        bool read;
+        QByteArray bytes;
+    } cases[] = {{"long.txt", uint32_t(text.size()), true, text},
+                 {"hollow.txt", 3u << 20, false, {}},
+                 {"plain.txt", 8, true, "as it is"}};
+    for (const Case& c : cases) {
+        MpqLibrary::File file = mpq.SFileOpenFileEx(from, c.name);
+        ASSERT_NE(file, nullptr) << c.name;
+        QByteArray buffer("left over");
+        EXPECT_EQ(mpq.SFileReadFile(file, c.size, buffer), c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(buffer, c.bytes) << c.name;
+        }
+        EXPECT_LE(buffer.capacity(), qsizetype{c.read ? c.size : 0} + 2 * qsizetype{MpqLibrary::kReadPiece}) << c.name;
+        mpq.SFileCloseFile(file);
+    }
+    EXPECT_TRUE(mpq.SFileCloseArchive(from));
 }
 
 }  // namespace

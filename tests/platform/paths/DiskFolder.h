@@ -13,15 +13,17 @@
 namespace platform::test {
 
 // The disks a user's files may be on: one that tells letter case apart; one
-// that ignores it (exFAT, FAT), played on the first (CaseInsensitiveDisk);
-// and a real exFAT one, which ignores case and refuses the no-replace flag
-// and hard links by itself.
-enum class Disk { Plain, IgnoresCase, Exfat };
+// that ignores it (exFAT, FAT), played on the first (CaseInsensitiveDisk),
+// also as FUSE gives it, remembering the names it looked up; and a real exFAT
+// one, which ignores case and refuses the no-replace flag and hard links by
+// itself.
+enum class Disk { Plain, IgnoresCase, RemembersNames, Exfat };
 
 inline std::string DiskWords(Disk disk) {
     switch (disk) {
         case Disk::Plain: return "";
         case Disk::IgnoresCase: return "IgnoringCase";
+        case Disk::RemembersNames: return "IgnoringCaseRememberingNames";
         case Disk::Exfat: return "ExfatMount";
     }
     return "Unknown";
@@ -36,6 +38,9 @@ public:
         : mount_(disk == Disk::Exfat ? std::make_unique<DiskImageMount>(DiskImageMount::Kind::Exfat) : nullptr),
           dir_((mount_ && mount_->Mounted() ? mount_->Path() : QDir::tempPath()) + QStringLiteral("/korvath-XXXXXX")) {
         if (disk == Disk::IgnoresCase && dir_.isValid()) ignoring_ = std::make_unique<CaseInsensitiveDisk>(dir_.path());
+        if (disk == Disk::RemembersNames && dir_.isValid()) {
+            ignoring_ = std::make_unique<CaseInsensitiveDisk>(dir_.path(), CaseInsensitiveDisk::Memory::RenamedNames);
+        }
     }
 
     // Why the folder cannot be had on this machine, for the test's skip

@@ -66,13 +66,23 @@ inline std::optional<ChildReport> AwaitChildReport(const std::string& path) {
     return report;
 }
 
-// This process's environment, sorted, with `added` entries ("NAME=value")
-// in place of those of the same names.
+// What a program this process starts should find: the environment this
+// process was started with (the kernel's copy) and its own KORVATH_…
+// variables as they are now, sorted, with `added` entries ("NAME=value") in
+// place of those of the same names.
 inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& added = {}) {
     const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> entries;
+    const auto own = [](const std::string& entry) { return entry.rfind("KORVATH_", 0) == 0; };
+    std::vector<std::string> given;
+    std::ifstream start("/proc/self/environ", std::ios::binary);
+    for (std::string entry; std::getline(start, entry, '\0');) {
+        if (!entry.empty() && !own(entry)) given.push_back(entry);
+    }
     for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string text = *entry;
+        if (own(*entry)) given.emplace_back(*entry);
+    }
+    std::vector<std::string> entries;
+    for (const std::string& text : given) {
         if (std::none_of(added.begin(), added.end(), [&](const std::string& a) { return name(a) == name(text); }))
             entries.push_back(text);
     }

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -23,7 +25,8 @@ TEST(ProgramStartTest, AProgramGetsTheStandardDescriptorsAloneTheUsersEnvironmen
     ASSERT_TRUE(dir.isValid());
     const std::string report = dir.filePath(QStringLiteral("report")).toStdString();
     setenv("KORVATH_CHILD_REPORT", report.c_str(), 1);
-    // Set in the process, as a test or the user's own code does: it goes on.
+    // One of our own variables, set in the process as a test or a script of
+    // ours does: it goes on.
     setenv("KORVATH_CHILD_MARK", "kept", 1);
     const std::vector<std::string> expected = test::EnvironmentWith();
     const char* own[] = {"QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM", "QTWEBENGINE_CHROMIUM_FLAGS"};
@@ -58,6 +61,39 @@ TEST(ProgramStartTest, AProgramGetsTheStandardDescriptorsAloneTheUsersEnvironmen
     EXPECT_EQ(seen->pid, pid);
     EXPECT_EQ(seen->group, pid) << "its own process group";
     EXPECT_EQ(seen->session, pid) << "its own session";
+}
+
+// A program started by one of ours gets the environment ours was started
+// with, whatever ours and its libraries set since (the web engine sets
+// force_s3tc_enable in the client, the display set-up QT_QPA_PLATFORM) or
+// removed, and our own KORVATH_… variables as they are when it starts. Kept
+// at the start, it holds even after the kernel's copy is written over.
+TEST(ProgramStartTest, AProgramGetsTheEnvironmentOursWasStartedWithAndNothingOurLibrariesSetSince) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string report = dir.filePath(QStringLiteral("report")).toStdString();
+    // The sanitizers' options of the test run, which the probe needs as well.
+    std::vector<std::string> sanitizers;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = getenv(name)) sanitizers.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<std::string> given{"USER_VAR=mine", "LANG=C.UTF-8", "QT_QPA_PLATFORM=wayland",
+                                   "KORVATH_CHILD_REPORT=" + report, "KORVATH_PROBE_GONE=1"};
+    given.insert(given.end(), sanitizers.begin(), sanitizers.end());
+    std::vector<std::string> expected{"USER_VAR=mine", "LANG=C.UTF-8", "QT_QPA_PLATFORM=wayland",
+                                      "KORVATH_CHILD_REPORT=" + report, "KORVATH_PROBE_SET=now"};
+    expected.insert(expected.end(), sanitizers.begin(), sanitizers.end());
+    std::sort(expected.begin(), expected.end());
+    for (const char* when : {"keep", "first-start"}) {
+        SCOPED_TRACE(when);
+        std::remove(report.c_str());
+        std::string error;
+        ASSERT_GT(StartProgram(KORVATH_START_ENV_PROBE, {KORVATH_CHILD_REPORT_PROGRAM, when}, std::string(), given, &error), 0)
+            << error;
+        const std::optional<test::ChildReport> seen = test::AwaitChildReport(report);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->env, expected);
+    }
 }
 
 TEST(ProgramStartTest, AProgramThatCannotStartIsZeroWithTheReason) {

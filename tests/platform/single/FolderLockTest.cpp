@@ -1,4 +1,5 @@
 #include "platform/single/FolderLock.h"
+#include "platform/single/LockProbe.h"
 
 #include "testkit/common/TestApplication.h"
 
@@ -123,6 +124,25 @@ TEST_F(FolderLockTest, NothingButARegularFileInTheLocksPlaceIsTakenOrChanged) {
     struct stat info {};
     ASSERT_EQ(lstat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A look at the lock sees a holder in another process and keeps none out:
+// the lock can be taken right after it. No lock file, or something else in
+// its place, is held by no one.
+TEST_F(FolderLockTest, ALookSeesAHolderAndTakesNothing) {
+    EXPECT_FALSE(platform::LockHeldByAnyone(Lock()));
+    EXPECT_FALSE(QFile::exists(Lock()));
+    {
+        Holder holder(Lock());
+        ASSERT_EQ(holder.said(), "Acquired");
+        EXPECT_TRUE(platform::LockHeldByAnyone(Lock()));
+    }
+    EXPECT_FALSE(platform::LockHeldByAnyone(Lock()));
+    EXPECT_EQ(platform::FolderLock(Lock()).state(), State::Acquired);
+
+    const QString fifo = folder_.filePath(QStringLiteral("Korvath.lock"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_FALSE(platform::LockHeldByAnyone(fifo));
 }
 
 }  // namespace

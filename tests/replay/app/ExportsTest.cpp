@@ -12,6 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillbay::test {
 namespace {
@@ -127,6 +133,98 @@ TEST_F(ExportsTest, RealLogFileIsTruncatedAtEveryStart)
     }
     auto messages = LogMessages(text);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Begin video"), 1);
+}
+
+// The whole of a file; "" when it cannot be read.
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// An account that cannot open the host folder's log for writing (another
+// account's, in a shared install) writes one of its own, of the same name,
+// in its data folder, made for it; the log begins by naming the file it could
+// not write. Told by the sink maker, and by a real file no account can open
+// for writing (a folder in its place).
+TEST_F(ExportsTest, ALogTheAccountCannotWriteGoesToItsOwnFolder)
+{
+    const std::string hostLog = folder + "Quillbay.log";
+    const std::string own = folder + "home/.config/korvath";
+    Config().settings.userDataFolder = own;
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "a folder in the log's place" : "the sink maker");
+        logPaths.clear();
+        if (real) {
+            Config().makeLogSink = nullptr;
+            ASSERT_TRUE(fs::create_directory(hostLog));
+        } else {
+            const auto memory = Config().makeLogSink;
+            Config().makeLogSink = [this, memory, hostLog](const std::string& path) -> std::unique_ptr<LogSink> {
+                if (path != hostLog) return memory(path);
+                logPaths.push_back(path);
+                auto closed = std::make_unique<MemoryLogSink>(std::make_shared<std::string>());
+                closed->Close();
+                return closed;
+            };
+        }
+        ASSERT_NE(KSW_Initialize(), nullptr);
+        KSW_Destroy();
+        const std::vector<std::string> messages = real ? LogMessages(FileText(own + "/Quillbay.log")) : Messages();
+        ASSERT_GE(messages.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 5),
+                  (std::vector<std::string>{"---------------------", "Quillbay Started...", "---------------------",
+                                            hostLog + " cannot be written: this account's log is here",
+                                            "Begin video"}));
+        if (real) {
+            EXPECT_TRUE(fs::is_directory(hostLog));
+        } else {
+            EXPECT_EQ(logPaths, (std::vector<std::string>{hostLog, own + "/Quillbay.log"}));
+        }
+    }
+}
+
+// Two accounts on one host folder: the first made the log (readable by all,
+// writable by it alone) in a folder the second may not write; the second's
+// log reaches its own folder and the first's stays as it was.
+TEST_F(ExportsTest, EachAccountsLogReachesAFileItCanWrite)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "running as another account needs root (setresuid); running as uid " << geteuid();
+    constexpr uid_t kOther = 64031;
+    const std::string hostLog = folder + "Quillbay.log";
+    const std::string home = folder + "home-64031";
+    Config().makeLogSink = nullptr;
+    ASSERT_NE(KSW_Initialize(), nullptr);
+    KSW_Destroy();
+    ASSERT_EQ(chmod(hostLog.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(chown(home.c_str(), kOther, kOther), 0);
+    const std::string first = FileText(hostLog);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t group = kOther;
+        if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(kOther, kOther, kOther) != 0) {
+            _exit(2);
+        }
+        Config().settings.userDataFolder = home + "/korvath";
+        _exit(KSW_Initialize() != nullptr && KSW_Destroy() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second account's run failed";
+
+    const std::string second = home + "/korvath/Quillbay.log";
+    struct stat info{};
+    ASSERT_EQ(stat(second.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOther);
+    const std::vector<std::string> messages = LogMessages(FileText(second));
+    EXPECT_NE(std::find(messages.begin(), messages.end(), hostLog + " cannot be written: this account's log is here"),
+              messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Quillbay Exiting..."), messages.end());
+    EXPECT_EQ(FileText(hostLog), first);
 }
 
 TEST_F(ExportsTest, OnlyWar3GetsAServiceAndItIsMadeOnce)

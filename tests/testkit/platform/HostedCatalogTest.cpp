@@ -125,7 +125,20 @@ TEST_F(HostedCatalogTest, TheLeaguesQualifierOffersTheSignUpPage) {
     EXPECT_EQ(signUps.values().count(QStringLiteral("报名")), 1);
     const QString shown = QString::fromUtf8(Get(page));
     EXPECT_TRUE(shown.contains(QStringLiteral("<title>比赛报名</title>")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("<input name=\"team\""))) << "the field the page asks to fill";
+    for (const char* field : {"team", "m1", "m2", "m3", "m4", "m5"})
+        EXPECT_TRUE(shown.contains(QStringLiteral("<input name=\"%1\"").arg(QLatin1String(field))))
+            << "the page asks for the team's name and five members: " << field;
+
+    // A sign-up is answered: with every name it took, or with what it lacks.
+    const QString sign = page + (page.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) +
+                         QStringLiteral("team=%E6%9A%97%E5%A4%9C+%3Cb%3E&m1=%E5%B0%8F%E6%98%8E&m2=b&m3=c%2Bd&m4=e");
+    const QString lacking = QString::fromUtf8(Get(sign));
+    EXPECT_TRUE(lacking.contains(QStringLiteral("请填写战队名称和全部五名队员后再报名。")));
+    EXPECT_TRUE(lacking.contains(QStringLiteral("<input name=\"m3\" value=\"c+d\">"))) << "what was filled in stays";
+    const QString signedUp = QString::fromUtf8(Get(sign + QStringLiteral("&m5=f")));
+    EXPECT_TRUE(signedUp.contains(QStringLiteral("报名成功！战队“暗夜 &lt;b&gt;”已报名周末联赛。")))
+        << signedUp.toStdString();
+    EXPECT_TRUE(signedUp.contains(QStringLiteral("队员：小明、b、c+d、e、f")));
 }
 
 // Only what names the sample's own host changes, and the list's digest

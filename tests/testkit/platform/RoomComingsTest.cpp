@@ -70,4 +70,29 @@ TEST(RoomComings, CountsAboveACapacityAreBroughtDownAndTheEdgesHold) {
     EXPECT_TRUE(movedAtTheTop && movedAtTheBottom) << "the counts still come and go at the edges";
 }
 
+// A room's traffic brings players of its own (RoomLife) and takes them
+// again when the room comes back to how its round found it: the comings,
+// which every ten seconds let the crowd's latest arrivals go, leave them in
+// the room until then.
+TEST(RoomComings, PlayersWhoArrivedOnTheirOwnStayUntilTheyLeave) {
+    testkit::RoomPopulation population;
+    population.sample = testkit::SampleRoom(0);
+    population.SetCrowd(11, 5);
+    const testkit::SamplePlayer newcomer{2001, 5, 12, 0, 0, QStringLiteral("新来的玩家"), 0};
+    ASSERT_TRUE(population.Arrive(11, newcomer));
+    const auto present = [&] {
+        for (const testkit::SamplePlayer& player : population.PlayersOf(11))
+            if (player.name == newcomer.name) return true;
+        return false;
+    };
+    population.SetCrowd(11, 2);
+    EXPECT_TRUE(present()) << "the crowd's own latest arrivals went, not him";
+    EXPECT_EQ(population.CrowdOf(11), 2);
+    population.SetCrowd(11, 0);
+    EXPECT_FALSE(present()) << "an empty crowd keeps no one";
+    ASSERT_TRUE(population.Arrive(11, newcomer));
+    ASSERT_TRUE(population.Leave(11, newcomer.seat));
+    EXPECT_FALSE(present());
+}
+
 }  // namespace

@@ -363,10 +363,12 @@ TEST_F(SampleWorldTest, TheOthersInTheRoomAreToldOfEachHostThatComesChangesAndGo
 }
 
 // A client killed in a room closes its link there: its user is out at once
-// for a private line (not a minute later, when his keep-alive would lapse);
-// one killed without a room to go to is out once a keep-alive round passes
-// without his link. After his next log-in he is in no room for whoever
-// follows him.
+// for a private line (not a minute later, when his keep-alive would lapse).
+// A client's link to the game server closes the same way when it moves into
+// a room: one killed in no room is out once that link stays closed longer
+// than a move takes, and a line sent to him meanwhile is answered as not
+// delivered, never echoed as delivered. After his next log-in he is in no
+// room for whoever follows him.
 TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
     platform::FakeClock clock(platform::TimeGetTime());
     const QString third = QStringLiteral("测试玩家三");
@@ -381,7 +383,7 @@ TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
         const char* where;
         int roomId;  // 0: none
         uint32_t waitMs;
-    } ways[] = {{"killed in a room", 11, 0}, {"killed in no room", 0, testkit::ChatServer::kLinklessMs + 1}};
+    } ways[] = {{"killed in a room", 11, 0}, {"killed in no room", 0, testkit::ChatServer::kMovingMs + 1}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.where);
         auto killed = LoggedIn(QStringLiteral("tester_3"));
@@ -395,17 +397,39 @@ TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
 
         killed.reset();
         ASSERT_TRUE(WaitUntil([&] { return !links_.Linked(QStringLiteral("tester_3")); }, 5000));
-        clock.Advance(way.waitMs);
-        ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
         const qsizetype lines = tester->ChatArrivals(106).size();
         tester->Say(third, QStringLiteral("在吗"));
+        clock.Advance(way.waitMs);
+        ASSERT_TRUE(WaitUntil([&] { return platform_.Chat()->ChatIdOf(third) == 0; }, 5000));
         ASSERT_TRUE(WaitUntil([&] { return tester->ChatArrivals(106).size() > lines; }, 5000));
-        EXPECT_EQ(tester->ChatArrivals(106).last(), (QStringList{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}))
-            << "shown to the sender as not delivered";
+        EXPECT_EQ(tester->ChatArrivals(106).mid(lines),
+                  (QList<QStringList>{{"0", "0", third, QStringLiteral("测试玩家一"), "在吗"}}))
+            << "shown to the sender as not delivered, and only so";
 
         auto again = LoggedIn(QStringLiteral("tester_3"));
         EXPECT_EQ(follow(), (QStringList{"1", third, "0", "0", "0"}));
     }
+}
+
+// A client moving its link from the game server to a room's server stays
+// online, and a line that reached the server while it had no link reaches
+// it once it has one.
+TEST_F(SampleWorldTest, AUserMovingIntoARoomStaysOnlineAndGetsTheLinesSentMeanwhile) {
+    platform::FakeClock clock(platform::TimeGetTime());
+    const QString third = QStringLiteral("测试玩家三");
+    auto tester = LoggedIn(QStringLiteral("tester_1"));
+    auto moving = LoggedIn(QStringLiteral("tester_3"));
+    moving->CloseGameLink();
+    ASSERT_TRUE(WaitUntil([&] { return !links_.Linked(QStringLiteral("tester_3")); }, 5000));
+    tester->Say(third, QStringLiteral("进房间了吗"));
+    clock.Advance(testkit::ChatServer::kMovingMs / 2);
+    ASSERT_TRUE(moving->EnterRoom(ports_, 11));
+    clock.Advance(testkit::ChatServer::kMovingMs);
+    ASSERT_TRUE(WaitUntil([&] { return !moving->ChatArrivals(106).isEmpty(); }, 5000)) << "the line waited for his link";
+    EXPECT_EQ(moving->ChatArrivals(106).last().value(4), QStringLiteral("进房间了吗"));
+    EXPECT_NE(platform_.Chat()->ChatIdOf(third), 0u) << "still online after the move";
+    EXPECT_EQ(tester->ChatArrivals(106).last().value(0), QString::number(platform_.Chat()->ChatIdOf(QStringLiteral("测试玩家一"))))
+        << "echoed to the sender as delivered";
 }
 
 TEST_F(SampleWorldTest, TheCataloguesMapsAreOnTheWebHostWithTheirDigests) {

@@ -13,6 +13,7 @@
 #include "testkit/web/SampleMaps.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -116,6 +117,48 @@ TEST_F(MapsFixture, CheckGameMapFindsTheMapOrOffersIt) {
     calls_.clear();
     EXPECT_TRUE(CheckGameMap(1, 5));
     EXPECT_TRUE(calls_.isEmpty());
+}
+
+// A War3 folder whose map folders have other letter cases ("maps\Download"
+// of a Windows install): the checks search and offer into the folders as
+// the disk stores them, and make a level only where none of any case exists.
+TEST_F(MapsFixture, TheMapFoldersAreTheOnesTheDiskStoresInAnyLetterCase) {
+    const QString map = QStringLiteral("RuneWard 6.83.w3x");
+    const struct {
+        const char* folders;  // made before the check
+        const char* mapAt;    // where the map lies, "" for nowhere
+        const char* offeredIn;
+        QStringList after;  // every folder under War3 after the check
+    } cases[] = {
+        {"maps/Download", "maps/Download", nullptr, {"maps", "maps/Download"}},
+        {"maps/download", "", "maps/download", {"maps", "maps/download"}},
+        {"MAPS", "MAPS", nullptr, {"MAPS", "MAPS/Download"}},
+        {"maps", "", "maps/Download", {"maps", "maps/Download"}},
+        {"", "", "Maps/Download", {"Maps", "Maps/Download"}},
+    };
+    for (const auto& c : cases) {
+        const QString war3 = Path(QStringLiteral("War3"));
+        ASSERT_TRUE(QDir(war3).removeRecursively() && QDir().mkpath(war3 + QLatin1Char('/') + QLatin1String(c.folders)));
+        File(QStringLiteral("War3/War3.exe"));
+        if (*c.mapAt) File(QStringLiteral("War3/%1/%2").arg(QLatin1String(c.mapAt), map), 100);
+        calls_.clear();
+        for (const bool byId : {false, true}) {
+            EXPECT_EQ(byId ? CheckGameMapById(1, 1001) : CheckGameMap(1, 5), c.offeredIn == nullptr) << c.folders;
+        }
+        QStringList offers;
+        if (c.offeredIn) {
+            const QString offer = QStringLiteral("frmmapdown.Display(%1,http://maps.example/runeward.w3x,100,"
+                                                 "0123456789abcdef0123456789abcdef,%2/%3/%1)")
+                                      .arg(map, war3, QLatin1String(c.offeredIn));
+            offers = QStringList{offer, offer};
+        }
+        EXPECT_EQ(calls_.join(QLatin1Char('\n')).toStdString(), offers.join(QLatin1Char('\n')).toStdString()) << c.folders;
+        QStringList folders;
+        QDirIterator it(war3, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) folders << QDir(war3).relativeFilePath(it.next());
+        folders.sort();
+        EXPECT_EQ(folders.join(QLatin1Char(' ')).toStdString(), c.after.join(QLatin1Char(' ')).toStdString()) << c.folders;
+    }
 }
 
 TEST_F(MapsFixture, ChecksPassWhenThereIsNothingToCheckAgainst) {

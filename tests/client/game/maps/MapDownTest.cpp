@@ -189,6 +189,24 @@ TEST_F(MapDownWindowTest, ADownloadRemovesWhatAKilledOneLeft) {
               expected.join(QLatin1Char(' ')).toStdString());
 }
 
+// A map offered for "Maps\Download" of a War3 folder whose disk stores that
+// folder as "maps\Download": it arrives there, beside an old one it
+// replaces, and no second folder is made.
+TEST_F(MapDownWindowTest, TheMapArrivesInTheFolderAsTheDiskStoresIt) {
+    const QString war3 = Path(QStringLiteral("War3"));
+    ASSERT_TRUE(QDir(war3 + QStringLiteral("/Maps")).removeRecursively());
+    download_ = war3 + QStringLiteral("/maps/Download");
+    File(QStringLiteral("War3/maps/Download/good.w3x"), 7);
+    window_->Display(QStringLiteral("good.w3x"), maps_.Url(QStringLiteral("good.w3x")), 4000, SampleMaps::Md5(4000),
+                     war3 + QStringLiteral("/Maps/Download/good.w3x"));
+    Click(window_->imgBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return window_->imgBut[3]->isVisible() || !questions_.isEmpty(); }, 10000));
+    EXPECT_TRUE(questions_.isEmpty()) << questions_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Target(QStringLiteral("good.w3x")), SampleMaps::Bytes(4000));
+    EXPECT_EQ(Folder().join(QLatin1Char(' ')).toStdString(), "good.w3x");
+    EXPECT_EQ(QDir(war3).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString(), "maps");
+}
+
 TEST_F(MapDownWindowTest, FailuresLeaveTheOldMapAndAsk) {
     const QString failure = QStringLiteral("Korvath对战平台|网络异常，无法连接到远程服务器！请到官方网站下载地图");
     struct Case {

@@ -22,6 +22,15 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Makes a file that is not there, under exactly the name given. An exclusive
+// create asks the disk itself: a plain open may still find, through FUSE, a
+// file just removed whose name differs only in letter case.
+inline void NewFile(const QString& path, const QByteArray& bytes) {
+    QFile file(platform::NewNamePath(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
 // Every file of `folder` (hidden ones too) with its bytes, by name.
 inline QMap<QString, QByteArray> FolderFiles(const QString& folder) {
     QMap<QString, QByteArray> files;

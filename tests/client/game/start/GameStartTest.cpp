@@ -167,6 +167,64 @@ protected:
         SetProcessFolder(QString());
     }
 
+    // The program as configured may differ from War3's file on disk in letter
+    // case: the path check, the start and the swap all take War3's file (its
+    // backup is named after it), the client's copy is "War3.exe", and the
+    // restore brings the folder back. War3's program is made under the name
+    // the case stores (a disk that ignores case may refuse to rename it to
+    // another case of its name).
+    void ConfiguredProgramInAnyLetterCase() {
+        const struct {
+            const char* onDisk;
+            const char* configured;
+        } cases[] = {{"War3.exe", "war3.exe"}, {"War3.exe", "WAR3.EXE"}, {"War3.exe", "War3.exe"},
+                     {"war3.exe", "war3.exe"}, {"war3.exe", "War3.exe"}};
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.onDisk) + " configured as " + c.configured;
+            TearDown();
+            launcher_.launches.clear();
+            SetUp();
+            if (HasFatalFailure() || IsSkipped()) return;
+            const QString onDisk = QLatin1String(c.onDisk);
+            const QByteArray own = FolderFiles(war3_).value(QStringLiteral("War3.exe"));
+            for (const QString& file : QDir(war3_).entryList(QDir::Files)) {
+                if (file.compare(QStringLiteral("War3.exe"), Qt::CaseInsensitive) == 0) {
+                    ASSERT_TRUE(QFile::remove(war3_ + file)) << name;
+                }
+            }
+            test::NewFile(war3_ + onDisk, own);
+            const QMap<QString, QByteArray> before = FolderFiles(war3_);
+            ASSERT_TRUE(before.contains(onDisk)) << name;
+            UserConfig().GameCfgList.Write(1)->gamepath = war3_ + QLatin1String(c.configured);
+
+            EXPECT_TRUE(CheckGamePath(1)) << name;
+            StartGame(1, false);
+            ASSERT_EQ(launcher_.launches.size(), 1u) << name;
+            EXPECT_EQ(launcher_.launches[0].program, war3_ + QStringLiteral("War3.exe")) << name;
+            const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+            EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")),
+                      FolderFiles(program_ + QStringLiteral("/war3files")).value(QStringLiteral("War3.exe")))
+                << name;
+            // War3's own program waits under its name on disk, and under no other.
+            QStringList backups;
+            for (const QString& file : swapped.keys()) {
+                if (file.compare(QStringLiteral("war3.exe.bak"), Qt::CaseInsensitive) == 0) backups << file;
+            }
+            EXPECT_EQ(backups.join(QLatin1Char(' ')).toStdString(), std::string(c.onDisk) + ".bak") << name;
+            EXPECT_EQ(swapped.value(onDisk + QStringLiteral(".bak")), own) << name;
+            // While it runs, a start again (a ready change in the user's playing
+            // host) passes the check and brings War3 to the front: no second
+            // launch, no second swap.
+            EXPECT_TRUE(CheckGamePath(1)) << name << ", while War3 runs";
+            StartGame(1, false);
+            EXPECT_EQ(launcher_.launches.size(), 1u) << name;
+            EXPECT_EQ(FolderFiles(war3_), swapped) << name;
+            RestoreGameFiles(1);
+            EXPECT_EQ(FolderFiles(war3_), before) << name;
+        }
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    }
+
 public:  // the refusal cases arrange these
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("Warcraft III/"));
@@ -293,50 +351,7 @@ TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInAndAGame) {
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
-// The program as configured may differ from War3's file on disk in letter
-// case: the path check, the start and the swap all take War3's file (its
-// backup is named after it), and the restore brings the folder back.
-TEST_P(GameStartOnEveryRoad, TheConfiguredProgramIsFoundInAnyLetterCase) {
-    const struct {
-        const char* onDisk;
-        const char* configured;
-    } cases[] = {{"War3.exe", "war3.exe"}, {"War3.exe", "WAR3.EXE"}, {"War3.exe", "War3.exe"}, {"war3.exe", "war3.exe"}};
-    for (const auto& c : cases) {
-        const std::string name = std::string(c.onDisk) + " configured as " + c.configured;
-        TearDown();
-        launcher_.launches.clear();
-        SetUp();
-        if (QLatin1String(c.onDisk) != QLatin1String("War3.exe")) {
-            ASSERT_TRUE(QFile::rename(war3_ + QStringLiteral("War3.exe"), war3_ + QLatin1String(c.onDisk)));
-        }
-        const QMap<QString, QByteArray> before = FolderFiles(war3_);
-        UserConfig().GameCfgList.Write(1)->gamepath = war3_ + QLatin1String(c.configured);
-
-        EXPECT_TRUE(CheckGamePath(1)) << name;
-        StartGame(1, false);
-        ASSERT_EQ(launcher_.launches.size(), 1u) << name;
-        EXPECT_EQ(launcher_.launches[0].program, war3_ + QStringLiteral("War3.exe")) << name;
-        const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
-        EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client War3.exe") << name;
-        // War3's own program waits under its name on disk, and under no other.
-        QStringList backups;
-        for (const QString& file : swapped.keys()) {
-            if (file.compare(QStringLiteral("war3.exe.bak"), Qt::CaseInsensitive) == 0) backups << file;
-        }
-        EXPECT_EQ(backups.join(QLatin1Char(' ')).toStdString(), std::string(c.onDisk) + ".bak") << name;
-        EXPECT_EQ(swapped.value(QLatin1String(c.onDisk) + QStringLiteral(".bak")), "own War3.exe") << name;
-        // While it runs, a start again (a ready change in the user's playing
-        // host) passes the check and brings War3 to the front: no second
-        // launch, no second swap.
-        EXPECT_TRUE(CheckGamePath(1)) << name << ", while War3 runs";
-        StartGame(1, false);
-        EXPECT_EQ(launcher_.launches.size(), 1u) << name;
-        EXPECT_EQ(FolderFiles(war3_), swapped) << name;
-        RestoreGameFiles(1);
-        EXPECT_EQ(FolderFiles(war3_), before) << name;
-    }
-    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
-}
+TEST_P(GameStartOnEveryRoad, TheConfiguredProgramIsFoundInAnyLetterCase) { ConfiguredProgramInAnyLetterCase(); }
 
 // 32767 game entries, none for the game: the lookup of the configured
 // program ends (a 16-bit counter would wrap and never reach it).
@@ -516,6 +531,12 @@ TEST_F(GameStartOnExfat, AStartAndItsEndKeepEveryNameAsTheDiskStoresIt) {
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before_) << "every name as it was stored, byte for byte";
 }
+
+// A War3 folder on exFAT through exfat-fuse that stores its program as
+// "war3.exe", configured as "War3.exe" (among the other cases): the kernel
+// still answers "War3.exe" for War3's own file a moment after the swap has
+// renamed it, so the swap reads the folder itself.
+TEST_F(GameStartOnExfat, TheConfiguredProgramIsFoundInAnyLetterCase) { ConfiguredProgramInAnyLetterCase(); }
 
 }  // namespace
 }  // namespace korvath

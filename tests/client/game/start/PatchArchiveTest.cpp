@@ -1,6 +1,8 @@
 #include "client/game/start/PatchArchive.h"
 
+#include "client/support/ErrorLog.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "testkit/war3/HandMadeMpq.h"
 #include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
@@ -12,7 +14,7 @@
 namespace korvath {
 namespace {
 
-// The real library, with the adds written down.
+// The real library, with the adds and reads written down.
 class RecordingMpq final : public platform::MpqUpdateCalls {
 public:
     struct Add {
@@ -27,8 +29,18 @@ public:
     Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
     uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
     bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
-    File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
-    bool SFileReadFile(File f, QByteArray& b) override { return mpq_.SFileReadFile(f, b); }
+    uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
+    File SFileOpenFileEx(Archive a, const QByteArray& n) override {
+        opened.push_back(n);
+        return mpq_.SFileOpenFileEx(a, n);
+    }
+    // What the buffer holds room for once read: what the read cost.
+    bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
+        if (failingRead) throw std::bad_alloc();
+        const bool read = mpq_.SFileReadFile(f, size, b);
+        largestBuffer = std::max<qsizetype>(largestBuffer, b.capacity());
+        return read;
+    }
     uint32_t SFileFileFlags(File f) override { return mpq_.SFileFileFlags(f); }
     bool MpqAddFileFromBufferEx(Archive a, const QByteArray& d, const QByteArray& n, uint32_t f, uint32_t c, int32_t l) override {
         adds.push_back({n, c, l});
@@ -37,9 +49,13 @@ public:
     bool SFileCloseFile(File f) override { return mpq_.SFileCloseFile(f); }
     bool MpqCloseUpdatedArchive(Archive a) override { return mpq_.MpqCloseUpdatedArchive(a); }
     bool SFileCloseArchive(Archive a) override { return mpq_.SFileCloseArchive(a); }
+    QString LastError() const override { return mpq_.LastError(); }
 
     int OpenCount() const { return mpq_.OpenCount(); }
     std::vector<Add> adds;
+    std::vector<QByteArray> opened;
+    qsizetype largestBuffer = 0;
+    bool failingRead = false;
 
 private:
     platform::MpqLibrary mpq_;
@@ -154,6 +170,112 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, PatchArchiveTest, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
+
+// The client's archive as update packages leave it, made by hand so that it
+// can state what it does not hold.
+class PatchArchiveBoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(war3_);
+        MakeArchive(target_, {{"keep.txt", "kept"}});
+        korvath::SetLogSink([this](const QString& line) { log_ << line; });
+    }
+    void TearDown() override { korvath::SetLogSink(nullptr); }
+
+    void WriteSource(const QByteArray& bytes) {
+        QFile file(sourcePath_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QStringList LinesWith(const QString& text) const { return log_.filter(text); }
+
+    QTemporaryDir dir_;
+    QString war3_ = dir_.filePath(QStringLiteral("w3/"));
+    QString program_ = war3_ + QStringLiteral("War3.exe");
+    QString target_ = war3_ + QStringLiteral("War3Patch.mpq");
+    QString sourcePath_ = dir_.filePath(QStringLiteral("124e.mpq"));
+    QString journal_ = dir_.filePath(QStringLiteral("war3swap.json"));
+    QStringList log_;
+    RecordingMpq mpq_;
+};
+
+QByteArray Script(int lines) {
+    QByteArray text;
+    for (int i = 0; i < lines; ++i) text += "call SetUnitState(u, UNIT_STATE_LIFE, " + QByteArray::number(i) + ")\n";
+    return text;
+}
+
+// A file stating more than its archive can hold is passed over and said in
+// the log, never read, whether stored as it is (no more than the archive's
+// length) or deflated (4,096 bytes for every four of the archive); the
+// honest files beside it are still copied.
+TEST_F(PatchArchiveBoundsTest, AFileStatingMoreThanTheArchiveHoldsIsPassedOver) {
+    using testkit::HandMadeMpqFile;
+    const QByteArray script = Script(2000);
+    const QByteArray archive = testkit::HandMadeMpq({{"a.txt", "honest a"},
+                                                     {"big.txt", "small", false, 2147483647u},
+                                                     {"Scripts\\common.j", script, true},
+                                                     {"far.j", script.left(4096), true, 2147483647u},
+                                                     {"z.txt", "honest z"}});
+    ASSERT_LT(uint64_t(archive.size()) / 4 * 4096, 2147483647u) << "beyond what deflated sectors could hold";
+    WriteSource(archive);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
+
+    EXPECT_EQ(FileIn(target_, "a.txt"), "honest a");
+    EXPECT_EQ(FileIn(target_, "z.txt"), "honest z");
+    EXPECT_EQ(FileIn(target_, "Scripts\\common.j"), script);
+    EXPECT_EQ(FileIn(target_, "big.txt"), "<none>");
+    EXPECT_EQ(FileIn(target_, "far.j"), "<none>");
+    for (const char* name : {"big.txt", "far.j"}) {
+        EXPECT_EQ(std::count(mpq_.opened.begin(), mpq_.opened.end(), QByteArray(name)), 0) << name;
+        EXPECT_EQ(LinesWith(QStringLiteral("\"%1\" states 2147483647 bytes").arg(QLatin1String(name))).size(), 1) << name;
+    }
+    EXPECT_LE(mpq_.largestBuffer, 2 * script.size()) << "no buffer of a stated size";
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// What the archive can hold is a bound, not a promise: a file that states a
+// size within it but holds less costs what it holds. The read takes the file
+// piece by piece, so its buffer never grows to the size stated (checked here
+// through the buffer's room, as the address sanitizer keeps a test from
+// running under an address space limit); a read that runs out of memory
+// passes its file over and the update goes on.
+TEST_F(PatchArchiveBoundsTest, AReadCostsWhatTheFileHoldsAndNoExceptionLeavesTheUpdate) {
+    using testkit::HandMadeMpqFile;
+    const QByteArray filler = Script(400);
+    const QByteArray archive = testkit::HandMadeMpq({{"a.txt", "honest a"},
+                                                     {"filler.txt", filler},
+                                                     {"hollow.j", Script(100), true, 8u << 20}});
+    const uint64_t most = uint64_t(archive.size()) / 4 * 4096;
+    ASSERT_GT(most, 8u << 20) << "the stated size is within what the archive can hold";
+    WriteSource(archive);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    EXPECT_EQ(FileIn(target_, "a.txt"), "honest a");
+    EXPECT_EQ(FileIn(target_, "hollow.j"), "<none>") << "a read that falls short adds nothing";
+    EXPECT_GT(mpq_.largestBuffer, 0);
+    EXPECT_LE(mpq_.largestBuffer, 2 * qsizetype{platform::MpqLibrary::kReadPiece});
+
+    ASSERT_TRUE(QFile::remove(target_));
+    MakeArchive(target_, {{"keep.txt", "kept"}});
+    mpq_.failingRead = true;
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    EXPECT_EQ(LinesWith(QStringLiteral("does not fit in memory; it is passed over")).size(), 3);
+    EXPECT_EQ(FileIn(target_, "keep.txt"), "kept");
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// The library allocates the tables an archive's header states when it opens
+// it: a hash table larger than the archive file is refused before, and War3's
+// archive stays as it was.
+TEST_F(PatchArchiveBoundsTest, AHashTableBeyondTheFileLeavesWar3sArchiveAsItWas) {
+    WriteSource(testkit::HandMadeMpq({{"a.txt", "honest a"}}, 16, 0x10000000));
+    const QByteArray original = Read(target_);
+    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    EXPECT_EQ(Read(target_), original);
+    EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(LinesWith(QStringLiteral("states a hash table of 268435456 entries")).size(), 1) << log_.join('\n').toStdString();
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
 
 }  // namespace
 }  // namespace korvath

@@ -3,6 +3,7 @@
 #include "FolderFiles.h"
 
 #include "client/game/ProcessLookup.h"
+#include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/War3Folder.h"
 #include "client/game/RoomConfigFile.h"
 #include "client/game/start/SwapJournal.h"
@@ -108,6 +109,75 @@ TEST_P(StartUserFilesTest, AWar3ThatRunsKeepsItsFolderUntilItEnds) {
     QDir(process).removeRecursively();
     StartUserFiles();
     EXPECT_EQ(FolderFiles(war3_), before_);
+}
+
+// A process of the test's process folder: its stat line as the kernel writes
+// it, with its process group and start.
+void PlaceProcess(const QString& folder, int pid, const QByteArray& name, char state, int group, uint64_t start) {
+    const QString process = folder + QLatin1Char('/') + QString::number(pid);
+    WriteFile(process + QStringLiteral("/stat"), QByteArray::number(pid) + " (" + name + ") " + state + " 1 " +
+                                                     QByteArray::number(group) + " " + QByteArray::number(group) +
+                                                     " 0 -1 4194560 0 0 0 0 0 0 0 0 20 0 1 0 " + QByteArray::number(start));
+    WriteFile(process + QStringLiteral("/cmdline"), name + '\0');
+}
+
+// After a kill of the client during a game started through a loader (none of
+// War3's processes named "War3.exe"), the next start leaves War3's folder as
+// it is while the game the swap's record notes runs: its process group, the
+// same group (its leader's start, the boot), and hands it to the game
+// watches; otherwise the folder comes back.
+TEST_P(StartUserFilesTest, AStartAfterAKillKeepsWar3sFolderWhileTheNotedGameRuns) {
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    const struct Process {
+        int pid;
+        const char* name;
+        char state;
+        int group;
+        uint64_t start;
+    } loader{800, "loader", 'S', 800, 5000}, game{801, "Frozen Throne", 'S', 800, 5003};
+    const struct {
+        const char* what;
+        std::vector<Process> processes;
+        uint64_t notedStart;  // 0: not known
+        QByteArray notedBoot;
+        bool noted;
+        bool runs;
+    } cases[] = {
+        {"the loader runs", {loader}, 5000, "boot-1", true, true},
+        {"the loader ended, the game runs under its own name", {game}, 5000, "boot-1", true, true},
+        {"the leader's start was not known", {game}, 0, "boot-1", true, true},
+        {"only a zombie is left", {{801, "Frozen Throne", 'Z', 800, 5003}}, 5000, "boot-1", true, false},
+        {"a later process took the group's id", {{800, "bash", 'S', 800, 9000}}, 5000, "boot-1", true, false},
+        {"the group's only process started before its leader", {{805, "daemon", 'S', 800, 4000}}, 5000, "boot-1", true, false},
+        {"noted in another boot", {loader, game}, 5000, "boot-0", true, false},
+        {"nothing of the group runs", {{802, "other", 'S', 802, 5010}}, 5000, "boot-1", true, false},
+        {"a record of an earlier version notes no game", {loader, game}, 5000, "boot-1", false, false},
+    };
+    WriteFile(noProcesses_ + QStringLiteral("/sys/kernel/random/boot_id"), "boot-1\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStart() = {};
+        if (c.noted) {
+            ASSERT_TRUE(SwapJournal(SwapJournal::UserFile()).NoteGame({1, 800, c.notedStart, c.notedBoot}));
+        }
+        for (const Process& p : c.processes) PlaceProcess(noProcesses_, p.pid, p.name, p.state, p.group, p.start);
+        StartUserFiles();
+        EXPECT_EQ(FolderFiles(war3_), c.runs ? swapped : before_);
+        EXPECT_EQ(GameStart().startedWar3.group, c.runs ? 800 : 0);
+        EXPECT_EQ(GameStart().startedWar3.gameId, c.runs ? 1 : 0);
+        EXPECT_EQ(GameStart().startedWar3.leaderStart, c.runs ? c.notedStart : 0u);
+        // The game ends: the next start puts the folder back.
+        for (const Process& p : c.processes) QDir(noProcesses_ + QLatin1Char('/') + QString::number(p.pid)).removeRecursively();
+        StartUserFiles();
+        EXPECT_EQ(FolderFiles(war3_), before_);
+        EXPECT_FALSE(SwapJournal(SwapJournal::UserFile()).NotedGame().has_value()) << "it went with the last change";
+        const War3Folder folder(war3_ + QStringLiteral("War3.exe"), files_);
+        folder.Swap({});
+        ASSERT_TRUE(folder.KeepArchive());
+        WriteFile(war3_ + QStringLiteral("War3Patch.mpq"), "patched");
+        ASSERT_EQ(FolderFiles(war3_), swapped);
+    }
+    GameStart() = {};
 }
 
 TEST_P(StartUserFilesTest, TheRegistryStoreLogsThroughTheClientsLog) {

@@ -1,7 +1,10 @@
 #include "client/game/start/War3Folder.h"
 
 #include "FolderFiles.h"
+#include "UnnamedFilesRefused.h"
 
+#include "client/game/start/GameProgramFile.h"
+#include "client/game/start/SwapJournal.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
@@ -9,12 +12,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ostream>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvath {
@@ -22,6 +30,7 @@ namespace {
 
 using platform::test::RenameRoad;
 using test::FolderFiles;
+using test::NewFile;
 using test::WriteFile;
 
 // Where a test ends a swap or a restore, as a kill would.
@@ -77,6 +86,33 @@ protected:
     War3Folder::MissingBox Box() {
         return [this] { missing_ << QStringLiteral("文件丢失，无法启动游戏"); };
     }
+    // Runs `hook` before each change the swap makes to the disk; where the
+    // new name of a rename is a hard link, also between the link and the
+    // unlink of the old name.
+    void BeforeEachStep(const std::function<void()>& hook) const {
+        War3Folder::SetStepHook(hook);
+        if (GetParam().road != RenameRoad::Link) return;
+        platform::RenameCalls calls;
+        calls.renameNoReplace = [](const char*, const char*) { return EINVAL; };
+        calls.unlink = [hook](const char* path) {
+            hook();
+            return ::unlink(path) == 0 ? 0 : errno;
+        };
+        platform::SetRenameCalls(calls);
+    }
+    // The names in War3's folder that it did not hold before and that the
+    // journal does not hold either.
+    QStringList Unrecorded(const QMap<QString, QByteArray>& before) const {
+        QSet<QString> held;
+        for (const SwapJournal::Entry& entry : SwapJournal(journal_).Entries()) {
+            for (const QString& path : {entry.working, entry.backup, entry.temporary}) held.insert(QFileInfo(path).fileName());
+        }
+        QStringList names;
+        for (const QString& name : QDir(war3_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (!before.contains(name) && !held.contains(name)) names << name;
+        }
+        return names;
+    }
 
     platform::test::RenameRoadScope road_{GetParam().road};
     platform::test::DiskFolder dir_{GetParam().disk};
@@ -115,17 +151,42 @@ TEST_P(War3FolderTest, SwapsOnceAndRestoresExactlyWhatTheUserHad) {
     EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(War3FolderTest, AConfiguredLowerCaseNameGetsItsOwnBackupAndComesBack) {
-    RenameAsUser(war3_ + QStringLiteral("War3.exe"), war3_ + QStringLiteral("war3.exe"));
-    const QMap<QString, QByteArray> before = FolderFiles(war3_);
-    const War3Folder folder = Folder(QStringLiteral("war3.exe"));
-    folder.Swap(Box());
-    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
-    EXPECT_EQ(swapped.value(QStringLiteral("war3.exe.bak")), "war3's War3.exe");
-    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
-    EXPECT_FALSE(swapped.contains(QStringLiteral("war3.exe")));
-    folder.Restore();
-    EXPECT_EQ(FolderFiles(war3_), before);
+// The program as configured may differ from War3's file in letter case, and
+// the game start looks it up before the swap (its path check), which a disk
+// through FUSE remembers: War3's own file waits under its stored name and
+// ".bak", the client's copy is "War3.exe" and nothing else of that name, and
+// the restore gives War3's file back its stored name.
+TEST_P(War3FolderTest, AProgramConfiguredInAnyLetterCaseIsSwappedAndComesBack) {
+    const struct {
+        const char* stored;
+        const char* configured;
+    } cases[] = {{"war3.exe", "War3.exe"}, {"War3.exe", "war3.exe"}, {"WAR3.EXE", "War3.exe"}, {"war3.exe", "WAR3.exe"}};
+    QString stored = QStringLiteral("War3.exe");
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.stored) + " configured as " + c.configured;
+        ASSERT_TRUE(QFile::remove(war3_ + stored)) << name;
+        stored = QLatin1String(c.stored);
+        NewFile(war3_ + stored, "war3's War3.exe");
+        const QMap<QString, QByteArray> before = FolderFiles(war3_);
+        ASSERT_EQ(GameProgramFile(war3_ + QLatin1String(c.configured)), war3_ + stored) << name;
+
+        const War3Folder folder = Folder(QLatin1String(c.configured));
+        folder.Swap(Box());
+        const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+        QStringList programs;
+        for (const QString& file : swapped.keys()) {
+            if (file.startsWith(QStringLiteral("war3.exe"), Qt::CaseInsensitive)) programs << file;
+        }
+        QStringList expected{QStringLiteral("War3.exe"), stored + QStringLiteral(".bak")};
+        expected.sort();
+        EXPECT_EQ(programs.join(QLatin1Char(' ')), expected.join(QLatin1Char(' '))) << name;
+        EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe") << name;
+        EXPECT_EQ(swapped.value(stored + QStringLiteral(".bak")), "war3's War3.exe") << name;
+        folder.Restore();
+        EXPECT_EQ(FolderFiles(war3_), before) << name;
+        EXPECT_FALSE(QFile::exists(journal_)) << name;
+    }
+    EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(War3FolderTest, MissingCopiesShowTheBoxThreeTimesAndLeaveWar3sFilesInPlace) {
@@ -182,7 +243,7 @@ TEST_P(War3FolderTest, EveryFileKeepsTheNameTheDiskStores) {
     const War3Folder folder = Folder();
     for (int round = 0; round < 2; ++round) {
         folder.Swap(Box());
-        ASSERT_TRUE(folder.KeepArchive());
+        ASSERT_TRUE(folder.KeepArchive()) << "round " << round << ": " << log_.join(QLatin1Char('\n')).toStdString();
         WriteFile(platform::ResolvePath(war3_ + QStringLiteral("War3Patch.mpq")), "patched");
         const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
         EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
@@ -233,8 +294,10 @@ TEST_P(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
 }
 
 // A swap (with the archive's backup and patch) killed before any one of its
-// changes, then the restore at the next start: every file as it was and
-// nothing added; likewise a restore killed at any step and run again.
+// changes, each copy's exclusive create, write, sync and rename among them:
+// the folder holds no name the journal does not hold, and the restore at the
+// next start brings every file back as it was, with nothing added; likewise a
+// restore killed at any step and run again.
 TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByte) {
     // Some sixty swaps and restores: on the FUSE mount that takes longer than
     // a test may; the stand-in disk that ignores letter case walks them all.
@@ -250,18 +313,7 @@ TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         steps = 0;
         killAt = at;
     };
-    War3Folder::SetStepHook(step);
-    // Where the new name is a hard link, a kill can also fall between the
-    // link and the unlink of the old name.
-    if (GetParam().road == RenameRoad::Link) {
-        platform::RenameCalls calls;
-        calls.renameNoReplace = [](const char*, const char*) { return EINVAL; };
-        calls.unlink = [&](const char* path) {
-            step();
-            return ::unlink(path) == 0 ? 0 : errno;
-        };
-        platform::SetRenameCalls(calls);
-    }
+    BeforeEachStep(step);
     // The game start's changes: the swap, the archive's backup, the patch.
     const auto start = [&] {
         folder.Swap(Box());
@@ -282,11 +334,12 @@ TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
         } catch (const Killed&) {
         }
         arm(-1);
+        ASSERT_EQ(Unrecorded(before).join(QLatin1Char(' ')).toStdString(), "") << "killed before step " << kill;
         War3Folder::RestoreRecorded(journal_);
         ASSERT_EQ(FolderFiles(war3_), before) << "killed before step " << kill;
         ASSERT_FALSE(QFile::exists(journal_)) << kill;
     }
-    EXPECT_GT(kill, 20) << "every change of the start was a kill point";
+    EXPECT_GT(kill, 30) << "every change of the start, every step of each copy, was a kill point";
 
     kill = 0;
     for (bool whole = false; !whole; ++kill) {
@@ -306,6 +359,102 @@ TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
     }
     EXPECT_GT(kill, 10) << "every change of the restore was a kill point";
     EXPECT_TRUE(missing_.isEmpty());
+}
+
+// A copy killed by the system in the middle of its write, or whose write is
+// refused there (a disk that is full; here the file size limit, whose signal
+// kills unless it is ignored), for each kind of copy in turn, on a disk that
+// has no unnamed files (as exFAT, FAT and ntfs-3g have none): War3's folder
+// holds no name the journal does not hold, a refused copy is taken back at
+// once, and the next start's restore brings the folder back byte for byte.
+TEST_P(War3FolderTest, ACopyKilledOrRefusedInItsWriteLeavesOnlyNamesTheJournalHolds) {
+    // The write is the same on every road, and a name's letter case plays no
+    // part in it: the plain disk and the real exFAT one.
+    if (GetParam().road != RenameRoad::Flag || GetParam().disk == Disk::IgnoresCase || GetParam().disk == Disk::RemembersNames) {
+        GTEST_SKIP() << "the write is walked on the plain disk and the exFAT mount";
+    }
+    constexpr int kLimit = 64 << 10;
+    constexpr int kNoFilter = 3;
+    const QByteArray large(2 * kLimit, 'x');
+    // The file a copy reads and the name it is written to, for each kind of
+    // copy (a run-time file, a program file that took War3's place, the
+    // archive's backup), killed or refused.
+    const struct {
+        QString source;
+        const char* target;
+        bool killed;
+    } rows[] = {{files_ + QStringLiteral("msvcm80.dll"), "msvcm80.dll", true},
+                {files_ + QStringLiteral("War3.exe"), "War3.exe", true},
+                {files_ + QStringLiteral("Game.dll"), "Game.dll", true},
+                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq.bak", true},
+                {files_ + QStringLiteral("msvcm80.dll"), "msvcm80.dll", false},
+                {files_ + QStringLiteral("War3.exe"), "War3.exe", false},
+                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq.bak", false}};
+    for (const auto& copy : rows) {
+        const std::string name = std::string(copy.target) + (copy.killed ? ", killed" : ", refused");
+        const QByteArray small = QByteArray("small ") + copy.target;
+        WriteFile(copy.source, large);
+        const QMap<QString, QByteArray> before = FolderFiles(war3_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!test::RefuseUnnamedFiles()) _exit(kNoFilter);
+            // No core file: the signal's default would write one.
+            prctl(PR_SET_DUMPABLE, 0);
+            signal(SIGXFSZ, copy.killed ? SIG_DFL : SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const War3Folder folder = Folder();
+            folder.Swap(Box());
+            folder.KeepArchive();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == kNoFilter) << "the system refused the seccomp filter";
+        if (copy.killed) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << name;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        }
+        EXPECT_EQ(Unrecorded(before).join(QLatin1Char(' ')).toStdString(), "") << name;
+        if (!copy.killed) {
+            const QString target = QLatin1String(copy.target);
+            EXPECT_EQ(FolderFiles(war3_).value(target), before.value(target)) << name << ": taken back";
+        }
+        War3Folder::RestoreRecorded(journal_);
+        EXPECT_EQ(FolderFiles(war3_), before) << name;
+        EXPECT_FALSE(QFile::exists(journal_)) << name;
+        WriteFile(copy.source, small);
+    }
+}
+
+// Something takes the temporary name recorded for the client's "War3.exe"
+// before the copy makes it: that file is not the client's and stays as it
+// is; the copy takes the next free name, and the restore removes only that.
+TEST_P(War3FolderTest, ATemporaryTakenMeanwhileIsPassedForTheNextAndKept) {
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    QString taken;
+    BeforeEachStep([&] {
+        if (!taken.isEmpty()) return;
+        for (const SwapJournal::Entry& entry : SwapJournal(journal_).Entries()) {
+            if (QFileInfo(entry.working).fileName() != QLatin1String("War3.exe") || entry.temporary.isEmpty()) continue;
+            taken = entry.temporary;
+            WriteFile(taken, "someone else's");
+        }
+    });
+    const War3Folder folder = Folder();
+    folder.Swap(Box());
+    ASSERT_FALSE(taken.isEmpty());
+    const QString takenName = QFileInfo(taken).fileName();
+    QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("War3.exe")), "client's War3.exe");
+    EXPECT_EQ(swapped.value(takenName), "someone else's");
+    EXPECT_EQ(log_.filter(QStringLiteral("was taken by something else")).size(), 1) << log_.join('\n').toStdString();
+    folder.Restore();
+    QMap<QString, QByteArray> expected = before;
+    expected.insert(takenName, "someone else's");
+    EXPECT_EQ(FolderFiles(war3_), expected);
 }
 
 // A record the client cannot read whole may describe a swap still in place:
@@ -350,10 +499,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRoad, War3FolderTest,
                                            DiskRoad{Disk::Plain, RenameRoad::CheckedRename}),
                          DiskRoadName);
 // exFAT and FAT (USB sticks, shared partitions) find every letter case of a
-// name, and refuse the no-replace flag and hard links.
+// name, and refuse the no-replace flag and hard links; through FUSE the
+// kernel remembers the names it looked up.
 INSTANTIATE_TEST_SUITE_P(DiskIgnoringCase, War3FolderTest,
                          ::testing::Values(DiskRoad{Disk::IgnoresCase, RenameRoad::Flag},
                                            DiskRoad{Disk::IgnoresCase, RenameRoad::CheckedRename},
+                                           DiskRoad{Disk::RemembersNames, RenameRoad::Flag},
+                                           DiskRoad{Disk::RemembersNames, RenameRoad::CheckedRename},
                                            DiskRoad{Disk::Exfat, RenameRoad::Flag}),
                          DiskRoadName);
 

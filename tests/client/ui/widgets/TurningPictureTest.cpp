@@ -76,6 +76,34 @@ TEST(TurningPicture, RepaintsOnlyWhereTheNextPictureDiffersFromTheShownOne) {
     }
 }
 
+// In the tray the main window's logo keeps turning out of sight: its
+// picture changes, nothing is compared or painted, and the window shows the
+// frame reached when it comes back.
+TEST(TurningPicture, OutOfSightItsPictureChangesAndNothingIsPaintedUntilItIsSeenAgain) {
+    QWidget parent;
+    parent.resize(80, 80);
+    TurningPicture picture(&parent);
+    PaintRecorder paints(picture);
+    parent.show();
+    picture.Show(Made(Ring(1)));
+    paints.Take();
+
+    parent.hide();
+    const Picture last = Made(Ring(3));
+    for (const Picture& next : {Made(Ring(2)), last}) {
+        picture.Show(next);
+        EXPECT_EQ(picture.LastChange(), QRect());
+        EXPECT_EQ(picture.Shown(), next);
+    }
+    EXPECT_EQ(paints.Take(), QRegion());
+
+    parent.show();
+    EXPECT_EQ(paints.Take(), QRegion(0, 0, 40, 40));
+    EXPECT_EQ(picture.grab().toImage().convertToFormat(QImage::Format_RGB32), *last);
+    picture.Show(Made(Ring(4)));
+    EXPECT_EQ(picture.LastChange(), QRect(12, 4, 8, 4)) << "compared with the frame it shows";
+}
+
 TEST(TurningPicture, AnOpaquePictureCoversWhatLiesUnderItAndATransparentOneShowsIt) {
     QWidget parent;
     parent.resize(60, 60);

@@ -1,0 +1,220 @@
+// A GIF frame of 34,560 x 256 pixels on a 16 x 16 screen beside its twin, the
+// frame cut to the screen, in the same run: the animated view loads the file
+// (a 16 x 16 frame, then the big one), paints each frame and takes each back
+// as a picture, as a window showing it does (goal: at most 2x the twin); and
+// the picture loader decodes the frame alone on its screen. The big frame's
+// data spells strings as long as the code table allows (7.5 KB of codes):
+// its pixels outside the screen are neither stored, nor painted, nor encoded
+// again, but its codes up to the last pixel shown (about 1,000 of them,
+// through row 16) must be read. The loader does little else, so beside a
+// twin of a few codes its ratio shows what reading them costs (for scale).
+// The same pair at the picture loader's bound, a frame of 8,192 x 8,192
+// (64 Mi pixels, 45 KB of codes), shows that a frame's size costs nothing
+// beyond its codes up to the last pixel shown. Both sides must show the same
+// pixels. The heap runs with the thresholds the client sets at its start
+// (without them the C library gives the 45 KB of codes back to the system
+// and takes them again at every load). The short run uses frames of
+// 3,456 x 256 and 8,192 x 8,192.
+#include "bench/BenchRatio.h"
+#include "client/app/HeapThresholds.h"
+#include "client/ui/GifLzwEncoder.h"
+#include "client/ui/ucAniGIF_kel.h"
+#include "platform/picture/GifDecoder.h"
+#include "platform/picture/PictureLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kScreen = 16;
+
+class CodeWriter {
+public:
+    void Put(int code, int width) {
+        bits_ |= static_cast<uint32_t>(code) << count_;
+        count_ += width;
+        while (count_ >= 8) {
+            data_.push_back(static_cast<uint8_t>(bits_));
+            bits_ >>= 8;
+            count_ -= 8;
+        }
+    }
+    // As sub-blocks of 255 bytes, without the terminator.
+    Bytes Blocks() {
+        if (count_ > 0) data_.push_back(static_cast<uint8_t>(bits_));
+        Bytes out;
+        for (size_t at = 0; at < data_.size(); at += 255) {
+            const size_t size = std::min<size_t>(255, data_.size() - at);
+            out.push_back(static_cast<uint8_t>(size));
+            out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(at),
+                       data_.begin() + static_cast<std::ptrdiff_t>(at + size));
+        }
+        count_ = 0;
+        return out;
+    }
+
+private:
+    Bytes data_;
+    uint32_t bits_ = 0;
+    int count_ = 0;
+};
+
+// Image data (minimum code size 8) of `pixels` indices in strings as long as
+// the table allows: after each clear, one index and then each code as it is
+// defined (every string one longer than the one before) until the table is
+// full, then its last string again and again; each round a new colour.
+Bytes LongStrings(int64_t pixels) {
+    CodeWriter out;
+    int64_t left = pixels;
+    for (int colour = 1; left > 0; colour = colour % 250 + 1) {
+        int width = 9;
+        out.Put(256, width);
+        out.Put(colour, width);
+        int64_t length = 1;
+        left -= length;
+        for (int code = 258; code < 4096 && left > 0; ++code) {
+            out.Put(code, width);
+            left -= ++length;
+            if (code + 1 == (1 << width) && width < 12) ++width;
+        }
+        for (int again = 0; again < 30 && left > 0; ++again) {
+            out.Put(4095, 12);
+            left -= length;
+        }
+    }
+    out.Put(257, 12);
+    return out.Blocks();
+}
+
+void Word(Bytes& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// An image descriptor at the origin with its data and terminator.
+void Image(Bytes& out, int width, int height, const Bytes& blocks) {
+    out.push_back(0x2C);
+    Word(out, 0);
+    Word(out, 0);
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0x00, 0x08});
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    out.push_back(0x00);
+}
+
+// A 16 x 16 screen with a global table of 256 grey levels and the images.
+Bytes Screen() {
+    Bytes out{'G', 'I', 'F', '8', '9', 'a'};
+    Word(out, kScreen);
+    Word(out, kScreen);
+    out.insert(out.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+    return out;
+}
+
+struct Sample {
+    Bytes view;    // the view's file: a 16 x 16 frame, then the frame
+    Bytes loader;  // the picture loader's stream: the frame alone
+};
+
+// The big frame and its twin, the part of it the screen shows.
+std::map<bool, Sample> Samples(int width, int height) {
+    const Bytes big = LongStrings(int64_t{width} * height);
+    Bytes joined;
+    for (size_t at = 0; at < big.size() && big[at] != 0; at += big[at] + size_t{1}) {
+        joined.insert(joined.end(), big.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                      big.begin() + static_cast<std::ptrdiff_t>(at + 1 + big[at]));
+    }
+    Bytes shown;
+    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, shown);
+    const Bytes cut = korvath::GifLzwEncoder::Encode(shown);
+    const Bytes first = korvath::GifLzwEncoder::Encode(Bytes(kScreen * kScreen, 200));
+    std::map<bool, Sample> samples;
+    for (const bool far : {true, false}) {
+        Sample& sample = samples[far];
+        sample.view = sample.loader = Screen();
+        Image(sample.view, kScreen, kScreen, first);
+        Image(sample.view, far ? width : kScreen, far ? height : kScreen, far ? big : cut);
+        Image(sample.loader, far ? width : kScreen, far ? height : kScreen, far ? big : cut);
+        sample.view.push_back(0x3B);
+        sample.loader.push_back(0x3B);
+    }
+    return samples;
+}
+
+class StillHost final : public korvath::GifViewHost {
+public:
+    bool StartFrameTimer(int32_t) override { return true; }
+    void StopFrameTimer() override {}
+    void StartDecodeTimer(int32_t) override {}
+    void Repaint() override {}
+    int32_t Width() const override { return kScreen; }
+    int32_t Height() const override { return kScreen; }
+    void SetSize(int32_t, int32_t) override {}
+};
+
+void BM_View(benchmark::State& state, const Sample& sample) {
+    benchratio::Digest digest;
+    for (auto _ : state) {
+        digest = benchratio::Digest();
+        StillHost host;
+        korvath::ucAniGIF_kel view(host);
+        view.SetDelayAnimation(0);
+        if (!view.LoadAnimatedGIF_Array(sample.view)) state.SkipWithError("the file does not load");
+        for (int frame = 0; frame < view.FrameCount(); ++frame) {
+            view.SetAction(3);
+            const auto paint = view.Paint();
+            const auto picture = view.AnimatedGIF();
+            if (!paint || !picture) {
+                state.SkipWithError("a frame shows nothing");
+                break;
+            }
+            digest.Text(paint->pixels).Text(picture->indices);
+        }
+    }
+    state.counters["shown"] = digest.Value();
+}
+
+void BM_Loader(benchmark::State& state, const Sample& sample) {
+    benchratio::Digest digest;
+    for (auto _ : state) {
+        const auto picture = platform::LoadPictureFromBytes(sample.loader.data(), sample.loader.size());
+        if (!picture) {
+            state.SkipWithError("the stream does not load");
+            break;
+        }
+        digest = benchratio::Digest().Number(picture->width).Number(picture->height).Text(picture->indices);
+    }
+    state.counters["shown"] = digest.Value();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchratio::TakeShortRun(argc, argv);
+    korvath::SetHeapThresholds();
+    const std::pair<int, int> sizes[] = {{benchratio::ShortRun() ? 3456 : 34560, 256}, {8192, 8192}};
+    static std::map<std::string, std::map<bool, Sample>> samples;
+    std::vector<benchratio::Comparison> comparisons;
+    for (const auto& [width, height] : sizes) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        samples[size] = Samples(width, height);
+        for (const auto& [kind, run] : {std::pair{std::string("View"), &BM_View}, std::pair{std::string("Loader"), &BM_Loader}}) {
+            const std::string far = "BM_" + kind + "/" + size + "OnItsScreen";
+            const std::string cut = "BM_" + kind + "/" + size + "CutToItsScreen";
+            benchmark::RegisterBenchmark(far.c_str(), run, samples[size].at(true))->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(cut.c_str(), run, samples[size].at(false))->Unit(benchmark::kMicrosecond);
+            comparisons.push_back({kind + ": a " + size + " frame on a 16x16 screen / the frame cut to it", far, cut,
+                                   false, kind == "View" ? 2.0 : 0.0, {"shown"}});
+        }
+    }
+    return benchratio::RunAndCompare(argc, argv, comparisons);
+}

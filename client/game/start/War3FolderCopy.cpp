@@ -1,0 +1,102 @@
+#include "client/game/start/War3FolderCopy.h"
+
+#include "platform/paths/DiskPath.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvath {
+namespace {
+
+constexpr size_t kChunk = size_t{1} << 20;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when the close reports a failed write.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+QString Words() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool WriteAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool CopyBytes(int from, int to) {
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    for (;;) {
+        const ssize_t got = read(from, buffer.get(), kChunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!WriteAll(to, buffer.get(), static_cast<size_t>(got))) return false;
+    }
+}
+
+}  // namespace
+
+CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const std::function<void()>& step,
+                            QString& reason) {
+    // Only a plain file is copied: no link is followed, and nothing waits on
+    // a special file.
+    const Descriptor source(open(QFile::encodeName(platform::DiskPath(from)).constData(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (source.get() < 0 || fstat(source.get(), &info) != 0) {
+        reason = QStringLiteral("\"%1\" cannot be read: %2").arg(from, Words());
+        return CopyOutcome::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = QStringLiteral("\"%1\" is no plain file").arg(from);
+        return CopyOutcome::Failed;
+    }
+    step();
+    const QByteArray path = QFile::encodeName(platform::NewNamePath(temporary));
+    Descriptor target(open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
+    if (target.get() < 0) {
+        if (errno == EEXIST) return CopyOutcome::Taken;
+        reason = QStringLiteral("\"%1\" cannot be made: %2").arg(temporary, Words());
+        return CopyOutcome::Failed;
+    }
+    // From here the temporary is the copy's own, and a failure removes it.
+    const auto failed = [&](const QString& what) {
+        reason = QStringLiteral("\"%1\" %2: %3").arg(temporary, what, Words());
+        unlink(path.constData());
+        return CopyOutcome::Failed;
+    };
+    step();
+    if (!CopyBytes(source.get(), target.get())) return failed(QStringLiteral("cannot be written"));
+    step();
+    if (fsync(target.get()) != 0) return failed(QStringLiteral("cannot be put on disk"));
+    if (!target.Close()) return failed(QStringLiteral("cannot be closed"));
+    return CopyOutcome::Written;
+}
+
+}  // namespace korvath

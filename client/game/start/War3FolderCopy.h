@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace korvath {
+
+// How a copy into a temporary ended.
+enum class CopyOutcome {
+    Written,  // the temporary holds the whole file, on disk
+    Taken,    // something has the temporary's name: it stays as it is
+    Failed,   // nothing was made, or what was made is gone again
+};
+
+// One copy of the War3 swap, written straight into `temporary`, the name the
+// swap's journal recorded for it: made exclusively (never over anything),
+// written, put on disk and closed. Nothing else is made on the way (a library
+// copy writes a temporary of its own first), so a run killed at any step
+// leaves no name but the recorded one. The copy gets the source's permissions
+// as a new file does (less the user's umask). `step` runs before each change
+// to the disk; `reason` says what failed.
+CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const std::function<void()>& step,
+                            QString& reason);
+
+}  // namespace korvath

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+// What this account may do with a file or a folder, as the system answers
+// for the process's effective user. The rules between accounts that take
+// turns on one install rest on these answers; a test puts a view of its own
+// in their place, as the system denies root nothing.
+class AccountAccess {
+public:
+    virtual ~AccountAccess() = default;
+    // The file at `path` exists and belongs to this account.
+    virtual bool Owns(const QString& path) const;
+    // This account may open the file at `path` for reading.
+    virtual bool MayRead(const QString& path) const;
+    // This account may make files in `folder`.
+    virtual bool MayWriteIn(const QString& folder) const;
+};
+
+// The view in use: the process's own unless a test set another.
+const AccountAccess& ThisAccount();
+// Puts `view` in use; nullptr goes back to the process's own.
+void SetThisAccount(std::shared_ptr<const AccountAccess> view);
+
+}  // namespace platform

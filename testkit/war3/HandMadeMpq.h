@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+namespace testkit {
+
+// One file of a hand-made archive: its bytes, stored as they are or deflated
+// in sectors of 4,096 bytes, and the full size its block entry states.
+struct HandMadeMpqFile {
+    static constexpr uint32_t kTrueSize = UINT32_MAX;
+
+    QByteArray name;
+    QByteArray bytes;
+    bool deflated = false;
+    uint32_t statedSize = kTrueSize;  // kTrueSize: the bytes' own size
+};
+
+// An MPQ archive of format 1 written byte by byte, so that it can state what
+// no library would write: a file's full size beyond its bytes, or a hash
+// table larger than the archive. It holds the files (and a "(listfile)"
+// naming them), its hash table of `hashEntries` entries (a power of two
+// larger than the file count) and its block table; `statedHashEntries`, when
+// not 0, is the hash table size the header states instead.
+QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashEntries = 16,
+                       uint32_t statedHashEntries = 0);
+
+}  // namespace testkit

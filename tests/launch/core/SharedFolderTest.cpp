@@ -1,0 +1,190 @@
+// A program folder that more than the updater's own user works in: one shared
+// with a group, one whose client runs, one that cannot take the package.
+#include "launch/core/FailedRelease.h"
+#include "launch/core/Updater.h"
+#include "platform/single/FolderLock.h"
+#include "testkit/patchgen/PatchPackage.h"
+#include "testkit/update/PatchHost.h"
+#include "tests/launch/core/DiskFault.h"
+#include "tests/launch/core/UpdaterHarness.h"
+
+#include <QDirIterator>
+#include <QTimer>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace launcher::test {
+namespace {
+
+const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
+
+class SharedFolder : public UpdaterHarness {
+protected:
+    void SetUp() override {
+        UpdaterHarness::SetUp();
+        ASSERT_TRUE(patches_.Listen());
+        Install();
+        Write(QStringLiteral("gamelist.xml"), {});
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+    }
+    void TearDown() override {
+        ::umask(umask_);
+        UpdaterHarness::TearDown();
+    }
+    // The service offers a package of version 1.0.2.7 with a folder of its
+    // own, a file in it and the updater.
+    QByteArray Offer() {
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.folders << QStringLiteral("data8");
+        package.files << testkit::PackageFile{QStringLiteral("data8\\a.bin"), "a"}
+                      << testkit::PackageFile{QStringLiteral("launch"), "new updater"};
+        const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+        patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+        service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
+                                    testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                         {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+        return bytes;
+    }
+    // Runs `updater` from its start until it ends or says something.
+    static void Run(Updater& updater, const FakeShell& shell) {
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { updater.PatchTimer(); });
+        ticker.start(20);
+        if (!updater.Load()) return;
+        updater.Init();
+        RunUntil([&] { return updater.Ended() || !shell.messages.isEmpty(); });
+    }
+    QString Version() const { return QString::fromLatin1(Read(QStringLiteral("ver.ini"))); }
+    mode_t Mode(const QString& relative) const {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode : 0;
+    }
+
+    testkit::PatchHost patches_;
+    mode_t umask_ = ::umask(022);
+};
+
+// What an update makes in a folder opened to its group (group-writable and
+// setgid, as a shared install is set up) is the group's to write too, under
+// the umask 022 a user's session has: folders setgid like theirs. In a
+// folder its group may not write, nothing more is given.
+TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;  // what a file it makes gets
+    } cases[] = {{"shared", 02775, 0664}, {"not shared", 0755, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* made : {"patch", "data8", "launch.lock", "launch"}) {
+            QFileInfo(Path(QLatin1String(made))).isDir() ? QDir(Path(QLatin1String(made))).removeRecursively()
+                                                         : QFile::remove(Path(QLatin1String(made)));
+        }
+        Install();
+        Write(QStringLiteral("launch"), "old updater");
+        QFile::setPermissions(Path(QStringLiteral("ver.ini")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                                   QFile::ReadOther);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), c.folder), 0);
+        Offer();
+        started_.clear();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        Run(updater, shell);
+        EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+        ASSERT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+        const mode_t folder = c.folder & ~S_ISGID;
+        for (const char* made : {"patch", "data8"}) {
+            EXPECT_EQ(Mode(QLatin1String(made)) & 07777, c.folder) << made;
+        }
+        EXPECT_EQ(Mode(QStringLiteral("patch/p_1_0_2_7.exe")) & 0777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("data8/a.bin")) & 0777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("ver.ini")) & 0777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("launch")) & 0777, folder);
+        EXPECT_EQ(Mode(QStringLiteral("launch.lock")) & 0777, c.file);
+        // A note of a failed release, should one be written.
+        ASSERT_TRUE(NoteFailedRelease(program_.path(), QStringLiteral("p.exe"), 1));
+        EXPECT_EQ(Mode(QStringLiteral("launch.failed")) & 0777, c.file);
+        QFile::remove(Path(QStringLiteral("launch.failed")));
+    }
+}
+
+// A client runs from the program folder, whoever started it (it holds
+// "Korvath.lock" beside "userconfig.xml"): an updater changes nothing under
+// it, at its start or when a package arrives after the client started, and
+// says why. The lock stays the client's.
+TEST_F(SharedFolder, AClientRunningFromTheFolderKeepsEveryReleaseOut) {
+    const QByteArray bytes = Offer();
+    for (const bool startedLater : {false, true}) {
+        SCOPED_TRACE(startedLater ? "the client starts while the package comes" : "the client runs at the start");
+        const qsizetype asked = service_.Requests().filter(QStringLiteral("version.php")).size();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        std::unique_ptr<platform::FolderLock> client;
+        const auto startClient = [&] {
+            client = std::make_unique<platform::FolderLock>(Path(QStringLiteral("Korvath.lock")));
+            ASSERT_EQ(client->state(), platform::FolderLock::State::Acquired);
+        };
+        if (!startedLater) startClient();
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (startedLater && !client && UpdateRun().PatchState != UpdateState::kPatchIdle) startClient();
+            updater.PatchTimer();
+        });
+        ticker.start(20);
+        if (updater.Load()) {
+            updater.Init();
+            RunUntil([&] { return updater.Ended(); });
+        }
+        ASSERT_TRUE(updater.Ended());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, kClientRuns);
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
+        EXPECT_EQ(service_.Requests().filter(QStringLiteral("version.php")).size(), asked + (startedLater ? 1 : 0));
+        EXPECT_EQ(Read(QStringLiteral("patch/p_1_0_2_7.exe")), startedLater ? bytes : QByteArray("<missing>"));
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("data8"))));
+        EXPECT_TRUE(started_.isEmpty());
+        // The client keeps its lock: no second one gets it.
+        EXPECT_EQ(platform::FolderLock(Path(QStringLiteral("Korvath.lock"))).state(), platform::FolderLock::State::Held);
+    }
+}
+
+// A package that cannot be kept in the patch folder is no fault of its
+// source: the user is told which file and why, and the client starts.
+TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
+    Offer();
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        int error;
+    } cases[] = {
+        {"a file where the patch folder goes", [this] { Write(QStringLiteral("patch"), "user's"); }, ENOTDIR},
+        {"a full disk", [] {}, ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path(QStringLiteral("patch")));
+        QDir(Path(QStringLiteral("patch"))).removeRecursively();
+        c.prepare();
+        started_.clear();
+        const qsizetype fetched = patches_.Requests().size();
+        // Nothing else is written while the package comes.
+        const DiskFault full(DiskFault::Call::Write, QString(), ENOSPC);
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        Run(updater, shell);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, QStringLiteral("无法保存更新包：patch\\p_1_0_2_7.exe（%1），请到官网下载最新版本！")
+                                              .arg(QString::fromLocal8Bit(std::strerror(c.error))));
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        ASSERT_EQ(started_.size(), 1);
+        EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        EXPECT_EQ(shell.ended, 1);
+        EXPECT_EQ(patches_.Requests().size(), fetched + 1) << "no source is asked again";
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+    }
+}
+
+}  // namespace
+}  // namespace launcher::test
