@@ -35,6 +35,11 @@ set(KORVATH_TEST_NO_DESKTOP "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;DBUS_SESSION_
 set(KORVATH_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
 set(KORVATH_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
+# How long ctest lets each test of a test program run, in seconds; the tests
+# are told (KORVATH_TEST_TIMEOUT), so that a wait can last as long as that
+# allows.
+set(KORVATH_TEST_TIMEOUT 300)
+
 # korvath_isolate_tests(<test>...): the tests run without the caller's
 # desktop, in the run's own home (for tests added with add_test; those of
 # korvath_add_gtest have it already).
@@ -54,7 +59,7 @@ function(korvath_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${KORVATH_TEST_TIMEOUT})
   # The discovery flattens a list given as PROPERTIES, so an environment of
   # several variables is set by a script that runs after the tests are known.
   set(environment
@@ -62,6 +67,7 @@ function(korvath_add_gtest name)
     "KORVATH_NULL_AUDIO=1"
     "KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR}"
     "KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data"
+    "KORVATH_TEST_TIMEOUT=${KORVATH_TEST_TIMEOUT}"
     "ASAN_OPTIONS=${KORVATH_ASAN_OPTIONS}"
     "LSAN_OPTIONS=${KORVATH_LSAN_OPTIONS}"
     "UBSAN_OPTIONS=print_stacktrace=1")
