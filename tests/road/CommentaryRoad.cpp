@@ -18,6 +18,7 @@
 #include "client/video/frmVideoRoom.h"
 #include "testkit/video/CommentaryStore.h"
 #include "testkit/video/SampleVideoContent.h"
+#include "testkit/war3/SampleReplay.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -33,6 +34,8 @@ namespace korvath::road {
 namespace {
 
 constexpr int16_t kVid = 1;
+// The recorded final's video id.
+constexpr uint32_t kFinal = 6001;
 constexpr uint16_t kFirstAudio = testkit::CommentaryStore::kFirstAudioId;
 constexpr char kCoordinates = 0x04;
 
@@ -166,6 +169,12 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
     ucList& rows = page.vList->List();
     ASSERT_TRUE(bound_.WaitUntil([&] { return rows.ListCount() > kRecordedRow; })) << "the room lists its videos";
     ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
+    // Its recorded game is over a few seconds after War3 joins, and War3 then
+    // leaves it: on a slow machine before the commentator is done. Here the
+    // game goes on for as long as the waits of the stretch may last.
+    testkit::VideoRecording recording = testkit::SampleRecording(kFinal, QString());
+    recording.gameMs = testkit::sample::kFirstActionsAt + static_cast<uint32_t>(bound_.RemainingMs());
+    links_->Videos().SetContent(kFinal, testkit::MakeVideoContent(recording));
     DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
     ASSERT_EQ(VideoList().count(), 1);
     ASSERT_TRUE(War3Started());
