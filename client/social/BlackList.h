@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "client/support/NamePositions.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <vector>
 
 namespace korvath {
 
@@ -37,10 +37,7 @@ struct BlackListState {
     void Erase(int position);
 
 private:
-    void Index(const QString& name, int position);
-    void Unindex(const QString& name, int position);
-
-    QHash<QString, std::vector<int16_t>> entries_;  // ascending positions in Names
+    NamePositions entries_;  // positions in Names
 };
 
 // The one instance; it lives until the program ends (a log-out keeps it).

@@ -1,7 +1,5 @@
 #include "client/social/warteamapi/WarTeamMemberList.h"
 
-#include <algorithm>
-
 namespace korvath {
 
 WarTeamMemberList& WarTeamMemberList::operator=(QList<WarTeamMember> members) {
@@ -17,11 +15,11 @@ void WarTeamMemberList::RemoveMember(qsizetype position) {
     if (position < 1 || position > members_.size()) return;
     Cover();
     const qsizetype lastPosition = members_.size();
-    Unname(members_[position - 1].Name, position);
+    named_.Remove(members_[position - 1].Name, static_cast<int>(position));
     if (position != lastPosition) {
-        Unname(members_.last().Name, lastPosition);
+        named_.Remove(members_.last().Name, static_cast<int>(lastPosition));
         members_[position - 1] = members_.last();
-        Name(members_[position - 1].Name, position);
+        named_.Add(members_[position - 1].Name, static_cast<int>(position));
     }
     members_.removeLast();
     covered_ = members_.size();
@@ -29,28 +27,12 @@ void WarTeamMemberList::RemoveMember(qsizetype position) {
 
 int16_t WarTeamMemberList::FirstNamed(const QString& name, qsizetype last) {
     Cover();
-    const auto found = named_.constFind(name);
-    if (found == named_.cend() || found->front() > last) return 0;
-    return found->front();
+    const int16_t first = named_.First(name);
+    return first > last ? 0 : first;
 }
 
 void WarTeamMemberList::Cover() {
-    for (; covered_ < members_.size(); ++covered_) Name(members_[covered_].Name, covered_ + 1);
-}
-
-void WarTeamMemberList::Name(const QString& name, qsizetype position) {
-    std::vector<int16_t>& positions = named_[name];
-    const auto at = static_cast<int16_t>(position);
-    positions.insert(std::lower_bound(positions.begin(), positions.end(), at), at);
-}
-
-void WarTeamMemberList::Unname(const QString& name, qsizetype position) {
-    const auto found = named_.find(name);
-    if (found == named_.end()) return;
-    std::vector<int16_t>& positions = *found;
-    const auto at = std::lower_bound(positions.begin(), positions.end(), static_cast<int16_t>(position));
-    if (at != positions.end() && *at == position) positions.erase(at);
-    if (positions.empty()) named_.erase(found);
+    for (; covered_ < members_.size(); ++covered_) named_.Add(members_[covered_].Name, static_cast<int>(covered_ + 1));
 }
 
 }  // namespace korvath

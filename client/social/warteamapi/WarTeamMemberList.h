@@ -1,11 +1,10 @@
 #pragma once
 
 #include "client/social/warteamapi/WarTeamMember.h"
+#include "client/support/NamePositions.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <vector>
 
 namespace korvath {
 
@@ -45,11 +44,9 @@ public:
 private:
     // Indexes the members appended since the last look-up.
     void Cover();
-    void Name(const QString& name, qsizetype position);
-    void Unname(const QString& name, qsizetype position);
 
     QList<WarTeamMember> members_;
-    QHash<QString, std::vector<int16_t>> named_;  // ascending positions
+    NamePositions named_;
     qsizetype covered_ = 0;                       // members 1 … covered_ indexed
 };
 
