@@ -110,13 +110,16 @@ void RoomPlayerPanel::AddFrienducList(int16_t tmpIndex) {
         return;
     }
     ucList& list = List(1);
+    // A row's key is its nickname, the text of its column 0. The rows of
+    // one state keep the order they stand in (ucList::SortStable): a friend
+    // added or changed moves his row alone.
     ucList::Row row = list.KeyItem(friendInfo->NickName);
     if (!row) {
-        list.Add(friendInfo->NickName);
-        row = list.ListItem(list.ListCount() - 1);
+        row = list.Add(friendInfo->NickName);
         SetCell(row, 0, friendInfo->NickName);
         SetCell(row, 1, QString::number(friendInfo->UserNo));
     }
+    list.Unsorted(row);
     if (row && friendInfo->State == 1) {
         SetCell(row, 2, QStringLiteral("离线"));
         row->SetForeColor(kOffline);
@@ -124,7 +127,7 @@ void RoomPlayerPanel::AddFrienducList(int16_t tmpIndex) {
         SetCell(row, 2, QStringLiteral("在线"));
         row->SetForeColor(kOnline);
     }
-    list.SortList(2, true);
+    list.SortStable(2, true);
 }
 
 void RoomPlayerPanel::DelFrienducList(const QString& tmpname) { List(1).DeleteFormKey(tmpname); }

@@ -29,13 +29,6 @@ QString CellText(const ucList::Row& row, int32_t column) {
     return row && row->SubItem(column) ? row->SubItem(column)->text : QString();
 }
 
-// The first row whose nickname is `name`, -1 when none.
-int32_t RowOf(const ucList& list, const QString& name) {
-    for (int32_t r = 0; r < list.ListCount(); ++r)
-        if (CellText(list.ListItem(r), 0) == name) return r;
-    return -1;
-}
-
 // The selected row's nickname, "" when no row with a key is selected.
 QString SelectedName(const ucList& list) {
     const ucList::Row row = list.SelectItem();
@@ -48,6 +41,9 @@ QString SelectedName(const ucList& list) {
 FriendPanel::FriendPanel(ucList& list) : list_(list) {}
 
 void FriendPanel::initFrame(const Picture& bar1, const Picture& bar2, const Picture& bar3) {
+    // Friends come online, go offline and are added one message at a time,
+    // many to a turn of the event loop; each asks for the order again.
+    list_.SetPaintLater(true);
     list_.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, bar1, bar2, bar3, 22);
     list_.SetBackColor(kBackColor);
     list_.AddHeadItem(130, kText, kLeft, 10);
@@ -55,9 +51,8 @@ void FriendPanel::initFrame(const Picture& bar1, const Picture& bar2, const Pict
     list_.AddHeadItem(101, kText, kCentre, 10);
 }
 
-void FriendPanel::FillRow(int32_t row, int16_t index) {
+void FriendPanel::FillRow(const ucList::Row& item, int16_t index) {
     const FriendInfo* slot = FriendRoster().FriendList.at(index);
-    const ucList::Row item = list_.ListItem(row);
     if (!slot || !item) return;
     SetCell(item, 0, slot->NickName);
     SetCell(item, 1, QString::number(slot->UserNo));
@@ -65,29 +60,35 @@ void FriendPanel::FillRow(int32_t row, int16_t index) {
     item->SetForeColor(slot->State == 2 ? kOnline : kOffline);
 }
 
+// The rows are ordered on the online text, online friends first, after
+// every message. The list's own sort leaves the rows of one state in an
+// order that follows no rule and moves nearly every row each time it runs;
+// a stable sort (ucList::SortStable) keeps them where they stand instead,
+// so a friend added or changed moves his row alone and a message costs the
+// friend it names, not the roster. A row's key is its nickname, the text
+// of its column 0, so rows are found through the list's key index.
 void FriendPanel::AddFriendList(int16_t index) {
     const FriendInfo* slot = FriendRoster().FriendList.at(index);
     if (!slot || slot->State == 0) return;
-    list_.Add(slot->NickName);
-    FillRow(list_.ListCount() - 1, index);
-    list_.SortList(kOnlineColumn, true);
+    FillRow(list_.Add(slot->NickName), index);
+    list_.SortStable(kOnlineColumn, true);
 }
 
 void FriendPanel::DelFriendList(int16_t index) {
     const FriendInfo* slot = FriendRoster().FriendList.at(index);
     if (!slot || list_.ListCount() == 0) return;
-    const int32_t row = RowOf(list_, slot->NickName);
-    if (row >= 0) list_.Delete(static_cast<int16_t>(row));
+    list_.DeleteFormKey(slot->NickName);
 }
 
 void FriendPanel::UpdateFriendList(int16_t index) {
     const FriendInfo* slot = FriendRoster().FriendList.at(index);
     if (!slot || list_.ListCount() == 0) return;
-    const int32_t row = RowOf(list_, slot->NickName);
-    if (row >= 0) {
-        FillRow(row, index);
-        list_.Refresh(false);
-    }
+    // Not sorted here: the handlers count next, which sorts.
+    const ucList::Row row = list_.KeyItem(slot->NickName);
+    if (!row) return;
+    FillRow(row, index);
+    list_.Unsorted(row);
+    list_.Refresh(false);
 }
 
 void FriendPanel::AddFriendToList() {
@@ -95,22 +96,16 @@ void FriendPanel::AddFriendToList() {
     const FriendRosterState& roster = FriendRoster();
     for (int i = 1; i <= roster.FriendCount(); ++i) {
         const FriendInfo* slot = roster.FriendList.at(i);
-        if (slot->State == 0) continue;
-        list_.Add(slot->NickName);
-        FillRow(list_.ListCount() - 1, i);
+        if (slot->State != 0) FillRow(list_.Add(slot->NickName), static_cast<int16_t>(i));
     }
-    list_.SortList(kOnlineColumn, true);
+    list_.SortStable(kOnlineColumn, true);
 }
 
 void FriendPanel::ShowFriendNum() {
-    int online = 0;
-    int offline = 0;
-    for (const FriendInfo& slot : FriendRoster().FriendList) {
-        online += slot.State == 2;
-        offline += slot.State == 1;
-    }
-    SetCounter(QStringLiteral("(%1/%2)").arg(online).arg(online + offline));
-    list_.SortList(kOnlineColumn, true);
+    FriendSlots& roster = FriendRoster().FriendList;
+    const int online = roster.Online();
+    SetCounter(QStringLiteral("(%1/%2)").arg(online).arg(online + roster.Offline()));
+    list_.SortStable(kOnlineColumn, true);
 }
 
 void FriendPanel::ClearRows() {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korvath {
 
+class cls_ListItem;
 class ucList;
 
 // What the friend window shows and does, without its window: one row per
@@ -52,7 +54,7 @@ public:
     std::function<void(const QString&)> counterChanged;
 
 private:
-    void FillRow(int32_t row, int16_t index);
+    void FillRow(const std::shared_ptr<cls_ListItem>& item, int16_t index);
     void SetCounter(const QString& text);
 
     ucList& list_;

@@ -2,6 +2,7 @@
 
 #include "client/support/NumberText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvath {
@@ -18,6 +19,27 @@ int CompareUnits(const QString& a, const QString& b) {
 }
 
 }  // namespace
+
+int CompareSortKeys(const QString& a, const QString& b, bool ascending, int32_t sortType) {
+    int c = 0;
+    if (sortType == 2) {
+        const double x = LeadingNumberWithoutExponent(a);
+        const double y = LeadingNumberWithoutExponent(b);
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+        c = CompareUnits(a, b);
+    }
+    return ascending ? c : -c;
+}
+
+std::vector<int32_t> StableSortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType) {
+    std::vector<int32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return CompareSortKeys(keys[a], keys[b], ascending, sortType) < 0;
+    });
+    return order;
+}
 
 std::vector<int32_t> SortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType) {
     const int32_t n = static_cast<int32_t>(keys.size());

@@ -15,4 +15,12 @@ namespace korvath {
 // any other type compares the keys as UTF-16 code units.
 std::vector<int32_t> SortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType);
 
+// The same comparison: negative when `a` sorts before `b`, 0 when they are
+// equal, positive when `a` sorts after `b`.
+int CompareSortKeys(const QString& a, const QString& b, bool ascending, int32_t sortType);
+
+// The order a stable sort gives by that comparison: rows of equal keys keep
+// their order. Returns positions into `keys`.
+std::vector<int32_t> StableSortOrder(const std::vector<QString>& keys, bool ascending, int32_t sortType);
+
 }  // namespace korvath

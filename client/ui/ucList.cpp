@@ -61,6 +61,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     rowList_.Clear();
     keys_.clear();
     pendingSort_.reset();
+    ForgetOrder();
     // The rows are gone, so are the references to them.
     selRow_.reset();
     hoverRow_.reset();
@@ -118,6 +119,8 @@ ucList::Row ucList::Add(const QString& Key) {
     if (rowList_.Count() >= kMaxRows) return nullptr;
     Row row = MakeRow(Key);
     if (keyed_) KeyAdded(row);
+    // A row added stands last, out of the order the rows stand in.
+    if (sortedBy_) unsorted_.insert(row.get());
     rowList_.Add(row);
     SizeThumbForRows();
     return row;
@@ -155,6 +158,7 @@ void ucList::RebuildInPlace(const std::function<void(RowEditor&)>& edit) {
     pendingSort_.reset();
     RowEditor editor(*this);
     edit(editor);
+    ForgetOrder();
     SizeThumbForRows();
     Refresh(true);
 }
@@ -443,6 +447,7 @@ void ucList::WheelNotch(int32_t direction) {
 }
 
 void ucList::Forget(const Row& row) {
+    unsorted_.remove(row.get());
     if (row == selRow_) {
         row->Selected = false;
         selRow_.reset();
@@ -546,6 +551,7 @@ void ucList::Clear() {
     rowList_.Clear();
     keys_.clear();
     pendingSort_.reset();
+    ForgetOrder();
     parts_.thumb.moveTop(trackTop_);
     FitViewToRows();
     Refresh(true);
@@ -622,7 +628,103 @@ void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {
     rowList_.Clear();
     for (int32_t position : SortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
     if (keyed_) IndexKeys();
+    sortedBy_ = Sort{colIndex, bAsc, sortType};
+    unsorted_.clear();
     Refresh(true);
+}
+
+void ucList::ForgetOrder() {
+    sortedBy_.reset();
+    unsorted_.clear();
+}
+
+void ucList::Unsorted(const Row& row) {
+    if (row && sortedBy_) unsorted_.insert(row.get());
+}
+
+void ucList::SortStable(int32_t colIndex, bool bAsc, int32_t sortType) {
+    Settle();
+    const Sort sort{colIndex, bAsc, sortType};
+    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    if (sortedBy_ == sort) {
+        if (unsorted_.isEmpty()) return;
+        PlaceUnsorted(sort);
+    } else {
+        const int32_t count = rowList_.Count();
+        std::vector<Row> rows;
+        std::vector<QString> keys;
+        rows.reserve(count);
+        keys.reserve(count);
+        for (int32_t i = 1; i <= count; ++i) {
+            rows.push_back(rowList_.Item(i));
+            const auto cell = rows.back()->SubItem(colIndex);
+            keys.push_back(cell ? cell->text : QString());
+        }
+        rowList_.Clear();
+        for (int32_t position : StableSortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
+        if (keyed_) IndexKeys();
+    }
+    sortedBy_ = sort;
+    unsorted_.clear();
+    Refresh(true);
+}
+
+void ucList::PlaceUnsorted(const Sort& sort) {
+    struct Placed {
+        Row row;
+        QString key;
+        int32_t position = 0;  // where it stood
+        int32_t before = 0;    // how many of the rows in order go before it
+    };
+    const auto keyOf = [&sort](const cls_ListItem& row) {
+        const auto cell = row.SubItem(sort.column);
+        return cell ? cell->text : QString();
+    };
+    std::vector<Placed> placed;
+    placed.reserve(static_cast<size_t>(unsorted_.size()));
+    for (const cls_ListItem* row : std::as_const(unsorted_)) {
+        const int32_t position = rowList_.IndexOf(row);
+        if (position > 0) placed.push_back({rowList_.Item(position), keyOf(*row), position, 0});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position < b.position; });
+    // The rows named leave, the last first; the rows left stand in order.
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        rowList_.Remove(it->position);
+        if (keyed_) KeyRemoved(it->row, it->position);
+    }
+    const int32_t kept = rowList_.Count();
+    const auto compare = [&sort](const QString& a, const QString& b) {
+        return CompareSortKeys(a, b, sort.ascending, sort.type);
+    };
+    // The first of the rows in order (0-based) for which `after` holds.
+    const auto firstWhere = [&](const auto& after) {
+        int32_t low = 0;
+        int32_t high = kept;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (after(keyOf(*rowList_.Peek(middle + 1)))) high = middle;
+            else low = middle + 1;
+        }
+        return low;
+    };
+    for (size_t j = 0; j < placed.size(); ++j) {
+        Placed& row = placed[j];
+        // A stable sort keeps a row among those of its text in the order
+        // they stood: after the rows in order that stood before it.
+        const int32_t keptBefore = row.position - 1 - static_cast<int32_t>(j);
+        const int32_t low = firstWhere([&](const QString& key) { return compare(key, row.key) >= 0; });
+        const int32_t high = firstWhere([&](const QString& key) { return compare(key, row.key) > 0; });
+        row.before = std::clamp(keptBefore, low, high);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        if (a.before != b.before) return a.before < b.before;
+        return compare(a.key, b.key) < 0;
+    });
+    for (size_t t = 0; t < placed.size(); ++t) {
+        const int32_t position = placed[t].before + static_cast<int32_t>(t) + 1;
+        rowList_.Add(placed[t].row, position);
+        if (keyed_) KeyInserted(placed[t].row, position);
+    }
 }
 
 }  // namespace korvath

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -105,6 +106,17 @@ public:
     // of them, on the texts the cells hold by then. On a list that paints at
     // once (not SetPaintLater) it sorts at once.
     void SortLater(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+    // A sort for a list whose rows of equal text may stand in any order: the
+    // rows are ordered on a column as a stable sort orders them (rows of
+    // equal text keep the order they stand in). A row whose text in that
+    // column changed is named with Unsorted first; rows added since the last
+    // such sort are named by the list itself. When the other rows stand in
+    // that order already, only the rows named move, each where a stable sort
+    // puts it, found by halving; so a list of thousands of rows sorted again
+    // after one row changed costs that row. Rows not in that order (a list
+    // cleared, rebuilt or sorted on another column) are sorted whole.
+    void SortStable(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+    void Unsorted(const Row& row);
     // Takes rows out of the list and puts new ones in at given positions,
     // for RebuildInPlace.
     class RowEditor {
@@ -203,6 +215,12 @@ private:
     Row RowInSlot(int32_t slot) const;
     bool Sortable(int32_t colIndex) const;
     void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
+    struct Sort;
+    // Moves the rows named unsorted where a stable sort puts them, the other
+    // rows standing in `sort`'s order.
+    void PlaceUnsorted(const Sort& sort);
+    // The rows no longer stand in a known order.
+    void ForgetOrder();
     // Does what SortLater and removals by key left, if anything: the sort is
     // done and the view's slots are filled anew.
     void Settle() const;
@@ -258,8 +276,12 @@ private:
         int32_t column = 0;
         bool ascending = true;
         int32_t type = 1;
+        bool operator==(const Sort&) const = default;
     };
     std::optional<Sort> pendingSort_;
+    // The sort every row stands in but those named in unsorted_, if known.
+    std::optional<Sort> sortedBy_;
+    QSet<const cls_ListItem*> unsorted_;
 };
 
 }  // namespace korvath

@@ -29,17 +29,17 @@ void RecMsg_101(const QStringList& Msg) {
     }
     UserInfo& me = ShellMain().MyInfo;
     me.chatId = *chatId;
-    FriendRosterState& roster = FriendRoster();
-    roster.FriendList = OneBasedArray<FriendInfo>(count);
+    OneBasedArray<FriendInfo> friends(count);
     for (int k = 1; k <= count; ++k) {
         const int at = kFirstFriend + kFieldsPerFriend * (k - 1);
-        FriendInfo& slot = *roster.FriendList.Write(k);
+        FriendInfo& slot = *friends.Write(k);
         slot.ChatId = ReadChatId(Msg[at]).value_or(0);
         slot.NickName = Msg[at + 1];
         slot.UserName = Msg[at + 2];
         AssignWholeNumber(slot.UserNo, Msg[at + 3]);
         slot.State = slot.ChatId == 0 ? 1 : 2;
     }
+    FriendRoster().FriendList = FriendSlots(std::move(friends));
     frmFriend::AddFriendToList();
     friendTab::ShowMyFriends();
     frmFriend::ShowFriendNum();

@@ -4,6 +4,8 @@
 
 #include "client/social/chatloginapi/ChatLogin.h"
 
+#include <random>
+
 namespace socialtest {
 namespace {
 
@@ -100,6 +102,55 @@ TEST_F(FriendListTest, ADeletedFriendHasNoRowIsNotCountedAndIsNotFound) {
     panel_.UpdateFriendList(0);
     panel_.DelFriendList(4);
     EXPECT_EQ(Rows().size(), 2);
+}
+
+// The look-ups by name and the counter follow every way the roster
+// changes (slots appended, states and names written, a new login's list),
+// finding what a walk of the slots finds: the first slot of a name, the
+// first one not deleted, and the slots online and offline.
+TEST_F(FriendListTest, LookUpsAndTheCounterFindWhatAWalkFinds) {
+    std::mt19937 random(83);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const QStringList names{"甲", "乙", "丙", "丁", ""};
+    const auto expectWalk = [&](int step) {
+        korvath::FriendRosterState& roster = FriendRoster();
+        int online = 0;
+        int offline = 0;
+        for (const QString& name : names) {
+            int first = 0;
+            int firstLive = 0;
+            for (int i = roster.FriendCount(); i >= 1; --i) {
+                const korvath::FriendInfo& slot = *roster.FriendList.at(i);
+                if (slot.NickName != name) continue;
+                first = i;
+                if (slot.State != 0) firstLive = i;
+            }
+            EXPECT_EQ(korvath::FindFriendSlot(name), first) << step << " " << name.toStdString();
+            EXPECT_EQ(korvath::FindFriendIdx(name), firstLive) << step << " " << name.toStdString();
+        }
+        for (const korvath::FriendInfo& slot : roster.FriendList) {
+            online += slot.State == 2;
+            offline += slot.State == 1;
+        }
+        panel_.ShowFriendNum();
+        EXPECT_EQ(panel_.lbNum(), QStringLiteral("(%1/%2)").arg(online).arg(online + offline)) << step;
+    };
+    for (int step = 0; step < 400; ++step) {
+        korvath::FriendSlots& roster = FriendRoster().FriendList;
+        const int kind = pick(10);
+        if (kind < 3 || roster.count() == 0) {
+            roster.append(Friend(static_cast<uint8_t>(pick(3)), names[pick(names.size())]));
+        } else if (kind < 8) {
+            korvath::FriendInfo& slot = *roster.Write(1 + pick(static_cast<int>(roster.count())));
+            if (kind < 6) slot.State = static_cast<uint8_t>(pick(3));
+            else slot.NickName = names[pick(names.size())];
+        } else if (kind == 8) {
+            korvath::RecMsg_101(LoginReply({{"7001", names[pick(4)], "", "1"}, {"0", names[pick(4)], "", "2"}}));
+        } else {
+            expectWalk(step);
+        }
+    }
+    expectWalk(400);
 }
 
 TEST_F(FriendListTest, TheSearchSendsATrimmedNicknameOfUpTo16Characters) {
