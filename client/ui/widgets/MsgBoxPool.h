@@ -17,7 +17,9 @@ class frmMsgBox;
 // MessageBox; the main window's loading calls it once.
 void CreateSpecialMB();
 // The slot for a request of `mmType` showing `text`, adding one when every
-// box of that kind is open with another text; 0 with "Msgbox Error" shown
+// box of that kind is open with another text, up to 32 boxes of a shared
+// kind; past them the box of that kind open longest that waits for no
+// answer, or 0 (logged) when there is none. 0 with "Msgbox Error" shown
 // when the pool is empty.
 int16_t FindMsgBox(int32_t mmType, const QString& text);
 // The box of a slot (1-based), or none.

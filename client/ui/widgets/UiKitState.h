@@ -27,6 +27,7 @@ struct UiKitState {
     std::map<std::pair<const QWidget*, uint32_t>, QPointer<QSystemTrayIcon>> TrayIcons;
     std::vector<QPointer<frmMsgBox>> MsgBoxPool;  // slots 1 … MsgBoxCount
     int16_t MsgBoxCount = 0;
+    uint64_t MsgBoxShown = 0;  // notices shown by the shared boxes so far
     QPointer<QWidget> PressedImage;
 };
 

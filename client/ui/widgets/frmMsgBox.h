@@ -42,8 +42,12 @@ public:
     // The link opens web addresses only.
     static bool OpensLink(const QString& url);
 
+    // Whether the user's answer runs an action (the box has an action tag).
+    bool WaitsForAnswer() const { return !tag_.isEmpty(); }
+
     int32_t mmType = 0;     // the kind, fixed by the pool
     bool mbLocked = false;  // from Display until ShutDown
+    uint64_t shownOrder = 0;  // when the pool last gave a shared box a new text
 
     BlankWrapLabel* lblNote = nullptr;
     QLabel* lblConter = nullptr;

@@ -1,6 +1,7 @@
 #include "LookCheck.h"
 #include "Screenshot.h"
 #include "TestApp.h"
+#include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
@@ -281,6 +282,55 @@ TEST_F(MsgBoxTest, DisplayOnAShownBoxKeepsItsPlaceAndStacking) {
     EXPECT_EQ(box.lblNote->text(), QStringLiteral("丙"));
     EXPECT_FALSE(box.ibtnOK->isVisible());
     EXPECT_EQ(box.ibtnNO->x(), 116);
+}
+
+// A burst of notices with texts of their own opens at most 32 boxes of a kind;
+// past them each new text takes the box that has shown its notice longest
+// and waits for no answer, and comes to the front. A question (a box with an
+// action) is never taken; when only questions are open the text is logged.
+TEST_F(MsgBoxTest, ABurstOfNoticesKeepsThirtyTwoBoxesAndTheNewestInFront) {
+    QStringList logged;
+    SetLogSink([&logged](const QString& line) { logged << line; });
+    CreateSpecialMB();
+    MessageBox(QStringLiteral("问"), 101, 2, QStringLiteral("allowaddfriend"));
+    for (int i = 0; i < 1000; ++i) MessageBox(QStringLiteral("通知%1").arg(i), 101, 2, QString());
+    ASSERT_EQ(MsgBoxCount(), 4 + 32);
+    EXPECT_EQ(Box(5).lblNote->text(), QStringLiteral("问"));
+    QStringList shown, newest;
+    for (int16_t slot = 6; slot <= MsgBoxCount(); ++slot) {
+        EXPECT_TRUE(Box(slot).isVisible()) << slot;
+        shown << Box(slot).lblNote->text();
+    }
+    for (int i = 1000 - 31; i < 1000; ++i) newest << QStringLiteral("通知%1").arg(i);
+    shown.sort();
+    newest.sort();
+    EXPECT_EQ(shown, newest);
+    const auto front = [this] {
+        for (qsizetype k = main.children().size() - 1; k >= 0; --k)
+            if (const auto* box = qobject_cast<frmMsgBox*>(main.children()[k])) return box->lblNote->text();
+        return QString();
+    };
+    EXPECT_EQ(front(), QStringLiteral("通知999"));
+    // A text on screen still updates its own box.
+    MessageBox(QStringLiteral("通知980"), 101, 1, QString());
+    EXPECT_EQ(MsgBoxCount(), 4 + 32);
+    EXPECT_EQ(front(), QStringLiteral("通知999"));
+    EXPECT_TRUE(logged.isEmpty());
+
+    ReleaseMsgBoxes();
+    CreateSpecialMB();
+    for (int i = 0; i < 32; ++i) MessageBox(QStringLiteral("问%1").arg(i), 101, 2, QStringLiteral("allowaddfriend"));
+    MessageBox(QStringLiteral("通知"), 101, 1, QString());
+    EXPECT_EQ(MsgBoxCount(), 4 + 32);
+    for (int16_t slot = 5; slot <= MsgBoxCount(); ++slot)
+        EXPECT_EQ(Box(slot).lblNote->text(), QStringLiteral("问%1").arg(slot - 5));
+    EXPECT_EQ(logged.size(), 1);
+    // Each kind counts its own boxes: a confirmation still gets one.
+    MessageBox(QStringLiteral("确认"), 100, 2, QStringLiteral("leaveroom"));
+    ASSERT_EQ(MsgBoxCount(), 4 + 33);
+    EXPECT_TRUE(Box(37).isVisible());
+    EXPECT_EQ(Box(37).lblNote->text(), QStringLiteral("确认"));
+    SetLogSink(nullptr);
 }
 
 TEST_F(MsgBoxTest, PressedImagesSinkOnePixelAndComeBack) {
