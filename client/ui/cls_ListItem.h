@@ -20,6 +20,10 @@ public:
     void AddColumnItem(std::shared_ptr<cls_Item> item);
     // The cell at 0-based `index`, or none.
     std::shared_ptr<cls_Item> SubItem(int32_t index) const;
+    // The same cell without taking a reference, for walks that only look.
+    const cls_Item* Cell(int32_t index) const {
+        return index < 0 || index >= static_cast<int32_t>(cells_.size()) ? nullptr : cells_[index].get();
+    }
     int16_t Count() const { return static_cast<int16_t>(cells_.size()); }
 
     // Write the size or the colour into every cell.

@@ -676,9 +676,10 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         int32_t position = 0;  // where it stood
         int32_t before = 0;    // how many of the rows in order go before it
     };
-    const auto keyOf = [&sort](const cls_ListItem& row) {
-        const auto cell = row.SubItem(sort.column);
-        return cell ? cell->text : QString();
+    static const QString kNoText;
+    const auto keyOf = [&sort](const cls_ListItem& row) -> const QString& {
+        const cls_Item* cell = row.Cell(sort.column);
+        return cell ? cell->text : kNoText;
     };
     std::vector<Placed> placed;
     placed.reserve(static_cast<size_t>(unsorted_.size()));
@@ -696,10 +697,9 @@ void ucList::PlaceUnsorted(const Sort& sort) {
     const auto compare = [&sort](const QString& a, const QString& b) {
         return CompareSortKeys(a, b, sort.ascending, sort.type);
     };
-    // The first of the rows in order (0-based) for which `after` holds.
-    const auto firstWhere = [&](const auto& after) {
-        int32_t low = 0;
-        int32_t high = kept;
+    // The first of the rows in order (0-based) from `low` to `high` for which
+    // `after` holds, `high` when none.
+    const auto firstWhere = [&](int32_t low, int32_t high, const auto& after) {
         while (low < high) {
             const int32_t middle = low + (high - low) / 2;
             if (after(keyOf(*rowList_.Peek(middle + 1)))) high = middle;
@@ -711,10 +711,18 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         Placed& row = placed[j];
         // A stable sort keeps a row among those of its text in the order
         // they stood: after the rows in order that stood before it.
+        // That is where it stood when its neighbours there allow it, else
+        // the nearest end of the rows of its text; only the end it goes to
+        // is looked for.
         const int32_t keptBefore = row.position - 1 - static_cast<int32_t>(j);
-        const int32_t low = firstWhere([&](const QString& key) { return compare(key, row.key) >= 0; });
-        const int32_t high = firstWhere([&](const QString& key) { return compare(key, row.key) > 0; });
-        row.before = std::clamp(keptBefore, low, high);
+        const auto keyAt = [&](int32_t index) -> const QString& { return keyOf(*rowList_.Peek(index + 1)); };
+        if (keptBefore < kept && compare(keyAt(keptBefore), row.key) < 0) {
+            row.before = firstWhere(keptBefore + 1, kept, [&](const QString& key) { return compare(key, row.key) >= 0; });
+        } else if (keptBefore > 0 && compare(keyAt(keptBefore - 1), row.key) > 0) {
+            row.before = firstWhere(0, keptBefore - 1, [&](const QString& key) { return compare(key, row.key) > 0; });
+        } else {
+            row.before = keptBefore;
+        }
     }
     std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
         if (a.before != b.before) return a.before < b.before;
