@@ -26,6 +26,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/social/ChatFrames.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -38,21 +39,9 @@ using namespace korvath;
 
 QString Name(int i) { return QStringLiteral("黑名单%1号").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct Frame {
-    int type;
-    QByteArray body;
-};
-
-Frame Encode(int type, const QStringList& fields) {
-    return {type, testkit::MirrorCodec(Net().tables).Encode(type, fields).body};
-}
-
-QStringList Decode(const Frame& frame) {
-    const MsgInfo info{static_cast<int32_t>(frame.body.size()) + kFrameHeaderSize, frame.type, 1};
-    QStringList fields;
-    Net().tables.DecodeRecMsg(info, frame.body, fields);
-    return fields;
-}
+using chatframes::Decode;
+using chatframes::Encode;
+using chatframes::Frame;
 
 int Frames(const Frame& frame) { return 65536 / (static_cast<int>(frame.body.size()) + kFrameHeaderSize); }
 

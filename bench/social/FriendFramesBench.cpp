@@ -40,6 +40,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/social/ChatFrames.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -58,21 +59,9 @@ int StateFrames() { return benchratio::ShortRun() ? 100 : 65536 / 40; }
 
 QString Name(int i) { return QStringLiteral("好友%1号").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct Frame {
-    int type;
-    QByteArray body;
-};
-
-Frame Encode(int type, const QStringList& fields) {
-    return {type, testkit::MirrorCodec(Net().tables).Encode(type, fields).body};
-}
-
-QStringList Decode(const Frame& frame) {
-    const MsgInfo info{static_cast<int32_t>(frame.body.size()) + kFrameHeaderSize, frame.type, 1};
-    QStringList fields;
-    Net().tables.DecodeRecMsg(info, frame.body, fields);
-    return fields;
-}
+using chatframes::Decode;
+using chatframes::Encode;
+using chatframes::Frame;
 
 Frame AddFrame(int i) {
     return Encode(104, {"1", QString::number(7000 + i), Name(i), QStringLiteral("friend_%1").arg(i),

@@ -38,6 +38,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/social/ChatFrames.h"
 
 #include <QApplication>
 #include <QTextEdit>
@@ -57,21 +58,9 @@ constexpr int kServerTeamId = 4077;
 QString Name(int i) { return QStringLiteral("队员%1号").arg(i, 5, 10, QLatin1Char('0')); }
 QString Newcomer(int i) { return QStringLiteral("新人%1号").arg(i, 5, 10, QLatin1Char('0')); }
 
-struct Frame {
-    int type;
-    QByteArray body;
-};
-
-Frame Encode(int type, const QStringList& fields) {
-    return {type, testkit::MirrorCodec(Net().tables).Encode(type, fields).body};
-}
-
-QStringList Decode(const Frame& frame) {
-    const MsgInfo info{static_cast<int32_t>(frame.body.size()) + kFrameHeaderSize, frame.type, 1};
-    QStringList fields;
-    Net().tables.DecodeRecMsg(info, frame.body, fields);
-    return fields;
-}
+using chatframes::Decode;
+using chatframes::Encode;
+using chatframes::Frame;
 
 int FrameBytes(const Frame& frame) { return static_cast<int>(frame.body.size()) + kFrameHeaderSize; }
 

@@ -613,22 +613,25 @@ void ucList::AskForPaint() {
 }
 
 void ucList::SortNow(int32_t colIndex, bool bAsc, int32_t sortType) {
-    if (!Sortable(colIndex)) return;
+    if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    SortWhole(Sort{colIndex, bAsc, sortType}, SortOrder);
+}
+
+void ucList::SortWhole(const Sort& sort, std::vector<int32_t> (*order)(const std::vector<QString>&, bool, int32_t)) {
     const int32_t count = rowList_.Count();
-    if (count == 0) return;
     std::vector<Row> rows;
     std::vector<QString> keys;
     rows.reserve(count);
     keys.reserve(count);
     for (int32_t i = 1; i <= count; ++i) {
         rows.push_back(rowList_.Item(i));
-        const auto cell = rows.back()->SubItem(colIndex);
+        const auto cell = rows.back()->SubItem(sort.column);
         keys.push_back(cell ? cell->text : QString());
     }
     rowList_.Clear();
-    for (int32_t position : SortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
+    for (int32_t position : order(keys, sort.ascending, sort.type)) rowList_.Add(rows[position]);
     if (keyed_) IndexKeys();
-    sortedBy_ = Sort{colIndex, bAsc, sortType};
+    sortedBy_ = sort;
     unsorted_.clear();
     Refresh(true);
 }
@@ -646,25 +649,12 @@ void ucList::SortStable(int32_t colIndex, bool bAsc, int32_t sortType) {
     Settle();
     const Sort sort{colIndex, bAsc, sortType};
     if (!Sortable(colIndex) || rowList_.Count() == 0) return;
-    if (sortedBy_ == sort) {
-        if (unsorted_.isEmpty()) return;
-        PlaceUnsorted(sort);
-    } else {
-        const int32_t count = rowList_.Count();
-        std::vector<Row> rows;
-        std::vector<QString> keys;
-        rows.reserve(count);
-        keys.reserve(count);
-        for (int32_t i = 1; i <= count; ++i) {
-            rows.push_back(rowList_.Item(i));
-            const auto cell = rows.back()->SubItem(colIndex);
-            keys.push_back(cell ? cell->text : QString());
-        }
-        rowList_.Clear();
-        for (int32_t position : StableSortOrder(keys, bAsc, sortType)) rowList_.Add(rows[position]);
-        if (keyed_) IndexKeys();
+    if (sortedBy_ != sort) {
+        SortWhole(sort, StableSortOrder);
+        return;
     }
-    sortedBy_ = sort;
+    if (unsorted_.isEmpty()) return;
+    PlaceUnsorted(sort);
     unsorted_.clear();
     Refresh(true);
 }

@@ -216,6 +216,8 @@ private:
     bool Sortable(int32_t colIndex) const;
     void SortNow(int32_t colIndex, bool bAsc, int32_t sortType);
     struct Sort;
+    // Sorts every row in the order `order` gives for their texts in the sort's column.
+    void SortWhole(const Sort& sort, std::vector<int32_t> (*order)(const std::vector<QString>&, bool, int32_t));
     // Moves the rows named unsorted where a stable sort puts them, the other
     // rows standing in `sort`'s order.
     void PlaceUnsorted(const Sort& sort);
