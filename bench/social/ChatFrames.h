@@ -2,11 +2,15 @@
 
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
+#include "client/net/NW_clsNetWork.h"
 #include "client/net/NetState.h"
+#include "platform/net/FakeSocketControl.h"
 #include "testkit/codec/MirrorCodec.h"
 
 #include <QByteArray>
 #include <QStringList>
+
+#include <memory>
 
 namespace chatframes {
 
@@ -27,6 +31,13 @@ inline QStringList Decode(const Frame& frame) {
     QStringList fields;
     korvath::Net().tables.DecodeRecMsg(info, frame.body, fields);
     return fields;
+}
+
+// A chat link that goes nowhere, for the requests the handlers send.
+inline void ChatLinkToNowhere() {
+    korvath::Net().ChatNet = std::make_shared<korvath::NW_clsNetWork>(
+        korvath::Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
+    korvath::Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
 }
 
 }  // namespace chatframes

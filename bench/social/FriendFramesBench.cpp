@@ -184,9 +184,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterMessageTables(Net().tables);
     RegisterFriendReplies();
-    Net().ChatNet = std::make_shared<NW_clsNetWork>(
-        Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
-    Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
+    chatframes::ChatLinkToNowhere();
     SetLogSink([](const QString&) {});
     ShellMain().MyInfo.nickName = QStringLiteral("测试玩家一");
     ShellMain().MyInfo.chatId = 5001;

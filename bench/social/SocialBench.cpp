@@ -31,6 +31,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/social/ChatFrames.h"
 
 #include <QApplication>
 #include <QTextEdit>
@@ -146,9 +147,7 @@ int main(int argc, char** argv) {
     RegisterMessageTables(Net().tables);
     // The login reply asks for the war team and the blacklist on a link that
     // goes nowhere; the log stays quiet.
-    Net().ChatNet = std::make_shared<NW_clsNetWork>(
-        Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
-    Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
+    chatframes::ChatLinkToNowhere();
     SetLogSink([](const QString&) {});
     SetGameChatLine([](const QByteArray&) {});
     ShellMain().MyInfo.nickName = kMe;

@@ -28,6 +28,7 @@
 #include "testkit/codec/MirrorCodec.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/social/ChatFrames.h"
 #include "testkit/common/PaintCounter.h"
 
 #include <QApplication>
@@ -143,9 +144,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegisterMessageTables(Net().tables);
     // A complete team asks for the member states on a link that goes nowhere.
-    Net().ChatNet = std::make_shared<NW_clsNetWork>(
-        Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
-    Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
+    chatframes::ChatLinkToNowhere();
     SetLogSink([](const QString&) {});
     ShellMain().MyInfo.nickName = Name(1);
     ShellMain().MyInfo.chatId = 5001;

@@ -200,9 +200,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterMessageTables(Net().tables);
-    Net().ChatNet = std::make_shared<NW_clsNetWork>(
-        Net().tables, [](int protocol) { return std::make_unique<platform::FakeSocketControl>(protocol); });
-    Net().ChatNet->Connect(QStringLiteral("127.0.0.1"), 7000, platform::SocketControl::kUdp);
+    chatframes::ChatLinkToNowhere();
     SetLogSink([](const QString&) {});
     SetMessageBoxPool([](const MsgBoxRequest&) {});
     ShellMain().MyInfo.nickName = Name(1);
