@@ -1,4 +1,5 @@
 #include "launch/core/Updater.h"
+#include "platform/paths/FolderListings.h"
 #include "tests/client/support/NumberedListCases.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -115,6 +116,24 @@ TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
         }
     };
     for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) check(c);
+}
+
+// The program folder gains a folder per game as the check goes; the check
+// lists it as often whatever the number of games, and each game's folder is
+// made under its own name.
+TEST_F(CatalogCheck, TheCheckListsTheProgramFolderAsOftenWhateverTheNumberOfGames) {
+    const auto listings = [&](int games) {
+        QList<ListedGame> held;
+        for (int k = 1; k <= games; ++k) held.append({k, "<game/>", {}});
+        Write(QStringLiteral("gamelist.xml"), GameListXml(games, held));
+        FakeShell shell;
+        Updater updater{shell, Config(), Services()};
+        const int64_t before = platform::FolderListings::Count();
+        updater.CheckGameFiles();
+        return platform::FolderListings::Count() - before;
+    };
+    EXPECT_EQ(listings(3), listings(30));
+    EXPECT_EQ(QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs).size(), 30);
 }
 
 TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {
