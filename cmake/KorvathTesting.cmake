@@ -21,6 +21,25 @@ set(KORVATH_TEST_NO_DESKTOP "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;DBUS_SESSION_
   "XDG_RUNTIME_DIR=set:${KORVATH_TEST_HOME}/runtime"
   "KORVATH_TEST_HOME=set:${KORVATH_TEST_HOME}")
 
+# The sanitizers' options wherever the test build runs its programs: the
+# tests, the benchmarks' short runs and the fuzz corpora (scripts/run.sh gives
+# a sanitizer build's programs the same). intercept_tls_get_addr=0: GCC 12's
+# sanitizer runtime intercepts __tls_get_addr to learn where each dynamic TLS
+# block lies, and for a block that starts 16 bytes into a page it reads the
+# two words before the block as the header glibc 2.19 put there: a start and
+# a size that are garbage today, which LeakSanitizer's tracer scans at the
+# exit and faults on ("Tracer caught signal 11 ... LeakSanitizer has
+# encountered a fatal error", after the program passed). Without the
+# interception, a pointer held only in a dynamic TLS block goes unseen. The
+# option can go once the compiler's runtime no longer guesses.
+set(KORVATH_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
+set(KORVATH_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
+# How long ctest lets each test of a test program run, in seconds; the tests
+# are told (KORVATH_TEST_TIMEOUT), so that a wait can last as long as that
+# allows.
+set(KORVATH_TEST_TIMEOUT 300)
+
 # korvath_isolate_tests(<test>...): the tests run without the caller's
 # desktop, in the run's own home (for tests added with add_test; those of
 # korvath_add_gtest have it already).
@@ -40,7 +59,7 @@ function(korvath_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${KORVATH_TEST_TIMEOUT})
   # The discovery flattens a list given as PROPERTIES, so an environment of
   # several variables is set by a script that runs after the tests are known.
   set(environment
@@ -48,8 +67,9 @@ function(korvath_add_gtest name)
     "KORVATH_NULL_AUDIO=1"
     "KORVATH_PROGRAM_DIR=${KORVATH_PROGRAM_DIR}"
     "KORVATH_TEST_DATA=${CMAKE_SOURCE_DIR}/testkit/data"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "KORVATH_TEST_TIMEOUT=${KORVATH_TEST_TIMEOUT}"
+    "ASAN_OPTIONS=${KORVATH_ASAN_OPTIONS}"
+    "LSAN_OPTIONS=${KORVATH_LSAN_OPTIONS}"
     "UBSAN_OPTIONS=print_stacktrace=1")
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${environment_script}

@@ -6,18 +6,24 @@
 //
 // The input is a run of 7-byte messages: a kind byte, then three 16-bit
 // little-endian numbers: the count of hosts, the first host's id and the
-// step between ids (wrapping at 16 bits); 6000 hosts in all are sent. The
-// kind's two low bits choose the message (0 a page, 1 gone, 2 changed, 3
-// new); bit 2 sends it for room 2 instead of room 1, the user's; bits 3 and
-// 4 give the hosts' state (1 … 4, 3 not listed), bits 5 and 6 their
-// players, bit 7 names the user's war team as their first side. A message
-// comes in as many frames as the largest body allows (their fields as the
-// link hands them on; the decoding of host frames has harnesses of its own).
+// step between ids (wrapping at 16 bits); 4000 hosts in all are sent, and
+// the ids of 6000 hosts gone besides, of which 800 at most one a turn. The kind's two low bits choose the
+// message (0 a page, 1 gone, 2 changed, 3 new); bit 2 sends it for room 2
+// instead of room 1, the user's; bits 3 and 4 give the hosts' state
+// (1 … 4, 3 not listed), bits 5 and 6 their players, bit 7 names the
+// user's war team as their first side. A message comes in as many frames as
+// the largest body allows (their fields as the link hands them on; the
+// decoding of host frames has harnesses of its own), all in one turn of the
+// event loop; with the count's top bit set, in frames of one host each, one
+// frame a turn, as a room server that sends its hosts one by one has them
+// arrive. So a few bytes grow a table of thousands of hosts and then change
+// it a frame a turn.
 //
-// After the run the host list is read, as its next paint reads it, so that
-// rows asked for are built; every id of the table must be found at its
-// first slot, as a scan from slot 0 finds it, and a free slot at the first
-// free one.
+// After every turn the host list is read, as its next paint reads it. After
+// the run every id of the table must be found at its first slot, as a scan
+// from slot 0 finds it, and a free slot at the first free one; and a
+// rebuild of the list asked for then must list the war team's host first,
+// then every other listed slot in order, as a walk of the table gives them.
 #include "client/catalog/GameTable.h"
 #include "client/catalog/HostTable.h"
 #include "client/catalog/cls_room.h"
@@ -41,10 +47,15 @@
 namespace {
 
 constexpr size_t kMessageBytes = 7;
-// Hosts sent in all, counted over the messages: enough for tables of
-// thousands, and a run stays short (a list row costs its list's length to
-// remove).
-constexpr int kMostHosts = 6000;
+// Hosts sent in all, counted over the messages, and ids of hosts gone:
+// enough for tables of thousands, and a run stays short (every host sent is
+// a list row written, read after every turn).
+constexpr int kMostHosts = 4000;
+constexpr int kMostGone = 6000;
+// Of them, frames of one host a turn: each turn reads the list, so a cost
+// over the list's rows at every turn shows many times over the budget,
+// while the turns themselves stay well within it.
+constexpr int kMostTurns = 800;
 const QString kWarTeam = QStringLiteral("龙队");
 
 struct Panel {
@@ -106,13 +117,21 @@ void Deliver(int cmdType, const QString& room, const QString& second, qsizetype 
     }
 }
 
-// One message of `count` hosts, in as many frames as it takes.
-void Send(uint8_t kind, uint16_t count, uint16_t firstId, uint16_t step) {
+// What the list's next paint reads: its layout and the rows in its view.
+void ReadAsPainted(korvath::ucList& list) {
+    list.PaintPending();
+    for (int32_t row = list.TopRow(); row <= list.TopRow() + list.PageRows() && row < list.ListCount(); ++row)
+        list.ListItem(row);
+}
+
+// One message of `count` hosts, in as many frames as it takes, or in frames
+// of one host each with a turn after each (`framePerTurn`).
+void Send(uint8_t kind, uint16_t count, uint16_t firstId, uint16_t step, bool framePerTurn) {
     const int message = kind & 3;
     const int cmdType = message == 0 ? 63 : 64;
     const QString room = (kind & 4) ? QStringLiteral("2") : QStringLiteral("1");
     const QString second = message == 0 ? QStringLiteral("0") : QString::number(message);
-    const qsizetype perFrame = message == 1 ? Room().ids : Room().hosts;
+    const qsizetype perFrame = framePerTurn ? 1 : message == 1 ? Room().ids : Room().hosts;
     QStringList items;
     qsizetype inFrame = 0;
     uint16_t id = firstId;
@@ -121,11 +140,13 @@ void Send(uint8_t kind, uint16_t count, uint16_t firstId, uint16_t step) {
         id = static_cast<uint16_t>(id + step);
         if (++inFrame < perFrame && k + 1 < count) continue;
         Deliver(cmdType, room, second, inFrame, items);
+        if (framePerTurn) ReadAsPainted(ThePanel().hostList);
         items.clear();
         inFrame = 0;
     }
     // A message of no hosts is a frame of its own.
     if (count == 0) Deliver(cmdType, room, second, 0, {});
+    ReadAsPainted(ThePanel().hostList);
 }
 
 // The table's look-ups against a scan from slot 0.
@@ -144,6 +165,33 @@ void CheckLookUps() {
     const int16_t held = table.HostNum;
     const int16_t free = korvath::GetHostIndex(0, 1);
     if (free != (firstFree >= 0 ? firstFree : held < 32767 ? held : -1)) std::abort();
+}
+
+// A rebuild asked for now against a walk of the table: the war team's
+// first host in use, then every other slot in use and listed, in order.
+void CheckRebuild(korvath::HostListPanel& panel) {
+    const korvath::HostTable& table = korvath::Hosts();
+    if (panel.shownRoomId != table.HostListRoomId) return;
+    panel.ShowHostList(true);
+    QStringList walked;
+    int32_t mine = -1;
+    for (int32_t i = 0; i < table.HostNum && mine < 0; ++i) {
+        const korvath::HostRecord& host = table.RoomHosts[i];
+        if (host.inUse != 0 && (host.teamName1 == kWarTeam || host.teamName2 == kWarTeam)) mine = i;
+    }
+    for (int32_t i = -1; i < table.HostNum; ++i) {
+        const int32_t slot = i < 0 ? mine : i;
+        if (slot < 0 || (i >= 0 && slot == mine)) continue;
+        const korvath::HostRecord& host = table.RoomHosts[slot];
+        if (host.inUse != 0 && host.hostState != korvath::HostRecord::kNotListed)
+            walked << QString::number(host.hostId) + QLatin1Char(' ') + host.hostName;
+    }
+    korvath::ucList& list = panel.hostList();
+    if (list.ListCount() != walked.size()) std::abort();
+    for (int32_t row = 0; row < list.ListCount(); ++row) {
+        const korvath::ucList::Row item = list.ListItem(row);
+        if (item->Key + QLatin1Char(' ') + item->SubItem(1)->text != walked[row]) std::abort();
+    }
 }
 
 }  // namespace
@@ -171,13 +219,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     panel.hostList.Clear();
     panel.panel.shownRoomId = 0;
 
-    int left = kMostHosts;
-    for (size_t at = 0; at + kMessageBytes <= size && left > 0; at += kMessageBytes) {
-        const auto count = static_cast<uint16_t>(std::min<int>(Word(data + at + 1), left));
+    int hostsLeft = kMostHosts;
+    int goneLeft = kMostGone;
+    int turnsLeft = kMostTurns;
+    for (size_t at = 0; at + kMessageBytes <= size && (hostsLeft > 0 || goneLeft > 0); at += kMessageBytes) {
+        const uint16_t word = Word(data + at + 1);
+        const bool framePerTurn = (word & 0x8000) != 0;
+        int& left = (data[at] & 3) == 1 ? goneLeft : hostsLeft;
+        const auto count = static_cast<uint16_t>(std::min({int{word & 0x7FFF}, left, framePerTurn ? turnsLeft : left}));
         left -= count;
-        Send(data[at], count, Word(data + at + 3), Word(data + at + 5));
+        if (framePerTurn) turnsLeft -= count;
+        Send(data[at], count, Word(data + at + 3), Word(data + at + 5), framePerTurn);
     }
-    panel.hostList.ListCount();
     CheckLookUps();
+    CheckRebuild(panel.panel);
     return 0;
 }

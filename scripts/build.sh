@@ -7,7 +7,11 @@ cd "$(dirname "$0")/.."
 variant=${1:?usage: build.sh release|asan|bench}
 case "$variant" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=OFF) ;;
-  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORVATH_SANITIZE=ON -DKORVATH_BUILD_TESTS=ON -DKORVATH_BUILD_BENCHMARKS=ON) ;;
+  # The test build, which the test command and CI build, fails on a compiler
+  # warning; the others, which users build, do not, so that a newer
+  # compiler's new warning does not stop a user's build.
+  asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DKORVATH_SANITIZE=ON -DKORVATH_BUILD_TESTS=ON -DKORVATH_BUILD_BENCHMARKS=ON
+                  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON) ;;
   bench)   flags=(-DCMAKE_BUILD_TYPE=Release -DKORVATH_BUILD_TESTS=OFF -DKORVATH_BUILD_BENCHMARKS=ON) ;;
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac

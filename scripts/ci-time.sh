@@ -2,7 +2,8 @@
 # ci-time.sh [repository] [commit]: times what CI does on a small machine.
 # Clones the repository (default: this checkout) at the commit (default: HEAD)
 # into a temporary folder, then builds the sanitizer variant, checks its
-# sources with clang and runs every test exactly as .ci/run does, pinned to
+# sources with clang, runs every test and the replay library's tests under
+# ThreadSanitizer exactly as .ci/run does, pinned to
 # KORVATH_CI_CORES cores (default "0,1": two cores) and without the compiler
 # cache. It prints the wall and CPU time of each phase and, from ninja's log,
 # how the build's time splits between compiling and linking. KORVATH_CI_KEEP=1
@@ -40,6 +41,8 @@ phase clang ./scripts/check-clang.sh build/asan >"$work/clang.log" 2>&1 ||
   { keep=1; echo "clang refused some sources: see $work/clang.log"; }
 phase tests bash -c 'cd build/asan && ctest --output-on-failure --timeout 600 --parallel "$(nproc)"' \
   >"$work/ctest.log" || { keep=1; echo "some tests failed: see $work/ctest.log"; }
+phase tsan bash -c './scripts/test-tsan.sh "$(nproc)"' >"$work/tsan.log" 2>&1 ||
+  { keep=1; echo "some tests failed under ThreadSanitizer: see $work/tsan.log"; }
 
 echo "commit $commit on cores $cores ($(taskset -c "$cores" nproc) jobs), no compiler cache"
 cat "$work/summary"

@@ -43,8 +43,10 @@ for t in "${targets[@]}"; do
   rm -rf "$scratch"
   mkdir -p "$work" "$findings" "$scratch"
   echo "== $t: ${seconds} s"
+  # intercept_tls_get_addr=0: the sanitizer runtime's guess at a dynamic TLS
+  # block's size makes LeakSanitizer's tracer fault (cmake/KorvathTesting.cmake).
   if ! (cd build/fuzz && TMPDIR="$PWD/tmp/$t" QT_QPA_PLATFORM=offscreen \
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         LSAN_OPTIONS=suppressions=../../tests/lsan.supp:print_suppressions=0 \
         "./fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$wall_guard" -rss_limit_mb=3072 -print_final_stats=1 \
           -artifact_prefix="findings/$t/" "corpus/$t" "../../fuzz/corpus/$t"); then

@@ -18,7 +18,9 @@
 # the running Korvath to the front, ends once that client says so in its log,
 # and leaves that platform running. KORVATH_CLIENT_WAIT is how many seconds
 # it waits after launch for the client to start or come to the front
-# (default 10).
+# (default 10). When the client it started ends, the script ends too: with 0
+# when the client quit, otherwise with its exit code or 128 plus the signal
+# that ended it, after saying which and where its log is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,9 +53,22 @@ HELP
   exit 0
 fi
 
+# A build with the sanitizers runs with the options the tests give its
+# programs (cmake/KorvathTesting.cmake): intercept_tls_get_addr=0 for GCC 12's
+# runtime, whose guess at a dynamic TLS block's size makes LeakSanitizer's
+# tracer fault; new_delete_type_mismatch=0 for the web engine's own library,
+# which frees through a base pointer of another size when a web view closes;
+# no leak check at the end, where the web engine, D-Bus and the X libraries
+# still hold what they keep for the whole process. The user's own options come
+# after ours and win. A build without the sanitizers reads none of these.
+export ASAN_OPTIONS="intercept_tls_get_addr=0:new_delete_type_mismatch=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
 # What this script started, so that its end ends them too.
 platform_pid=""
 launch_pid=""
+reaper_pid=""
+ends=""
 launched=""
 before=""
 clients=""
@@ -82,9 +97,10 @@ finish() {
   [ -n "$launched" ] && new_clients
   for pid in $clients; do end_process "$pid" Korvath; done
   [ -n "$platform_pid" ] && end_process "$platform_pid" "the stand-in platform"
-  # A pause of the waiting loops may still run.
+  # A pause of the waiting loops, or the reaper, may still run.
   kill $(jobs -p) 2>/dev/null || true
   wait 2>/dev/null || true
+  [ -n "$ends" ] && rm -f "$ends"
 }
 interrupted() {
   echo
@@ -126,9 +142,18 @@ if [ -n "$serving" ]; then
   echo "Its log, with every message a client sends: $log"
 else
   # Every message a client sends is written to the platform's log; it stays
-  # after the run.
-  log="$build/platform-$(date +%Y%m%d-%H%M%S).log"
-  "$platform" "$@" >"$log" 2>&1 &
+  # after the run. The log is made here, before the platform starts, so that
+  # the wait below reads a file that exists (the platform's own redirection
+  # may come after the first look); a name another run.sh took in the same
+  # second is passed for the next.
+  stamp=$(date +%Y%m%d-%H%M%S)
+  made=""
+  for n in "" $(seq 99); do
+    log="$build/platform-$stamp${n:+-$n}.log"
+    if (set -o noclobber; : >"$log") 2>/dev/null; then made=1; break; fi
+  done
+  [ -n "$made" ] || { echo "No free name for the platform's log in $build." >&2; exit 1; }
+  "$platform" "$@" >>"$log" 2>&1 &
   platform_pid=$!
   echo "Starting the stand-in platform (process $platform_pid)."
   for _ in $(seq 600); do
@@ -201,13 +226,60 @@ came_forward() {
   tail -c +$((log_start + 1)) "$client_log" 2>/dev/null | grep -q "  RestoreClientWindow:  "
 }
 
+# launch starts Korvath in a session of its own and ends; the client is then
+# no child of this script, which could not learn how it ended. So launch runs
+# under a reaper that adopts what launch leaves behind (Linux's child
+# subreaper): each of its children that ends, launch and that client included,
+# is written to `ends` as "ended <pid> <wait status>".
+ends=$(mktemp "${TMPDIR:-/tmp}/korvath-run-ends.XXXXXX")
+perl -e '
+  require "syscall.ph";
+  # PR_SET_CHILD_SUBREAPER
+  syscall(&SYS_prctl, 36, 1, 0, 0, 0) == 0 or die "run.sh: cannot adopt what launch leaves running: $!\n";
+  $| = 1;
+  defined(my $pid = fork()) or die "run.sh: cannot start launch: $!\n";
+  if ($pid == 0) { exec { $ARGV[0] } @ARGV; die "run.sh: cannot start $ARGV[0]: $!\n"; }
+  print "started $pid\n";
+  while ((my $ended = waitpid(-1, 0)) > 0) { print "ended $ended $?\n"; }
+' "$program/launch" >"$ends" &
+reaper_pid=$!
+# The wait status of process `pid` once the reaper has seen it end; nothing
+# while it runs.
+ended() { sed -n "s/^ended $1 //p" "$ends"; }
+# How a process with the wait status `status` ended, in words.
+how_it_ended() {
+  local status=$1
+  if [ $((status & 127)) -ne 0 ]; then
+    echo "was ended by signal $((status & 127)) (SIG$(kill -l $((status & 127))))"
+  else
+    echo "ended with exit code $((status >> 8))"
+  fi
+}
+# The code a shell gives a command that ended so.
+exit_code() {
+  local status=$1
+  if [ $((status & 127)) -ne 0 ]; then echo $((128 + (status & 127))); else echo $((status >> 8)); fi
+}
+
 echo "Starting launch; it brings $program up to date and starts Korvath. Log in as tester_1 / test1234."
-"$program/launch" &
-launch_pid=$!
+for _ in $(seq 100); do
+  launch_pid=$(sed -n 's/^started //p' "$ends")
+  [ -n "$launch_pid" ] && break
+  kill -0 "$reaper_pid" 2>/dev/null || break
+  sleep 0.1 & wait $!
+done
+[ -n "$launch_pid" ] || { echo "launch did not start." >&2; exit 1; }
 launched=1
-# `wait` and not a command in the foreground, so that a signal is handled at once.
-launch_status=0
-wait "$launch_pid" || launch_status=$?
+# Short pauses in the background and `wait`, so that a signal is handled at once.
+while [ -z "$(ended "$launch_pid")" ]; do
+  if ! kill -0 "$reaper_pid" 2>/dev/null; then
+    [ -n "$(ended "$launch_pid")" ] && break
+    echo "launch's reaper has ended before launch." >&2
+    exit 1
+  fi
+  sleep 0.1 & wait $!
+done
+launch_status=$(exit_code "$(ended "$launch_pid")")
 launch_pid=""
 
 if [ -n "$before" ]; then
@@ -253,8 +325,32 @@ if [ -n "$borrowed" ]; then
 else
   echo "Korvath is running (process$clients). Ctrl-C here ends it and the platform."
 fi
-for pid in $clients; do
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.5 & wait $!; done
+# Each client's end, in the order they end; the script's own code is the
+# first failed client's.
+status=0
+waiting=$clients
+while [ -n "$waiting" ]; do
+  still=""
+  for pid in $waiting; do
+    if [ -n "$(ended "$pid")" ] || ! alive "$pid"; then
+      # The reaper writes a client's end a moment after taking it.
+      for _ in $(seq 20); do
+        [ -n "$(ended "$pid")" ] && break
+        sleep 0.1 & wait $!
+      done
+      how=$(ended "$pid")
+      if [ -z "$how" ]; then
+        echo "Korvath (process $pid) has ended; how, this script could not learn (launch may have taken its end)."
+      elif [ "$how" != 0 ]; then
+        echo "Korvath (process $pid) $(how_it_ended "$how"). Its log: $client_log (and what it printed above)." >&2
+        [ "$status" = 0 ] && status=$(exit_code "$how")
+      fi
+    else
+      still="$still $pid"
+    fi
+  done
+  waiting=$still
+  [ -z "$waiting" ] || { sleep 0.5 & wait $!; }
 done
 clients=""
 if [ -n "$borrowed" ]; then
@@ -262,3 +358,4 @@ if [ -n "$borrowed" ]; then
 else
   echo "Korvath has ended; stopping the stand-in platform."
 fi
+exit "$status"

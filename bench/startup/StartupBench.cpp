@@ -154,7 +154,8 @@ void RunChild(benchmark::State& state, const char* kind, const QString& folder) 
         // Nothing answers these: the start goes on without the platform.
         environment.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:9"));
         environment.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         child.setProcessEnvironment(environment);
         QElapsedTimer timer;
         timer.start();

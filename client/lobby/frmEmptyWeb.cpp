@@ -96,7 +96,7 @@ frmEmptyWeb::frmEmptyWeb() : SlotPanel(QLatin1String(kFormName), QSize(226, 333)
                         },
                         nullptr});
     ArrivalPages& pages = WebArrivalPages();
-    pages.roomInfoShown = [this] {
+    pages.roomInfoShown = [] {
         const QObject* page = ProgramWindows().Forms.value(QStringLiteral("frmcommon")).data();
         return page && page->property("visible").toBool() && Catalog().CurRoomId > 0 && Catalog().CurGameId > 0;
     };

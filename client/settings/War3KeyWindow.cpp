@@ -28,8 +28,9 @@ const QString kBackground = QStringLiteral("warkey\\warkey.gif");
 const std::array<QString, 2> kSwitchPictures = {QStringLiteral("warkey\\check_0.gif"),
                                                  QStringLiteral("warkey\\check_1.gif")};
 
-// Where the boxes start in KeyBoxes(): the arrays in the key record's order.
-constexpr int kHeroes = 0, kSkills = 4, kPacks = 8, kKeys = 14;
+// Where the boxes start in KeyBoxes(), the arrays in the key record's order;
+// the skills' boxes, from 4, are reached through the record alone.
+constexpr int kHeroes = 0, kPacks = 8, kKeys = 14;
 
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 

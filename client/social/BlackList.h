@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/support/NamePositions.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,6 +13,9 @@ namespace korvath {
 // handlers fill it and confirm its edits; nothing in the client filters by it
 // (the server does). A login list of no names sets Count to 0 and leaves
 // the old entries' texts.
+//
+// Count and Names change only through the members below, which keep the
+// entries of each name beside them: a name is found without a walk.
 struct BlackListState {
     static constexpr int16_t kMostNames = 32767;
 
@@ -21,6 +26,18 @@ struct BlackListState {
     QString Name(int i) const { return i >= 1 && i <= Count ? Names.value(i - 1) : QString(); }
     // The first entry 1 … Count equal to `name`, 0 when none.
     int Find(const QString& name) const;
+
+    // The login's list: entries 1 … names.size(), the old ones dropped.
+    void Replace(const QStringList& names);
+    // A login list of no names: Count 0, the old texts kept.
+    void Empty() { Count = 0; }
+    // `name` becomes entry Count + 1; texts kept beyond Count go.
+    void Append(const QString& name);
+    // Entry `position` (1 … Count) becomes empty; Count stays.
+    void Erase(int position);
+
+private:
+    NamePositions entries_;  // positions in Names
 };
 
 // The one instance; it lives until the program ends (a log-out keeps it).

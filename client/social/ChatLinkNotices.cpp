@@ -46,9 +46,8 @@ void RecMsg_120(const QStringList& Msg) {
         WriteLog(QStringLiteral("RecMsg_120: %1 fields do not hold the names announced; dropped").arg(Msg.size()));
         return;
     }
-    BlackListState& list = BlackList();
-    list.Count = *n;
-    if (*n >= 1) list.Names = Msg.mid(1, *n);
+    if (*n >= 1) BlackList().Replace(Msg.mid(1, *n));
+    else BlackList().Empty();
 }
 
 void RecMsg_121(const QStringList& Msg) {
@@ -65,14 +64,12 @@ void RecMsg_121(const QStringList& Msg) {
             return;
         }
         // An add into an empty list is stored like any other.
-        ++list.Count;
-        list.Names.resize(list.Count);
-        list.Names[list.Count - 1] = name;
+        list.Append(name);
         Box(name + QStringLiteral(" 加入黑名单列表成功！"));
     } else if (Is(Msg, 1, "2")) {
         const int found = list.Find(name);
         if (!found) return;
-        list.Names[found - 1].clear();
+        list.Erase(found);
         Box(name + QStringLiteral(" 已经从您的黑名单列表删除！"));
     }
 }

@@ -2,7 +2,6 @@
 
 #include "client/social/warteamapi/WarTeamInfo.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 
@@ -17,13 +16,7 @@ WarTeamInfo& MyWarTeam();
 bool& WarTeamInfoAssembling();
 
 // The index (1 … MemberCount) of the first member named exactly `name`; 0
-// when there is none.
+// when there is none. Found through the members' name index, not a walk.
 int16_t ReturnIndexInWarTeamByName(const QString& name);
-
-// The index (1 … MemberCount) of each name's first member. It is kept from
-// one call to the next while the team's names stay the same, which a call
-// checks without hashing a name: a team's member states, arriving in
-// several messages that each name hundreds of members, index the team once.
-QHash<QString, int16_t> WarTeamIndexesByName();
 
 }  // namespace korvath

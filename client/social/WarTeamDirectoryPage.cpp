@@ -35,12 +35,13 @@ void UpdataOtherWarTeam(int16_t page, uint8_t count, int16_t total) {
     c.txtGoPage.clear();
     c.txtSearch.clear();
 
-    const QList<WarTeamInfo>& entries = WarTeamDirectory().OtherWarTeam;
+    const WarTeamDirectoryEntries& entries = WarTeamDirectory().OtherWarTeam;
     const int rows = page < 0 ? 0 : std::min<int>(count, WarTeamDirectoryControls::kRows);
     for (int r = 1; r <= rows; ++r) {
         const int k = page <= 1 ? r : (page - 1) * kPerPage + r;
-        if (k >= entries.size()) continue;
-        const WarTeamInfo& entry = entries[k];
+        const WarTeamInfo* found = entries.at(k);
+        if (!found) continue;
+        const WarTeamInfo& entry = *found;
         const QString tag = QString::number(k);
         const QString captions[] = {entry.TeamName, QString::number(entry.TeamId), entry.TeamInfo,
                                     QString::number(entry.ListValue), QString::number(entry.MemberCount)};

@@ -162,17 +162,18 @@ void WarTeamDirectoryRules::iButIn_Click() {
         Box(QStringLiteral("您已经有战队了,不能再加入!"));
         return;
     }
-    const QList<WarTeamInfo>& entries = WarTeamDirectory().OtherWarTeam;
+    const WarTeamDirectoryEntries& entries = WarTeamDirectory().OtherWarTeam;
     bool ok = false;
     const int k = tag.toInt(&ok);
-    if (!ok || k < 1 || k >= entries.size()) {
+    const WarTeamInfo* entry = ok ? entries.at(k) : nullptr;
+    if (!entry) {
         WriteLog(QStringLiteral("iButIn_Click: the selected entry %1 is not in the directory of %2; no application sent")
                      .arg(tag)
-                     .arg(entries.size() - 1));
+                     .arg(entries.count()));
         return;
     }
     const UserInfo& me = ShellMain().MyInfo;
-    SendMsg_114(me.chatId, me.nickName, entries[k].TeamId, kApplyNote);
+    SendMsg_114(me.chatId, me.nickName, entry->TeamId, kApplyNote);
     Box(QStringLiteral("您的申请已经发出,请等待队长验收!"));
 }
 

@@ -211,14 +211,14 @@ void RecMsg_113(const QStringList& Msg) {
         UpdataOtherWarTeam(0, 0, 0);
         return;
     }
-    QList<WarTeamInfo>& entries = WarTeamDirectory().OtherWarTeam;
-    if (*page == 0 || *page == 1) {
-        entries = QList<WarTeamInfo>(c + 1);
-    } else if (*page >= 2 && entries.size() < first + c + 1) {
-        entries.resize(first + c + 1);
+    // A page far down the directory stores the entries it carries; the
+    // positions before it stay empty and hold nothing.
+    WarTeamDirectoryEntries& entries = WarTeamDirectory().OtherWarTeam;
+    if (*page == 0 || *page == 1) entries.clear();
+    if (*page >= 0) {
+        entries.Grow(first + c);
+        for (int i = 1; i <= c; ++i) entries.Put(first + i, DirectoryEntry(Msg, i));
     }
-    if (*page >= 0)
-        for (int i = 1; i <= c; ++i) entries[first + i] = DirectoryEntry(Msg, i);
     UpdataOtherWarTeam(*page, static_cast<uint8_t>(c), *total);
 }
 
@@ -245,11 +245,9 @@ void RecMsg_116(const QStringList& Msg) {
     if (ReadChatId(Msg.value(0)) != team.ServerTeamId) return;
     const int count = static_cast<int>(std::max<int64_t>(ReplyNumber(Msg, 1).value_or(0), 0));
     const WarChatPanel::Batch batch(LoadedWarChatRows());
-    const QHash<QString, int16_t> indexes = WarTeamIndexesByName();
     for (int i = 1; i <= count && 3 * i + 1 < Msg.size(); ++i) {
         const int at = 3 * i - 1;
-        const int16_t found = indexes.value(Msg[at + 1], 0);
-        WarTeamMember* member = team.Member(found);
+        WarTeamMember* member = team.Member(ReturnIndexInWarTeamByName(Msg[at + 1]));
         if (!member) continue;
         const std::optional<int64_t> kind = ReplyNumber(Msg, at);
         if (kind == 1) {
@@ -308,8 +306,7 @@ void RecMsg_117(const QStringList& Msg) {
     const int16_t found = ReturnIndexInWarTeamByName(name);
     if (found == 0) return;
     if (WarChatPanel* panel = WarChatRows()) panel->DelWarChatList(name);
-    team.Members[found - 1] = team.Members.last();
-    team.Members.removeLast();
+    team.Members.RemoveMember(found);
     team.MemberCount = static_cast<int16_t>(team.Members.size());
     if (reason == 1) Notice(name + QStringLiteral("离开战队！"));
     else if (reason == 2) Notice(name + QStringLiteral("被队长请出战队！"));

@@ -16,9 +16,9 @@
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"
 #include "client/video/frmVideoRoom.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/video/CommentaryStore.h"
 #include "testkit/video/SampleVideoContent.h"
+#include "testkit/war3/SampleReplay.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -34,6 +34,8 @@ namespace korvath::road {
 namespace {
 
 constexpr int16_t kVid = 1;
+// The recorded final's video id.
+constexpr uint32_t kFinal = 6001;
 constexpr uint16_t kFirstAudio = testkit::CommentaryStore::kFirstAudioId;
 constexpr char kCoordinates = 0x04;
 
@@ -51,6 +53,17 @@ QByteArray Tone() {
         }
     }
     return pcm;
+}
+
+// Whether process `pid` catches SIGUSR1: the stand-in War3 takes it for the
+// player's key once it has linked to the game module; before that the signal
+// would end it.
+bool CatchesUsr1(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGUSR1 - 1)) & 1;
+    return false;
 }
 
 // The commands of a stored commentary's packs, in order.
@@ -109,12 +122,20 @@ protected:
                                               uint16_t audioId) {
         const qsizetype asked = VideoMessages(58).size();
         const qsizetype closed = VideoMessages(59).size();
-        kill(static_cast<pid_t>(war3Pids_.back()), SIGUSR1);
-        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoMessages(58).size() == asked + 1; }, 5000));
-        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoList().vList.at(kVid)->recordState == 2; }, 5000));
+        // The client asks to record the video War3 is in as the replay
+        // library tells it, and drops a key pressed before that.
+        EXPECT_TRUE(bound_.WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == kVid; }))
+            << "the replay library has War3 in the video";
+        const qint64 game = war3Pids_.back();
+        EXPECT_TRUE(bound_.WaitUntil([&] { return CatchesUsr1(game); })) << "War3 takes the player's key";
+        kill(static_cast<pid_t>(game), SIGUSR1);
+        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoMessages(58).size() == asked + 1; }))
+            << "the client asks the video server to record";
+        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoList().vList.at(kVid)->recordState == 2; }))
+            << "the video records";
         EXPECT_EQ(VideoList().vList.at(kVid)->audioId, audioId);
         EXPECT_EQ(VideoList().recordIdx, kVid);
-        EXPECT_TRUE(testkit::WaitUntil([] { return ModuleMessageTypes().contains(10); }, 5000))
+        EXPECT_TRUE(bound_.WaitUntil([] { return ModuleMessageTypes().contains(10); }))
             << "the module hears that the recording runs";
 
         std::vector<std::vector<uint8_t>> sent;
@@ -122,15 +143,19 @@ protected:
             module.SendCoordinates(x, x / 2);
             sent.push_back(testkit::war3::Coordinates(x, x / 2));
         }
-        EXPECT_TRUE(testkit::WaitUntil([&] { return StoredCoordinates(audioId).size() == sent.size(); }, 5000));
-        EXPECT_TRUE(testkit::WaitUntil([&] {
+        EXPECT_TRUE(bound_.WaitUntil([&] { return StoredCoordinates(audioId).size() == sent.size(); }))
+            << "the coordinates are stored: " << StoredCoordinates(audioId).size() << " of " << sent.size()
+            << ", the stored packs' commands "
+            << ::testing::PrintToString(Commands(links_->Videos().Commentaries().Packs(audioId)));
+        EXPECT_TRUE(bound_.WaitUntil([&] {
             return Commands(links_->Videos().Commentaries().Packs(audioId)).contains(testkit::commentary::kAudio);
-        }, 5000)) << "the voice goes up with the coordinates";
+        })) << "the voice goes up with the coordinates";
 
         war3.Leave();
         war3.Disconnect();
-        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoMessages(59).size() == closed + 1; }, 10000));
-        EXPECT_TRUE(testkit::WaitUntil([&] { return VideoList().recordIdx == 0; }, 5000));
+        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoMessages(59).size() == closed + 1; }))
+            << "the client closes the commentary once War3 has left";
+        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoList().recordIdx == 0; })) << "the recording ends";
         EXPECT_EQ(VideoList().vList.at(kVid)->recordState, 3);
         return sent;
     }
@@ -142,14 +167,23 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
     ASSERT_TRUE(InRoom());
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& rows = page.vList->List();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() > kRecordedRow; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil([&] { return rows.ListCount() > kRecordedRow; })) << "the room lists its videos";
     ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
+    // Its recorded game is over a few seconds after War3 joins, and War3 then
+    // leaves it: on a slow machine before the commentator is done. Here the
+    // game goes on for as long as the waits of the stretch may last.
+    testkit::VideoRecording recording = testkit::SampleRecording(kFinal, QString());
+    recording.gameMs = testkit::sample::kFirstActionsAt + static_cast<uint32_t>(bound_.RemainingMs());
+    links_->Videos().SetContent(kFinal, testkit::MakeVideoContent(recording));
     DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
     ASSERT_EQ(VideoList().count(), 1);
     ASSERT_TRUE(War3Started());
     ASSERT_TRUE(JoinTheVideo(war3_, kVid));
     testkit::StandInGameModule module;
-    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9),
+                                  std::chrono::milliseconds(bound_.RemainingMs())),
+              0)
+        << "the game module reaches the client's game link";
 
     // The record request names the watched video; the upload goes to the new stream.
     const std::vector<std::vector<uint8_t>> sent = Comment(war3_, module, kFirstAudio);
@@ -184,12 +218,12 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
 
     // The room's list names the new commentary; the video picked again from
     // it plays the commentator's coordinates to the next watcher's module.
-    ASSERT_TRUE(testkit::WaitUntil([] {
+    ASSERT_TRUE(bound_.WaitUntil([] {
         const VideoInfo* listed = VideoInfos().VideoInfoList.at(kRecordedRow + 1);
         return listed && listed->audioId == kFirstAudio;
-    }, 5000));
+    })) << "the room's list names the new commentary";
     for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; })) << "the client sees War3 end";
     war3_.Stop();
     testkit::StandInWar3 watcher{{.lanPort = war3_.LanPort()}};
     ASSERT_TRUE(watcher.Start());
@@ -198,14 +232,17 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
     ASSERT_TRUE(War3Started());
     ASSERT_TRUE(JoinTheVideo(watcher, kVid));
     testkit::StandInGameModule next;
-    ASSERT_NE(next.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+    ASSERT_NE(next.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9),
+                                std::chrono::milliseconds(bound_.RemainingMs())),
+              0)
+        << "the next watcher's game module reaches the client's game link";
     std::vector<std::vector<uint8_t>> replayed;
-    ASSERT_TRUE(testkit::WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil([&] {
         replayed.clear();
         for (const testkit::RecordedPacket& packet : next.Packets())
             if (packet.Type() == kCoordinates) replayed.push_back(packet.bytes);
         return replayed.size() >= sent.size();
-    }, 20000));
+    })) << "the commentator's coordinates reach the next watcher's module";
     EXPECT_EQ(replayed, sent);
 
     // A second commentary in the same run records and uploads its own

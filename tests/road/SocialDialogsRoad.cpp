@@ -124,9 +124,9 @@ TEST_F(SocialDialogsRoad, AChatFromTheFriendListAndAFriendRequestFromTheWizard) 
     EXPECT_EQ(FirstRaw(103), Hex(Number(510001) + FixedText(Gbk(kStranger), 16) +
                                  FixedText(Gbk(QStringLiteral("一起打魔兽吧")), 32)));
     EXPECT_EQ(wizard->Tag(), QStringLiteral("3"));
-    EXPECT_TRUE(wizard->iBdone->isVisible());
-    Click(wizard->iBdone);
-    EXPECT_FALSE(wizard->isVisible());
+    // The chat server answers that he is offline: the done step has nothing
+    // left to wait for and closes.
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !wizard->isVisible(); }, 5000)) << "the wizard closes on the answer";
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ frmMain& VideoRoadFixture::StartInTheVideoRoom() {
     EXPECT_NE(war3, nullptr);
     if (war3) war3->gamepath = exe;
     StartRoomEntry(1, kVideoRoom);
-    EXPECT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    EXPECT_TRUE(bound_.WaitUntil([] { return InRoom(); })) << "the client enters the video room";
     return main;
 }
 
@@ -180,26 +180,26 @@ QList<QByteArray> VideoRoadFixture::RoomBodies(int cmdType) const {
 bool VideoRoadFixture::War3Started() {
     const qsizetype known = war3Pids_.size();
     // A War3 built with the sanitizers starts in seconds, on a loaded core
-    // in tens of them; the bound only ends a stretch that would wait for ever.
-    return testkit::WaitUntil([&] {
+    // in tens of them.
+    return bound_.WaitUntil([&] {
         const auto records = testkit::ReadWar3StartRecords();
         if (records.empty()) return false;
         const qint64 pid = records.back().value(QStringLiteral("pid")).toInteger();
         if (!war3Pids_.contains(pid)) war3Pids_ << pid;
         return war3Pids_.size() > known;
-    }, 60000);
+    });
 }
 
 bool VideoRoadFixture::JoinTheVideo(testkit::StandInWar3& war3, int16_t vid) {
-    const bool announced = testkit::WaitUntil([&] {
+    const bool announced = bound_.WaitUntil([&] {
         for (const auto& d : war3.Datagrams())
             if (d.Type() == testkit::war3::kAnnounce) return true;
         return false;
-    }, 5000);
-    const bool found = announced && testkit::WaitUntil([&] {
+    });
+    const bool found = announced && bound_.WaitUntil([&] {
         if (!war3.FirstGameInfo()) war3.Search(lanPort_);
         return war3.FirstGameInfo().has_value();
-    }, 5000);
+    });
     if (!found) return false;
     const testkit::RecordedPacket info = *war3.FirstGameInfo();
     EXPECT_EQ(testkit::war3::U32At(info.bytes, 12), static_cast<uint32_t>(vid)) << "the listed game is the video's";

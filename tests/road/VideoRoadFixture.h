@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RoadFixture.h"
+#include "TestBound.h"
 
 #include "client/app/ReplayLibrary.h"
 #include "testkit/war3/StandInWar3.h"
@@ -84,6 +85,8 @@ protected:
     // The stand-in War3 finds the announced game of `vid` and joins it.
     bool JoinTheVideo(testkit::StandInWar3& war3, int16_t vid);
 
+    // The bound of the stretch's waits.
+    TestBound bound_;
     testkit::StandInWar3 war3_{{.lanPort = 0}};
     PortLease lanLease_;
     PortLease controlLease_;

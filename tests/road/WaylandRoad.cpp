@@ -7,10 +7,10 @@
 // the stand-in.
 #include "QuickStartScreen.h"
 #include "RoadFixture.h"
+#include "TestBound.h"
 
 #include "client/shellmain/ClientTitles.h"
 #include "testkit/display/ChildOfThisProcess.h"
-#include "testkit/net/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -59,6 +60,11 @@ public:
         if (weston.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
             return QStringLiteral("weston or Xwayland is not installed (scripts/install-deps.sh installs both)");
         if (!runtime_.isValid()) return QStringLiteral("no runtime folder");
+        // XWayland's display is a socket in the X servers' shared folder,
+        // which weston does not make: on a machine where no X server ran
+        // since the start it is missing, and made here as an X server makes
+        // it (everyone's, sticky). It stays, as the X servers' folder does.
+        if (!QFileInfo::exists(QLatin1String(kXSockets)) && ::mkdir(kXSockets, 01777) == 0) ::chmod(kXSockets, 01777);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.remove(QLatin1String(name));
@@ -132,6 +138,7 @@ public:
 
 private:
     static inline const QString kSocket = QStringLiteral("wayland-korvath");
+    static constexpr const char* kXSockets = "/tmp/.X11-unix";
 
     QString Title(Window window) {
         Atom type = 0;
@@ -193,17 +200,19 @@ protected:
     void StartOn(const WaylandDesktop& desktop) {
         StartClient([&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
     }
+
+    TestBound bound_;
 };
 
 TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
     WaylandDesktop desktop;
-    if (const QString why = desktop.Start(30000); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    if (const QString why = desktop.Start(bound_.RemainingMs()); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
     StartOn(desktop);
-    ASSERT_TRUE(client_.waitForStarted(10000));
+    ASSERT_TRUE(client_.waitForStarted(bound_.RemainingMs())) << "the client program starts";
     const qint64 pid = client_.processId();
 
     Window login = 0;
-    ASSERT_TRUE(testkit::WaitUntil([&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }, 60000))
+    ASSERT_TRUE(bound_.WaitUntil([&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }))
         << "the login window shows on the X display\n" << ClientLog();
     // The account field has the focus: the user types the account, Tab, the
     // password and Return.
@@ -211,16 +220,14 @@ TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
     desktop.Key(login, XK_Tab);
     desktop.Type(login, tester_.password);
     desktop.Key(login, XK_Return);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !Fields(links_->Game(), 1).isEmpty(); }, 30000))
+    ASSERT_TRUE(bound_.WaitUntil([&] { return !Fields(links_->Game(), 1).isEmpty(); }))
         << "the login reaches the game server\n" << ClientLog();
     EXPECT_EQ(Fields(links_->Game(), 1).front().value(0), tester_.account);
     // The login window goes, and the main window, of the same title, shows.
-    EXPECT_TRUE(testkit::WaitUntil(
-        [&] {
-            const Window shown = desktop.FindWindow(ClientWindowTitle, pid);
-            return shown != 0 && shown != login;
-        },
-        60000))
+    EXPECT_TRUE(bound_.WaitUntil([&] {
+        const Window shown = desktop.FindWindow(ClientWindowTitle, pid);
+        return shown != 0 && shown != login;
+    }))
         << "the main window shows on the X display\n" << ClientLog();
 }
 

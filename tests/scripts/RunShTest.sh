@@ -6,56 +6,9 @@
 # (its wait for the client outlasts this test's bound, so only that event can
 # end it in time); then SIGTERM to the first run.sh
 # ends Korvath, launch and the platform, and no process it started is left.
-# The programs run from a copy of the build's program folder, so that the run
-# changes nothing the other tests use.
 set -uo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-run="$here/../../scripts/run.sh"
-build=$(realpath "$1")
+source "$(dirname "$0")/RunShFixture.sh"
 
-work=$(mktemp -d)
-# Every process run.sh starts inherits this variable; nothing else has it.
-mark="KORVATH_RUN_CHECK=$$-$RANDOM"
-left() { grep -lsxz "$mark" /proc/[0-9]*/environ | sed -E 's#^/proc/([0-9]+)/environ$#\1#'; }
-cleanup() {
-  local pids
-  pids=$(left)
-  [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$1" >&2
-  echo "--- run.sh's output:" >&2
-  cat "$work/out" >&2
-  if [ -f "$work/second" ]; then
-    echo "--- the second run.sh's output:" >&2
-    cat "$work/second" >&2
-  fi
-  exit 1
-}
-# Polls `condition` every 0.1 s for up to `seconds`.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-mkdir -p "$work/build/testkit" "$work/user"
-cp -a "$build/program" "$work/build/program"
-cp "$build/testkit/korvath-platform" "$work/build/testkit/"
-
-# Run in the background, where `exec` makes run.sh itself the process the
-# caller's $! names. Its arguments are more variables for it.
-run_sh() {
-  exec env "$mark" KORVATH_BUILD="$work/build" KORVATH_USER_DATA="$work/user" QT_QPA_PLATFORM=offscreen \
-    KORVATH_NULL_AUDIO=1 ASAN_OPTIONS=detect_leaks=0 "$@" \
-    "$run" --game-port 0 --room-port 0 --chat-port 0 --video-port 0 --web-port 0 --ping-port 0
-}
 run_sh >"$work/out" 2>&1 &
 script=$!
 
@@ -64,6 +17,9 @@ client=$(sed -n -E 's/^Korvath is running \(process ([0-9]+)\).*/\1/p' "$work/ou
 [ "$(left | grep -cx "$client")" = 1 ] || fail "the Korvath run.sh names ($client) is not one of its processes"
 platform=$(sed -n -E 's/^Starting the stand-in platform \(process ([0-9]+)\).*/\1/p' "$work/out")
 [ -n "$platform" ] || fail "run.sh did not name the platform it started"
+# Each file run.sh reads exists when it reads it (the platform's log is made
+# before the platform starts).
+grep -E "^(grep|sed|cat): " "$work/out" && fail "a command of run.sh's found no file"
 # The client is given the port of every server the platform took one for.
 given() { tr '\0' '\n' <"/proc/$client/environ" | sed -n "s/^$1=//p"; }
 for server in "game server:GAME" "room server:ROOM" "chat server:CHAT" "video server:VIDEO" "ping echo:PING"; do

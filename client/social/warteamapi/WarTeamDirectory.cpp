@@ -7,6 +7,6 @@ WarTeamDirectoryState& WarTeamDirectory() {
     return state;
 }
 
-void ClearOtherWarTeam() { WarTeamDirectory().OtherWarTeam = {WarTeamInfo{}}; }
+void ClearOtherWarTeam() { WarTeamDirectory().OtherWarTeam.clear(); }
 
 }  // namespace korvath

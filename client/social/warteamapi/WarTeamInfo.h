@@ -1,24 +1,13 @@
 #pragma once
 
+#include "client/social/warteamapi/WarTeamMember.h"
+#include "client/social/warteamapi/WarTeamMemberList.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
 
 namespace korvath {
-
-// One member of the user's war team.
-struct WarTeamMember {
-    int32_t UserNo = 0;  // shown in the member list; the member id when the captain removes him
-    QString Name;        // the key of his row and of every lookup by name
-    int16_t Value = 0;   // stored and updated, never shown
-    int16_t StateBits = 0;  // bit 0 set: allowed to go to battle; the other bits are carried
-    uint8_t Online = 0;     // 1 online, 0 offline
-    uint8_t BattleAllowed = 0;  // the shown copy of bit 0 of StateBits
-    int16_t Level = 0;
-    int16_t PairLeft = 0;   // shown as PairLeft "/" PairRight
-    int16_t PairRight = 0;
-    int32_t Exp = 0;
-};
 
 // One war team: the user's own (with its members and the state of its
 // assembly from several packets) or a directory entry (only TeamId,
@@ -35,7 +24,7 @@ struct WarTeamInfo {
     int16_t InfoValue2 = 0;    // shown as InfoValue2 "/" InfoValue3
     int16_t InfoValue3 = 0;
     int32_t InfoValue4 = 0;
-    QList<WarTeamMember> Members;  // member i (1 … MemberCount) is Members[i - 1]
+    WarTeamMemberList Members;     // member i (1 … MemberCount) is Members[i - 1]
     int16_t PacketCount = 0;       // packets of the assembly under way
     QList<int16_t> PacketSeen;     // indexes 0 … PacketCount: 1 once that packet arrived
 

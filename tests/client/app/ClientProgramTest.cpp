@@ -40,7 +40,8 @@ protected:
         environment.insert(QStringLiteral("KORVATH_WEB_HOST"), QStringLiteral("127.0.0.1:9"));
         environment.insert(QStringLiteral("KORVATH_SERVER_LINES"), QStringLiteral("127.0.0.9,127.0.0.9,127.0.0.9"));
         // What is looked at is how the process ends; the leak check has tests of its own.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         client.setProcessEnvironment(environment);
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         client.start(Path(QStringLiteral("Korvath")), {QStringLiteral("launch")});
@@ -158,7 +159,8 @@ TEST_F(ClientProgram, TheUpdaterItStartsGetsTheUsersEnvironmentAndNoneOfItsDescr
     environment.insert(QStringLiteral("KORVATH_USER_DATA"), Path(QStringLiteral("user")));
     environment.insert(QStringLiteral("KORVATH_LOG"), QStringLiteral("1"));
     environment.insert(QStringLiteral("KORVATH_CHILD_REPORT"), Path(QStringLiteral("report")));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     QProcess client;
     client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);

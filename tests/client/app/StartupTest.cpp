@@ -169,7 +169,8 @@ TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
     WarTeamInfo directoryEntry;
     directoryEntry.TeamId = 7;
     directoryEntry.TeamName = QStringLiteral("t");
-    WarTeamDirectory().OtherWarTeam << directoryEntry;
+    WarTeamDirectory().OtherWarTeam.Grow(1);
+    WarTeamDirectory().OtherWarTeam.Put(1, directoryEntry);
     Video().RoomVoiceOn = true;
     Video().VoiceHeadState = 255;
     GameStart().flgKeyChanged = true;
@@ -182,7 +183,7 @@ TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
     EXPECT_TRUE(LoginWindow()->isVisible());
     EXPECT_EQ(LoginWindow()->lblVer->text(), QStringLiteral("v 1.0.2.6"));
     EXPECT_EQ(ShellMain().ClientVer, QStringLiteral("1.0.2.6"));
-    EXPECT_EQ(WarTeamDirectory().OtherWarTeam.size(), 1);
+    EXPECT_EQ(WarTeamDirectory().OtherWarTeam.count(), 0);
     EXPECT_FALSE(Video().RoomVoiceOn);
     EXPECT_EQ(Video().VoiceHeadState, 0);
     EXPECT_FALSE(GameStart().flgKeyChanged);

@@ -8,6 +8,8 @@
 #include "client/social/MyWarTeam.h"
 #include "client/social/RoomChatRing.h"
 
+#include <random>
+
 namespace socialtest {
 namespace {
 
@@ -99,6 +101,28 @@ TEST_F(ChatLinkNoticesTest, TheLoginListReplacesNamesButAnEmptyOneOnlyTheCount) 
     EXPECT_EQ(BlackList().Count, 0);
     EXPECT_EQ(BlackList().Names, (QStringList{"甲", "乙"})) << "the old texts stay";
     EXPECT_EQ(BlackList().Name(1), QString());
+}
+
+// A name is found where a walk of entries 1 … Count finds it first, through
+// login lists (an empty one keeping the old texts), adds and removals.
+TEST_F(ChatLinkNoticesTest, ANameIsFoundWhereAWalkFindsIt) {
+    std::mt19937 random(121);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const QStringList names{"甲", "乙", "丙", "丁", ""};
+    for (int step = 0; step < 400; ++step) {
+        const QString name = names[pick(names.size())];
+        const int kind = pick(10);
+        if (kind == 0) korvath::RecMsg_120({"2", names[pick(4)], names[pick(4)]});
+        else if (kind == 1) korvath::RecMsg_120({"0"});
+        else if (kind < 6) korvath::RecMsg_121({"1", "1", name});
+        else korvath::RecMsg_121({"1", "2", name});
+        for (const QString& look : names) {
+            int first = 0;
+            for (int i = BlackList().Count; i >= 1; --i)
+                if (BlackList().Names.value(i - 1) == look) first = i;
+            EXPECT_EQ(BlackList().Find(look), first) << step << " " << look.toStdString();
+        }
+    }
 }
 
 TEST_F(ChatLinkNoticesTest, WarTeamAndServerNotices) {

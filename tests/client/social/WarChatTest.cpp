@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace socialtest {
 namespace {
 
@@ -157,6 +159,42 @@ TEST_F(WarChatTest, MembersJoinLeaveAndAreRemoved) {
     EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("被队长请出战队！")}));
     EXPECT_EQ(korvath::WarTeamLineText(), QStringLiteral("您还没有加入战队!"));
     EXPECT_FALSE(warChat_.pieces.isEmpty());
+}
+
+// A member found by name is the first of the members 1 … MemberCount that
+// a walk finds, through every way the members change: joins, leaves (the
+// last member moving into the slot), a new series, packets naming a member
+// twice and a stated count below the members held.
+TEST_F(WarChatTest, MembersAreFoundByNameAsAWalkFindsThem) {
+    std::mt19937 random(117);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const QStringList names{"甲", "乙", "丙", "丁", "戊", "己", kMe};
+    const auto expectWalk = [&](int step) {
+        korvath::WarTeamInfo& team = MyWarTeam();
+        for (const QString& name : names) {
+            int first = 0;
+            for (int i = std::min<int>(team.MemberCount, static_cast<int>(team.Members.size())); i >= 1; --i)
+                if (team.Members[i - 1].Name == name) first = i;
+            EXPECT_EQ(korvath::ReturnIndexInWarTeamByName(name), first) << step << " " << name.toStdString();
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        korvath::WarTeamInfo& team = MyWarTeam();
+        const int kind = pick(11);
+        const QString name = names[pick(names.size() - 1)];
+        if (kind < 4) {
+            korvath::RecMsg_117(Change(1, 0, name));
+        } else if (kind < 7) {
+            korvath::RecMsg_117(Change(2, 1, name));
+        } else if (kind == 7) {
+            HaveTeam({{name}, {names[pick(names.size() - 1)]}, {name}});
+        } else if (kind == 8 && team.MemberCount > 0) {
+            --team.MemberCount;
+        } else {
+            expectWalk(step);
+        }
+    }
+    expectWalk(400);
 }
 
 TEST_F(WarChatTest, ILeaveByMyself) {

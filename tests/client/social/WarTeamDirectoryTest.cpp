@@ -77,7 +77,7 @@ TEST_F(WarTeamDirectoryTest, PagesFillTheGridLabelAndButtons) {
         EXPECT_EQ(d.imgPageDown.Visible, c.shown) << what;
         EXPECT_EQ(d.imgPageUp.Tag, c.up) << what;
         EXPECT_EQ(d.imgPageDown.Tag, c.down) << what;
-        EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size() - 1, c.stored) << what;
+        EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), c.stored) << what;
         EXPECT_TRUE(d.txtSearch.isEmpty()) << what;
         EXPECT_TRUE(d.txtGoPage.isEmpty()) << what;
         for (int r = 1; r <= 8; ++r) {
@@ -95,7 +95,7 @@ TEST_F(WarTeamDirectoryTest, AnEntryShowsItsFieldsAndIndex) {
     EXPECT_EQ(RowCaptions(2), QStringList({"队18", "18", "公告18", "2", "30"}));
     EXPECT_EQ(WarTeamDirectoryPage().lblWarTeamInfo[5].Tag, QStringLiteral("18"));
     EXPECT_EQ(WarTeamDirectoryPage().lblWarTeamInfo[7].ToolTipText, QStringLiteral("公告18"));
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam[9].TeamName, QStringLiteral("队9")) << "page 2 kept";
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.at(9)->TeamName, QStringLiteral("队9")) << "page 2 kept";
 
     // A failed reply empties every label, tool tips with it, and keeps the entries.
     korvath::RecMsg_113({"0", QStringLiteral("错误")});
@@ -103,19 +103,40 @@ TEST_F(WarTeamDirectoryTest, AnEntryShowsItsFieldsAndIndex) {
         EXPECT_TRUE(label.Caption.isEmpty());
         EXPECT_TRUE(label.ToolTipText.isEmpty());
     }
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size(), 19);
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), 18);
+}
+
+// A page far down the directory keeps its entries at their positions; the
+// positions before it read as empty entries, and a page 1 replaces it all.
+TEST_F(WarTeamDirectoryTest, AFarPageKeepsItsPlacesAndPageOneReplacesIt) {
+    const korvath::WarTeamDirectoryEntries& entries = korvath::WarTeamDirectory().OtherWarTeam;
+    korvath::RecMsg_113(Page(4096, 4096, 2, 500));
+    EXPECT_EQ(entries.count(), 4095 * 8 + 2);
+    EXPECT_EQ(Names().mid(0, 2), QStringList({"队500", "队501"}));
+    EXPECT_EQ(WarTeamDirectoryPage().lblWarTeamInfo[0].Tag, QStringLiteral("32761"));
+    ASSERT_NE(entries.at(32762), nullptr);
+    EXPECT_EQ(entries.at(32762)->TeamName, QStringLiteral("队501"));
+    ASSERT_NE(entries.at(9), nullptr);
+    EXPECT_TRUE(entries.at(9)->TeamName.isEmpty());
+    EXPECT_EQ(entries.at(32763), nullptr);
+    EXPECT_EQ(entries.at(0), nullptr);
+
+    korvath::RecMsg_113(Page(1, 4096, 1, 7));
+    EXPECT_EQ(entries.count(), 1);
+    EXPECT_EQ(entries.at(1)->TeamName, QStringLiteral("队7"));
+    EXPECT_EQ(entries.at(32761), nullptr);
 }
 
 TEST_F(WarTeamDirectoryTest, OversizedPagesAreCutOrRefused) {
     // Nine entries: the first eight are kept.
     korvath::RecMsg_113(Page(1, 2, 9, 1));
     EXPECT_EQ(Names().last(), QStringLiteral("队8"));
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size(), 9);
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), 8);
     EXPECT_FALSE(logLines_.isEmpty());
 
     // Page 5000 would end past entry 32767: not stored, the grid emptied.
     korvath::RecMsg_113(Page(5000, 5000, 8, 1));
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size(), 9);
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), 8);
     EXPECT_EQ(Names(), QStringList(8));
     EXPECT_FALSE(WarTeamDirectoryPage().lblPageNumVisible);
 }

@@ -509,7 +509,9 @@ TEST(ListControl, RowsRemovedByKeyOnAPaintLaterListReadBackAsOnAListThatPaintsAt
         EXPECT_EQ(reader.ListItem(i)->SubItem(0)->text, now.ListItem(i)->SubItem(0)->text) << i;
         // Rows the other list placed in its view only between the removals
         // were never placed here; the view's rows are the same.
-        if (now.ListItem(i)->DrawIndex >= 0) EXPECT_EQ(reader.ListItem(i)->DrawIndex, now.ListItem(i)->DrawIndex) << i;
+        if (now.ListItem(i)->DrawIndex >= 0) {
+            EXPECT_EQ(reader.ListItem(i)->DrawIndex, now.ListItem(i)->DrawIndex) << i;
+        }
     }
     EXPECT_EQ(removed->DrawIndex, -1) << "a removed row leaves the view";
     EXPECT_EQ(later.KeyIndex(QStringLiteral("row12")), now.KeyIndex(QStringLiteral("row12")));

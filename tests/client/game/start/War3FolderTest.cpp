@@ -5,6 +5,7 @@
 
 #include "client/game/start/GameProgramFile.h"
 #include "client/game/start/SwapJournal.h"
+#include "client/game/start/War3FolderCopy.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
@@ -492,6 +493,31 @@ TEST_P(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
         EXPECT_EQ(FolderFiles(war3_), before) << c.record.constData();
         EXPECT_FALSE(QFile::exists(journal_));
     }
+}
+
+// A copy whose bytes the disk cannot keep (every sync refused, as by a failing
+// disk) is no copy: its temporary is gone again and the failure is said, so
+// that no file that may not be whole takes one of War3's names.
+TEST(War3FolderCopy, ACopyThatCannotBePutOnDiskIsTakenBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString from = dir.filePath(QStringLiteral("War3.exe"));
+    const QString temporary = dir.filePath(QStringLiteral("War3.exe.korvath-tmp"));
+    WriteFile(from, "client's War3.exe");
+    constexpr int kNoFilter = 3;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!test::RefuseSyncs()) _exit(kNoFilter);
+        QString reason;
+        const CopyOutcome outcome = CopyToTemporary(from, temporary, [] {}, reason);
+        _exit(outcome == CopyOutcome::Failed && reason.contains(QStringLiteral("cannot be put on disk")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == kNoFilter) << "the system refused the seccomp filter";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy was not refused for its sync";
+    EXPECT_FALSE(QFile::exists(temporary));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, War3FolderTest,

@@ -181,7 +181,7 @@ TEST_F(WarTeamDialogsTest, ClosingTheDirectoryBringsTheMainWindowBackToNormal) {
     Click(window.iButBack);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(main.windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size(), 1);
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), 0);
     EXPECT_TRUE(window.lblWarTeamInfo[0]->text().isEmpty());
 }
 

@@ -305,7 +305,7 @@ TEST_F(WarTeamWindowsTest, DirectoryShowsThePage) {
     EXPECT_TRUE(window.txtSearch->text().isEmpty());
     EXPECT_FALSE(korvath::test::SaveScreenshot(window, QStringLiteral("war_team_directory_page")).isEmpty());
     window.ShutDown();
-    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.size(), 1);
+    EXPECT_EQ(korvath::WarTeamDirectory().OtherWarTeam.count(), 0);
 }
 
 }  // namespace

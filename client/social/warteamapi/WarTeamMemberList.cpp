@@ -1,0 +1,38 @@
+#include "client/social/warteamapi/WarTeamMemberList.h"
+
+namespace korvath {
+
+WarTeamMemberList& WarTeamMemberList::operator=(QList<WarTeamMember> members) {
+    members_ = std::move(members);
+    named_.clear();
+    covered_ = 0;
+    return *this;
+}
+
+void WarTeamMemberList::clear() { *this = QList<WarTeamMember>(); }
+
+void WarTeamMemberList::RemoveMember(qsizetype position) {
+    if (position < 1 || position > members_.size()) return;
+    Cover();
+    const qsizetype lastPosition = members_.size();
+    named_.Remove(members_[position - 1].Name, static_cast<int>(position));
+    if (position != lastPosition) {
+        named_.Remove(members_.last().Name, static_cast<int>(lastPosition));
+        members_[position - 1] = members_.last();
+        named_.Add(members_[position - 1].Name, static_cast<int>(position));
+    }
+    members_.removeLast();
+    covered_ = members_.size();
+}
+
+int16_t WarTeamMemberList::FirstNamed(const QString& name, qsizetype last) {
+    Cover();
+    const int16_t first = named_.First(name);
+    return first > last ? 0 : first;
+}
+
+void WarTeamMemberList::Cover() {
+    for (; covered_ < members_.size(); ++covered_) named_.Add(members_[covered_].Name, static_cast<int>(covered_ + 1));
+}
+
+}  // namespace korvath

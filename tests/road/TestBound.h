@@ -1,0 +1,46 @@
+// The waits of a stretch last as long as the test's own bound allows: ctest
+// ends a test program after KORVATH_TEST_TIMEOUT seconds (the test
+// environment names it; 300 when a test is run by hand), and the waits of a
+// stretch end a minute before that, counted from the stretch's start. So a
+// slow machine makes a stretch slower, not red; a wait for something that
+// never comes still fails the stretch with what it waited for, and leaves its
+// tear-down the time to end War3 and the threads.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtGlobal>
+#include <functional>
+
+namespace korvath::road {
+
+class TestBound {
+public:
+    TestBound() : deadline_(BoundMs()) {}
+
+    // Lets events run until `done` holds or the bound is near; true when
+    // `done` held.
+    bool WaitUntil(const std::function<bool()>& done) const {
+        while (!done()) {
+            if (deadline_.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    // What is left of the bound, for a wait of another kind.
+    int RemainingMs() const { return static_cast<int>(deadline_.remainingTime()); }
+
+private:
+    static qint64 BoundMs() {
+        bool given = false;
+        const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
+        constexpr qint64 kTearDownMs = 60000;
+        return qMax<qint64>((given && seconds > 0 ? seconds : 300) * qint64{1000} - kTearDownMs, 0);
+    }
+
+    QDeadlineTimer deadline_;
+};
+
+}  // namespace korvath::road
