@@ -2,6 +2,7 @@
 
 #include "client/catalog/ActRight.h"
 
+#include <QHash>
 #include <QList>
 #include <cstdint>
 
@@ -21,6 +22,25 @@ struct LoginGrants {
 
     // The entitlement at index `index` (1 to actNum), null elsewhere.
     const ActRight* Act(int index) const;
+
+    // The entitlement for an activity from the first record naming it: 1
+    // with a non-zero flag, 2 with flag 0, 3 none. The rooms are filtered
+    // every few seconds, so the records are read once per change of them
+    // into an index, not once per look-up.
+    uint8_t RightOf(int32_t actId) const;
+
+private:
+    // The records as they were indexed. Holding a share of actRight's data
+    // makes every later write to actRight, whoever makes it, copy that data
+    // first, so an index whose share is no longer actRight's data is stale.
+    struct RightIndex {
+        int16_t actNum = 0;
+        QList<ActRight> records;
+        QHash<int32_t, uint8_t> rightOf;
+        bool made = false;
+    };
+    const RightIndex& Rights() const;
+    mutable RightIndex rights_;
 };
 
 // The one instance; tests reset it with `MyLogin() = {}`.

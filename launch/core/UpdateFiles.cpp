@@ -2,6 +2,7 @@
 
 #include "launch/disk/DiskCalls.h"
 #include "platform/events/DoEvents.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -26,8 +27,9 @@ void MakePathFolders(const QString& path, const QString& fileName) {
     const QString folder = platform::ResolvePath(path);
     QString current = folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
     for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString parent = current.size() > 1 ? current.chopped(1) : current;
         current += part + QLatin1Char('/');
-        if (!QFileInfo::exists(current)) MakeFolder(current);
+        if (!QFileInfo::exists(current) && MakeFolder(current)) platform::FolderListings::Added(parent, part);
         platform::DoEvents();
     }
     if (fileName.isEmpty() || PathExists(folder, fileName)) return;

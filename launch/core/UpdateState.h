@@ -47,6 +47,7 @@ struct UpdateState {
     QList<MirrorEntry> PatchSources{MirrorEntry{}};
 
     QList<GameXmlEntry> GameXmlEntries;  // entry i holds game i + 1
+    int NextGameToFetch = 0;             // no entry before it needs its download
 
     // The patch transfer: the source in use, the file it feeds and the
     // connection machine's state and counters.

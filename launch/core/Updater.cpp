@@ -13,6 +13,7 @@
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
 #include "platform/single/FolderLock.h"
@@ -322,6 +323,11 @@ bool Updater::DownloadGameList() {
 void Updater::CheckGameFiles() {
     UpdateState& run = UpdateRun();
     run.GameXmlEntries.clear();
+    run.NextGameToFetch = 0;
+    // Each game's folder is looked up in the program folder, which gains a
+    // folder per game as the check goes: one listing, kept current by what
+    // the check makes, serves every game.
+    const platform::FolderListings listings;
     if (!PathExists(Folder(), kGameList)) {
         // Nothing to check the games against.
         UpdateLog(QStringLiteral("CheckGameFiles"), QStringLiteral("\"gamelist.xml\" vanished from the program folder"));
@@ -360,7 +366,11 @@ void Updater::CheckGameFiles() {
 }
 
 void Updater::DownloadNextGame() {
-    for (const GameXmlEntry& entry : UpdateRun().GameXmlEntries) {
+    UpdateState& run = UpdateRun();
+    // No entry needs its download again until the next check, so each walk
+    // goes on from the entry the last one stopped at.
+    for (; run.NextGameToFetch < run.GameXmlCount(); ++run.NextGameToFetch) {
+        const GameXmlEntry& entry = run.GameXmlEntries[run.NextGameToFetch];
         if (entry.State != GameXmlEntry::kNeedsDownload) continue;
         if (!DownloadGameXml(entry.GameNo)) NetworkFailure();
         return;

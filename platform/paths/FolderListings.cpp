@@ -57,6 +57,15 @@ QString FolderListings::Stored(const QString& dir, const QString& name) {
     return folder.entries.contains(name) ? name : folder.folded.value(name.toCaseFolded());
 }
 
+void FolderListings::Added(const QString& dir, const QString& name) {
+    if (!tActive) return;
+    const auto found = tActive->folders_.find(dir);
+    if (found == tActive->folders_.end()) return;
+    found->entries.insert(name);
+    const QString key = name.toCaseFolded();
+    if (!found->folded.contains(key)) found->folded.insert(key, name);
+}
+
 int64_t FolderListings::Count() { return gListings; }
 
 }  // namespace platform

@@ -11,8 +11,9 @@ namespace platform {
 // FolderListings lives, such lookups on its thread list each folder once and
 // answer every later name from that listing: a load that looks up thousands
 // of names (a catalogue may name 32767 games) then costs one listing per
-// folder instead of one per name. Meant for loads during which the folders do
-// not change. Scopes nest; an inner one keeps the outer one's listings.
+// folder instead of one per name. Meant for loads during which the folders
+// change only by what the load itself makes, which it reports through Added.
+// Scopes nest; an inner one keeps the outer one's listings.
 class FolderListings {
 public:
     FolderListings();
@@ -26,6 +27,10 @@ public:
     // The entry of `dir` as it is stored: `name` itself when the folder
     // lists it so, else as Match finds it.
     static QString Stored(const QString& dir, const QString& name);
+
+    // `name` now stands in `dir`: this thread made it. A listing of `dir`
+    // the scope holds takes it in, so later lookups find it as made.
+    static void Added(const QString& dir, const QString& name);
 
     // The number of folder listings such lookups have made in this process.
     static int64_t Count();

@@ -1,5 +1,6 @@
 // The login reply, the user refresh and the statistics: what they store in
 // MyInfo, what they show, and what a successful login does next, in order.
+#include "client/catalog/ActivityRights.h"
 #include "client/catalog/Advertisements.h"
 #include "client/catalog/LoginGrants.h"
 #include "client/catalog/ServerClock.h"
@@ -152,6 +153,18 @@ TEST_F(LoginReply, NoEntitlementLeavesOneUnreadElementAndCountsKeepTheirWidth) {
     EXPECT_EQ(login.Act(0), nullptr);
     EXPECT_FLOAT_EQ(me.Stat(1).winRate, 0.0312f);
     EXPECT_EQ(me.Stat(2).wins, 40000u);
+}
+
+// The rooms' filter reads the entitlements of the last log-in: the first
+// record of an activity decides it, and a later log-in replaces them all.
+TEST_F(LoginReply, EntitlementsAreTheLastLoginsFirstRecords) {
+    RecMsg_1(Reply({{"3001", "1"}, {"3002", "0"}, {"3001", "0"}}, kThreeKinds));
+    EXPECT_EQ(korvath::CheckActivityRight(3001), 1);
+    EXPECT_EQ(korvath::CheckActivityRight(3002), 2);
+    EXPECT_EQ(korvath::CheckActivityRight(3003), 3);
+    RecMsg_1(Reply({{"3003", "0"}}, kThreeKinds));
+    EXPECT_EQ(korvath::CheckActivityRight(3001), 3);
+    EXPECT_EQ(korvath::CheckActivityRight(3003), 2);
 }
 
 TEST_F(LoginReply, ShortOrBadFieldsLeaveTheirTargets) {

@@ -219,5 +219,25 @@ TEST_F(LeadLists, ChainsLinkStagesAndRightsFilterTheRecommendedList) {
     EXPECT_EQ(korvath::CheckActivityRight(8), 3);
 }
 
+// The rights read between filters follow the records however they change
+// after a look-up: one written where it lies, the count lowered, the records
+// replaced whole, all reset.
+TEST_F(LeadLists, RightsFollowEveryChangeOfTheRecords) {
+    korvath::LoginGrants& login = korvath::MyLogin();
+    Rights({{7, 0}, {7, 1}, {9, 1}});
+    EXPECT_EQ(korvath::CheckActivityRight(7), 2);
+    login.actRight[1].actId = 8;
+    EXPECT_EQ(korvath::CheckActivityRight(7), 1);
+    EXPECT_EQ(korvath::CheckActivityRight(8), 2);
+    login.actNum = 1;
+    EXPECT_EQ(korvath::CheckActivityRight(7), 3);
+    EXPECT_EQ(korvath::CheckActivityRight(9), 3);
+    login.actRight = {korvath::ActRight{}, korvath::ActRight{9, 0}};
+    EXPECT_EQ(korvath::CheckActivityRight(8), 3);
+    EXPECT_EQ(korvath::CheckActivityRight(9), 2);
+    login = {};
+    EXPECT_EQ(korvath::CheckActivityRight(9), 3);
+}
+
 }  // namespace
 }  // namespace catalogtest

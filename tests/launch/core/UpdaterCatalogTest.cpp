@@ -1,4 +1,5 @@
 #include "launch/core/Updater.h"
+#include "platform/paths/FolderListings.h"
 #include "tests/client/support/NumberedListCases.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -115,6 +116,57 @@ TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
         }
     };
     for (const numberedtest::NumberedCase& c : numberedtest::NumberedCases()) check(c);
+}
+
+// The program folder gains a folder per game as the check goes; the check
+// lists it as often whatever the number of games, and each game's folder is
+// made under its own name.
+TEST_F(CatalogCheck, TheCheckListsTheProgramFolderAsOftenWhateverTheNumberOfGames) {
+    const auto listings = [&](int games) {
+        for (const QString& folder : QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs)) {
+            EXPECT_TRUE(QDir(Path(folder)).removeRecursively());
+        }
+        QList<ListedGame> held;
+        for (int k = 1; k <= games; ++k) held.append({k, "<game/>", {}});
+        Write(QStringLiteral("gamelist.xml"), GameListXml(games, held));
+        FakeShell shell;
+        Updater updater{shell, Config(), Services()};
+        const int64_t before = platform::FolderListings::Count();
+        updater.CheckGameFiles();
+        return platform::FolderListings::Count() - before;
+    };
+    const int64_t few = listings(3);
+    EXPECT_EQ(listings(30), few);
+    EXPECT_EQ(QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs).size(), 30);
+}
+
+// Each fetch goes on from the game asked for last, never back over the games
+// already passed: an entry behind it that reads as wanting its file again
+// (set here while game 2 is on its way) is not asked for a second time.
+TEST_F(CatalogCheck, EachFetchGoesOnFromTheGameAskedForLast) {
+    QList<ListedGame> listed;
+    for (int k = 1; k <= 3; ++k) {
+        const QByteArray file = "<game id=\"" + QByteArray::number(k) + "\"/>";
+        listed.append({k, file, {Base()}});
+        service_.PutFile(QStringLiteral("g%1/%1.xml").arg(k), file);
+    }
+    CurrentList(GameListXml(3, listed));
+    service_.SetFault(QStringLiteral("g2/2.xml"), Fault::Slow);
+    service_.SetSlowDelay(500);
+    ASSERT_TRUE(updater_.Load());
+    updater_.Init();
+    bool passedAgain = false;
+    RunUntil([&] {
+        QList<GameXmlEntry>& games = UpdateRun().GameXmlEntries;
+        if (!passedAgain && games.size() == 3 && games[1].State == GameXmlEntry::kRequested) {
+            games[0].State = GameXmlEntry::kNeedsDownload;
+            passedAgain = true;
+        }
+        return updater_.Ended();
+    });
+    EXPECT_EQ(service_.Requests(), (QStringList{Query(), Get(QStringLiteral("g1/1.xml")), Get(QStringLiteral("g2/2.xml")),
+                                                Get(QStringLiteral("g3/3.xml"))}));
+    EXPECT_EQ(started_.size(), 1);
 }
 
 TEST_F(CatalogCheck, ANewListReplacesTheOldBeforeTheGamesAreChecked) {

@@ -88,6 +88,18 @@ TEST_P(ProgramPaths, AScopeListsEachFolderOnce) {
     EXPECT_EQ(listingsFor(misses), 3);
 }
 
+// A folder the scope's owner makes, once reported, is found in any letter
+// case from the listing the scope already holds.
+TEST_P(ProgramPaths, AScopeFindsWhatItsOwnerReportsMade) {
+    const platform::FolderListings scope;
+    EXPECT_EQ(platform::ResolvePath(QStringLiteral("NEW")), dir_.path() + QStringLiteral("/NEW"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("New")));
+    platform::FolderListings::Added(dir_.path(), QStringLiteral("New"));
+    const int64_t before = platform::FolderListings::Count();
+    EXPECT_EQ(platform::ResolvePath(QStringLiteral("NEW")), dir_.path() + QStringLiteral("/New"));
+    EXPECT_EQ(platform::FolderListings::Count(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, ProgramPaths, ::testing::Values(Disk::Plain, Disk::IgnoresCase, Disk::Exfat),
                          [](const ::testing::TestParamInfo<Disk>& info) {
                              return info.param == Disk::Plain ? std::string("Plain") : platform::test::DiskWords(info.param);
