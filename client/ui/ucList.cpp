@@ -687,15 +687,50 @@ void ucList::PlaceUnsorted(const Sort& sort) {
     const auto compare = [&sort](const QString& a, const QString& b) {
         return CompareSortKeys(a, b, sort.ascending, sort.type);
     };
+    const auto keyAt = [&](int32_t index) -> const QString& { return keyOf(*rowList_.Peek(index + 1)); };
     // The first of the rows in order (0-based) from `low` to `high` for which
-    // `after` holds, `high` when none.
+    // `after` holds, `high` when none. The search starts where the last row
+    // placed went and widens from there: rows of a few texts (a friend list's
+    // two states) move to the same ends again and again, found in a few reads
+    // rather than a halving of the whole list.
     const auto firstWhere = [&](int32_t low, int32_t high, const auto& after) {
-        while (low < high) {
-            const int32_t middle = low + (high - low) / 2;
-            if (after(keyOf(*rowList_.Peek(middle + 1)))) high = middle;
-            else low = middle + 1;
+        const auto holds = [&](int32_t index) { return after(keyAt(index)); };
+        int32_t from = std::clamp(placeHint_, low, high);
+        int32_t to = high;
+        if (from == high || holds(from)) {
+            // The answer lies in [low, from]: widen to the left.
+            to = from;
+            for (int32_t step = 1;; step *= 2) {
+                const int32_t probe = to - step;
+                if (probe < low) {
+                    from = low;
+                    break;
+                }
+                if (!holds(probe)) {
+                    from = probe + 1;
+                    break;
+                }
+                to = probe;
+            }
+        } else {
+            // The answer lies in (from, high]: widen to the right.
+            for (int32_t step = 1;; step *= 2) {
+                const int32_t probe = from + step;
+                if (probe >= high) break;
+                if (holds(probe)) {
+                    to = probe;
+                    break;
+                }
+                from = probe;
+            }
+            ++from;
         }
-        return low;
+        while (from < to) {
+            const int32_t middle = from + (to - from) / 2;
+            if (holds(middle)) to = middle;
+            else from = middle + 1;
+        }
+        return from;
     };
     for (size_t j = 0; j < placed.size(); ++j) {
         Placed& row = placed[j];
@@ -705,7 +740,6 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         // the nearest end of the rows of its text; only the end it goes to
         // is looked for.
         const int32_t keptBefore = row.position - 1 - static_cast<int32_t>(j);
-        const auto keyAt = [&](int32_t index) -> const QString& { return keyOf(*rowList_.Peek(index + 1)); };
         if (keptBefore < kept && compare(keyAt(keptBefore), row.key) < 0) {
             row.before = firstWhere(keptBefore + 1, kept, [&](const QString& key) { return compare(key, row.key) >= 0; });
         } else if (keptBefore > 0 && compare(keyAt(keptBefore - 1), row.key) > 0) {
@@ -713,6 +747,7 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         } else {
             row.before = keptBefore;
         }
+        placeHint_ = row.before;
     }
     std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
         if (a.before != b.before) return a.before < b.before;

@@ -284,6 +284,7 @@ private:
     // The sort every row stands in but those named in unsorted_, if known.
     std::optional<Sort> sortedBy_;
     QSet<const cls_ListItem*> unsorted_;
+    int32_t placeHint_ = 0;  // where PlaceUnsorted put its last row
 };
 
 }  // namespace korvath
