@@ -139,8 +139,8 @@ double RunDigest() {
         digest.Number(entry.GameNo).Number(entry.State).Text(entry.Md5);
         for (const launcher::MirrorEntry& source : entry.Sources) digest.Text(source.Url).Number(source.State);
     }
-    for (int i = 0; i < run.PatchSources.size(); ++i) {
-        if (!run.PatchSources[i].Url.isEmpty()) digest.Number(i).Text(run.PatchSources[i].Url).Number(run.PatchSources[i].State);
+    for (const auto& [position, source] : run.PatchSources.Held()) {
+        if (!source.Url.isEmpty()) digest.Number(position).Text(source.Url).Number(source.State);
     }
     digest.Text(run.PatchUrl).Number(run.PatchLength);
     return digest.Value();

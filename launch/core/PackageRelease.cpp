@@ -61,10 +61,12 @@ int CountOf(const platform::IniDocument& ini, const QString& section) {
     return std::max(0, korvath::ReadNumber<int32_t>(ValueOf(ini, section, QStringLiteral("num"))).value_or(0));
 }
 
+// The entries the section's list holds among the positions its "num"
+// counts, in order: a position without its line is no entry, so a count far
+// beyond the lines costs nothing.
 QStringList EntriesOf(const platform::IniDocument& ini, const QString& section) {
-    const int count = CountOf(ini, section);
-    QStringList entries;
-    for (int i = 1; i <= count; ++i) entries << ValueOf(ini, section, QString::number(i));
+    QStringList entries = ini.NumberedValues(section, CountOf(ini, section));
+    for (QString& entry : entries) entry = PackageRelease::TrimFixedString(entry).trimmed();
     return entries;
 }
 
@@ -195,11 +197,12 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
             return false;
         }
     }
-    const QStringList names = Entries(QStringLiteral("file"));
+    // Each position of the list takes its blocks, named or not; the first
+    // without a length ends the read, so the list costs what it holds.
     qint64 block = kDataBlock;
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < files; ++i) {
         FileEntry entry;
-        entry.name = names[i];
+        entry.name = Value(QStringLiteral("file"), QString::number(i + 1));
         // No file is longer than a package can be offered with.
         entry.length = korvath::ReadNumber<int32_t>(Value(QStringLiteral("filelong"), QString::number(i + 1))).value_or(-1);
         if (entry.length < 0) {

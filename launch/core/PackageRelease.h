@@ -107,6 +107,7 @@ private:
     QString Value(const QString& section, const QString& key) const;
     // The section's "num"; 0 when it is missing, no number or below 0.
     int Count(const QString& section) const;
+    // The entries the section's list holds within its count, in order.
     QStringList Entries(const QString& section) const;
     // Reads the file table and checks that the package holds every byte it
     // names and every entry its lists count; false (with the reason) when it

@@ -6,6 +6,8 @@
 #include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
 
+#include <algorithm>
+
 namespace launcher {
 namespace {
 
@@ -20,11 +22,12 @@ bool Usable(const MirrorEntry& source) {
     return source.State == MirrorEntry::kUntried || source.State == MirrorEntry::kAnswered;
 }
 
-// The sources the offer names and the run holds.
-int SourceCount() {
-    const UpdateState& run = UpdateRun();
-    return static_cast<int>(std::min<qsizetype>(run.PatchSourceCount, run.PatchSources.size()));
-}
+bool Busy(const MirrorEntry& source) { return source.State == MirrorEntry::kBusy; }
+
+bool NotFailed(const MirrorEntry& source) { return source.State != MirrorEntry::kFailed; }
+
+// The positions of sources the offer states.
+int SourceCount() { return std::max<int>(0, UpdateRun().PatchSourceCount); }
 
 }  // namespace
 
@@ -42,11 +45,8 @@ bool PatchDownloader::StartPatchDownload() {
     shell_.SetStatus(kUpdating);
     if (!run.PatchOffered()) return false;
     const int count = SourceCount();
-    int first = -1;
-    for (int i = 0; i < count; ++i) {
-        if (run.PatchSources[i].State == MirrorEntry::kBusy) return true;
-        if (first < 0 && Usable(run.PatchSources[i])) first = i;
-    }
+    if (run.PatchSources.FindFrom(0, count, Busy) >= 0) return true;
+    const int first = run.PatchSources.FindFrom(0, count, Usable);
     if (first < 0) return false;
     const QString url = run.PatchSources[first].Url;
     if (!url.contains(QLatin1Char('/'))) return false;
@@ -188,15 +188,10 @@ int PatchDownloader::NextSource() const {
     if (count <= 0) return -1;
     int index = run.PatchSourceIndex;
     if (count >= 2) index = (index + 1) % count;
-    for (int i = 0; i < count; ++i) {
-        if (Usable(run.PatchSources[i])) index = i;
-    }
+    const int lastUsable = run.PatchSources.FindLast(count, Usable);
+    if (lastUsable >= 0) index = lastUsable;
     if (index < 0 || index >= count) index = 0;
-    for (int step = 0; step < count; ++step) {
-        const int candidate = (index + step) % count;
-        if (run.PatchSources[candidate].State != MirrorEntry::kFailed) return candidate;
-    }
-    return -1;
+    return run.PatchSources.FindFrom(index, count, NotFailed);
 }
 
 void PatchDownloader::UseSource(int index) {

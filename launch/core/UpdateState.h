@@ -1,23 +1,14 @@
 #pragma once
 
+#include "launch/core/MirrorEntry.h"
+#include "launch/core/PatchSourceTable.h"
+
 #include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace launcher {
-
-// One address a request can go to: an update-service mirror, a per-game
-// source or a patch source.
-struct MirrorEntry {
-    static constexpr uint8_t kUntried = 0;
-    static constexpr uint8_t kBusy = 1;  // a request to it is open
-    static constexpr uint8_t kFailed = 2;
-    static constexpr uint8_t kAnswered = 3;  // its last request succeeded
-
-    QString Url;  // base URL, or the full file URL of a patch source
-    uint8_t State = kUntried;
-};
 
 // One game of the catalogue list, at list position GameNo (1-based).
 struct GameXmlEntry {
@@ -44,7 +35,7 @@ struct UpdateState {
     // The patch offer of the last version reply.
     int32_t PatchLength = 0;
     int16_t PatchSourceCount = 0;
-    QList<MirrorEntry> PatchSources{MirrorEntry{}};
+    PatchSourceTable PatchSources;
 
     QList<GameXmlEntry> GameXmlEntries;  // entry i holds game i + 1
     int NextGameToFetch = 0;             // no entry before it needs its download

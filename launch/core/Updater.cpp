@@ -24,9 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <filesystem>
+#include <limits>
 
 namespace launcher {
 namespace {
@@ -111,6 +111,19 @@ bool EachAttributeOnce(const pugi::xml_node& document) {
         for (const pugi::xml_node child : node.children()) left << child;
     }
     return true;
+}
+
+// n for the patch source attribute "dn" (n a plain decimal from 1, as the
+// reply numbers its sources), 0 for any other name.
+int SourcePosition(const char* name) {
+    if (name[0] != 'd' || name[1] < '1' || name[1] > '9') return 0;
+    int n = 0;
+    for (const char* digit = name + 1; *digit; ++digit) {
+        // Beyond any count a reply can state.
+        if (*digit < '0' || *digit > '9' || n > std::numeric_limits<int16_t>::max()) return 0;
+        n = n * 10 + (*digit - '0');
+    }
+    return n;
 }
 
 }  // namespace
@@ -237,7 +250,7 @@ void Updater::ResetMirrorTable() {
     for (MirrorEntry& mirror : run.MirrorTable) mirror = MirrorEntry{config_.UpdateBaseUrl(), MirrorEntry::kUntried};
     run.PatchLength = 0;
     run.PatchSourceCount = 0;
-    run.PatchSources = {MirrorEntry{}};
+    run.PatchSources.clear();
     services_.random->Seed();
 }
 
@@ -269,17 +282,15 @@ bool Updater::ParseVersionReply(const QString& text) {
         run.PatchLength = Number<int32_t>(attribute(QStringLiteral("len")));
         run.PatchSourceCount = Number<int16_t>(attribute(QStringLiteral("s")));
         if (run.PatchSourceCount > 0) {
-            // The sources d1 … ds, from one walk over the element's attributes
-            // (each name is there once: a reply naming one twice was refused
-            // above): a reply stating thousands of sources costs what it
-            // holds, not a walk over its attributes for each.
-            QHash<QByteArray, QString> named;
-            for (const pugi::xml_attribute held : ve.node().attributes()) {
-                named.insert(held.name(), QString::fromUtf8(held.value()));
-            }
+            // The sources among d1 … ds the reply names, from one walk over
+            // the element's attributes (each name is there once: a reply
+            // naming one twice was refused above). The count is a range of
+            // positions: one the reply leaves out holds nothing.
             run.PatchSources.clear();
-            for (int i = 0; i < run.PatchSourceCount; ++i) {
-                run.PatchSources << MirrorEntry{named.value("d" + QByteArray::number(i + 1)), MirrorEntry::kUntried};
+            for (const pugi::xml_attribute held : ve.node().attributes()) {
+                const int position = SourcePosition(held.name());
+                if (position < 1 || position > run.PatchSourceCount) continue;
+                run.PatchSources[position - 1] = MirrorEntry{QString::fromUtf8(held.value()), MirrorEntry::kUntried};
             }
         }
     }

@@ -2,6 +2,9 @@
 
 #include "platform/text/Gbk.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -32,6 +35,18 @@ QString ValueOf(const QString& line) {
 }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// n for a key that is n in plain decimal (no sign, no leading zero), n from
+// 1 to `count`; 0 for any other name.
+int Position(const QString& key, int count) {
+    if (key.isEmpty() || key.size() > 10 || key.front() == QLatin1Char('0')) return 0;
+    qint64 n = 0;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n <= count ? static_cast<int>(n) : 0;
+}
 
 }  // namespace
 
@@ -98,6 +113,21 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const auto line = keys->constFind(key.trimmed().toCaseFolded());
     if (line == keys->cend()) return std::nullopt;
     return ValueOf(lines_.at(*line));
+}
+
+QStringList IniDocument::NumberedValues(const QString& section, int count) const {
+    const Index& index = Indexed();
+    const auto keys = index.keys.constFind(section.trimmed().toCaseFolded());
+    if (keys == index.keys.cend()) return {};
+    QList<std::pair<int, qsizetype>> numbered;
+    for (auto key = keys->cbegin(); key != keys->cend(); ++key) {
+        if (const int position = Position(key.key(), count)) numbered.append({position, key.value()});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList values;
+    values.reserve(numbered.size());
+    for (const auto& [position, line] : numbered) values << ValueOf(lines_.at(line));
+    return values;
 }
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {

@@ -21,6 +21,10 @@ public:
     QByteArray ToBytes() const;
 
     std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The values of the section's keys "1", "2", … up to `count`, in that
+    // order, as Value reads them; a number without its key is passed over.
+    // It costs the keys the section holds, whatever `count` states.
+    QStringList NumberedValues(const QString& section, int count) const;
     // Replaces the key's value in place, or adds the key at the end of its
     // section, or adds the section at the end of the file.
     void SetValue(const QString& section, const QString& key, const QString& value);

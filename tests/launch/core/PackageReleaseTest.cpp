@@ -349,6 +349,57 @@ TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
     EXPECT_TRUE(shell_.messages.isEmpty());
 }
 
+// A list's count is a range of positions: lists stating far more entries than
+// their lines hold release as their honest twin does. A position without its
+// line is no entry, refused or logged; a line naming nothing still is; a line
+// far down the range is read in its place.
+TEST_F(Release, ListsStatingFarMoreThanTheyHoldReleaseAsTheirHonestTwin) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("x.bin"), Bytes(10, 1)};
+    package.folders << QStringLiteral("a") << QString() << QStringLiteral("c");
+    package.reggame << QStringLiteral("reg.dll");
+    package.kill << QStringLiteral("gone.txt");
+    const QByteArray honest = Build(package);
+    QByteArray ini = honest.mid(PackageRelease::kIniBlock * PackageRelease::kPackageBlock,
+                                PackageRelease::kIniBlocks * PackageRelease::kPackageBlock);
+    ini.truncate(ini.indexOf('\0'));
+    const std::pair<QByteArray, QByteArray> far[] = {{"[folder]\r\nnum=3\r\n", "[folder]\r\nnum=30000\r\n"},
+                                                     {"3=c\r\n", "30000=c\r\n"},
+                                                     {"[reggame]\r\nnum=1\r\n", "[reggame]\r\nnum=30000\r\n"},
+                                                     {"[kill]\r\nnum=1\r\n", "[kill]\r\nnum=30000\r\n"}};
+    for (const auto& [from, to] : far) {
+        ASSERT_EQ(ini.count(from), 1) << from.toStdString();
+        ini.replace(from, to);
+    }
+    const QByteArray stated = WithIni(honest, ini);
+    // What the release logged of its lists' entries.
+    const auto release = [&](const QByteArray& bytes) {
+        for (const char* folder : {"a", "c"}) QDir(Path(QLatin1String(folder))).removeRecursively();
+        Write(QStringLiteral("gone.txt"), "old");
+        Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+        log_.clear();
+        EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a"))).isDir());
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("c"))).isDir());
+        EXPECT_FALSE(Exists(QStringLiteral("gone.txt")));
+        EXPECT_EQ(Read(QStringLiteral("x.bin")), Bytes(10, 1));
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+        return log_.filter(QStringLiteral("refused")) + log_.filter(QStringLiteral("unregistered"));
+    };
+    const QStringList twin = release(honest);
+    EXPECT_EQ(twin.filter(QStringLiteral("\"\"")).size(), 1);
+    EXPECT_EQ(release(stated), twin);
+
+    // So reads the file list a release of an earlier version left.
+    const QByteArray list = "[file]\r\nnum=2\r\n1=x.bin\r\n2=y.xxx\r\n";
+    QByteArray farList = list;
+    farList.replace("num=2\r\n", "num=30000\r\n").replace("2=y.xxx", "30000=y.xxx");
+    const QStringList temporaries = PackageRelease::EarlierTemporaries(platform::ProgramFolder(), list);
+    EXPECT_EQ(temporaries.size(), 4);
+    EXPECT_EQ(PackageRelease::EarlierTemporaries(platform::ProgramFolder(), farList), temporaries);
+}
+
 TEST_F(Release, MissingOrUnreadableListsAndAMissingVersionChangeNothing) {
     testkit::PatchPackage package;
     package.files << PackageFile{QStringLiteral("x.bin"), Bytes(10, 1)};

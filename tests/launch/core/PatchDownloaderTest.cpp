@@ -21,7 +21,7 @@ protected:
         run.PatchLength = length;
         run.PatchSourceCount = static_cast<int16_t>(urls.size());
         run.PatchSources.clear();
-        for (const QString& url : urls) run.PatchSources << MirrorEntry{url, MirrorEntry::kUntried};
+        for (int i = 0; i < urls.size(); ++i) run.PatchSources[i] = MirrorEntry{urls[i], MirrorEntry::kUntried};
     }
     void Tick(int times = 1) {
         for (int i = 0; i < times; ++i) machine_.Timer1_Timer();
@@ -85,6 +85,67 @@ TEST_F(PatchMachine, ConnectTimeOutsMoveOverEverySourceUntilTheTenthAttempt) {
     Tick(20);
     EXPECT_EQ(failures_, 1);
     EXPECT_EQ(completed_, 0);
+}
+
+// An offer's count states positions, not sources: the positions it names no
+// source for are tried in their turn, as sources without an address, exactly
+// as an offer holding an empty source at each would try them; and they are
+// held only once tried.
+TEST_F(PatchMachine, PositionsWithoutASourceAreTriedInTurnAndHeldOnlyOnceTried) {
+    constexpr int kStated = 32767;
+    // Where every connect went ("position url"), until the machine gives up;
+    // the first source refuses its reply.
+    const auto connects = [&](bool everyPositionHeld) {
+        UpdateRun() = {};
+        UpdateState& run = UpdateRun();
+        run.PatchLength = 5000;
+        run.PatchSourceCount = kStated;
+        if (everyPositionHeld) {
+            for (int i = 0; i < kStated; ++i) run.PatchSources[i] = MirrorEntry{};
+        }
+        run.PatchSources[0] = {QStringLiteral("http://s0.example/p_1_0_2_7.exe"), MirrorEntry::kUntried};
+        run.PatchSources[2] = {QStringLiteral("http://s2.example/p_1_0_2_7.exe"), MirrorEntry::kUntried};
+        FakeSocketControl* sock = nullptr;
+        int failures = 0;
+        PatchDownloader machine{shell_,
+                                [&sock](int protocol) {
+                                    auto made = std::make_unique<FakeSocketControl>(protocol);
+                                    sock = made.get();
+                                    return made;
+                                },
+                                {[] {}, [&failures] { ++failures; },
+                                 [](const QString&, const QString&, const QString&) {}}};
+        QStringList where;
+        const auto note = [&] {
+            while (where.size() < sock->connects) {
+                where << QStringLiteral("%1 %2").arg(run.PatchSourceIndex).arg(run.PatchUrl);
+            }
+        };
+        EXPECT_TRUE(machine.StartPatchDownload());
+        note();
+        sock->SetState(SocketControl::kConnected);
+        machine.Timer1_Timer();
+        sock->Arrive("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        sock->SetState(SocketControl::kClosed);
+        note();
+        for (int tick = 0; tick < 100 && failures == 0; ++tick) {
+            machine.Timer1_Timer();
+            note();
+        }
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(run.PatchSources.value(0).State, MirrorEntry::kFailed);
+        return where;
+    };
+    const QStringList held = connects(true);
+    const QStringList named = connects(false);
+    EXPECT_EQ(named, held);
+    EXPECT_EQ(named.mid(0, 3),
+              (QStringList{QStringLiteral("0 http://s0.example/p_1_0_2_7.exe"), QStringLiteral("%1 ").arg(kStated - 1),
+                           QStringLiteral("%1 ").arg(kStated - 2)}));
+    // The two sources named, and one position a connect went to each.
+    QSet<QString> positions{QStringLiteral("0"), QStringLiteral("2")};
+    for (const QString& connect : named) positions << connect.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(UpdateRun().PatchSources.Held().size(), static_cast<size_t>(positions.size()));
 }
 
 TEST_F(PatchMachine, ALostConnectionIsTakenUpAtOnceForTheRestOfTheFile) {

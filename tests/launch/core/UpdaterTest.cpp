@@ -2,6 +2,8 @@
 #include "platform/single/WindowChannel.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
+#include <map>
+
 namespace launcher::test {
 namespace {
 
@@ -244,7 +246,7 @@ TEST_F(UpdaterStart, APatchOfferIsReadAndStartsTheTransferAfterTheCatalogue) {
             EXPECT_EQ(started_.size(), 1);
             continue;
         }
-        ASSERT_EQ(UpdateRun().PatchSources.size(), 2);
+        ASSERT_EQ(UpdateRun().PatchSources.Held().size(), 2u);
         EXPECT_EQ(UpdateRun().PatchSources[1].Url, c.sources[1]);
         EXPECT_EQ(UpdateRun().PatchSources[1].State, MirrorEntry::kUntried);
         EXPECT_EQ(UpdateRun().PatchSources[0].State, MirrorEntry::kBusy);
@@ -284,6 +286,48 @@ TEST_F(UpdaterStart, AReplyThatNamesAnAttributeTwiceIsNoReply) {
         EXPECT_EQ(updater.ParseVersionReply(QString::fromUtf8(c.reply)), c.taken);
         EXPECT_EQ(UpdateRun().PatchSourceCount, c.taken ? 1 : 0);
         EXPECT_EQ(UpdateRun().PatchSources.value(0).Url, c.taken ? QString::fromUtf8(first) : QString());
+        updater.Close();
+    }
+}
+
+// A stated count is a range of positions: a reply stating far more sources
+// than it names holds what its twin stating the sources it names holds; a
+// source named beyond the count is not read, one named at the count is.
+TEST_F(UpdaterStart, APatchOfferHoldsTheSourcesItNamesWithinItsCount) {
+    Install();
+    Write(QStringLiteral("gamelist.xml"), {});
+    const auto url = [](const char* name) {
+        return QStringLiteral("http://127.0.0.1:9/%1/p_1_0_2_7.exe").arg(QLatin1String(name));
+    };
+    const auto named = [&](std::initializer_list<const char*> names) {
+        QByteArray attributes;
+        for (const char* name : names) attributes += QByteArray(" ") + name + "=\"" + url(name).toLatin1() + "\"";
+        return attributes;
+    };
+    const struct {
+        const char* name;
+        QByteArray sources;
+        std::map<int, QString> held;
+    } cases[] = {
+        {"the honest twin", "s=\"3\"" + named({"d1", "d2", "d3"}), {{0, url("d1")}, {1, url("d2")}, {2, url("d3")}}},
+        {"stating 32767", "s=\"32767\"" + named({"d1", "d2", "d3"}), {{0, url("d1")}, {1, url("d2")}, {2, url("d3")}}},
+        {"gaps, the last position and names of no position",
+         "s=\"32767\"" + named({"d1", "d3", "d32767", "d32768", "d99999999999", "d0", "d01", "D2", "d-2", "d2x", "dd"}),
+         {{0, url("d1")}, {2, url("d3")}, {32766, url("d32767")}}},
+        {"a source beyond the count", "s=\"2\"" + named({"d1", "d2", "d3"}), {{0, url("d1")}, {1, url("d2")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun() = {};
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        const QByteArray reply = "<r><ve t=\"1\" len=\"5000\" " + c.sources + " md5=\"" + Md5({}).toLatin1() + "\"/></r>";
+        ASSERT_TRUE(updater.ParseVersionReply(QString::fromLatin1(reply)));
+        std::map<int, QString> held;
+        for (const auto& [position, source] : UpdateRun().PatchSources.Held()) held[position] = source.Url;
+        EXPECT_EQ(held, c.held);
+        // The transfer starts with the first source.
+        EXPECT_EQ(UpdateRun().PatchUrl, url("d1"));
         updater.Close();
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +100,28 @@ TEST(IniDocument, ReadsAfterEachChangeAnswerAsAFreshRead) {
     doc.SetValue(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(read("NEW", "K"), QStringLiteral("v"));
     EXPECT_EQ(read("kill", "num"), QStringLiteral("1"));
+}
+
+// A numbered list read through the index holds what reading each number up
+// to the count finds, in the same order: the first section of a name and its
+// first key, blanks and quotes as a read takes them, and no key that only
+// looks like a number.
+TEST(IniDocument, NumberedValuesAreWhatReadingEachNumberFinds) {
+    const platform::IniDocument doc = platform::IniDocument::FromBytes(
+        "[list]\r\nnum=12\r\n3=c\r\n 1 = a \r\n01=leading zero\r\n+2=sign\r\n;2=comment\r\n12=\"l\"\r\n 4 =\r\n"
+        "13=beyond\r\n1=shadowed\r\n0=zero\r\n99999999999=long\r\n[LIST]\r\n5=later section\r\n");
+    for (const int count : {12, 3, 1, 0, -1, 2147483647}) {
+        SCOPED_TRACE(count);
+        QStringList walked;
+        for (int i = 1; i <= std::min(count, 100); ++i) {
+            const std::optional<QString> value = doc.Value(QStringLiteral("List"), QString::number(i));
+            if (value) walked << *value;
+        }
+        EXPECT_EQ(doc.NumberedValues(QStringLiteral("List"), count), walked);
+    }
+    EXPECT_EQ(doc.NumberedValues(QStringLiteral("list"), 12),
+              (QStringList{QStringLiteral("a"), QStringLiteral("c"), QString(), QStringLiteral("l")}));
+    EXPECT_TRUE(doc.NumberedValues(QStringLiteral("none"), 12).isEmpty());
 }
 
 }  // namespace
