@@ -26,7 +26,10 @@
 // - raw bodies, 1 MB of them: game data (RecMsg_60), commentary
 //   (RecMsg_61) and room voice (RecMsg_110), each in bodies at the link's
 //   cap beside bodies of 100 bytes, by the time per byte; goal at most 2x.
-//   The libraries count what they are handed, which must be every byte.
+//   The libraries count what they are handed, which must be every byte;
+// - raw frames of 100 bytes, game data (RecMsg_60) and commentary
+//   (RecMsg_61), in a catalogue of 32,767 games, the room's the last,
+//   beside a catalogue of 10 games; per frame, goal at most 2x.
 // Both sides of a comparison must end in the same state where they hold
 // the same (the rights, the room remembered, the players, the lines, the
 // result, the entry matched, the bytes appended). The short run takes rooms
@@ -448,6 +451,30 @@ void BM_RawBodies(benchmark::State& state, int type, int size) {
     state.counters["whole"] = handed == held ? 1 : 0;
 }
 
+// 1,000 raw frames of 100 bytes each for the handler of `type`, the user in
+// a room of the last of `games` games; per frame.
+void BM_RawFrames(benchmark::State& state, int type, int games) {
+    CatalogueOf(games);
+    FillVideos(1);
+    VideoItem& entry = *VideoList().vList.Write(1);
+    entry.videoState = 2;
+    entry.audioState = 2;
+    VideoList().curVideoIdx = 1;
+    VideoList().curAudioIdx = 1;
+    CountingLibrary library;
+    SetVideoLibrary(&library);
+    QByteArray body(100 + 1, 'v');
+    body[100] = '\0';
+    constexpr int kFrames = 1000;
+    void (*handler)(const QByteArray&) = type == 60 ? RecMsg_60 : RecMsg_61;
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i) handler(body);
+    }
+    SetVideoLibrary(nullptr);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.counters["whole"] = library.bytes == state.iterations() * kFrames * 100 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -524,6 +551,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((name + "/100").c_str(), BM_RawBodies, type, 100)->Unit(unit);
         add("raw bodies " + std::to_string(type) + " per byte, at the cap / of 100 bytes", name + "/atTheCap", name + "/100",
             2.0, {"whole"}, double((1 << 20) / cap * cap), double((1 << 20) / 100 * 100));
+    }
+    for (const int type : {60, 61}) {
+        const std::string name = "BM_RawFrames" + std::to_string(type);
+        benchmark::RegisterBenchmark((name + "/" + std::to_string(games)).c_str(), BM_RawFrames, type, games)->Unit(unit);
+        benchmark::RegisterBenchmark((name + "/10").c_str(), BM_RawFrames, type, 10)->Unit(unit);
+        add("raw frame " + std::to_string(type) + ", catalogue of " + std::to_string(games) + " games / 10",
+            name + "/" + std::to_string(games), name + "/10", 2.0, {"whole"}, 1000, 1000);
     }
     return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }

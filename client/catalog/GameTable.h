@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/catalog/GameIdIndex.h"
 #include "client/catalog/PingTable.h"
 #include "client/catalog/RoomBucket.h"
 #include "client/catalog/cls_room.h"
@@ -68,6 +69,7 @@ struct GameInfo {
 // State of the game catalogue and room model.
 struct CatalogState {
     OneBasedArray<GameInfo> GameList;  // catalogue order
+    GameIdIndex GameIds;               // GameList's first position of each id (FindGameIdx)
     OneBasedArray<ActIdList> ActIdLists;
     int32_t War3GameId = 0;  // id of the first game whose program is "war3.exe"; 0 when none
     int32_t CurGameId = 0;   // game of the room the user is in; 0 in no room

@@ -9,9 +9,9 @@
 namespace korvath {
 
 int16_t FindGameIdx(int32_t gameId) {
-    const OneBasedArray<GameInfo>& games = Catalog().GameList;
+    CatalogState& catalog = Catalog();
     // A position without a record of its own is an empty game, of id 0.
-    return static_cast<int16_t>(games.FirstWhere([gameId](const GameInfo& game) { return game.id == gameId; }));
+    return static_cast<int16_t>(catalog.GameIds.First(catalog.GameList, gameId));
 }
 
 RoomRef FindGameRoom(int32_t gameId, int16_t roomId) {

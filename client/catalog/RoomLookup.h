@@ -9,10 +9,12 @@
 
 namespace korvath {
 
-// Look-ups in the game table and the room tree. They change nothing, cache
-// nothing, and answer 0, none or "" when they find nothing.
+// Look-ups in the game table and the room tree. They change nothing, and
+// answer 0, none or "" when they find nothing.
 
-// Position (1 … GameNum) of the first game with this id; 0 when none.
+// Position (1 … GameNum) of the first game with this id; 0 when none. A
+// position without a game record is an empty game, of id 0. Answered through
+// the catalogue's index of ids (GameIdIndex), which follows the list's changes.
 int16_t FindGameIdx(int32_t gameId);
 
 // The room with this id in the first game with this id: top room 1, its

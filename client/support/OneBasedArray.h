@@ -30,6 +30,12 @@ namespace korvath {
 // Held() of a writable list change the held records only. Making a record may move the
 // records of a list holding few of its positions: keep no pointer into a
 // list across a Write or an append.
+//
+// Every access that may change the list counts (Changes, ChangedOnlyAt): an
+// index built from a list is current while no change came after it, or
+// while the changes since reached one record that still reads as it did. So
+// a record got to change is changed before the list is next looked up
+// through an index.
 template <typename T>
 class OneBasedArray {
     template <bool Const>
@@ -62,16 +68,29 @@ public:
         return list;
     }
 
-    OneBasedArray(const OneBasedArray&) = default;
-    OneBasedArray& operator=(const OneBasedArray&) = default;
+    // A list's changes are its own: one made from another starts its count,
+    // and one given another's records counts that as a change.
+    OneBasedArray(const OneBasedArray& other)
+        : items_(other.items_), sparseCount_(other.sparseCount_), records_(other.records_) {}
+    OneBasedArray& operator=(const OneBasedArray& other) {
+        items_ = other.items_;
+        records_ = other.records_;
+        sparseCount_ = other.sparseCount_;
+        Changed(0);
+        return *this;
+    }
     OneBasedArray(OneBasedArray&& other) noexcept
         : items_(std::move(other.items_)),
           sparseCount_(std::exchange(other.sparseCount_, kDense)),
-          records_(std::move(other.records_)) {}
+          records_(std::move(other.records_)) {
+        other.Changed(0);
+    }
     OneBasedArray& operator=(OneBasedArray&& other) noexcept {
         items_ = std::move(other.items_);
         records_ = std::move(other.records_);
         sparseCount_ = std::exchange(other.sparseCount_, kDense);
+        Changed(0);
+        other.Changed(0);
         return *this;
     }
     ~OneBasedArray() = default;
@@ -93,10 +112,16 @@ public:
     // holds none; none outside 1 … count.
     T* Write(qsizetype position) {
         if (!contains(position)) return nullptr;
-        if (!Sparse()) return &items_[position - 1];
+        if (!Sparse()) {
+            Changed(position);
+            return &items_[position - 1];
+        }
         // Lists are filled in position order: the new record usually goes last.
         auto it = !records_.empty() && records_.back().first < position ? records_.end() : Find(position);
-        if (it == records_.end() || it->first != position) it = records_.emplace(it, position, T{});
+        const bool made = it == records_.end() || it->first != position;
+        if (made) it = records_.emplace(it, position, T{});
+        // A record made where none was changes which positions are held.
+        Changed(made ? 0 : position);
         return &it->second;
     }
 
@@ -104,14 +129,31 @@ public:
     // position, whose record a change would make, and outside 1 … count.
     T* HeldAt(qsizetype position) {
         if (!contains(position)) return nullptr;
-        if (!Sparse()) return &items_[position - 1];
+        if (!Sparse()) {
+            Changed(position);
+            return &items_[position - 1];
+        }
         const auto it = Find(position);
-        return it != records_.end() && it->first == position ? &it->second : nullptr;
+        if (it == records_.end() || it->first != position) return nullptr;
+        Changed(position);
+        return &it->second;
     }
 
     // The held records with their positions, in position order.
     HeldView<true> Held() const { return HeldView<true>(*this); }
-    HeldView<false> Held() { return HeldView<false>(*this); }
+    HeldView<false> Held() {
+        Changed(0);
+        return HeldView<false>(*this);
+    }
+
+    // How many accesses so far may have changed the list: every record got
+    // to change (Write, HeldAt, a writable Held()), every change of its
+    // positions and every assignment.
+    quint64 Changes() const { return changes_; }
+    // The position of the one record that every change after the `since`-th
+    // got, when they all got that record and none made or dropped a
+    // position; 0 otherwise.
+    qsizetype ChangedOnlyAt(quint64 since) const { return runStart_ <= since + 1 ? runPosition_ : 0; }
 
     // The held records, in position order, read-only.
     const_iterator begin() const { return const_iterator(this, 0); }
@@ -140,15 +182,18 @@ public:
 
     // Grows or shrinks to `count` positions, keeping the first ones.
     void resize(qsizetype count) {
+        Changed(0);
         if (!Sparse()) return items_.resize(count);
         sparseCount_ = count;
         records_.erase(Find(count + 1), records_.end());
     }
     void append(const T& item) {
+        Changed(0);
         if (!Sparse()) return items_.append(item);
         records_.emplace_back(++sparseCount_, item);
     }
     void clear() {
+        Changed(0);
         items_.clear();
         records_.clear();
         sparseCount_ = kDense;
@@ -245,6 +290,14 @@ private:
     };
 
     bool Sparse() const { return sparseCount_ != kDense; }
+
+    // Counts a change that may reach the record at `position`, or with 0 any
+    // record and the positions themselves.
+    void Changed(qsizetype position) {
+        ++changes_;
+        if (position == 0 || position != runPosition_) runStart_ = changes_;
+        runPosition_ = position;
+    }
     qsizetype HeldCount() const { return Sparse() ? static_cast<qsizetype>(records_.size()) : items_.size(); }
     qsizetype HeldPosition(qsizetype i) const { return Sparse() ? records_[static_cast<std::size_t>(i)].first : i + 1; }
     const T& HeldRecord(qsizetype i) const {
@@ -282,6 +335,11 @@ private:
     // of the positions held, ascending.
     qsizetype sparseCount_ = kDense;
     std::vector<std::pair<qsizetype, T>> records_;
+    // The changes counted, and the run of the last ones: the record they all
+    // got (0 for any) and the count of its first.
+    quint64 changes_ = 0;
+    quint64 runStart_ = 1;
+    qsizetype runPosition_ = 0;
 };
 
 }  // namespace korvath
