@@ -52,21 +52,24 @@ bool GameWatch::Runs(const GameInfo& game, bool check) {
 }
 
 void GameWatch::Look(qsizetype position) {
-    GameInfo* game = Catalog().GameList.HeldAt(position);
-    if (!game) return;
-    if (game->runState == kNotRunning) {
-        const bool runs = Runs(*game, false);
-        if (runs) game->runState = kFoundRunning;
-        const QString piece = QStringLiteral("_%1_").arg(game->id);
+    // A game is taken for writing only where its state changes: a tick over
+    // games that do not run leaves the catalogue's look-ups by id current.
+    const GameInfo* seen = std::as_const(Catalog().GameList).at(position);
+    if (!seen) return;
+    if (seen->runState == kNotRunning) {
+        const bool runs = Runs(*seen, false);
+        if (runs) Catalog().GameList.HeldAt(position)->runState = kFoundRunning;
+        const QString piece = QStringLiteral("_%1_").arg(seen->id);
         if (!Restored.contains(piece)) {
             Restored += piece;
             // A game that runs (a War3 a client killed meanwhile started) has
             // its files put back when it ends, not under it.
-            if (!runs) GetBackGameFile(game->id);
+            if (!runs) GetBackGameFile(seen->id);
         }
     }
-    if (game->runState == kStartedByClient && StartBoxShown() && IsWar3Foreground()) HideStartBox();
-    if (game->runState == kNotRunning) return;
+    if (seen->runState == kStartedByClient && StartBoxShown() && IsWar3Foreground()) HideStartBox();
+    if (seen->runState == kNotRunning) return;
+    GameInfo* game = Catalog().GameList.HeldAt(position);
     if (++game->checkTicks < kTicksPerCheck) return;
     game->checkTicks = 0;
     if (Runs(*game, true)) return;

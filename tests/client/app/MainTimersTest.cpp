@@ -489,6 +489,11 @@ TEST(RunningProgramsOnTheKernelsFolder, AProgramStartedAmongManyProcessesIsFound
 TEST_F(MainTimersTest, TheGameWatchFindsAGameStartedFromOutsideAtTheNextTick) {
     processes_.Start(50, QByteArray("launcher\0", 9));
     EnterRoomTicks(3);
+    // Ticks over games that do not run take none of them for writing, so
+    // the catalogue's look-ups by id stay current.
+    const quint64 changes = Catalog().GameList.Changes();
+    EnterRoomTicks(10);
+    EXPECT_EQ(Catalog().GameList.Changes(), changes);
     GameInfo& war3 = *Catalog().GameList.Write(1);
     ASSERT_EQ(war3.runState, 0);
     processes_.Start(51, QByteArray("/games/War3.exe\0", 16));
