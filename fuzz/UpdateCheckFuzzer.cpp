@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     for (int i = 0; i < launcher::UpdateRun().GameXmlCount(); ++i) {
-        if (launcher::UpdateRun().GameXmlEntries[i].GameNo != i + 1) {
-            std::fprintf(stderr, "entry %d holds game %d\n", i, launcher::UpdateRun().GameXmlEntries[i].GameNo);
+        const int game = launcher::UpdateRun().GameXmlEntries[i].GameNo;
+        if (game < 1 || (i > 0 && game <= launcher::UpdateRun().GameXmlEntries[i - 1].GameNo)) {
+            std::fprintf(stderr, "entry %d holds game %d, out of order\n", i, game);
             std::abort();
         }
     }

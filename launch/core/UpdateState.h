@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -37,8 +38,10 @@ struct UpdateState {
     int16_t PatchSourceCount = 0;
     PatchSourceTable PatchSources;
 
-    QList<GameXmlEntry> GameXmlEntries;  // entry i holds game i + 1
-    int NextGameToFetch = 0;             // no entry before it needs its download
+    // The games the list holds, by ascending GameNo: a position the list
+    // counts without its element has nothing to check or fetch.
+    QList<GameXmlEntry> GameXmlEntries;
+    int NextGameToFetch = 0;  // no entry before it needs its download
 
     // The patch transfer: the source in use, the file it feeds and the
     // connection machine's state and counters.
@@ -60,6 +63,12 @@ struct UpdateState {
     QString PackageVersion;  // version of the last package released in this run
 
     int GameXmlCount() const { return static_cast<int>(GameXmlEntries.size()); }
+    // The entry of game `gameNo`; none when the list holds no such game.
+    GameXmlEntry* GameXml(int gameNo) {
+        const auto it = std::lower_bound(GameXmlEntries.begin(), GameXmlEntries.end(), gameNo,
+                                         [](const GameXmlEntry& entry, int no) { return entry.GameNo < no; });
+        return it != GameXmlEntries.end() && it->GameNo == gameNo ? &*it : nullptr;
+    }
     bool PatchOffered() const { return PatchLength > 0 && PatchSourceCount > 0; }
 };
 

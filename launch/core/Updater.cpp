@@ -347,29 +347,29 @@ void Updater::CheckGameFiles() {
     }
     korvath::clsOperXML xml;
     const korvath::clsOperXML::Element root = xml.LoadFiles(FileIn(Folder(), kGameList));
-    // Every position the list counts has its entry, as the client reads the
-    // list; a position without its element is an empty entry, nothing to do.
+    // Each game the list holds is checked at the position its number gives;
+    // a position the list counts without its element is an empty game,
+    // nothing to check or fetch, so a count far beyond the games costs nothing.
     const korvath::NumberedElements games(
         root, "g", Number<int16_t>(xml.GetNodeValue(QStringLiteral("game"), QStringLiteral("n"))));
-    for (int k = 1; k <= games.count(); ++k) {
+    for (int i = 0; i < games.held(); ++i) {
+        const int k = games.position(i);
+        const korvath::clsOperXML::Element game = games.element(i);
         GameXmlEntry entry;
         entry.GameNo = static_cast<int16_t>(k);
-        const korvath::clsOperXML::Element game = games.at(k);
-        if (game) {
-            // A file that is not there until it arrives: an empty one would
-            // stay in its place when the game's sources cannot be reached.
-            MakePathFolders(GameFolder(k), QString());
-            entry.Md5 = xml.GetNodeValue_byNode(game, QStringLiteral("m"));
-            QList<MirrorEntry> sources;
-            for (pugi::xml_node child = game.node().first_child(); child; child = child.next_sibling()) {
-                if (child.type() != pugi::node_element) continue;
-                const QString url = QString::fromUtf8(child.attribute("a").value());
-                sources << MirrorEntry{url, url.isEmpty() ? MirrorEntry::kFailed : MirrorEntry::kUntried};
-            }
-            if (!sources.isEmpty() && MD5OfFile(FileIn(GameFolder(k), GameFileName(k))) != entry.Md5) {
-                entry.State = GameXmlEntry::kNeedsDownload;
-                entry.Sources = sources;
-            }
+        // A file that is not there until it arrives: an empty one would
+        // stay in its place when the game's sources cannot be reached.
+        MakePathFolders(GameFolder(k), QString());
+        entry.Md5 = xml.GetNodeValue_byNode(game, QStringLiteral("m"));
+        QList<MirrorEntry> sources;
+        for (pugi::xml_node child = game.node().first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            const QString url = QString::fromUtf8(child.attribute("a").value());
+            sources << MirrorEntry{url, url.isEmpty() ? MirrorEntry::kFailed : MirrorEntry::kUntried};
+        }
+        if (!sources.isEmpty() && MD5OfFile(FileIn(GameFolder(k), GameFileName(k))) != entry.Md5) {
+            entry.State = GameXmlEntry::kNeedsDownload;
+            entry.Sources = sources;
         }
         run.GameXmlEntries << entry;
     }
@@ -392,9 +392,9 @@ void Updater::DownloadNextGame() {
 bool Updater::DownloadGameXml(int k) {
     shell_.SetStatus(kConnecting);
     UpdateState& run = UpdateRun();
-    if (k < 1 || k > run.GameXmlCount()) return false;
-    GameXmlEntry& entry = run.GameXmlEntries[k - 1];
-    if (entry.SourceCount() <= 0) return false;
+    GameXmlEntry* held = run.GameXml(k);
+    if (!held || held->SourceCount() <= 0) return false;
+    GameXmlEntry& entry = *held;
     QList<int> usable;
     for (int c = 0; c < entry.SourceCount(); ++c) {
         const uint8_t state = entry.Sources[c].State;
@@ -414,8 +414,9 @@ bool Updater::DownloadGameXml(int k) {
 
 void Updater::GameXmlDone(int g, int s) {
     UpdateState& run = UpdateRun();
-    if (g < 1 || g > run.GameXmlCount()) return;
-    GameXmlEntry& entry = run.GameXmlEntries[g - 1];
+    GameXmlEntry* held = run.GameXml(g);
+    if (!held) return;
+    GameXmlEntry& entry = *held;
     entry.State = GameXmlEntry::kDownloaded;
     if (s < entry.SourceCount()) entry.Sources[s].State = MirrorEntry::kAnswered;
     AcceptGameXml(g);
@@ -427,7 +428,8 @@ void Updater::AcceptGameXml(int g) {
     const QString arrived = folder + QLatin1Char('/') + GameDownloadName(g);
     // None arrived when the source answered with an error status.
     if (!QFile::exists(arrived)) return;
-    const QString expected = UpdateRun().GameXmlEntries[g - 1].Md5;
+    const GameXmlEntry* entry = UpdateRun().GameXml(g);
+    const QString expected = entry ? entry->Md5 : QString();
     const QString actual = MD5OfFile(arrived);
     const QString target = FileIn(folder, GameFileName(g));
     if (actual != expected) {
@@ -449,8 +451,9 @@ void Updater::AcceptGameXml(int g) {
 
 void Updater::GameXmlFailed(int g, int s) {
     UpdateState& run = UpdateRun();
-    if (g < 1 || g > run.GameXmlCount()) return;
-    GameXmlEntry& entry = run.GameXmlEntries[g - 1];
+    GameXmlEntry* held = run.GameXml(g);
+    if (!held) return;
+    GameXmlEntry& entry = *held;
     if (s < entry.SourceCount()) entry.Sources[s].State = MirrorEntry::kFailed;
     if (DownloadGameXml(g)) return;
     entry.State = GameXmlEntry::kRequested;

@@ -63,34 +63,39 @@ TEST_F(CatalogCheck, OnlyGamesWhoseFileDiffersAreFetchedIntoTheirFolders) {
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g5/5.xml"))));
     EXPECT_TRUE(PartFiles().isEmpty());
 
+    // An entry for each game the list holds within its count: 1, 2, 3 and 5.
     const QList<GameXmlEntry>& games = UpdateRun().GameXmlEntries;
-    ASSERT_EQ(games.size(), 5);
-    const uint8_t states[] = {0, 4, 4, 0, 0};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(games[i].State, states[i]) << i;
+    ASSERT_EQ(games.size(), 4);
+    const int numbers[] = {1, 2, 3, 5};
+    const uint8_t states[] = {0, 4, 4, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(games[i].GameNo, numbers[i]) << i;
+        EXPECT_EQ(games[i].State, states[i]) << i;
+    }
     EXPECT_EQ(games[1].Sources[0].State, MirrorEntry::kAnswered);
     EXPECT_EQ(shell_.statuses.last(), QStringLiteral("更新完毕..."));
     EXPECT_EQ(started_.size(), 1);
     EXPECT_TRUE(shell_.messages.isEmpty());
 }
 
-// A list claiming far more games than it holds: every position it counts
-// has its entry, but only the games it holds are examined.
+// A list claiming far more games than it holds: only the games it holds
+// have an entry and are examined.
 TEST_F(CatalogCheck, AListClaimingFarMoreGamesThanItHoldsExaminesTheOnesItHolds) {
     const QByteArray g1 = "<game id=\"1\"/>";
     CurrentList(GameListXml(32767, {{1, g1, {Base()}}}));
     Write(QStringLiteral("g1/1.xml"), g1);
     Run();
-    ASSERT_EQ(UpdateRun().GameXmlEntries.size(), 32767);
+    ASSERT_EQ(UpdateRun().GameXmlEntries.size(), 1);
     EXPECT_EQ(UpdateRun().GameXmlEntries[0].GameNo, 1);
-    EXPECT_EQ(UpdateRun().GameXmlEntries[32766].GameNo, 32767);
+    EXPECT_EQ(UpdateRun().GameXml(32767), nullptr);
     EXPECT_EQ(QDir(program_.path()).entryList({QStringLiteral("g*")}, QDir::Dirs), QStringList{QStringLiteral("g1")});
     EXPECT_EQ(service_.Requests(), QStringList{Query()});
     EXPECT_EQ(started_.size(), 1);
 }
 
-// The list check reads the list as the client does: an entry for every
-// position the list counts, each game's element at the position its number
-// gives; only the games the list holds are examined (their folders made).
+// The list check reads the list as the client does: each game's element at
+// the position its number gives, within the count; only the games the list
+// holds have an entry and are examined (their folders made).
 TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
     const auto file = [](int32_t value) { return "<game id=\"" + QByteArray::number(value) + "\"/>"; };
     const auto check = [&](const numberedtest::NumberedCase& c) {
@@ -106,12 +111,15 @@ TEST_F(CatalogCheck, EachGameOfTheListSitsAtItsNumber) {
         Updater updater{shell, Config(), Services()};
         updater.CheckGameFiles();
         const QList<GameXmlEntry>& entries = UpdateRun().GameXmlEntries;
-        ASSERT_EQ(entries.size(), c.count);
+        for (qsizetype i = 1; i < entries.size(); ++i) ASSERT_LT(entries[i - 1].GameNo, entries[i].GameNo);
         for (int32_t p : numberedtest::PositionsToCheck(c)) {
             if (p > c.count) continue;
             const int32_t expected = numberedtest::Expected(c, p);
-            EXPECT_EQ(entries[p - 1].GameNo, p);
-            EXPECT_EQ(entries[p - 1].Md5, expected ? Md5(file(expected)) : QString()) << "position " << p;
+            const GameXmlEntry* entry = UpdateRun().GameXml(p);
+            EXPECT_EQ(entry != nullptr, expected != 0) << "position " << p;
+            if (entry) {
+                EXPECT_EQ(entry->Md5, Md5(file(expected))) << "position " << p;
+            }
             EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g%1").arg(p))), expected != 0) << "position " << p;
         }
     };
