@@ -677,6 +677,19 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         const int32_t position = rowList_.IndexOf(row);
         if (position > 0) placed.push_back({rowList_.Item(position), keyOf(*row), position, 0});
     }
+    const auto compare = [&sort](const QString& a, const QString& b) {
+        return CompareSortKeys(a, b, sort.ascending, sort.type);
+    };
+    // One row whose neighbours allow its place (a friend whose state came
+    // again) stays where it stands, as a stable sort keeps it.
+    if (placed.size() == 1) {
+        const Placed& row = placed.front();
+        const int32_t count = rowList_.Count();
+        const bool afterPrevious =
+            row.position == 1 || compare(keyOf(*rowList_.Peek(row.position - 1)), row.key) <= 0;
+        if (afterPrevious && (row.position == count || compare(row.key, keyOf(*rowList_.Peek(row.position + 1))) <= 0))
+            return;
+    }
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position < b.position; });
     // The rows named leave, the last first; the rows left stand in order.
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
@@ -684,9 +697,6 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         if (keyed_) KeyRemoved(it->row, it->position);
     }
     const int32_t kept = rowList_.Count();
-    const auto compare = [&sort](const QString& a, const QString& b) {
-        return CompareSortKeys(a, b, sort.ascending, sort.type);
-    };
     const auto keyAt = [&](int32_t index) -> const QString& { return keyOf(*rowList_.Peek(index + 1)); };
     // The first of the rows in order (0-based) from `low` to `high` for which
     // `after` holds, `high` when none. The search starts where the last row
