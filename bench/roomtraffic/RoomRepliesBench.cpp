@@ -418,16 +418,21 @@ public:
     int64_t bytes = 0;
 };
 
-// 1 MB of raw bodies of `size` bytes each for the handler of `type`, each
-// with the zero the dispatch appends; per byte handed on.
-void BM_RawBodies(benchmark::State& state, int type, int size) {
-    CatalogueOf(1);
+// Video 1 of the list, its picture and sound being received.
+void ReceivingVideoOne() {
     FillVideos(1);
     VideoItem& entry = *VideoList().vList.Write(1);
     entry.videoState = 2;
     entry.audioState = 2;
     VideoList().curVideoIdx = 1;
     VideoList().curAudioIdx = 1;
+}
+
+// 1 MB of raw bodies of `size` bytes each for the handler of `type`, each
+// with the zero the dispatch appends; per byte handed on.
+void BM_RawBodies(benchmark::State& state, int type, int size) {
+    CatalogueOf(1);
+    ReceivingVideoOne();
     CountingLibrary library;
     SetVideoLibrary(&library);
     CountingVoice voice;
@@ -455,12 +460,7 @@ void BM_RawBodies(benchmark::State& state, int type, int size) {
 // a room of the last of `games` games; per frame.
 void BM_RawFrames(benchmark::State& state, int type, int games) {
     CatalogueOf(games);
-    FillVideos(1);
-    VideoItem& entry = *VideoList().vList.Write(1);
-    entry.videoState = 2;
-    entry.audioState = 2;
-    VideoList().curVideoIdx = 1;
-    VideoList().curAudioIdx = 1;
+    ReceivingVideoOne();
     CountingLibrary library;
     SetVideoLibrary(&library);
     QByteArray body(100 + 1, 'v');
