@@ -278,6 +278,22 @@ protected:
         return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
+    // The program folder becomes `owner`'s with `mode`, and the client notes
+    // who started it in that account's home, as the folder may not take it.
+    void HandOver(uid_t owner, mode_t mode) {
+        Write(QStringLiteral("Korvath"), "#!/bin/sh\nid -u > \"$HOME/started.txt\"\n");
+        for (const QString& name : QDir(program_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            ASSERT_EQ(::chown(QFile::encodeName(Path(name)).constData(), owner, kGroup), 0) << name.toStdString();
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(program_.path()).constData(), owner, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), mode), 0);
+    }
+    // Who started the client, as it noted in the home of `uid`.
+    QByteArray StartedBy(uid_t uid) const {
+        QFile noted(Home(uid) + QStringLiteral("/started.txt"));
+        return noted.open(QIODevice::ReadOnly) ? noted.readAll().trimmed() : QByteArray();
+    }
+
     QTemporaryDir homes_;
     testkit::PatchHost patches_;
 };
@@ -339,6 +355,33 @@ TEST_F(TwoAccounts, AClientOfAnotherAccountKeepsTheReleaseOut) {
     Turn(kBob);
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
     EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+}
+
+// A program folder Bob may enter but not list: his own at 333, or root's at
+// 711. His updater reads the version, finds and releases the package where
+// it may, and starts his client.
+TEST_F(TwoAccounts, AFolderTheAccountCannotListStartsItsClient) {
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* version;  // after the update
+    } cases[] = {{"his own, 333", kBob, 0333, "1.0.2.7"}, {"root's, 711", 0, 0711, "1.0.2.6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 0755), 0);
+        Install();
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+        if (c.owner != kBob) {
+            service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"), testkit::UpdateService::VersionReply(0, Md5({})));
+        }
+        QFile::remove(Home(kBob) + QStringLiteral("/started.txt"));
+        HandOver(c.owner, c.mode);
+        const QString log = Turn(kBob);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 0755), 0);
+        EXPECT_EQ(Read(QStringLiteral("ver.ini")), "[ver]\r\nver=" + QByteArray(c.version) + "\r\n") << log.toStdString();
+        EXPECT_EQ(StartedBy(kBob), QByteArray::number(kBob)) << log.toStdString();
+    }
 }
 
 }  // namespace

@@ -150,6 +150,31 @@ TEST_F(SharedFolder, AClientRunningFromTheFolderKeepsEveryReleaseOut) {
     }
 }
 
+// A program folder this account may enter but not list (0333 of its own,
+// 0711 of another account): each file of it is looked up by its path, so the
+// version is read, the package found and released, and the client started.
+TEST_F(SharedFolder, AFolderThatCannotBeListedIsUpdatedAndStartsTheClient) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
+    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
+                                testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                     {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    const DiskFault unlisted({{DiskFault::Call::List, program_.path(), EACCES},
+                              {DiskFault::Call::List, program_.path() + QStringLiteral("/patch"), EACCES}});
+    FakeShell shell;
+    Updater updater(shell, Config(), Services());
+    Run(updater, shell);
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_EQ(Read(QStringLiteral("a.bin")), QByteArray("a"));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    EXPECT_GT(unlisted.failed(), 0) << "the folders were never listed";
+}
+
 // A package that cannot be kept in the patch folder is no fault of its
 // source: the user is told which file and why, and the client starts.
 TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
