@@ -277,7 +277,6 @@ protected:
         struct stat info {};
         return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-
     // The program folder becomes `owner`'s with `mode`, and the client notes
     // who started it in that account's home, as the folder may not take it.
     void HandOver(uid_t owner, mode_t mode) {
@@ -355,6 +354,35 @@ TEST_F(TwoAccounts, AClientOfAnotherAccountKeepsTheReleaseOut) {
     Turn(kBob);
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
     EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+}
+
+// Alice's install, which Bob may only read (755, as any install owned by
+// another account or by root), against a service whose list has a game more:
+// Bob's updater asks for no list it could not keep, starts his client with
+// the catalogue the folder has and says why in its box (which it shows once
+// the client runs, and waits on).
+TEST_F(TwoAccounts, AnAccountThatMayNotWriteTheFolderStartsItsClientWithTheCatalogueItHas) {
+    HandOver(kAlice, 0755);
+    const QByteArray list = GameListXml(1, {{1, "<game id=\"1\"/>", {Base()}}});
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    QProcess launch;
+    StartAs(launch, kBob, Path(QStringLiteral("launch")));
+    QString log;
+    RunUntil([&] {
+        log += QString::fromLocal8Bit(launch.readAllStandardError());
+        return !StartedBy(kBob).isEmpty() || launch.state() == QProcess::NotRunning;
+    });
+    log += QString::fromLocal8Bit(launch.readAllStandardError());
+    EXPECT_EQ(StartedBy(kBob), QByteArray::number(kBob)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot store %1: this account may not write in %2")
+                                 .arg(Path(QStringLiteral("gamelist.xml")), program_.path())))
+        << log.toStdString();
+    EXPECT_EQ(launch.state(), QProcess::Running) << "it shows its box";
+    launch.kill();
+    launch.waitForFinished();
+    EXPECT_EQ(service_.Requests(), QStringList{Query()});
+    EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), QByteArray());
 }
 
 // A program folder Bob may enter but not list: his own at 333, or root's at
