@@ -227,10 +227,22 @@ bool Updater::Started() {
 }
 
 bool Updater::ClientRuns() {
+    // The lock is the file of whichever account first ran a client here; a
+    // client of any account holds it while it runs, and any account that may
+    // read it sees that.
     const QString lock = Folder() + QLatin1Char('/') + kClientLock;
+    const platform::AccountAccess& account = platform::ThisAccount();
+    if (QFileInfo::exists(lock) && !account.MayRead(lock)) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("cannot tell whether a client runs from the program folder "
+                                                              "%1: this account may not read %2; going on as if none did")
+                                                   .arg(Folder(), lock));
+        return false;
+    }
     if (!platform::LockHeldByAnyone(lock)) return false;
     UpdateLog(QStringLiteral("Form_Load"),
-              QStringLiteral("a client runs from the program folder %1 (it holds %2); nothing is updated").arg(Folder(), lock));
+              QStringLiteral("a client runs from the program folder %1 (it holds %2, a file of %3); nothing is updated")
+                  .arg(Folder(), lock,
+                       account.Owns(lock) ? QStringLiteral("this account") : QStringLiteral("another account")));
     shell_.ShowMessage(kClientRuns, Icon::Information, kProductTitle);
     End();
     return true;
