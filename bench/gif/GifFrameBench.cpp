@@ -133,8 +133,11 @@ std::map<bool, Sample> Samples(int width, int height) {
         joined.insert(joined.end(), big.begin() + static_cast<std::ptrdiff_t>(at + 1),
                       big.begin() + static_cast<std::ptrdiff_t>(at + 1 + big[at]));
     }
+    platform::ImageRows rows;
+    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, rows);
     Bytes shown;
-    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, shown);
+    for (int y = 0; y < kScreen; ++y)
+        for (int x = 0; x < kScreen; ++x) shown.push_back(rows.At(x, y));
     const Bytes cut = korvath::GifLzwEncoder::Encode(shown);
     const Bytes first = korvath::GifLzwEncoder::Encode(Bytes(kScreen * kScreen, 200));
     std::map<bool, Sample> samples;
@@ -148,6 +151,14 @@ std::map<bool, Sample> Samples(int width, int height) {
         sample.loader.push_back(0x3B);
     }
     return samples;
+}
+
+// Every pixel's index of a picture, top row first.
+Bytes Indices(const platform::StreamPicture& picture) {
+    Bytes all;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) all.push_back(picture.Index(x, y));
+    return all;
 }
 
 class StillHost final : public korvath::GifViewHost {
@@ -177,7 +188,11 @@ void BM_View(benchmark::State& state, const Sample& sample) {
                 state.SkipWithError("a frame shows nothing");
                 break;
             }
-            digest.Text(paint->pixels).Text(picture->indices);
+            for (const korvath::GifPiece& piece : paint->pieces) {
+                digest.Number(piece.left).Number(piece.top).Number(piece.width).Number(piece.height);
+                digest.Number(piece.colour).Text(piece.pixels);
+            }
+            digest.Text(Indices(*picture));
         }
     }
     state.counters["shown"] = digest.Value();
@@ -191,7 +206,7 @@ void BM_Loader(benchmark::State& state, const Sample& sample) {
             state.SkipWithError("the stream does not load");
             break;
         }
-        digest = benchratio::Digest().Number(picture->width).Number(picture->height).Text(picture->indices);
+        digest = benchratio::Digest().Number(picture->width).Number(picture->height).Text(Indices(*picture));
     }
     state.counters["shown"] = digest.Value();
 }

@@ -61,7 +61,7 @@ Bytes Gif(std::vector<GifWriterFrame> frames, int loops = -1, int screen = 100) 
     return WriteGif(image);
 }
 
-uint32_t Pixel(const GifPaint& paint, int x, int y) { return paint.pixels[size_t(y) * paint.sourceWidth + x]; }
+uint32_t Pixel(const GifPaint& paint, int x, int y) { return paint.At(x, y); }
 
 class GifViewTest : public ::testing::Test {
 protected:
@@ -195,7 +195,8 @@ TEST_F(GifViewTest, FramesAreClippedToTheScreenTheFileStates) {
     EXPECT_EQ(Pixel(second, 24, 14), 0xFF000000u);
     EXPECT_EQ(Pixel(second, 9, 9), 0xFFFF0000u);
     view.SetAction(3);
-    EXPECT_EQ(view.Paint()->pixels.size(), 30u * 25u) << "the frame outside the screen shows nothing";
+    const GifPaint outside = *view.Paint();
+    EXPECT_EQ(outside.sourceWidth * outside.sourceHeight, 30 * 25) << "the frame outside the screen shows nothing";
     // Mirrored, the frame across the edge shows the same part, mirrored.
     view.SetMirrored(3);
     view.SetAction(3);
@@ -258,7 +259,7 @@ TEST_F(GifViewTest, AFrameFarLargerThanItsScreenIsKeptAtTheSizeShown) {
             EXPECT_EQ(frame.width, part.width);
             EXPECT_EQ(frame.height, part.height);
             const GifPaint paint = *view.Paint();
-            ASSERT_EQ(paint.pixels.size(), 16u * 16u);
+            ASSERT_EQ(paint.sourceWidth * paint.sourceHeight, 16 * 16);
             const auto picture = view.AnimatedGIF();
             ASSERT_TRUE(picture);
             EXPECT_EQ(picture->width, part.width);
@@ -438,7 +439,8 @@ TEST_F(GifViewTest, ALargeIrregularFrameRoundTripsThroughTheDecoder) {
     ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({big})));
     const auto picture = view.AnimatedGIF();
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->indices, big.indices);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(picture->Index(x, y), big.indices[size_t(y) * 256 + size_t(x)]) << x << "," << y;
     // Assigning the picture loads its stream again.
     view.SetAnimatedGIF(picture);
     EXPECT_EQ(view.FrameCount(), 1);
