@@ -1,6 +1,7 @@
 #include "client/ui/GifFrameEncoder.h"
 
 #include "client/ui/GifLzwEncoder.h"
+#include "platform/picture/GifDecoder.h"
 #include "platform/picture/PictureLoader.h"
 
 #include <algorithm>
@@ -56,6 +57,19 @@ std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFram
     }
     const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
     out.insert(out.end(), data.begin(), data.end());
+    // A picture of the screen's size is taken in from no less data than
+    // could fill it. Rows the frame's data never reached are not spelled, so
+    // zeros after the end code make up what the codes leave short, as they
+    // did in the frame's own data.
+    size_t joined = 0;
+    for (size_t at = 0; at < data.size(); at += data[at] + size_t{1}) joined += data[at];
+    const size_t least = platform::LeastImageDataFor(int64_t{width} * height);
+    while (joined < least) {
+        const size_t block = std::min<size_t>(255, least - joined);
+        out.push_back(static_cast<uint8_t>(block));
+        out.insert(out.end(), block, 0);
+        joined += block;
+    }
     out.insert(out.end(), {0x00, 0x3B});
     return out;
 }

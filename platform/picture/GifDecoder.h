@@ -22,6 +22,11 @@ constexpr int64_t MostPixelsOfImageData(size_t bytes) {
     return static_cast<int64_t>(bytes) * 8 * 4096 / 12;
 }
 
+// The fewest bytes of image data that may stand for `pixels` pixels.
+constexpr size_t LeastImageDataFor(int64_t pixels) {
+    return pixels > 0 ? static_cast<size_t>((pixels * 12 + 8 * 4096 - 1) / (8 * 4096)) : 0;
+}
+
 // True when a picture of that size, drawn by `dataBytes` bytes of image
 // data, may be decoded: neither side negative, at most kMaxPicturePixels
 // pixels and no more than the data can stand for.

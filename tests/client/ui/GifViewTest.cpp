@@ -1,6 +1,8 @@
 #include "GifWriter.h"
 #include "client/ui/GifFrameEncoder.h"
+#include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
+#include "platform/picture/GifDecoder.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -274,6 +276,90 @@ TEST_F(GifViewTest, AFrameFarLargerThanItsScreenIsKeptAtTheSizeShown) {
             }
         }
     }
+}
+
+// A screen of `side` x `side` with the four colours and, at its origin,
+// frames of its size whose data draws the indices given and then stops,
+// padded with zeros to the least data that may state that size.
+Bytes StatedFrames(int side, const std::vector<Bytes>& drawn) {
+    const uint8_t lo = uint8_t(side), hi = uint8_t(side >> 8);
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', lo, hi, lo, hi, 0x81, 0, 0};
+    for (const uint32_t c : kColours) gif.insert(gif.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    const size_t least = platform::LeastImageDataFor(int64_t{side} * side);
+    for (const Bytes& indices : drawn) {
+        gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, lo, hi, lo, hi, 0x00, 0x08});
+        Bytes data = GifLzwEncoder::Encode(indices);
+        size_t joined = 0;
+        for (size_t at = 0; at < data.size(); at += data[at] + size_t{1}) joined += data[at];
+        while (joined < least) {
+            const size_t n = std::min<size_t>(255, least - joined);
+            data.push_back(uint8_t(n));
+            data.insert(data.end(), n, 0);
+            joined += n;
+        }
+        gif.insert(gif.end(), data.begin(), data.end());
+        gif.push_back(0);
+    }
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// A frame stating 4096 x 4096 pixels whose data draws 5,000 of them (a row
+// and some) costs those rows, painted alone or composed over a frame whose
+// data draws nothing: the rest is index 0, one colour, and the picture taken
+// back spells only the rows drawn.
+TEST_F(GifViewTest, AFrameCostsTheRowsItsDataDrewNotTheSizeItStates) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    Bytes drawn(5000);
+    for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = uint8_t(1 + i % 3);
+    for (const size_t frames : {size_t{1}, size_t{2}}) {
+        std::vector<Bytes> data(frames);
+        data.back() = drawn;
+        const Bytes gif = StatedFrames(4096, data);
+        ASSERT_LT(gif.size(), 20000u);
+        ASSERT_TRUE(view.LoadAnimatedGIF_Array(gif)) << frames;
+        EXPECT_EQ(view.ActualWidth(), 4096);
+        EXPECT_EQ(view.ActualHeight(), 4096);
+        EXPECT_EQ(view.HasComposite(), frames == 2);
+        for (size_t f = 0; f < frames; ++f) {
+            const bool draws = f + 1 == frames;
+            const GifFrame& frame = view.File().Frames()[f];
+            EXPECT_EQ(view.Strip().FrameRows(frame).RowsMade(), draws ? 2 : 0) << frames;
+            const GifPaint paint = *view.Paint();
+            EXPECT_EQ(paint.sourceWidth, 4096);
+            EXPECT_EQ(paint.sourceHeight, 4096);
+            size_t held = 0;
+            for (const GifPiece& piece : paint.pieces) held += piece.pixels.size();
+            EXPECT_LE(held, 2u * 4096u) << frames;
+            EXPECT_EQ(Pixel(paint, 4095, 4095), 0xFF000000u);
+            const auto picture = view.AnimatedGIF();
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->width, 4096);
+            EXPECT_EQ(picture->height, 4096);
+            EXPECT_LE(picture->image.RowsMade(), 2);
+            EXPECT_LT(picture->fileData.size(), 10000u);
+            if (draws) {
+                EXPECT_EQ(Pixel(paint, 0, 0), 0xFF000000u | kColours[1]);
+                EXPECT_EQ(Pixel(paint, 903, 1), 0xFF000000u | kColours[drawn[4999]]);
+                EXPECT_EQ(Pixel(paint, 904, 1), 0xFF000000u);
+                EXPECT_EQ(picture->Index(903, 1), drawn[4999]);
+                EXPECT_EQ(picture->Index(904, 1), 0);
+            }
+            view.SetAction(3);
+        }
+    }
+    // Turned upside down, the rows the second frame drew are its last ones;
+    // the picture taken back still spells only them.
+    view.SetMirrored(2);
+    view.SetAction(3);
+    ASSERT_EQ(view.CurrentFrame(), 2);
+    const auto picture = view.AnimatedGIF();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Index(0, 4095), drawn[0]);
+    EXPECT_EQ(picture->Index(0, 0), 0);
+    EXPECT_LE(picture->image.RowsMade(), 2);
+    EXPECT_LT(picture->fileData.size(), 10000u);
 }
 
 TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {
