@@ -32,28 +32,26 @@ std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFram
     }
     if (frame.transparent) out.insert(out.end(), {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, frame.transparentIndex, 0x00});
     // The image holds the rows from the first to the last one the frame's
-    // data reached (at least one row); the screen around it shows index 0
-    // above and below without the stream spelling it out.
+    // data reached (one pixel at the origin when it reached none); the
+    // screen around it shows index 0 without the stream spelling it out.
     const platform::ImageRows& rows = strip.FrameRows(frame);
     int32_t first = 0;
     int32_t end = 0;
     rows.MadeSpan(first, end);
     end = std::min(end, height);
     first = std::min(first, end);
-    if (first == end) {
-        first = 0;
-        end = std::min(1, height);
-    }
+    const int32_t imageWidth = first < end ? width : std::min(1, width);
+    if (first == end) end = first + std::min(1, height);
     out.insert(out.end(), {0x2C, 0, 0});
     Word(out, first);
-    Word(out, width);
+    Word(out, imageWidth);
     Word(out, end - first);
     out.insert(out.end(), {0x00, 0x08});
 
     std::vector<uint8_t> indices;
-    indices.reserve(static_cast<size_t>(width) * static_cast<size_t>(end - first));
+    indices.reserve(static_cast<size_t>(imageWidth) * static_cast<size_t>(end - first));
     for (int32_t y = first; y < end; ++y) {
-        for (int32_t x = 0; x < width; ++x) indices.push_back(rows.At(x, y));
+        for (int32_t x = 0; x < imageWidth; ++x) indices.push_back(rows.At(x, y));
     }
     const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
     out.insert(out.end(), data.begin(), data.end());
