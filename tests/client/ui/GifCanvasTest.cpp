@@ -100,19 +100,20 @@ TEST(GifCanvasTest, KeepsWhatAPixelByPixelPictureKeeps) {
     }
 }
 
-// A canvas costs its edges: filling rectangles of a large canvas over and
-// over keeps a handful of stretches and pieces, none holding pixels.
+// A canvas costs its edges: filling rectangles of a large canvas, each with
+// edges of its own, and putting parts of it back keeps a handful of pieces,
+// none holding pixels, once a fill covers what came before.
 TEST(GifCanvasTest, RectanglesCostTheirEdgesNotTheirArea) {
     GifCanvas canvas(4096, 4096, 0);
     for (int i = 0; i < 100; ++i) {
         canvas.Fill(0, 0, 4096, 4096, 0xFF000001u);
-        canvas.Fill(100, 200, 4000, 3000, 0xFF000002u);
+        canvas.Fill(100 + i, 200 + i, 4000 - i, 3000 - i, 0xFF000002u);
         canvas.Put(canvas.Part(0, 0, 2048, 4096), 2048, 0);
     }
     const std::vector<GifPiece> pieces = canvas.Pieces();
     EXPECT_LE(pieces.size(), 6u);
     for (const GifPiece& piece : pieces) EXPECT_TRUE(piece.pixels.empty());
-    EXPECT_EQ(canvas.At(2148, 200), 0xFF000002u);
+    EXPECT_EQ(canvas.At(2048 + 199, 299), 0xFF000002u);
     EXPECT_EQ(canvas.At(4095, 4095), 0xFF000001u);
 }
 
