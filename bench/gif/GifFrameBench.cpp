@@ -26,6 +26,7 @@
 // goal at most 2x the twin and at most 20 MB more memory. Both sides must
 // draw the same pixels (none).
 #include "bench/BenchRatio.h"
+#include "bench/GifBlocks.h"
 #include "client/app/HeapThresholds.h"
 #include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
@@ -60,15 +61,8 @@ public:
     // As sub-blocks of 255 bytes, without the terminator.
     Bytes Blocks() {
         if (count_ > 0) data_.push_back(static_cast<uint8_t>(bits_));
-        Bytes out;
-        for (size_t at = 0; at < data_.size(); at += 255) {
-            const size_t size = std::min<size_t>(255, data_.size() - at);
-            out.push_back(static_cast<uint8_t>(size));
-            out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(at),
-                       data_.begin() + static_cast<std::ptrdiff_t>(at + size));
-        }
         count_ = 0;
-        return out;
+        return gifblocks::SubBlocks(data_);
     }
 
 private:
@@ -182,15 +176,7 @@ Bytes StatedScreen(int frames, int side) {
     Word(out, kStatedSide);
     Word(out, kStatedSide);
     out.insert(out.end(), {0x81, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
-    Bytes data{0x01, 0x01};  // the end code, 9 bits
-    data.resize(platform::LeastImageDataFor(int64_t{kStatedSide} * kStatedSide), 0);
-    Bytes blocks;
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t size = std::min<size_t>(255, data.size() - at);
-        blocks.push_back(static_cast<uint8_t>(size));
-        blocks.insert(blocks.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                      data.begin() + static_cast<std::ptrdiff_t>(at + size));
-    }
+    const Bytes blocks = gifblocks::SubBlocks(gifblocks::EndedData(int64_t{kStatedSide} * kStatedSide));
     for (int i = 0; i < frames; ++i) Image(out, side, side, blocks);
     out.push_back(0x3B);
     return out;

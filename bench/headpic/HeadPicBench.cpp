@@ -18,9 +18,9 @@
 #include "client/shellmain/HeadPictures.h"
 #include "client/ui/GifLzwEncoder.h"
 #include "platform/paths/ProgramPaths.h"
-#include "platform/picture/GifDecoder.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/GifBlocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,21 +68,9 @@ void Word(Bytes& out, int value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-// Joined image data as sub-blocks with their terminator.
-Bytes Blocks(const Bytes& data) {
-    Bytes out;
-    for (size_t at = 0; at < data.size(); at += 255) {
-        const size_t size = std::min<size_t>(255, data.size() - at);
-        out.push_back(static_cast<uint8_t>(size));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                   data.begin() + static_cast<std::ptrdiff_t>(at + size));
-    }
-    out.push_back(0);
-    return out;
-}
-
 // A GIF of no screen size with a table of `colours` grey levels and one
-// image of `width` x `height` at the origin, its data given as sub-blocks.
+// image of `width` x `height` at the origin, its data given as sub-blocks
+// without their terminator.
 Bytes Gif(int colours, int width, int height, const Bytes& blocks) {
     Bytes out{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0};
     int bits = 1;
@@ -94,7 +82,7 @@ Bytes Gif(int colours, int width, int height, const Bytes& blocks) {
     Word(out, height);
     out.insert(out.end(), {0x00, 0x08});
     out.insert(out.end(), blocks.begin(), blocks.end());
-    out.push_back(0x3B);
+    out.insert(out.end(), {0x00, 0x3B});
     return out;
 }
 
@@ -102,25 +90,22 @@ Bytes Gif(int colours, int width, int height, const Bytes& blocks) {
 const std::map<std::string, Bytes>& Heads() {
     static const std::map<std::string, Bytes> heads = [] {
         std::map<std::string, Bytes> made;
-        Bytes ended{0x01, 0x01};  // the end code, 9 bits
-        ended.resize(platform::LeastImageDataFor(int64_t{8192} * 8192), 0);
-        made["Stated8192x8192"] = Gif(2, 8192, 8192, Blocks(ended));
-        made["Stated8192x8192Twin16x16"] = Gif(2, 16, 16, Blocks(ended));
+        const Bytes ended = gifblocks::SubBlocks(gifblocks::EndedData(int64_t{8192} * 8192));
+        made["Stated8192x8192"] = Gif(2, 8192, 8192, ended);
+        made["Stated8192x8192Twin16x16"] = Gif(2, 16, 16, ended);
         // A clear code, then codes as a search finds them: the first one
         // the table does not hold yet ends the data.
         std::mt19937 random(33226);
         Bytes found{0x00, 0x01};
         while (found.size() < 33062) found.push_back(static_cast<uint8_t>(random()));
-        made["Stated30000x2000"] = Gif(2, 30000, 2000, Blocks(found));
-        made["Stated30000x2000Twin16x16"] = Gif(2, 16, 16, Blocks(found));
+        made["Stated30000x2000"] = Gif(2, 30000, 2000, gifblocks::SubBlocks(found));
+        made["Stated30000x2000Twin16x16"] = Gif(2, 16, 16, gifblocks::SubBlocks(found));
         // A head of soft shades, as a photograph makes them.
         Bytes face;
         for (int y = 0; y < 170; ++y) {
             for (int x = 0; x < 172; ++x) face.push_back(static_cast<uint8_t>((x * 3 + y * 5 + (random() % 24)) & 0xFF));
         }
-        Bytes encoded = korvath::GifLzwEncoder::Encode(face);
-        encoded.push_back(0);
-        made["Honest172x170"] = Gif(256, 172, 170, encoded);
+        made["Honest172x170"] = Gif(256, 172, 170, korvath::GifLzwEncoder::Encode(face));
         return made;
     }();
     return heads;
