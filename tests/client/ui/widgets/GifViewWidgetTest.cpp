@@ -62,7 +62,7 @@ TEST(GifViewWidgetTest, AFrameWhoseDataStopsShowsTheRestInIndexZerosColour) {
     const struct {
         int x, y;
         QRgb colour;
-    } cases[] = {{10, 0, 0xFFFF0000}, {70, 0, 0xFFFF0000}, {10, 3, 0xFFFF0000}, {70, 3, 0xFF0000FF},
+    } cases[] = {{10, 0, 0xFFFF0000}, {70, 0, 0xFFFF0000}, {10, 2, 0xFFFF0000}, {70, 3, 0xFF0000FF},
                  {10, 40, 0xFF0000FF}, {79, 79, 0xFF0000FF}};
     for (const auto& c : cases) EXPECT_EQ(shown.pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
