@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t steps = std::min<int32_t>(2 * static_cast<int32_t>(view.File().Frames().size()), 32);
     for (int32_t i = 0; i < steps; ++i) {
         view.FrameTimerTick();
-        if (const std::optional<korvath::GifPaint> paint = view.Paint()) (void)paint->pixels.size();
+        if (const std::optional<korvath::GifPaint> paint = view.Paint()) (void)paint->pieces.size();
     }
     view.SetAction(3);
     (void)view.AnimatedGIF();

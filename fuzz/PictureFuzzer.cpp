@@ -7,11 +7,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<platform::StreamPicture> picture = platform::LoadPictureFromBytes(data, size);
     if (!picture) return 0;
-    const size_t pixels = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height);
-    if (picture->width < 0 || picture->height < 0 || picture->indices.size() != pixels ||
-        picture->colours.size() != 256) {
+    const platform::ImageRows& image = picture->image;
+    if (picture->width < 0 || picture->height < 0 || picture->colours.size() != 256 || image.RowsMade() > image.Height() ||
+        (image.RowsMade() > 0 && (picture->imageLeft + image.Width() > picture->width ||
+                                  picture->imageTop + image.Height() > picture->height))) {
         std::abort();
     }
-    if (pixels > 0) (void)picture->Colour(picture->width - 1, picture->height - 1);
+    // Every row made is found at its place, as a caller showing the picture
+    // finds it.
+    for (int32_t k = 0; k < image.RowsMade(); ++k) {
+        const int32_t y = image.ImageRowOf(k);
+        if (image.Row(y) != image.MadeRow(k)) std::abort();
+        (void)picture->Colour(picture->imageLeft + image.Width() - 1, picture->imageTop + y);
+    }
+    if (picture->width > 0 && picture->height > 0) (void)picture->Colour(picture->width - 1, picture->height - 1);
     return 0;
 }

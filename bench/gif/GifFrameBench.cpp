@@ -15,7 +15,18 @@
 // (without them the C library gives the 45 KB of codes back to the system
 // and takes them again at every load). The short run uses frames of
 // 3,456 x 256 and 8,192 x 8,192.
+//
+// A GIF stating a 4,096 x 4,096 screen (about 6.2 KB, 12.4 KB with two
+// frames) whose frames are as large and hold data that ends at once (an end
+// code, then the zeros the picture limits ask of that size) beside its twin,
+// the same bytes with frames of 16 x 16: the view loads it, paints each
+// frame and takes each back as a picture, and the picture loader takes in
+// the one-frame file. The stated size is honoured (the view is 4,096 x 4,096
+// pixels, the picture as large) but costs nothing its codes do not spell:
+// goal at most 2x the twin and at most 20 MB more memory. Both sides must
+// draw the same pixels (none).
 #include "bench/BenchRatio.h"
+#include "bench/GifBlocks.h"
 #include "client/app/HeapThresholds.h"
 #include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
@@ -26,6 +37,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,15 +61,8 @@ public:
     // As sub-blocks of 255 bytes, without the terminator.
     Bytes Blocks() {
         if (count_ > 0) data_.push_back(static_cast<uint8_t>(bits_));
-        Bytes out;
-        for (size_t at = 0; at < data_.size(); at += 255) {
-            const size_t size = std::min<size_t>(255, data_.size() - at);
-            out.push_back(static_cast<uint8_t>(size));
-            out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(at),
-                       data_.begin() + static_cast<std::ptrdiff_t>(at + size));
-        }
         count_ = 0;
-        return out;
+        return gifblocks::SubBlocks(data_);
     }
 
 private:
@@ -133,8 +138,11 @@ std::map<bool, Sample> Samples(int width, int height) {
         joined.insert(joined.end(), big.begin() + static_cast<std::ptrdiff_t>(at + 1),
                       big.begin() + static_cast<std::ptrdiff_t>(at + 1 + big[at]));
     }
+    platform::ImageRows rows;
+    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, rows);
     Bytes shown;
-    platform::DecodeGifImageData(joined, 8, width, height, false, kScreen, kScreen, shown);
+    for (int y = 0; y < kScreen; ++y)
+        for (int x = 0; x < kScreen; ++x) shown.push_back(rows.At(x, y));
     const Bytes cut = korvath::GifLzwEncoder::Encode(shown);
     const Bytes first = korvath::GifLzwEncoder::Encode(Bytes(kScreen * kScreen, 200));
     std::map<bool, Sample> samples;
@@ -149,6 +157,40 @@ std::map<bool, Sample> Samples(int width, int height) {
     }
     return samples;
 }
+
+// Every pixel's index of a picture, top row first.
+Bytes Indices(const platform::StreamPicture& picture) {
+    Bytes all;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) all.push_back(picture.Index(x, y));
+    return all;
+}
+
+constexpr int kStatedSide = 4096;
+
+// A screen of kStatedSide pixels a side with four colours and `frames` frames
+// of `side` pixels a side at its origin, each of image data that ends at
+// once, then zeros up to the least data a frame of the screen's size may hold.
+Bytes StatedScreen(int frames, int side) {
+    Bytes out{'G', 'I', 'F', '8', '9', 'a'};
+    Word(out, kStatedSide);
+    Word(out, kStatedSide);
+    out.insert(out.end(), {0x81, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+    const Bytes blocks = gifblocks::SubBlocks(gifblocks::EndedData(int64_t{kStatedSide} * kStatedSide));
+    for (int i = 0; i < frames; ++i) Image(out, side, side, blocks);
+    out.push_back(0x3B);
+    return out;
+}
+
+// The bytes the allocator holds for what a side built, beside before it.
+class Held {
+public:
+    Held() : before_(benchratio::InUseMegabytes()) {}
+    double Megabytes() const { return benchratio::InUseMegabytes() - before_; }
+
+private:
+    double before_;
+};
 
 class StillHost final : public korvath::GifViewHost {
 public:
@@ -177,7 +219,11 @@ void BM_View(benchmark::State& state, const Sample& sample) {
                 state.SkipWithError("a frame shows nothing");
                 break;
             }
-            digest.Text(paint->pixels).Text(picture->indices);
+            for (const korvath::GifPiece& piece : paint->pieces) {
+                digest.Number(piece.left).Number(piece.top).Number(piece.width).Number(piece.height);
+                digest.Number(piece.colour).Text(piece.pixels);
+            }
+            digest.Text(Indices(*picture));
         }
     }
     state.counters["shown"] = digest.Value();
@@ -191,9 +237,67 @@ void BM_Loader(benchmark::State& state, const Sample& sample) {
             state.SkipWithError("the stream does not load");
             break;
         }
-        digest = benchratio::Digest().Number(picture->width).Number(picture->height).Text(picture->indices);
+        digest = benchratio::Digest().Number(picture->width).Number(picture->height).Text(Indices(*picture));
     }
     state.counters["shown"] = digest.Value();
+}
+
+// Loads the file, paints each frame and takes each back as a picture; the
+// pixels those pictures hold, and the memory held with the view, its last
+// paint and its last picture alive.
+void BM_StatedView(benchmark::State& state, const Bytes& file) {
+    int64_t drawn = 0;
+    size_t frames = 0;
+    const auto run = [&](korvath::ucAniGIF_kel& view, std::optional<korvath::GifPaint>& paint,
+                         std::optional<platform::StreamPicture>& picture) {
+        view.SetDelayAnimation(0);
+        if (!view.LoadAnimatedGIF_Array(file)) return false;
+        drawn = 0;
+        frames = view.File().Frames().size();
+        for (size_t frame = 0; frame < frames; ++frame) {
+            view.SetAction(3);
+            paint = view.Paint();
+            picture = view.AnimatedGIF();
+            if (!paint || !picture) return false;
+            drawn += int64_t{picture->image.RowsMade()} * picture->image.Width();
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        StillHost host;
+        korvath::ucAniGIF_kel view(host);
+        std::optional<korvath::GifPaint> paint;
+        std::optional<platform::StreamPicture> picture;
+        if (!run(view, paint, picture)) {
+            state.SkipWithError("a frame shows nothing");
+            break;
+        }
+    }
+    const Held held;
+    StillHost host;
+    korvath::ucAniGIF_kel view(host);
+    std::optional<korvath::GifPaint> paint;
+    std::optional<platform::StreamPicture> picture;
+    run(view, paint, picture);
+    state.counters["MB"] = held.Megabytes();
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["drawn"] = static_cast<double>(drawn);
+}
+
+// The picture loader's picture of the file: the rows its data drew, and the
+// memory held with it alive.
+void BM_StatedLoader(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
+        const auto picture = platform::LoadPictureFromBytes(file.data(), file.size());
+        if (!picture || picture->width != kStatedSide) {
+            state.SkipWithError("the stream does not load");
+            break;
+        }
+    }
+    const Held held;
+    const auto picture = platform::LoadPictureFromBytes(file.data(), file.size());
+    state.counters["MB"] = held.Megabytes();
+    state.counters["drawn"] = picture ? static_cast<double>(picture->image.RowsMade()) : -1;
 }
 
 }  // namespace
@@ -216,5 +320,27 @@ int main(int argc, char** argv) {
                                    false, kind == "View" ? 2.0 : 0.0, {"shown"}});
         }
     }
-    return benchratio::RunAndCompare(argc, argv, comparisons);
+    static std::map<std::string, Bytes> stated;
+    std::vector<benchratio::MemoryComparison> memory;
+    for (const int frames : {1, 2}) {
+        const std::string name = std::to_string(frames) + "Frames";
+        const std::string big = "BM_StatedView/" + name + "Of4096OnA4096Screen";
+        const std::string twin = "BM_StatedView/" + name + "Of16OnA4096Screen";
+        stated[big] = StatedScreen(frames, kStatedSide);
+        stated[twin] = StatedScreen(frames, 16);
+        benchmark::RegisterBenchmark(big.c_str(), &BM_StatedView, stated[big])->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(twin.c_str(), &BM_StatedView, stated[twin])->Unit(benchmark::kMicrosecond);
+        comparisons.push_back({"View: " + name + " of 4096x4096 drawing nothing / of 16x16", big, twin, false, 2.0,
+                               {"frames", "drawn"}});
+        memory.push_back({big, twin, 20.0});
+        if (frames != 1) continue;
+        const std::string loaded = "BM_StatedLoader/AFrameOf4096OnA4096Screen";
+        const std::string loadedTwin = "BM_StatedLoader/AFrameOf16OnA4096Screen";
+        benchmark::RegisterBenchmark(loaded.c_str(), &BM_StatedLoader, stated[big])->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(loadedTwin.c_str(), &BM_StatedLoader, stated[twin])->Unit(benchmark::kMicrosecond);
+        comparisons.push_back({"Loader: a 4096x4096 frame drawing nothing / a 16x16 one, on a 4096x4096 screen", loaded,
+                               loadedTwin, false, 2.0, {"drawn"}});
+        memory.push_back({loaded, loadedTwin, 20.0});
+    }
+    return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }

@@ -6,10 +6,21 @@
 // most 0.1 ms and at most twice what it takes at 10. Every size must answer
 // alike: a picture for either, a fetch asked for each miss and none for a hit.
 // The short run looks up in folders of 10 and 100 files.
+//
+// Head pictures as the web host may send them, decoded from the cache: about
+// 25 KB stating an 8,192 x 8,192 image and no screen size, its data an end
+// code and then zeros; 33 KB stating 30,000 x 2,000 and no screen size, its
+// codes stopping at one the table does not hold yet; each beside its twin,
+// the same bytes with an image of 16 x 16 (goal: at most 2x the twin, at
+// most 20 MB more memory held with the picture); an honest head picture of
+// 172 x 170 for scale, decoded and shown again (a show after the first takes
+// the picture decoded then).
 #include "client/shellmain/HeadPictures.h"
+#include "client/ui/GifLzwEncoder.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include "bench/BenchRatio.h"
+#include "bench/GifBlocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +59,90 @@ void Prepare(int files) {
     platform::SetProgramFolder(CacheOf(files).path());
     korvath::SetHeadFetcher([](const QString&, const QString&, const QString&, const QString&) { ++fetches; });
     fetches = 0;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+void Word(Bytes& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// A GIF of no screen size with a table of `colours` grey levels and one
+// image of `width` x `height` at the origin, its data given as sub-blocks
+// without their terminator.
+Bytes Gif(int colours, int width, int height, const Bytes& blocks) {
+    Bytes out{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0};
+    int bits = 1;
+    while ((2 << (bits - 1)) < colours) ++bits;
+    out[10] = static_cast<uint8_t>(0x80 | (bits - 1));
+    for (int i = 0; i < (1 << bits); ++i) out.insert(out.end(), 3, static_cast<uint8_t>(i * 255 / ((1 << bits) - 1)));
+    out.insert(out.end(), {0x2C, 0, 0, 0, 0});
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0x00, 0x08});
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    out.insert(out.end(), {0x00, 0x3B});
+    return out;
+}
+
+// The inputs by name: the stated pictures and their twins, and the honest one.
+const std::map<std::string, Bytes>& Heads() {
+    static const std::map<std::string, Bytes> heads = [] {
+        std::map<std::string, Bytes> made;
+        const Bytes ended = gifblocks::SubBlocks(gifblocks::EndedData(int64_t{8192} * 8192));
+        made["Stated8192x8192"] = Gif(2, 8192, 8192, ended);
+        made["Stated8192x8192Twin16x16"] = Gif(2, 16, 16, ended);
+        // A clear code, then codes as a search finds them: the first one
+        // the table does not hold yet ends the data.
+        std::mt19937 random(33226);
+        Bytes found{0x00, 0x01};
+        while (found.size() < 33062) found.push_back(static_cast<uint8_t>(random()));
+        made["Stated30000x2000"] = Gif(2, 30000, 2000, gifblocks::SubBlocks(found));
+        made["Stated30000x2000Twin16x16"] = Gif(2, 16, 16, gifblocks::SubBlocks(found));
+        // A head of soft shades, as a photograph makes them.
+        Bytes face;
+        for (int y = 0; y < 170; ++y) {
+            for (int x = 0; x < 172; ++x) face.push_back(static_cast<uint8_t>((x * 3 + y * 5 + (random() % 24)) & 0xFF));
+        }
+        made["Honest172x170"] = Gif(256, 172, 170, korvath::GifLzwEncoder::Encode(face));
+        return made;
+    }();
+    return heads;
+}
+
+// The file of an input in a cache folder of its own.
+QString HeadFile(const std::string& name) {
+    const QString path = CacheOf(1).filePath(QStringLiteral("UserHeadPhoto/%1.gif").arg(QString::fromStdString(name)));
+    if (!QFileInfo::exists(path)) {
+        const Bytes& bytes = Heads().at(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    return path;
+}
+
+// Decodes the head's file as its first show does; the memory held with the
+// picture alive.
+void BM_HeadPictureDecode(benchmark::State& state, const std::string& name) {
+    const QString path = HeadFile(name);
+    for (auto _ : state) benchmark::DoNotOptimize(korvath::LoadGifFile(path));
+    const double before = benchratio::InUseMegabytes();
+    const korvath::Picture picture = korvath::LoadGifFile(path);
+    state.counters["MB"] = benchratio::InUseMegabytes() - before;
+    state.counters["bytes"] = static_cast<double>(Heads().at(name).size());
+    state.counters["pixels"] = picture ? static_cast<double>(picture->width() * picture->height()) : 0;
+}
+
+// Shows the honest head, as the head of id 77, again and again after its
+// first show.
+void BM_HeadPictureShownAgain(benchmark::State& state) {
+    Prepare(1);
+    const QString head = CacheOf(1).filePath(QStringLiteral("UserHeadPhoto/77.gif"));
+    if (!QFileInfo::exists(head)) QFile::copy(HeadFile("Honest172x170"), head);
+    korvath::Picture picture;
+    for (auto _ : state) benchmark::DoNotOptimize(picture = korvath::LoadHeadPic(77, QStringLiteral("Main_0_0")));
+    state.counters["pixels"] = picture ? static_cast<double>(picture->width() * picture->height()) : 0;
 }
 
 void LookUp(benchmark::State& state, int32_t headId) {
@@ -96,5 +192,20 @@ int main(int argc, char** argv) {
                                name + least, false, 2.0, {"pixels", "fetches_per_lookup"}});
         ceilings.push_back({"head picture " + kind + " at " + most + " files", name + most, 0.1});
     }
-    return benchratio::RunAndCompare(argc, argv, comparisons, ceilings);
+    std::vector<benchratio::MemoryComparison> memory;
+    for (const std::string stated : {"Stated8192x8192", "Stated30000x2000"}) {
+        const std::string ours = "BM_HeadPictureDecode/" + stated;
+        const std::string twin = ours + "Twin16x16";
+        benchmark::RegisterBenchmark(ours.c_str(), &BM_HeadPictureDecode, stated)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(twin.c_str(), &BM_HeadPictureDecode, stated + "Twin16x16")->Unit(benchmark::kMicrosecond);
+        comparisons.push_back({"head picture of " + stated + " / its twin of 16x16", ours, twin, false, 2.0, {"bytes"}});
+        memory.push_back({ours, twin, 20.0});
+    }
+    benchmark::RegisterBenchmark("BM_HeadPictureDecode/Honest172x170", &BM_HeadPictureDecode, std::string("Honest172x170"))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_HeadPictureShownAgain/Honest172x170", &BM_HeadPictureShownAgain)
+        ->Unit(benchmark::kMicrosecond);
+    comparisons.push_back({"an honest head picture shown again / decoded", "BM_HeadPictureShownAgain/Honest172x170",
+                           "BM_HeadPictureDecode/Honest172x170", false, 0.0, {"pixels"}});
+    return benchratio::RunAndCompare(argc, argv, comparisons, ceilings, memory);
 }

@@ -3,21 +3,24 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/picture/PictureImage.h"
+#include "platform/picture/PictureLimits.h"
 #include "platform/picture/PictureLoader.h"
 
+#include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 
 namespace korvath {
 namespace {
 
-// A head picture is small; a bigger reply is not one.
-constexpr qint64 kMaxHeadPicBytes = 1 << 20;
 constexpr int kStateCompleted = 12;
 constexpr int kDownloadToFile = 4;
 
@@ -33,32 +36,77 @@ QHash<QString, HeadTarget>& Targets() {
 
 QString CacheFolder() { return QDir(platform::ProgramFolder()).filePath(QStringLiteral("UserHeadPhoto")); }
 
+// A version of a file: a file written again (as a download writes it, under
+// a name of its own renamed over the old one) differs in one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{-1, -1};
+    timespec changed{-1, -1};
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// None for a path that names nothing.
+std::optional<FileStamp> StampOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 // The cache folder's names by their lower-case form, listed again only when
 // the folder changes, so that a look-up does not grow with the folder.
 struct FolderNames {
     QString folder;
-    timespec changed{-1, -1};
+    std::optional<FileStamp> stamp;
     QHash<QString, QString> byLowerName;
 };
 
-timespec ChangeTime(const QString& folder) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) return {-1, -1};
-    return info.st_mtim;
-}
-
 const QHash<QString, QString>& NamesOf(const QString& folder) {
     static FolderNames names;
-    const timespec changed = ChangeTime(folder);
-    if (names.folder != folder || names.changed.tv_sec != changed.tv_sec || names.changed.tv_nsec != changed.tv_nsec) {
+    const std::optional<FileStamp> stamp = StampOf(folder);
+    if (names.folder != folder || names.stamp != stamp) {
         names.folder = folder;
-        names.changed = changed;
+        names.stamp = stamp;
         names.byLowerName.clear();
         const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name);
         for (const QString& name : all)
             if (!names.byLowerName.contains(name.toLower())) names.byLowerName.insert(name.toLower(), name);
     }
     return names.byLowerName;
+}
+
+// A head picture decoded from its file as the file stood then (none for a
+// file that does not decode).
+struct DecodedHead {
+    FileStamp stamp;
+    Picture picture;
+};
+
+// The head pictures decoded lately by path, the most bytes of pictures kept.
+// Every window that shows a head takes it from here, so a file is decoded
+// once per change, not at every show.
+constexpr qsizetype kDecodedHeadBytes = qsizetype{16} << 20;
+
+QCache<QString, DecodedHead>& DecodedHeads() {
+    static QCache<QString, DecodedHead> heads(kDecodedHeadBytes);
+    return heads;
+}
+
+Picture HeadPictureOf(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) return nullptr;
+    if (const DecodedHead* known = DecodedHeads().object(path); known && known->stamp == *stamp) return known->picture;
+    Picture picture = LoadGifFile(path);
+    const qsizetype bytes = picture ? std::max<qsizetype>(picture->sizeInBytes(), 1) : 1;
+    DecodedHeads().insert(path, new DecodedHead{*stamp, picture}, bytes);
+    return picture;
 }
 
 // The cached file of a name, whatever its letter case: the exact name first,
@@ -97,24 +145,25 @@ QString HeadPicUrl(int32_t headId) {
 
 Picture LoadGifFile(const QString& path) {
     QFile file(path);
-    if (path.isEmpty() || file.size() > kMaxHeadPicBytes || !file.open(QIODevice::ReadOnly)) return nullptr;
+    if (path.isEmpty() || file.size() > static_cast<qint64>(platform::kMaxHeadPictureBytes) ||
+        !file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
     const QByteArray bytes = file.readAll();
     const auto picture =
         platform::LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-    if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
-    auto image = std::make_shared<QImage>(picture->width, picture->height, QImage::Format_RGB32);
-    for (int32_t y = 0; y < picture->height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-        for (int32_t x = 0; x < picture->width; ++x) line[x] = 0xFF000000u | picture->Colour(x, y);
+    if (!picture || picture->width <= 0 || picture->height <= 0 || picture->width > platform::kMaxHeadPictureSide ||
+        picture->height > platform::kMaxHeadPictureSide) {
+        return nullptr;
     }
-    return image;
+    return std::make_shared<QImage>(platform::PictureImage(*picture));
 }
 
 Picture LoadHeadPic(int32_t headId, const QString& target) {
     QDir().mkpath(CacheFolder());
     const QString name = QString::number(headId) + QStringLiteral(".gif");
-    if (Picture cached = LoadGifFile(CachedFile(name))) return cached;
-    Picture placeholder = LoadGifFile(CachedFile(QStringLiteral("0.gif")));
+    if (Picture cached = HeadPictureOf(CachedFile(name))) return cached;
+    Picture placeholder = HeadPictureOf(CachedFile(QStringLiteral("0.gif")));
     if (Fetcher())
         Fetcher()(HeadPicUrl(headId), target + QLatin1Char('_') + QString::number(headId), CacheFolder(), name);
     return placeholder;
@@ -124,7 +173,7 @@ void ShowDownloadedHeadPic(const QString& key) {
     const QStringList parts = key.split(QLatin1Char('_'));
     int id = 0;
     if (parts.size() != 4 || !WholeNumber(parts[3], &id)) return;
-    const Picture picture = LoadGifFile(CachedFile(QString::number(id) + QStringLiteral(".gif")));
+    const Picture picture = HeadPictureOf(CachedFile(QString::number(id) + QStringLiteral(".gif")));
     if (!picture) return;
     const auto found = Targets().constFind(parts[0]);
     if (found == Targets().constEnd()) return;

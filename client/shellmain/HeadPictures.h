@@ -35,7 +35,8 @@ QString HeadPicUrl(int32_t headId);
 
 // The picture to show at once for `headId`: the cached one, else the
 // placeholder while the picture is fetched (else none). A cached file that
-// does not decode counts as missing.
+// does not decode counts as missing. A file is decoded once while it stays
+// as it is: every show after the first takes the picture then made.
 Picture LoadHeadPic(int32_t headId, const QString& target);
 
 // Puts a finished download, known by its key, into its target. Keys that are
@@ -46,7 +47,8 @@ void ShowDownloadedHeadPic(const QString& key);
 // four-part keys go to ShowDownloadedHeadPic.
 void InstallHeadPicArrival();
 
-// A GIF file as a picture within the picture loader's limits; none otherwise.
+// A GIF file as a picture within the head pictures' limits (its bytes and
+// its sides); none otherwise.
 Picture LoadGifFile(const QString& path);
 
 }  // namespace korvath

@@ -1,6 +1,7 @@
 #include "client/ui/GifFrameEncoder.h"
 
 #include "client/ui/GifLzwEncoder.h"
+#include "platform/picture/GifDecoder.h"
 #include "platform/picture/PictureLoader.h"
 
 #include <algorithm>
@@ -30,18 +31,43 @@ std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFram
                                static_cast<uint8_t>(entry)});
     }
     if (frame.transparent) out.insert(out.end(), {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, frame.transparentIndex, 0x00});
-    out.insert(out.end(), {0x2C, 0, 0, 0, 0});
-    Word(out, width);
-    Word(out, height);
+    // The image holds the rows from the first to the last one the frame's
+    // data reached (one pixel at the origin when it reached none); the
+    // screen around it shows index 0 without the stream spelling it out.
+    const platform::ImageRows& rows = strip.FrameRows(frame);
+    int32_t first = 0;
+    int32_t end = 0;
+    rows.MadeSpan(first, end);
+    end = std::min(end, height);
+    first = std::min(first, end);
+    const int32_t imageWidth = first < end ? width : std::min(1, width);
+    if (first == end) end = first + std::min(1, height);
+    out.insert(out.end(), {0x2C, 0, 0});
+    Word(out, first);
+    Word(out, imageWidth);
+    Word(out, end - first);
     out.insert(out.end(), {0x00, 0x08});
 
     std::vector<uint8_t> indices;
-    indices.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) indices.push_back(strip.At(frame.stripOffset + x, y));
+    indices.reserve(static_cast<size_t>(imageWidth) * static_cast<size_t>(end - first));
+    for (int32_t y = first; y < end; ++y) {
+        for (int32_t x = 0; x < imageWidth; ++x) indices.push_back(rows.At(x, y));
     }
     const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
     out.insert(out.end(), data.begin(), data.end());
+    // A picture of the screen's size is taken in from no less data than
+    // could fill it. Rows the frame's data never reached are not spelled, so
+    // zeros after the end code make up what the codes leave short, as they
+    // did in the frame's own data.
+    size_t joined = 0;
+    for (size_t at = 0; at < data.size(); at += data[at] + size_t{1}) joined += data[at];
+    const size_t least = platform::LeastImageDataFor(int64_t{width} * height);
+    while (joined < least) {
+        const size_t block = std::min<size_t>(255, least - joined);
+        out.push_back(static_cast<uint8_t>(block));
+        out.insert(out.end(), block, 0);
+        joined += block;
+    }
     out.insert(out.end(), {0x00, 0x3B});
     return out;
 }

@@ -11,7 +11,10 @@ namespace korvath {
 
 // A frame of the strip as a complete one-frame GIF89a stream with the
 // frame's own colour table (256 entries, those past its count black) and
-// transparency, its image data encoded with the GIF flavour of LZW.
+// transparency, its image data encoded with the GIF flavour of LZW. The
+// screen is the frame's size; the image covers the rows from the first to
+// the last one the frame's data reached, so rows it never reached cost the
+// stream nothing and read as index 0 again.
 std::vector<uint8_t> EncodeFrameStream(const GifFrameStrip& strip, const GifFrame& frame,
                                        const GifColourTable& colours);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -16,7 +17,7 @@ constexpr size_t kHeaderBytes = kScreenBytes + 768;
 void GifFrameStrip::Create(int32_t width, int32_t height, const std::vector<uint8_t>& data) {
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    frames_.clear();
     header_.assign(kHeaderBytes, 0);
     std::copy_n(data.begin(), std::min(kScreenBytes, data.size()), header_.begin());
     header_[10] |= 0x87;
@@ -78,37 +79,34 @@ void GifFrameStrip::DecodeFrame(const std::vector<uint8_t>& data, GifFile& file,
     // would take the frame's own size).
     if (frame.width <= 0 || frame.height <= 0) return;
     const std::vector<uint8_t> stream = FrameStream(data, file, index);
-    const auto picture = platform::LoadPictureFromBytes(stream.data(), stream.size());
+    auto picture = platform::LoadPictureFromBytes(stream.data(), stream.size());
     if (!picture) return;
     // Rendering onto the identity table: the nearest entry to a colour
-    // (r, g, b) is entry b, and the identity colours give back their indices.
-    const int32_t width = std::min({frame.width, picture->width, width_ - frame.stripOffset});
-    const int32_t height = std::min({frame.height, picture->height, height_});
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            pixels_[Offset(frame.stripOffset + x, y)] = static_cast<uint8_t>(picture->Colour(x, y) & 0xFF);
-        }
+    // (r, g, b) is entry b, and the identity colours give back their indices
+    // (entries a local table leaves out are black, index 0).
+    platform::ImageRows& rows = frames_[frame.stripOffset] = std::move(picture->image);
+    for (int32_t k = 0; k < rows.RowsMade(); ++k) {
+        uint8_t* row = rows.MadeRow(k);
+        for (int32_t x = 0; x < rows.Width(); ++x) row[x] = static_cast<uint8_t>(picture->colours[row[x]] & 0xFF);
     }
 }
 
 void GifFrameStrip::Mirror(const GifFrame& frame, int32_t flips) {
-    const int32_t x0 = frame.stripOffset;
-    const int32_t width = std::min(frame.width, width_ - x0);
-    const int32_t height = std::min(frame.height, height_);
-    if (width <= 0 || height <= 0) return;
-    if (flips & 1) {
-        for (int32_t y = 0; y < height; ++y) {
-            std::reverse(pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, y)),
-                         pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0 + width, y)));
-        }
-    }
-    if (flips & 2) {
-        for (int32_t y = 0; y < height / 2; ++y) {
-            std::swap_ranges(pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, y)),
-                             pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0 + width, y)),
-                             pixels_.begin() + static_cast<std::ptrdiff_t>(Offset(x0, height - 1 - y)));
-        }
-    }
+    const auto found = frames_.find(frame.stripOffset);
+    if (found != frames_.end()) found->second.Mirror(flips & 1, flips & 2);
+}
+
+uint8_t GifFrameStrip::At(int32_t x, int32_t y) const {
+    auto found = frames_.upper_bound(x);
+    if (found == frames_.begin()) return 0;
+    --found;
+    return found->second.At(x - found->first, y);
+}
+
+const platform::ImageRows& GifFrameStrip::FrameRows(const GifFrame& frame) const {
+    static const platform::ImageRows kNone;
+    const auto found = frames_.find(frame.stripOffset);
+    return found != frames_.end() ? found->second : kNone;
 }
 
 }  // namespace korvath

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "client/ui/GifFile.h"
+#include "platform/picture/ImageRows.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace korvath {
@@ -10,7 +12,9 @@ namespace korvath {
 // The decoded frames side by side in one 8-bit strip: frame i lies at the top
 // edge at x = the sum of the widths of the frames before it, and every pixel
 // holds the colour index the frame's image data gives it. Colours are applied
-// only when a frame is painted.
+// only when a frame is painted. Each frame keeps the rows its data reached;
+// the rest of the strip is index 0 without being made, so a frame that
+// states a size its codes do not fill costs what they spell.
 //
 // Each frame is decoded by handing the picture loader a complete one-frame
 // GIF stream whose colour tables are the identity table (entry i = red 0,
@@ -38,17 +42,16 @@ public:
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    uint8_t At(int32_t x, int32_t y) const { return pixels_[Offset(x, y)]; }
+    uint8_t At(int32_t x, int32_t y) const;
+    // The indices of the frame at the frame's strip offset, its width and
+    // height (rows not made are index 0); empty for a frame not decoded.
+    const platform::ImageRows& FrameRows(const GifFrame& frame) const;
 
 private:
-    size_t Offset(int32_t x, int32_t y) const {
-        return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-    }
-
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint8_t> pixels_;  // top row first
-    std::vector<uint8_t> header_;  // signature, screen, identity table: 781 bytes
+    std::map<int32_t, platform::ImageRows> frames_;  // by strip offset
+    std::vector<uint8_t> header_;                    // signature, screen, identity table: 781 bytes
 };
 
 }  // namespace korvath

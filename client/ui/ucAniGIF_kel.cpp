@@ -82,10 +82,8 @@ void ucAniGIF_kel::ClearGif() {
     passes_ = 0;
     strip_.Clear();
     hasComposite_ = hasMask_ = false;
-    composite_.clear();
-    mask_.clear();
-    savedComposite_.clear();
-    savedMask_.clear();
+    composite_ = GifCanvas();
+    saved_ = GifCanvas();
     decodePending_ = false;
     firstFrameMirrored_ = false;
 }
@@ -111,11 +109,7 @@ bool ucAniGIF_kel::BuildGifFrames() {
     const int32_t stripHeight = one ? first.height : tallest;
     if (stripWidth <= 0 || stripHeight <= 0) return false;
     strip_.Create(stripWidth, stripHeight, data_);
-    if (hasComposite_) {
-        const size_t pixels = static_cast<size_t>(file_.LogicalWidth()) * static_cast<size_t>(file_.LogicalHeight());
-        composite_.assign(pixels, 0);
-        if (hasMask_) mask_.assign(pixels, 1);
-    }
+    if (hasComposite_) composite_ = GifCanvas(file_.LogicalWidth(), file_.LogicalHeight(), Background());
     strip_.DecodeFrame(data_, file_, 0);
     currentFrame_ = 1;
     int32_t width = host_.Width(), height = host_.Height();
@@ -320,24 +314,7 @@ void ucAniGIF_kel::MirrorFrames(int32_t value, bool firstOnly, bool alsoComposit
         if (flips & 1) f.left = file_.LogicalWidth() - f.width - f.left;
         if (flips & 2) f.top = file_.LogicalHeight() - f.height - f.top;
     }
-    if (!alsoComposite || !hasComposite_) return;
-    const int32_t w = file_.LogicalWidth(), h = file_.LogicalHeight();
-    auto flip = [&](auto& pixels) {
-        if (pixels.empty()) return;
-        for (int32_t y = 0; y < h; ++y) {
-            auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * w;
-            if (flips & 1) std::reverse(row, row + w);
-        }
-        if (flips & 2) {
-            for (int32_t y = 0; y < h / 2; ++y) {
-                std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
-                                 pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * w,
-                                 pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w);
-            }
-        }
-    };
-    flip(composite_);
-    flip(mask_);
+    if (alsoComposite && hasComposite_) composite_.Mirror(flips & 1, flips & 2);
 }
 
 // Size
@@ -382,6 +359,18 @@ void ucAniGIF_kel::Resized() {
 
 // Painting
 
+uint32_t GifPaint::At(int32_t px, int32_t py) const {
+    for (const GifPiece& piece : pieces) {
+        const int32_t x = px - piece.left;
+        const int32_t y = py - piece.top;
+        if (x < 0 || y < 0 || x >= piece.width || y >= piece.height) continue;
+        return piece.pixels.empty() ? piece.colour
+                                    : piece.pixels[static_cast<size_t>(y) * static_cast<size_t>(piece.width) +
+                                                   static_cast<size_t>(x)];
+    }
+    return 0;
+}
+
 uint32_t ucAniGIF_kel::Colour(const GifFrame& frame, uint8_t index) const {
     return file_.ColourTable(frame.colourTable).entries[index];
 }
@@ -391,77 +380,80 @@ ucAniGIF_kel::OnCanvas ucAniGIF_kel::Visible(const GifFrame& frame) const {
             std::max(0, -frame.top), std::min(frame.height, file_.LogicalHeight() - frame.top)};
 }
 
-size_t ucAniGIF_kel::CanvasAt(const GifFrame& frame, int32_t x, int32_t y) const {
-    return static_cast<size_t>(frame.top + y) * static_cast<size_t>(file_.LogicalWidth()) +
-           static_cast<size_t>(frame.left + x);
-}
+uint32_t ucAniGIF_kel::Background() const { return hasMask_ ? 0u : kOpaque; }
 
 void ucAniGIF_kel::ComposeBefore(const GifFrame& frame, size_t index) {
-    if (index == 0) {
-        std::fill(composite_.begin(), composite_.end(), 0u);
-        std::fill(mask_.begin(), mask_.end(), uint8_t{1});
-    }
-    const OnCanvas shown = Visible(frame);
+    if (index == 0) composite_ = GifCanvas(file_.LogicalWidth(), file_.LogicalHeight(), Background());
     if (frame.disposal == 3) {
-        savedComposite_.clear();
-        savedMask_.clear();
-        for (int32_t y = shown.y0; y < shown.y1 && shown.x0 < shown.x1; ++y) {
-            const auto from = static_cast<std::ptrdiff_t>(CanvasAt(frame, shown.x0, y));
-            const auto to = static_cast<std::ptrdiff_t>(CanvasAt(frame, shown.x1, y));
-            savedComposite_.insert(savedComposite_.end(), composite_.begin() + from, composite_.begin() + to);
-            if (hasMask_) savedMask_.insert(savedMask_.end(), mask_.begin() + from, mask_.begin() + to);
-        }
+        const OnCanvas shown = Visible(frame);
+        saved_ = composite_.Part(frame.left + shown.x0, frame.top + shown.y0, frame.left + shown.x1, frame.top + shown.y1);
     }
-    if (!hasMask_) return;
-    for (int32_t y = shown.y0; y < shown.y1; ++y) {
-        for (int32_t x = shown.x0; x < shown.x1; ++x) {
-            const uint8_t index8 = strip_.At(frame.stripOffset + x, y);
-            if (frame.transparent && index8 == frame.transparentIndex) continue;
-            mask_[CanvasAt(frame, x, y)] = 0;
-        }
-    }
+}
+
+std::optional<std::vector<uint32_t>> ucAniGIF_kel::PaintedRow(const GifFrame& frame, int32_t y, int32_t x0,
+                                                              int32_t x1) const {
+    const uint8_t* row = strip_.FrameRows(frame).Row(y);
+    if (!row || x1 > strip_.FrameRows(frame).Width()) return std::nullopt;
+    std::vector<uint32_t> painted;
+    painted.reserve(static_cast<size_t>(std::max(x1 - x0, 0)));
+    for (int32_t x = x0; x < x1; ++x) painted.push_back(Painted(frame, row[x]));
+    return painted;
 }
 
 void ucAniGIF_kel::DrawIntoComposite(const GifFrame& frame) {
     const OnCanvas shown = Visible(frame);
-    for (int32_t y = shown.y0; y < shown.y1; ++y) {
-        for (int32_t x = shown.x0; x < shown.x1; ++x) {
-            const uint8_t index = strip_.At(frame.stripOffset + x, y);
-            if (frame.transparent && index == frame.transparentIndex) continue;
-            composite_[CanvasAt(frame, x, y)] = Colour(frame, index);
+    if (shown.x0 >= shown.x1 || shown.y0 >= shown.y1) return;
+    // The rows the frame's data reached are drawn pixel by pixel, its
+    // transparent ones letting the composite show; the rows between them
+    // are index 0 throughout, drawn as one rectangle each.
+    const platform::ImageRows& rows = strip_.FrameRows(frame);
+    std::vector<int32_t> made;
+    for (int32_t k = 0; k < rows.RowsMade(); ++k) {
+        const int32_t y = rows.ImageRowOf(k);
+        if (y >= shown.y0 && y < shown.y1) made.push_back(y);
+    }
+    std::sort(made.begin(), made.end());
+    made.push_back(shown.y1);
+    const uint32_t blank = Painted(frame, 0);
+    int32_t from = shown.y0;
+    for (const int32_t y : made) {
+        if (from < y && (blank >> 24) != 0) {
+            composite_.Fill(frame.left + shown.x0, frame.top + from, frame.left + shown.x1, frame.top + y, blank);
         }
+        if (y == shown.y1) break;
+        if (const auto painted = PaintedRow(frame, y, shown.x0, shown.x1)) {
+            composite_.Set(frame.left + shown.x0, frame.top + y, *painted, true);
+        }
+        from = y + 1;
     }
 }
 
 void ucAniGIF_kel::ComposeAfter(const GifFrame& frame) {
     const OnCanvas shown = Visible(frame);
-    size_t saved = 0;
-    for (int32_t y = shown.y0; y < shown.y1; ++y) {
-        for (int32_t x = shown.x0; x < shown.x1; ++x, ++saved) {
-            const size_t at = CanvasAt(frame, x, y);
-            if (frame.disposal == 2) {
-                composite_[at] = 0;
-                if (hasMask_) mask_[at] = 1;
-            } else if (saved < savedComposite_.size()) {
-                composite_[at] = savedComposite_[saved];
-                if (hasMask_ && saved < savedMask_.size()) mask_[at] = savedMask_[saved];
-            }
-        }
+    if (frame.disposal == 2) {
+        composite_.Fill(frame.left + shown.x0, frame.top + shown.y0, frame.left + shown.x1, frame.top + shown.y1,
+                        Background());
+    } else if (frame.disposal == 3) {
+        composite_.Put(saved_, frame.left + shown.x0, frame.top + shown.y0);
     }
+}
+
+uint32_t ucAniGIF_kel::Painted(const GifFrame& frame, uint8_t index) const {
+    return frame.transparent && index == frame.transparentIndex ? 0u : kOpaque | Colour(frame, index);
 }
 
 GifPaint ucAniGIF_kel::FramePaint(const GifFrame& frame) const {
     GifPaint paint;
     paint.sourceWidth = frame.width;
     paint.sourceHeight = frame.height;
-    paint.pixels.reserve(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-    for (int32_t y = 0; y < frame.height; ++y) {
-        for (int32_t x = 0; x < frame.width; ++x) {
-            const uint8_t index = strip_.At(frame.stripOffset + x, y);
-            paint.pixels.push_back(frame.transparent && index == frame.transparentIndex ? 0u
-                                                                                          : kOpaque | Colour(frame, index));
-        }
+    // The rows the frame's data reached over index 0 throughout.
+    GifCanvas canvas(frame.width, frame.height, Painted(frame, 0));
+    const platform::ImageRows& rows = strip_.FrameRows(frame);
+    for (int32_t k = 0; k < rows.RowsMade(); ++k) {
+        const int32_t y = rows.ImageRowOf(k);
+        if (const auto painted = PaintedRow(frame, y, 0, frame.width)) canvas.Set(0, y, *painted, false);
     }
+    paint.pieces = canvas.Pieces();
     paint.x = RoundHalfEven(scaleX_ * static_cast<float>(frame.left));
     paint.y = RoundHalfEven(scaleY_ * static_cast<float>(frame.top));
     paint.width = RoundHalfEven(scaleX_ * static_cast<float>(frame.width));
@@ -473,10 +465,7 @@ GifPaint ucAniGIF_kel::CompositePaint() const {
     GifPaint paint;
     paint.sourceWidth = file_.LogicalWidth();
     paint.sourceHeight = file_.LogicalHeight();
-    paint.pixels.reserve(composite_.size());
-    for (size_t i = 0; i < composite_.size(); ++i) {
-        paint.pixels.push_back(hasMask_ && mask_[i] ? 0u : kOpaque | composite_[i]);
-    }
+    paint.pieces = composite_.Pieces();
     paint.width = RoundHalfEven(scaleX_ * static_cast<float>(paint.sourceWidth));
     paint.height = RoundHalfEven(scaleY_ * static_cast<float>(paint.sourceHeight));
     return paint;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ui/GifCanvas.h"
 #include "client/ui/GifFile.h"
 #include "client/ui/GifFrameStrip.h"
 #include "platform/picture/StreamPicture.h"
@@ -28,9 +29,11 @@ public:
     virtual void SetSize(int32_t width, int32_t height) = 0;
 };
 
-// One paint of the view: `pixels` (ARGB, alpha 0 where the host's background
-// shows) drawn onto the rectangle at (x, y) of width x height view pixels,
-// scaled smoothly when `stretch` is set.
+// One paint of the view: a source of sourceWidth x sourceHeight pixels (ARGB,
+// alpha 0 where the host's background shows) drawn onto the rectangle at
+// (x, y) of width x height view pixels, scaled smoothly when `stretch` is
+// set. The source comes as pieces that do not overlap and together cover it,
+// so that an area of one colour costs one piece however large it is.
 struct GifPaint {
     int32_t x = 0;
     int32_t y = 0;
@@ -39,7 +42,10 @@ struct GifPaint {
     bool stretch = false;
     int32_t sourceWidth = 0;
     int32_t sourceHeight = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<GifPiece> pieces;
+
+    // The source pixel at (px, py).
+    uint32_t At(int32_t px, int32_t py) const;
 };
 
 // The animated GIF view: loads a GIF, decodes its frames into a strip,
@@ -113,11 +119,17 @@ private:
         int32_t x0, x1, y0, y1;
     };
     OnCanvas Visible(const GifFrame& frame) const;
-    size_t CanvasAt(const GifFrame& frame, int32_t x, int32_t y) const;
+    // What the composite shows where no frame drew.
+    uint32_t Background() const;
     void ComposeBefore(const GifFrame& frame, size_t index);
     void ComposeAfter(const GifFrame& frame);
     void DrawIntoComposite(const GifFrame& frame);
     uint32_t Colour(const GifFrame& frame, uint8_t index) const;
+    // A frame's pixel as painted: alpha 0 where it is transparent.
+    uint32_t Painted(const GifFrame& frame, uint8_t index) const;
+    // Row y of a frame from x0 to x1 - 1 as painted; none for a row its data
+    // did not reach (index 0 throughout).
+    std::optional<std::vector<uint32_t>> PaintedRow(const GifFrame& frame, int32_t y, int32_t x0, int32_t x1) const;
     GifPaint FramePaint(const GifFrame& frame) const;
     GifPaint CompositePaint() const;
 
@@ -130,11 +142,9 @@ private:
     bool firstFrameMirrored_ = false;
 
     bool hasComposite_ = false;
-    bool hasMask_ = false;
-    std::vector<uint32_t> composite_;  // 0x00RRGGBB, logical size
-    std::vector<uint8_t> mask_;        // 1 where the composite is see-through
-    std::vector<uint32_t> savedComposite_;
-    std::vector<uint8_t> savedMask_;
+    bool hasMask_ = false;  // whether the composite is see-through where no frame drew
+    GifCanvas composite_;   // logical size
+    GifCanvas saved_;       // what a frame of disposal 3 covers, before it drew
 
     int32_t action_ = 0;
     int32_t currentFrame_ = 0;

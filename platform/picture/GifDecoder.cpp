@@ -90,28 +90,30 @@ struct DataPlace {
 
 // Where the image data's pixels go. The data fills the rows in its order
 // (interlaced: in four passes), each row left to right; of those only the
-// rows above `shownHeight` and the columns left of `shownWidth` are stored.
-// The shown rows of each pass are a run of rows in the data's order, so a
-// string of the data is placed by its runs and its rows there, and a string
-// falling wholly outside them costs nothing.
+// rows above `shownHeight` and the columns left of `shownWidth` are kept,
+// made as the data reaches them in its own order. The shown rows of each pass
+// are a run of rows in the data's order, so a string of the data is placed by
+// its runs and its rows there, and a string falling wholly outside them costs
+// nothing.
 class Placement {
 public:
-    Placement(int32_t width, int32_t height, bool interlaced, int32_t shownWidth, int32_t shownHeight,
-              std::vector<uint8_t>& indices)
-        : width_(width), shownWidth_(shownWidth), indices_(indices) {
+    Placement(int32_t width, int32_t height, bool interlaced, int32_t shownWidth, int32_t shownHeight, ImageRows& rows)
+        : width_(width), shownWidth_(shownWidth), rows_(rows) {
         static constexpr std::array<int32_t, 4> kStart{0, 4, 2, 1};
         static constexpr std::array<int32_t, 4> kStep{8, 8, 4, 2};
         const auto rowsFrom = [](int32_t start, int32_t step, int32_t below) {
             return below > start ? (below - start + step - 1) / step : 0;
         };
         int64_t base = 0;
+        int32_t kept = 0;
         for (size_t pass = 0; pass < (interlaced ? 4u : 1u); ++pass) {
             const int32_t start = interlaced ? kStart[pass] : 0;
             const int32_t step = interlaced ? kStep[pass] : 1;
             const int32_t shown = shownWidth > 0 ? rowsFrom(start, step, shownHeight) : 0;
             if (shown > 0) {
-                runs_[runCount_++] = {base, base + shown, start, step};
+                runs_[runCount_++] = {base, base + shown, kept};
                 lastShownRow_ = base + shown - 1;
+                kept += shown;
             }
             base += rowsFrom(start, step, height);
         }
@@ -144,24 +146,24 @@ public:
                 const int64_t x0 = std::max(at.column, rowStart) - rowStart;
                 const int64_t x1 = std::min(end, rowStart + shownWidth_) - rowStart;
                 if (x0 >= x1) continue;
-                const int64_t row = run.firstRow + run.step * (k - run.from);
+                uint8_t* row = rows_.MakeRow(run.kept + static_cast<int32_t>(k - run.from));
                 table.Copy(code, static_cast<uint32_t>(rowStart + x0 - at.column),
-                           static_cast<uint32_t>(rowStart + x1 - at.column), indices_.data() + row * shownWidth_ + x0);
+                           static_cast<uint32_t>(rowStart + x1 - at.column), row + x0);
             }
         }
     }
 
 private:
-    // Rows `from` to `to` - 1 in the data's order; row k of them is row
-    // firstRow + step * (k - from) of the image.
+    // Rows `from` to `to` - 1 in the data's order; they are kept as rows
+    // `kept` on of the rows shown, in the data's order.
     struct Run {
         int64_t from, to;
-        int32_t firstRow, step;
+        int32_t kept;
     };
 
     int64_t width_;
     int64_t shownWidth_;
-    std::vector<uint8_t>& indices_;
+    ImageRows& rows_;
     std::array<Run, 4> runs_{};
     size_t runCount_ = 0;
     int64_t lastShownRow_ = 0;
@@ -170,18 +172,18 @@ private:
 }  // namespace
 
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
-                        bool interlaced, std::vector<uint8_t>& indices) {
-    return DecodeGifImageData(data, minCodeSize, width, height, interlaced, width, height, indices);
+                        bool interlaced, ImageRows& rows) {
+    return DecodeGifImageData(data, minCodeSize, width, height, interlaced, width, height, rows);
 }
 
 bool DecodeGifImageData(const std::vector<uint8_t>& data, int minCodeSize, int32_t width, int32_t height,
-                        bool interlaced, int32_t shownWidth, int32_t shownHeight, std::vector<uint8_t>& indices) {
-    indices.clear();
+                        bool interlaced, int32_t shownWidth, int32_t shownHeight, ImageRows& rows) {
+    rows = ImageRows();
     if (minCodeSize < 1 || minCodeSize > 8 || !WithinPictureLimits(width, height, data.size())) return false;
     shownWidth = std::clamp(shownWidth, 0, width);
     shownHeight = std::clamp(shownHeight, 0, height);
-    indices.assign(static_cast<size_t>(shownWidth) * static_cast<size_t>(shownHeight), 0);
-    const Placement placement(width, height, interlaced, shownWidth, shownHeight, indices);
+    rows = ImageRows(shownWidth, shownHeight, interlaced);
+    const Placement placement(width, height, interlaced, shownWidth, shownHeight, rows);
 
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;

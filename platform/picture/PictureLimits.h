@@ -15,6 +15,11 @@ constexpr int32_t kMaxOutsidePictureSide = 4096;
 // its picture (faces sit in a line of text).
 constexpr size_t kMaxFaceFileBytes = size_t{64} * 1024;
 constexpr int32_t kMaxFacePictureSide = 64;
+// Head pictures of the cache: the most bytes read of one, and the most
+// pixels a side of its picture (a head is shown at most 90 pixels square);
+// a larger one is refused as a picture that does not decode.
+constexpr size_t kMaxHeadPictureBytes = size_t{1} << 20;
+constexpr int32_t kMaxHeadPictureSide = 256;
 
 // The width and height a GIF stream announces in its header (its logical
 // screen), or none when the bytes do not start a GIF.

@@ -98,17 +98,11 @@ std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t l
         // Only the part of the image inside the screen is decoded.
         const int32_t shownWidth = std::clamp(picture.width - left, 0, width);
         const int32_t shownHeight = std::clamp(picture.height - top, 0, height);
-        std::vector<uint8_t> frame;
-        if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, shownWidth, shownHeight, frame)) {
+        if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, shownWidth, shownHeight, picture.image)) {
             return std::nullopt;
         }
-        picture.indices.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0);
-        for (int32_t y = 0; y < shownHeight; ++y) {
-            std::copy_n(frame.begin() + static_cast<std::ptrdiff_t>(y) * shownWidth, shownWidth,
-                        picture.indices.begin() +
-                            static_cast<std::ptrdiff_t>(static_cast<size_t>(top + y) * static_cast<size_t>(picture.width) +
-                                                        static_cast<size_t>(left)));
-        }
+        picture.imageLeft = left;
+        picture.imageTop = top;
         picture.fileData.assign(bytes, bytes + length);
         return picture;
     }

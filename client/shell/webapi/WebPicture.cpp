@@ -1,5 +1,6 @@
 #include "client/shell/webapi/WebPicture.h"
 
+#include "platform/picture/PictureImage.h"
 #include "platform/picture/PictureLimits.h"
 #include "platform/picture/PictureLoader.h"
 
@@ -34,12 +35,7 @@ std::optional<QImage> DecodeGif(const QByteArray& bytes, QString* why) {
         return Refuse(why, QStringLiteral("a GIF image of %1 is larger than the picture limit")
                                .arg(SizeText(picture->width, picture->height)));
     }
-    QImage image(picture->width, picture->height, QImage::Format_RGB32);
-    for (int32_t y = 0; y < picture->height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int32_t x = 0; x < picture->width; ++x) row[x] = 0xFF000000u | picture->Colour(x, y);
-    }
-    return image;
+    return platform::PictureImage(*picture);
 }
 
 }  // namespace

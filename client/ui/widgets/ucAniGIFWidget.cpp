@@ -1,5 +1,6 @@
 #include "client/ui/widgets/ucAniGIFWidget.h"
 
+#include <QColor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,12 +23,24 @@ bool ucAniGIFWidget::StartFrameTimer(int32_t ms) {
 
 void ucAniGIFWidget::paintEvent(QPaintEvent*) {
     const std::optional<GifPaint> paint = view_.Paint();
-    if (!paint || paint->pixels.empty()) return;
-    const QImage image(reinterpret_cast<const uchar*>(paint->pixels.data()), paint->sourceWidth, paint->sourceHeight,
-                       paint->sourceWidth * 4, QImage::Format_ARGB32);
+    if (!paint || paint->sourceWidth <= 0 || paint->sourceHeight <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, paint->stretch);
-    painter.drawImage(QRect(paint->x, paint->y, paint->width, paint->height), image);
+    // Each piece at its place in the view: pieces of one colour filled, the
+    // others drawn from their pixels.
+    const double scaleX = static_cast<double>(paint->width) / paint->sourceWidth;
+    const double scaleY = static_cast<double>(paint->height) / paint->sourceHeight;
+    for (const GifPiece& piece : paint->pieces) {
+        const QRectF place(paint->x + piece.left * scaleX, paint->y + piece.top * scaleY, piece.width * scaleX,
+                           piece.height * scaleY);
+        if (piece.pixels.empty()) {
+            if (qAlpha(piece.colour) != 0) painter.fillRect(place, QColor::fromRgba(piece.colour));
+            continue;
+        }
+        const QImage image(reinterpret_cast<const uchar*>(piece.pixels.data()), piece.width, piece.height,
+                           piece.width * 4, QImage::Format_ARGB32);
+        painter.drawImage(place, image);
+    }
 }
 
 void ucAniGIFWidget::showEvent(QShowEvent*) { view_.Shown(); }

@@ -3,7 +3,9 @@
 #include "client/shellmain/HeadPictures.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserPanelTexts.h"
+#include "GifWriter.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/picture/PictureLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +80,29 @@ protected:
         Deployment() = {};
         platform::SetProgramFolder({});
     }
+    // A GIF of one colour written to a name of its own and renamed over the
+    // head's file, as a download writes it.
+    QString WriteHead(const QString& name, int width, int height, uint32_t colour) {
+        GifWriterImage image;
+        image.width = width;
+        image.height = height;
+        image.globalColours = {colour, 0x000000};
+        GifWriterFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.indices.assign(size_t(width) * size_t(height), 0);
+        image.frames.push_back(frame);
+        const std::vector<uint8_t> bytes = WriteGif(image);
+        QDir().mkpath(dir_.filePath(QStringLiteral("UserHeadPhoto")));
+        const QString path = dir_.filePath(QStringLiteral("UserHeadPhoto/") + name);
+        QFile file(path + QStringLiteral(".part"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::rename(file.fileName(), path));
+        return path;
+    }
     void PutHead(const QString& name) {
         QDir().mkpath(dir_.filePath(QStringLiteral("UserHeadPhoto")));
         QFile::copy(QStringLiteral(KORVATH_HEAD_PLACEHOLDER), dir_.filePath(QStringLiteral("UserHeadPhoto/") + name));
@@ -119,6 +144,56 @@ TEST_F(HeadPictures, AMissingPictureShowsThePlaceholderAndIsFetchedByItsId) {
     bad.close();
     EXPECT_NE(LoadHeadPic(7, QStringLiteral("Main_0_0")), nullptr);
     EXPECT_EQ(fetches_.size(), 1);
+}
+
+TEST_F(HeadPictures, AFileIsDecodedOnceWhileItStaysAsItIs) {
+    WriteHead(QStringLiteral("5.gif"), 40, 30, 0xFF0000);
+    const Picture first = LoadHeadPic(5, QStringLiteral("Main_0_0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixel(39, 29), 0xFFFF0000u);
+    EXPECT_EQ(LoadHeadPic(5, QStringLiteral("frmPlayer_0_0")), first) << "every show takes the picture made once";
+    shown_.clear();
+    ShowDownloadedHeadPic(QStringLiteral("Main_0_0_5"));
+    EXPECT_EQ(shown_, QStringList{QStringLiteral("Main0")});
+
+    // A new download of the head is decoded at its next show.
+    WriteHead(QStringLiteral("5.gif"), 40, 30, 0x0000FF);
+    const Picture second = LoadHeadPic(5, QStringLiteral("Main_0_0"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->pixel(39, 29), 0xFF0000FFu);
+    EXPECT_EQ(LoadHeadPic(5, QStringLiteral("Main_0_0")), second);
+    EXPECT_TRUE(fetches_.isEmpty());
+}
+
+TEST_F(HeadPictures, APictureLargerThanAHeadIsRefusedAsOneThatDoesNotDecode) {
+    const int most = platform::kMaxHeadPictureSide;
+    const struct {
+        int width, height;
+        bool shown;
+    } cases[] = {{most, most, true}, {most + 1, 1, false}, {1, most + 1, false}};
+    for (const auto& c : cases) {
+        const Picture picture = LoadGifFile(WriteHead(QStringLiteral("9.gif"), c.width, c.height, 0x00FF00));
+        EXPECT_EQ(picture != nullptr, c.shown) << c.width << "x" << c.height;
+        if (picture) {
+            EXPECT_EQ(picture->size(), QSize(c.width, c.height));
+        }
+    }
+    // About 25 KB stating an 8192 x 8192 image and no screen size, its data
+    // an end code and then zeros: refused without making the picture.
+    QByteArray stated = QByteArray::fromHex("474946383961" "00000000" "800000" "ff0000000000"
+                                            "2c" "00000000" "00200020" "00" "08");
+    QByteArray data = QByteArray::fromHex("0101") + QByteArray(24574, '\0');
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        stated += char(block.size()) + block;
+    }
+    stated += QByteArray::fromHex("003b");
+    QFile file(dir_.filePath(QStringLiteral("UserHeadPhoto/8.gif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stated);
+    file.close();
+    EXPECT_EQ(LoadGifFile(file.fileName()), nullptr);
 }
 
 TEST_F(HeadPictures, AFinishedDownloadGoesToItsTargetOrIsDropped) {

@@ -48,7 +48,10 @@ TEST(GifLzwTest, IrregularPicturesRoundTripThroughTheDecoder) {
         const std::vector<uint8_t> gif = Stream(c.width, c.height, data);
         const auto picture = platform::LoadPictureFromBytes(gif.data(), gif.size());
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->indices, indices) << c.width << "x" << c.height << " of " << c.colours;
+        std::vector<uint8_t> decoded;
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x) decoded.push_back(picture->Index(x, y));
+        EXPECT_EQ(decoded, indices) << c.width << "x" << c.height << " of " << c.colours;
 
         // Qt's own GIF reader agrees: with the identity table blue is the index.
         const QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char*>(gif.data()), qsizetype(gif.size())), "GIF");

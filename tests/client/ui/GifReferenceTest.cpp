@@ -47,7 +47,7 @@ TEST(GifReferenceTest, CompositedFramesEqualAnIndependentDecodersFrames) {
             ours.fill(0);
             for (int y = 0; y < paint->sourceHeight; ++y) {
                 for (int x = 0; x < paint->sourceWidth; ++x) {
-                    ours.setPixel(paint->x + x, paint->y + y, paint->pixels[size_t(y) * paint->sourceWidth + x]);
+                    ours.setPixel(paint->x + x, paint->y + y, paint->At(x, y));
                 }
             }
             for (int y = 0; y < reference.height(); ++y) {

@@ -1,6 +1,8 @@
 #include "GifWriter.h"
 #include "client/ui/GifFrameEncoder.h"
+#include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
+#include "platform/picture/GifDecoder.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -61,7 +63,7 @@ Bytes Gif(std::vector<GifWriterFrame> frames, int loops = -1, int screen = 100) 
     return WriteGif(image);
 }
 
-uint32_t Pixel(const GifPaint& paint, int x, int y) { return paint.pixels[size_t(y) * paint.sourceWidth + x]; }
+uint32_t Pixel(const GifPaint& paint, int x, int y) { return paint.At(x, y); }
 
 class GifViewTest : public ::testing::Test {
 protected:
@@ -195,7 +197,8 @@ TEST_F(GifViewTest, FramesAreClippedToTheScreenTheFileStates) {
     EXPECT_EQ(Pixel(second, 24, 14), 0xFF000000u);
     EXPECT_EQ(Pixel(second, 9, 9), 0xFFFF0000u);
     view.SetAction(3);
-    EXPECT_EQ(view.Paint()->pixels.size(), 30u * 25u) << "the frame outside the screen shows nothing";
+    const GifPaint outside = *view.Paint();
+    EXPECT_EQ(outside.sourceWidth * outside.sourceHeight, 30 * 25) << "the frame outside the screen shows nothing";
     // Mirrored, the frame across the edge shows the same part, mirrored.
     view.SetMirrored(3);
     view.SetAction(3);
@@ -258,7 +261,7 @@ TEST_F(GifViewTest, AFrameFarLargerThanItsScreenIsKeptAtTheSizeShown) {
             EXPECT_EQ(frame.width, part.width);
             EXPECT_EQ(frame.height, part.height);
             const GifPaint paint = *view.Paint();
-            ASSERT_EQ(paint.pixels.size(), 16u * 16u);
+            ASSERT_EQ(paint.sourceWidth * paint.sourceHeight, 16 * 16);
             const auto picture = view.AnimatedGIF();
             ASSERT_TRUE(picture);
             EXPECT_EQ(picture->width, part.width);
@@ -273,6 +276,90 @@ TEST_F(GifViewTest, AFrameFarLargerThanItsScreenIsKeptAtTheSizeShown) {
             }
         }
     }
+}
+
+// A screen of `side` x `side` with the four colours and, at its origin,
+// frames of its size whose data draws the indices given and then stops,
+// padded with zeros to the least data that may state that size.
+Bytes StatedFrames(int side, const std::vector<Bytes>& drawn) {
+    const uint8_t lo = uint8_t(side), hi = uint8_t(side >> 8);
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', lo, hi, lo, hi, 0x81, 0, 0};
+    for (const uint32_t c : kColours) gif.insert(gif.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    const size_t least = platform::LeastImageDataFor(int64_t{side} * side);
+    for (const Bytes& indices : drawn) {
+        gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, lo, hi, lo, hi, 0x00, 0x08});
+        Bytes data = GifLzwEncoder::Encode(indices);
+        size_t joined = 0;
+        for (size_t at = 0; at < data.size(); at += data[at] + size_t{1}) joined += data[at];
+        while (joined < least) {
+            const size_t n = std::min<size_t>(255, least - joined);
+            data.push_back(uint8_t(n));
+            data.insert(data.end(), n, 0);
+            joined += n;
+        }
+        gif.insert(gif.end(), data.begin(), data.end());
+        gif.push_back(0);
+    }
+    gif.push_back(0x3B);
+    return gif;
+}
+
+// A frame stating 4096 x 4096 pixels whose data draws 5,000 of them (a row
+// and some) costs those rows, painted alone or composed over a frame whose
+// data draws nothing: the rest is index 0, one colour, and the picture taken
+// back spells only the rows drawn.
+TEST_F(GifViewTest, AFrameCostsTheRowsItsDataDrewNotTheSizeItStates) {
+    view.SetDelayAnimation(0);
+    view.SetStretch(4);
+    Bytes drawn(5000);
+    for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = uint8_t(1 + i % 3);
+    for (const size_t frames : {size_t{1}, size_t{2}}) {
+        std::vector<Bytes> data(frames);
+        data.back() = drawn;
+        const Bytes gif = StatedFrames(4096, data);
+        ASSERT_LT(gif.size(), 20000u);
+        ASSERT_TRUE(view.LoadAnimatedGIF_Array(gif)) << frames;
+        EXPECT_EQ(view.ActualWidth(), 4096);
+        EXPECT_EQ(view.ActualHeight(), 4096);
+        EXPECT_EQ(view.HasComposite(), frames == 2);
+        for (size_t f = 0; f < frames; ++f) {
+            const bool draws = f + 1 == frames;
+            const GifFrame& frame = view.File().Frames()[f];
+            EXPECT_EQ(view.Strip().FrameRows(frame).RowsMade(), draws ? 2 : 0) << frames;
+            const GifPaint paint = *view.Paint();
+            EXPECT_EQ(paint.sourceWidth, 4096);
+            EXPECT_EQ(paint.sourceHeight, 4096);
+            size_t held = 0;
+            for (const GifPiece& piece : paint.pieces) held += piece.pixels.size();
+            EXPECT_LE(held, 2u * 4096u) << frames;
+            EXPECT_EQ(Pixel(paint, 4095, 4095), 0xFF000000u);
+            const auto picture = view.AnimatedGIF();
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(picture->width, 4096);
+            EXPECT_EQ(picture->height, 4096);
+            EXPECT_LE(picture->image.RowsMade(), 2);
+            EXPECT_LT(picture->fileData.size(), 10000u);
+            if (draws) {
+                EXPECT_EQ(Pixel(paint, 0, 0), 0xFF000000u | kColours[1]);
+                EXPECT_EQ(Pixel(paint, 903, 1), 0xFF000000u | kColours[drawn[4999]]);
+                EXPECT_EQ(Pixel(paint, 904, 1), 0xFF000000u);
+                EXPECT_EQ(picture->Index(903, 1), drawn[4999]);
+                EXPECT_EQ(picture->Index(904, 1), 0);
+            }
+            view.SetAction(3);
+        }
+    }
+    // Turned upside down, the rows the second frame drew are its last ones;
+    // the picture taken back still spells only them.
+    view.SetMirrored(2);
+    view.SetAction(3);
+    ASSERT_EQ(view.CurrentFrame(), 2);
+    const auto picture = view.AnimatedGIF();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Index(0, 4095), drawn[0]);
+    EXPECT_EQ(picture->Index(0, 0), 0);
+    EXPECT_LE(picture->image.RowsMade(), 2);
+    EXPECT_LT(picture->fileData.size(), 10000u);
 }
 
 TEST_F(GifViewTest, LoopsPlayTheFramesThatManyTimesThenEndOnce) {
@@ -438,7 +525,8 @@ TEST_F(GifViewTest, ALargeIrregularFrameRoundTripsThroughTheDecoder) {
     ASSERT_TRUE(view.LoadAnimatedGIF_Array(Gif({big})));
     const auto picture = view.AnimatedGIF();
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->indices, big.indices);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(picture->Index(x, y), big.indices[size_t(y) * 256 + size_t(x)]) << x << "," << y;
     // Assigning the picture loads its stream again.
     view.SetAnimatedGIF(picture);
     EXPECT_EQ(view.FrameCount(), 1);

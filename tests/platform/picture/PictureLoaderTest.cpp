@@ -1,6 +1,7 @@
 #include "platform/picture/GifDecoder.h"
 #include "platform/picture/PictureLoader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,7 +47,27 @@ Bytes Codes(const std::vector<std::pair<int, int>>& codes) {
     return data;
 }
 
-std::vector<uint8_t> Indices(const StreamPicture& p) { return p.indices; }
+// Image data of `codes` followed by zeros up to `bytes` bytes, as sub-blocks.
+Bytes PaddedCodes(const std::vector<std::pair<int, int>>& codes, size_t bytes) {
+    Bytes joined = Codes(codes);
+    joined.erase(joined.begin());
+    joined.resize(std::max(bytes, joined.size()), 0);
+    Bytes blocks;
+    for (size_t at = 0; at < joined.size(); at += 255) {
+        const size_t size = std::min<size_t>(255, joined.size() - at);
+        blocks.push_back(uint8_t(size));
+        blocks.insert(blocks.end(), joined.begin() + std::ptrdiff_t(at), joined.begin() + std::ptrdiff_t(at + size));
+    }
+    return blocks;
+}
+
+// Every pixel's index, top row first.
+std::vector<uint8_t> Indices(const StreamPicture& p) {
+    std::vector<uint8_t> all;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) all.push_back(p.Index(x, y));
+    return all;
+}
 
 TEST(PictureLoaderTest, DecodesIndicesAndColoursOfEitherSignatureSpelling) {
     // 4 x 1: 1 2 2 2 as clear, 1, 2, then 7 while it is being defined (2 2);
@@ -143,9 +164,44 @@ TEST(PictureLoaderTest, ASizeBeyondThePictureLimitsIsRefusedBeforeAnyAllocation)
                  {two, 5461, 1, true},       {two, 5462, 1, false},    {two, 1, 5462, false},
                  {two, 0, 3, true},          {plenty, 8192, 8192, true}, {plenty, 8192, 8193, false}};
     for (const Case& c : cases) {
-        std::vector<uint8_t> indices{7};
-        EXPECT_EQ(DecodeGifImageData(c.data, 2, c.width, c.height, false, indices), c.decodes) << c.width << "x" << c.height;
-        EXPECT_EQ(indices.size(), c.decodes ? size_t(c.width) * size_t(c.height) : 0u) << c.width << "x" << c.height;
+        ImageRows rows(7, 7, false);
+        rows.MakeRow(6);
+        EXPECT_EQ(DecodeGifImageData(c.data, 2, c.width, c.height, false, rows), c.decodes) << c.width << "x" << c.height;
+        EXPECT_EQ(int64_t{rows.Width()} * rows.Height(), c.decodes ? int64_t{c.width} * c.height : 0)
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(PictureLoaderTest, APictureCostsTheRowsItsCodesReach) {
+    // About 25 KB: no screen size, an 8192 x 8192 image whose data is an end
+    // code and then zeros, the least data that may state that size.
+    Bytes empty = Gif("GIF89a", 8192, 8192, 0, PaddedCodes({{5, 3}}, 24576));
+    empty[6] = empty[7] = empty[8] = empty[9] = 0;
+    const auto picture = LoadPictureFromBytes(empty.data(), empty.size());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 8192);
+    EXPECT_EQ(picture->height, 8192);
+    EXPECT_EQ(picture->image.RowsMade(), 0);
+    EXPECT_EQ(picture->Colour(8191, 8191), 0xFF0000u) << "index 0 throughout";
+
+    // 1 2 2 2 on a 3-wide image of 8,192 rows reaches two rows: rows 0 and 1,
+    // or interlaced rows 0 and 8; no other row is made.
+    for (const uint8_t flags : {uint8_t{0}, uint8_t{0x40}}) {
+        const Bytes gif = Gif("GIF89a", 3, 8192, flags, PaddedCodes({{4, 3}, {1, 3}, {2, 3}, {7, 3}, {5, 4}}, 9));
+        const auto cut = LoadPictureFromBytes(gif.data(), gif.size());
+        ASSERT_TRUE(cut) << int(flags);
+        const ImageRows& rows = cut->image;
+        const int32_t second = flags ? 8 : 1;
+        EXPECT_EQ(rows.RowsMade(), 2) << int(flags);
+        EXPECT_EQ(rows.ImageRowOf(1), second) << int(flags);
+        EXPECT_EQ(Bytes(rows.Row(0), rows.Row(0) + 3), (Bytes{1, 2, 2})) << int(flags);
+        EXPECT_EQ(Bytes(rows.Row(second), rows.Row(second) + 3), (Bytes{2, 0, 0})) << int(flags);
+        EXPECT_EQ(rows.Row(second == 1 ? 2 : 1), nullptr) << int(flags);
+        EXPECT_EQ(rows.Row(8191), nullptr) << int(flags);
+        int32_t first = -1, end = -1;
+        rows.MadeSpan(first, end);
+        EXPECT_EQ(first, 0) << int(flags);
+        EXPECT_EQ(end, second + 1) << int(flags);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Screenshot.h"
 #include "TestApp.h"
+#include "client/ui/GifLzwEncoder.h"
 #include "client/ui/widgets/ucAniGIFWidget.h"
 
 #include <QImage>
@@ -36,6 +37,34 @@ TEST(GifViewWidgetTest, TheSkinsAnimationPlaysInAViewOnItsWindow) {
 
     window.hide();
     EXPECT_EQ(view->View().Action(), 2);
+}
+
+// A 40 x 40 frame whose data draws a row and a half in red and stops: the
+// view shows those pixels and the rest in index 0's blue, scaled to twice
+// its size.
+TEST(GifViewWidgetTest, AFrameWhoseDataStopsShowsTheRestInIndexZerosColour) {
+    test::WindowTestApp();
+    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 40, 0, 40, 0, 0x81, 0, 0,
+                             0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0x2C, 0, 0, 0, 0, 40, 0, 40, 0, 0x00, 0x08};
+    const std::vector<uint8_t> data = GifLzwEncoder::Encode(std::vector<uint8_t>(60, 1));
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0x00, 0x3B});
+    QWidget window;
+    window.resize(100, 100);
+    window.setStyleSheet(QStringLiteral("background: #fff"));
+    auto* view = new ucAniGIFWidget(&window);
+    view->setGeometry(0, 0, 80, 80);
+    ASSERT_TRUE(view->View().LoadAnimatedGIF_Array(gif));
+    window.show();
+    const QImage shown = view->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(80, 80));
+    const struct {
+        int x, y;
+        QRgb colour;
+    } cases[] = {{10, 0, 0xFFFF0000}, {70, 0, 0xFFFF0000}, {10, 2, 0xFFFF0000}, {70, 3, 0xFF0000FF},
+                 {10, 40, 0xFF0000FF}, {79, 79, 0xFF0000FF}};
+    for (const auto& c : cases) EXPECT_EQ(shown.pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
 }  // namespace
