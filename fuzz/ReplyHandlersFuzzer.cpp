@@ -77,6 +77,7 @@
 #include "client/video/VideoReplies.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "fuzz/common/FuzzSupport.h"
+#include "fuzz/common/StepNote.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/codec/MirrorCodec.h"
 
@@ -312,6 +313,7 @@ std::optional<QStringList> Laid(int cmdType, const QStringList& sent) {
 
 // Hands the fields on to the handler of their type, as the link does.
 void Dispatch(int cmdType, const QStringList& fields) {
+    fuzz::NoteStep("the handler of message", cmdType);
     int32_t result = 0;
     if (cmdType == 1 && korvath::AssignWholeNumber(result, fields.value(0)) && result == kLoginRetryResult) return;
     korvath::ReceiveDispatch& dispatch = korvath::Net().dispatch;
@@ -324,7 +326,9 @@ void Dispatch(int cmdType, const QStringList& fields) {
 
 // One message as the link would hand it on; what the handler was given.
 std::optional<QStringList> Deliver(int cmdType, const QStringList& sent) {
+    fuzz::NoteStep("the link's reading of message", cmdType);
     if (korvath::ReceiveDispatch::IsGameLinkRawType(cmdType)) {
+        fuzz::NoteStep("the handler of message", cmdType);
         const QByteArray body = QByteArray::fromHex(sent.value(0).toLatin1());
         if (body.size() <= korvath::kMaxBodySize)
             korvath::Net().dispatch.MsgRecv_ReceiveMessageEx(cmdType, 0, body + '\0');
@@ -450,6 +454,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+    fuzz::NoteStep("the windows' reading of their lists");
     ReadWindows();
     return 0;
 }

@@ -19,9 +19,10 @@ struct MpqHeader {
 
     // Reads the header of the archive file at `path` and checks it: none,
     // with the reason in `refusal`, for a file that cannot be read, holds no
-    // header, states a hash or block table larger than the file (16 bytes an
-    // entry), or sectors larger than the file (beyond 64 KiB, which any
-    // archive may use; the library allocates one for each file it reads).
+    // header, states a hash or block table (16 bytes an entry) that does not
+    // end inside the file, or sectors larger than the file (beyond 64 KiB,
+    // which any archive may use; the library allocates one for each file it
+    // reads).
     static std::optional<MpqHeader> Checked(const QString& path, QString& refusal);
 
     uint64_t SectorBytes() const { return uint64_t{512} << sectorShift; }

@@ -2,6 +2,8 @@
 
 #include <StormLib.h>
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -98,18 +100,58 @@ uint32_t MpqLibrary::SFileHashTableSize(Archive archive) {
 }
 
 bool MpqLibrary::SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) {
-    if (!archive) return false;
+    const Opened* opened = Find(archive);
+    if (!opened) return false;
     for (MpqListEntry& entry : list) entry = MpqListEntry{};
-    SFILE_FIND_DATA found{};
-    HANDLE search = SFileFindFirstFile(archive, "*", &found, nullptr);
-    if (!search) return GetLastError() == ERROR_NO_MORE_FILES;
+    DWORD hashEntries = 0;
+    DWORD files = 0;
+    if (!SFileGetFileInfo(archive, SFileMpqHashTableSize, &hashEntries, sizeof(hashEntries), nullptr) ||
+        !SFileGetFileInfo(archive, SFileMpqFileTableSize, &files, sizeof(files), nullptr)) {
+        return false;
+    }
+    // The header was checked: the hash table ends inside the archive file.
+    std::vector<TMPQHash> hashes(hashEntries);
+    const auto bytes = static_cast<DWORD>(hashes.size() * sizeof(TMPQHash));
+    if (!hashes.empty() && !SFileGetFileInfo(archive, SFileMpqHashTable, hashes.data(), bytes, nullptr)) return false;
     size_t index = 0;
-    do {
+    for (const TMPQHash& hash : hashes) {
         if (index >= list.size()) break;
-        list[index++] = MpqListEntry{1, found.dwFileSize, QByteArray(found.cFileName), found.dwFileFlags};
-    } while (SFileFindNextFile(search, &found));
-    SFileFindClose(search);
+        if (hash.dwBlockIndex >= files) continue;
+        if (std::optional<MpqListEntry> entry = ListEntry(archive, opened->header, hash.dwBlockIndex)) {
+            list[index++] = std::move(*entry);
+        }
+    }
     return true;
+}
+
+std::optional<MpqListEntry> MpqLibrary::ListEntry(Archive archive, const MpqHeader& header, uint32_t block) {
+    // Opened by its place in the file table, whether the archive names it or not.
+    std::array<char, MAX_PATH> name{};
+    std::snprintf(name.data(), name.size(), "File%08u.xxx", block);
+    HANDLE file = nullptr;
+    if (!::SFileOpenFileEx(archive, name.data(), SFILE_OPEN_FROM_MPQ, &file)) return std::nullopt;
+    DWORD flags = 0;
+    DWORD size = 0;
+    struct {
+        TFileEntry entry;
+        char name[MAX_PATH];
+    } held{};
+    const bool known = SFileGetFileInfo(file, SFileInfoFlags, &flags, sizeof(flags), nullptr) &&
+                       SFileGetFileInfo(file, SFileInfoFileSize, &size, sizeof(size), nullptr) &&
+                       SFileGetFileInfo(file, SFileInfoFileEntry, &held, sizeof(held), nullptr);
+    std::optional<MpqListEntry> entry;
+    if (known && (flags & MPQ_FILE_EXISTS) != 0) {
+        // The library names a file the archive does not name from its first
+        // bytes, reading it as it reads any file: one that states more than
+        // the archive can hold would cost what it states, and keeps the
+        // stand-in name, unread.
+        const bool unread = held.entry.szFileName == nullptr &&
+                            size > header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0);
+        if (!unread) SFileGetFileName(file, name.data());
+        entry = MpqListEntry{1, size, QByteArray(name.data()), flags};
+    }
+    ::SFileCloseFile(file);
+    return entry;
 }
 
 uint64_t MpqLibrary::MostFileBytes(Archive archive, uint32_t flags) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -40,7 +41,11 @@ public:
     // The number of entries of the archive's file list (its hash table size).
     virtual uint32_t SFileHashTableSize(Archive archive) = 0;
     // Fills `list` (already sized to the hash table): every file of the
-    // archive, then empty entries.
+    // archive, in the order of its hash table, then empty entries. A file
+    // the archive holds without a name gets the library's stand-in name for
+    // its place, "File00000003" with an extension read from its first bytes
+    // (".xxx" where they tell none); one that states more than the archive
+    // can hold (MostFileBytes) is not read for it and keeps ".xxx".
     virtual bool SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) = 0;
     // The most bytes a file with these flags can hold in the archive
     // (MpqHeader::MostFileBytes); 0 for a null handle.
@@ -112,6 +117,9 @@ private:
 
     Opened* Find(Archive archive);
     void MakeRoom(Archive archive);
+    // The list entry of the file at place `block` of the archive's file
+    // table; none where it holds no file.
+    static std::optional<MpqListEntry> ListEntry(Archive archive, const MpqHeader& header, uint32_t block);
 
     bool initialized_ = false;
     std::vector<Opened> open_;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kExists = 0x80000000;
 constexpr uint32_t kCompressed = 0x00000200;
+constexpr uint32_t kSingleUnit = 0x01000000;
 constexpr uint32_t kSectorBytes = 4096;
 constexpr uint8_t kZlib = 0x02;
 constexpr uint32_t kFree = 0xFFFFFFFF;
@@ -62,8 +63,14 @@ void AppendWord(QByteArray& out, uint32_t value) {
     out.append(reinterpret_cast<const char*>(&le), 4);
 }
 
-// Deflated sectors behind their table of offsets; a sector that does not
-// shrink is stored as it is.
+// One deflated unit; bytes that do not shrink are stored as they are.
+QByteArray Deflated(const QByteArray& raw) {
+    // qCompress puts the length in four bytes before the zlib stream.
+    const QByteArray packed = QByteArray(1, static_cast<char>(kZlib)) + qCompress(raw).mid(4);
+    return packed.size() < raw.size() ? packed : raw;
+}
+
+// Deflated sectors behind their table of offsets.
 QByteArray DeflatedSectors(const QByteArray& bytes) {
     const qsizetype count = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
     QByteArray sectors;
@@ -71,10 +78,7 @@ QByteArray DeflatedSectors(const QByteArray& bytes) {
     const auto tableBytes = static_cast<uint32_t>((count + 1) * 4);
     for (qsizetype i = 0; i < count; ++i) {
         AppendWord(table, tableBytes + static_cast<uint32_t>(sectors.size()));
-        const QByteArray raw = bytes.mid(i * kSectorBytes, kSectorBytes);
-        // qCompress puts the length in four bytes before the zlib stream.
-        const QByteArray packed = QByteArray(1, static_cast<char>(kZlib)) + qCompress(raw).mid(4);
-        sectors += packed.size() < raw.size() ? packed : raw;
+        sectors += Deflated(bytes.mid(i * kSectorBytes, kSectorBytes));
     }
     AppendWord(table, tableBytes + static_cast<uint32_t>(sectors.size()));
     return table + sectors;
@@ -85,18 +89,22 @@ QByteArray DeflatedSectors(const QByteArray& bytes) {
 QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashEntries, uint32_t statedHashEntries) {
     std::vector<HandMadeMpqFile> all = files;
     HandMadeMpqFile list{"(listfile)", {}};
-    for (const HandMadeMpqFile& file : files) list.bytes += file.name + "\r\n";
+    for (const HandMadeMpqFile& file : files) {
+        if (file.listed) list.bytes += file.name + "\r\n";
+    }
     all.push_back(list);
 
     constexpr uint32_t kHeaderBytes = 32;
     QByteArray body;
     std::vector<uint32_t> blocks;
     for (const HandMadeMpqFile& file : all) {
-        const QByteArray stored = file.deflated ? DeflatedSectors(file.bytes) : file.bytes;
+        const QByteArray stored = !file.deflated ? file.bytes
+                                  : file.singleUnit ? Deflated(file.bytes)
+                                                    : DeflatedSectors(file.bytes);
         const auto size = static_cast<uint32_t>(file.bytes.size());
         blocks.insert(blocks.end(), {kHeaderBytes + static_cast<uint32_t>(body.size()), static_cast<uint32_t>(stored.size()),
                                      file.statedSize == HandMadeMpqFile::kTrueSize ? size : file.statedSize,
-                                     kExists | (file.deflated ? kCompressed : 0)});
+                                     kExists | (file.deflated ? kCompressed : 0) | (file.singleUnit ? kSingleUnit : 0)});
         body += stored;
     }
     std::vector<uint32_t> hashes(size_t{hashEntries} * 4, kFree);

@@ -7,7 +7,9 @@
 namespace testkit {
 
 // One file of a hand-made archive: its bytes, stored as they are or deflated
-// in sectors of 4,096 bytes, and the full size its block entry states.
+// in sectors of 4,096 bytes (or in one unit), and the full size its block
+// entry states. A file left out of the "(listfile)" is one the archive holds
+// without a name.
 struct HandMadeMpqFile {
     static constexpr uint32_t kTrueSize = UINT32_MAX;
 
@@ -15,6 +17,8 @@ struct HandMadeMpqFile {
     QByteArray bytes;
     bool deflated = false;
     uint32_t statedSize = kTrueSize;  // kTrueSize: the bytes' own size
+    bool singleUnit = false;
+    bool listed = true;
 };
 
 // An MPQ archive of format 1 written byte by byte, so that it can state what

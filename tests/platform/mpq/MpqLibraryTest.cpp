@@ -6,6 +6,7 @@
 #include <StormLib.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace platform {
 namespace {
@@ -160,6 +161,23 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
     largeSectors[14] = 7;
     QByteArray largerSectors = honest;
     largerSectors[14] = 8;
+    // The tables' positions (from the header) moved so that each ends 16
+    // bytes past the file, as the library would read them, the rest taken
+    // for entries; and a header of format 1 whose high 16 bits of the hash
+    // table's position (at byte 40) put it 4 GB on.
+    const auto word = [&](qsizetype at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(honest[at])) | static_cast<uint8_t>(honest[at + 1]) << 8 |
+               static_cast<uint8_t>(honest[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(honest[at + 3])) << 24;
+    };
+    QByteArray hashBeyond = honest;
+    PutWord(hashBeyond, 16, word(16) + word(24) * 16 + 16);
+    QByteArray blockBeyond = honest;
+    PutWord(blockBeyond, 20, word(20) + 16);
+    const QByteArray cutInBlocks = honest.left(honest.size() - 1);
+    QByteArray wideHeader = honest;
+    PutWord(wideHeader, 4, 44);
+    wideHeader[12] = 1;
+    PutWord(wideHeader, 40, 1);
     QByteArray userData("MPQ\x1B", 4);
     userData += QByteArray(4, '\0');
     userData += QByteArray("\x00\x02\x00\x00", 4);  // the header 512 bytes on
@@ -175,6 +193,10 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
         {"sectors of 64 KiB", largeSectors, nullptr},
         {"hash table", hash, "states a hash table of 268435456 entries (4294967296 bytes)"},
         {"block table", block, "states a block table of 16777216 entries"},
+        {"hash table ending beyond", hashBeyond, "hash table of 16 entries (256 bytes) from byte"},
+        {"block table ending beyond", blockBeyond, "block table of 2 entries (32 bytes) from byte"},
+        {"file cut in its block table", cutInBlocks, "block table of 2 entries"},
+        {"high position", wideHeader, "hash table of 16 entries (256 bytes) from byte 42949"},
         {"sectors of 128 KiB", largerSectors, "sectors of 512 << 8 bytes, more than the file's"},
         {"sectors of 4 GB", sectors, "sectors of 512 << 23 bytes"},
         {"no header", QByteArray(2048, 'x'), "holds no MPQ header"},
@@ -240,6 +262,40 @@ TEST(MpqLibraryTest, ReadsFilesPieceByPieceWithinWhatTheArchiveHolds) {
         EXPECT_LE(buffer.capacity(), qsizetype{c.read ? c.size : 0} + 2 * qsizetype{MpqLibrary::kReadPiece}) << c.name;
         mpq.SFileCloseFile(file);
     }
+    EXPECT_TRUE(mpq.SFileCloseArchive(from));
+}
+
+// A file the archive does not name is named by the library from its first
+// bytes, which it reads as it reads any file: all of it for a file stored in
+// one unit. One that states more than the archive can hold is listed
+// without that read, under the stand-in name for its place.
+TEST(MpqLibraryTest, ListsAnUnnamedFileStatingMoreThanTheArchiveHoldsWithoutReadingIt) {
+    const QByteArray wave = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, 'w');
+    const QByteArray movie = "BIKi" + QByteArray(32, 'b');
+    const QByteArray archive =
+        testkit::HandMadeMpq({{"war3map.j", "function main takes nothing returns nothing"},
+                              {.name = "Sound\\honest.wav", .bytes = wave, .listed = false},
+                              {.name = "Movies\\hollow.bik",
+                               .bytes = movie,
+                               .statedSize = 0x7FFFFFFF,
+                               .singleUnit = true,
+                               .listed = false}});
+    QTemporaryDir dir;
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), archive));
+    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
+    std::vector<MpqListEntry> list(mpq.SFileHashTableSize(from));
+    ASSERT_TRUE(mpq.SFileListFiles(from, list));
+    std::map<QByteArray, uint32_t> sizes;
+    for (const MpqListEntry& entry : list) {
+        if (entry.exists) sizes[entry.name] = entry.fullSize;
+    }
+    const std::map<QByteArray, uint32_t> expected = {{"war3map.j", 43},
+                                                     {"File00000001.wav", uint32_t(wave.size())},
+                                                     {"File00000002.xxx", 0x7FFFFFFF},
+                                                     {"(listfile)", 11}};
+    EXPECT_EQ(sizes, expected);
     EXPECT_TRUE(mpq.SFileCloseArchive(from));
 }
 

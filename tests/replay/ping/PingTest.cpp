@@ -12,6 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace quillbay::test {
 namespace {
@@ -171,6 +173,33 @@ TEST_F(PingTest, RequestsForOneAddressAreMergedInTheQueue)
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(first.Count(), 0u);
     EXPECT_EQ(echo.ProbesReceived(), 3u) << "one measurement";
+}
+
+// Requests keep coming while the ping thread takes the earlier ones off the
+// queue: each is measured once and handed to its own target, in the order
+// they came. Nothing answers, and each measurement ends once the clock moves.
+TEST_F(PingTest, RequestsQueuedWhileTheThreadTakesOthersAreEachMeasuredOnceInOrder)
+{
+    constexpr int kRequests = 200;
+    std::vector<std::string> addresses;
+    for (int i = 1; i <= kRequests; ++i) addresses.push_back("127.0.1." + std::to_string(i));
+    for (const std::string& address : addresses) {
+        ASSERT_EQ(KSW_PingHost(address.c_str(), 0, &sink.target, 0, 1), 0);
+        time.Advance(1);
+    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            time.Advance(1);
+            return sink.Count() >= kRequests;
+        },
+        60s));
+    ASSERT_EQ(sink.Count(), size_t{kRequests});
+    for (int i = 0; i < kRequests; ++i) {
+        in_addr expected{};
+        inet_pton(AF_INET, addresses[i].c_str(), &expected);
+        EXPECT_EQ(sink.At(i).ip, expected.s_addr) << addresses[i];
+        EXPECT_EQ(sink.At(i).ms, -1) << addresses[i];
+    }
 }
 
 // The library keeps its own copy of the target: the caller's struct may go
