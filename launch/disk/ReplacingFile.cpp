@@ -53,6 +53,10 @@ bool ReplacingFile::Open() {
     struct stat old {};
     const QString modeOf = options_.modeOf.isEmpty() ? target_ : options_.modeOf;
     const bool replaces = Disk().lstat(QFile::encodeName(modeOf).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // The file keeps its group too, where the system lets this account give it.
+    if (replaces && old.st_gid != made.st_gid && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0) {
+        made.st_gid = old.st_gid;
+    }
     mode_ = (replaces ? old.st_mode : made.st_mode) & 0777;
     if (options_.executable) mode_ = Executable(mode_);
     struct stat folder {};

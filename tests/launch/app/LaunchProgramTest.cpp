@@ -236,9 +236,15 @@ protected:
         }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(program_.path());
-        process.setChildProcessModifier([uid] {
-            const gid_t group = kGroup;
-            if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(uid, uid, uid) != 0) _exit(126);
+        // Every account's group is kGroup, or one of its own with kGroup beside it or not.
+        const gid_t primary = groups_ == Groups::kShared ? kGroup : uid;
+        const std::vector<gid_t> groups =
+            groups_ == Groups::kOwnAlone ? std::vector<gid_t>{primary} : std::vector<gid_t>{primary, kGroup};
+        process.setChildProcessModifier([uid, primary, groups] {
+            if (setgroups(groups.size(), groups.data()) != 0 || setresgid(primary, primary, primary) != 0 ||
+                setresuid(uid, uid, uid) != 0) {
+                _exit(126);
+            }
             ::umask(022);
         });
         process.start(program, arguments);
@@ -278,8 +284,16 @@ protected:
         return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
+    // Which groups the accounts are of.
+    enum class Groups {
+        kShared,    // kGroup, as their primary group
+        kOwn,       // each one of its own, with kGroup beside it
+        kOwnAlone,  // each one of its own alone
+    };
+
     QTemporaryDir homes_;
     testkit::PatchHost patches_;
+    Groups groups_ = Groups::kShared;
 };
 
 // Bob's updater releases a package that makes "patch" and a folder of its
@@ -301,6 +315,53 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_8.exe"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
     EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+}
+
+// The folder is opened without setgid, to the group (chgrp -R; chmod -R g+w)
+// or to everyone (chmod -R a+w), and each account makes files of a group of
+// its own: what Bob's release makes takes the access the folder gives, and
+// what it rewrites keeps its group, so that Alice's updater, offered the next
+// package, stores it in Bob's "patch" and releases it into Bob's folder.
+TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUpdates) {
+    const struct {
+        const char* name;
+        Groups groups;
+        gid_t group;   // the folder's and its files'
+        mode_t folder;
+        mode_t file;   // what a file gets
+        gid_t kept;    // the group of a file Bob rewrites: its own, where Bob is of it
+    } cases[] = {{"opened to the group", Groups::kOwn, kGroup, 0775, 0664, kGroup},
+                 {"opened to everyone", Groups::kOwnAlone, 0, 0777, 0666, kBob}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        groups_ = c.groups;
+        for (const char* made : {"patch", "data8"}) QDir(Path(QLatin1String(made))).removeRecursively();
+        QFile::remove(Path(QStringLiteral("launch.lock")));
+        Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+        // The folder and its files as the administrator's chgrp and chmod
+        // leave them.
+        for (const char* file : {"", "ver.ini", "gamelist.xml", "launch", "Korvath"}) {
+            const QByteArray path = QFile::encodeName(Path(QLatin1String(file)));
+            const mode_t mode = (Mode(QLatin1String(file)) & ~S_ISGID) | (c.folder & 0022);
+            ASSERT_EQ(::chown(path.constData(), 0, c.group), 0) << file;
+            ASSERT_EQ(::chmod(path.constData(), mode), 0) << file;
+        }
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+        Turn(kBob);
+        ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
+        for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), c.folder) << folder;
+        for (const char* file : {"patch/p_1_0_2_7.exe", "data8/a.bin", "ver.ini"}) {
+            EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
+        }
+        EXPECT_EQ(QFileInfo(Path(QStringLiteral("ver.ini"))).groupId(), c.kept);
+
+        Offer(QStringLiteral("1.0.2.7"), QStringLiteral("1.0.2.8"), QStringLiteral("data8"), QStringLiteral("b.bin"));
+        const QString log = Turn(kAlice);
+        EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.8\r\n")) << log.toStdString();
+        EXPECT_EQ(Read(QStringLiteral("data8/b.bin")), QByteArray("1.0.2.8"));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+        EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+    }
 }
 
 // Alice's client runs from the folder (it holds "Korvath.lock", as the

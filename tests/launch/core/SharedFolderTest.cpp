@@ -67,14 +67,15 @@ protected:
 
 // What an update makes in a folder opened to its group (group-writable and
 // setgid, as a shared install is set up) is the group's to write too, under
-// the umask 022 a user's session has: folders setgid like theirs. In a
-// folder its group may not write, nothing more is given.
+// the umask 022 a user's session has: folders setgid like theirs; in a
+// folder opened to everyone, everyone's. In a folder its group may not
+// write, nothing more is given.
 TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
     const struct {
         const char* name;
         mode_t folder;
         mode_t file;  // what a file it makes gets
-    } cases[] = {{"shared", 02775, 0664}, {"not shared", 0755, 0644}};
+    } cases[] = {{"shared", 02775, 0664}, {"open to everyone", 0777, 0666}, {"not shared", 0755, 0644}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* made : {"patch", "data8", "launch.lock", "launch"}) {
