@@ -96,9 +96,17 @@ bool TemporaryJournal::Open() {
     return false;
 }
 
-bool TemporaryJournal::Record(const QString& path) { return Append('+', path); }
+bool TemporaryJournal::Record(const QString& path) {
+    if (!Append('+', path)) return false;
+    ++outstanding_[path];
+    return true;
+}
 
-bool TemporaryJournal::Disown(const QString& path) { return Append('-', path); }
+bool TemporaryJournal::Disown(const QString& path) {
+    if (!Append('-', path)) return false;
+    if (--outstanding_[path] <= 0) outstanding_.remove(path);
+    return true;
+}
 
 bool TemporaryJournal::Append(char kind, const QString& path) {
     if (fd_ < 0) {
@@ -122,6 +130,15 @@ bool TemporaryJournal::Finish() {
     const bool open = fd_ >= 0;
     Close();
     if (!open) return true;
+    // A file of ours that could not be removed is the next start's to remove.
+    for (auto name = outstanding_.cbegin(); name != outstanding_.cend(); ++name) {
+        struct stat info {};
+        if (Disk().lstat(QFile::encodeName(name.key()).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            error_ = QStringLiteral("%1 stays for the next start: %2 is still there").arg(path_, name.key());
+            return false;
+        }
+    }
+    outstanding_.clear();
     if (RemoveFile(path_, &words_)) return true;
     error_ = QStringLiteral("cannot delete %1: %2").arg(path_, words_);
     return false;
