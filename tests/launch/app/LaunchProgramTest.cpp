@@ -7,7 +7,9 @@
 
 #include "platform/single/LockProbe.h"
 
+#include <QDirIterator>
 #include <QProcess>
+#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +190,64 @@ TEST_F(LaunchProgram, PipesInTheLocksPlacesNeitherHoldTheUpdaterUpNorGo) {
                                 QStringLiteral("leaves %1 alone").arg(Path(QStringLiteral("launch.new")))}) {
         EXPECT_TRUE(log.contains(said)) << said.toStdString() << "\n" << log.toStdString();
     }
+}
+
+// A sub-folder of the program folder that the account running the updater
+// may enter and write but not list (mode 0333), as the account itself
+// finds it: an account without root, which is nobody's (uid 65534) where
+// the tests run as root. The deletion the package lists there cannot be
+// looked for: the version stays, and so does what the folder holds; the
+// client starts and the log says why.
+TEST_F(LaunchProgram, ADeletionInAFolderThatCannotBeListedKeepsTheOldVersion) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("a.bin"), "new a"};
+    package.kill << QStringLiteral("sub\\old*.dat");
+    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+    testkit::PatchHost patches;
+    ASSERT_TRUE(patches.Listen());
+    patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+    Write(QStringLiteral("gamelist.xml"), {});
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                  {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    StageUpdater();
+    Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+    Write(QStringLiteral("Korvath"), "#!/bin/sh\ntouch started.txt\n");
+    QFile::setPermissions(Path(QStringLiteral("Korvath")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Write(QStringLiteral("sub/old1.dat"), "old");
+    if (root) {
+        for (const QString& folder : {program_.path(), user_.path()}) {
+            QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+            while (entries.hasNext()) ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), kNobody, kNobody), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("sub"))).constData(), 0333), 0);
+
+    QProcess launch;
+    if (root) {
+        launch.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0) {
+                _exit(126);
+            }
+        });
+    }
+    StartUpdater(launch, program_.path());
+    RunUntil([&] { return launch.state() == QProcess::NotRunning; });
+    const QString log = QString::fromLocal8Bit(launch.readAllStandardError());
+    ASSERT_EQ(launch.state(), QProcess::NotRunning) << log.toStdString();
+    EXPECT_EQ(launch.exitCode(), 0) << log.toStdString();
+    RunUntil([&] { return QFile::exists(Path(QStringLiteral("started.txt"))); });
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("started.txt"))));
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.6\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("sub"))).constData(), 0755), 0);
+    EXPECT_EQ(Read(QStringLiteral("sub/old1.dat")), QByteArray("old"));
+    const QString said = QStringLiteral("cannot look for old*.dat in %1: %2")
+                             .arg(Path(QStringLiteral("sub")), QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_TRUE(log.contains(said)) << log.toStdString();
 }
 
 // Two Linux accounts of one group take turns on one install whose program
