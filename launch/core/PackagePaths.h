@@ -8,7 +8,8 @@ namespace launcher {
 // Where a name from a patch package (or the package's own name from its URL)
 // lands under `folder`. Names are relative, written with "\" or "/"; every
 // component is plain (no "..", no drive, nothing absolute), existing entries
-// are matched in any letter case. Absent when the name could leave the folder,
+// are matched in any letter case (for an entry or a pattern, below `folder`,
+// which is taken as it is: PackageFolder). Absent when the name could leave the folder,
 // by its components or through a folder inside that is a symbolic link to a
 // place outside it.
 

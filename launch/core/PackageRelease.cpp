@@ -1,7 +1,7 @@
 #include "launch/core/PackageRelease.h"
 
 #include "client/support/NumberText.h"
-#include "launch/core/PackagePaths.h"
+#include "launch/core/PackageFolder.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
@@ -10,6 +10,7 @@
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/events/DoEvents.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/WholeFile.h"
 
@@ -99,8 +100,8 @@ QString PackageRelease::Value(const QString& section, const QString& key) const 
 int PackageRelease::Count(const QString& section) const { return CountOf(ini_, section); }
 QStringList PackageRelease::Entries(const QString& section) const { return EntriesOf(ini_, section); }
 
-std::optional<PackageRelease::Landing> PackageRelease::LandingOf(const QString& folder, const QString& name) {
-    const std::optional<QString> target = PackageEntryPath(folder, name);
+std::optional<PackageRelease::Landing> PackageRelease::LandingOf(PackageFolder& folder, const QString& name) {
+    const std::optional<QString> target = folder.EntryPath(name);
     if (!target) return std::nullopt;
     Landing landing;
     landing.target = *target;
@@ -115,8 +116,9 @@ QStringList PackageRelease::EarlierTemporaries(const QString& folder, const QByt
     // anything was written.
     if (CountOf(ini, QStringLiteral("file")) > kMaxListEntries) return {};
     QStringList temporaries;
+    PackageFolder names(folder);
     for (const QString& name : EntriesOf(ini, QStringLiteral("file"))) {
-        const std::optional<Landing> landing = LandingOf(folder, name);
+        const std::optional<Landing> landing = LandingOf(names, name);
         if (!landing) continue;
         const QString written = IsUpdaterEntry(name) ? StagedUpdaterPath(folder) : landing->landing;
         if (landing->compressed) {
@@ -151,6 +153,11 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     staged_.clear();
     failures_.clear();
     ini_ = platform::IniDocument::FromBytes(block);
+    // The names of a package of thousands of files are looked up in a few
+    // folders: each folder is listed once, and the listing takes in what
+    // the release makes there.
+    const platform::FolderListings listings;
+    names_.emplace(Folder());
     journal_ = std::make_unique<TemporaryJournal>(Folder());
     if (!journal_->Open()) {
         // Nothing may be made that a start after a kill would not know of.
@@ -225,7 +232,7 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
         // A refused entry still takes its blocks, so the next file starts
         // where the package put it.
         block += entry.length / kPackageBlock + 1;
-        entry.paths = LandingOf(Folder(), entry.name);
+        entry.paths = LandingOf(*names_, entry.name);
         entry.updater = IsUpdaterEntry(entry.name);
         files_ << entry;
     }
@@ -234,14 +241,18 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
 
 PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     for (const QString& folder : Entries(QStringLiteral("folder"))) {
-        const std::optional<QString> path = PackageEntryPath(Folder(), folder);
+        const std::optional<QString> path = names_->EntryPath(folder);
         if (!path) {
             LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the folder \"%1\"").arg(folder));
             continue;
         }
         // One level only: a folder listed before its parent is not made.
         QString reason;
-        if (!QFileInfo::exists(*path) && !MakeFolder(*path, &reason)) {
+        const QFileInfo made(*path);
+        if (made.exists()) continue;
+        if (MakeFolder(*path, &reason)) {
+            platform::FolderListings::Added(made.absolutePath(), made.fileName());
+        } else {
             UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot make the folder %1: %2").arg(*path, reason));
         }
     }
@@ -404,7 +415,7 @@ void PackageRelease::RegisterComponents() {
     for (const QString& section : {QStringLiteral("reggame"), QStringLiteral("regsys")}) {
         for (const QString& entry : Entries(section)) {
             const QString what = QStringLiteral("\"%1\" of section %2").arg(entry, section);
-            if (PackageEntryPath(Folder(), entry)) {
+            if (names_->EntryPath(entry)) {
                 UpdateLog(QStringLiteral("RegisterComponents"), what + QStringLiteral(" left unregistered: nothing to register here"));
             } else {
                 LogRefused(QStringLiteral("RegisterComponents"), what);
@@ -448,7 +459,7 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
 
 void PackageRelease::DeleteListed() {
     for (const QString& pattern : Entries(QStringLiteral("kill"))) {
-        const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
+        const std::optional<QString> path = names_->PatternPath(pattern);
         if (!path) {
             LogRefused(QStringLiteral("FinishRelease"), QStringLiteral("to delete \"%1\"").arg(pattern));
             continue;

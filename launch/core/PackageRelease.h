@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/core/PackageFolder.h"
 #include "launch/disk/TemporaryJournal.h"
 #include "launch/fmz/ZrZip.h"
 #include "platform/ini/IniDocument.h"
@@ -92,7 +93,7 @@ private:
         bool compressed = false;
     };
     // Absent when the name would leave the folder.
-    static std::optional<Landing> LandingOf(const QString& folder, const QString& name);
+    static std::optional<Landing> LandingOf(PackageFolder& folder, const QString& name);
 
     struct FileEntry {
         QString name;                   // as the package lists it
@@ -171,6 +172,7 @@ private:
     platform::IniDocument ini_;  // the package's INI block
     QList<FileEntry> files_;
     std::unique_ptr<TemporaryJournal> journal_;
+    std::optional<PackageFolder> names_;  // where the package's names land, for this release
     QString tempIni_;             // where the INI block was written; empty when it was not
     QString staged_;              // where this release wrote and recorded the new updater; empty when it did not
     QList<Failure> failures_;     // steps that failed

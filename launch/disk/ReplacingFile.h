@@ -73,6 +73,7 @@ private:
     Options options_;
     QString temp_;
     int fd_ = -1;
+    mode_t made_ = 0;  // the mode the temporary was made with
     mode_t mode_ = 0;  // the mode the file gets
     QString error_;
     QString words_;

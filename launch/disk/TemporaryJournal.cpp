@@ -66,8 +66,7 @@ bool TemporaryJournal::Open() {
     }
     platform::GiveFolderGroupAccess(fd, folder_);
     QString reason;
-    if (!WriteAll(fd, kMark.constData(), kMark.size(), reason, &words_) || Disk().fsync(fd) != 0) {
-        if (reason.isEmpty()) reason = words_ = SystemReason(errno);
+    if (!WriteAll(fd, kMark.constData(), kMark.size(), reason, &words_)) {
         error_ = QStringLiteral("cannot write %1: %2").arg(copy, reason);
         ::close(fd);
         RemoveFile(copy);
@@ -118,8 +117,7 @@ bool TemporaryJournal::Append(char kind, const QString& path) {
     }
     const QByteArray line = kind + QFile::encodeName(QDir(folder_).relativeFilePath(path)) + '\n';
     QString reason;
-    if (WriteAll(fd_, line.constData(), line.size(), reason, &words_) && Disk().fsync(fd_) == 0) return true;
-    if (reason.isEmpty()) reason = words_ = SystemReason(errno);
+    if (WriteAll(fd_, line.constData(), line.size(), reason, &words_)) return true;
     // A line cut short would run into the next one.
     error_ = QStringLiteral("cannot write %1: %2").arg(path_, reason);
     Close();

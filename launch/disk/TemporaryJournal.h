@@ -13,7 +13,9 @@ namespace launcher {
 // something else has that name: it is written under a name of the program's
 // own mark (as platform::WholeFile names its copies) and then given its name
 // without replacing anything, so that it is never found half-made. Once a
-// record cannot be written whole, the journal records nothing more.
+// record cannot be written whole, the journal records nothing more. What the
+// journal serves is a start after a kill, which loses nothing written: its
+// records are not waited onto the disk.
 class TemporaryJournal {
 public:
     static const QString kName;
