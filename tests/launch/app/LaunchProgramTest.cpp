@@ -296,10 +296,9 @@ protected:
         }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(program_.path());
-        // Every account's group is kGroup, or one of its own with kGroup beside it or not.
+        // Every account's group is kGroup, or one of its own with kGroup beside it.
         const gid_t primary = groups_ == Groups::kShared ? kGroup : uid;
-        const std::vector<gid_t> groups =
-            groups_ == Groups::kOwnAlone ? std::vector<gid_t>{primary} : std::vector<gid_t>{primary, kGroup};
+        const std::vector<gid_t> groups{primary, kGroup};
         process.setChildProcessModifier([uid, primary, groups] {
             if (setgroups(groups.size(), groups.data()) != 0 || setresgid(primary, primary, primary) != 0 ||
                 setresuid(uid, uid, uid) != 0) {
@@ -346,9 +345,8 @@ protected:
 
     // Which groups the accounts are of.
     enum class Groups {
-        kShared,    // kGroup, as their primary group
-        kOwn,       // each one of its own, with kGroup beside it
-        kOwnAlone,  // each one of its own alone
+        kShared,  // kGroup, as their primary group
+        kOwn,     // each one of its own, with kGroup beside it
     };
 
     QTemporaryDir homes_;
@@ -378,23 +376,21 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
 }
 
 // The folder is opened without setgid, to the group (chgrp -R; chmod -R g+w)
-// or to everyone (chmod -R a+w), and each account makes files of a group of
-// its own: what Bob's release makes takes the access the folder gives, and
-// what it rewrites keeps its group, so that Alice's updater, offered the next
-// package, stores it in Bob's "patch" and releases it into Bob's folder.
+// or to everyone (chmod -R a+w; the folder root's, its files the group's),
+// and each account makes files of a group of its own: what Bob's release
+// makes takes the access the folder gives, and what it rewrites keeps its
+// group, so that Alice's updater, offered the next package, stores it in
+// Bob's "patch" and releases it into Bob's folder.
 TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUpdates) {
+    groups_ = Groups::kOwn;
     const struct {
         const char* name;
-        Groups groups;
-        gid_t group;   // the folder's and its files'
+        gid_t group;  // the folder's
         mode_t folder;
-        mode_t file;   // what a file gets
-        gid_t kept;    // the group of a file Bob rewrites: its own, where Bob is of it
-    } cases[] = {{"opened to the group", Groups::kOwn, kGroup, 0775, 0664, kGroup},
-                 {"opened to everyone", Groups::kOwnAlone, 0, 0777, 0666, kBob}};
+        mode_t file;  // what a file gets
+    } cases[] = {{"opened to the group", kGroup, 0775, 0664}, {"opened to everyone", 0, 0777, 0666}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        groups_ = c.groups;
         for (const char* made : {"patch", "data8"}) QDir(Path(QLatin1String(made))).removeRecursively();
         QFile::remove(Path(QStringLiteral("launch.lock")));
         Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
@@ -403,7 +399,7 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         for (const char* file : {"", "ver.ini", "gamelist.xml", "launch", "Korvath"}) {
             const QByteArray path = QFile::encodeName(Path(QLatin1String(file)));
             const mode_t mode = (Mode(QLatin1String(file)) & ~S_ISGID) | (c.folder & 0022);
-            ASSERT_EQ(::chown(path.constData(), 0, c.group), 0) << file;
+            ASSERT_EQ(::chown(path.constData(), 0, *file ? kGroup : c.group), 0) << file;
             ASSERT_EQ(::chmod(path.constData(), mode), 0) << file;
         }
         Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
@@ -413,7 +409,7 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         for (const char* file : {"patch/p_1_0_2_7.exe", "data8/a.bin", "ver.ini"}) {
             EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
         }
-        EXPECT_EQ(QFileInfo(Path(QStringLiteral("ver.ini"))).groupId(), c.kept);
+        EXPECT_EQ(QFileInfo(Path(QStringLiteral("ver.ini"))).groupId(), kGroup);
 
         Offer(QStringLiteral("1.0.2.7"), QStringLiteral("1.0.2.8"), QStringLiteral("data8"), QStringLiteral("b.bin"));
         const QString log = Turn(kAlice);

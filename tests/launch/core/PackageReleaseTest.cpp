@@ -1,7 +1,8 @@
 #include "launch/core/PackageRelease.h"
-#include "launch/core/UpdaterSwap.h"
 #include "launch/core/StaleTemporaries.h"
+#include "launch/core/UpdaterSwap.h"
 #include "launch/fmz/FmzEncoder.h"
+#include "platform/paths/FolderListings.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
@@ -590,6 +591,30 @@ TEST_F(Release, ATemporaryTakenMeanwhileIsPassedForTheNextAndKept) {
     EXPECT_FALSE(Exists(QStringLiteral("launch.journal")));
     EXPECT_TRUE(RemoveStaleTemporaries(program_.path()).isEmpty());
     EXPECT_EQ(Read(QStringLiteral("a.bin.launch-tmp")), "someone else's");
+}
+
+// A release looks its names up in a listing of each folder made once and
+// kept current with what it makes, not in one per name: a package of many
+// files in one folder, into a folder that holds many already, lists the
+// folders as often as one of a few files.
+TEST_F(Release, AReleaseListsEachFolderAsOftenWhateverTheNumberOfFiles) {
+    const auto listings = [&](int files) {
+        QDir(Path(QStringLiteral("data"))).removeRecursively();
+        for (int i = 0; i < files; ++i) Write(QStringLiteral("data/old%1.bin").arg(i), "old");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.folders << QStringLiteral("data");
+        for (int i = 0; i < files; ++i) {
+            package.files << PackageFile{QStringLiteral("data\\f%1.bin").arg(i), Text(300), i % 5 == 4};
+        }
+        package.kill << QStringLiteral("data\\old*.bin");
+        const int64_t before = platform::FolderListings::Count();
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+        EXPECT_EQ(QDir(Path(QStringLiteral("data"))).entryList(QDir::Files).size(), files);
+        return platform::FolderListings::Count() - before;
+    };
+    const int64_t few = listings(3);
+    EXPECT_EQ(listings(40), few);
 }
 
 TEST_F(Release, AClosedWindowEndsTheReleaseAfterTheFileInHand) {
