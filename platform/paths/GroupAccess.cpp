@@ -14,18 +14,22 @@ bool StatFolder(const QString& folder, struct stat& info) {
     return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// `made` takes the folder's group where the folder's group may write and
-// the system lets this account give it (`change` gives the group); a refusal
-// leaves it its own.
+// `made` takes the group FolderGroupFor gives it where the system lets this
+// account give it (`change` gives the group); a refusal leaves it its own.
 template <typename Change>
 void TakeGroup(const struct stat& folder, struct stat& made, Change change) {
-    if (made.st_gid == folder.st_gid || !(folder.st_mode & S_IWGRP)) return;
+    const gid_t group = FolderGroupFor(folder, made);
+    if (group == made.st_gid) return;
     const int error = errno;
-    if (change(folder.st_gid) == 0) made.st_gid = folder.st_gid;
+    if (change(group) == 0) made.st_gid = group;
     errno = error;
 }
 
 }  // namespace
+
+gid_t FolderGroupFor(const struct stat& folder, const struct stat& made) {
+    return folder.st_mode & S_IWGRP ? folder.st_gid : made.st_gid;
+}
 
 mode_t WithFolderGroupAccess(const struct stat& folder, const struct stat& made) {
     const mode_t own = made.st_mode & 07777;

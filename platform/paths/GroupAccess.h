@@ -25,6 +25,11 @@ namespace platform {
 // group.
 mode_t WithFolderGroupAccess(const struct stat& folder, const struct stat& made);
 
+// The group `made` (a file or folder inside the folder described by
+// `folder`) should belong to: the folder's where the folder's group may
+// write there, else its own.
+gid_t FolderGroupFor(const struct stat& folder, const struct stat& made);
+
 // Gives the file or folder open at `fd`, just made in `folder`, the folder's
 // group where it should take it and that access; false (errno set) when a
 // change of mode was refused.

@@ -47,6 +47,25 @@ TEST(GroupAccess, WhatIsMadeGetsTheGroupAccessItsFolderGives) {
     }
 }
 
+// The group what is made takes: the folder's wherever the folder's group may
+// write, setgid or not; elsewhere its own.
+TEST(GroupAccess, WhatIsMadeInAFolderItsGroupMayWriteTakesTheFoldersGroup) {
+    const struct {
+        const char* name;
+        mode_t folder;
+        gid_t made;  // the group what is made gets from its maker
+        gid_t given;
+    } cases[] = {
+        {"a group-writable folder without setgid", S_IFDIR | 0775, 200, 100},
+        {"a group-writable setgid folder", S_IFDIR | 02775, 100, 100},
+        {"a folder everyone may write", S_IFDIR | 0777, 200, 100},
+        {"a folder only its group may read", S_IFDIR | 0755, 200, 200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderGroupFor(Entry(c.folder, 100), Entry(S_IFREG | 0644, c.made)), c.given) << c.name;
+    }
+}
+
 // Under the umask 022 of a user's session, in a folder of the user's own
 // group opened to it.
 TEST(GroupAccess, FoldersAndNewSavesInASharedFolderAreTheGroupsToo) {
