@@ -23,6 +23,7 @@
 // and temporaries. The log is kept nowhere. The short run reads lists of 30
 // and 10 games for the fetches and a block with fewer comment lines.
 #include "bench/BenchRatio.h"
+#include "bench/launch/QuietUpdaterShell.h"
 #include "client/support/ErrorLog.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PackageRelease.h"
@@ -31,7 +32,6 @@
 #include "launch/core/UpdateState.h"
 #include "launch/core/Updater.h"
 #include "launch/core/UpdaterServices.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -55,17 +55,7 @@ using launcher::PackageRelease;
 constexpr int kStated = 32767;
 constexpr int kHeld = 3;
 
-class QuietShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
+using QuietShell = launchbench::QuietUpdaterShell;
 
 // Always the first choice, so that both sides choose alike.
 class FirstChoice final : public launcher::RandomSource {

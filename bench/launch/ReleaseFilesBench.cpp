@@ -10,14 +10,13 @@
 // folders stay until the side is done, so that no side creates files where
 // the other's were just deleted.
 #include "bench/BenchRatio.h"
+#include "bench/launch/QuietUpdaterShell.h"
 #include "client/support/ErrorLog.h"
 #include "launch/core/PackageRelease.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/patchgen/PatchPackage.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,17 +30,7 @@ namespace {
 
 using launcher::PackageRelease;
 
-class QuietShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
+using QuietShell = launchbench::QuietUpdaterShell;
 
 constexpr int kFileBytes = 4000;
 

@@ -39,6 +39,16 @@ protected:
         launch.start(folder + QStringLiteral("/launch"), {});
         ASSERT_TRUE(launch.waitForStarted());
     }
+    // The service offers `package` from `patches` to the installed version,
+    // whose catalogue is current.
+    void OfferPackage(testkit::PatchHost& patches, const testkit::PatchPackage& package) {
+        const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+        ASSERT_TRUE(patches.Listen());
+        patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+        Write(QStringLiteral("gamelist.xml"), {});
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                      {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    }
     // Runs the updater copied to `folder` (the program folder) until it ends.
     void RunUpdater(const QString& folder = {}) {
         QProcess launch;
@@ -76,13 +86,8 @@ TEST_F(LaunchProgram, APackageWithANewUpdaterIsReleasedWholeAndTheNewUpdaterStar
     package.files << testkit::PackageFile{QStringLiteral("launch"), newUpdater}
                   << testkit::PackageFile{QStringLiteral("skin\\new.txt"), "new"};
     package.folders << QStringLiteral("skin");
-    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
     testkit::PatchHost patches;
-    ASSERT_TRUE(patches.Listen());
-    patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
-    Write(QStringLiteral("gamelist.xml"), {});
-    service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
-                                                                  {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    OfferPackage(patches, package);
     StageUpdater();
     Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
     Script(QStringLiteral("Korvath"), QStringLiteral("started.txt"));
@@ -205,13 +210,8 @@ TEST_F(LaunchProgram, ADeletionInAFolderThatCannotBeListedKeepsTheOldVersion) {
     package.version = QStringLiteral("1.0.2.7");
     package.files << testkit::PackageFile{QStringLiteral("a.bin"), "new a"};
     package.kill << QStringLiteral("sub\\old*.dat");
-    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
     testkit::PatchHost patches;
-    ASSERT_TRUE(patches.Listen());
-    patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
-    Write(QStringLiteral("gamelist.xml"), {});
-    service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
-                                                                  {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    OfferPackage(patches, package);
     StageUpdater();
     Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
     Write(QStringLiteral("Korvath"), "#!/bin/sh\ntouch started.txt\n");
