@@ -23,7 +23,6 @@
 // and temporaries. The log is kept nowhere. The short run reads lists of 30
 // and 10 games for the fetches and a block with fewer comment lines.
 #include "bench/BenchRatio.h"
-#include "bench/launch/QuietUpdaterShell.h"
 #include "client/support/ErrorLog.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PackageRelease.h"
@@ -34,6 +33,7 @@
 #include "launch/core/UpdaterServices.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -54,8 +54,6 @@ using launcher::PackageRelease;
 
 constexpr int kStated = 32767;
 constexpr int kHeld = 3;
-
-using QuietShell = launchbench::QuietUpdaterShell;
 
 // Always the first choice, so that both sides choose alike.
 class FirstChoice final : public launcher::RandomSource {
@@ -149,7 +147,7 @@ void BM_VersionReply(benchmark::State& state, int stated) {
     const auto program = ProgramWithList(1, 1, 1);
     platform::SetProgramFolder(program->dir.path());
     const QString reply = VersionReply(stated, Md5(GameList(1, 1)));
-    QuietShell shell;
+    testkit::SilentShell shell;
     launcher::Updater updater(shell, Config(), Services());
     const auto read = [&] {
         launcher::UpdateRun() = {};
@@ -166,7 +164,7 @@ void BM_VersionReply(benchmark::State& state, int stated) {
 void BM_GameList(benchmark::State& state, int stated) {
     const auto program = ProgramWithList(stated, kHeld, kHeld);
     platform::SetProgramFolder(program->dir.path());
-    QuietShell shell;
+    testkit::SilentShell shell;
     launcher::Updater updater(shell, Config(), Services());
     const auto check = [&] {
         launcher::UpdateRun() = {};
@@ -187,7 +185,7 @@ void BM_GameDownloads(benchmark::State& state, int games) {
     int64_t answered = 0;
     for (auto _ : state) {
         launcher::UpdateRun() = {};
-        QuietShell shell;
+        testkit::SilentShell shell;
         launcher::Updater updater(shell, Config(), Services());
         updater.CheckGameFiles();
         for (int k = 1; k <= games; ++k) {
@@ -241,7 +239,7 @@ void BM_ReleasePackage(benchmark::State& state, int stated) {
     program.Write(QStringLiteral("package.exe"), Package(IniBlock(Comments(), stated)));
     program.Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1\r\n");
     platform::SetProgramFolder(program.dir.path());
-    QuietShell shell;
+    testkit::SilentShell shell;
     PackageRelease release(shell, [] { return false; });
     const QString path = program.Path(QStringLiteral("package.exe"));
     const qint64 length = QFileInfo(path).size();

@@ -10,11 +10,11 @@
 // folders stay until the side is done, so that no side creates files where
 // the other's were just deleted.
 #include "bench/BenchRatio.h"
-#include "bench/launch/QuietUpdaterShell.h"
 #include "client/support/ErrorLog.h"
 #include "launch/core/PackageRelease.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/patchgen/PatchPackage.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +29,6 @@
 namespace {
 
 using launcher::PackageRelease;
-
-using QuietShell = launchbench::QuietUpdaterShell;
 
 constexpr int kFileBytes = 4000;
 
@@ -69,7 +67,7 @@ void BM_ReleaseFiles(benchmark::State& state, int files) {
         Write(path, bytes);
         built.emplace_back(path, bytes.size());
     }
-    QuietShell shell;
+    testkit::SilentShell shell;
     PackageRelease release(shell, [] { return false; });
     std::vector<std::unique_ptr<QTemporaryDir>> programs;
     for (auto _ : state) {

@@ -2,11 +2,11 @@
 
 #include "launch/core/UpdaterShell.h"
 
-namespace launchbench {
+namespace testkit {
 
-// An updater window that shows nothing: the benchmarks time the updater's
-// work alone.
-class QuietUpdaterShell final : public launcher::UpdaterShell {
+// An updater window that shows nothing: a fuzzer's run depends on its input
+// alone, and a benchmark times the updater's work alone.
+class SilentShell final : public launcher::UpdaterShell {
 public:
     void SetStatus(const QString&) override {}
     void SetCaption(const QString&) override {}
@@ -18,4 +18,4 @@ public:
     void EndProgram() override {}
 };
 
-}  // namespace launchbench
+}  // namespace testkit
