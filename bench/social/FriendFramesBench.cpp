@@ -1,9 +1,11 @@
 // The chat server's friend messages against rosters of different sizes, each
 // comparison in one run, per message:
 // - 64 KB of friend state messages (107, 40 bytes a frame: 1,638 of them),
-//   friends going online and offline in turn, at 300, 10,000 and 32,767
-//   friends (the most a roster holds); goal: at most 2x the time a message
-//   at 300 friends;
+//   friends spread over the roster, at 300, 10,000 and 32,767 friends (the
+//   most a roster holds): each message turning its friend online or
+//   offline, the other way from where the messages before it left him; and
+//   each repeating the state its friend has; goal: at most 2x the time a
+//   message at 300 friends;
 // - a roster built by add messages (104, result 1, a new friend each), at
 //   300, 3,000 and 32,767 friends; goal: at most 2x the time an add at 300;
 // - the same adds with the program's message-box pool: each add raises its
@@ -127,27 +129,56 @@ void AddFriends(int friends) {
     for (int i = 0; i < friends; ++i) RecMsg_104(Decode(AddFrame(i)));
 }
 
-void FriendStates(benchmark::State& state, int friends) {
+// Friends spread over the roster (friend k·7919 mod n for message k), from
+// the states the roster holds, with each friend's state after each pass. As
+// changes, in two passes over the same friends: each message turns its
+// friend the other way from where the messages before it left him, so every
+// message moves a row, and the second pass turns each friend back, so the
+// passes alternate. As repeats: each message names the state its friend
+// has, so no message changes anything.
+struct StatePasses {
+    std::array<std::vector<Frame>, 2> frames;
+    std::array<std::vector<bool>, 2> online;  // per friend, after each pass
+};
+
+StatePasses MakeStatePasses(int friends, bool changes) {
+    std::vector<bool> online;
+    for (int i = 1; i <= friends; ++i) online.push_back(FriendRoster().FriendList.at(i)->State == 2);
+    StatePasses passes;
+    for (size_t pass = 0; pass < passes.frames.size(); ++pass) {
+        for (int64_t k = 0; k < StateFrames(); ++k) {
+            const auto i = static_cast<size_t>((k * 7919) % friends);
+            if (changes) online[i] = !online[i];
+            passes.frames[pass].push_back(
+                Encode(107, {online[i] ? "1" : "2", QString::number(7000 + i), Name(static_cast<int>(i))}));
+        }
+        passes.online[pass] = online;
+    }
+    return passes;
+}
+
+void FriendStates(benchmark::State& state, int friends, bool changes) {
     Windows& w = TheWindows();
     QuietBoxes();
     w.Clear();
     AddFriends(friends);
-    // Friends spread over the roster, each message turning one online or offline.
-    std::vector<Frame> frames;
-    for (int k = 0; k < StateFrames(); ++k) {
-        const int i = static_cast<int>((static_cast<int64_t>(k) * 7919) % friends);
-        frames.push_back(Encode(107, {k % 2 ? "1" : "2", QString::number(7000 + i), Name(i)}));
-    }
+    const StatePasses passes = MakeStatePasses(friends, changes);
     w.Turn();
     int64_t handled = 0;
+    size_t pass = 0;
     for (auto _ : state) {
-        for (const Frame& frame : frames) {
+        for (const Frame& frame : passes.frames[pass]) {
             RecMsg_107(Decode(frame));
             ++handled;
         }
         w.Turn();
+        pass ^= 1;
     }
     CheckRows(state, friends);
+    const std::vector<bool>& online = passes.online[pass ^ 1];
+    for (int i = 1; i <= friends; ++i)
+        if ((FriendRoster().FriendList.at(i)->State == 2) != online[static_cast<size_t>(i - 1)])
+            state.SkipWithError("a friend's state is not the one his messages left");
     state.counters["messages"] = static_cast<double>(handled) / static_cast<double>(state.iterations());
 }
 
@@ -205,8 +236,11 @@ int main(int argc, char** argv) {
             comparisons.push_back(c);
         }
     };
-    compare("64 KB of friend states, per message, friends: ", "BM_FriendStates",
-            benchratio::Sizes<int>({300, 10000, 32767}, {30, 300}), FriendStates, false,
+    const std::vector<int> rosters = benchratio::Sizes<int>({300, 10000, 32767}, {30, 300});
+    compare("64 KB of friend states, each a change, per message, friends: ", "BM_FriendStates", rosters,
+            [](benchmark::State& state, int n) { FriendStates(state, n, true); }, false, {"messages", "rows_per_friend"});
+    compare("64 KB of friend states, each a repeat, per message, friends: ", "BM_FriendRepeats", rosters,
+            [](benchmark::State& state, int n) { FriendStates(state, n, false); }, false,
             {"messages", "rows_per_friend"});
     compare("a roster built by adds, per add, friends: ", "BM_AddFriends",
             benchratio::Sizes<int>({300, 3000, 32767}, {30, 300}),

@@ -3,9 +3,12 @@
 // - 64 KB of member additions (117, a new member each, 49 bytes a frame:
 //   1,337 of them) to a team of 300 and of 30,000 members; goal: at most 2x
 //   the time an addition at 300;
-// - 64 KB of member states (116, 8 messages of 429 states naming members
-//   across the team, each turning one online or offline) for teams of 300
-//   and 30,000; goal: at most 2x the time a message at 300;
+// - 64 KB of member states (116) naming members across the team, each
+//   turning one online or offline the other way from where the states
+//   before it left him, so that every state moves a row: one state a
+//   message (1,489 of them), and 8 messages of 429 states; the member list
+//   read after each message, as a turn of the event loop reads it; for
+//   teams of 300 and 30,000; goal: at most 2x the time a message at 300;
 // - the packets of a team of 32,318 members (113 packets of 286 members,
 //   111) whose series states 255 packets, beside the same packets of a
 //   series stating 114; none completes the series; goal: at most 2x the
@@ -14,12 +17,12 @@
 //   on them) alternating page 1 and page 4,096, beside pages 1 and 2; goal:
 //   at most 2x the time a page at 1 and 2.
 // The war-team window is on screen (offscreen); each pass of the member
-// messages ends with a turn of the event loop and reads the member list's
+// additions ends with a turn of the event loop and reads the member list's
 // first row, so that the sort left for later is part of the pass, and the
 // additions are taken back between passes, outside the time. Both sides of a
 // comparison must have handled the same messages and, for the team, hold one
 // row per member. The short run takes 30 and 300 members, 100 additions,
-// one message of states and 4 packets.
+// 20 messages of one state and one of 429, and 4 packets.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -44,6 +47,7 @@
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -139,24 +143,60 @@ void MemberJoins(benchmark::State& state, int members) {
     state.counters["messages"] = static_cast<double>(handled) / static_cast<double>(state.iterations());
 }
 
-void MemberStates(benchmark::State& state, int members) {
-    MakeTeam(members);
-    std::vector<Frame> messages;
-    int at = 0;
-    for (int m = 0; m < (benchratio::ShortRun() ? 1 : 8); ++m) {
-        QStringList f{QString::number(kServerTeamId), QString::number(kStatesPerMessage)};
-        for (int k = 0; k < kStatesPerMessage; ++k, ++at)
-            f << "1" << Name(static_cast<int>((static_cast<int64_t>(at) * 7919) % members)) << QString::number(at % 2);
-        messages.push_back(Encode(116, f));
+// Two passes of `messages` member-state messages of `perMessage` states each,
+// naming members other than the captain across the team, the same members
+// in both. Each state turns its member the other way from where the states
+// before it left him, so every state changes the member's row; the second
+// pass turns each member back, so the passes alternate. Made from the team
+// as it stands.
+struct StatePasses {
+    std::array<std::vector<Frame>, 2> frames;
+    std::array<std::vector<uint8_t>, 2> after;  // each member's Online after each pass
+};
+
+StatePasses MakeStatePasses(int perMessage, int messages) {
+    const WarTeamInfo& team = MyWarTeam();
+    const int members = team.MemberCount;
+    std::vector<uint8_t> online(static_cast<size_t>(members));
+    for (int i = 0; i < members; ++i) online[static_cast<size_t>(i)] = team.Member(i + 1)->Online ? 1 : 0;
+    StatePasses passes;
+    for (int pass = 0; pass < 2; ++pass) {
+        int64_t at = 0;
+        for (int m = 0; m < messages; ++m) {
+            QStringList f{QString::number(kServerTeamId), QString::number(perMessage)};
+            for (int k = 0; k < perMessage; ++k, ++at) {
+                const int i = 1 + static_cast<int>((at * 7919) % (members - 1));
+                uint8_t& value = online[static_cast<size_t>(i)];
+                value ^= 1;
+                f << "1" << Name(i) << QString::number(value);
+            }
+            passes.frames[static_cast<size_t>(pass)].push_back(Encode(116, f));
+        }
+        passes.after[static_cast<size_t>(pass)] = online;
     }
+    return passes;
+}
+
+void MemberStates(benchmark::State& state, int members, int perMessage) {
+    MakeTeam(members);
+    QStringList sample{QString::number(kServerTeamId), QString::number(perMessage)};
+    for (int k = 0; k < perMessage; ++k) sample << "1" << Name(1) << "1";
+    const int messages = benchratio::ShortRun() ? (perMessage == 1 ? 20 : 1) : 65536 / FrameBytes(Encode(116, sample));
+    const StatePasses passes = MakeStatePasses(perMessage, messages);
     Window& w = TheWindow();
     int64_t handled = 0;
+    size_t pass = 0;
     for (auto _ : state) {
-        for (const Frame& frame : messages) RecMsg_116(Decode(frame));
-        w.Turn();
-        handled += static_cast<int64_t>(messages.size());
-        w.window.iBtnClean_Click();
+        for (const Frame& frame : passes.frames[pass]) {
+            RecMsg_116(Decode(frame));
+            w.Turn();
+        }
+        handled += static_cast<int64_t>(messages);
+        pass ^= 1;
     }
+    const std::vector<uint8_t>& expected = passes.after[pass ^ 1];
+    for (int i = 1; i < members; ++i)
+        if (MyWarTeam().Member(i + 1)->Online != expected[static_cast<size_t>(i)]) state.SkipWithError("a state was lost");
     CheckRows(state, members);
     state.counters["messages"] = static_cast<double>(handled) / static_cast<double>(state.iterations());
 }
@@ -219,7 +259,10 @@ int main(int argc, char** argv) {
     const std::vector<int> teams = benchratio::Sizes<int>({300, 30000}, {30, 300});
     compare("64 KB of member additions, per addition, members: ", "BM_MemberJoins", teams, MemberJoins,
             {"messages", "rows_per_member"});
-    compare("64 KB of member states, per message, members: ", "BM_MemberStates", teams, MemberStates,
+    compare("64 KB of member states, one a message read after each, per message, members: ", "BM_MemberState",
+            teams, [](benchmark::State& state, int n) { MemberStates(state, n, 1); }, {"messages", "rows_per_member"});
+    compare("64 KB of member states, 429 a message read after each, per message, members: ", "BM_MemberStates",
+            teams, [](benchmark::State& state, int n) { MemberStates(state, n, kStatesPerMessage); },
             {"messages", "rows_per_member"});
     compare("team packets, per packet, packets stated: ", "BM_TeamPackets", {114, 255}, TeamPackets, {"members"});
     compare("64 KB of directory pages alternating with page 1, per page, the other page: ", "BM_DirectoryPages",

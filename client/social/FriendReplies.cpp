@@ -108,10 +108,19 @@ void RecMsg_105(const QStringList& Msg) {
 void RecMsg_107(const QStringList& Msg) {
     if (Msg.size() < 3) return;
     const int16_t found = FindFriendSlot(Msg[2]);
-    FriendInfo* slot = FriendRoster().FriendList.Write(found);
+    FriendSlots& roster = FriendRoster().FriendList;
+    const FriendInfo* slot = roster.at(found);
     if (!slot || slot->State == 0) return;
-    if (const std::optional<int32_t> chatId = ReadChatId(Msg[1])) slot->ChatId = *chatId;
-    slot->State = ReplyResult(Msg, 1) ? 2 : 1;
+    const uint8_t state = ReplyResult(Msg, 1) ? 2 : 1;
+    const bool sameState = slot->State == state;
+    const std::optional<int32_t> chatId = ReadChatId(Msg[1]);
+    if (chatId && *chatId != slot->ChatId) roster.Write(found)->ChatId = *chatId;
+    // A state that came again changes no row, counter or order: the friend
+    // window's row, its counter and the room page's friend tab show it
+    // already, so a friend's repeated state costs that friend, not the
+    // lists of the whole roster.
+    if (sameState) return;
+    roster.Write(found)->State = state;
     UpdateFriendList(found);
     frmFriend::ShowFriendNum();
     friendTab::AddFrienducList(found);

@@ -111,23 +111,28 @@ void WarChatPanel::AddWarChatList(const QString& name) {
 
 void WarChatPanel::DelWarChatList(const QString& name) { list_.DeleteFormKey(name); }
 
+// A member's state moves his row alone. The list's own sort, run again after
+// each state, would leave the members of one state in an order that follows
+// no rule and move nearly every row; instead the rows of one state keep the
+// order they stand in (ucList::SortStable) and a row whose state text
+// changed goes where a stable sort puts it, so a state costs the member it
+// names, not the team, and a state that did not change moves nothing.
 void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) {
     if (MyWarTeam().MemberCount < 1) return;
     // A row is keyed by the name its name column shows.
     ucList::Row row = list_.KeyItem(member.Name);
-    if (!row) {
-        list_.Add(member.Name);
-        row = list_.ListItem(list_.ListCount() - 1);
-    }
+    if (!row) row = list_.Add(member.Name);
+    if (!row) return;
+    const QString state = row->SubItem(kStateColumn) ? row->SubItem(kStateColumn)->text : QString();
     FillRow(row, member);
+    if (StateText(member) != state) list_.Unsorted(row);
     if (batches_ > 0) {
         sortHeld_ = sortHeld_ || bSort;
         repaintHeld_ = true;
-    } else if (bSort) {
-        list_.SortLater(kStateColumn, true);
-    } else {
-        list_.Refresh(false);
+        return;
     }
+    if (bSort) list_.SortStable(kStateColumn, true);
+    list_.Refresh(false);
 }
 
 WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
@@ -136,8 +141,8 @@ WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
 
 WarChatPanel::Batch::~Batch() {
     if (!panel_ || --panel_->batches_ > 0) return;
-    if (panel_->sortHeld_) panel_->list_.SortLater(kStateColumn, true);
-    else if (panel_->repaintHeld_) panel_->list_.Refresh(false);
+    if (panel_->sortHeld_) panel_->list_.SortStable(kStateColumn, true);
+    if (panel_->repaintHeld_) panel_->list_.Refresh(false);
     panel_->sortHeld_ = false;
     panel_->repaintHeld_ = false;
 }

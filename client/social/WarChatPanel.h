@@ -47,16 +47,17 @@ public:
     void SetFaceSource(FaceSource faces) { faces_ = std::move(faces); }
 
     // Rebuilds the rows from MyWarTeam, all as UpdataWarChatToList fills
-    // them, and sorts them. Every sort of the member list is done when the
-    // order is next needed (ucList::SortLater): a team and its member states
-    // arriving in several messages in one turn of the event loop sort the
-    // list once, not once per message.
+    // them, and sorts them when the order is next needed (ucList::SortLater):
+    // a team arriving in several messages in one turn of the event loop
+    // sorts the list once, not once per message.
     void AddWarChatToList();
     // Appends the row of a member who has just joined (not repainted).
     void AddWarChatList(const QString& name);
     // Removes the first row keyed `name`.
     void DelWarChatList(const QString& name);
-    // Refreshes (or appends) the member's row; `bSort` re-sorts on the state.
+    // Refreshes (or appends) the member's row; `bSort` re-sorts on the
+    // state, which moves that row alone: the rows of one state keep the
+    // order they stand in.
     void UpdataWarChatToList(const WarTeamMember& member, bool bSort);
     // Holds the sorts and repaints of the row refreshes made while it lives
     // and does the last one asked for when it goes: a message of many

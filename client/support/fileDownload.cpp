@@ -120,7 +120,11 @@ void fileDownload::InetDownload_StateChanged(int Index, int State) {
             default: break;
         }
         if (outcome == Outcome::Gone || !self) return;
-        if (outcome == Outcome::Failed) State = InetTransfer::kStateError;
+        if (outcome == Outcome::Failed) {
+            NotStored(Index);
+            if (!self || !StillCurrent(Index, request)) return;
+            State = InetTransfer::kStateError;
+        }
     } else if (State == InetTransfer::kStateResponseCompleted) {
         failed = true;
     }
@@ -190,11 +194,18 @@ fileDownload::Outcome fileDownload::WriteChunks(int index, quint64 request, bool
     }
 }
 
+void fileDownload::NotStored(int index) {
+    const std::unique_ptr<platform::WholeFile>& file = files_[static_cast<size_t>(index)];
+    emit FileNotStored(slots_.at(index).Tag, slots_.at(index).filepath, file ? file->ErrorString() : QString());
+}
+
 void fileDownload::Fail(int index) {
     InetDownload_[static_cast<size_t>(index)]->Cancel();
     const DownloadSlot slot = slots_.at(index);
     const quint64 request = requests_[static_cast<size_t>(index)];
     const QPointer<fileDownload> self(this);
+    NotStored(index);
+    if (!self || !StillCurrent(index, request)) return;
     emit DataArrive(static_cast<qint16>(InetTransfer::kStateError), slot.Tag, slot.ltype, slot.dstr, slot.dData);
     if (self && StillCurrent(index, request)) Reset(index);
 }

@@ -66,6 +66,10 @@ signals:
     // After each chunk written to a file: the bytes written so far, 64-bit so
     // that a body past 2 GiB keeps counting up.
     void DataArriveLength(const QString& URL, const QString& Tag, qint64 Length);
+    // The body arrived but could not be stored in `path` (the folder not
+    // writable, the disk full, a folder in the file's place), for the reason
+    // the system gives; DataArrive(11) follows at once.
+    void FileNotStored(const QString& Tag, const QString& path, const QString& reason);
 
 private:
     enum class Outcome { Done, Failed, Gone };
@@ -84,6 +88,8 @@ private:
     Outcome WriteChunks(int index, quint64 request, bool all);
     // Reports a failure met while a piece was written, as a failed request.
     void Fail(int index);
+    // Says that slot `index`'s body could not be stored, and why.
+    void NotStored(int index);
     bool StillCurrent(int index, quint64 request) const;
     void Reset(int index);
 

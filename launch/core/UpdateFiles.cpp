@@ -6,19 +6,34 @@
 #include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace launcher {
 namespace {
 
+// A plain file: not a folder, a pipe or a device, nor a hidden one.
+bool PlainFile(const QString& folder, const QString& name) {
+    return !name.startsWith(QLatin1Char('.')) && QFileInfo(folder + QLatin1Char('/') + name).isFile();
+}
+
+// The plain file of `path` named `name` in any letter case, as the folder
+// lists it: that name where the folder lists it so, else the first in the
+// order of code units. A folder this account cannot list (one it may only
+// enter) is asked for the name as it is spelled.
 QString Found(const QString& path, const QString& name) {
-    const QStringList files = QDir(platform::ResolvePath(path)).entryList(QDir::Files);
-    for (const QString& file : files) {
-        if (file.compare(name, Qt::CaseInsensitive) == 0) return file;
+    const QString folder = platform::ResolvePath(path);
+    QStringList names;
+    if (Disk().listFolder(QFile::encodeName(folder).constData(), &names) != 0) {
+        return PlainFile(folder, name) ? name : QString();
     }
-    return {};
+    QString found;
+    for (const QString& entry : names) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0 || !PlainFile(folder, entry)) continue;
+        if (entry == name) return entry;
+        if (found.isEmpty() || entry < found) found = entry;
+    }
+    return found;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace launcher {
 void MakePathFolders(const QString& path, const QString& fileName);
 
 // True when the folder `path` holds a plain file (not a folder, not hidden)
-// named `name`, ignoring letter case.
+// named `name`, ignoring letter case; in a folder this account cannot list,
+// the name as it is spelled.
 bool PathExists(const QString& path, const QString& name);
 
 // The file `name` of folder `path` as it is on disk (its letter case), or

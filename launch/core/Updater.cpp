@@ -13,6 +13,7 @@
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
+#include "platform/paths/AccountAccess.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
@@ -27,6 +28,8 @@
 #include <QSet>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace launcher {
 namespace {
@@ -57,6 +60,11 @@ const QString kPatchMissing = QStringLiteral("文件已丢失，请重新更新�
 const QString kReleaseFailedAgain = QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！");
 // The package cannot be kept in the patch folder; the client starts.
 const QString kPatchNotStored = QStringLiteral("无法保存更新包：%1（%2），请到官网下载最新版本！");
+// A catalogue file cannot be kept in the program folder: the client starts
+// with the files the folder has.
+const QString kCatalogueNotStored = QStringLiteral("无法保存游戏配置：%1（%2），Korvath对战平台将使用现有的游戏配置。");
+// Why: an install this account may only read, such as another account's.
+const QString kMayNotWrite = QStringLiteral("当前用户无权写入此文件夹");
 // A client runs from the program folder, perhaps another account's: no file
 // of it may change under it. The client says the same when it meets one.
 const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
@@ -80,6 +88,39 @@ QString GameFileName(int k) { return QString::number(k) + QStringLiteral(".xml")
 // A per-game file arrives under this name and replaces the game's file only
 // once its MD5 is the one the list gives.
 QString GameDownloadName(int k) { return GameFileName(k) + QStringLiteral(".part"); }
+
+// `path` as the program folder names it, with "\\" between its parts.
+QString NameInFolder(const QString& path) {
+    return QDir(Folder()).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// A request of the run, as its tag names it: the kind, and the mirror (or the
+// game and its source).
+struct RequestTag {
+    QString kind;
+    int first = 0;
+    int second = 0;
+};
+
+// None for a tag that names no request of the run.
+std::optional<RequestTag> ReadTag(const QString& Tag) {
+    const QStringList parts = Tag.split(QLatin1Char('_'));
+    RequestTag tag{parts.first()};
+    bool ok = false;
+    if ((tag.kind == QLatin1String("Ver") || tag.kind == QLatin1String("GameList")) && parts.size() == 2) {
+        tag.first = parts[1].toInt(&ok);
+        if (!ok || tag.first < 0 || tag.first >= kMirrorCount) return std::nullopt;
+        return tag;
+    }
+    if (tag.kind == QLatin1String("GameXml") && parts.size() == 3) {
+        bool sourceOk = false;
+        tag.first = parts[1].toInt(&ok);
+        tag.second = parts[2].toInt(&sourceOk);
+        if (!ok || !sourceOk || tag.second < 0) return std::nullopt;
+        return tag;
+    }
+    return std::nullopt;
+}
 
 // Whether another program holds the lock; one that cannot be made (its
 // folder not writable, something else in its place) is gone on without.
@@ -138,6 +179,7 @@ Updater::Updater(UpdaterShell& shell, UpdateConfig config, UpdaterServices servi
       release_(shell, [this] { return ended_; }) {
     if (!services_.random) services_.random = MakeClockSeededRandom();
     connect(&fileDownload_, &clsfileDownload::DataArrive, this, &Updater::fileDownload_DataArrive);
+    connect(&fileDownload_, &clsfileDownload::NotStored, this, &Updater::fileDownload_NotStored);
 }
 
 Updater::~Updater() = default;
@@ -185,10 +227,22 @@ bool Updater::Started() {
 }
 
 bool Updater::ClientRuns() {
+    // The lock is the file of whichever account first ran a client here; a
+    // client of any account holds it while it runs, and any account that may
+    // read it sees that.
     const QString lock = Folder() + QLatin1Char('/') + kClientLock;
+    const platform::AccountAccess& account = platform::ThisAccount();
+    if (QFileInfo::exists(lock) && !account.MayRead(lock)) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("cannot tell whether a client runs from the program folder "
+                                                              "%1: this account may not read %2; going on as if none did")
+                                                   .arg(Folder(), lock));
+        return false;
+    }
     if (!platform::LockHeldByAnyone(lock)) return false;
     UpdateLog(QStringLiteral("Form_Load"),
-              QStringLiteral("a client runs from the program folder %1 (it holds %2); nothing is updated").arg(Folder(), lock));
+              QStringLiteral("a client runs from the program folder %1 (it holds %2, a file of %3); nothing is updated")
+                  .arg(Folder(), lock,
+                       account.Owns(lock) ? QStringLiteral("this account") : QStringLiteral("another account")));
     shell_.ShowMessage(kClientRuns, Icon::Information, kProductTitle);
     End();
     return true;
@@ -301,10 +355,12 @@ bool Updater::ParseVersionReply(const QString& text) {
         return true;
     }
     MakePathFolders(Folder(), kGameList);
-    if (MD5OfFile(FileIn(Folder(), kGameList)) != attribute(QStringLiteral("md5"))) {
+    if (MD5OfFile(FileIn(Folder(), kGameList)) == attribute(QStringLiteral("md5"))) {
+        CheckGameFiles();
+    } else if (MayStoreIn(Folder(), kGameList)) {
         if (!DownloadGameList()) NetworkFailure();
     } else {
-        CheckGameFiles();
+        CheckKeptGameFiles();
     }
     return true;
 }
@@ -376,6 +432,33 @@ void Updater::CheckGameFiles() {
     DownloadNextGame();
 }
 
+void Updater::CheckKeptGameFiles() {
+    if (PathExists(Folder(), kGameList)) {
+        CheckGameFiles();
+    } else {
+        UpdateLog(QStringLiteral("CheckGameFiles"), QStringLiteral("no \"gamelist.xml\" to check the games against"));
+        ConfigDone();
+    }
+}
+
+bool Updater::MayStoreIn(const QString& folder, const QString& name) {
+    if (platform::ThisAccount().MayWriteIn(folder)) return true;
+    NotStored(folder + QLatin1Char('/') + name, QStringLiteral("this account may not write in %1").arg(folder),
+              kMayNotWrite);
+    return false;
+}
+
+void Updater::NotStored(const QString& path, const QString& reason, const QString& words) {
+    UpdateLog(QStringLiteral("CheckGameFiles"),
+              QStringLiteral("cannot store %1: %2; the file the program folder has stays").arg(path, reason));
+    if (untold_.isEmpty()) untold_ = kCatalogueNotStored.arg(NameInFolder(path), words);
+}
+
+void Updater::TellUntold() {
+    if (untold_.isEmpty()) return;
+    shell_.ShowMessage(std::exchange(untold_, QString()), Icon::Information, kProductTitle);
+}
+
 void Updater::DownloadNextGame() {
     UpdateState& run = UpdateRun();
     // No entry needs its download again until the next check, so each walk
@@ -383,6 +466,8 @@ void Updater::DownloadNextGame() {
     for (; run.NextGameToFetch < run.GameXmlCount(); ++run.NextGameToFetch) {
         const GameXmlEntry& entry = run.GameXmlEntries[run.NextGameToFetch];
         if (entry.State != GameXmlEntry::kNeedsDownload) continue;
+        // Its file stays as it is: asking a source for it would be of no use.
+        if (!MayStoreIn(GameFolder(entry.GameNo), GameFileName(entry.GameNo))) continue;
         if (!DownloadGameXml(entry.GameNo)) NetworkFailure();
         return;
     }
@@ -444,8 +529,8 @@ void Updater::AcceptGameXml(int g) {
     std::filesystem::rename(QFile::encodeName(arrived).toStdString(), QFile::encodeName(target).toStdString(), error);
     if (error) {
         QFile::remove(arrived);
-        UpdateLog(QStringLiteral("GameXmlDone"), QStringLiteral("could not replace %1: %2")
-                                                     .arg(target, QString::fromStdString(error.message())));
+        const QString reason = QString::fromStdString(error.message());
+        NotStored(target, reason, reason);
     }
 }
 
@@ -536,8 +621,7 @@ void Updater::ReleaseFailed() {
 void Updater::PatchNotStored(const QString& path, const QString& reason, const QString& words) {
     UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("cannot store the package %1: %2").arg(path, reason));
     shell_.SetStatus(kNotUpdated);
-    const QString name = QDir(Folder()).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    shell_.ShowMessage(kPatchNotStored.arg(name, words), Icon::Information, kProductTitle);
+    shell_.ShowMessage(kPatchNotStored.arg(NameInFolder(path), words), Icon::Information, kProductTitle);
     StartClient();
 }
 
@@ -553,7 +637,7 @@ void Updater::RestartUpdater() {
 }
 
 void Updater::FinishUpdate() {
-    shell_.SetStatus(kUpdated);
+    shell_.SetStatus(untold_.isEmpty() ? kUpdated : kNotUpdated);
     StartClient();
 }
 
@@ -567,6 +651,8 @@ void Updater::StartClient() {
     } else {
         shell_.ShowMessage(kClientMissing, Icon::None, QString());
     }
+    // The client does not wait for the user to read why its catalogue is old.
+    TellUntold();
     End();
 }
 
@@ -577,14 +663,12 @@ void Updater::OpenDownloadPage() { OpenWebPage(QUrl(config_.DownloadPageUrl()), 
 void Updater::fileDownload_DataArrive(qint16 State, const QString& Tag, qint32, const QString& dstr,
                                       const QByteArray&) {
     if (ended_ || (State != kStateError && State != kStateCompleted)) return;
-    const QStringList parts = Tag.split(QLatin1Char('_'));
-    const QString& kind = parts.first();
+    const std::optional<RequestTag> tag = ReadTag(Tag);
+    if (!tag) return;
+    const QString& kind = tag->kind;
     UpdateState& run = UpdateRun();
-    if ((kind == QLatin1String("Ver") || kind == QLatin1String("GameList")) && parts.size() == 2) {
-        bool ok = false;
-        const int m = parts[1].toInt(&ok);
-        if (!ok || m < 0 || m >= kMirrorCount) return;
-        MirrorEntry& mirror = run.MirrorTable[m];
+    if (kind == QLatin1String("Ver") || kind == QLatin1String("GameList")) {
+        MirrorEntry& mirror = run.MirrorTable[tag->first];
         if (kind == QLatin1String("Ver")) {
             if (State == kStateCompleted) {
                 mirror.State = MirrorEntry::kAnswered;
@@ -599,21 +683,33 @@ void Updater::fileDownload_DataArrive(qint16 State, const QString& Tag, qint32, 
             mirror.State = MirrorEntry::kFailed;
             if (!DownloadGameList()) NetworkFailure();
         }
-    } else if (kind == QLatin1String("GameXml") && parts.size() == 3) {
-        bool gameOk = false;
-        bool sourceOk = false;
-        const int g = parts[1].toInt(&gameOk);
-        const int s = parts[2].toInt(&sourceOk);
-        if (!gameOk || !sourceOk || s < 0) return;
-        if (State == kStateCompleted) {
-            GameXmlDone(g, s);
-        } else {
-            GameXmlFailed(g, s);
-        }
+    } else if (State == kStateCompleted) {
+        GameXmlDone(tag->first, tag->second);
+    } else {
+        GameXmlFailed(tag->first, tag->second);
+    }
+}
+
+void Updater::fileDownload_NotStored(const QString& Tag, const QString& path, const QString& reason) {
+    const std::optional<RequestTag> tag = ReadTag(Tag);
+    if (ended_ || !tag) return;
+    NotStored(path, reason, reason);
+    UpdateState& run = UpdateRun();
+    // The mirror or the source answered: the network did its part.
+    if (tag->kind == QLatin1String("GameList")) {
+        run.MirrorTable[tag->first].State = MirrorEntry::kAnswered;
+        CheckKeptGameFiles();
+    } else if (tag->kind == QLatin1String("GameXml")) {
+        GameXmlEntry* entry = run.GameXml(tag->first);
+        if (!entry) return;
+        entry->State = GameXmlEntry::kDownloaded;
+        if (tag->second < entry->SourceCount()) entry->Sources[tag->second].State = MirrorEntry::kAnswered;
+        DownloadNextGame();
     }
 }
 
 void Updater::NetworkFailure() {
+    TellUntold();
     shell_.ShowMessage(kNetworkFailure, Icon::Information, kProductTitle);
     End();
 }

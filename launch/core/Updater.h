@@ -66,11 +66,25 @@ public:
 private:
     void fileDownload_DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr,
                                  const QByteArray& dData);
+    // The request `Tag` was answered, but its file could not be stored: said
+    // as such, and the run goes on with the file the folder has.
+    void fileDownload_NotStored(const QString& Tag, const QString& path, const QString& reason);
     void GameXmlDone(int g, int s);
     void GameXmlFailed(int g, int s);
     // Moves game g's verified download over its file.
     void AcceptGameXml(int g);
     void DownloadNextGame();
+    // The list could not be brought up to date: the games are checked
+    // against the one the folder has, if any.
+    void CheckKeptGameFiles();
+    // Whether this account may make the file `name` in `folder`; when not,
+    // the file is noted as not stored.
+    bool MayStoreIn(const QString& folder, const QString& name);
+    // A catalogue file that cannot be stored: logged, and the first of the run
+    // kept for the user.
+    void NotStored(const QString& path, const QString& reason, const QString& words);
+    // Shows what the user has not been told yet.
+    void TellUntold();
     void NetworkFailure();
     // What a run that was killed left: puts a new updater that a release
     // left waiting as "launch.new" in place (true: it starts and this one has
@@ -103,6 +117,9 @@ private:
     std::unique_ptr<platform::InstanceLock> instance_;
     // Held from before the start-up clean-up until the run ends.
     std::unique_ptr<platform::FolderLock> folderLock_;
+    // The box that says which catalogue file could not be stored and why;
+    // shown once the client has started.
+    QString untold_;
     bool ended_ = false;
 };
 

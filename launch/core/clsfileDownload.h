@@ -3,13 +3,17 @@
 #include "client/support/fileDownload.h"
 
 #include <QObject>
+#include <optional>
 
 namespace launcher {
 
 // The updater's pool of HTTP requests: the client's download pool with the
 // updater's reading of memory bodies, which come as text only (`dData` stays
-// empty). Slots, request kinds, the duplicate test, error statuses (completed
-// with no data, a target file left as it was) and the events are the pool's.
+// empty), and a body that arrived but could not be stored reported as
+// NotStored instead of a failed request (DataArrive 11): no fault of the
+// network or the server. Slots, request kinds, the duplicate test, error
+// statuses (completed with no data, a target file left as it was) and the
+// other events are the pool's.
 class clsfileDownload final : public QObject {
     Q_OBJECT
 
@@ -25,9 +29,20 @@ public:
 signals:
     void DataArrive(qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray& dData);
     void DataArriveLength(const QString& url, const QString& Tag, qint64 length);
+    // The request `Tag` was answered, but its body could not be stored in
+    // `path`, for `reason` (the system's words).
+    void NotStored(const QString& Tag, const QString& path, const QString& reason);
 
 private:
+    struct Unstored {
+        QString Tag;
+        QString path;
+        QString reason;
+    };
+
     korvath::fileDownload pool_;
+    // Said by the pool just before the failure of the same request.
+    std::optional<Unstored> unstored_;
 };
 
 }  // namespace launcher

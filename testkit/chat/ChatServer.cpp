@@ -263,12 +263,15 @@ void ChatServer::DelFriend(LinkPeer& peer, const ServerMessage& m) {
 void ChatServer::Chat(LinkPeer& peer, const ServerMessage& m) {
     const Online* sender = Sender(m);
     if (!sender || m.fields.size() < 5) return;
-    // Behind a line that waits, the sender's next lines wait too, so that
-    // his lines keep their order.
-    const bool behind = std::any_of(waiting_.cbegin(), waiting_.cend(),
-                                    [&](const Waiting& line) { return line.senderNick == sender->nickName; });
-    if (behind || !PassLine(peer, sender->nickName, m.fields[2], m.fields[4]))
-        waiting_.append({&peer, sender->nickName, m.fields[2], m.fields[4]});
+    // Behind a line that waits, the sender's next lines to the same
+    // recipient wait too, so that they keep their order; his lines to
+    // anyone else go on at once.
+    const QString& to = m.fields[2];
+    const bool behind = std::any_of(waiting_.cbegin(), waiting_.cend(), [&](const Waiting& line) {
+        return line.senderNick == sender->nickName && line.to == to;
+    });
+    if (behind || !PassLine(peer, sender->nickName, to, m.fields[4]))
+        waiting_.append({&peer, sender->nickName, to, m.fields[4]});
 }
 
 bool ChatServer::PassLine(LinkPeer& senderPeer, const QString& senderNick, const QString& to, const QString& text) {

@@ -55,7 +55,7 @@ struct RoomPlace {
 //   106 -> to the recipient and echoed to the sender; with the recipient
 //          out only the sender gets it, field 0 = 0; a line to a recipient
 //          whose link closed in no room waits until he has one again or is
-//          taken offline
+//          taken offline, and the sender's later lines to him wait behind it
 //   108 -> (0, name, 0, 0, 0) for a friend out, else (1, name, game,
 //          server, room) as the room server has him (room 0: in none)
 //   109 mode 2 -> 1 (found) or 2 (text); mode 3 -> 3 or 4

@@ -25,6 +25,7 @@
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
+#include "platform/clock/FakeClock.h"
 #include "testkit/chat/ScriptedPeer.h"
 #include "testkit/net/EventWait.h"
 
@@ -167,6 +168,50 @@ TEST_F(FriendsRoad, VipComesOnlineHisLineWaitsForTheTrayAndTheAnswerReachesHim) 
     EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().endsWith(
         QStringLiteral("\n  给好友 贵宾玩家二 发送失败！可能用户已下线,或网络原因。\n")));
     EXPECT_FALSE(test::SaveScreenshot(*chat, QStringLiteral("chat_window_from_tray")).isEmpty());
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+// tester_3's client is killed on the main page: the stand-in holds a line to
+// him until his link has stayed closed longer than a move takes, and the
+// line stays in the box until then. The user types a second line behind it
+// and sends again: each line reaches the server once, as typed, and both
+// come back undelivered.
+TEST_F(FriendsRoad, TwoLinesToAFriendKilledOnTheMainPageReachTheServerEachOnceAsTyped) {
+    const QString third = QStringLiteral("测试玩家三");
+    chat_->Friends()["tester_1"].append({third, QStringLiteral("tester_3"), 880003});
+    social::frmFriend* friends = LogInAndOpenFriends(tester_.account, tester_.password);
+    ASSERT_NE(friends, nullptr);
+    auto killed = std::make_unique<testkit::ScriptedPeer>(
+        tables_, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "tester_3"));
+    ASSERT_TRUE(killed->LogIn(Ports()));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return Rows(*friends).contains(QStringList{third, "880003", "在线"}); }, 5000));
+    platform::FakeClock clock(platform::TimeGetTime());
+    killed.reset();
+    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Linked(QStringLiteral("tester_3")); }, 5000));
+
+    auto* chat = dynamic_cast<frmChat*>(ChatFormAt(FindChatForm(third)));
+    ASSERT_NE(chat, nullptr);
+    chat->Display();
+    const auto linesSent = [&] {
+        QStringList texts;
+        for (const testkit::ServerMessage& m : ChatReceived(106)) texts << m.fields.value(4);
+        return texts;
+    };
+    Type(chat->RichTextBoxSpeak, QStringLiteral("norm +1.5"));
+    Click(chat->imgChatBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return linesSent().size() == 1; }, 5000));
+    EXPECT_EQ(chat->RichTextBoxSpeak->toPlainText(), QStringLiteral("norm +1.5")) << "the line waits for its answer";
+    Type(chat->RichTextBoxSpeak, QStringLiteral("norm +3"));
+    Click(chat->imgChatBut[0]);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return linesSent().size() == 2; }, 5000));
+
+    clock.Advance(testkit::ChatServer::kMovingMs + 1);
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] { return chat->RichTextBoxChat->toPlainText().count(QStringLiteral("发送失败")) == 2; }, 5000));
+    EXPECT_EQ(linesSent().join(QLatin1Char('|')).toStdString(), "norm +1.5|norm +3");
+    const QString conversation = chat->RichTextBoxChat->toPlainText();
+    EXPECT_LT(conversation.indexOf(QStringLiteral(" norm +1.5\n")), conversation.indexOf(QStringLiteral(" norm +3\n")));
+    EXPECT_TRUE(chat->RichTextBoxSpeak->toPlainText().isEmpty());
     EXPECT_TRUE(boxes_.isEmpty());
 }
 

@@ -78,6 +78,8 @@ void frmChat::initFrame() {
     RichTextBoxSpeak = textBox(speak, QRect(6, 321, 382, 96));
     RichTextBoxSpeak->setTextColor(Qt::white);
     RichTextBoxSpeak->installEventFilter(this);
+    connect(RichTextBoxSpeak, &QTextEdit::textChanged, this,
+            [this] { waiting_.Typed(RichTextBoxSpeak->toPlainText()); });
 
     const struct {
         QPoint at;
@@ -135,11 +137,9 @@ void frmChat::imgChatBut_Click(int Index) {
 }
 
 void frmChat::Send() {
-    const QString text = ChatTextToSend(RichTextBoxSpeak->toPlainText());
-    if (!text.isEmpty()) {
-        const UserInfo& me = ShellMain().MyInfo;
+    const UserInfo& me = ShellMain().MyInfo;
+    for (const QString& text : waiting_.TakeToSend(RichTextBoxSpeak->toPlainText()))
         SendMsg_106(me.chatId, 0, tag_, me.nickName, text);
-    }
     RichTextBoxSpeak->setFocus();
 }
 

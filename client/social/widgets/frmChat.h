@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/social/ChatFormApi.h"
+#include "client/social/WaitingLines.h"
 #include "client/ui/widgets/SkinnedWindow.h"
 
 #include <array>
@@ -15,7 +16,8 @@ class iButton;
 // A private chat window, one per correspondent: the conversation, the input
 // box, send, close, follow and the close X. Sending writes nothing into the
 // conversation; a line shows when the chat server echoes it or reports it
-// undelivered.
+// undelivered, and the input box keeps it until then (a send meanwhile
+// takes only what was typed behind it, or sends the waiting lines again).
 class frmChat final : public SkinnedWindow, public ChatFormApi {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ private:
     void Send();
 
     QString tag_;
+    WaitingLines waiting_;
     bool PlacedOnce = false;
 };
 

@@ -115,6 +115,12 @@ TEST_F(FriendRepliesTest, StateChangesRewriteTheRowAndTheLastOneWins) {
     EXPECT_EQ(Rows(), (QList<QStringList>{{"B", "8", "在线"}}));
     EXPECT_EQ(FriendRoster().FriendList.at(1)->ChatId, 777);
     EXPECT_EQ(panel_.lbNum(), QStringLiteral("(1/1)"));
+    // The same state again, from a new chat login: the row and the counter
+    // stay, the chat id is the new one.
+    korvath::RecMsg_107({"1", "778", "B"});
+    EXPECT_EQ(FriendRoster().FriendList.at(1)->ChatId, 778);
+    EXPECT_EQ(Rows(), (QList<QStringList>{{"B", "8", "在线"}}));
+    EXPECT_EQ(panel_.lbNum(), QStringLiteral("(1/1)"));
     // Two changes arriving swapped: the one that comes last holds.
     korvath::RecMsg_107({"2", "777", "B"});
     korvath::RecMsg_107({"1", "777", "B"});

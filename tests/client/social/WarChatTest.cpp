@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace socialtest {
@@ -116,6 +117,40 @@ TEST_F(WarChatTest, MemberStates) {
     EXPECT_EQ(MyWarTeam().Member(5)->StateBits, 0);
     EXPECT_EQ(MyWarTeam().Member(5)->BattleAllowed, 1);
     EXPECT_TRUE(warChat_.pieces.isEmpty());
+}
+
+// A member's state moves his row alone, where a stable sort on the state
+// puts it: the members of one state keep the order they stand in (the
+// list's own sort, run whole after each state, reorders them). A state that
+// did not change moves nothing; a message of several states places each.
+TEST_F(WarChatTest, AStateMovesItsMembersRowAloneAndTheRowsOfOneStateKeepTheirOrder) {
+    QList<PacketMember> members{{QStringLiteral("captain1")}};
+    for (int i = 0; i < 16; ++i) members.append({QStringLiteral("队员%1").arg(i, 2, 10, QLatin1Char('0'))});
+    HaveTeam(members);
+    QHash<QString, int> online;
+    QList<std::tuple<int, QString, int>> everyOther;
+    for (int i = 1; i <= 16; i += 2) everyOther.append({1, members[i].name, 1});
+    korvath::RecMsg_116(States(kServerTeamId, everyOther));
+    for (const auto& [kind, name, value] : everyOther) online[name] = value;
+    const auto rank = [&](const QString& name) { return name == QStringLiteral("captain1") ? 0 : online.value(name) ? 1 : 2; };
+    QStringList order = RowNames();
+    ASSERT_EQ(order.size(), 17);
+    ASSERT_TRUE(std::is_sorted(order.begin(), order.end(), [&](const QString& a, const QString& b) { return rank(a) < rank(b); }));
+
+    const QList<QList<std::tuple<int, QString, int>>> messages{
+        {{1, QStringLiteral("队员00"), 0}},
+        {{1, QStringLiteral("队员15"), 1}},
+        {{1, QStringLiteral("队员04"), 1}},
+        {{1, QStringLiteral("队员07"), 0}},
+        {{1, QStringLiteral("队员02"), 0}, {1, QStringLiteral("队员03"), 1}, {1, QStringLiteral("队员06"), 0}},
+        {{1, QStringLiteral("队员03"), 0}, {1, QStringLiteral("队员03"), 1}},
+    };
+    for (const auto& message : messages) {
+        korvath::RecMsg_116(States(kServerTeamId, message));
+        for (const auto& [kind, name, value] : message) online[name] = value;
+        std::stable_sort(order.begin(), order.end(), [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
+        EXPECT_EQ(RowNames(), order) << std::get<1>(message.front()).toStdString();
+    }
 }
 
 TEST_F(WarChatTest, MembersJoinLeaveAndAreRemoved) {

@@ -342,6 +342,21 @@ protected:
         struct stat info {};
         return ::lstat(QFile::encodeName(Path(relative)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
+    // The program folder becomes `owner`'s with `mode`, and the client notes
+    // who started it in that account's home, as the folder may not take it.
+    void HandOver(uid_t owner, mode_t mode) {
+        Write(QStringLiteral("Korvath"), "#!/bin/sh\nid -u > \"$HOME/started.txt\"\n");
+        for (const QString& name : QDir(program_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            ASSERT_EQ(::chown(QFile::encodeName(Path(name)).constData(), owner, kGroup), 0) << name.toStdString();
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(program_.path()).constData(), owner, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), mode), 0);
+    }
+    // Who started the client, as it noted in the home of `uid`.
+    QByteArray StartedBy(uid_t uid) const {
+        QFile noted(Home(uid) + QStringLiteral("/started.txt"));
+        return noted.open(QIODevice::ReadOnly) ? noted.readAll().trimmed() : QByteArray();
+    }
 
     // Which groups the accounts are of.
     enum class Groups {
@@ -456,6 +471,62 @@ TEST_F(TwoAccounts, AClientOfAnotherAccountKeepsTheReleaseOut) {
     Turn(kBob);
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
     EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+}
+
+// Alice's install, which Bob may only read (755, as any install owned by
+// another account or by root), against a service whose list has a game more:
+// Bob's updater asks for no list it could not keep, starts his client with
+// the catalogue the folder has and says why in its box (which it shows once
+// the client runs, and waits on).
+TEST_F(TwoAccounts, AnAccountThatMayNotWriteTheFolderStartsItsClientWithTheCatalogueItHas) {
+    HandOver(kAlice, 0755);
+    const QByteArray list = GameListXml(1, {{1, "<game id=\"1\"/>", {Base()}}});
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    QProcess launch;
+    StartAs(launch, kBob, Path(QStringLiteral("launch")));
+    QString log;
+    RunUntil([&] {
+        log += QString::fromLocal8Bit(launch.readAllStandardError());
+        return !StartedBy(kBob).isEmpty() || launch.state() == QProcess::NotRunning;
+    });
+    log += QString::fromLocal8Bit(launch.readAllStandardError());
+    EXPECT_EQ(StartedBy(kBob), QByteArray::number(kBob)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot store %1: this account may not write in %2")
+                                 .arg(Path(QStringLiteral("gamelist.xml")), program_.path())))
+        << log.toStdString();
+    EXPECT_EQ(launch.state(), QProcess::Running) << "it shows its box";
+    launch.kill();
+    launch.waitForFinished();
+    EXPECT_EQ(service_.Requests(), QStringList{Query()});
+    EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), QByteArray());
+}
+
+// A program folder Bob may enter but not list: his own at 333, or root's at
+// 711. His updater reads the version, finds and releases the package where
+// it may, and starts his client.
+TEST_F(TwoAccounts, AFolderTheAccountCannotListStartsItsClient) {
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* version;  // after the update
+    } cases[] = {{"his own, 333", kBob, 0333, "1.0.2.7"}, {"root's, 711", 0, 0711, "1.0.2.6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 0755), 0);
+        Install();
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+        if (c.owner != kBob) {
+            service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"), testkit::UpdateService::VersionReply(0, Md5({})));
+        }
+        QFile::remove(Home(kBob) + QStringLiteral("/started.txt"));
+        HandOver(c.owner, c.mode);
+        const QString log = Turn(kBob);
+        ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), 0755), 0);
+        EXPECT_EQ(Read(QStringLiteral("ver.ini")), "[ver]\r\nver=" + QByteArray(c.version) + "\r\n") << log.toStdString();
+        EXPECT_EQ(StartedBy(kBob), QByteArray::number(kBob)) << log.toStdString();
+    }
 }
 
 }  // namespace

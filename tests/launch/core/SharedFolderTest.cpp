@@ -5,6 +5,7 @@
 #include "platform/single/FolderLock.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
+#include "tests/launch/core/AccountView.h"
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
@@ -149,6 +150,71 @@ TEST_F(SharedFolder, AClientRunningFromTheFolderKeepsEveryReleaseOut) {
         // The client keeps its lock: no second one gets it.
         EXPECT_EQ(platform::FolderLock(Path(QStringLiteral("Korvath.lock"))).state(), platform::FolderLock::State::Held);
     }
+}
+
+// The client's lock is the file of whichever account first ran a client
+// here. One of another account, which this one may read (every lock is saved
+// so), keeps the release out as this account's own does. One this account
+// may not read cannot be looked at: the log says so, and the update goes on
+// as where no lock can be made.
+TEST_F(SharedFolder, AClientLockOfAnotherAccountKeepsTheReleaseOut) {
+    Offer();
+    const QString lock = Path(QStringLiteral("Korvath.lock"));
+    const platform::FolderLock client(lock);
+    ASSERT_EQ(client.state(), platform::FolderLock::State::Acquired);
+    const struct {
+        const char* name;
+        bool readable;
+        const char* logged;
+    } cases[] = {{"another account's lock", true, "a file of another account"},
+                 {"a lock this account may not read", false, "cannot tell whether a client runs"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<AccountView>();
+        view->others = {lock};
+        if (!c.readable) view->unreadable = {lock};
+        const ActingAs account(view);
+        log_.clear();
+        started_.clear();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        Run(updater, shell);
+        EXPECT_FALSE(log_.filter(QLatin1String(c.logged)).isEmpty()) << log_.join('\n').toStdString();
+        if (c.readable) {
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].text, kClientRuns);
+            EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+            EXPECT_TRUE(started_.isEmpty());
+        } else {
+            EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+            EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+        }
+    }
+}
+
+// A program folder this account may enter but not list (0333 of its own,
+// 0711 of another account): each file of it is looked up by its path, so the
+// version is read, the package found and released, and the client started.
+TEST_F(SharedFolder, AFolderThatCannotBeListedIsUpdatedAndStartsTheClient) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
+    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
+                                testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                     {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    const DiskFault unlisted({{DiskFault::Call::List, program_.path(), EACCES},
+                              {DiskFault::Call::List, program_.path() + QStringLiteral("/patch"), EACCES}});
+    FakeShell shell;
+    Updater updater(shell, Config(), Services());
+    Run(updater, shell);
+    EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+    EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_EQ(Read(QStringLiteral("a.bin")), QByteArray("a"));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+    EXPECT_GT(unlisted.failed(), 0) << "the folders were never listed";
 }
 
 // A package that cannot be kept in the patch folder is no fault of its

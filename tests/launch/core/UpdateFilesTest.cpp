@@ -1,5 +1,6 @@
 #include "launch/core/Md5Files.h"
 #include "launch/core/UpdateFiles.h"
+#include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/TempFolder.h"
 
 #include <QCryptographicHash>
@@ -48,6 +49,24 @@ TEST_F(UpdateFiles, PathExistsFindsPlainFilesInAnyCase) {
     EXPECT_FALSE(PathExists(dir_.path(), QStringLiteral(".hidden")));
     EXPECT_FALSE(PathExists(dir_.path(), QStringLiteral("gamelist.xml")));
     EXPECT_FALSE(PathExists(Path(QStringLiteral("nowhere")), QStringLiteral("ver.ini")));
+}
+
+// A folder this account may enter but not list (mode 0333 or 0711): a name
+// is looked up by its path, as it is spelled.
+TEST_F(UpdateFiles, PathExistsLooksUpTheSpelledNameWhereTheFolderCannotBeListed) {
+    Write(QStringLiteral("ver.ini"), "x");
+    Write(QStringLiteral(".hidden"), "x");
+    QDir().mkpath(Path(QStringLiteral("folder")));
+    const launcher::test::DiskFault unlisted(launcher::test::DiskFault::Call::List, dir_.path(), EACCES);
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"ver.ini", true}, {"folder", false}, {".hidden", false}, {"gamelist.xml", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathExists(dir_.path(), QLatin1String(c.name)), c.found) << c.name;
+    }
+    EXPECT_EQ(launcher::FileIn(dir_.path(), QStringLiteral("ver.ini")), Path(QStringLiteral("ver.ini")));
+    EXPECT_GT(unlisted.failed(), 0) << "the folder was never listed";
 }
 
 TEST_F(UpdateFiles, FileMd5IsLowerCaseAndEmptyInputForMissingFiles) {

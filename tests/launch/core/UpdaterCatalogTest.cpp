@@ -1,9 +1,11 @@
 #include "launch/core/Updater.h"
 #include "platform/paths/FolderListings.h"
 #include "tests/client/support/NumberedListCases.h"
+#include "tests/launch/core/AccountView.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QDirIterator>
+#include <cstring>
 
 namespace launcher::test {
 namespace {
@@ -31,6 +33,28 @@ protected:
         QDirIterator it(program_.path(), {QStringLiteral("*.part*")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) parts << it.next();
         return parts;
+    }
+
+    // A run of its own that ends; how many boxes the user had seen when the
+    // client started (-1: it did not start).
+    int RunToTheEnd(FakeShell& shell) {
+        UpdateRun() = {};
+        started_.clear();
+        log_.clear();
+        int boxesAtStart = -1;
+        UpdaterServices services = Services();
+        services.startProgram = [&, start = services.startProgram](const QString& program, const QStringList& arguments) {
+            boxesAtStart = static_cast<int>(shell.messages.size());
+            return start(program, arguments);
+        };
+        Updater updater(shell, Config(), services);
+        EXPECT_TRUE(updater.Load());
+        updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        return boxesAtStart;
+    }
+    static QString NotStoredBox(const QString& file, const QString& words) {
+        return QStringLiteral("无法保存游戏配置：%1（%2），Korvath对战平台将使用现有的游戏配置。").arg(file, words);
     }
 
     FakeShell shell_;
@@ -269,6 +293,91 @@ TEST_F(CatalogCheck, AGameFileThatIsNotTheListedOneKeepsTheOldFile) {
             EXPECT_TRUE(log_.value(0).contains(QStringLiteral("g1\\1.xml"))) << log_.value(0).toStdString();
         }
         EXPECT_TRUE(shell.messages.isEmpty());
+    }
+}
+
+// An account that may not write the program folder (another account's
+// install, or root's): a list or a game's file that differs is not asked for.
+// The client starts with the files the folder has, and then the user learns
+// which file could not be stored and why.
+TEST_F(CatalogCheck, AnInstallThisAccountMayNotWriteStartsTheClientWithTheCatalogueItHas) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    const QByteArray list = GameListXml(1, {{1, g1, {Base()}}});
+    const QByteArray newList = GameListXml(2, {{1, g1, {Base()}}, {2, "<game id=\"2\"/>", {Base()}}});
+    service_.PutFile(QStringLiteral("gamelist.xml"), newList);
+    service_.PutFile(QStringLiteral("g1/1.xml"), g1);
+    const struct {
+        const char* name;
+        QByteArray announced;
+        QByteArray game1;
+        QString file;
+    } cases[] = {
+        {"a game added to the list", newList, g1, QStringLiteral("gamelist.xml")},
+        {"a game's file that differs", list, "old 1", QStringLiteral("g1\\1.xml")},
+    };
+    auto view = std::make_shared<AccountView>();
+    view->readOnly = {program_.path()};
+    const ActingAs account(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(QStringLiteral("gamelist.xml"), list);
+        Write(QStringLiteral("g1/1.xml"), c.game1);
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(c.announced)));
+        const qsizetype asked = service_.Requests().size();
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 0) << "the client waits for no box";
+        EXPECT_EQ(service_.Requests().mid(asked), QStringList{Query()});
+        EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), list);
+        EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), c.game1);
+        ASSERT_EQ(started_.size(), 1);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, NotStoredBox(c.file, QStringLiteral("当前用户无权写入此文件夹")));
+        EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        EXPECT_EQ(log_.filter(QStringLiteral("cannot store")).size(), 1) << log_.join('\n').toStdString();
+    }
+}
+
+// A file that arrives but cannot be stored (here a folder stands in its place,
+// which not even root can replace) is no fault of the mirror or the source
+// that sent it: none is asked again, the thing in its place stays, and the
+// client starts, after which the user learns what could not be stored.
+TEST_F(CatalogCheck, AFileThatCannotBeStoredIsNoFaultOfItsSource) {
+    const QByteArray g1 = "<game id=\"1\"/>";
+    // Two sources for the game, each of which could be asked.
+    const QByteArray list = GameListXml(1, {{1, g1, {Base(), Base()}}});
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    service_.PutFile(QStringLiteral("g1/1.xml"), g1);
+    const struct {
+        const char* name;
+        QString folder;  // what stands in the way
+        QString asked;
+        QString file;
+    } cases[] = {
+        {"the list", QStringLiteral("gamelist.xml"), QStringLiteral("gamelist.xml"), QStringLiteral("gamelist.xml")},
+        {"a game's download", QStringLiteral("g1/1.xml.part"), QStringLiteral("g1/1.xml"), QStringLiteral("g1\\1.xml.part")},
+        {"a game's file", QStringLiteral("g1/1.xml"), QStringLiteral("g1/1.xml"), QStringLiteral("g1\\1.xml")},
+    };
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path(QStringLiteral("gamelist.xml")));
+        for (const QString& made : {QStringLiteral("gamelist.xml"), QStringLiteral("g1")}) {
+            ASSERT_TRUE(QDir(Path(made)).removeRecursively());
+        }
+        if (c.folder != QLatin1String("gamelist.xml")) Write(QStringLiteral("gamelist.xml"), list);
+        ASSERT_TRUE(QDir().mkpath(Path(c.folder + QStringLiteral("/kept"))));
+        const qsizetype asked = service_.Requests().size();
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 0);
+        EXPECT_EQ(service_.Requests().mid(asked), (QStringList{Query(), Get(c.asked)}));
+        EXPECT_TRUE(QFileInfo(Path(c.folder + QStringLiteral("/kept"))).isDir());
+        ASSERT_EQ(started_.size(), 1);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, NotStoredBox(c.file, QString::fromLocal8Bit(std::strerror(EISDIR))));
+        QDirIterator temporaries(program_.path(), {QStringLiteral("*.korvath-save-*")}, QDir::Files | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+        EXPECT_FALSE(temporaries.hasNext()) << temporaries.next().toStdString();
     }
 }
 

@@ -412,21 +412,37 @@ TEST_F(SampleWorldTest, AKilledUserIsOutAtOnceAndInNoRoomAfterHisNextLogIn) {
 }
 
 // A client moving its link from the game server to a room's server stays
-// online, and a line that reached the server while it had no link reaches
-// it once it has one.
+// online, and the lines that reached the server while it had no link reach
+// it once it has one, in their order; the sender's lines to anyone else go
+// on meanwhile.
 TEST_F(SampleWorldTest, AUserMovingIntoARoomStaysOnlineAndGetsTheLinesSentMeanwhile) {
     platform::FakeClock clock(platform::TimeGetTime());
     const QString third = QStringLiteral("测试玩家三");
+    const QString vip = QStringLiteral("贵宾玩家二");
     auto tester = LoggedIn(QStringLiteral("tester_1"));
     auto moving = LoggedIn(QStringLiteral("tester_3"));
     moving->CloseGameLink();
     ASSERT_TRUE(WaitUntil([&] { return !links_.Linked(QStringLiteral("tester_3")); }, 5000));
     tester->Say(third, QStringLiteral("进房间了吗"));
+    tester->Say(vip, QStringLiteral("他在换房间"));
+    tester->Say(third, QStringLiteral("等你"));
+    // The sample world's vip_2 is online: the line to him is echoed as
+    // delivered at once, before the answer to a search asked after it.
+    tester->Search(2, QStringLiteral("nobody"));
+    ASSERT_TRUE(WaitUntil([&] { return !tester->ChatArrivals(109).isEmpty(); }, 5000));
+    const auto toVip = [&] {
+        for (const QStringList& line : tester->ChatArrivals(106))
+            if (line.value(2) == vip && line.value(4) == QStringLiteral("他在换房间")) return line.value(0) != "0";
+        return false;
+    };
+    EXPECT_TRUE(toVip()) << "a line to someone else does not wait behind the lines to the one moving";
+    EXPECT_TRUE(moving->ChatArrivals(106).isEmpty());
     clock.Advance(testkit::ChatServer::kMovingMs / 2);
     ASSERT_TRUE(moving->EnterRoom(ports_, 11));
     clock.Advance(testkit::ChatServer::kMovingMs);
-    ASSERT_TRUE(WaitUntil([&] { return !moving->ChatArrivals(106).isEmpty(); }, 5000)) << "the line waited for his link";
-    EXPECT_EQ(moving->ChatArrivals(106).last().value(4), QStringLiteral("进房间了吗"));
+    ASSERT_TRUE(WaitUntil([&] { return moving->ChatArrivals(106).size() == 2; }, 5000)) << "the lines waited for his link";
+    EXPECT_EQ(moving->ChatArrivals(106)[0].value(4), QStringLiteral("进房间了吗"));
+    EXPECT_EQ(moving->ChatArrivals(106)[1].value(4), QStringLiteral("等你"));
     EXPECT_NE(platform_.Chat()->ChatIdOf(third), 0u) << "still online after the move";
     EXPECT_EQ(tester->ChatArrivals(106).last().value(0), QString::number(platform_.Chat()->ChatIdOf(QStringLiteral("测试玩家一"))))
         << "echoed to the sender as delivered";

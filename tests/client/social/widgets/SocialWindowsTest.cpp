@@ -63,6 +63,39 @@ TEST_F(ChatWindowTest, SendTakesTheTrimmedInputUpTo300CharactersAndWritesNothing
     EXPECT_TRUE(chat_.RichTextBoxChat->toPlainText().isEmpty());
 }
 
+// The box keeps the lines it sent until the chat server answers them. A
+// send meanwhile takes only what was typed behind them; with nothing but
+// blanks typed, it sends them again, each as it went (an answer can be
+// lost). Once an answer empties the box, or the user changes the lines, the
+// box is sent whole again.
+TEST_F(ChatWindowTest, ASendWhileLinesWaitTakesWhatWasTypedBehindThemOrSendsThemAgainEachAlone) {
+    QTextEdit* box = chat_.RichTextBoxSpeak;
+    const auto typeAtEnd = [&](const QString& text) {
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText(text);
+    };
+    box->setPlainText(QStringLiteral("norm +1.5"));
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), QList<QByteArray>{"norm +1.5"});
+    typeAtEnd(QStringLiteral(" norm +3 "));
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), QList<QByteArray>{"norm +3"});
+    typeAtEnd(QStringLiteral("  "));
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), (QList<QByteArray>{"norm +1.5", "norm +3"})) << "nothing new: the waiting lines again";
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("norm +1.5 norm +3   "));
+
+    chat_.ClearSpeak();
+    typeAtEnd(QStringLiteral("norm +1.5"));
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), QList<QByteArray>{"norm +1.5"}) << "typed again after the answer";
+    box->moveCursor(QTextCursor::End);
+    box->textCursor().deletePreviousChar();
+    typeAtEnd(QStringLiteral("6 gg"));
+    chat_.imgChatBut_Click(0);
+    EXPECT_EQ(SentTexts(), QList<QByteArray>{"norm +1.6 gg"}) << "the line that waited was changed";
+}
+
 // The box takes no more than a line's 300 characters: what a paste, a key or
 // an input method's commit (how Chinese is typed) brings beyond them is cut
 // from its end, in the same undo step as the input. A send then takes the

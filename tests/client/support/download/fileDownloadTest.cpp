@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -224,6 +226,51 @@ TEST_F(Download, ErrorStatusesAndFailuresLeaveTheTargetUntouched) {
     ASSERT_EQ(arrivals_.size(), 1);
     EXPECT_EQ(arrivals_[0].state, 12);
     EXPECT_TRUE(arrivals_[0].dData.isEmpty());
+}
+
+// A body that cannot be stored is said as such, with its target and the
+// system's reason, just before its request fails: at the end (a folder in the
+// target's place), or while it still arrives (a link to a folder that is
+// gone). What stood in the way stays.
+TEST_F(Download, ABodyThatCannotBeStoredIsSaidBeforeItsRequestFails) {
+    host_.AddFile(QStringLiteral("/f"), "data");
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("in-place/kept")));
+    ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("gone/slow.w3x")), dir_.filePath(QStringLiteral("slow.w3x"))));
+    const struct {
+        const char* name;
+        QString url;
+        const char* target;
+        int error;
+    } cases[] = {
+        {"a folder in its place", Url("/f"), "in-place", EISDIR},
+        {"a link to a folder that is gone", faulty_.SlowUrl(30000, 2000, 20).toString(), "slow.w3x", ENOENT},
+    };
+    QList<QStringList> said;
+    QList<qsizetype> failuresBefore;
+    QObject::connect(&down_, &korvath::fileDownload::FileNotStored,
+                     [&](const QString& tag, const QString& path, const QString& reason) {
+                         said << QStringList{tag, path, reason};
+                         failuresBefore << arrivals_.size();
+                     });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        arrivals_.clear();
+        said.clear();
+        failuresBefore.clear();
+        down_.Execute(c.url, 4, QStringLiteral("t"), Target(c.target));
+        WaitFor(1);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said[0], (QStringList{QStringLiteral("t"), dir_.filePath(QLatin1String(c.target)),
+                                        QString::fromLocal8Bit(std::strerror(c.error))}));
+        EXPECT_EQ(failuresBefore[0], 0);
+        ASSERT_EQ(arrivals_.size(), 1);
+        EXPECT_EQ(arrivals_[0].state, 11);
+    }
+    EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("in-place/kept"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("slow.w3x"))).isSymLink());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{QStringLiteral("in-place"), QStringLiteral("slow.w3x")}));
+    EXPECT_TRUE(AllFree());
 }
 
 TEST_F(Download, TargetsThatCouldLeaveTheirFolderFailWithoutARequest) {
