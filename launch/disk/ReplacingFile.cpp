@@ -55,7 +55,8 @@ bool ReplacingFile::Open() {
     const QString modeOf = options_.modeOf.isEmpty() ? target_ : options_.modeOf;
     const bool replaces = Disk().lstat(QFile::encodeName(modeOf).constData(), &old) == 0 && S_ISREG(old.st_mode);
     // The file keeps its group too, where the system lets this account give it.
-    if (replaces && old.st_gid != made.st_gid && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0) {
+    if (replaces && old.st_gid != made.st_gid &&
+        Disk().fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0) {
         made.st_gid = old.st_gid;
     }
     made_ = made.st_mode & 07777;

@@ -111,6 +111,36 @@ TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
     }
 }
 
+// A file an update rewrites keeps the group of the one it replaces, which
+// may differ from the one a file this account makes gets (the folder opened
+// to a group without setgid, its files the group's): the group is asked for
+// whatever account runs the test, the group the file stands in being the
+// disk's word, seen through its calls.
+TEST_F(SharedFolder, AFileAnUpdateRewritesKeepsItsGroup) {
+    const gid_t other = getegid() + 1;
+    QList<gid_t> asked;
+    struct Restore {
+        ~Restore() { Disk() = SystemDiskCalls(); }
+    } restore;
+    const DiskCalls system = SystemDiskCalls();
+    Disk().lstat = [system, other](const char* path, struct stat* info) {
+        const int result = system.lstat(path, info);
+        if (result == 0 && QFile::decodeName(path).endsWith(QStringLiteral("/ver.ini"))) info->st_gid = other;
+        return result;
+    };
+    Disk().fchown = [&asked](int, uid_t, gid_t group) {
+        asked << group;
+        return 0;
+    };
+    Install();
+    Offer();
+    FakeShell shell;
+    Updater updater(shell, Config(), Services());
+    Run(updater, shell);
+    ASSERT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_TRUE(asked.contains(other)) << asked.size();
+}
+
 // A client runs from the program folder, whoever started it (it holds
 // "Korvath.lock" beside "userconfig.xml"): an updater changes nothing under
 // it, at its start or when a package arrives after the client started, and
