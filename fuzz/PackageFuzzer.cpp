@@ -3,10 +3,10 @@
 // blocks; the harness lays them out at their places in the package. Whatever
 // the package names, nothing may be written outside the program folder.
 #include "fuzz/common/FuzzSupport.h"
-#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PackageRelease.h"
 #include "launch/core/UpdateState.h"
 #include "platform/paths/ProgramPaths.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = scratch + QStringLiteral("/package.exe");
     if (!fuzz::WriteFileBytes(path, package)) std::abort();
 
-    fuzz::SilentShell shell;
+    testkit::SilentShell shell;
     PackageRelease release(shell, [] { return false; });
     release.ReleasePackage(path, package.size());
 

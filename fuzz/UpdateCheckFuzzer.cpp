@@ -6,7 +6,6 @@
 // file may appear outside the program folder, and the run keeps its entries in
 // the list's order, one per game position.
 #include "fuzz/common/FuzzSupport.h"
-#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/RandomSource.h"
 #include "launch/core/UpdateConfig.h"
 #include "launch/core/UpdateState.h"
@@ -15,6 +14,7 @@
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [reply, list] = fuzz::SplitAtNul(data, size);
     if (list && !fuzz::WriteFileBytes(program + QStringLiteral("/gamelist.xml"), *list)) std::abort();
 
-    fuzz::SilentShell shell;
+    testkit::SilentShell shell;
     launcher::UpdateConfig config;
     // A closed port on loopback: nothing leaves the machine.
     config.webHost = QStringLiteral("127.0.0.1:9");

@@ -31,9 +31,9 @@
 #include "launch/core/UpdateState.h"
 #include "launch/core/Updater.h"
 #include "launch/core/UpdaterServices.h"
-#include "launch/core/UpdaterShell.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/paths/ProgramPaths.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -54,18 +54,6 @@ using launcher::PackageRelease;
 
 constexpr int kStated = 32767;
 constexpr int kHeld = 3;
-
-class QuietShell final : public launcher::UpdaterShell {
-public:
-    void SetStatus(const QString&) override {}
-    void SetCaption(const QString&) override {}
-    void ShowMessage(const QString&, Icon, const QString&) override {}
-    void MakeVisible() override {}
-    void ShowDownloadLink() override {}
-    void ShowProgress(const QString&, double) override {}
-    void SetFixedStatus(const QString&) override {}
-    void EndProgram() override {}
-};
 
 // Always the first choice, so that both sides choose alike.
 class FirstChoice final : public launcher::RandomSource {
@@ -159,7 +147,7 @@ void BM_VersionReply(benchmark::State& state, int stated) {
     const auto program = ProgramWithList(1, 1, 1);
     platform::SetProgramFolder(program->dir.path());
     const QString reply = VersionReply(stated, Md5(GameList(1, 1)));
-    QuietShell shell;
+    testkit::SilentShell shell;
     launcher::Updater updater(shell, Config(), Services());
     const auto read = [&] {
         launcher::UpdateRun() = {};
@@ -176,7 +164,7 @@ void BM_VersionReply(benchmark::State& state, int stated) {
 void BM_GameList(benchmark::State& state, int stated) {
     const auto program = ProgramWithList(stated, kHeld, kHeld);
     platform::SetProgramFolder(program->dir.path());
-    QuietShell shell;
+    testkit::SilentShell shell;
     launcher::Updater updater(shell, Config(), Services());
     const auto check = [&] {
         launcher::UpdateRun() = {};
@@ -197,7 +185,7 @@ void BM_GameDownloads(benchmark::State& state, int games) {
     int64_t answered = 0;
     for (auto _ : state) {
         launcher::UpdateRun() = {};
-        QuietShell shell;
+        testkit::SilentShell shell;
         launcher::Updater updater(shell, Config(), Services());
         updater.CheckGameFiles();
         for (int k = 1; k <= games; ++k) {
@@ -251,7 +239,7 @@ void BM_ReleasePackage(benchmark::State& state, int stated) {
     program.Write(QStringLiteral("package.exe"), Package(IniBlock(Comments(), stated)));
     program.Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1\r\n");
     platform::SetProgramFolder(program.dir.path());
-    QuietShell shell;
+    testkit::SilentShell shell;
     PackageRelease release(shell, [] { return false; });
     const QString path = program.Path(QStringLiteral("package.exe"));
     const qint64 length = QFileInfo(path).size();

@@ -31,11 +31,11 @@
 // Both sides must leave the package whole in the patch folder. The short run
 // transfers a package of 2 MB, once from nothing and once with half of it
 // there.
-#include "fuzz/common/SilentUpdaterShell.h"
 #include "launch/core/PatchDownloader.h"
 #include "launch/core/UpdateState.h"
 #include "platform/paths/ProgramPaths.h"
 #include "testkit/update/PatchHost.h"
+#include "testkit/update/SilentUpdaterShell.h"
 
 #include "bench/BenchRatio.h"
 
@@ -195,7 +195,7 @@ void Report(benchmark::State& state, double cpu, qint64 held) {
 void BM_ResumableTransfer(benchmark::State& state) {
     Setting& setting = TheSetting();
     const qint64 held = Held(state);
-    fuzz::SilentShell shell;
+    testkit::SilentShell shell;
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -8,9 +8,10 @@ namespace launcher {
 // Where a name from a patch package (or the package's own name from its URL)
 // lands under `folder`. Names are relative, written with "\" or "/"; every
 // component is plain (no "..", no drive, nothing absolute), existing entries
-// are matched in any letter case. Absent when the name could leave the folder,
-// by its components or through a folder inside that is a symbolic link to a
-// place outside it.
+// are matched in any letter case (for an entry or a pattern only below
+// `folder`, which is taken as it is: PackageFolder). Absent when the name
+// could leave the folder, by its components or through a folder inside that
+// is a symbolic link to a place outside it.
 
 // A file or folder the package names; sub-folders allowed, no wildcards.
 std::optional<QString> PackageEntryPath(const QString& folder, const QString& entry);

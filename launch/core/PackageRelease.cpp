@@ -1,7 +1,7 @@
 #include "launch/core/PackageRelease.h"
 
 #include "client/support/NumberText.h"
-#include "launch/core/PackagePaths.h"
+#include "launch/core/PackageFolder.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
 #include "launch/core/UpdateState.h"
@@ -10,6 +10,7 @@
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/events/DoEvents.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/WholeFile.h"
 
@@ -29,7 +30,6 @@ const QString kInUseTitle = QStringLiteral("请关闭游戏再升级");
 const QString kDamaged = QStringLiteral("补丁包已损坏：%1");
 // The program's own reasons, as the user reads them.
 const QString kPackageUnreadable = QStringLiteral("无法读取补丁包");
-const QString kNotAFile = QStringLiteral("不是普通文件");
 const QString kUnknown = QStringLiteral("未知错误");
 
 const QString kCompressedSuffix = QStringLiteral(".xxx");
@@ -100,8 +100,8 @@ QString PackageRelease::Value(const QString& section, const QString& key) const 
 int PackageRelease::Count(const QString& section) const { return CountOf(ini_, section); }
 QStringList PackageRelease::Entries(const QString& section) const { return EntriesOf(ini_, section); }
 
-std::optional<PackageRelease::Landing> PackageRelease::LandingOf(const QString& folder, const QString& name) {
-    const std::optional<QString> target = PackageEntryPath(folder, name);
+std::optional<PackageRelease::Landing> PackageRelease::LandingOf(PackageFolder& folder, const QString& name) {
+    const std::optional<QString> target = folder.EntryPath(name);
     if (!target) return std::nullopt;
     Landing landing;
     landing.target = *target;
@@ -116,8 +116,9 @@ QStringList PackageRelease::EarlierTemporaries(const QString& folder, const QByt
     // anything was written.
     if (CountOf(ini, QStringLiteral("file")) > kMaxListEntries) return {};
     QStringList temporaries;
+    PackageFolder names(folder);
     for (const QString& name : EntriesOf(ini, QStringLiteral("file"))) {
-        const std::optional<Landing> landing = LandingOf(folder, name);
+        const std::optional<Landing> landing = LandingOf(names, name);
         if (!landing) continue;
         const QString written = IsUpdaterEntry(name) ? StagedUpdaterPath(folder) : landing->landing;
         if (landing->compressed) {
@@ -151,16 +152,26 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     block.append(QByteArray(kIniBlocks * kPackageBlock - block.size(), '\0'));
     staged_.clear();
     failures_.clear();
+    ini_ = platform::IniDocument::FromBytes(block);
+    // The names of a package of thousands of files are looked up in a few
+    // folders: each folder is listed once, and the listing takes in what
+    // the release makes there.
+    const platform::FolderListings listings;
+    names_.emplace(Folder());
     journal_ = std::make_unique<TemporaryJournal>(Folder());
     if (!journal_->Open()) {
         // Nothing may be made that a start after a kill would not know of.
+        // The user is told of the first file the release could not update:
+        // the journal is the updater's own.
         package_.close();
+        QString first = Value(QStringLiteral("file"), QStringLiteral("1"));
+        if (first.endsWith(kCompressedSuffix)) first.chop(kCompressedSuffix.size());
         Failed(QStringLiteral("ReleasePackage"), QStringLiteral("cannot record the release's temporaries"),
-               FileIn(Folder(), TemporaryJournal::kName), {journal_->ErrorString(), journal_->Words()});
+               FileIn(Folder(), TemporaryJournal::kName), {journal_->ErrorString(), journal_->Words()},
+               first.isEmpty() ? kVersionFile : first);
         return Incomplete();
     }
     WriteTempIni(block);
-    ini_ = platform::IniDocument::FromBytes(block);
     UpdateRun().PackageVersion = Value(QStringLiteral("version"), QStringLiteral("ver"));
 
     QString reason;
@@ -221,7 +232,7 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
         // A refused entry still takes its blocks, so the next file starts
         // where the package put it.
         block += entry.length / kPackageBlock + 1;
-        entry.paths = LandingOf(Folder(), entry.name);
+        entry.paths = LandingOf(*names_, entry.name);
         entry.updater = IsUpdaterEntry(entry.name);
         files_ << entry;
     }
@@ -230,14 +241,18 @@ bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
 
 PackageRelease::Outcome PackageRelease::ReleaseFiles() {
     for (const QString& folder : Entries(QStringLiteral("folder"))) {
-        const std::optional<QString> path = PackageEntryPath(Folder(), folder);
+        const std::optional<QString> path = names_->EntryPath(folder);
         if (!path) {
             LogRefused(QStringLiteral("ReleaseFiles"), QStringLiteral("the folder \"%1\"").arg(folder));
             continue;
         }
         // One level only: a folder listed before its parent is not made.
         QString reason;
-        if (!QFileInfo::exists(*path) && !MakeFolder(*path, &reason)) {
+        const QFileInfo made(*path);
+        if (made.exists()) continue;
+        if (MakeFolder(*path, &reason)) {
+            platform::FolderListings::Added(made.absolutePath(), made.fileName());
+        } else {
             UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot make the folder %1: %2").arg(*path, reason));
         }
     }
@@ -259,15 +274,14 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
         const QString written = entry.updater ? ReserveStaged(refusal) : landing;
         if (written.isEmpty() || !ReleaseFile(entry, written, refusal)) {
             if (entry.updater && !written.isEmpty()) RemoveFile(written);
-            CannotWrite(landing, refusal);
+            CannotWrite(entry, landing, refusal);
         } else if (entry.updater) {
-            QString error;
-            if (RecordStagedUpdater(Folder(), written, journal_.get(), &error)) {
+            if (RecordStagedUpdater(Folder(), written, journal_.get(), &refusal.reason, &refusal.words)) {
                 staged_ = written;
             } else {
                 // Without its record no start would take it for ours.
                 RemoveFile(written);
-                CannotWrite(StagedRecordPath(Folder()), {error, error});
+                CannotWrite(entry, StagedRecordPath(Folder()), refusal);
             }
         }
         shell_.ShowProgress(QString(), double(i + 1) / count);
@@ -374,6 +388,8 @@ bool PackageRelease::Expand(const QString& fmz, const QString& path, const Repla
     refusal.reason = QString::fromStdString(error.reason);
     if (!error.diskReason.empty()) {
         refusal.words = QString::fromStdString(error.diskReason);
+    } else if (!error.words.empty()) {
+        refusal.words = QString::fromStdString(error.words);
     } else {
         refusal.words = cls_ZrZip::ErrorText(static_cast<int>(error.error));
         if (refusal.words.isEmpty()) refusal.words = kUnknown;
@@ -381,13 +397,16 @@ bool PackageRelease::Expand(const QString& fmz, const QString& path, const Repla
     return false;
 }
 
-void PackageRelease::CannotWrite(const QString& path, const Refusal& refusal) {
-    Failed(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write ") + path, path, refusal);
+void PackageRelease::CannotWrite(const FileEntry& entry, const QString& path, const Refusal& refusal) {
+    QString name = entry.name;
+    if (entry.paths->compressed) name.chop(kCompressedSuffix.size());
+    Failed(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot write ") + path, path, refusal, name);
 }
 
-void PackageRelease::Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal) {
+void PackageRelease::Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal,
+                            const QString& name) {
     UpdateLog(where, what + QStringLiteral(": ") + refusal.reason);
-    failures_ << Failure{path, NameInFolder(path), refusal.reason, refusal.words};
+    failures_ << Failure{path, name.isEmpty() ? NameInFolder(path) : name, refusal.reason, refusal.words};
 }
 
 void PackageRelease::RegisterComponents() {
@@ -396,7 +415,7 @@ void PackageRelease::RegisterComponents() {
     for (const QString& section : {QStringLiteral("reggame"), QStringLiteral("regsys")}) {
         for (const QString& entry : Entries(section)) {
             const QString what = QStringLiteral("\"%1\" of section %2").arg(entry, section);
-            if (PackageEntryPath(Folder(), entry)) {
+            if (names_->EntryPath(entry)) {
                 UpdateLog(QStringLiteral("RegisterComponents"), what + QStringLiteral(" left unregistered: nothing to register here"));
             } else {
                 LogRefused(QStringLiteral("RegisterComponents"), what);
@@ -416,13 +435,15 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
     // a version recorded beside the old updater would never be offered again.
     const bool restart = !staged_.isEmpty();
     if (restart) {
-        QString reason;
-        if (!MoveStagedUpdater(Folder(), &reason)) {
+        Refusal refusal;
+        if (!MoveStagedUpdater(Folder(), &refusal.reason, &refusal.words)) {
             const QString updater = FileIn(Folder(), kUpdaterEntry);
             Failed(QStringLiteral("FinishRelease"),
                    QStringLiteral("the new updater waits as %1 for the next start: cannot move it over %2")
                        .arg(staged_, updater),
-                   updater, {reason, reason});
+                   updater, refusal, kUpdaterEntry);
+            // It is left on purpose: the journal need not wait for its removal.
+            if (journal_) journal_->Disown(staged_);
             return Incomplete();
         }
     }
@@ -438,7 +459,7 @@ PackageRelease::Outcome PackageRelease::FinishRelease() {
 
 void PackageRelease::DeleteListed() {
     for (const QString& pattern : Entries(QStringLiteral("kill"))) {
-        const std::optional<QString> path = PackagePatternPath(Folder(), pattern);
+        const std::optional<QString> path = names_->PatternPath(pattern);
         if (!path) {
             LogRefused(QStringLiteral("FinishRelease"), QStringLiteral("to delete \"%1\"").arg(pattern));
             continue;
@@ -448,10 +469,13 @@ void PackageRelease::DeleteListed() {
         QStringList names;
         if (Disk().listFolder(QFile::encodeName(folder).constData(), &names) != 0) {
             // A folder that is not there holds nothing to delete; one that
-            // cannot be read may.
+            // cannot be read may. The user is told of the folder, not of
+            // the pattern.
             if (errno == ENOENT || errno == ENOTDIR) continue;
             const QString reason = SystemReason(errno);
-            Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot look for ") + *path, *path, {reason, reason});
+            const qsizetype cut = Unified(pattern).lastIndexOf(QLatin1Char('/'));
+            Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot look for %1 in %2").arg(info.fileName(), folder),
+                   *path, {reason, reason}, cut < 0 ? QDir::toNativeSeparators(Folder()) : pattern.left(cut));
             continue;
         }
         // Only "*" and "?" are wildcards in a package's patterns, matched in

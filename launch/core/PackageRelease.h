@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launch/core/PackageFolder.h"
 #include "launch/disk/TemporaryJournal.h"
 #include "launch/fmz/ZrZip.h"
 #include "platform/ini/IniDocument.h"
@@ -32,8 +33,10 @@ class UpdaterShell;
 // each file is written as, an FMZ file before its expansion, the new updater
 // until it takes its name) is made exclusively under a name recorded first in
 // the release's journal (TemporaryJournal): a name something else has is
-// passed for the next free one. The journal goes when the release ends; one
-// that a kill left tells the next start what to remove (RemoveStaleTemporaries).
+// passed for the next free one. The journal goes when the release ends with
+// every such name gone; one that a kill left, or that names a temporary the
+// release could not remove, tells the next start what to remove
+// (RemoveStaleTemporaries).
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
@@ -57,7 +60,7 @@ public:
     // A step of a release that failed: the file it concerned and why.
     struct Failure {
         QString path;    // the full path
-        QString name;    // its name in the program folder, as a package writes it ("data\\a.bin")
+        QString name;    // the file as the package names it ("data\\a.bin"; an FMZ file's expansion)
         QString reason;  // for the log
         QString words;   // for the user: the system's reason, or the program's own in Chinese
     };
@@ -90,7 +93,7 @@ private:
         bool compressed = false;
     };
     // Absent when the name would leave the folder.
-    static std::optional<Landing> LandingOf(const QString& folder, const QString& name);
+    static std::optional<Landing> LandingOf(PackageFolder& folder, const QString& name);
 
     struct FileEntry {
         QString name;                   // as the package lists it
@@ -131,11 +134,14 @@ private:
     // How a listed file is written: recorded in the journal; the updater
     // keeps the running one's mode and can run.
     ReplacingFile::Options WriteOptions(const FileEntry& entry) const;
-    // The listed file could not be written; the release goes on without it.
-    void CannotWrite(const QString& path, const Refusal& refusal);
+    // The listed file could not be written at `path`; the release goes on
+    // without it. The user is told of the file as the package names it.
+    void CannotWrite(const FileEntry& entry, const QString& path, const Refusal& refusal);
     // A step failed on `path`: the log says `what` and why, and the version
-    // will stay.
-    void Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal);
+    // will stay. The user is told of `name`, or else of `path` by its name in
+    // the program folder.
+    void Failed(const QString& where, const QString& what, const QString& path, const Refusal& refusal,
+                const QString& name = {});
     // Deletes the files the package lists for deletion.
     void DeleteListed();
     // Records the package's version in "ver.ini"; false when it could not.
@@ -166,6 +172,7 @@ private:
     platform::IniDocument ini_;  // the package's INI block
     QList<FileEntry> files_;
     std::unique_ptr<TemporaryJournal> journal_;
+    std::optional<PackageFolder> names_;  // where the package's names land, for this release
     QString tempIni_;             // where the INI block was written; empty when it was not
     QString staged_;              // where this release wrote and recorded the new updater; empty when it did not
     QList<Failure> failures_;     // steps that failed

@@ -30,8 +30,10 @@ bool StoredAsPlainFile(const QString& path) {
     return Disk().lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISREG(found.st_mode);
 }
 
-void Remove(const QString& path, QStringList& removed) {
-    if (RemoveFile(path)) removed << path;
+bool Remove(const QString& path, QStringList& removed) {
+    if (!RemoveFile(path)) return false;
+    removed << path;
+    return true;
 }
 
 // A save temporary goes only when no save, in this process or another, is
@@ -62,20 +64,24 @@ bool Inside(const QString& folder, const QString& path) {
 }
 
 // The temporaries the journals of releases cut short record, then the
-// journals; a new updater its record vouches for stays to take its name.
-// True when there was a journal.
+// journals, unless one of those could not be removed: the journals stay to
+// name it to a later start. A new updater its record vouches for stays to
+// take its name. True when there was a journal.
 bool CleanJournaledReleases(const QString& folder, QStringList& removed) {
     const TemporaryJournal::Left left = TemporaryJournal::Find(folder);
     if (left.journals.isEmpty()) return false;
     const QString staged = IsRecordedStagedUpdater(folder) ? RecordedStagedPath(folder) : QString();
     const platform::FolderListings listings;
     QSet<QString> done;
+    bool kept = false;
     for (const QString& path : left.recorded) {
         if (path == staged || done.contains(path)) continue;
         done.insert(path);
-        if (Inside(folder, path) && StoredAsPlainFile(path)) Remove(path, removed);
+        if (Inside(folder, path) && StoredAsPlainFile(path) && !Remove(path, removed)) kept = true;
     }
-    for (const QString& journal : left.journals) Remove(journal, removed);
+    if (!kept) {
+        for (const QString& journal : left.journals) Remove(journal, removed);
+    }
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace launcher {
 // - the names the journals of releases cut short record (TemporaryJournal),
 //   each only where the folder stores exactly that name and it is a plain
 //   file inside the folder (a new updater its record vouches for stays to
-//   take its name), then the journals;
+//   take its name), then the journals, unless one of those names could not
+//   be removed: the journals stay to name it to a later start;
 // - where no journal is there, what a release of an earlier version left:
 //   while "tmpb.ini" holds a whole INI block, the temporaries that release
 //   made for the files it lists (PackageRelease::EarlierTemporaries), then

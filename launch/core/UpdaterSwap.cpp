@@ -20,6 +20,17 @@ namespace {
 const QString kSection = QStringLiteral("launch.new");
 // A record is a few short lines; anything longer is not one.
 constexpr qint64 kMaxRecord = 1024;
+// The program's own reasons, as the user reads them.
+const QString kNoStagedUpdater = QStringLiteral("新的更新程序不见了");
+const QString kNotAFile = QStringLiteral("不是普通文件");
+const QString kNotReleased = QStringLiteral("新的更新程序已被改动");
+
+// Says why, for the log and in the user's words.
+bool Refuse(QString* error, const QString& reason, QString* words, const QString& said) {
+    if (error) *error = reason;
+    if (words) *words = said;
+    return false;
+}
 
 struct Staged {
     qint64 size = -1;
@@ -57,15 +68,13 @@ QString RecordedStagedPath(const QString& folder) {
     return recorded ? folder + QLatin1Char('/') + recorded->name : QString();
 }
 
-bool RecordStagedUpdater(const QString& folder, const QString& staged, TemporaryJournal* journal, QString* error) {
+bool RecordStagedUpdater(const QString& folder, const QString& staged, TemporaryJournal* journal, QString* error,
+                         QString* words) {
     const std::optional<Staged> measured = Measure(staged);
-    if (!measured) {
-        if (error) *error = QStringLiteral("there is no %1").arg(staged);
-        return false;
-    }
+    if (!measured) return Refuse(error, QStringLiteral("there is no %1").arg(staged), words, kNoStagedUpdater);
     if (HoldsOtherThanFile(StagedRecordPath(folder))) {
-        if (error) *error = QStringLiteral("%1 is not a regular file").arg(StagedRecordPath(folder));
-        return false;
+        return Refuse(error, QStringLiteral("%1 is not a regular file").arg(StagedRecordPath(folder)), words,
+                      QFileInfo(StagedRecordPath(folder)).fileName() + kNotAFile);
     }
     platform::IniDocument record;
     record.SetValue(kSection, QStringLiteral("name"), measured->name);
@@ -74,8 +83,7 @@ bool RecordStagedUpdater(const QString& folder, const QString& staged, Temporary
     const QByteArray bytes = record.ToBytes();
     ReplacingFile file(StagedRecordPath(folder), ReplacingFile::Options::RecordedIn(journal));
     if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
-    if (error) *error = file.ErrorString();
-    return false;
+    return Refuse(error, file.ErrorString(), words, file.Words());
 }
 
 bool ForgetStagedUpdater(const QString& folder) {
@@ -90,17 +98,18 @@ bool IsRecordedStagedUpdater(const QString& folder) {
     return staged && recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0;
 }
 
-bool MoveStagedUpdater(const QString& folder, QString* error) {
+bool MoveStagedUpdater(const QString& folder, QString* error, QString* words) {
     const QString staged = RecordedStagedPath(folder);
     if (!IsRecordedStagedUpdater(folder)) {
-        if (error) *error = QStringLiteral("%1 is not the one a release wrote").arg(staged.isEmpty() ? StagedUpdaterPath(folder) : staged);
-        return false;
+        return Refuse(error,
+                      QStringLiteral("%1 is not the one a release wrote").arg(staged.isEmpty() ? StagedUpdaterPath(folder) : staged),
+                      words, kNotReleased);
     }
     // The running updater keeps its own copy open; the new one takes its name.
     const QString updater = FileIn(folder, QStringLiteral("launch"));
     if (Disk().rename(QFile::encodeName(staged).constData(), QFile::encodeName(updater).constData()) != 0) {
-        if (error) *error = SystemReason(errno);
-        return false;
+        const QString reason = SystemReason(errno);
+        return Refuse(error, reason, words, reason);
     }
     ForgetStagedUpdater(folder);
     return true;

@@ -24,9 +24,10 @@ QString RecordedStagedPath(const QString& folder);
 
 // Notes `staged`, a new updater just written in `folder`, as the release's
 // own; the record is written whole, its temporary recorded in `journal`.
-// False (with the reason in `error`) when it could not be.
+// False (with the reason in `error`, and in `words` the user's) when it
+// could not be.
 bool RecordStagedUpdater(const QString& folder, const QString& staged, TemporaryJournal* journal,
-                         QString* error = nullptr);
+                         QString* error = nullptr, QString* words = nullptr);
 // Removes the record, so that no file counts as the release's new updater;
 // true when there was one. Anything but a regular file of that name stays.
 bool ForgetStagedUpdater(const QString& folder);
@@ -34,8 +35,9 @@ bool ForgetStagedUpdater(const QString& folder);
 bool IsRecordedStagedUpdater(const QString& folder);
 
 // Moves the new updater the record vouches for over "launch", and then
-// removes the record. True when it did; false (with the reason in `error`)
-// when it could not, or when there is no such new updater.
-bool MoveStagedUpdater(const QString& folder, QString* error = nullptr);
+// removes the record. True when it did; false (with the reason in `error`,
+// and in `words` the user's) when it could not, or when there is no such new
+// updater.
+bool MoveStagedUpdater(const QString& folder, QString* error = nullptr, QString* words = nullptr);
 
 }  // namespace launcher

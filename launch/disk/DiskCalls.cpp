@@ -21,6 +21,7 @@ DiskCalls SystemDiskCalls() {
     calls.unlink = [](const char* path) { return ::unlink(path); };
     calls.lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); };
     calls.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+    calls.fchown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
     calls.mkdir = [](const char* path, mode_t mode) { return ::mkdir(path, mode); };
     calls.listFolder = [](const char* path, QStringList* names) {
         DIR* dir = ::opendir(path);

@@ -20,6 +20,7 @@ struct DiskCalls {
     std::function<int(const char* path)> unlink;
     std::function<int(const char* path, struct stat* info)> lstat;
     std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int fd, uid_t owner, gid_t group)> fchown;
     std::function<int(const char* path, mode_t mode)> mkdir;
     // The names a folder holds, "." and ".." left out, as opendir and readdir
     // give them: 0, or -1 with errno set when the folder cannot be read

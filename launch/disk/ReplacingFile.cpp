@@ -2,6 +2,7 @@
 
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/TemporaryJournal.h"
+#include "platform/paths/FolderListings.h"
 #include "platform/paths/GroupAccess.h"
 
 #include <QFile>
@@ -53,7 +54,14 @@ bool ReplacingFile::Open() {
     struct stat old {};
     const QString modeOf = options_.modeOf.isEmpty() ? target_ : options_.modeOf;
     const bool replaces = Disk().lstat(QFile::encodeName(modeOf).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // The file keeps its group too, where the system lets this account give it.
+    if (replaces && old.st_gid != made.st_gid &&
+        Disk().fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0) {
+        made.st_gid = old.st_gid;
+    }
+    made_ = made.st_mode & 07777;
     mode_ = (replaces ? old.st_mode : made.st_mode) & 0777;
+    if (!replaces && !options_.executable) return true;  // made with the access its folder gives
     if (options_.executable) mode_ = Executable(mode_);
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) == 0) {
@@ -70,11 +78,9 @@ bool ReplacingFile::Write(const char* data, qint64 size) {
 
 bool ReplacingFile::Commit() {
     if (fd_ < 0) return NotOpen();
-    struct stat made {};
     // The file takes its name with its mode: a program never stands there
     // unable to run.
-    if (::fstat(fd_, &made) != 0 || ((made.st_mode & 07777) != mode_ && Disk().fchmod(fd_, mode_) != 0) ||
-        Disk().fsync(fd_) != 0) {
+    if ((made_ != mode_ && Disk().fchmod(fd_, mode_) != 0) || Disk().fsync(fd_) != 0) {
         Failed();
         Discard();
         return false;
@@ -87,6 +93,8 @@ bool ReplacingFile::Commit() {
         RemoveFile(temp_);
         return false;
     }
+    const QFileInfo target(target_);
+    platform::FolderListings::Added(target.absolutePath(), target.fileName());
     return true;
 }
 

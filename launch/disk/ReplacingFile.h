@@ -13,8 +13,8 @@ class TemporaryJournal;
 // suffix (`kSuffix` unless another is given), or the next free name of that
 // series (MakeExclusiveFile): it is made exclusively, and with a journal its
 // name is recorded first, so that a start after a kill removes it
-// (RemoveStaleTemporaries). The new file keeps the mode of the one it
-// replaces, gets the group access its folder gives (platform::GroupAccess)
+// (RemoveStaleTemporaries). The new file keeps the mode and the group of the
+// one it replaces, gets the access its folder gives (platform::GroupAccess)
 // and, for a program, the execute bits wherever it may be read. Every failure
 // says the system's reason.
 class ReplacingFile {
@@ -73,6 +73,7 @@ private:
     Options options_;
     QString temp_;
     int fd_ = -1;
+    mode_t made_ = 0;  // the mode the temporary was made with
     mode_t mode_ = 0;  // the mode the file gets
     QString error_;
     QString words_;

@@ -66,8 +66,7 @@ bool TemporaryJournal::Open() {
     }
     platform::GiveFolderGroupAccess(fd, folder_);
     QString reason;
-    if (!WriteAll(fd, kMark.constData(), kMark.size(), reason, &words_) || Disk().fsync(fd) != 0) {
-        if (reason.isEmpty()) reason = words_ = SystemReason(errno);
+    if (!WriteAll(fd, kMark.constData(), kMark.size(), reason, &words_)) {
         error_ = QStringLiteral("cannot write %1: %2").arg(copy, reason);
         ::close(fd);
         RemoveFile(copy);
@@ -96,9 +95,17 @@ bool TemporaryJournal::Open() {
     return false;
 }
 
-bool TemporaryJournal::Record(const QString& path) { return Append('+', path); }
+bool TemporaryJournal::Record(const QString& path) {
+    if (!Append('+', path)) return false;
+    ++outstanding_[path];
+    return true;
+}
 
-bool TemporaryJournal::Disown(const QString& path) { return Append('-', path); }
+bool TemporaryJournal::Disown(const QString& path) {
+    if (!Append('-', path)) return false;
+    if (--outstanding_[path] <= 0) outstanding_.remove(path);
+    return true;
+}
 
 bool TemporaryJournal::Append(char kind, const QString& path) {
     if (fd_ < 0) {
@@ -110,8 +117,7 @@ bool TemporaryJournal::Append(char kind, const QString& path) {
     }
     const QByteArray line = kind + QFile::encodeName(QDir(folder_).relativeFilePath(path)) + '\n';
     QString reason;
-    if (WriteAll(fd_, line.constData(), line.size(), reason, &words_) && Disk().fsync(fd_) == 0) return true;
-    if (reason.isEmpty()) reason = words_ = SystemReason(errno);
+    if (WriteAll(fd_, line.constData(), line.size(), reason, &words_)) return true;
     // A line cut short would run into the next one.
     error_ = QStringLiteral("cannot write %1: %2").arg(path_, reason);
     Close();
@@ -122,6 +128,15 @@ bool TemporaryJournal::Finish() {
     const bool open = fd_ >= 0;
     Close();
     if (!open) return true;
+    // A file of ours that could not be removed is the next start's to remove.
+    for (auto name = outstanding_.cbegin(); name != outstanding_.cend(); ++name) {
+        struct stat info {};
+        if (Disk().lstat(QFile::encodeName(name.key()).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            error_ = QStringLiteral("%1 stays for the next start: %2 is still there").arg(path_, name.key());
+            return false;
+        }
+    }
+    outstanding_.clear();
     if (RemoveFile(path_, &words_)) return true;
     error_ = QStringLiteral("cannot delete %1: %2").arg(path_, words_);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,9 @@ namespace launcher {
 // something else has that name: it is written under a name of the program's
 // own mark (as platform::WholeFile names its copies) and then given its name
 // without replacing anything, so that it is never found half-made. Once a
-// record cannot be written whole, the journal records nothing more.
+// record cannot be written whole, the journal records nothing more. What the
+// journal serves is a start after a kill, which loses nothing written: its
+// records are not waited onto the disk.
 class TemporaryJournal {
 public:
     static const QString kName;
@@ -35,11 +38,14 @@ public:
 
     // Records `path` (inside the folder) as a name about to be made.
     bool Record(const QString& path);
-    // Records that `path`, recorded a moment ago, was found taken by
-    // something else: it is not to be removed.
+    // Records that `path`, recorded earlier, is not to be removed: something
+    // else took it before it was made, or it is left on purpose for the next
+    // start.
     bool Disown(const QString& path);
-    // Closes the journal and removes it, once every name it records is gone
-    // or has become a file that took its place; false with the reason.
+    // Closes the journal and removes it once every name it records (and does
+    // not disown) is gone; while one is still there, the journal stays for
+    // the next start to remove it. False with the reason when the journal
+    // stays.
     bool Finish();
 
     // What journals of runs that were stopped recorded in `folder`.
@@ -55,6 +61,8 @@ private:
 
     QString folder_;
     QString path_;
+    // How many times each name was recorded and not disowned.
+    QHash<QString, int> outstanding_;
     int fd_ = -1;
     QString error_;
     QString words_;

@@ -21,7 +21,9 @@ constexpr std::size_t kGroupOutput = 8 * 18;
 // The streaming output: the ring's worth of history and room for pieces.
 constexpr std::size_t kWindowRoom = 4 * kFmzPieceSize;
 
-FmzStatus Truncated() { return FmzStatus::Fail(FmzError::Unknown, "the FMZ body ends before the uncompressed length"); }
+FmzStatus Truncated() {
+    return FmzStatus::Fail(FmzError::Unknown, "the FMZ body ends before the uncompressed length", "压缩文件不完整");
+}
 
 // The checks of the 12-byte header; the header when it is acceptable.
 std::optional<FmzHeader> AcceptHeader(std::span<const uint8_t, FmzHeader::kSize> bytes, int16_t ownRevision,

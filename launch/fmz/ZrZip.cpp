@@ -57,7 +57,9 @@ bool cls_ZrZip::Run(bool compress) {
     if (outputFileName_.isEmpty()) outputFileName_ = inputFileName_;
     QFile input(inputFileName_);
     if (!input.open(QIODevice::ReadOnly)) {
-        return fail(FmzError::Unknown, "cannot read " + Quoted(inputFileName_) + ": " + input.errorString().toStdString());
+        fail(FmzError::Unknown, "cannot read " + Quoted(inputFileName_) + ": " + input.errorString().toStdString());
+        lastError_.diskReason = input.errorString().toStdString();
+        return false;
     }
     // The output is either the old file or the whole new one.
     ReplacingFile::Options options = outputOptions_;

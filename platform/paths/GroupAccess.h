@@ -5,22 +5,34 @@
 
 namespace platform {
 
-// A program folder that an administrator opened to a group (group-writable,
-// its folders setgid, as a shared install is set up) stays open to that
-// group: what a program makes there gets the access the folder gives its
-// group, whatever the maker's umask took away. Only what belongs to the
-// folder's group gets it: a setgid folder gives what is made in it its own
-// group; elsewhere the maker's group is the folder's only by chance, and
-// another group gains nothing. Bits are only ever added.
+// A program folder that an administrator opened to others (to a group, with
+// or without setgid on its folders, or to everyone) stays open to them: what
+// a program makes there gets the access the folder gives, whatever the
+// maker's umask took away, so that no account locks another out of what it
+// made. In a folder its group may write, what is made takes the folder's
+// group: a setgid folder gives it by itself; elsewhere the maker gives it
+// where the system lets it (the maker is of that group). Only what then
+// belongs to the folder's group gets the access the folder gives its group;
+// another group gains nothing. In a folder everyone may write, what is made
+// gets the access the folder gives everyone. Bits are only ever added.
 
 // The permission bits `made` (a file or folder inside the folder described
 // by `folder`) should have: its own, with the group's read, write and search
-// bits as far as the folder gives them to its group (a file's as far as its
-// owner has them too), and a folder's setgid bit when the folder has one.
+// bits as far as the folder gives them to its group when it belongs to that
+// group, and everyone's (its group's too) as far as a folder everyone may
+// write gives them (a file's as far as its owner has them too), and a
+// folder's setgid bit when the folder has one and it belongs to the folder's
+// group.
 mode_t WithFolderGroupAccess(const struct stat& folder, const struct stat& made);
 
-// Gives the file or folder open at `fd`, just made in `folder`, that access;
-// false (errno set) when it was refused.
+// The group `made` (a file or folder inside the folder described by
+// `folder`) should belong to: the folder's where the folder's group may
+// write there, else its own.
+gid_t FolderGroupFor(const struct stat& folder, const struct stat& made);
+
+// Gives the file or folder open at `fd`, just made in `folder`, the folder's
+// group where it should take it and that access; false (errno set) when a
+// change of mode was refused.
 bool GiveFolderGroupAccess(int fd, const QString& folder);
 // The same for `path` itself (a symbolic link is left as it is).
 bool GiveFolderGroupAccess(const QString& path);

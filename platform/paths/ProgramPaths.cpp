@@ -74,21 +74,44 @@ QString UserDataFolder() {
 
 void SetUserDataFolder(const QString& folder) { gUserDataFolder = folder; }
 
+namespace {
+
+// `parts` matched one by one below `current` (empty for the root).
+QString Matched(QString current, const QStringList& parts) {
+    // Below a part that does not exist nothing can, so nothing more is listed.
+    bool exists = true;
+    for (const QString& part : parts) {
+        const std::optional<QString> entry =
+            exists ? MatchEntry(current.isEmpty() ? QStringLiteral("/") : current, part) : std::nullopt;
+        exists = entry.has_value();
+        current += QLatin1Char('/') + entry.value_or(part);
+    }
+    return current;
+}
+
+// The components of `name`, a name from outside: relative, each a plain
+// name, and one only unless sub-folders are allowed.
+std::optional<QStringList> ConfinedParts(const QString& name, bool allowSubfolders) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || HasDrive(name)) {
+        return std::nullopt;
+    }
+    const QStringList parts = Components(name);
+    if (parts.isEmpty() || (!allowSubfolders && parts.size() != 1)) return std::nullopt;
+    for (const QString& part : parts) {
+        if (!IsPlainName(part)) return std::nullopt;
+    }
+    return parts;
+}
+
+}  // namespace
+
 QString ResolvePath(const QString& path) {
     QString unified = path;
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool absolute = unified.startsWith(QLatin1Char('/'));
     QString base = absolute ? QString() : ProgramFolder();
     // The program folder itself is taken as it is; only the path below it is matched.
-    QString current = absolute ? QStringLiteral("") : QDir::cleanPath(base);
-    // Below a part that does not exist nothing can, so nothing more is listed.
-    bool exists = true;
-    for (const QString& part : Components(unified)) {
-        const std::optional<QString> entry =
-            exists ? MatchEntry(current.isEmpty() ? QStringLiteral("/") : current, part) : std::nullopt;
-        exists = entry.has_value();
-        current += QLatin1Char('/') + entry.value_or(part);
-    }
+    QString current = Matched(absolute ? QString() : QDir::cleanPath(base), Components(unified));
     if (current.isEmpty()) current = absolute ? QStringLiteral("/") : base;
     return current;
 }
@@ -100,17 +123,18 @@ bool IsPlainName(const QString& name) {
 }
 
 std::optional<QString> ConfinedPath(const QString& folder, const QString& name, bool allowSubfolders) {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) || HasDrive(name)) {
-        return std::nullopt;
-    }
-    const QStringList parts = Components(name);
-    if (parts.isEmpty() || (!allowSubfolders && parts.size() != 1)) return std::nullopt;
-    for (const QString& part : parts) {
-        if (!IsPlainName(part)) return std::nullopt;
-    }
+    const std::optional<QStringList> parts = ConfinedParts(name, allowSubfolders);
+    if (!parts) return std::nullopt;
     QString unifiedFolder = folder;
     unifiedFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return ResolvePath(unifiedFolder + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+    return ResolvePath(unifiedFolder + QLatin1Char('/') + parts->join(QLatin1Char('/')));
+}
+
+std::optional<QString> ConfinedPathIn(const QString& folder, const QString& name, bool allowSubfolders) {
+    const std::optional<QStringList> parts = ConfinedParts(name, allowSubfolders);
+    if (!parts) return std::nullopt;
+    const QString base = QDir::cleanPath(folder);
+    return Matched(base == QLatin1String("/") ? QString() : base, *parts);
 }
 
 }  // namespace platform

@@ -30,5 +30,9 @@ bool IsPlainName(const QString& name);
 // absolute name, a drive, a ".." or "." component, and, unless sub-folders are
 // allowed, any separator at all.
 std::optional<QString> ConfinedPath(const QString& folder, const QString& name, bool allowSubfolders = false);
+// The same with `folder` taken as it is on disk (a folder the program found
+// already): only the components of `name` are matched, so that a name costs
+// the look-ups of its own components.
+std::optional<QString> ConfinedPathIn(const QString& folder, const QString& name, bool allowSubfolders = false);
 
 }  // namespace platform

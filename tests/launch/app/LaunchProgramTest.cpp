@@ -7,7 +7,9 @@
 
 #include "platform/single/LockProbe.h"
 
+#include <QDirIterator>
 #include <QProcess>
+#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,16 @@ protected:
         launch.setProcessEnvironment(environment);
         launch.start(folder + QStringLiteral("/launch"), {});
         ASSERT_TRUE(launch.waitForStarted());
+    }
+    // The service offers `package` from `patches` to the installed version,
+    // whose catalogue is current.
+    void OfferPackage(testkit::PatchHost& patches, const testkit::PatchPackage& package) {
+        const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
+        ASSERT_TRUE(patches.Listen());
+        patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
+        Write(QStringLiteral("gamelist.xml"), {});
+        service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
+                                                                      {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
     }
     // Runs the updater copied to `folder` (the program folder) until it ends.
     void RunUpdater(const QString& folder = {}) {
@@ -74,13 +86,8 @@ TEST_F(LaunchProgram, APackageWithANewUpdaterIsReleasedWholeAndTheNewUpdaterStar
     package.files << testkit::PackageFile{QStringLiteral("launch"), newUpdater}
                   << testkit::PackageFile{QStringLiteral("skin\\new.txt"), "new"};
     package.folders << QStringLiteral("skin");
-    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
     testkit::PatchHost patches;
-    ASSERT_TRUE(patches.Listen());
-    patches.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
-    Write(QStringLiteral("gamelist.xml"), {});
-    service_.SetVersionReply(testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
-                                                                  {patches.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    OfferPackage(patches, package);
     StageUpdater();
     Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
     Script(QStringLiteral("Korvath"), QStringLiteral("started.txt"));
@@ -190,6 +197,59 @@ TEST_F(LaunchProgram, PipesInTheLocksPlacesNeitherHoldTheUpdaterUpNorGo) {
     }
 }
 
+// A sub-folder of the program folder that the account running the updater
+// may enter and write but not list (mode 0333), as the account itself
+// finds it: an account without root, which is nobody's (uid 65534) where
+// the tests run as root. The deletion the package lists there cannot be
+// looked for: the version stays, and so does what the folder holds; the
+// client starts and the log says why.
+TEST_F(LaunchProgram, ADeletionInAFolderThatCannotBeListedKeepsTheOldVersion) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << testkit::PackageFile{QStringLiteral("a.bin"), "new a"};
+    package.kill << QStringLiteral("sub\\old*.dat");
+    testkit::PatchHost patches;
+    OfferPackage(patches, package);
+    StageUpdater();
+    Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+    Write(QStringLiteral("Korvath"), "#!/bin/sh\ntouch started.txt\n");
+    QFile::setPermissions(Path(QStringLiteral("Korvath")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Write(QStringLiteral("sub/old1.dat"), "old");
+    if (root) {
+        for (const QString& folder : {program_.path(), user_.path()}) {
+            QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+            while (entries.hasNext()) ASSERT_EQ(::chown(QFile::encodeName(entries.next()).constData(), kNobody, kNobody), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("sub"))).constData(), 0333), 0);
+
+    QProcess launch;
+    if (root) {
+        launch.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0) {
+                _exit(126);
+            }
+        });
+    }
+    StartUpdater(launch, program_.path());
+    RunUntil([&] { return launch.state() == QProcess::NotRunning; });
+    const QString log = QString::fromLocal8Bit(launch.readAllStandardError());
+    ASSERT_EQ(launch.state(), QProcess::NotRunning) << log.toStdString();
+    EXPECT_EQ(launch.exitCode(), 0) << log.toStdString();
+    RunUntil([&] { return QFile::exists(Path(QStringLiteral("started.txt"))); });
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("started.txt"))));
+    EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.6\r\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("sub"))).constData(), 0755), 0);
+    EXPECT_EQ(Read(QStringLiteral("sub/old1.dat")), QByteArray("old"));
+    const QString said = QStringLiteral("cannot look for old*.dat in %1: %2")
+                             .arg(Path(QStringLiteral("sub")), QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_TRUE(log.contains(said)) << log.toStdString();
+}
+
 // Two Linux accounts of one group take turns on one install whose program
 // folder an administrator opened to that group (group-writable, setgid),
 // each with the umask 022 of a Debian session and a user data folder of its
@@ -236,9 +296,14 @@ protected:
         }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(program_.path());
-        process.setChildProcessModifier([uid] {
-            const gid_t group = kGroup;
-            if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 || setresuid(uid, uid, uid) != 0) _exit(126);
+        // Every account's group is kGroup, or one of its own with kGroup beside it.
+        const gid_t primary = groups_ == Groups::kShared ? kGroup : uid;
+        const std::vector<gid_t> groups{primary, kGroup};
+        process.setChildProcessModifier([uid, primary, groups] {
+            if (setgroups(groups.size(), groups.data()) != 0 || setresgid(primary, primary, primary) != 0 ||
+                setresuid(uid, uid, uid) != 0) {
+                _exit(126);
+            }
             ::umask(022);
         });
         process.start(program, arguments);
@@ -293,8 +358,15 @@ protected:
         return noted.open(QIODevice::ReadOnly) ? noted.readAll().trimmed() : QByteArray();
     }
 
+    // Which groups the accounts are of.
+    enum class Groups {
+        kShared,  // kGroup, as their primary group
+        kOwn,     // each one of its own, with kGroup beside it
+    };
+
     QTemporaryDir homes_;
     testkit::PatchHost patches_;
+    Groups groups_ = Groups::kShared;
 };
 
 // Bob's updater releases a package that makes "patch" and a folder of its
@@ -316,6 +388,51 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_8.exe"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
     EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+}
+
+// The folder is opened without setgid, to the group (chgrp -R; chmod -R g+w)
+// or to everyone (chmod -R a+w; the folder root's, its files the group's),
+// and each account makes files of a group of its own: what Bob's release
+// makes takes the access the folder gives, and what it rewrites keeps its
+// group, so that Alice's updater, offered the next package, stores it in
+// Bob's "patch" and releases it into Bob's folder.
+TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUpdates) {
+    groups_ = Groups::kOwn;
+    const struct {
+        const char* name;
+        gid_t group;  // the folder's
+        mode_t folder;
+        mode_t file;  // what a file gets
+    } cases[] = {{"opened to the group", kGroup, 0775, 0664}, {"opened to everyone", 0, 0777, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* made : {"patch", "data8"}) QDir(Path(QLatin1String(made))).removeRecursively();
+        QFile::remove(Path(QStringLiteral("launch.lock")));
+        Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
+        // The folder and its files as the administrator's chgrp and chmod
+        // leave them.
+        for (const char* file : {"", "ver.ini", "gamelist.xml", "launch", "Korvath"}) {
+            const QByteArray path = QFile::encodeName(Path(QLatin1String(file)));
+            const mode_t mode = (Mode(QLatin1String(file)) & ~S_ISGID) | (c.folder & 0022);
+            ASSERT_EQ(::chown(path.constData(), 0, *file ? kGroup : c.group), 0) << file;
+            ASSERT_EQ(::chmod(path.constData(), mode), 0) << file;
+        }
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
+        Turn(kBob);
+        ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
+        for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), c.folder) << folder;
+        for (const char* file : {"patch/p_1_0_2_7.exe", "data8/a.bin", "ver.ini"}) {
+            EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
+        }
+        EXPECT_EQ(QFileInfo(Path(QStringLiteral("ver.ini"))).groupId(), kGroup);
+
+        Offer(QStringLiteral("1.0.2.7"), QStringLiteral("1.0.2.8"), QStringLiteral("data8"), QStringLiteral("b.bin"));
+        const QString log = Turn(kAlice);
+        EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.8\r\n")) << log.toStdString();
+        EXPECT_EQ(Read(QStringLiteral("data8/b.bin")), QByteArray("1.0.2.8"));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
+        EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+    }
 }
 
 // Alice's client runs from the folder (it holds "Korvath.lock", as the

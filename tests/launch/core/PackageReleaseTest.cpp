@@ -1,7 +1,13 @@
 #include "launch/core/PackageRelease.h"
+#include "launch/core/StaleTemporaries.h"
 #include "launch/core/UpdaterSwap.h"
+#include "launch/fmz/FmzEncoder.h"
+#include "platform/paths/FolderListings.h"
 #include "testkit/patchgen/PatchPackage.h"
+#include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
+
+#include <cstring>
 
 namespace launcher::test {
 namespace {
@@ -483,6 +489,132 @@ TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
     ASSERT_EQ(release.Failures().size(), 1);
     EXPECT_EQ(release.Failures()[0].path, Path(QStringLiteral("launch")));
     EXPECT_TRUE(Logged(QStringLiteral("waits as %1 for the next start").arg(Path(QStringLiteral("launch.new")))));
+}
+
+// What the user is told of a step that failed: the file as the package
+// names it (an FMZ file's expansion, the updater whose record cannot be
+// written, the folder a deletion cannot look in, the first file when the
+// release can record nothing), never a pattern or the updater's own records,
+// and why in his words: the system's, or the program's own in Chinese.
+TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
+    Write(QStringLiteral("launch"), "running updater");
+    std::vector<uint8_t> fmz;
+    const QByteArray text = Text(5000);
+    ASSERT_TRUE(CompressFmzBytes({reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())}, 0, fmz).ok());
+    const QByteArray cut(reinterpret_cast<const char*>(fmz.data()), qsizetype(fmz.size()) - 20);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        PackageFile file;
+        const char* kill;
+        const char* failed;
+        QString words;
+    } cases[] = {
+        {"an FMZ file cut short", [] {}, {QStringLiteral("t17.txt.xxx"), cut}, "", "t17.txt", QStringLiteral("压缩文件不完整")},
+        {"the new updater's record in the way", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
+         {QStringLiteral("launch"), "new updater"}, "", "launch", QStringLiteral("launch.new.md5不是普通文件")},
+        {"a folder that cannot be listed", [] {}, {QStringLiteral("a.bin"), "a"}, "sub\\old*.dat", "sub",
+         QString::fromLocal8Bit(std::strerror(EACCES))},
+        {"no name for the journal",
+         [this] {
+             for (int n = 1; n <= 100; ++n) {
+                 QDir().mkpath(Path(n == 1 ? QStringLiteral("launch.journal") : QStringLiteral("launch.journal-%1").arg(n)));
+             }
+         },
+         {QStringLiteral("Data\\A.bin.xxx"), Text(300)}, "", "Data\\A.bin", QStringLiteral("找不到可用的临时文件名")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        Write(QStringLiteral("sub/old1.dat"), "old");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.files << c.file;
+        if (*c.kill) package.kill << QLatin1String(c.kill);
+        const DiskFault unlisted(DiskFault::Call::List, QStringLiteral("/sub"), EACCES);
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Incomplete);
+        EXPECT_TRUE(shell_.messages.isEmpty());
+        ASSERT_FALSE(release_.Failures().isEmpty());
+        EXPECT_EQ(release_.Failures()[0].name, QLatin1String(c.failed));
+        EXPECT_EQ(release_.Failures()[0].words, c.words);
+        EXPECT_EQ(Read(QStringLiteral("sub/old1.dat")), "old");
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+    }
+}
+
+// The FMZ file's temporary cannot be removed once it is expanded: the
+// release completes, and its journal stays, naming it, through every start
+// that still cannot remove it; the first start that can removes both.
+TEST_F(Release, ATemporaryThatCannotBeRemovedKeepsItsJournalUntilAStartRemovesIt) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("game.xml"), Text(5000), true} << PackageFile{QStringLiteral("a.bin"), "a"};
+    const QString temporary = Path(QStringLiteral("game.xml.xxx.launch-tmp"));
+    const QString journal = Path(QStringLiteral("launch.journal"));
+    {
+        const DiskFault refused(DiskFault::Call::Unlink, QStringLiteral("game.xml.xxx.launch-tmp"), EPERM);
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+        EXPECT_EQ(Read(QStringLiteral("game.xml")), Text(5000));
+        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+        EXPECT_TRUE(QFile::exists(temporary));
+        EXPECT_TRUE(QFile::exists(journal));
+        EXPECT_TRUE(RemoveStaleTemporaries(program_.path()).isEmpty());
+        EXPECT_TRUE(QFile::exists(temporary));
+        EXPECT_TRUE(QFile::exists(journal));
+    }
+    EXPECT_EQ(RemoveStaleTemporaries(program_.path()), (QStringList{temporary, journal}));
+}
+
+// Something takes the name recorded for a file's temporary between the look
+// and the exclusive open: that file is not the release's and stays as it
+// is, through the release and the next start; the file is written through
+// the next free name.
+TEST_F(Release, ATemporaryTakenMeanwhileIsPassedForTheNextAndKept) {
+    const QString taken = Path(QStringLiteral("a.bin.launch-tmp"));
+    struct Restore {
+        ~Restore() { Disk() = SystemDiskCalls(); }
+    } restore;
+    Disk().open = [taken, system = SystemDiskCalls()](const char* path, int flags, mode_t mode) {
+        if (QFile::decodeName(path) == taken && !QFile::exists(taken)) {
+            QFile other(taken);
+            if (other.open(QIODevice::WriteOnly)) other.write("someone else's");
+        }
+        return system.open(path, flags, mode);
+    };
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("a.bin"), "new a"};
+    EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("a.bin")), "new a");
+    EXPECT_EQ(Read(QStringLiteral("a.bin.launch-tmp")), "someone else's");
+    EXPECT_FALSE(Exists(QStringLiteral("a.bin.launch-tmp-2")));
+    EXPECT_FALSE(Exists(QStringLiteral("launch.journal")));
+    EXPECT_TRUE(RemoveStaleTemporaries(program_.path()).isEmpty());
+    EXPECT_EQ(Read(QStringLiteral("a.bin.launch-tmp")), "someone else's");
+}
+
+// A release looks its names up in a listing of each folder made once and
+// kept current with what it makes, not in one per name: a package of many
+// files in one folder, into a folder that holds many already, lists the
+// folders as often as one of a few files.
+TEST_F(Release, AReleaseListsEachFolderAsOftenWhateverTheNumberOfFiles) {
+    const auto listings = [&](int files) {
+        QDir(Path(QStringLiteral("data"))).removeRecursively();
+        for (int i = 0; i < files; ++i) Write(QStringLiteral("data/old%1.bin").arg(i), "old");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.folders << QStringLiteral("data");
+        for (int i = 0; i < files; ++i) {
+            package.files << PackageFile{QStringLiteral("data\\f%1.bin").arg(i), Text(300), i % 5 == 4};
+        }
+        package.kill << QStringLiteral("data\\old*.bin");
+        const int64_t before = platform::FolderListings::Count();
+        EXPECT_EQ(ReleaseBuilt(package), Outcome::Released);
+        EXPECT_EQ(QDir(Path(QStringLiteral("data"))).entryList(QDir::Files).size(), files);
+        return platform::FolderListings::Count() - before;
+    };
+    const int64_t few = listings(3);
+    EXPECT_EQ(listings(40), few);
 }
 
 TEST_F(Release, AClosedWindowEndsTheReleaseAfterTheFileInHand) {

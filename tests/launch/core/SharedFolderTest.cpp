@@ -68,14 +68,15 @@ protected:
 
 // What an update makes in a folder opened to its group (group-writable and
 // setgid, as a shared install is set up) is the group's to write too, under
-// the umask 022 a user's session has: folders setgid like theirs. In a
-// folder its group may not write, nothing more is given.
+// the umask 022 a user's session has: folders setgid like theirs; in a
+// folder opened to everyone, everyone's. In a folder its group may not
+// write, nothing more is given.
 TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
     const struct {
         const char* name;
         mode_t folder;
         mode_t file;  // what a file it makes gets
-    } cases[] = {{"shared", 02775, 0664}, {"not shared", 0755, 0644}};
+    } cases[] = {{"shared", 02775, 0664}, {"open to everyone", 0777, 0666}, {"not shared", 0755, 0644}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* made : {"patch", "data8", "launch.lock", "launch"}) {
@@ -108,6 +109,36 @@ TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
         EXPECT_EQ(Mode(QStringLiteral("launch.failed")) & 0777, c.file);
         QFile::remove(Path(QStringLiteral("launch.failed")));
     }
+}
+
+// A file an update rewrites keeps the group of the one it replaces, which
+// may differ from the one a file this account makes gets (the folder opened
+// to a group without setgid, its files the group's): the group is asked for
+// whatever account runs the test, the group the file stands in being the
+// disk's word, seen through its calls.
+TEST_F(SharedFolder, AFileAnUpdateRewritesKeepsItsGroup) {
+    const gid_t other = getegid() + 1;
+    QList<gid_t> asked;
+    struct Restore {
+        ~Restore() { Disk() = SystemDiskCalls(); }
+    } restore;
+    const DiskCalls system = SystemDiskCalls();
+    Disk().lstat = [system, other](const char* path, struct stat* info) {
+        const int result = system.lstat(path, info);
+        if (result == 0 && QFile::decodeName(path).endsWith(QStringLiteral("/ver.ini"))) info->st_gid = other;
+        return result;
+    };
+    Disk().fchown = [&asked](int, uid_t, gid_t group) {
+        asked << group;
+        return 0;
+    };
+    Install();
+    Offer();
+    FakeShell shell;
+    Updater updater(shell, Config(), Services());
+    Run(updater, shell);
+    ASSERT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+    EXPECT_TRUE(asked.contains(other)) << asked.size();
 }
 
 // A client runs from the program folder, whoever started it (it holds

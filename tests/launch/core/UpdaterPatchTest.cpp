@@ -436,8 +436,9 @@ testkit::PatchPackage EveryStep() {
 // Every step of a release that fails ends in the old version with the client
 // started, said in the log with the system's reason, and with no box of a
 // file in use; a start that fails the same way again also tells the user
-// which file, by its name in the program folder, and why, in his words: the
-// system's, or the program's own in Chinese; the status line under the box
+// which file, as the package names it (or the folder a deletion could not
+// look in), and why, in his words: the system's, or the program's own in
+// Chinese; the status line under the box
 // no longer names a file being released. Where no note of the failure can be
 // written, the first start tells him already. Once the step can be done, a
 // start brings the new version: every file new, every listed deletion done.
@@ -466,7 +467,7 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         {"rename", Call::Rename, "data/a.bin", EPERM, "data\\a.bin", "data/a.bin", "old a"},
         {"the expansion's write", Call::Write, "game.xml.tmp", ENOSPC, "game.xml", "game.xml", "old game"},
         {"delete", Call::Unlink, "old.txt", EPERM, "old.txt", "old.txt", "old"},
-        {"a folder's listing", Call::List, "/sub", EACCES, "sub\\old*.dat", "sub/old1.dat", "old"},
+        {"a folder's listing", Call::List, "/sub", EACCES, "sub", "sub/old1.dat", "old"},
         {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
         {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "launch", "old updater"},
         {"the new updater's mode", Call::Chmod, "launch.new.launch-tmp", EPERM, "launch", "launch", "old updater"},

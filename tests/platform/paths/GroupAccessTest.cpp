@@ -36,9 +36,33 @@ TEST(GroupAccess, WhatIsMadeGetsTheGroupAccessItsFolderGives) {
         {"a folder of another group", S_IFDIR | 02775, 100, S_IFDIR | 0755, 200, 0755},
         {"a file in a folder of the owner's alone", S_IFDIR | 0700, 100, S_IFREG | 0600, 100, 0600},
         {"a file under the umask 077 in a folder the group reads", S_IFDIR | 0750, 100, S_IFREG | 0600, 100, 0640},
+        {"a file of another group in a folder everyone may write", S_IFDIR | 0777, 100, S_IFREG | 0644, 200, 0666},
+        {"a program in a folder everyone may write", S_IFDIR | 0777, 100, S_IFREG | 0755, 200, 0777},
+        {"a read-only file in a folder everyone may write", S_IFDIR | 0777, 100, S_IFREG | 0444, 200, 0444},
+        {"a folder in a folder everyone may write", S_IFDIR | 0777, 100, S_IFDIR | 0755, 200, 0777},
+        {"a file in a folder everyone reads", S_IFDIR | 0755, 100, S_IFREG | 0600, 200, 0600},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WithFolderGroupAccess(Entry(c.folder, c.folderGroup), Entry(c.made, c.madeGroup)), c.given) << c.name;
+    }
+}
+
+// The group what is made takes: the folder's wherever the folder's group may
+// write, setgid or not; elsewhere its own.
+TEST(GroupAccess, WhatIsMadeInAFolderItsGroupMayWriteTakesTheFoldersGroup) {
+    const struct {
+        const char* name;
+        mode_t folder;
+        gid_t made;  // the group what is made gets from its maker
+        gid_t given;
+    } cases[] = {
+        {"a group-writable folder without setgid", S_IFDIR | 0775, 200, 100},
+        {"a group-writable setgid folder", S_IFDIR | 02775, 100, 100},
+        {"a folder everyone may write", S_IFDIR | 0777, 200, 100},
+        {"a folder only its group may read", S_IFDIR | 0755, 200, 200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderGroupFor(Entry(c.folder, 100), Entry(S_IFREG | 0644, c.made)), c.given) << c.name;
     }
 }
 

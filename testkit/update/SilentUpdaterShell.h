@@ -2,9 +2,10 @@
 
 #include "launch/core/UpdaterShell.h"
 
-namespace fuzz {
+namespace testkit {
 
-// An updater window that shows nothing, so a run depends on its input alone.
+// An updater window that shows nothing: a fuzzer's run depends on its input
+// alone, and a benchmark times the updater's work alone.
 class SilentShell final : public launcher::UpdaterShell {
 public:
     void SetStatus(const QString&) override {}
@@ -17,4 +18,4 @@ public:
     void EndProgram() override {}
 };
 
-}  // namespace fuzz
+}  // namespace testkit
