@@ -46,7 +46,7 @@ int32_t HostSlots::FirstFree(qsizetype limit) const {
 
 int32_t HostSlots::FirstWithSide(const QString& name, qsizetype limit) const {
     Settle();
-    const auto it = name.isEmpty() ? sides_.cend() : sides_.constFind(name);
+    const auto it = sides_.constFind(name);
     return it != sides_.cend() && *it->begin() < limit ? *it->begin() : -1;
 }
 
@@ -103,8 +103,7 @@ void HostSlots::Take(int32_t slot) const {
         free_.insert(slot);
         return;
     }
-    for (const QString& side : {record.teamName1, record.teamName2})
-        if (!side.isEmpty()) sides_[side].insert(slot);
+    for (const QString& side : {record.teamName1, record.teamName2}) sides_[side].insert(slot);
 }
 
 void HostSlots::Settle() const {

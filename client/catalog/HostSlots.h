@@ -47,7 +47,7 @@ public:
     // The first slot below `limit` that is not in use; -1 when none.
     int32_t FirstFree(qsizetype limit) const;
     // The first slot below `limit` in use whose teamName1 or teamName2 is
-    // `name` (not empty); -1 when none.
+    // `name`, an empty name matching an empty side; -1 when none.
     int32_t FirstWithSide(const QString& name, qsizetype limit) const;
 
     // The slots handed out for writing since the last call, each once, in
