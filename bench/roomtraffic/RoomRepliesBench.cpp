@@ -479,6 +479,7 @@ void BM_RawFrames(benchmark::State& state, int type, int games) {
 
 int main(int argc, char** argv) {
     benchratio::TakeShortRun(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetHeapThresholds();
     SetLogSink([](const QString&) {});
