@@ -14,7 +14,10 @@
 // screen (offscreen), in a room of 32,767 hosts, as many as the table holds
 // (30,000 where the frames bring hosts, leaving room for them): new hosts
 // of the user's war team, each of which rebuilds the list; new hosts
-// outside it; hosts gone and hosts changed from all over the room; a further
+// outside it, the user in a war team, and in none (each rebuilds the list
+// too); hosts gone and hosts changed from all over the room; hosts gone and
+// back where the rows go over the edge of a block of their storage (a room
+// of 30,001 hosts beside one of 1,001); a further
 // page of the room held; the host list's tab clicked again; the user's own
 // host created, edited, left, a seat and a slot changed and gone (65 to 69
 // and 64); and a page for a new room, which builds every row, per host.
@@ -149,6 +152,11 @@ public:
             for (int id = first; id < first + kPage && id <= hosts; ++id) page << Entry(id);
             RecMsg_63(Frame(kRoom, 0, page));
         }
+        // The look-ups the first frame would make once for the room (the
+        // table's index, the rows by key and by position) are made here, so
+        // that a pass times its frames alone.
+        GetHostIndex(static_cast<uint16_t>(hosts), 0);
+        List(0).KeyIndex(QString::number(hosts));
         if (painted_) {
             for (auto& widget : widgets_) {
                 widget->resize(460, 282);
@@ -260,9 +268,12 @@ void WarTeamHosts(benchmark::State& state, int hosts, bool painted) {
     state.counters["war team first"] = warFirst ? 1 : 0;
 }
 
-// New hosts outside the war team, one a frame.
-void NewHosts(benchmark::State& state, int hosts) {
+// New hosts outside the war team, one a frame. For a user without a war
+// team, whose empty name matches the hosts' empty sides, each rebuilds the
+// list.
+void NewHosts(benchmark::State& state, int hosts, bool inAWarTeam) {
     HostRoom room(hosts, false);
+    if (!inAWarTeam) MyWarTeam().TeamName.clear();
     std::vector<QStringList> frames;
     for (int k = 1; k <= kFrames; ++k) frames.push_back(Frame(kRoom, 3, {Entry(hosts + k)}));
     for (auto _ : state) {
@@ -292,6 +303,21 @@ void HostsGone(benchmark::State& state, int hosts) {
         state.ResumeTiming();
     }
     Report(state, kFrames);
+}
+
+// Two hosts gone and back, one a frame, in a room whose list holds a row
+// more than a block of its storage (1,000 rows): the count of rows goes
+// back and forth over the block's edge.
+void HostsAtABlockEdge(benchmark::State& state, int hosts) {
+    HostRoom room(hosts, false);
+    const std::vector<QStringList> frames = {Gone(1, 1), Gone(hosts / 2, 1), Frame(kRoom, 3, {Entry(1)}),
+                                             Frame(kRoom, 3, {Entry(hosts / 2)})};
+    for (auto _ : state) {
+        for (int k = 0; k < kFrames / 4; ++k)
+            for (size_t f = 0; f < frames.size(); ++f) room.Send(64, frames[f], state);
+    }
+    Report(state, kFrames);
+    state.counters["rows"] = room.List(0).ListCount();
 }
 
 // Hosts changed (their players), one a frame, from all over the room.
@@ -432,9 +458,19 @@ int main(int argc, char** argv) {
             {"frames", "war team first"});
     compare("WarTeamHostsOneFrameATurnPainted", [](benchmark::State& s, int n) { WarTeamHosts(s, n, true); }, roomy,
             {"frames", "war team first"});
-    compare("NewHostsOneFrameATurn", NewHosts, roomy);
+    compare("NewHostsOneFrameATurn", [](benchmark::State& s, int n) { NewHosts(s, n, true); }, roomy);
+    compare("NewHostsWithoutAWarTeamOneFrameATurn", [](benchmark::State& s, int n) { NewHosts(s, n, false); }, roomy);
     compare("HostsGoneOneFrameATurn", HostsGone, full);
     compare("HostsChangedOneFrameATurn", HostsChanged, full);
+    // Rooms of a block of rows and one more, and of 30 (2 in the short run).
+    const auto edge = [&](benchmark::State& s, int blocks) { HostsAtABlockEdge(s, blocks * 1000 + 1); };
+    benchmark::RegisterBenchmark("BM_HostsAtABlockEdgeOneFrameATurn/hosts:1001", edge, 1)->Unit(benchmark::kMillisecond);
+    const int blocks = brief ? 2 : 30;
+    const std::string atTheEdge = "BM_HostsAtABlockEdgeOneFrameATurn/hosts:" + std::to_string(blocks * 1000 + 1);
+    benchmark::RegisterBenchmark(atTheEdge.c_str(), edge, blocks)->Unit(benchmark::kMillisecond);
+    comparisons.push_back({"HostsAtABlockEdgeOneFrameATurn per frame, " + std::to_string(blocks * 1000 + 1) +
+                               " / 1001 hosts",
+                           atTheEdge, "BM_HostsAtABlockEdgeOneFrameATurn/hosts:1001", false, 2.0, {"frames"}});
     compare("PageOfTheRoomHeld", PageOfTheRoomHeld, roomy);
     compare("HostListTabOneClickATurn", HostListTab, full);
     compare("MyOwnHostOneFrameATurn", MyOwnHost, full);

@@ -160,19 +160,23 @@ void RecMsg_64(const QStringList& Msg) {
         return;
     }
     if (!ItemsHeld(Msg, *count, kHostEntryFields, 64)) return;
-    if (!held) return;
-    std::optional<HostRecord> last;
-    for (int i = 0; i < *count; ++i) {
-        last = ReadHostEntry(Msg, 3 + kHostEntryFields * i);
+    // The last host read, or an empty one when none was (another room's
+    // frame, or no hosts): its sides decide below.
+    HostRecord last;
+    for (int i = 0; held && i < *count; ++i) {
+        last = *ReadHostEntry(Msg, 3 + kHostEntryFields * i);
         if (*kind == 2) {
-            UpdateHost(*last);
+            UpdateHost(last);
         } else {
-            AddHost(*last);
+            AddHost(last);
         }
     }
-    // A new host of the user's war team goes to the top of the list.
+    // After new hosts, whichever room they are of, the list is made again
+    // when the last one's side is the user's war team, the war team's host
+    // first. A user without a war team matches an empty side, so nearly
+    // every such frame rebuilds his list in slot order.
     const QString& warTeam = MyWarTeam().TeamName;
-    if (*kind == 3 && last && !warTeam.isEmpty() && (last->teamName1 == warTeam || last->teamName2 == warTeam)) {
+    if (*kind == 3 && (last.teamName1 == warTeam || last.teamName2 == warTeam)) {
         if (HostListPanel* panel = Panel("ShowHostList")) panel->ShowHostList(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "client/lobby/HostRowSlots.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korvath {
 
@@ -38,7 +39,17 @@ void HostRowSlots::Record(const Row& row, int32_t slot) {
 }
 
 void HostRowSlots::Appended(const Row& row, int32_t slot) {
+    const bool alone = static_cast<size_t>(slot) >= rowOf_.size() || !rowOf_[static_cast<size_t>(slot)];
     Record(row, slot);
+    // Behind every row, from a slot above every slot in order, the row
+    // stands where a rebuild puts it (the rows of a further page do): it is
+    // in order, whatever wrote its slot before it was made; unless its slot
+    // is the one whose row stood first, which a rebuild must take out.
+    if (known_ && alone && slot != first_ && InOrderBefore(slot) == InOrderBefore(std::numeric_limits<int32_t>::max())) {
+        if (static_cast<size_t>(slot) < isTouched_.size()) isTouched_[static_cast<size_t>(slot)] = false;
+        SetInOrder(slot, true);
+        return;
+    }
     Touch(slot);
 }
 
@@ -55,7 +66,8 @@ void HostRowSlots::Rewritten(const Row& row, int32_t slot) {
         return;
     }
     Removed(row);
-    Appended(row, slot);
+    Record(row, slot);
+    Touch(slot);
 }
 
 void HostRowSlots::Removed(const Row& row) {
@@ -98,9 +110,15 @@ std::vector<int32_t> HostRowSlots::TakeTouched(int32_t first) {
     // The first row stays only when its slot is first again and untouched.
     if (first_ >= 0 && static_cast<size_t>(first_) < isTouched_.size() && isTouched_[static_cast<size_t>(first_)])
         first_ = -1;
+    // A slot found in order after it was touched is no longer touched, and
+    // may have come back: each is taken once, if it still is.
     std::vector<int32_t> taken;
-    taken.swap(touched_);
-    for (const int32_t slot : taken) isTouched_[static_cast<size_t>(slot)] = false;
+    for (const int32_t slot : touched_) {
+        if (!isTouched_[static_cast<size_t>(slot)]) continue;
+        isTouched_[static_cast<size_t>(slot)] = false;
+        taken.push_back(slot);
+    }
+    touched_.clear();
     std::sort(taken.begin(), taken.end());
     return taken;
 }

@@ -19,8 +19,10 @@ namespace korvath {
 //
 // A slot counts as changed ("touched") when a row was written from it or
 // one of its rows left, and when the table says it was written; so do the
-// slots placed first before and after a rebuild, when they differ. The rows
-// of untouched slots stay in slot order behind the first row, and are
+// slots placed first before and after a rebuild, when they differ. A row
+// appended behind every other from a slot above every slot in order is in
+// order itself (a further page's rows are), and its slot is not touched.
+// The rows of untouched slots stay in slot order behind the first row, and are
 // counted so that a redone row finds its place by the rows of lower slots
 // before it.
 class HostRowSlots {

@@ -10,9 +10,10 @@ namespace korvath {
 int16_t IsExistMyhost() {
     const RoomRef& room = Catalog().CurRoom;
     if (!room || room->roomType != 1) return -1;
-    // Without a war team no host is the user's; a deleted slot never is.
-    // The table's index answers without a walk, for a new host of the war
-    // team asks at every arrival.
+    // A deleted slot is never the user's: its row would stand first for a
+    // host that is gone. An empty war-team name matches an empty side. The
+    // table's index answers without a walk, for a new host whose side
+    // matches asks at every arrival.
     const HostTable& table = Hosts();
     return static_cast<int16_t>(table.RoomHosts.FirstWithSide(MyWarTeam().TeamName, table.HostNum));
 }

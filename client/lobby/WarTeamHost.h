@@ -5,7 +5,8 @@
 namespace korvath {
 
 // In a war-team room, the first slot in use whose side name equals the
-// user's war-team name; -1 elsewhere, without a war team, or when none does.
+// user's war-team name (for a user without a war team, the first with an
+// empty side); -1 elsewhere, or when none does.
 int16_t IsExistMyhost();
 
 }  // namespace korvath

@@ -13,12 +13,15 @@ namespace korvath {
 // An ordered collection of shared references with 1-based positions. The
 // references live in storage that grows and shrinks 1000 slots at a time
 // (the slots 0 … Count − 1 are used, in no particular order); their order is
-// kept beside it as runs of a few hundred slot numbers. So reading,
-// inserting, removing and finding the position of an object cost one run
-// and a search over the runs, whatever the count: a list of tens of
-// thousands of rows that gains or loses a row in its middle moves part of
-// one run, not every later reference. Only the reference that is added or
-// removed changes hands.
+// kept beside it as runs of a few hundred slot numbers, whose lengths a
+// Fenwick tree sums. So reading, inserting, removing and finding the
+// position of an object cost one run and a logarithmic step over the runs,
+// whatever the count: a list of tens of thousands of rows that gains or
+// loses a row in its middle moves part of one run and counts it in the
+// tree, not every later reference or run. Only the reference that is added
+// or removed changes hands. The storage follows the blocks, but gives its
+// memory back only once it is twice what the blocks need, so that a count
+// going back and forth over a block's edge does not copy every reference.
 template <typename T>
 class clsFastCollection {
 public:
@@ -38,12 +41,13 @@ public:
         if (order_.empty()) {
             order_.push_back(NewRun());
             runPos_[order_[0]] = 0;
+            Recount();
         }
         const auto [k, offset] = Locate(at);
         std::vector<int32_t>& run = runs_[order_[k]];
         run.insert(run.begin() + static_cast<std::ptrdiff_t>(offset), slot);
         runOf_[slot] = order_[k];
-        Invalidate(k + 1);
+        Counted(k, 1);
         if (run.size() > 2 * kRun) Split(k);
     }
 
@@ -66,11 +70,13 @@ public:
         if (whereKept_) Unwhere(gone.get(), slot);
         if (count_ < Capacity() - kBlock) {
             slots_.resize(slots_.size() - kBlock);
-            slots_.shrink_to_fit();
             runOf_.resize(slots_.size());
-            runOf_.shrink_to_fit();
+            if (slots_.capacity() > 2 * slots_.size() + kBlock) {
+                slots_.shrink_to_fit();
+                runOf_.shrink_to_fit();
+            }
         }
-        Invalidate(k + 1);
+        Counted(k, -1);
         Shrunk(k);
     }
 
@@ -83,8 +89,8 @@ public:
         freeRuns_.clear();
         order_.clear();
         runPos_.clear();
-        before_.clear();
-        valid_ = 0;
+        sums_.clear();
+        hint_ = {};
         where_.clear();
         more_.clear();
         whereKept_ = false;
@@ -142,7 +148,7 @@ private:
         freeRuns_.push_back(id);
         order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(k));
         Renumber(k);
-        Invalidate(k);
+        Recount();
     }
     // Runs from `k` on moved in order_.
     void Renumber(size_t k) {
@@ -158,7 +164,7 @@ private:
         for (const int32_t slot : runs_[half]) runOf_[slot] = half;
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, half);
         Renumber(k + 1);
-        Invalidate(k + 1);
+        Recount();
     }
     // Run `k` lost a slot number: an empty run goes, a short one joins a neighbour.
     void Shrunk(size_t k) {
@@ -180,39 +186,58 @@ private:
         }
         DropRun(k + 1);
     }
-    void Invalidate(size_t k) { valid_ = std::min(valid_, k); }
-    // Counts the objects before each run from the first run whose count is stale.
-    void Settle() const {
-        if (valid_ == order_.size() && before_.size() == order_.size()) return;
-        before_.resize(order_.size());
-        int32_t sum = valid_ == 0 ? 0 : before_[valid_ - 1] + static_cast<int32_t>(runs_[order_[valid_ - 1]].size());
-        for (size_t k = valid_; k < order_.size(); ++k) {
-            before_[k] = sum;
-            sum += static_cast<int32_t>(runs_[order_[k]].size());
+    // Run `k` (an index in order_) grew or shrank by `delta` objects.
+    void Counted(size_t k, int32_t delta) {
+        for (size_t i = k + 1; i < sums_.size(); i += i & (~i + 1)) sums_[i] += delta;
+        hint_ = {};
+    }
+    // The tree counted anew from the runs, after runs came, went or joined
+    // (each of which moves the later runs in order_ as well).
+    void Recount() {
+        sums_.assign(order_.size() + 1, 0);
+        for (size_t i = 1; i < sums_.size(); ++i) {
+            sums_[i] += static_cast<int32_t>(runs_[order_[i - 1]].size());
+            if (const size_t up = i + (i & (~i + 1)); up < sums_.size()) sums_[up] += sums_[i];
         }
-        valid_ = order_.size();
+        hint_ = {};
+    }
+    // The objects in the runs before run `k`.
+    int32_t Before(size_t k) const {
+        int32_t sum = 0;
+        for (size_t i = k; i > 0; i -= i & (~i + 1)) sum += sums_[i];
+        return sum;
     }
     // Where position `index` lies, count + 1 being the end of the last run.
     Place Locate(int32_t index) const {
-        Settle();
         // Reads walk the positions in order (a view's rows): the run read
         // last is tried first.
-        if (lastRun_ < order_.size() && before_[lastRun_] < index &&
-            index <= before_[lastRun_] + static_cast<int32_t>(runs_[order_[lastRun_]].size()))
-            return {lastRun_, static_cast<size_t>(index - 1 - before_[lastRun_])};
-        const auto after = std::upper_bound(before_.begin(), before_.end(), index - 1);
-        lastRun_ = static_cast<size_t>(after - before_.begin()) - 1;
-        return {lastRun_, static_cast<size_t>(index - 1 - before_[lastRun_])};
+        if (hint_.valid && hint_.before < index &&
+            index <= hint_.before + static_cast<int32_t>(runs_[order_[hint_.run]].size()))
+            return {hint_.run, static_cast<size_t>(index - 1 - hint_.before)};
+        // Down the tree: the last run whose objects before it are fewer than index.
+        size_t run = 0;
+        int32_t before = 0;
+        size_t step = 1;
+        while (step * 2 < sums_.size()) step *= 2;
+        for (; step > 0; step /= 2) {
+            if (run + step < sums_.size() && before + sums_[run + step] < index) {
+                run += step;
+                before += sums_[run];
+            }
+        }
+        // Past every object (the end of the last run), the last run.
+        if (run == order_.size()) before -= static_cast<int32_t>(runs_[order_[--run]].size());
+        hint_ = {true, run, before};
+        return {run, static_cast<size_t>(index - 1 - before)};
     }
     int32_t SlotAt(int32_t index) const {
         const Place place = Locate(index);
         return runs_[order_[place.run]][place.offset];
     }
     int32_t PositionOf(int32_t slot) const {
-        Settle();
         const std::vector<int32_t>& run = runs_[runOf_[slot]];
         const auto offset = std::find(run.begin(), run.end(), slot) - run.begin();
-        return before_[runPos_[runOf_[slot]]] + static_cast<int32_t>(offset) + 1;
+        return Before(static_cast<size_t>(runPos_[runOf_[slot]])) + static_cast<int32_t>(offset) + 1;
     }
     // `obj` came into `slot`: the index keeps one slot of each object and
     // counts the further ones.
@@ -252,9 +277,16 @@ private:
     std::vector<int32_t> freeRuns_;
     std::vector<int32_t> order_;   // run ids in order
     std::vector<int32_t> runPos_;  // by run id, its index in order_
-    mutable std::vector<int32_t> before_;  // per index in order_, the objects in the runs before it
-    mutable size_t valid_ = 0;             // before_ is current for the indexes below this
-    mutable size_t lastRun_ = 0;           // the index in order_ Locate found last
+    // A Fenwick tree over the runs in order_: node i sums the lengths of
+    // runs i − (i & −i) … i − 1.
+    std::vector<int32_t> sums_;
+    // The run Locate found last and the objects before it, until a change.
+    struct Hint {
+        bool valid = false;
+        size_t run = 0;
+        int32_t before = 0;
+    };
+    mutable Hint hint_;
     // Once IndexOf was asked: a slot of each object, and how many more it fills.
     mutable QHash<const T*, int32_t> where_;
     mutable QHash<const T*, int32_t> more_;

@@ -13,8 +13,8 @@ using korvath::HostRecord;
 // literally: a table whose look-ups walk its slots from the first, and a
 // list that every rebuild clears and fills again row by row, the war team's
 // host first. The program's own decisions stand in it too: a further page
-// of the room shown appends its rows, a deleted slot is never the war
-// team's host, and a war team without a name has none.
+// of the room shown appends its rows, and a deleted slot is never the war
+// team's host.
 class ReferenceHostList {
 public:
     struct Row {
@@ -64,16 +64,16 @@ public:
         }
     }
     void New(uint16_t room, const QList<HostRecord>& hosts, const QString& warTeam) {
-        if (room != roomId_) return;
-        for (const HostRecord& host : hosts) {
-            int slot = GetHostIndex(host.hostId, 0);
+        HostRecord last;
+        for (int i = 0; room == roomId_ && i < hosts.size(); ++i) {
+            last = hosts[i];
+            int slot = GetHostIndex(last.hostId, 0);
             if (slot >= 0 && slots_[slot].inUse != 0) continue;
             if (slot < 0) slot = GetHostIndex(0, 1);
-            slots_[slot] = host;
+            slots_[slot] = last;
             AddHostToList(slot);
         }
-        const HostRecord& last = hosts.last();
-        if (!warTeam.isEmpty() && (last.teamName1 == warTeam || last.teamName2 == warTeam)) ShowHostList(true);
+        if (last.teamName1 == warTeam || last.teamName2 == warTeam) ShowHostList(true);
     }
 
     const QList<Row>& Rows() const { return rows_; }
@@ -90,7 +90,7 @@ private:
         return hostNum_++;
     }
     int IsExistMyhost() const {
-        if (!warRoom || warTeam.isEmpty()) return -1;
+        if (!warRoom) return -1;
         for (int i = 0; i < hostNum_; ++i)
             if (slots_[i].inUse != 0 && (slots_[i].teamName1 == warTeam || slots_[i].teamName2 == warTeam)) return i;
         return -1;
@@ -248,8 +248,9 @@ TEST_F(HostListOrderTest, RunsThroughEveryKindOfChangeReadAsTheStepsGiveThem) {
 }
 
 // Random runs of host pages, removals, changes and arrivals, for the room
-// held and another, with ids that repeat, hosts that are not listed, hosts
-// of the user's war team and of another, and the war team renamed now and
+// held and another, of no hosts now and then, with ids that repeat, hosts
+// that are not listed, hosts of the user's war team, of another and of
+// none, the user in a war team or in none, and the war team renamed now and
 // then. After every message the panel's rows (keys, texts, pictures, in
 // order) are the reference's, whether the list was read in between or not.
 TEST_F(HostListOrderTest, RandomHostTrafficReadsAsTheStepsLiterallyGiveIt) {
@@ -260,7 +261,7 @@ TEST_F(HostListOrderTest, RandomHostTrafficReadsAsTheStepsLiterallyGiveIt) {
         std::mt19937 random(seed);
         const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
         ReferenceHostList reference;
-        Enter(reference, pick(0, 4) != 0, QStringLiteral("龙队"));
+        Enter(reference, pick(0, 4) != 0, sides[pick(2, 4)]);
         const auto entry = [&](int id) {
             return Host(id, QStringLiteral("主机%1_%2").arg(id).arg(pick(0, 9)), addresses[pick(0, 2)],
                         pick(1, 8) == 8 ? 3 : pick(1, 2), sides[pick(0, 4)], sides[pick(0, 4)]);
@@ -269,7 +270,7 @@ TEST_F(HostListOrderTest, RandomHostTrafficReadsAsTheStepsLiterallyGiveIt) {
             const uint16_t room = step == 0 ? 11 : pick(0, 9) == 0 ? 12 : 11;
             const int what = step == 0 ? 0 : pick(0, 19);
             QList<QStringList> entries;
-            for (int i = pick(1, what == 0 ? 8 : 3); i > 0; --i) entries << entry(pick(1, 16));
+            for (int i = what == 0 ? pick(1, 8) : pick(0, 3); i > 0; --i) entries << entry(pick(1, 16));
             if (what == 10) {
                 korvath::MyWarTeam().TeamName = reference.warTeam = sides[pick(2, 4)];
             } else {

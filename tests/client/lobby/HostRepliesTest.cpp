@@ -71,7 +71,7 @@ TEST_F(HostRepliesTest, DeltasKeepTheTableOfTheRoomHeld) {
 
     korvath::RecMsg_64(Page(12, 3, {Host(3, "c")}));
     EXPECT_EQ(Hosts().HostNum, 3);
-    EXPECT_EQ(Rows(hostList_), (QStringList{"2", "1", "3"}));
+    EXPECT_EQ(Rows(hostList_), (QStringList{"1", "2", "3"})) << "without a war team a new host rebuilds the list";
 }
 
 TEST_F(HostRepliesTest, ANewHostOfMyWarTeamMovesToTheTop) {
@@ -80,12 +80,58 @@ TEST_F(HostRepliesTest, ANewHostOfMyWarTeamMovesToTheTop) {
     korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
     korvath::RecMsg_64(Page(12, 3, {Host(3, "x", "1", 1, "虎队", "龙队")}));
     EXPECT_EQ(Rows(hostList_), (QStringList{"3", "1", "2"}));
+}
 
-    // Without a war team, sides that are empty are no match.
-    korvath::MyWarTeam().TeamName.clear();
-    hostList_.Clear();
-    korvath::RecMsg_64(Page(12, 3, {Host(4, "y")}));
-    EXPECT_EQ(Rows(hostList_), QStringList{"4"}) << "only added, the list not rebuilt";
+// Hosts 1 to 10 listed, host 5 leaves, host 12 comes into its slot. A new
+// host whose side is the user's war team rebuilds the list in slot order,
+// the war team's host first; any other is appended. Without a war team an
+// empty side is a match: the list is rebuilt, and in a war-team room the
+// first host with an empty side stands first.
+TEST_F(HostRepliesTest, ANewHostRebuildsTheListInSlotOrderWhenItsSideIsTheUsersWarTeamEvenWithoutOne) {
+    const struct {
+        const char* name;
+        int roomType;
+        const char* warTeam;
+        QStringList newHost;
+        QStringList rows;
+    } cases[] = {
+        {"a war team, a host of none", 0, "龙队", Host(12, "new"), {"1", "2", "3", "4", "6", "7", "8", "9", "10", "12"}},
+        {"no war team, a host with an empty side", 0, "", Host(12, "new", "1", 1, "虎队"),
+         {"1", "2", "3", "4", "12", "6", "7", "8", "9", "10"}},
+        {"no war team, a host of two war teams", 0, "", Host(12, "new", "1", 1, "虎队", "龙队"),
+         {"1", "2", "3", "4", "6", "7", "8", "9", "10", "12"}},
+        {"no war team in a war-team room, host 1 of two war teams", 1, "", Host(12, "new"),
+         {"2", "1", "3", "4", "12", "6", "7", "8", "9", "10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room_->roomType = c.roomType;
+        korvath::MyWarTeam().TeamName = QString::fromUtf8(c.warTeam);
+        QList<QStringList> listed{Host(1, "a", "1", 1, "虎队", "豹队")};
+        for (int id = 2; id <= 10; ++id) listed << Host(id, QStringLiteral("主机%1").arg(id));
+        korvath::RecMsg_63(Page(20 + static_cast<int>(&c - cases), 0, listed));
+        korvath::RecMsg_64({QString::number(20 + (&c - cases)), "1", "1", "5"});
+        korvath::RecMsg_64(Page(20 + static_cast<int>(&c - cases), 3, {c.newHost}));
+        EXPECT_EQ(Hosts().RoomHosts[4].hostId, 12);
+        EXPECT_EQ(Rows(hostList_), c.rows);
+    }
+
+    // Host 12 appended while the user had a war team; he leaves it. A frame
+    // of new hosts for another room, or of none, brings nothing and
+    // rebuilds his list all the same.
+    room_->roomType = 0;
+    for (const int room : {30, 31}) {
+        SCOPED_TRACE(room == 30 ? "another room's frame" : "a frame of no hosts");
+        korvath::MyWarTeam().TeamName = QStringLiteral("龙队");
+        korvath::RecMsg_63(Page(room, 0, {Host(1, "a"), Host(2, "b"), Host(3, "c")}));
+        korvath::RecMsg_64({QString::number(room), "1", "1", "2"});
+        korvath::RecMsg_64(Page(room, 3, {Host(12, "new")}));
+        EXPECT_EQ(Rows(hostList_), (QStringList{"1", "3", "12"}));
+        korvath::MyWarTeam().TeamName.clear();
+        korvath::RecMsg_64(room == 30 ? Page(99, 3, {Host(13, "elsewhere")}) : Page(room, 3, {}));
+        EXPECT_EQ(Hosts().HostNum, 3);
+        EXPECT_EQ(Rows(hostList_), (QStringList{"1", "12", "3"}));
+    }
 }
 
 // A host that comes after a war team's host put its row first is appended

@@ -50,7 +50,7 @@ TEST_F(HostTableTest, LookUpsAnswerAsAScanFromSlotZeroAfterAnyChange) {
         const korvath::HostTable& table = Hosts();
         for (int i = 0; i < table.HostNum && i < table.RoomHosts.size(); ++i) {
             const korvath::HostRecord& host = table.RoomHosts[i];
-            if (host.inUse != 0 && !side.isEmpty() && (host.teamName1 == side || host.teamName2 == side)) return i;
+            if (host.inUse != 0 && (host.teamName1 == side || host.teamName2 == side)) return i;
         }
         return -1;
     };
@@ -155,7 +155,9 @@ TEST_F(HostTableTest, TheWarTeamsHostIsTheFirstSlotInUseWithItsName) {
     Hosts().RoomHosts[3].inUse = 0;
     EXPECT_EQ(korvath::IsExistMyhost(), 5) << "a deleted host is never the user's";
     korvath::MyWarTeam().TeamName.clear();
-    EXPECT_EQ(korvath::IsExistMyhost(), -1) << "without a war team even hosts without side names are not the user's";
+    Hosts().RoomHosts[0].teamName1 = QStringLiteral("虎队");
+    Hosts().RoomHosts[0].teamName2 = QStringLiteral("豹队");
+    EXPECT_EQ(korvath::IsExistMyhost(), 1) << "without a war team, the first host with an empty side";
 }
 
 TEST_F(HostTableTest, MapCaptionsComeFromTheCurrentGamesFirstMatchingMap) {
