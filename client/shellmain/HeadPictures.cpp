@@ -3,6 +3,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/picture/PictureLoader.h"
 
 #include <QDir>
@@ -96,9 +97,10 @@ QString HeadPicUrl(int32_t headId) {
 }
 
 Picture LoadGifFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || file.size() > kMaxHeadPicBytes || !file.open(QIODevice::ReadOnly)) return nullptr;
-    const QByteArray bytes = file.readAll();
+    if (path.isEmpty()) return nullptr;
+    const std::optional<QByteArray> read = platform::ReadRegularFile(path, kMaxHeadPicBytes);
+    if (!read) return nullptr;
+    const QByteArray& bytes = *read;
     const auto picture =
         platform::LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!picture || picture->width <= 0 || picture->height <= 0) return nullptr;
