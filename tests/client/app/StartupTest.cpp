@@ -239,6 +239,10 @@ TEST_P(OddObjectAtAFileTest, TheLoginWindowComesAndTheObjectIsKept) {
     EXPECT_TRUE(LoginWindow()->isVisible());
     EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(platform::test::OddKept(path, odd));
+    const QString log = Path(QStringLiteral("user/") + QLatin1String(kLogFileName));
+    if (path != log) {
+        EXPECT_TRUE(QFileInfo(log).isFile()) << "the log is on";
+    }
 }
 
 std::string OddCaseName(const ::testing::TestParamInfo<OddObjectAtAFileTest::ParamType>& info) {
