@@ -255,7 +255,8 @@ std::string OddCaseName(const ::testing::TestParamInfo<OddObjectAtAFileTest::Par
 
 INSTANTIATE_TEST_SUITE_P(ClientFiles, OddObjectAtAFileTest,
                          ::testing::Combine(::testing::Values("userconfig.xml", "gamelist.xml", "user/userconfig.xml",
-                                                              "user/war3swap.json", "user/registry.json.lock",
+                                                              "user/war3swap.json", "user/registry.json",
+                                                              "user/registry.json.lock",
                                                               "user/korvath.log"),
                                             ::testing::ValuesIn(platform::test::kEveryOdd)),
                          OddCaseName);
