@@ -102,15 +102,16 @@ int16_t FindMsgBox(int32_t mmType, const QString& text, const QString& tag) {
     int16_t showing = 0;
     int16_t free = 0;
     int open = 0;
-    for (int16_t i = 1; i <= UiKit().MsgBoxCount; ++i) {
-        const frmMsgBox* box = MsgBoxAt(i);
+    for (int i = 1; i <= UiKit().MsgBoxCount; ++i) {
+        const frmMsgBox* box = MsgBoxAt(static_cast<int16_t>(i));
         if (!box || box->mmType != mmType) continue;
         if (!box->isVisible()) {
-            if (!box->mbLocked && free == 0) free = i;
+            if (!box->mbLocked && free == 0) free = static_cast<int16_t>(i);
             continue;
         }
         if (box->Tag() == tag) ++open;
-        if (showing == 0 && box->lblNote->text() == text && (!box->WaitsForAnswer() || box->Tag() == tag)) showing = i;
+        if (showing == 0 && box->lblNote->text() == text && (!box->WaitsForAnswer() || box->Tag() == tag))
+            showing = static_cast<int16_t>(i);
     }
     if (open >= kMostOpenBoxes) free = 0;
     const int16_t found = free != 0 && (showing == 0 || free < showing) ? free : showing;
