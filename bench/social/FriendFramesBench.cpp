@@ -11,15 +11,20 @@
 // - the same adds with the program's message-box pool: each add raises its
 //   box "您已成功加…为好友!", a text of its own; the pool opens 32 boxes and
 //   then gives each new text the box open longest; at 300, 3,000 and 10,000
-//   adds; goal: at most 2x the time an add at 300.
+//   adds; goal: at most 2x the time an add at 300;
+// - friend requests (103) through the pool, each a question of its own: 32
+//   boxes open and the rest wait as data; then every request is answered
+//   (OK on its box), each answer showing the request that waited longest,
+//   at 300 and 10,000 requests; goal: at most 2x the time a request at 300.
 // The windows are those the program installs: the friend window on screen
 // (offscreen) in a main window, and the room page's friend tab, whose list
 // belongs to no window (the room page is not shown); each pass ends with a
 // turn of the event loop and reads both lists' first rows, so that every
 // sort left for later is part of the pass. Both sides of a comparison must
 // have handled the same number of messages and hold one row per friend in
-// each list (and as many boxes with the pool). The short run takes 30 and
-// 300 friends (40 and 100 with the pool) and 100 state messages.
+// each list (and as many boxes with the pool); the requests must all have
+// been answered, from as many boxes. The short run takes 30 and 300 friends
+// (40 and 100 with the pool, 40 and 100 requests) and 100 state messages.
 #include "client/net/MessageCatalog.h"
 #include "client/net/MessageTables.h"
 #include "client/net/MsgFrame.h"
@@ -37,6 +42,9 @@
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/ucList.h"
 #include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/net/FakeSocketControl.h"
 #include "testkit/codec/MirrorCodec.h"
@@ -207,6 +215,33 @@ void BuildRoster(benchmark::State& state, int friends, bool pool) {
     }
 }
 
+Frame RequestFrame(int i) { return Encode(103, {"1", QString::number(7000 + i), Name(i), QString()}); }
+
+void AnswerRequests(benchmark::State& state, int requests) {
+    std::vector<Frame> frames;
+    for (int i = 0; i < requests; ++i) frames.push_back(RequestFrame(i));
+    int64_t answered = 0;
+    int64_t boxes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateSpecialMB();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (const Frame& frame : frames) RecMsg_103(Decode(frame));
+        boxes += MsgBoxCount() - 4;
+        for (int16_t slot = 5; slot <= MsgBoxCount(); ++slot) {
+            for (frmMsgBox* box = MsgBoxAt(slot); box->isVisible(); ++answered) emit box->ibtnOK->Click();
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["boxes"] = static_cast<double>(boxes) / static_cast<double>(state.iterations());
+    state.counters["MB"] = benchratio::InUseMegabytes();
+    if (answered != requests * state.iterations() || UiKit().MsgBoxWaiting.Count() != 0)
+        state.SkipWithError("a request was not answered once");
+    ReleaseMsgBoxes();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +283,8 @@ int main(int argc, char** argv) {
     compare("adds with the message-box pool, per add, friends: ", "BM_AddFriendsWithBoxes",
             benchratio::Sizes<int>({300, 3000, 10000}, {40, 100}),
             [](benchmark::State& state, int n) { BuildRoster(state, n, true); }, true, {"rows_per_friend", "boxes"});
+    compare("friend requests answered through the message-box pool, per request, requests: ", "BM_AnswerRequests",
+            benchratio::Sizes<int>({300, 10000}, {40, 100}), AnswerRequests, true, {"boxes"});
     const int result = benchratio::RunAndCompare(argc, argv, comparisons);
     SetLogSink(nullptr);
     Net() = {};

@@ -25,6 +25,9 @@ frmLogin* Login() { return qobject_cast<frmLogin*>(ProgramWindows().Forms.value(
 }  // namespace
 
 void ShutVisibleMsgBoxes() {
+    // The questions waiting belong to the user who leaves, as the boxes on
+    // screen do; each box shut would otherwise show the next.
+    ForgetWaitingMsgBoxes();
     for (int slot = 1; slot <= MsgBoxCount(); ++slot) {
         frmMsgBox* box = MsgBoxAt(slot);
         // Shown in its own right, also while the main window is hidden.

@@ -1,16 +1,20 @@
 #include "client/net/NetLog.h"
 
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/text/Gbk.h"
 
-#include <QFile>
+#include <unistd.h>
 
 namespace korvath {
 
 void AppendNetLogLine(const QString& line) {
-    QFile file(platform::ResolvePath(QStringLiteral("qbNet.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
-    file.write(platform::ToGbk(line) + "\r\n");
+    // Only a regular file takes the line; what else has its name holds up nothing.
+    const int file = platform::OpenToAppend(platform::ResolvePath(QStringLiteral("qbNet.txt")), 0666);
+    if (file < 0) return;
+    const QByteArray bytes = platform::ToGbk(line) + "\r\n";
+    [[maybe_unused]] const ssize_t written = ::write(file, bytes.constData(), static_cast<size_t>(bytes.size()));
+    ::close(file);
 }
 
 }  // namespace korvath

@@ -3,6 +3,7 @@
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/WebDataArrival.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/picture/PictureImage.h"
 #include "platform/picture/PictureLimits.h"
 #include "platform/picture/PictureLoader.h"
@@ -144,12 +145,11 @@ QString HeadPicUrl(int32_t headId) {
 }
 
 Picture LoadGifFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || file.size() > static_cast<qint64>(platform::kMaxHeadPictureBytes) ||
-        !file.open(QIODevice::ReadOnly)) {
-        return nullptr;
-    }
-    const QByteArray bytes = file.readAll();
+    if (path.isEmpty()) return nullptr;
+    const std::optional<QByteArray> read =
+        platform::ReadRegularFile(path, static_cast<qint64>(platform::kMaxHeadPictureBytes));
+    if (!read) return nullptr;
+    const QByteArray& bytes = *read;
     const auto picture =
         platform::LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
     if (!picture || picture->width <= 0 || picture->height <= 0 || picture->width > platform::kMaxHeadPictureSide ||

@@ -10,6 +10,7 @@
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/StaleSaveCopies.h"
 
 #include <QDir>
@@ -64,18 +65,26 @@ void Save(const char* operation) {
                          QDir::toNativeSeparators(UserConfig().cfgPath));
 }
 
-// Why the program folder's file is not this account's to use: "" when it is
-// (or when there is none yet). The file is saved for its owner alone, as it
-// holds password hashes: another account's is neither read nor moved.
-// Why this account cannot open the file for reading; "" when it can.
+// True when something has the name `path`: a file, or a folder, a link
+// (even one to nothing) or a pipe, none of which is read or written through.
+bool Taken(const QString& path) { return QFileInfo::exists(path) || platform::HoldsOtherThanFile(path); }
+
+// Why this account cannot open the file for reading; "" when it can. What is
+// not a regular file is not closed to the account but unusable, and goes
+// aside as a damaged file does (CheckCfgVer).
 QString CannotOpen(const QString& path) {
+    if (platform::HoldsOtherThanFile(path)) return QString();
     if (!platform::ThisAccount().MayRead(path)) return QStringLiteral("this account may not read it");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    return QString();
+    const platform::OwnFile file = platform::ReadOwnFile(path);
+    return file.bytes ? QString() : file.error;
 }
 
+// Why the program folder's file is not this account's to use: "" when it is
+// (or when there is none yet). The file is saved for its owner alone, as it
+// holds password hashes: another account's is neither read nor moved. What
+// is not a regular file there stays as it is.
 QString NotOurs(const QString& path) {
+    if (platform::HoldsOtherThanFile(path)) return QStringLiteral("is not a regular file");
     const QFileInfo info(path);
     if (!info.exists()) return QString();
     if (!platform::ThisAccount().Owns(path)) {
@@ -101,7 +110,7 @@ bool OpenCfg(const QString& path, int16_t ver) {
     UserConfig().cfgPath = path;
     platform::RemoveStaleSaveCopies(path);
     CheckCfgVer(path, ver);
-    if (QFile::exists(path)) {
+    if (Taken(path)) {
         Load(path);
         return true;
     }
@@ -274,7 +283,7 @@ void InitCfg(int16_t ver) {
 
 void CheckCfgVer(const QString& path, int16_t ver) {
     const QString resolved = platform::ResolvePath(path);
-    if (!QFile::exists(resolved)) return;
+    if (!Taken(resolved)) return;
     // A file that cannot be opened (another account's, say) is not damaged.
     if (const QString reason = CannotOpen(resolved); !reason.isEmpty()) {
         WriteLog(QStringLiteral("CheckCfgVer: \"%1\" cannot be opened (%2); it stays as it is").arg(resolved, reason));
@@ -282,7 +291,9 @@ void CheckCfgVer(const QString& path, int16_t ver) {
     }
     clsOperXML& xml = Xml();
     QString why;
-    if (!Load(path)) {
+    if (platform::HoldsOtherThanFile(resolved)) {
+        why = QStringLiteral("it is not a regular file");
+    } else if (!Load(path)) {
         why = QStringLiteral("it cannot be read as XML");
     } else if (!xml.FindNode(QString(), QStringLiteral("Ver"))) {
         why = QStringLiteral("it has no version");

@@ -2,10 +2,10 @@
 
 #include "client/shell/webapi/WebPicture.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/picture/PictureLimits.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <cctype>
 
@@ -75,13 +75,15 @@ std::optional<QImage> FacePictures::Face(int n, QString* why) {
     Entry& entry = entries_[n];
     if (!entry.loaded) {
         entry.loaded = true;
-        QFile file(platform::ProgramFolder() + QStringLiteral("/Smileys/%1.face").arg(n));
+        const platform::OwnFile file = platform::ReadOwnFile(
+            platform::ProgramFolder() + QStringLiteral("/Smileys/%1.face").arg(n), qint64{platform::kMaxFaceFileBytes});
         QString reason;
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (file.Absent()) {
             reason = QStringLiteral("the face file is missing");
+        } else if (!file.bytes) {
+            reason = QStringLiteral("the face file cannot be read: ") + file.error;
         } else {
-            // One byte past the limit tells a file that is too long.
-            entry.picture = FromRichText(file.read(static_cast<qint64>(platform::kMaxFaceFileBytes) + 1), &reason);
+            entry.picture = FromRichText(*file.bytes, &reason);
         }
         if (!entry.picture && why) *why = reason;
         return entry.picture;

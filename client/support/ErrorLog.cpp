@@ -1,10 +1,9 @@
 #include "client/support/ErrorLog.h"
 
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -48,9 +47,9 @@ void OpenLog() {
     LogState& state = State();
     const std::lock_guard lock(state.lock);
     if (!state.fileEnabled || state.file >= 0) return;
-    const QByteArray path = QFile::encodeName(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName));
-    // Lines can carry user names and message texts: the owner's alone.
-    state.file = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Lines can carry user names and message texts: the owner's alone. What
+    // else has the log's name takes none, and holds up nothing.
+    state.file = platform::OpenToAppend(platform::UserDataFolder() + QLatin1Char('/') + QLatin1String(kLogFileName), 0600);
 }
 
 void WriteLog(const QString& line) {

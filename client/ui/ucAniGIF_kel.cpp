@@ -3,8 +3,8 @@
 #include "client/ui/GifFrameEncoder.h"
 #include "client/ui/UiRound.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -23,11 +23,8 @@ ucAniGIF_kel::ucAniGIF_kel(GifViewHost& host) : host_(host) {}
 
 bool ucAniGIF_kel::LoadAnimatedGIF_File(const QString& FileName) {
     data_.clear();
-    QFile file(platform::ResolvePath(FileName));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        data_.assign(bytes.begin(), bytes.end());
-    }
+    if (const std::optional<QByteArray> bytes = platform::ReadRegularFile(platform::ResolvePath(FileName), platform::kAnySize))
+        data_.assign(bytes->begin(), bytes->end());
     if (LoadGif() == 0) return false;
     SizeAfterLoad();
     return true;

@@ -1,18 +1,16 @@
 #include "platform/ini/PrivateProfile.h"
 
 #include "platform/ini/IniDocument.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/WholeFile.h"
 #include "platform/text/Gbk.h"
-
-#include <QFile>
 
 namespace platform {
 namespace {
 
 IniDocument Read(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return IniDocument::FromBytes(file.readAll());
+    const std::optional<QByteArray> bytes = ReadRegularFile(fileName, kAnySize);
+    return bytes ? IniDocument::FromBytes(*bytes) : IniDocument();
 }
 
 // The longest start of `text` whose code-page bytes number at most `limit`.
@@ -44,8 +42,11 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& fileName) {
     const bool removal = !key || !value;
-    if (removal && !QFile::exists(fileName)) return true;
-    IniDocument doc = Read(fileName);
+    const OwnFile read = ReadOwnFile(fileName);
+    if (removal && read.Absent()) return true;
+    // What cannot be read (a folder, a link, a pipe at the name) is not written over.
+    if (!read.Absent() && !read.bytes) return false;
+    IniDocument doc = read.bytes ? IniDocument::FromBytes(*read.bytes) : IniDocument();
     if (!key) {
         doc.RemoveSection(section);
     } else if (!value) {

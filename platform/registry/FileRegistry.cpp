@@ -2,6 +2,7 @@
 
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/StaleSaveCopies.h"
 #include "platform/paths/WholeFile.h"
 
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,8 +39,11 @@ class StoreLock {
 public:
     explicit StoreLock(const QString& store) {
         const QByteArray path = QFile::encodeName(store + QStringLiteral(".lock"));
-        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
+        // Only a regular file is a lock of ours: what else has the name is
+        // neither followed nor waited on, and the change fails.
+        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat info {};
+        if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
         constexpr int kTries = 500;
         for (int i = 0; i < kTries; ++i) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -68,14 +73,16 @@ QString FileRegistry::UserFile() { return UserDataFolder() + QStringLiteral("/re
 
 FileRegistry::Loaded FileRegistry::Load() const {
     Loaded loaded;
-    QFile file(path_);
-    if (!file.exists()) return loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.unreadable = file.errorString();
+    // Whatever else has the name (a folder, a link, a pipe) is unreadable,
+    // without being waited on.
+    const OwnFile file = ReadOwnFile(path_);
+    if (file.Absent()) return loaded;
+    if (!file.bytes) {
+        loaded.unreadable = file.error;
         return loaded;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*file.bytes, &error);
     if (!document.isObject()) {
         loaded.unreadable = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
         return loaded;

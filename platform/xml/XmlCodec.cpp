@@ -1,9 +1,9 @@
 #include "platform/xml/XmlCodec.h"
 
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/WholeFile.h"
 #include "platform/text/Gbk.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace platform {
@@ -130,9 +130,10 @@ XmlStatus ParseXmlText(pugi::xml_document& doc, const QString& text) {
 
 XmlStatus LoadXmlFile(pugi::xml_document& doc, const QString& path) {
     doc.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString())};
-    return ParseXmlBytes(doc, file.readAll());
+    const OwnFile file = ReadOwnFile(path);
+    if (file.Absent()) return {QStringLiteral("cannot open \"%1\": it does not exist").arg(path)};
+    if (!file.bytes) return {QStringLiteral("cannot open \"%1\": %2").arg(path, file.error)};
+    return ParseXmlBytes(doc, *file.bytes);
 }
 
 QString DeclaredEncoding(const pugi::xml_document& doc) {

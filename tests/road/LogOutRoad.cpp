@@ -83,13 +83,17 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
     ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == sample.players.size(); }, 15000));
 
-    // What the old account has open: its friend window, a question, a chat.
+    // What the old account has open: its friend window, questions (more than
+    // the boxes of one tag: the last waits for a box), a chat.
     ASSERT_TRUE(CallForm("frmfriend", "Display"));
     auto* friends = qobject_cast<social::frmFriend*>(LoadedForm("frmfriend"));
     ASSERT_NE(friends, nullptr);
     ASSERT_TRUE(testkit::WaitUntil([&] { return friends->UcLvFriend && Keys(friends->Panel().List()).size() > 0; }, 5000));
     MessageBox(QStringLiteral("【贵宾玩家二】邀请你加为好友！"), 101, 2, QStringLiteral("allowaddfriend"), QString(), 0,
                nullptr, QStringList{QStringLiteral("880002"), QStringLiteral("贵宾玩家二")});
+    for (int i = 1; i <= 32; ++i)
+        MessageBox(QStringLiteral("【玩家%1】邀请你加为好友！").arg(i), 101, 2, QStringLiteral("allowaddfriend"), QString(),
+                   0, nullptr, QStringList{QString::number(881000 + i), QStringLiteral("玩家%1").arg(i)});
     DisplayChatForm(FindChatForm(QStringLiteral("贵宾玩家二")));
     ASSERT_GE(ShownWindows(login).size(), 3);
 

@@ -3,6 +3,7 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/WholeFile.h"
 
 #include <QFile>
@@ -33,14 +34,16 @@ QString SwapJournal::UserFile() { return platform::UserDataFolder() + QStringLit
 
 SwapJournal::Loaded SwapJournal::Load() const {
     Loaded loaded;
-    QFile file(path_);
-    if (!file.exists()) return loaded;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.damage = file.errorString();
+    // A folder, a link or a pipe at the record's name is no record of ours:
+    // it reads as damaged, without waiting on it, and is kept aside whole.
+    const platform::OwnFile file = platform::ReadOwnFile(path_);
+    if (file.Absent()) return loaded;
+    if (!file.bytes) {
+        loaded.damage = file.error;
         return loaded;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*file.bytes, &error);
     if (!document.isArray()) {
         loaded.damage = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a list");
         return loaded;

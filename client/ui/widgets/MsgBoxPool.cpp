@@ -1,6 +1,5 @@
 #include "client/ui/widgets/MsgBoxPool.h"
 
-#include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
@@ -13,24 +12,31 @@ namespace korvath {
 namespace {
 
 constexpr int32_t kFixedKinds = 4;
-// Boxes of each shared kind. Every box opens at the same place, so a burst
-// of notices with texts of their own (thousands of friends added or names
-// blacklisted by one server) would stack a window per text, each to be
-// closed by hand. Past this many, a new text goes to the box of its kind
-// that has shown its notice longest and waits for no answer; when every
-// such box waits for an answer, the text is logged and not shown.
-constexpr int32_t kMostSharedBoxes = 32;
+// Open boxes of each shared kind and tag. Every box opens at the same place,
+// so a burst of notices with texts of their own (thousands of friends added
+// or names blacklisted by one server) would stack a window per text, each to
+// be closed by hand. Past this many notices (no tag), a new text goes to the
+// notice of its kind shown longest. Past this many questions of one tag, a
+// new question waits for one of them to close. Each tag counts its own, so
+// the user's own prompts never wait behind a crowd of the server's questions.
+constexpr int32_t kMostOpenBoxes = 32;
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
+bool IsShared(int32_t kind) { return kind < 1 || kind > kFixedKinds; }
+
+void ShowWaiting(const frmMsgBox& shut);
+
 int16_t AddBox(int32_t kind) {
     UiKitState& kit = UiKit();
-    kit.MsgBoxPool.push_back(new frmMsgBox(kind, MainWindow()));
+    auto* box = new frmMsgBox(kind, MainWindow());
+    kit.MsgBoxPool.push_back(box);
     kit.MsgBoxCount = static_cast<int16_t>(kit.MsgBoxPool.size());
+    if (IsShared(kind)) QObject::connect(box, &frmMsgBox::Shut, box, [box] { ShowWaiting(*box); });
     return kit.MsgBoxCount;
 }
 
-// The shared box of `kind` that has shown its notice longest and waits for no answer; 0 when none.
+// The notice of `kind` that has shown its text longest; 0 when none is open.
 int16_t OldestNotice(int32_t kind) {
     int oldest = 0;
     for (int i = kFixedKinds + 1; i <= UiKit().MsgBoxCount; ++i) {
@@ -41,8 +47,7 @@ int16_t OldestNotice(int32_t kind) {
     return static_cast<int16_t>(oldest);
 }
 
-void ShowFromPool(const MsgBoxRequest& request) {
-    const int16_t n = FindMsgBox(request.mmType, request.text);
+void Show(int16_t n, const MsgBoxRequest& request) {
     frmMsgBox* box = MsgBoxAt(n);
     if (!box) return;
     const bool hidden = !box->isVisible();
@@ -54,6 +59,29 @@ void ShowFromPool(const MsgBoxRequest& request) {
     if (replaced) box->raise();
 }
 
+void ShowFromPool(const MsgBoxRequest& request) {
+    const int16_t n = FindMsgBox(request.mmType, request.text, request.Tag);
+    if (n == 0 && UiKit().MsgBoxCount > 0) {
+        UiKit().MsgBoxWaiting.Add(request);
+        return;
+    }
+    Show(n, request);
+}
+
+// The question that has waited longest for a box of the kind and tag of the
+// box just shut, in the room that box made.
+void ShowWaiting(const frmMsgBox& shut) {
+    WaitingQuestions& waiting = UiKit().MsgBoxWaiting;
+    const QString tag = shut.Tag();
+    const MsgBoxRequest* next = waiting.Front(shut.mmType, tag);
+    if (!next) return;
+    const int16_t n = FindMsgBox(next->mmType, next->text, tag);
+    if (n == 0) return;
+    const MsgBoxRequest request = *next;
+    waiting.PopFront(request.mmType, tag);
+    Show(n, request);
+}
+
 }  // namespace
 
 void CreateSpecialMB() {
@@ -62,24 +90,34 @@ void CreateSpecialMB() {
     SetMessageBoxPool(ShowFromPool);
 }
 
-int16_t FindMsgBox(int32_t mmType, const QString& text) {
+int16_t FindMsgBox(int32_t mmType, const QString& text, const QString& tag) {
     if (UiKit().MsgBoxCount < 1) {
         ShowSystemMessageBox(QStringLiteral("Msgbox Error"));
         return 0;
     }
-    if (mmType >= 1 && mmType <= kFixedKinds) return static_cast<int16_t>(mmType);
-    int ofKind = 0;
+    if (!IsShared(mmType)) return static_cast<int16_t>(mmType);
+    // The lowest slot that shows this text or is free answers; a free box
+    // only while the tag has room. A question on screen is updated only by
+    // the same question: no other request takes its answer away.
+    int16_t showing = 0;
+    int16_t free = 0;
+    int open = 0;
     for (int i = 1; i <= UiKit().MsgBoxCount; ++i) {
-        const frmMsgBox* box = MsgBoxAt(i);
+        const frmMsgBox* box = MsgBoxAt(static_cast<int16_t>(i));
         if (!box || box->mmType != mmType) continue;
-        ++ofKind;
-        if (box->isVisible() ? box->lblNote->text() == text : !box->mbLocked) return i;
+        if (!box->isVisible()) {
+            if (!box->mbLocked && free == 0) free = static_cast<int16_t>(i);
+            continue;
+        }
+        if (box->Tag() == tag) ++open;
+        if (showing == 0 && box->lblNote->text() == text && (!box->WaitsForAnswer() || box->Tag() == tag))
+            showing = static_cast<int16_t>(i);
     }
-    if (ofKind < kMostSharedBoxes) return AddBox(mmType);
-    const int16_t oldest = OldestNotice(mmType);
-    if (oldest == 0)
-        WriteLog(QStringLiteral("FindMsgBox: every open box of kind %1 waits for an answer; \"%2\" is not shown").arg(mmType).arg(text));
-    return oldest;
+    if (open >= kMostOpenBoxes) free = 0;
+    const int16_t found = free != 0 && (showing == 0 || free < showing) ? free : showing;
+    if (found != 0) return found;
+    if (open < kMostOpenBoxes) return AddBox(mmType);
+    return tag.isEmpty() ? OldestNotice(mmType) : 0;
 }
 
 frmMsgBox* MsgBoxAt(int16_t slot) {
@@ -89,9 +127,12 @@ frmMsgBox* MsgBoxAt(int16_t slot) {
 
 int16_t MsgBoxCount() { return UiKit().MsgBoxCount; }
 
+void ForgetWaitingMsgBoxes() { UiKit().MsgBoxWaiting.Clear(); }
+
 void ReleaseMsgBoxes() {
     SetMessageBoxPool(nullptr);
     UiKitState& kit = UiKit();
+    kit.MsgBoxWaiting.Clear();
     // An answer's action may release the pool from inside the box's own
     // button event; the boxes therefore go once the running event returns.
     for (const QPointer<frmMsgBox>& box : kit.MsgBoxPool) {

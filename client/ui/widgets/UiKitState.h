@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/ui/SubFormTable.h"
+#include "client/ui/msgboxapi/WaitingQuestions.h"
 #include "client/ui/widgets/cls_ImageList.h"
 
 #include <QPointer>
@@ -18,7 +19,8 @@ class frmMsgBox;
 
 // State of the skinned UI kit: the skin picture cache, the table of windows
 // that share the skinned window procedure, the tray icons by window and id,
-// and the message-box pool with the image that looks pressed.
+// and the message-box pool with the questions waiting for a box and the
+// image that looks pressed.
 struct UiKitState {
     cls_ImageList SkinImageList;
     SubFormTable SubForms;
@@ -28,6 +30,7 @@ struct UiKitState {
     std::vector<QPointer<frmMsgBox>> MsgBoxPool;  // slots 1 … MsgBoxCount
     int16_t MsgBoxCount = 0;
     uint64_t MsgBoxShown = 0;  // notices shown by the shared boxes so far
+    WaitingQuestions MsgBoxWaiting;
     QPointer<QWidget> PressedImage;
 };
 

@@ -2,7 +2,9 @@
 
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -33,11 +35,14 @@ korvath::Picture cls_ImageList::Picture(const QString& Key, const QString& path)
     const std::optional<QString> file = OrdinaryFile(fullPath, fileName);
     if (!file) return nullptr;
 
-    QImageReader reader(*file);
-    QImage image = reader.read();
+    const platform::OwnFile read = platform::ReadOwnFile(*file);
+    QBuffer bytes;
+    bytes.setData(read.bytes.value_or(QByteArray()));
+    QImageReader reader(&bytes);
+    QImage image = read.bytes ? reader.read() : QImage();
     if (image.isNull()) {
         LogError(QStringLiteral("Picture  cls_ImageList"), 481,
-                 QStringLiteral("\"%1\" is not a picture: %2").arg(*file, reader.errorString()));
+                 QStringLiteral("\"%1\" is not a picture: %2").arg(*file, read.bytes ? reader.errorString() : read.error));
         return nullptr;
     }
     auto picture = std::make_shared<const QImage>(std::move(image));

@@ -212,6 +212,7 @@ void frmMsgBox::ShutDown() {
         main->setFocus();
     }
     hide();
+    emit Shut();
 }
 
 void frmMsgBox::TimerCounter_Timer() {
@@ -240,8 +241,10 @@ void frmMsgBox::TimerCounter_Timer() {
 
 void frmMsgBox::DoResult(int16_t result) {
     TimerCounter.stop();
+    // Taken before the box is shut: a question waiting for a box may take this one at once.
+    const MsgBoxAnswer answer{result, tag_, amsg_, Msg_, pingval_, txtPwd->text()};
     ShutDown();
-    RunMsgBoxAction({result, tag_, amsg_, Msg_, pingval_, txtPwd->text()});
+    RunMsgBoxAction(answer);
 }
 
 QString frmMsgBox::PasswordFieldText(const QString& typed) {

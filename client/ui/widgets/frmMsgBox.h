@@ -44,6 +44,7 @@ public:
 
     // Whether the user's answer runs an action (the box has an action tag).
     bool WaitsForAnswer() const { return !tag_.isEmpty(); }
+    const QString& Tag() const { return tag_; }
 
     int32_t mmType = 0;     // the kind, fixed by the pool
     bool mbLocked = false;  // from Display until ShutDown
@@ -56,6 +57,10 @@ public:
     iButton* ibtnNO = nullptr;
     iButton* ibtnClose = nullptr;
     QLabel* lblinfo = nullptr;
+
+signals:
+    // The box was shut (answered, counted down or closed from outside).
+    void Shut();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

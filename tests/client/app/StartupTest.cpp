@@ -23,6 +23,7 @@
 #include "testkit/net/EventWait.h"
 #include "testkit/war3/War3Scope.h"
 #include "testkit/web/WebHost.h"
+#include "tests/platform/paths/OddObjects.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -37,7 +38,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cctype>
 #include <csignal>
+#include <string>
+#include <tuple>
 
 namespace korvath::test {
 namespace {
@@ -208,6 +212,54 @@ TEST_F(StartupTest, TheStartResetsTheModuleDataAndShowsTheVersion) {
     ShellMain().IsQuit = true;
     EXPECT_TRUE(testkit::WaitUntil([] { return !IsRecUDPMsgRunning(); }));
 }
+
+// Whatever has the name of one of the client's own files (a pipe no one
+// writes, a folder, a link to nothing) holds up no start, the log's
+// included: the login window comes, and the object is still there or kept
+// aside whole under a dated name; nothing is written through the link. A
+// start held up by a pipe ends in the test's own timeout.
+class OddObjectAtAFileTest : public StartupFixture,
+                             public ::testing::WithParamInterface<std::tuple<const char*, platform::test::Odd>> {
+protected:
+    void TearDown() override {
+        CloseLog();
+        SetLogFileEnabled(false);
+        StartupFixture::TearDown();
+    }
+};
+
+TEST_P(OddObjectAtAFileTest, TheLoginWindowComesAndTheObjectIsKept) {
+    const auto [name, odd] = GetParam();
+    const QString path = Path(QString::fromLatin1(name));
+    QFile::remove(path);  // the staged file, where there is one
+    platform::test::PlantOdd(path, odd);
+    Deployment().logToFile = true;
+    Main({QStringLiteral("launch")});
+    ASSERT_NE(LoginWindow(), nullptr);
+    EXPECT_TRUE(LoginWindow()->isVisible());
+    EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(platform::test::OddKept(path, odd));
+    const QString log = Path(QStringLiteral("user/") + QLatin1String(kLogFileName));
+    if (path != log) {
+        EXPECT_TRUE(QFileInfo(log).isFile()) << "the log is on";
+    }
+}
+
+std::string OddCaseName(const ::testing::TestParamInfo<OddObjectAtAFileTest::ParamType>& info) {
+    std::string name = std::get<0>(info.param);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    static const char* const kOdd[] = {"pipe", "folder", "link"};
+    return name + "_" + kOdd[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientFiles, OddObjectAtAFileTest,
+                         ::testing::Combine(::testing::Values("userconfig.xml", "gamelist.xml", "user/userconfig.xml",
+                                                              "user/war3swap.json", "user/registry.json",
+                                                              "user/registry.json.lock",
+                                                              "user/korvath.log"),
+                                            ::testing::ValuesIn(platform::test::kEveryOdd)),
+                         OddCaseName);
 
 // Counts the ends (completed or failed) of the login window's advertisement
 // download; at each, what it leaves in "files\ad.xml" is final.

@@ -26,10 +26,13 @@
 #include "client/lobby/frmRoomPlayer.h"
 #include "client/shell/frmMenu.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/social/FriendReplies.h"
 #include "client/social/FriendRoster.h"
 #include "client/social/widgets/frmChat.h"
 #include "client/ui/cls_ListItem.h"
 #include "client/ui/msgboxapi/MessageBox.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "client/video/VideoInfos.h"
@@ -37,6 +40,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -254,6 +258,41 @@ TEST_F(RoomPageWindowTest, ADoubleClickOnAHostRow) {
     EXPECT_EQ(page.flgFrm, 0);
     EXPECT_EQ(boxes.size(), 1u);
     SetMessageBoxPool(nullptr);
+    GameFileChecks() = {};
+}
+
+// Thirty-three friend requests come while the user is on another page: the
+// 33rd waits for a box of its own tag. He enters the room and double-clicks
+// a locked host: its password prompt comes at once, in the program's own
+// box pool.
+TEST_F(RoomPageWindowTest, ALockedHostAsksForItsPasswordPastThirtyThreeFriendRequests) {
+    for (int asker = 1; asker <= 33; ++asker)
+        RecMsg_103({QStringLiteral("1"), QString::number(asker), QStringLiteral("P%1").arg(asker), QString()});
+    const auto shown = [](const QString& text) -> frmMsgBox* {
+        for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
+            frmMsgBox* box = MsgBoxAt(slot);
+            if (box && box->isVisible() && box->lblNote->text() == text) return box;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(shown(QStringLiteral("【P32】邀请你加为好友！")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("【P33】邀请你加为好友！")), nullptr);
+
+    ShowFilledPage();
+    GameFileChecks().checkGamePath = [](int32_t) { return true; };
+    GameFileChecks().checkGameMap = [](int32_t, int16_t) { return true; };
+    HostRecord* host = Hosts().Slot(GetHostIndex(101, 0));
+    ASSERT_NE(host, nullptr);
+    host->hostFlags |= HostRecord::kLocked;
+    ucListWidget& list = *LoadedPanel<frmHostList>().hostList;
+    const QPoint firstRow(40, list.List().RowHeight() / 2);
+    Press(list, firstRow, Qt::LeftButton);
+    SendMouse(list, QEvent::MouseButtonDblClick, firstRow, list.mapToGlobal(firstRow), Qt::LeftButton, Qt::LeftButton);
+    const frmMsgBox* prompt = shown(QStringLiteral("请输入密码:  (1～9999)"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->Tag(), QStringLiteral("inputPsw"));
+    EXPECT_TRUE(prompt->txtPwd->isVisible());
+    EXPECT_EQ(shown(QStringLiteral("【P33】邀请你加为好友！")), nullptr);
     GameFileChecks() = {};
 }
 

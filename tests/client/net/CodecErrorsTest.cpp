@@ -4,6 +4,7 @@
 #include "client/net/FieldCodec.h"
 #include "client/net/MsgFrame.h"
 #include "platform/clock/FakeClock.h"
+#include "tests/platform/paths/OddObjects.h"
 
 namespace {
 
@@ -43,6 +44,22 @@ TEST_F(CodecErrorsTest, LinesAppendAndEndInCrLf) {
     EXPECT_EQ(bytes.count("\r\n"), 2);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(NetLogLines().size(), 2);
+}
+
+// Whatever else has the log's name (a pipe no one reads, a folder, a link to
+// nothing) takes no line and holds up nothing, and stays.
+TEST_F(CodecErrorsTest, OnlyARegularFileTakesTheLines) {
+    const QString path = dir_.path() + QStringLiteral("/qbNet.txt");
+    for (const platform::test::Odd odd : platform::test::kEveryOdd) {
+        SCOPED_TRACE(platform::test::OddName(odd));
+        platform::test::PlantOdd(path, odd);
+        korvath::MsgInfo info{0, 69, 0};
+        QByteArray body;
+        korvath::EncodeMsg(QStringLiteral("1;1;1;"), info, QStringLiteral("300"), body);
+        EXPECT_TRUE(platform::test::OddKept(path, odd));
+        EXPECT_TRUE(platform::test::OddAt(path, odd));
+        ASSERT_TRUE(QDir().rmdir(path) || QFile::remove(path));
+    }
 }
 
 struct MaskCase {

@@ -9,6 +9,7 @@
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/paths/OddObjects.h"
 #include "tests/platform/paths/SaveInOtherProcess.h"
 
 #include <QDir>
@@ -720,6 +721,35 @@ TEST_F(AccountViews, AnAccountKeepsItsOwnFileWhateverBecomesOfTheProgramFolder) 
         Finds(QStringLiteral("bob"), bobHash, bobWar3);
         EXPECT_FALSE(Bytes(OwnFile("bob")).contains(aliceHash.toLatin1()));
         EXPECT_FALSE(Bytes(Path()).contains(bobHash.toLatin1()));
+    }
+}
+
+// Whatever else has the name of the settings file (a pipe no one writes, a
+// folder, a link to nothing) is neither read nor written through. In a
+// program folder the account may not write, it stays and the account keeps
+// its settings in a file of its own; at the account's own file it goes
+// aside whole and a new file begins there.
+TEST_F(AccountViews, AnOddObjectAtEitherFileIsKeptAndTheSettingsLiveOn) {
+    auto bob = std::make_shared<View>();
+    bob->closed = {dir_.path()};
+    for (const platform::test::Odd odd : platform::test::kEveryOdd) {
+        for (const QString& at : {Path(), OwnFile("bob")}) {
+            SCOPED_TRACE((at == Path() ? "the program folder's file: " : "the account's own file: ") +
+                         std::string(platform::test::OddName(odd)));
+            ASSERT_TRUE(QDir(Home("bob")).removeRecursively());
+            platform::test::PlantOdd(at, odd);
+            Start("bob", bob);
+            EXPECT_TRUE(log_.join(QLatin1Char('\n')).contains(QStringLiteral("not a regular file")))
+                << log_.join(QLatin1Char('\n')).toStdString();
+            Use(QStringLiteral("bob"), bobHash, bobWar3);
+            Start("bob", bob);
+            Finds(QStringLiteral("bob"), bobHash, bobWar3);
+            EXPECT_EQ(UserConfig().cfgPath, OwnFile("bob"));
+            EXPECT_TRUE(at == Path() ? platform::test::OddAt(at, odd) : platform::test::OddKept(at, odd));
+            if (at == Path()) {
+                ASSERT_TRUE(QDir().rmdir(at) || QFile::remove(at));
+            }
+        }
     }
 }
 

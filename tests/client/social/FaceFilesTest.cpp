@@ -2,6 +2,7 @@
 #include "client/social/FaceCodes.h"
 #include "client/social/FacePictures.h"
 #include "platform/paths/ProgramPaths.h"
+#include "tests/platform/paths/OddObjects.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,6 +112,12 @@ TEST(FacePictures, OnlyThePngGroupWithinTheLimitsGivesAPicture) {
     EXPECT_TRUE(faces.Face(5));  // kept
     EXPECT_FALSE(faces.Face(6, &why));
     EXPECT_EQ(why, QStringLiteral("the face file is missing"));
+    // What else has a face file's name is not waited on, and stays.
+    const QString pipe = program.filePath(QStringLiteral("Smileys/7.face"));
+    platform::test::PlantOdd(pipe, platform::test::Odd::Pipe);
+    EXPECT_FALSE(faces.Face(7, &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("the face file cannot be read"))) << why.toStdString();
+    EXPECT_TRUE(platform::test::OddAt(pipe, platform::test::Odd::Pipe));
     EXPECT_FALSE(faces.Face(80));
     platform::SetProgramFolder(QString());
 }

@@ -1,6 +1,8 @@
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/PrivateProfile.h"
+#include "tests/platform/paths/OddObjects.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -80,6 +82,21 @@ TEST_F(PrivateProfile, LongValuesAreCutToWholeCharactersThatFit) {
 // A document read, changed and read again answers as a fresh read of its
 // bytes: the first section of a name and its first key count, a later
 // section of the same name is not read, and every change shows at once.
+// Whatever else has the file's name (a pipe no one writes, a folder, a link
+// to nothing) reads as no file at once, is not written over, and stays.
+TEST_F(PrivateProfile, OnlyARegularFileIsReadOrWritten) {
+    for (const platform::test::Odd odd : platform::test::kEveryOdd) {
+        SCOPED_TRACE(platform::test::OddName(odd));
+        platform::test::PlantOdd(path_, odd);
+        EXPECT_EQ(Get(QStringLiteral("ver"), QStringLiteral("ver")), QStringLiteral("dflt"));
+        EXPECT_FALSE(platform::WritePrivateProfileString(QStringLiteral("ver"), QStringLiteral("ver"),
+                                                         QStringLiteral("1"), path_));
+        EXPECT_TRUE(platform::test::OddKept(path_, odd));
+        EXPECT_TRUE(platform::test::OddAt(path_, odd));
+        ASSERT_TRUE(QDir().rmdir(path_) || QFile::remove(path_));
+    }
+}
+
 TEST(IniDocument, ReadsAfterEachChangeAnswerAsAFreshRead) {
     platform::IniDocument doc = platform::IniDocument::FromBytes(
         "[file]\r\nnum=2\r\n1=a\r\n1=shadowed\r\n;2=comment\r\n[FILE]\r\n2=later\r\n[kill]\r\nnum=1\r\n");

@@ -1,6 +1,7 @@
 #include "platform/registry/FileRegistry.h"
 
 #include "tests/platform/paths/KilledSave.h"
+#include "tests/platform/paths/OddObjects.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,35 @@ TEST(FileRegistryTest, AnUnreadableStoreIsKeptAsideNeverWrittenOver) {
         EXPECT_TRUE(registry.KeyExists(kString));
         ASSERT_EQ(log.size(), 1) << broken.constData();
         EXPECT_TRUE(log[0].contains(aside[0])) << log[0].toStdString();
+    }
+    SetRegistryLog(nullptr);
+}
+
+// Whatever else has the store's name (a pipe no one writes, a folder, a link
+// to nothing) reads as an unreadable store without being waited on, and the
+// first change keeps it aside whole; at the lock's name it makes every
+// change fail at once, and stays.
+TEST(FileRegistryTest, WhatElseHasTheStoresOrTheLocksNameHoldsNothingUpAndIsKept) {
+    SetRegistryLog([](const QString&) {});
+    for (const test::Odd odd : test::kEveryOdd) {
+        SCOPED_TRACE(test::OddName(odd));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registry.json"));
+        test::PlantOdd(path, odd);
+        FileRegistry registry(path);
+        EXPECT_FALSE(registry.KeyExists(kString));
+        ASSERT_TRUE(registry.CreateKey(kString));
+        EXPECT_TRUE(registry.KeyExists(kString));
+        EXPECT_FALSE(test::OddAt(path, odd));
+        EXPECT_TRUE(test::OddKept(path, odd));
+
+        const QString lock = path + QStringLiteral(".lock");
+        ASSERT_TRUE(QFile::remove(lock));
+        test::PlantOdd(lock, odd);
+        EXPECT_FALSE(registry.SetValue(kString, QStringLiteral("userlocal"), {RegistryValue::kString, "name"}));
+        registry.RemoveStaleCopies();
+        EXPECT_TRUE(test::OddAt(lock, odd));
+        EXPECT_TRUE(test::OddKept(lock, odd));
     }
     SetRegistryLog(nullptr);
 }

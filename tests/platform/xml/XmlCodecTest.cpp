@@ -1,6 +1,8 @@
 #include "platform/xml/XmlCodec.h"
 #include "platform/xml/XmlElement.h"
+#include "tests/platform/paths/OddObjects.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -69,6 +71,21 @@ TEST(XmlCodec, FailuresGiveReasonsAndNoElement) {
         EXPECT_TRUE(status.reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
             << status.reason.toStdString();
         EXPECT_FALSE(doc.document_element());
+    }
+}
+
+// A file is read only when it is a regular file: whatever else has its name
+// fails at once (a pipe is never waited on) and stays as it was.
+TEST(XmlCodec, OnlyARegularFileIsLoaded) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gamelist.xml"));
+    for (const platform::test::Odd odd : platform::test::kEveryOdd) {
+        SCOPED_TRACE(platform::test::OddName(odd));
+        platform::test::PlantOdd(path, odd);
+        pugi::xml_document doc;
+        EXPECT_FALSE(platform::LoadXmlFile(doc, path).ok());
+        EXPECT_TRUE(platform::test::OddAt(path, odd));
+        ASSERT_TRUE(QDir().rmdir(path) || QFile::remove(path));
     }
 }
 

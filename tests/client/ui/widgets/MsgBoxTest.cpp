@@ -285,23 +285,23 @@ TEST_F(MsgBoxTest, DisplayOnAShownBoxKeepsItsPlaceAndStacking) {
 }
 
 // A burst of notices with texts of their own opens at most 32 boxes of a kind;
-// past them each new text takes the box that has shown its notice longest
-// and waits for no answer, and comes to the front. A question (a box with an
-// action) is never taken; when only questions are open the text is logged.
+// past them each new text takes the notice that has shown longest and comes
+// to the front. A question (a box with an action) is never taken, and open
+// questions leave the notices their own 32 boxes.
 TEST_F(MsgBoxTest, ABurstOfNoticesKeepsThirtyTwoBoxesAndTheNewestInFront) {
     QStringList logged;
     SetLogSink([&logged](const QString& line) { logged << line; });
     CreateSpecialMB();
     MessageBox(QStringLiteral("问"), 101, 2, QStringLiteral("allowaddfriend"));
     for (int i = 0; i < 1000; ++i) MessageBox(QStringLiteral("通知%1").arg(i), 101, 2, QString());
-    ASSERT_EQ(MsgBoxCount(), 4 + 32);
+    ASSERT_EQ(MsgBoxCount(), 4 + 1 + 32);
     EXPECT_EQ(Box(5).lblNote->text(), QStringLiteral("问"));
     QStringList shown, newest;
     for (int16_t slot = 6; slot <= MsgBoxCount(); ++slot) {
         EXPECT_TRUE(Box(slot).isVisible()) << slot;
         shown << Box(slot).lblNote->text();
     }
-    for (int i = 1000 - 31; i < 1000; ++i) newest << QStringLiteral("通知%1").arg(i);
+    for (int i = 1000 - 32; i < 1000; ++i) newest << QStringLiteral("通知%1").arg(i);
     shown.sort();
     newest.sort();
     EXPECT_EQ(shown, newest);
@@ -313,24 +313,95 @@ TEST_F(MsgBoxTest, ABurstOfNoticesKeepsThirtyTwoBoxesAndTheNewestInFront) {
     EXPECT_EQ(front(), QStringLiteral("通知999"));
     // A text on screen still updates its own box.
     MessageBox(QStringLiteral("通知980"), 101, 1, QString());
-    EXPECT_EQ(MsgBoxCount(), 4 + 32);
+    EXPECT_EQ(MsgBoxCount(), 4 + 1 + 32);
     EXPECT_EQ(front(), QStringLiteral("通知999"));
-    EXPECT_TRUE(logged.isEmpty());
 
     ReleaseMsgBoxes();
     CreateSpecialMB();
     for (int i = 0; i < 32; ++i) MessageBox(QStringLiteral("问%1").arg(i), 101, 2, QStringLiteral("allowaddfriend"));
     MessageBox(QStringLiteral("通知"), 101, 1, QString());
-    EXPECT_EQ(MsgBoxCount(), 4 + 32);
-    for (int16_t slot = 5; slot <= MsgBoxCount(); ++slot)
+    // A notice with a question's text does not take the question's box.
+    MessageBox(QStringLiteral("问0"), 101, 1, QString());
+    ASSERT_EQ(MsgBoxCount(), 4 + 32 + 2);
+    for (int16_t slot = 5; slot < 5 + 32; ++slot) {
         EXPECT_EQ(Box(slot).lblNote->text(), QStringLiteral("问%1").arg(slot - 5));
-    EXPECT_EQ(logged.size(), 1);
-    // Each kind counts its own boxes: a confirmation still gets one.
-    MessageBox(QStringLiteral("确认"), 100, 2, QStringLiteral("leaveroom"));
-    ASSERT_EQ(MsgBoxCount(), 4 + 33);
+        EXPECT_EQ(Box(slot).Tag(), QStringLiteral("allowaddfriend"));
+    }
     EXPECT_TRUE(Box(37).isVisible());
-    EXPECT_EQ(Box(37).lblNote->text(), QStringLiteral("确认"));
+    EXPECT_EQ(Box(37).lblNote->text(), QStringLiteral("通知"));
+    EXPECT_TRUE(Box(38).isVisible());
+    // Each kind counts its own boxes: a confirmation gets one too.
+    MessageBox(QStringLiteral("确认"), 100, 2, QStringLiteral("leaveroom"));
+    ASSERT_EQ(MsgBoxCount(), 4 + 32 + 3);
+    EXPECT_TRUE(Box(39).isVisible());
+    EXPECT_EQ(Box(39).lblNote->text(), QStringLiteral("确认"));
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
     SetLogSink(nullptr);
+}
+
+// Past 32 open questions of one tag a question waits, as data, and comes when
+// a box of its kind and tag is shut, the one that waited longest first; the
+// same question again takes its own place in the line. The user's own prompt
+// (a tag of its own) and a notice show at once. Answered, each runs its
+// action with what it came with.
+TEST_F(MsgBoxTest, QuestionsPastThirtyTwoWaitForABoxOfTheirTagAndEachComesInTurn) {
+    CreateSpecialMB();
+    QStringList answered;
+    const auto record = [&answered](const MsgBoxAnswer& a) { answered << QString::number(a.result) + a.amsg; };
+    SetMsgBoxAction(QStringLiteral("allowaddfriend"), record, record);
+    const auto ask = [](int i, const QString& amsg) {
+        MessageBox(QStringLiteral("问%1").arg(i), 101, 2, QStringLiteral("allowaddfriend"), amsg);
+    };
+    for (int i = 0; i < 34; ++i) ask(i, QString::number(i));
+    ask(33, QStringLiteral("33 again"));
+    const QString prompt = QStringLiteral("请输入密码:  (1～9999)");
+    MessageBox(prompt, 101, 2, QStringLiteral("inputPsw"), QStringLiteral("7;房"), 0, nullptr, std::nullopt, QString(),
+               QString(), 0, true);
+    MessageBox(QStringLiteral("删除好友成功"), 101, 2, QString());
+    const auto shown = [](const QString& text) -> frmMsgBox* {
+        for (int16_t slot = 5; slot <= MsgBoxCount(); ++slot)
+            if (MsgBoxAt(slot)->isVisible() && MsgBoxAt(slot)->lblNote->text() == text) return MsgBoxAt(slot);
+        return nullptr;
+    };
+    ASSERT_NE(shown(prompt), nullptr);
+    EXPECT_TRUE(shown(prompt)->txtPwd->isVisible());
+    EXPECT_NE(shown(QStringLiteral("删除好友成功")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("问32")), nullptr);
+    EXPECT_EQ(UiKit().MsgBoxWaiting.Count(), 2);
+
+    // Another box shut makes no room for a question of this tag.
+    Press(shown(QStringLiteral("删除好友成功"))->ibtnNO);
+    EXPECT_EQ(shown(QStringLiteral("问32")), nullptr);
+    Press(shown(QStringLiteral("问5"))->ibtnOK);
+    ASSERT_NE(shown(QStringLiteral("问32")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("问33")), nullptr);
+    Press(shown(QStringLiteral("问32"))->ibtnNO);
+    ASSERT_NE(shown(QStringLiteral("问33")), nullptr);
+    Press(shown(QStringLiteral("问33"))->ibtnClose);
+    EXPECT_EQ(answered, (QStringList{QStringLiteral("05"), QStringLiteral("132"), QStringLiteral("233 again")}));
+    EXPECT_EQ(UiKit().MsgBoxWaiting.Count(), 0);
+}
+
+// A burst of questions opens 32 boxes and keeps the rest as data; answered
+// one box at a time, the box that frees shows the question that waited
+// longest, and every question is answered once.
+TEST_F(MsgBoxTest, ABurstOfQuestionsKeepsThirtyTwoBoxesAndLosesNone) {
+    CreateSpecialMB();
+    QStringList answered;
+    SetMsgBoxAction(QStringLiteral("allowaddfriend"), [&answered](const MsgBoxAnswer& a) { answered << a.amsg; }, nullptr);
+    constexpr int kAsked = 1000;
+    for (int i = 0; i < kAsked; ++i)
+        MessageBox(QStringLiteral("问%1").arg(i), 101, 2, QStringLiteral("allowaddfriend"), QString::number(i));
+    EXPECT_EQ(MsgBoxCount(), 4 + 32);
+    EXPECT_EQ(UiKit().MsgBoxWaiting.Count(), kAsked - 32);
+    QStringList expected{QStringLiteral("0")};
+    for (int i = 32; i < kAsked; ++i) expected << QString::number(i);
+    for (int i = 1; i < 32; ++i) expected << QString::number(i);
+    for (int16_t slot = 5; slot <= MsgBoxCount(); ++slot) {
+        while (Box(slot).isVisible()) Press(Box(slot).ibtnOK);
+    }
+    EXPECT_EQ(answered, expected);
+    EXPECT_EQ(MsgBoxCount(), 4 + 32);
 }
 
 TEST_F(MsgBoxTest, PressedImagesSinkOnePixelAndComeBack) {

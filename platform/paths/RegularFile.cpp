@@ -1,0 +1,78 @@
+#include "platform/paths/RegularFile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+}  // namespace
+
+OwnFile ReadOwnFile(const QString& path, qint64 limit) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return {std::nullopt, errno == ELOOP ? QStringLiteral("it is a symbolic link") : Errno()};
+    }
+    OwnFile file;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        file.error = Errno();
+    } else if (!S_ISREG(info.st_mode)) {
+        file.error = QStringLiteral("it is not a regular file");
+    } else if (info.st_size > limit) {
+        file.error = QStringLiteral("it holds more than %1 bytes").arg(limit);
+    } else {
+        // Sized by what the file holds, not by the limit; it may grow while
+        // it is read, up to the limit and one byte more.
+        const qint64 most = limit < kAnySize ? limit + 1 : kAnySize;
+        QByteArray read(static_cast<qsizetype>(info.st_size) + 1, '\0');
+        qsizetype held = 0;
+        for (;;) {
+            if (held == read.size()) read.resize(static_cast<qsizetype>(std::min<qint64>(most, 2 * qint64{read.size()})));
+            const ssize_t got = ::read(fd, read.data() + held, static_cast<size_t>(read.size() - held));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                file.error = Errno();
+                break;
+            }
+            if (got == 0) {
+                file.bytes = read.left(held);
+                break;
+            }
+            held += got;
+            // Grown past the limit since it was looked at.
+            if (held > limit) {
+                file.error = QStringLiteral("it holds more than %1 bytes").arg(limit);
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return file;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit) { return ReadOwnFile(path, limit).bytes; }
+
+int OpenToAppend(const QString& path, unsigned mode) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    struct stat info {};
+    if (fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))) return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool HoldsOtherThanFile(const QString& path) {
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+}  // namespace platform

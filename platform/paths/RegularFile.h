@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <limits>
+#include <optional>
+
+namespace platform {
+
+// The programs' own files are read so that nothing in their place can hold
+// a program up: only a regular file is read, never through a symbolic link
+// at its name, and a pipe or a device there is never waited on. What else
+// has the name is left as it is.
+
+// What reading one of them found.
+struct OwnFile {
+    std::optional<QByteArray> bytes;  // the whole file, when a regular file within the limit was read
+    QString error;                    // why not, when something has the name; empty when nothing has it
+
+    bool Absent() const { return !bytes && error.isEmpty(); }
+};
+
+inline constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+
+// The file at `path` when it is a regular file of at most `limit` bytes.
+OwnFile ReadOwnFile(const QString& path, qint64 limit = kAnySize);
+
+// Its bytes only, none for whatever reason.
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 limit);
+
+// A descriptor that appends to the regular file at `path`, made with the
+// permissions `mode` when nothing has the name; -1 when something else has
+// it (a pipe with no reader is not waited on) or it cannot be opened.
+int OpenToAppend(const QString& path, unsigned mode);
+
+// True when something other than a regular file has the name `path` (a
+// folder, a link, a pipe): what the program did not make and leaves alone.
+bool HoldsOtherThanFile(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// The chat server's friend requests in the program's own box pool: past the
+// boxes a tag may keep open, a request waits for one of them to be answered,
+// while the user's own prompt and a notice show at once.
+#include "../SocialFixture.h"
+
+#include "WindowTestApp.h"
+#include "client/social/FriendReplies.h"
+#include "client/ui/widgets/MsgBoxPool.h"
+#include "client/ui/widgets/UiKitState.h"
+#include "client/ui/widgets/frmMsgBox.h"
+#include "client/ui/widgets/iButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace socialtest {
+namespace {
+
+using nettest::Hex;
+
+class FriendRequestBoxesTest : public SocialTest {
+protected:
+    void SetUp() override {
+        korvath::test::WindowTestApp();
+        SocialTest::SetUp();
+        korvath::RegisterFriendReplies();
+        korvath::UiKit() = {};
+        korvath::ProgramWindows().Forms.insert(QStringLiteral("frmmain"), &main_);
+        main_.resize(1024, 724);
+        main_.show();
+        korvath::CreateSpecialMB();
+    }
+    void TearDown() override {
+        korvath::ReleaseMsgBoxes();
+        korvath::ClearMsgBoxActions();
+        SocialTest::TearDown();
+    }
+    // The box on screen that shows `text`, or none.
+    static korvath::frmMsgBox* Shown(const QString& text) {
+        for (int16_t slot = 1; slot <= korvath::MsgBoxCount(); ++slot) {
+            korvath::frmMsgBox* box = korvath::MsgBoxAt(slot);
+            if (box && box->isVisible() && box->lblNote->text() == text) return box;
+        }
+        return nullptr;
+    }
+    static QString Asking(int asker) { return QStringLiteral("【P%1】邀请你加为好友！").arg(asker); }
+    static void Ask(int asker) { korvath::RecMsg_103({"1", QString::number(asker), QStringLiteral("P%1").arg(asker), ""}); }
+    // MsgAddFriendReply from chat id 5001 to `asker` ("P" and his number).
+    static QByteArray Reply(uint8_t asker, char answer) {
+        return Hex("89 13 00 00") + QByteArray(1, static_cast<char>(asker)) + QByteArray(3, '\0') +
+               nettest::FixedText("P" + QByteArray::number(asker), 16) + QByteArray(1, answer);
+    }
+
+    QWidget main_;
+};
+
+// 32 requests are open; a 33rd, the password prompt of a locked host (as the
+// host list raises it) and the result of the user's deletion come. The prompt
+// and the result show at once; the 33rd comes when a request is answered,
+// and its own answer goes back to its asker.
+TEST_F(FriendRequestBoxesTest, TheThirtyThirdRequestWaitsForAnAnswerAndNothingElseWaitsForIt) {
+    for (int asker = 1; asker <= 33; ++asker) Ask(asker);
+    const QString prompt = QStringLiteral("请输入密码:  (1～9999)");
+    korvath::MessageBox(prompt, 101, 2, QStringLiteral("inputPsw"), QStringLiteral("7;房间"), 0, nullptr, std::nullopt,
+                        QString(), QString(), 0, true);
+    korvath::FriendRoster().FriendList.append(Friend(2, QStringLiteral("乙"), 888, 7));
+    panel_.AddFriendToList();
+    korvath::RecMsg_105({"1", QStringLiteral("乙")});
+
+    for (int asker = 1; asker <= 32; ++asker) EXPECT_NE(Shown(Asking(asker)), nullptr) << asker;
+    ASSERT_NE(Shown(prompt), nullptr);
+    EXPECT_TRUE(Shown(prompt)->txtPwd->isVisible());
+    EXPECT_NE(Shown(QStringLiteral("删除好友成功")), nullptr);
+    EXPECT_EQ(Shown(Asking(33)), nullptr);
+
+    emit Shown(Asking(7))->ibtnOK->Click();
+    ASSERT_NE(Shown(Asking(33)), nullptr);
+    emit Shown(Asking(33))->ibtnNO->Click();
+    EXPECT_EQ(Sent(), (QList<std::pair<int, QByteArray>>{{104, Reply(7, 1)}, {104, Reply(33, 2)}}));
+}
+
+}  // namespace
+}  // namespace socialtest
