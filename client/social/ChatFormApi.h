@@ -15,7 +15,8 @@ public:
     virtual QString Tag() const = 0;
     // Appends text to RichTextBoxChat at its end in a colour (0x00BBGGRR).
     virtual void AppendChat(const QString& text, uint32_t colour) = 0;
-    // Empties the input box RichTextBoxSpeak.
+    // The server answered the user's lines: the input box RichTextBoxSpeak
+    // lets go of the lines that went out and keeps what was typed behind them.
     virtual void ClearSpeak() = 0;
     virtual bool IsVisible() const = 0;
     // Shows the window; a shown window stays as it is.

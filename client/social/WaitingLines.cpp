@@ -25,4 +25,12 @@ void WaitingLines::Typed(const QString& typed) {
     parts_.clear();
 }
 
+qsizetype WaitingLines::Answered(const QString& typed) {
+    Typed(typed);
+    const qsizetype answered = sent_.size();
+    sent_.clear();
+    parts_.clear();
+    return answered;
+}
+
 }  // namespace korvath

@@ -6,11 +6,12 @@
 namespace korvath {
 
 // The lines a private chat window's input box sent and still holds: the box
-// is emptied only when the chat server answers a line (its echo, or its
+// lets go of them only when the chat server answers a line (its echo, or its
 // report that the line was not delivered), which can take seconds while the
 // server holds a line to a friend whose link just closed, or never come
 // when the answer is lost. Meanwhile the user may type on behind them and
-// send again; no line goes out glued to another.
+// send again; no line goes out glued to another, and the answer takes from
+// the box only what went out.
 class WaitingLines {
 public:
     // The lines a send takes from the box that holds `typed`: what was typed
@@ -22,6 +23,10 @@ public:
     // The box now holds `typed`: lines no longer at its start (the answer
     // emptied the box, or the user changed them) wait no more.
     void Typed(const QString& typed);
+    // The server answered the lines that wait in the box that holds `typed`:
+    // how many characters at its start they hold, which the box lets go of,
+    // keeping what was typed behind them; they wait no more.
+    qsizetype Answered(const QString& typed);
 
 private:
     QString sent_;       // the start of the box that went out

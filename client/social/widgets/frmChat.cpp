@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace korvath {
@@ -106,7 +107,11 @@ void frmChat::AppendChat(const QString& text, uint32_t colour) {
     RichTextBoxChat->setTextCursor(cursor);
 }
 
-void frmChat::ClearSpeak() { RichTextBoxSpeak->clear(); }
+void frmChat::ClearSpeak() {
+    QTextCursor answered(RichTextBoxSpeak->document());
+    answered.setPosition(static_cast<int>(waiting_.Answered(RichTextBoxSpeak->toPlainText())), QTextCursor::KeepAnchor);
+    answered.removeSelectedText();
+}
 
 void frmChat::Display() {
     if (isVisible()) return;

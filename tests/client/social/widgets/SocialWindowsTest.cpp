@@ -94,6 +94,11 @@ TEST_F(ChatWindowTest, ASendWhileLinesWaitTakesWhatWasTypedBehindThemOrSendsThem
     typeAtEnd(QStringLiteral("6 gg"));
     chat_.imgChatBut_Click(0);
     EXPECT_EQ(SentTexts(), QList<QByteArray>{"norm +1.6 gg"}) << "the line that waited was changed";
+    typeAtEnd(QStringLiteral(" 还没发"));
+    chat_.ClearSpeak();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral(" 还没发")) << "the answer takes what went out, not what was typed behind it";
+    chat_.ClearSpeak();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral(" 还没发"));
 }
 
 // The box takes no more than a line's 300 characters: what a paste, a key or
