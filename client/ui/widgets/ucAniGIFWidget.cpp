@@ -4,8 +4,34 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace korvath {
+namespace {
+
+// The most pixels of a source put together before it is scaled, unless the
+// view itself shows more; faces and heads have far fewer.
+constexpr qint64 kWholeSourcePixels = qint64{512} * 512;
+
+// Each piece of `paint` at its place in `target`: pieces of one colour
+// filled, the others drawn from their pixels.
+void DrawPieces(QPainter& painter, const GifPaint& paint, const QRectF& target) {
+    const double scaleX = target.width() / paint.sourceWidth;
+    const double scaleY = target.height() / paint.sourceHeight;
+    for (const GifPiece& piece : paint.pieces) {
+        const QRectF place(target.x() + piece.left * scaleX, target.y() + piece.top * scaleY, piece.width * scaleX,
+                           piece.height * scaleY);
+        if (piece.pixels.empty()) {
+            if (qAlpha(piece.colour) != 0) painter.fillRect(place, QColor::fromRgba(piece.colour));
+            continue;
+        }
+        const QImage image(reinterpret_cast<const uchar*>(piece.pixels.data()), piece.width, piece.height,
+                           piece.width * 4, QImage::Format_ARGB32);
+        painter.drawImage(place, image);
+    }
+}
+
+}  // namespace
 
 ucAniGIFWidget::ucAniGIFWidget(QWidget* parent) : QWidget(parent), view_(*this) {
     frameTimer_.setSingleShot(true);
@@ -26,21 +52,22 @@ void ucAniGIFWidget::paintEvent(QPaintEvent*) {
     if (!paint || paint->sourceWidth <= 0 || paint->sourceHeight <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, paint->stretch);
-    // Each piece at its place in the view: pieces of one colour filled, the
-    // others drawn from their pixels.
-    const double scaleX = static_cast<double>(paint->width) / paint->sourceWidth;
-    const double scaleY = static_cast<double>(paint->height) / paint->sourceHeight;
-    for (const GifPiece& piece : paint->pieces) {
-        const QRectF place(paint->x + piece.left * scaleX, paint->y + piece.top * scaleY, piece.width * scaleX,
-                           piece.height * scaleY);
-        if (piece.pixels.empty()) {
-            if (qAlpha(piece.colour) != 0) painter.fillRect(place, QColor::fromRgba(piece.colour));
-            continue;
-        }
-        const QImage image(reinterpret_cast<const uchar*>(piece.pixels.data()), piece.width, piece.height,
-                           piece.width * 4, QImage::Format_ARGB32);
-        painter.drawImage(place, image);
+    const QRectF target(paint->x, paint->y, paint->width, paint->height);
+    // Scaled smoothly, pieces drawn one by one would meet with hard edges
+    // where the rows of one picture blend; a source of a picture's size is
+    // therefore put together first and drawn whole. A source stating more
+    // than that is drawn piece by piece, costing what its pieces hold.
+    const qint64 wholeAtMost = std::max(kWholeSourcePixels, qint64{paint->width} * paint->height);
+    if (paint->stretch && qint64{paint->sourceWidth} * paint->sourceHeight <= wholeAtMost) {
+        QImage whole(paint->sourceWidth, paint->sourceHeight, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter onto(&whole);
+        DrawPieces(onto, *paint, QRectF(whole.rect()));
+        onto.end();
+        painter.drawImage(target, whole);
+        return;
     }
+    DrawPieces(painter, *paint, target);
 }
 
 void ucAniGIFWidget::showEvent(QShowEvent*) { view_.Shown(); }

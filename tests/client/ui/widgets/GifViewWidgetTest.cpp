@@ -67,5 +67,31 @@ TEST(GifViewWidgetTest, AFrameWhoseDataStopsShowsTheRestInIndexZerosColour) {
     for (const auto& c : cases) EXPECT_EQ(shown.pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
+// A 4 x 4 picture, a row of red over rows of blue and green, stretched ten
+// times: the smooth scaling blends red into blue where the rows meet, as in
+// any one picture, though the red row is an area of one colour of its own.
+TEST(GifViewWidgetTest, AStretchedPictureBlendsWhereItsAreasOfOneColourMeetItsOtherRows) {
+    test::WindowTestApp();
+    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x81, 0, 0,
+                             255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0,
+                             0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0x00, 0x08};
+    const std::vector<uint8_t> data = GifLzwEncoder::Encode({0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2});
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0x00, 0x3B});
+    QWidget window;
+    window.resize(60, 60);
+    auto* view = new ucAniGIFWidget(&window);
+    view->setGeometry(0, 0, 40, 40);
+    ASSERT_TRUE(view->View().LoadAnimatedGIF_Array(gif));
+    window.show();
+    const QImage shown = view->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(40, 40));
+    EXPECT_EQ(shown.pixel(5, 0), 0xFFFF0000);
+    EXPECT_EQ(shown.pixel(5, 39), 0xFF0000FF);
+    const QRgb meeting = shown.pixel(5, 9);
+    EXPECT_GT(qRed(meeting), 0) << std::hex << meeting;
+    EXPECT_GT(qBlue(meeting), 0) << std::hex << meeting;
+}
+
 }  // namespace
 }  // namespace korvath
