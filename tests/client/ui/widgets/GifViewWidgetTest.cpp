@@ -9,6 +9,33 @@
 namespace korvath {
 namespace {
 
+// A GIF of one side x side frame: up to four colours (RGB triples, the rest
+// black) and the indices its image data codes, which may stop early.
+std::vector<uint8_t> SquareGif(uint8_t side, std::vector<uint8_t> colours, const std::vector<uint8_t>& indices) {
+    colours.resize(12, 0);
+    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', side, 0, side, 0, 0x81, 0, 0};
+    gif.insert(gif.end(), colours.begin(), colours.end());
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, side, 0, side, 0, 0x00, 0x08});
+    const std::vector<uint8_t> data = GifLzwEncoder::Encode(indices);
+    gif.insert(gif.end(), data.begin(), data.end());
+    gif.insert(gif.end(), {0x00, 0x3B});
+    return gif;
+}
+
+// What a viewSide x viewSide view on a white window shows of `gif`; empty
+// when the view does not load it.
+QImage Shown(const std::vector<uint8_t>& gif, int viewSide) {
+    test::WindowTestApp();
+    QWidget window;
+    window.resize(viewSide + 20, viewSide + 20);
+    window.setStyleSheet(QStringLiteral("background: #fff"));
+    auto* view = new ucAniGIFWidget(&window);
+    view->setGeometry(0, 0, viewSide, viewSide);
+    if (!view->View().LoadAnimatedGIF_Array(gif)) return {};
+    window.show();
+    return view->grab().toImage();
+}
+
 // The default skin's animated GIF, as the build staged it, played in a view
 // on a window.
 TEST(GifViewWidgetTest, TheSkinsAnimationPlaysInAViewOnItsWindow) {
@@ -43,21 +70,7 @@ TEST(GifViewWidgetTest, TheSkinsAnimationPlaysInAViewOnItsWindow) {
 // view shows those pixels and the rest in index 0's blue, scaled to twice
 // its size.
 TEST(GifViewWidgetTest, AFrameWhoseDataStopsShowsTheRestInIndexZerosColour) {
-    test::WindowTestApp();
-    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 40, 0, 40, 0, 0x81, 0, 0,
-                             0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0,
-                             0x2C, 0, 0, 0, 0, 40, 0, 40, 0, 0x00, 0x08};
-    const std::vector<uint8_t> data = GifLzwEncoder::Encode(std::vector<uint8_t>(60, 1));
-    gif.insert(gif.end(), data.begin(), data.end());
-    gif.insert(gif.end(), {0x00, 0x3B});
-    QWidget window;
-    window.resize(100, 100);
-    window.setStyleSheet(QStringLiteral("background: #fff"));
-    auto* view = new ucAniGIFWidget(&window);
-    view->setGeometry(0, 0, 80, 80);
-    ASSERT_TRUE(view->View().LoadAnimatedGIF_Array(gif));
-    window.show();
-    const QImage shown = view->grab().toImage();
+    const QImage shown = Shown(SquareGif(40, {0, 0, 255, 255, 0, 0}, std::vector<uint8_t>(60, 1)), 80);
     ASSERT_EQ(shown.size(), QSize(80, 80));
     const struct {
         int x, y;
@@ -71,20 +84,8 @@ TEST(GifViewWidgetTest, AFrameWhoseDataStopsShowsTheRestInIndexZerosColour) {
 // times: the smooth scaling blends red into blue where the rows meet, as in
 // any one picture, though the red row is an area of one colour of its own.
 TEST(GifViewWidgetTest, AStretchedPictureBlendsWhereItsAreasOfOneColourMeetItsOtherRows) {
-    test::WindowTestApp();
-    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x81, 0, 0,
-                             255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0,
-                             0x2C, 0, 0, 0, 0, 4, 0, 4, 0, 0x00, 0x08};
-    const std::vector<uint8_t> data = GifLzwEncoder::Encode({0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2});
-    gif.insert(gif.end(), data.begin(), data.end());
-    gif.insert(gif.end(), {0x00, 0x3B});
-    QWidget window;
-    window.resize(60, 60);
-    auto* view = new ucAniGIFWidget(&window);
-    view->setGeometry(0, 0, 40, 40);
-    ASSERT_TRUE(view->View().LoadAnimatedGIF_Array(gif));
-    window.show();
-    const QImage shown = view->grab().toImage();
+    const QImage shown =
+        Shown(SquareGif(4, {255, 0, 0, 0, 0, 255, 0, 255, 0}, {0, 0, 0, 0, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2}), 40);
     ASSERT_EQ(shown.size(), QSize(40, 40));
     EXPECT_EQ(shown.pixel(5, 0), 0xFFFF0000);
     EXPECT_EQ(shown.pixel(5, 39), 0xFF0000FF);
