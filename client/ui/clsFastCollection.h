@@ -35,28 +35,14 @@ public:
             runOf_.resize(slots_.size());
         }
         const int32_t slot = count_++;
-        const int32_t at = index < 1 || index > count_ ? count_ : index;
         if (whereKept_) Where(obj.get(), slot);
         slots_[slot] = std::move(obj);
-        if (order_.empty()) {
-            order_.push_back(NewRun());
-            runPos_[order_[0]] = 0;
-            Recount();
-        }
-        const auto [k, offset] = Locate(at);
-        std::vector<int32_t>& run = runs_[order_[k]];
-        run.insert(run.begin() + static_cast<std::ptrdiff_t>(offset), slot);
-        runOf_[slot] = order_[k];
-        Counted(k, 1);
-        if (run.size() > 2 * kRun) Split(k);
+        Link(slot, index < 1 || index > count_ ? count_ : index);
     }
 
     void Remove(int32_t index) {
         if (index < 1 || index > count_) return;
-        const auto [k, offset] = Locate(index);
-        const int32_t id = order_[k];
-        const int32_t slot = runs_[id][offset];
-        runs_[id].erase(runs_[id].begin() + static_cast<std::ptrdiff_t>(offset));
+        const int32_t slot = Unlink(index);
         const Ref gone = std::move(slots_[slot]);
         // The last slot used moves into the one freed, so the used slots stay 0 … count − 1.
         const int32_t last = --count_;
@@ -76,8 +62,15 @@ public:
                 runOf_.shrink_to_fit();
             }
         }
-        Counted(k, -1);
-        Shrunk(k);
+    }
+
+    // Moves the object at position `from` to stand at position `to` among
+    // the others (the end when `to` is outside 1 … count), as Remove and Add
+    // would; it keeps its slot, so no other object's slot changes and the
+    // index of IndexOf stays as it is.
+    void Move(int32_t from, int32_t to) {
+        if (from < 1 || from > count_) return;
+        Link(Unlink(from), to < 1 || to > count_ ? count_ : to);
     }
 
     // An empty collection keeps its storage; otherwise everything is released.
@@ -128,6 +121,31 @@ private:
         size_t offset;
     };
 
+    // Takes the slot number at position `index` out of the order.
+    int32_t Unlink(int32_t index) {
+        const auto [k, offset] = Locate(index);
+        std::vector<int32_t>& run = runs_[order_[k]];
+        const int32_t slot = run[offset];
+        run.erase(run.begin() + static_cast<std::ptrdiff_t>(offset));
+        Counted(k, -1);
+        Shrunk(k);
+        return slot;
+    }
+    // Puts slot number `slot` at position `at` of the order, 1 … the slots
+    // in order + 1.
+    void Link(int32_t slot, int32_t at) {
+        if (order_.empty()) {
+            order_.push_back(NewRun());
+            runPos_[order_[0]] = 0;
+            Recount();
+        }
+        const auto [k, offset] = Locate(at);
+        std::vector<int32_t>& run = runs_[order_[k]];
+        run.insert(run.begin() + static_cast<std::ptrdiff_t>(offset), slot);
+        runOf_[slot] = order_[k];
+        Counted(k, 1);
+        if (run.size() > 2 * kRun) Split(k);
+    }
     int32_t NewRun() {
         int32_t id;
         if (!freeRuns_.empty()) {

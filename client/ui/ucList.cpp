@@ -59,7 +59,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     LayOut(false);
     parts_.thumbVisible = false;
     rowList_.Clear();
-    keys_.clear();
+    ClearKeys();
     pendingSort_.reset();
     ForgetOrder();
     // The rows are gone, so are the references to them.
@@ -511,18 +511,25 @@ int32_t ucList::KeyIndex(const QString& Key) {
 
 void ucList::IndexKeys() {
     keyed_ = true;
-    keys_.clear();
+    ClearKeys();
     for (int32_t i = 1; i <= rowList_.Count(); ++i) KeyAdded(rowList_.Item(i));
+}
+
+void ucList::ClearKeys() {
+    keys_.clear();
+    sharedKeys_ = 0;
 }
 
 void ucList::KeyAdded(const Row& row) {
     KeyRows& rows = keys_[row->Key];
     if (rows.count++ == 0) rows.first = row;
+    if (rows.count == 2) ++sharedKeys_;
 }
 
 void ucList::KeyInserted(const Row& row, int32_t position) {
     KeyRows& rows = keys_[row->Key];
     if (rows.count++ == 0 || position < rowList_.IndexOf(rows.first.get())) rows.first = row;
+    if (rows.count == 2) ++sharedKeys_;
 }
 
 void ucList::KeyRemoved(const Row& row, int32_t from) {
@@ -532,6 +539,7 @@ void ucList::KeyRemoved(const Row& row, int32_t from) {
         keys_.erase(it);
         return;
     }
+    if (it->count == 1) --sharedKeys_;
     if (it->first != row) return;
     // The key's next row lies after the one that left.
     for (int32_t i = from; i <= rowList_.Count(); ++i) {
@@ -549,7 +557,7 @@ void ucList::Clear() {
     hoverRow_.reset();
     shownRows_.Clear();
     rowList_.Clear();
-    keys_.clear();
+    ClearKeys();
     pendingSort_.reset();
     ForgetOrder();
     parts_.thumb.moveTop(trackTop_);
@@ -665,6 +673,7 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         QString key;
         int32_t position = 0;  // where it stood
         int32_t before = 0;    // how many of the rows in order go before it
+        int32_t behind = 0;    // its place among the rows moved behind the others
     };
     static const QString kNoText;
     const auto keyOf = [&sort](const cls_ListItem& row) -> const QString& {
@@ -691,12 +700,15 @@ void ucList::PlaceUnsorted(const Sort& sort) {
             return;
     }
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.position < b.position; });
-    // The rows named leave, the last first; the rows left stand in order.
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        rowList_.Remove(it->position);
-        if (keyed_) KeyRemoved(it->row, it->position);
+    // The rows named go behind the others, in the order they stood; the
+    // rows before them stand in order. A row moved keeps its place in the
+    // collection's storage, so no other row's is touched.
+    const int32_t count = rowList_.Count();
+    for (size_t j = 0; j < placed.size(); ++j) {
+        rowList_.Move(placed[j].position - static_cast<int32_t>(j), count);
+        placed[j].behind = static_cast<int32_t>(j);
     }
-    const int32_t kept = rowList_.Count();
+    const int32_t kept = count - static_cast<int32_t>(placed.size());
     const auto keyAt = [&](int32_t index) -> const QString& { return keyOf(*rowList_.Peek(index + 1)); };
     // The first of the rows in order (0-based) from `low` to `high` for which
     // `after` holds, `high` when none. The search starts where the last row
@@ -763,10 +775,36 @@ void ucList::PlaceUnsorted(const Sort& sort) {
         if (a.before != b.before) return a.before < b.before;
         return compare(a.key, b.key) < 0;
     });
+    // Each row goes from behind the others to its place, in the order of
+    // their places; the rows still behind are counted in a Fenwick tree by
+    // the place they took there.
+    std::vector<int32_t> waiting(placed.size() + 1, 0);
+    const auto wait = [&waiting](int32_t behind, int32_t delta) {
+        for (size_t i = static_cast<size_t>(behind) + 1; i < waiting.size(); i += i & (~i + 1)) waiting[i] += delta;
+    };
+    const auto waitingBefore = [&waiting](int32_t behind) {
+        int32_t sum = 0;
+        for (size_t i = static_cast<size_t>(behind); i > 0; i -= i & (~i + 1)) sum += waiting[i];
+        return sum;
+    };
+    for (const Placed& row : placed) wait(row.behind, 1);
     for (size_t t = 0; t < placed.size(); ++t) {
-        const int32_t position = placed[t].before + static_cast<int32_t>(t) + 1;
-        rowList_.Add(placed[t].row, position);
-        if (keyed_) KeyInserted(placed[t].row, position);
+        const int32_t placedBefore = kept + static_cast<int32_t>(t);
+        rowList_.Move(placedBefore + waitingBefore(placed[t].behind) + 1, placed[t].before + static_cast<int32_t>(t) + 1);
+        wait(placed[t].behind, -1);
+    }
+    // A key of one row keeps that row first wherever it stands; a key
+    // several rows share is first at the row that now stands first.
+    if (!keyed_ || sharedKeys_ == 0) return;
+    for (const Placed& row : placed) {
+        const auto it = keys_.find(row.row->Key);
+        if (it == keys_.end() || it->count < 2) continue;
+        for (int32_t i = 1; i <= rowList_.Count(); ++i) {
+            if (rowList_.Peek(i)->Key == row.row->Key) {
+                it->first = rowList_.Item(i);
+                break;
+            }
+        }
     }
 }
 

@@ -232,6 +232,7 @@ private:
     void AskForPaint();
     void Forget(const Row& row);
     void IndexKeys();
+    void ClearKeys();
     // A row with one empty cell per column.
     Row MakeRow(const QString& Key) const;
     void KeyAdded(const Row& row);
@@ -249,6 +250,7 @@ private:
         int32_t count = 0;
     };
     QHash<QString, KeyRows> keys_;
+    int32_t sharedKeys_ = 0;  // keys in keys_ that several rows have
     bool layoutPending_ = false;
     bool keyed_ = false;
     std::vector<cls_Item> headRow_;

@@ -59,8 +59,8 @@ TEST(FastCollection, InsertsBeforeAPositionAndIgnoresPositionsOutOfRange) {
     EXPECT_EQ(c.Item(7), nullptr);
 }
 
-// Inserts and removals anywhere, thousands of them, read back as a plain
-// array that moves its later references at every change reads: every
+// Inserts, removals and moves anywhere, thousands of them, read back as a
+// plain array that moves its later references at every change reads: every
 // position, the first position of each object (an object held twice too),
 // and the storage the array would have, in blocks of a thousand.
 TEST(FastCollection, ChangesAnywhereReadBackAsAnArrayThatShiftsItsSlots) {
@@ -84,7 +84,15 @@ TEST(FastCollection, ChangesAnywhereReadBackAsAnArrayThatShiftsItsSlots) {
             const auto count = static_cast<int32_t>(array.size());
             // Growing for 3000 steps, then shrinking for 3000, so that blocks and runs come and go.
             const bool grow = std::uniform_int_distribution<int>(0, 9)(random) < (step % 6000 < 3000 ? 8 : 2);
-            if (grow || count == 0) {
+            if (count > 0 && step % 4 == 1) {
+                // A move to anywhere, or past either end to the end.
+                const int32_t from = std::uniform_int_distribution<int32_t>(1, count)(random);
+                const int32_t to = std::uniform_int_distribution<int32_t>(-1, count + 1)(random);
+                c.Move(from, to);
+                const auto moved = array[static_cast<size_t>(from - 1)];
+                array.erase(array.begin() + (from - 1));
+                array.insert(to < 1 || to > count ? array.end() : array.begin() + (to - 1), moved);
+            } else if (grow || count == 0) {
                 const auto value = step % 500 == 0 ? twice : Value(step);
                 // A third of the rows go to the end, as a list's rows mostly do.
                 const int32_t at = step % 3 == 0 ? -1 : std::uniform_int_distribution<int32_t>(-1, count + 2)(random);

@@ -378,59 +378,74 @@ TEST(ListControl, SortsLeftForLaterAreDoneOnceWhenTheOrderIsRead) {
     EXPECT_EQ(later.ListItem(0)->Key, QStringLiteral("b"));
 }
 
-// A stable sort kept one row at a time: through rows added, texts changed
-// (named with Unsorted), rows removed by key, with a sort after each and
-// reads in between, the list reads as a stable sort of its rows in the
-// order they stood, the rows of a text keeping their order; a sort on
-// another column in between is undone whole by the next.
-TEST(ListControl, AStableSortKeptOneRowAtATimeReadsAsAStableSort) {
+// A stable sort kept a few rows at a time: through rows added, texts
+// changed (named with Unsorted), rows removed by key, several of them
+// between two sorts, the list reads as a stable sort of its rows in the
+// order they stood, the rows of a text keeping their order, and a key that
+// several rows share finds the first of them; a sort on another column in
+// between is undone whole by the next.
+TEST(ListControl, AStableSortKeptAFewRowsAtATimeReadsAsAStableSort) {
     FakeListSurface surface;
     ucList list(&surface);
     list.SetPaintLater(true);
     list.Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
     list.AddHeadItem(130);
     list.AddHeadItem(101);
-    // The model: names in the order the rows stand, and each name's text.
+    // The model: names in the order the rows stand, each name's text and
+    // key; a row's name is in its first cell, and one key in 40 rows.
     std::vector<QString> model;
     QHash<QString, QString> text;
+    QHash<QString, QString> keyOf;
     uint32_t seed = 83;
     const auto pick = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
     };
+    const auto firstKeyed = [&](const QString& key) {
+        return std::find_if(model.begin(), model.end(), [&](const QString& name) { return keyOf[name] == key; });
+    };
     const QStringList texts{"在线", "离线", ""};
     int made = 0;
     for (int step = 0; step < 3000; ++step) {
-        const int kind = pick(20);
-        if (kind < 8 || model.empty()) {
-            const QString name = QStringLiteral("f%1").arg(made++);
-            const ucList::Row row = list.Add(name);
-            row->SubItem(0)->text = name;
-            row->SubItem(1)->text = text[name] = texts[pick(3)];
-            model.push_back(name);
-        } else if (kind < 16) {
-            const QString name = model[static_cast<size_t>(pick(static_cast<int>(model.size())))];
-            const ucList::Row row = list.KeyItem(name);
-            row->SubItem(1)->text = text[name] = texts[pick(3)];
-            list.Unsorted(row);
-        } else if (kind < 19) {
-            const size_t at = static_cast<size_t>(pick(static_cast<int>(model.size())));
-            list.DeleteFormKey(model[at]);
-            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
-        } else {
-            list.SortList(0);
-            std::vector<QString> keys(model.begin(), model.end());
-            const std::vector<int32_t> exchange = SortOrder(keys, true, 1);
-            std::vector<QString> sorted;
-            for (const int32_t position : exchange) sorted.push_back(model[static_cast<size_t>(position)]);
-            model = sorted;
+        for (int change = pick(4); change >= 0; --change) {
+            const int kind = pick(20);
+            if (kind < 8 || model.empty()) {
+                const QString name = QStringLiteral("f%1").arg(made);
+                keyOf[name] = QStringLiteral("k%1").arg(made++ % 40);
+                const ucList::Row row = list.Add(keyOf[name]);
+                row->SubItem(0)->text = name;
+                row->SubItem(1)->text = text[name] = texts[pick(3)];
+                model.push_back(name);
+            } else if (kind < 16) {
+                const int at = pick(static_cast<int>(model.size()));
+                const ucList::Row row = list.ListItem(at);
+                row->SubItem(1)->text = text[model[static_cast<size_t>(at)]] = texts[pick(3)];
+                list.Unsorted(row);
+            } else if (kind < 19) {
+                const QString key = keyOf[model[static_cast<size_t>(pick(static_cast<int>(model.size())))]];
+                list.DeleteFormKey(key);
+                model.erase(firstKeyed(key));
+            } else {
+                list.SortList(0);
+                std::vector<QString> keys(model.begin(), model.end());
+                const std::vector<int32_t> exchange = SortOrder(keys, true, 1);
+                std::vector<QString> sorted;
+                for (const int32_t position : exchange) sorted.push_back(model[static_cast<size_t>(position)]);
+                model = sorted;
+            }
         }
         list.SortStable(1);
         std::stable_sort(model.begin(), model.end(), [&](const QString& a, const QString& b) { return text[a] < text[b]; });
         if (pick(8) != 0) continue;
         ASSERT_EQ(list.ListCount(), static_cast<int>(model.size())) << step;
         for (int r = 0; r < list.ListCount(); ++r)
-            ASSERT_EQ(list.ListItem(r)->Key, model[static_cast<size_t>(r)]) << step << " row " << r;
+            ASSERT_EQ(list.ListItem(r)->SubItem(0)->text, model[static_cast<size_t>(r)]) << step << " row " << r;
+        for (int k = 0; k < 40; ++k) {
+            const QString key = QStringLiteral("k%1").arg(k);
+            const auto first = firstKeyed(key);
+            const ucList::Row row = list.KeyItem(key);
+            ASSERT_EQ(row ? row->SubItem(0)->text : QString(), first == model.end() ? QString() : *first) << step << " " << k;
+        }
     }
 }
 
