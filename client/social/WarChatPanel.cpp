@@ -23,8 +23,11 @@ constexpr int32_t kRowHeight = 30;
 constexpr int kMostFaces = 3;
 const QString kLineEnd = QStringLiteral("\r\n");
 
+// A cell that shows the text already keeps it: a member's state refreshes
+// his whole row, and the texts that did not change cost no new copy.
 void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
-    if (row && row->SubItem(column)) row->SubItem(column)->text = text;
+    if (!row) return;
+    if (const std::shared_ptr<cls_Item> cell = row->SubItem(column); cell && cell->text != text) cell->text = text;
 }
 
 bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
