@@ -17,19 +17,26 @@ FriendInfo* FriendSlots::Write(qsizetype position) {
     return slot;
 }
 
+// Once taken in, every slot holds the name it was taken in with: a look-up
+// compares with the slot itself, which its caller reads next.
+NameSlots::NameAt FriendSlots::SlotName() const {
+    return [this](int16_t position) -> const QString& { return slots_.at(position)->NickName; };
+}
+
 int16_t FriendSlots::FirstNamed(const QString& name) {
     TakeIn();
-    const auto found = named_.constFind(name);
-    return found == named_.cend() ? 0 : found->front();
+    return named_.First(name, SlotName());
 }
 
 int16_t FriendSlots::FirstLiveNamed(const QString& name) {
     TakeIn();
-    const auto found = named_.constFind(name);
-    if (found == named_.cend()) return 0;
+    const NameSlots::NameAt nameAt = SlotName();
+    const int16_t first = named_.First(name, nameAt);
+    if (first == 0 || slots_.at(first)->State != 0) return first;
     // Slots of one name are one, but for a login list that names a friend twice.
-    for (const int16_t position : *found)
-        if (slots_.at(position)->State != 0) return position;
+    if (const std::vector<int16_t>* later = named_.Later(name, nameAt))
+        for (const int16_t position : *later)
+            if (slots_.at(position)->State != 0) return position;
     return 0;
 }
 
@@ -44,13 +51,14 @@ int FriendSlots::Offline() {
 }
 
 void FriendSlots::TakeIn() {
+    const NameSlots::NameAt nameAt = [this](int16_t position) -> const QString& { return TakenName(position); };
     for (const int16_t position : written_) {
         Seen& seen = seen_[static_cast<size_t>(position - 1)];
         const FriendInfo& slot = *slots_.at(position);
         seen.written = false;
         if (slot.NickName != seen.name) {
-            Unname(seen.name, position);
-            Name(slot.NickName, position);
+            named_.Remove(seen.name, position, nameAt);
+            named_.Add(slot.NickName, position, nameAt);
             seen.name = slot.NickName;
         }
         Count(seen.state, -1);
@@ -61,7 +69,7 @@ void FriendSlots::TakeIn() {
     for (qsizetype position = static_cast<qsizetype>(seen_.size()) + 1; position <= slots_.count(); ++position) {
         const FriendInfo& slot = *slots_.at(position);
         seen_.push_back({slot.NickName, slot.State, false});
-        Name(slot.NickName, static_cast<int16_t>(position));
+        named_.Add(slot.NickName, static_cast<int16_t>(position), nameAt);
         Count(slot.State, 1);
     }
 }
@@ -69,20 +77,6 @@ void FriendSlots::TakeIn() {
 void FriendSlots::Count(uint8_t state, int by) {
     if (state == 2) online_ += by;
     else if (state == 1) offline_ += by;
-}
-
-void FriendSlots::Name(const QString& name, int16_t position) {
-    std::vector<int16_t>& positions = named_[name];
-    positions.insert(std::lower_bound(positions.begin(), positions.end(), position), position);
-}
-
-void FriendSlots::Unname(const QString& name, int16_t position) {
-    const auto found = named_.find(name);
-    if (found == named_.end()) return;
-    std::vector<int16_t>& positions = *found;
-    const auto at = std::lower_bound(positions.begin(), positions.end(), position);
-    if (at != positions.end() && *at == position) positions.erase(at);
-    if (positions.empty()) named_.erase(found);
 }
 
 }  // namespace korvath

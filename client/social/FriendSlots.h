@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/social/FriendInfo.h"
+#include "client/social/NameSlots.h"
 #include "client/support/OneBasedArray.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -51,13 +51,14 @@ private:
     // Takes in the slots appended and written since the last look-up.
     void TakeIn();
     void Count(uint8_t state, int by);
-    void Name(const QString& name, int16_t position);
-    void Unname(const QString& name, int16_t position);
+    // The name slot `position` holds as taken in.
+    const QString& TakenName(int16_t position) const { return seen_[static_cast<size_t>(position - 1)].name; }
+    NameSlots::NameAt SlotName() const;
 
     OneBasedArray<FriendInfo> slots_;
     std::vector<Seen> seen_;  // slots 1 … seen_.size() taken in
     std::vector<int16_t> written_;
-    QHash<QString, std::vector<int16_t>> named_;  // ascending
+    NameSlots named_;  // by the names as taken in
     int online_ = 0;
     int offline_ = 0;
 };

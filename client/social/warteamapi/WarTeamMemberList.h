@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/social/warteamapi/WarTeamMember.h"
-#include "client/support/NamePositions.h"
+#include "client/social/NameSlots.h"
 
 #include <QList>
 #include <QString>
@@ -44,9 +44,10 @@ public:
 private:
     // Indexes the members appended since the last look-up.
     void Cover();
+    NameSlots::NameAt MemberName() const;
 
     QList<WarTeamMember> members_;
-    NamePositions named_;
+    NameSlots named_;
     qsizetype covered_ = 0;                       // members 1 … covered_ indexed
 };
 
