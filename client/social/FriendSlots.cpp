@@ -51,6 +51,7 @@ int FriendSlots::Offline() {
 }
 
 void FriendSlots::TakeIn() {
+    if (written_.empty() && static_cast<qsizetype>(seen_.size()) == slots_.count()) return;
     const NameSlots::NameAt nameAt = [this](int16_t position) -> const QString& { return TakenName(position); };
     for (const int16_t position : written_) {
         Seen& seen = seen_[static_cast<size_t>(position - 1)];
