@@ -543,7 +543,9 @@ QStringList RowState(const ucList::Row& row) {
 // with a row or a cell held outside the list: those keep what they show,
 // and the rows no one else holds are made over rather than made anew.
 TEST(ListControl, ARefillReadsBackAsAClearAndTheRowsAddedAgainAndLeavesHeldRowsAlone) {
-    for (const auto& [held, refilled] : {std::pair{12, 5}, std::pair{5, 12}, std::pair{30, 30}}) {
+    for (const std::pair<int, int>& sizes : {std::pair{12, 5}, std::pair{5, 12}, std::pair{30, 30}}) {
+        const int held = sizes.first;
+        const int refilled = sizes.second;
         SCOPED_TRACE(QStringLiteral("%1 rows refilled with %2").arg(held).arg(refilled).toStdString());
         FakeListSurface refillSurface, twinSurface;
         ucList refill(&refillSurface), twin(&twinSurface);
