@@ -3,17 +3,12 @@
 namespace korvath {
 
 QString GetPingPicByPingValue(int16_t pingTime) {
-    int level = 5;
-    if (pingTime < 45) {
-        level = 1;
-    } else if (pingTime < 90) {
-        level = 2;
-    } else if (pingTime < 150) {
-        level = 3;
-    } else if (pingTime < 220) {
-        level = 4;
-    }
-    return QStringLiteral("reuse\\ping%1.ico").arg(level);
+    // A literal allocates nothing: the rows of a list of thousands share five names.
+    if (pingTime < 45) return QStringLiteral("reuse\\ping1.ico");
+    if (pingTime < 90) return QStringLiteral("reuse\\ping2.ico");
+    if (pingTime < 150) return QStringLiteral("reuse\\ping3.ico");
+    if (pingTime < 220) return QStringLiteral("reuse\\ping4.ico");
+    return QStringLiteral("reuse\\ping5.ico");
 }
 
 }  // namespace korvath

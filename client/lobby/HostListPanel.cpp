@@ -16,6 +16,8 @@
 #include "client/video/VideoInfos.h"
 #include "platform/clock/Clock.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -47,6 +49,22 @@ void SetUpList(ucList& list, const std::function<Picture(const QString&)>& pictu
 // Whether a rebuild of the host list gives the host a row.
 bool Listed(const HostRecord* host) {
     return host && host->inUse != 0 && host->hostState != HostRecord::kNotListed;
+}
+
+// Whether `key` is `id` in decimal digits, as a host row's key is.
+bool SpellsId(const QString& key, uint16_t id) {
+    std::array<char, 8> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), id).ptr;
+    return key == QLatin1String(digits.data(), end);
+}
+
+// A host's players against its seats, "3/10", made in one piece.
+QString PlayersText(uint8_t players, uint8_t maxPlayers) {
+    std::array<char, 8> text{};  // "255/255"
+    char* end = std::to_chars(text.data(), text.data() + text.size(), players).ptr;
+    *end++ = '/';
+    end = std::to_chars(end, text.data() + text.size(), maxPlayers).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
 }
 
 // The server clock in whole seconds, the tick's seconds truncated.
@@ -193,16 +211,18 @@ void HostListPanel::RebuildHostRows() {
 }
 
 void HostListPanel::BuildHostRows() {
-    rows_.StartOver();
-    hostList_.Clear();
     const HostTable& table = Hosts();
+    rows_.StartOver(static_cast<size_t>(std::max<int16_t>(table.HostNum, 0)));
     const int16_t mine = IsExistMyhost();
-    for (int32_t i = -1; i < table.HostNum; ++i) {
-        // The war team's host first, then every other listed slot in order.
-        const int32_t slot = i < 0 ? mine : i;
-        if ((i >= 0 && slot == mine) || !Listed(table.Slot(slot))) continue;
-        if (const ucList::Row row = AppendRow(static_cast<int16_t>(slot))) rows_.Place(row, slot, i < 0);
-    }
+    // The rows of the hosts shown before are made over as the new ones.
+    hostList_.Refill(table.HostNum, [&] {
+        for (int32_t i = -1; i < table.HostNum; ++i) {
+            // The war team's host first, then every other listed slot in order.
+            const int32_t slot = i < 0 ? mine : i;
+            if ((i >= 0 && slot == mine) || !Listed(table.Slot(slot))) continue;
+            if (const ucList::Row row = AppendRow(static_cast<int16_t>(slot))) rows_.Place(row, slot, i < 0);
+        }
+    });
     hostList_.Refresh();
 }
 
@@ -218,21 +238,23 @@ ucList::Row HostListPanel::AppendRow(int16_t hindex) {
     return row;
 }
 
-void HostListPanel::SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name) {
-    cell->Tag = name;
-    cell->Picture = !name.isEmpty() && pictures ? pictures(name) : Picture();
+void HostListPanel::SetPicture(cls_Item& cell, const QString& name) {
+    cell.Tag = name;
+    cell.Picture = !name.isEmpty() && pictures ? pictures(name) : Picture();
 }
 
 void HostListPanel::WriteHostCells(const ucList::Row& item, int16_t hindex) {
     const HostRecord* host = std::as_const(Hosts()).Slot(hindex);
     if (!host || !item || item->Count() < 7) return;
-    item->SubItem(0)->text = QString::number(host->hostId);
-    item->SubItem(1)->text = host->hostName;
-    item->SubItem(2)->text = GetMapName(host->mapId, 1);
-    item->SubItem(3)->text = host->hostCmd;
-    item->SubItem(4)->text = QStringLiteral("%1/%2").arg(host->players).arg(host->maxPlayers);
-    SetPicture(item->SubItem(5), host->Locked() ? kLockPicture : QString());
-    SetPicture(item->SubItem(6), GetPingPicFromIP(host->hostIp));
+    // The row's key spells the host's id (the rows are keyed by it): the
+    // cell shares that text rather than spelling it again.
+    item->Cell(0)->text = SpellsId(item->Key, host->hostId) ? item->Key : QString::number(host->hostId);
+    item->Cell(1)->text = host->hostName;
+    item->Cell(2)->text = GetMapName(host->mapId, 1);
+    item->Cell(3)->text = host->hostCmd;
+    item->Cell(4)->text = PlayersText(host->players, host->maxPlayers);
+    SetPicture(*item->Cell(5), host->Locked() ? kLockPicture : QString());
+    SetPicture(*item->Cell(6), GetPingPicFromIP(host->hostIp));
 }
 
 void HostListPanel::AddHostToList(int16_t hindex) {

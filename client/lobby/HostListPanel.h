@@ -75,7 +75,7 @@ private:
     QString Key(int32_t slot) const;
     void WriteHostCells(const ucList::Row& item, int16_t hindex);
     void ShowVideoList(int index);
-    void SetPicture(const std::shared_ptr<cls_Item>& cell, const QString& name);
+    void SetPicture(cls_Item& cell, const QString& name);
 
     ucList& hostList_;
     ucList& live_;

@@ -18,8 +18,9 @@ void HostRowSlots::Forget() {
     counts_.clear();
 }
 
-void HostRowSlots::StartOver() {
+void HostRowSlots::StartOver(size_t rows) {
     Forget();
+    slotOf_.reserve(static_cast<qsizetype>(rows));
     known_ = true;
 }
 

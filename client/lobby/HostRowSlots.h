@@ -31,8 +31,8 @@ public:
 
     // Nothing known: the next rebuild makes every row.
     void Forget();
-    // Known from a rebuild of every row, which goes on to Place its rows.
-    void StartOver();
+    // Known from a rebuild of every row, which goes on to Place about `rows` rows.
+    void StartOver(size_t rows);
     bool Known() const { return known_; }
     // How many rows this knows of; a list holding another count was changed
     // behind the panel's back (cleared), and is rebuilt whole.

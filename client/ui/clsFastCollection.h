@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,14 @@ public:
         more_.clear();
         whereKept_ = false;
         count_ = 0;
+    }
+
+    // Empties the collection as Clear does and gives its references, in no order.
+    std::vector<Ref> TakeAll() {
+        std::vector<Ref> taken(std::make_move_iterator(slots_.begin()),
+                               std::make_move_iterator(slots_.begin() + count_));
+        Clear();
+        return taken;
     }
 
     Ref Item(int32_t index) const { return index < 1 || index > count_ ? Ref() : slots_[SlotAt(index)]; }

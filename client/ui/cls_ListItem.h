@@ -18,10 +18,18 @@ public:
     int16_t DrawIndex = 0;  // screen slot of the last placement; -1 once taken off the screen
 
     void AddColumnItem(std::shared_ptr<cls_Item> item);
+    // Room for `count` cells, added after.
+    void ReserveColumns(size_t count) { cells_.reserve(count); }
+    // Whether the cells are held by this row alone, all in one block (as a
+    // list makes them): then nothing outside the row sees a change to them.
+    bool CellsHeldAlone() const;
     // The cell at 0-based `index`, or none.
     std::shared_ptr<cls_Item> SubItem(int32_t index) const;
-    // The same cell without taking a reference, for walks that only look.
+    // The same cell without taking a reference, for walks and writes that keep none.
     const cls_Item* Cell(int32_t index) const {
+        return index < 0 || index >= static_cast<int32_t>(cells_.size()) ? nullptr : cells_[index].get();
+    }
+    cls_Item* Cell(int32_t index) {
         return index < 0 || index >= static_cast<int32_t>(cells_.size()) ? nullptr : cells_[index].get();
     }
     int16_t Count() const { return static_cast<int16_t>(cells_.size()); }

@@ -96,19 +96,43 @@ void ucList::AddHeadItem(int32_t width, int32_t cType, int32_t align, float Font
     headRow_.push_back(head);
 }
 
-ucList::Row ucList::MakeRow(const QString& Key) const {
+void ucList::CellFromHead(cls_Item& cell, const cls_Item& head) {
+    cell = cls_Item{};
+    cell.cType = head.cType;
+    cell.Alig = head.Alig;
+    cell.ForeColor = head.ForeColor;
+    cell.FontSize = head.FontSize;
+    cell.FontUnderLine = head.FontUnderLine;
+    cell.Link = head.Link;
+    cell.Checked = head.Checked;
+}
+
+bool ucList::MakeOver(const Row& row, const QString& Key) const {
+    if (!row || row.use_count() != 1 || row->Count() != static_cast<int16_t>(headRow_.size()) || !row->CellsHeldAlone())
+        return false;
+    row->Key = Key;
+    row->Selected = false;
+    row->DrawIndex = 0;
+    for (size_t c = 0; c < headRow_.size(); ++c) CellFromHead(*row->Cell(static_cast<int32_t>(c)), headRow_[c]);
+    return true;
+}
+
+ucList::Row ucList::MakeRow(const QString& Key) {
+    while (spare_ && spare_->next < spare_->rows.size()) {
+        Row row = std::move(spare_->rows[spare_->next++]);
+        if (MakeOver(row, Key)) return row;
+    }
     auto row = std::make_shared<cls_ListItem>();
     row->Key = Key;
-    for (const cls_Item& head : headRow_) {
-        auto cell = std::make_shared<cls_Item>();
-        cell->cType = head.cType;
-        cell->Alig = head.Alig;
-        cell->ForeColor = head.ForeColor;
-        cell->FontSize = head.FontSize;
-        cell->FontUnderLine = head.FontUnderLine;
-        cell->Link = head.Link;
-        cell->Checked = head.Checked;
-        row->AddColumnItem(std::move(cell));
+    // The cells live in one block that each of them shares: a list of tens
+    // of thousands of rows allocates and frees three blocks a row rather
+    // than one for each cell besides.
+    const size_t count = headRow_.size();
+    const auto cells = std::make_shared<cls_Item[]>(count);
+    row->ReserveColumns(count);
+    for (size_t c = 0; c < count; ++c) {
+        CellFromHead(cells[c], headRow_[c]);
+        row->AddColumnItem(std::shared_ptr<cls_Item>(cells, &cells[c]));
     }
     return row;
 }
@@ -563,6 +587,15 @@ void ucList::Clear() {
     parts_.thumb.moveTop(trackTop_);
     FitViewToRows();
     Refresh(true);
+}
+
+void ucList::Refill(int32_t rows, const std::function<void()>& add) {
+    Spare spare{rowList_.TakeAll()};
+    Clear();
+    if (keyed_) keys_.reserve(std::clamp(rows, 0, kMaxRows));
+    spare_ = &spare;
+    add();
+    spare_ = nullptr;
 }
 
 void ucList::SetSelectItem(int32_t index) {

@@ -81,6 +81,14 @@ public:
     Row ListItem(int32_t index) const;
     // Clear and Delete leave the view and the thumb fitting the rows that are left.
     void Clear();
+    // Clear, then `add`, which adds about `rows` rows: the list is left as
+    // those two leave it, but the rows Add gives are the rows the list held,
+    // made over with their cells empty, as far as they go and where nothing
+    // else holds them or their cells; the rest are freed at the end. A list
+    // of tens of thousands of rows made again whole (a room's hosts replaced
+    // by another room's) then neither frees nor allocates a block per row,
+    // and its key index grows once.
+    void Refill(int32_t rows, const std::function<void()>& add);
     void ViewUp(int16_t upVal);
     void ViewDown(int16_t downVal);
     void Delete(int16_t index);
@@ -233,8 +241,13 @@ private:
     void Forget(const Row& row);
     void IndexKeys();
     void ClearKeys();
-    // A row with one empty cell per column.
-    Row MakeRow(const QString& Key) const;
+    // A row with one empty cell per column: a spare row made over while a
+    // refill has one, otherwise a new one.
+    Row MakeRow(const QString& Key);
+    // Makes `row` over as a new row of `Key`, if it is a list's row that
+    // nothing else holds; false otherwise.
+    bool MakeOver(const Row& row, const QString& Key) const;
+    static void CellFromHead(cls_Item& cell, const cls_Item& head);
     void KeyAdded(const Row& row);
     // `row` was put in at `position`.
     void KeyInserted(const Row& row, int32_t position);
@@ -286,6 +299,12 @@ private:
     // The sort every row stands in but those named in unsorted_, if known.
     std::optional<Sort> sortedBy_;
     QSet<const cls_ListItem*> unsorted_;
+    // While Refill runs: the rows the list held, to be made over, and the next one to try.
+    struct Spare {
+        std::vector<Row> rows;
+        size_t next = 0;
+    };
+    Spare* spare_ = nullptr;
     int32_t placeHint_ = 0;  // where PlaceUnsorted put its last row
 };
 

@@ -77,6 +77,34 @@ TEST_F(HostListPanelTest, AHostRowShowsItsCellsAndStateThreeIsNotListed) {
     EXPECT_EQ(hostList_.ListCount(), 0);
 }
 
+// Another room's hosts are shown in the rows the last room's hosts leave:
+// each row reads as its own host's, and a row held outside the list (as a
+// window holds the row it shows) still reads as the host it was made for.
+TEST_F(HostListPanelTest, AnotherRoomsHostsReadAsTheirOwnInTheRowsTheLastRoomsLeave) {
+    Host12(0);
+    Host12(1).hostId = 13;
+    Hosts().HostListRoomId = 11;
+    panel_.ShowHostList(false);
+    const korvath::ucList::Row held = hostList_.ListItem(1);
+
+    korvath::Hosts() = {};
+    korvath::HostRecord& open = PutHost(0, 250, QStringLiteral("open"));
+    open.hostIp = Address(1, 2, 3, 4);
+    open.players = 255;
+    open.maxPlayers = 255;
+    PutHost(1, 7, QStringLiteral("seven")).hostIp = Address(10, 0, 0, 1);
+    PutHost(2, 9, QStringLiteral("last")).hostId = 65535;
+    Hosts().HostListRoomId = 12;
+    panel_.ShowHostList(false);
+    ASSERT_EQ(hostList_.ListCount(), 3);
+    EXPECT_EQ(Cells(0), (QStringList{"250", "open", "", "", "255/255", "", ""}));
+    EXPECT_EQ(Cells(1), (QStringList{"7", "seven", "", "", "0/0", "", "reuse\\ping2.ico"}));
+    EXPECT_EQ(Cells(2), (QStringList{"65535", "last", "", "", "0/0", "", ""}));
+    EXPECT_EQ(held->Key, "13");
+    EXPECT_EQ(held->SubItem(4)->text, "3/10");
+    EXPECT_EQ(held->SubItem(5)->Tag, "reuse\\hostlock.ico");
+}
+
 TEST_F(HostListPanelTest, AnOpenHostOnAnUnknownServerShowsNoPictures) {
     korvath::HostRecord& host = PutHost(0, 14, QStringLiteral("open"));
     host.hostIp = Address(1, 2, 3, 4);

@@ -535,6 +535,101 @@ TEST(ListControl, ARebuildInPlaceReadsBackAsAClearAndTheRowsAddedAgain) {
     }
 }
 
+// What a row shows and what the list keeps of it, cell by cell.
+QStringList RowState(const ucList::Row& row) {
+    QStringList state{row->Key, QString::number(row->Selected), QString::number(row->DrawIndex)};
+    for (int c = 0; c < row->Count(); ++c) {
+        const cls_Item& cell = *row->Cell(c);
+        state << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(cell.cType)
+                     .arg(cell.Alig)
+                     .arg(cell.ForeColor)
+                     .arg(cell.FontSize)
+                     .arg(cell.Tag, cell.text)
+                     .arg(cell.Picture != nullptr)
+                     .arg(cell.Link)
+                     .arg(cell.FontUnderLine + 2 * cell.Checked);
+    }
+    return state;
+}
+
+// A refill leaves the list as Clear followed by the same Adds leaves a twin,
+// however many rows it held, whatever its old rows' cells were given, and
+// with a row or a cell held outside the list: those keep what they show,
+// and the rows no one else holds are made over rather than made anew.
+TEST(ListControl, ARefillReadsBackAsAClearAndTheRowsAddedAgainAndLeavesHeldRowsAlone) {
+    for (const std::pair<int, int>& sizes : {std::pair{12, 5}, std::pair{5, 12}, std::pair{30, 30}}) {
+        const int held = sizes.first;
+        const int refilled = sizes.second;
+        SCOPED_TRACE(QStringLiteral("%1 rows refilled with %2").arg(held).arg(refilled).toStdString());
+        FakeListSurface refillSurface, twinSurface;
+        ucList refill(&refillSurface), twin(&twinSurface);
+        for (ucList* list : {&refill, &twin}) {
+            list->SetPaintLater(true);
+            list->Init(nullptr, 334, 286, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 22);
+            list->AddHeadItem(130);
+            list->AddHeadItem(101, 1, 2, 10, 0x00FFFF, true);
+            list->AddHeadItem(60, 2, 0, 12, 0xFFFFFF, false, true);
+            BuildRows(*list, held, QStringLiteral("old"));
+            list->KeyItem(QStringLiteral("old1"));
+        }
+        // The old rows' cells given everything a cell holds.
+        const Picture picture = test::MakePicture(8, 8);
+        for (int i = 0; i < held; ++i) {
+            const ucList::Row row = refill.ListItem(i);
+            row->SetFontSize(20);
+            row->SetForeColor(0x123456);
+            for (int c = 0; c < row->Count(); ++c) {
+                cls_Item& cell = *row->Cell(c);
+                cell.Tag = QStringLiteral("tag");
+                cell.Picture = picture;
+                cell.Link = true;
+                cell.Alig = 1;
+            }
+        }
+        refill.SetSelectItem(2);
+        refill.FrameMouseMove(50, 10);
+        refill.ViewDown(3);
+        refill.PaintPending();
+        const ucList::Row heldRow = refill.ListItem(0);
+        const std::shared_ptr<cls_Item> heldCell = refill.ListItem(1)->SubItem(2);
+        const QStringList heldRowState = RowState(heldRow);
+        const QString heldCellTag = heldCell->Tag;
+        std::vector<const cls_ListItem*> before;
+        for (int i = 0; i < held; ++i) before.push_back(refill.ListItem(i).get());
+
+        const auto add = [&](ucList& list) {
+            for (int i = 0; i < refilled; ++i) {
+                list.Add(QStringLiteral("new%1").arg(i))->SubItem(0)->text = QStringLiteral("new %1").arg(i);
+            }
+        };
+        refill.Refill(refilled, [&] { add(refill); });
+        refill.Refresh();
+        twin.Clear();
+        add(twin);
+        twin.Refresh();
+
+        ASSERT_EQ(refill.ListCount(), refilled);
+        for (int i = 0; i < refilled; ++i) EXPECT_EQ(RowState(refill.ListItem(i)), RowState(twin.ListItem(i))) << i;
+        for (const QString& key : QStringList{"new0", "new4", "old1", "old3"})
+            EXPECT_EQ(refill.KeyIndex(key), twin.KeyIndex(key)) << key.toStdString();
+        EXPECT_EQ(refill.SelectItem(), nullptr);
+        EXPECT_EQ(refill.HoverRow(), nullptr);
+        EXPECT_EQ(refill.TopRow(), 0);
+        EXPECT_EQ(refill.PartRects().thumb, twin.PartRects().thumb);
+        refill.PaintPending();
+        twin.PaintPending();
+        EXPECT_EQ(refillSurface.painted, twinSurface.painted);
+
+        EXPECT_EQ(RowState(heldRow), heldRowState) << "a row held outside the list is not made over";
+        EXPECT_EQ(heldCell->Tag, heldCellTag) << "nor a row whose cell is held outside";
+        int madeOver = 0;
+        for (int i = 0; i < refilled; ++i)
+            madeOver += std::count(before.begin() + 2, before.end(), refill.ListItem(i).get());
+        EXPECT_EQ(madeOver, std::min(held - 2, refilled));
+    }
+}
+
 // Removals by key on a list that paints late wait for the next read, yet
 // everything read back is what the same removals on a list that paints at
 // once give: the count at once, the view's top row, the thumb, the
