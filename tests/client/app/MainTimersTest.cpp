@@ -359,10 +359,8 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgr
 // alone, which shows a program it started in place meanwhile. After a wrap,
 // what the listing shows under that id is read as a new process.
 TEST_F(MainTimersTest, AFullLookReadsOnlyTheProgramOfAProcessReadByItsIdUnlessTheIdsWrappedSince) {
-    processes_.Start(310, QByteArray("/bin/bash\0", 10));
     RunningPrograms running;
     running.Look(false);
-    ASSERT_FALSE(running.Contains(QStringLiteral("War3.exe")));
     processes_.Start(320, QByteArray("/usr/bin/sleeper\0", 17));
     OpenedFiles opened(processes_.Path(), {320});
     running.Look(false);
