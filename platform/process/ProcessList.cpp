@@ -99,7 +99,7 @@ bool ParseStatus(const char* stat, size_t size, ProcessStatus& status) {
     const char* end = stat + size;
     const char* open = static_cast<const char*>(std::memchr(stat, '(', size));
     const char* close = static_cast<const char*>(memrchr(stat, ')', size));
-    if (!open || !close || close < open || end - close < 3) return false;
+    if (!open || !close || close < open || end - close < 3 || close[2] == '\0') return false;
     const char state = close[2];
     status.shortName = QByteArray(open + 1, close - open - 1);
     status.zombie = state == 'Z';
@@ -120,13 +120,7 @@ bool ParseStatus(const char* stat, size_t size, ProcessStatus& status) {
         if (field == kFlagsField) status.kernel = (value & kKernelThreadFlag) != 0;
         if (field == kStartTimeField) status.startTime = value;
     }
-    return state != '\0';
-}
-
-bool ReadStatusLine(int32_t pid, ProcessStatus& status) {
-    char stat[kStatBytes];
-    const ssize_t got = ReadProcessFile(pid, "stat", stat, sizeof stat);
-    return got > 0 && ParseStatus(stat, static_cast<size_t>(got), status);
+    return true;
 }
 
 // Names the process from its command line (argv[0]'s last part), or, where
@@ -222,11 +216,15 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
     return inOrder;
 }
 
-bool ReadStatus(int32_t pid, ProcessStatus& status) { return ReadStatusLine(pid, status); }
+bool ReadStatus(int32_t pid, ProcessStatus& status) {
+    char stat[kStatBytes];
+    const ssize_t got = ReadProcessFile(pid, "stat", stat, sizeof stat);
+    return got > 0 && ParseStatus(stat, static_cast<size_t>(got), status);
+}
 
 bool ReadProcess(int32_t pid, ProcessEntry& entry) {
     ProcessStatus status;
-    if (!ReadStatusLine(pid, status)) return false;
+    if (!ReadStatus(pid, status)) return false;
     char cmdline[kCommandLineBytes];
     const ssize_t got = ReadProcessFile(pid, "cmdline", cmdline, sizeof cmdline);
     ProcessEntry read;
@@ -264,7 +262,7 @@ bool ShortNameCanBe(const QByteArray& shortName, const QString& name) {
 
 bool ProcessLives(int32_t pid) {
     ProcessStatus status;
-    return ReadStatusLine(pid, status) && !status.zombie;
+    return ReadStatus(pid, status) && !status.zombie;
 }
 
 QByteArray BootId() { return ReadSmall(ProcessFolder() + QStringLiteral("/sys/kernel/random/boot_id"), 64).trimmed(); }
