@@ -382,6 +382,22 @@ TEST_F(MainTimersTest, AFullLookReadsOnlyTheProgramOfAProcessReadByItsIdUnlessTh
     EXPECT_TRUE(running.GroupRuns(330, 9000));
 }
 
+// A process that ended leaves its group: asking for the group reads none of
+// the processes that took its id since.
+TEST_F(MainTimersTest, AGroupAskedForReadsOnlyTheProcessesInItNow) {
+    processes_.Start(340, QByteArray("/opt/loader\0", 12), 'S', {}, FakeProcesses::kUserFlags, 800);
+    RunningPrograms running;
+    running.Look(false);
+    processes_.End(340);
+    running.Look(true);
+    processes_.Start(340, QByteArray("/bin/bash\0", 10));
+    running.Look(true);
+    ASSERT_TRUE(running.Contains(QStringLiteral("bash")));
+    OpenedFiles opened(processes_.Path(), {340});
+    EXPECT_FALSE(running.GroupRuns(800));
+    EXPECT_EQ(opened.Take(), QStringList());
+}
+
 // A full look costs what changed on the machine: the processes that started
 // since (their status line, then their program name whole once), and the
 // program names of a few others in turn, not every process's. A process
