@@ -6,16 +6,31 @@
 
 namespace korvath {
 
+namespace {
+
+template <typename Key>
+void Unfile(QHash<Key, QSet<int32_t>>& index, const Key& key, int32_t pid) {
+    const auto found = index.find(key);
+    if (found == index.end()) return;
+    found->remove(pid);
+    if (found->isEmpty()) index.erase(found);
+}
+
+}  // namespace
+
 void RunningPrograms::Name(int32_t pid, Process& process, const QString& name) {
-    if (!process.name.isEmpty()) byName_.remove(process.name.toCaseFolded(), pid);
-    process.name = name;
-    if (!name.isEmpty()) byName_.insert(name.toCaseFolded(), pid);
+    const QString key = name.toCaseFolded();
+    if (key == process.name) return;
+    if (!process.name.isEmpty()) Unfile(byName_, process.name, pid);
+    process.name = key;
+    if (!key.isEmpty()) byName_[key].insert(pid);
 }
 
 void RunningPrograms::Group(int32_t pid, Process& process, int32_t group) {
-    if (process.group > 0) byGroup_.remove(process.group, pid);
+    if (group == process.group) return;
+    if (process.group > 0) Unfile(byGroup_, process.group, pid);
     process.group = group;
-    if (group > 0) byGroup_.insert(group, pid);
+    if (group > 0) byGroup_[group].insert(pid);
 }
 
 void RunningPrograms::Forget(int32_t pid) {
@@ -27,8 +42,10 @@ void RunningPrograms::Forget(int32_t pid) {
 }
 
 bool RunningPrograms::Wanted(const QByteArray& shortName) const {
-    for (const QString& name : wanted_) {
-        if (platform::ShortNameCanBe(shortName, name)) return true;
+    if (shortName.isEmpty()) return false;
+    const QString name = QString::fromLocal8Bit(shortName);
+    for (const QString& cut : wantedShort_) {
+        if (name.compare(cut, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
 }
@@ -55,6 +72,19 @@ bool RunningPrograms::ReadWhole(int32_t pid, Process& process) {
     return true;
 }
 
+bool RunningPrograms::ReadProgram(int32_t pid, Process& process) {
+    platform::ProcessEntry entry;
+    entry.pid = pid;
+    entry.kernel = process.kernel;
+    entry.group = process.group;
+    entry.shortName = process.shortName;
+    entry.startTime = process.startTime;
+    if (!platform::ReadProgram(entry)) return ReadWhole(pid, process);
+    process.named = listings_;
+    Name(pid, process, entry.name);
+    return true;
+}
+
 bool RunningPrograms::Identify(int32_t pid, Process& process) {
     if (Wanted(process.shortName)) return ReadWhole(pid, process);
     Name(pid, process, QString());
@@ -64,6 +94,7 @@ bool RunningPrograms::Identify(int32_t pid, Process& process) {
 void RunningPrograms::Read(int32_t pid, Process& process, bool whole) {
     process.look = listings_;
     process.named = 0;
+    process.wraps = wraps_;
     if (whole) {
         if (!ReadWhole(pid, process)) Forget(pid);
         return;
@@ -84,6 +115,7 @@ void RunningPrograms::Want(const QString& exeName) {
     const QString key = exeName.toCaseFolded();
     if (wanted_.contains(key)) return;
     wanted_.insert(key);
+    wantedShort_ << platform::ShortNameOf(key);
     QList<int32_t> gone;
     for (auto it = processes_.begin(); it != processes_.end(); ++it) {
         if (it->name.isEmpty() && platform::ShortNameCanBe(it->shortName, key) && !ReadWhole(it.key(), *it)) gone << it.key();
@@ -94,7 +126,11 @@ void RunningPrograms::Want(const QString& exeName) {
 void RunningPrograms::Take(const std::vector<platform::ProcessFolderEntry>& folders, bool whole) {
     for (const platform::ProcessFolderEntry& folder : folders) {
         Process& process = processes_[folder.pid];
-        if (process.look != 0 && process.inode == folder.inode) {
+        // One read by its id alone is the process the folder shows there
+        // as long as the kernel has not handed that id out again, which it
+        // does only once its ids have wrapped.
+        if (process.look != 0 && (process.inode == folder.inode || (process.inode == 0 && process.wraps == wraps_))) {
+            process.inode = folder.inode;
             process.look = listings_;
             continue;
         }
@@ -112,9 +148,11 @@ void RunningPrograms::ReadNames(std::vector<platform::ProcessFolderEntry>& folde
         if (!ReadWhole(pid, *found)) gone << pid;
         return true;
     };
+    // The status of these was read at an earlier look: their command lines
+    // tell the program they run now.
     for (const platform::ProcessFolderEntry& folder : folders) {
-        const auto found = processes_.constFind(folder.pid);
-        if (found != processes_.cend() && found->named == 0) read(folder.pid);
+        const auto found = processes_.find(folder.pid);
+        if (found != processes_.end() && found->named == 0 && !found->kernel && !ReadProgram(folder.pid, *found)) gone << folder.pid;
     }
     // In turn, in rising ids from the one after the last read.
     std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
@@ -147,6 +185,7 @@ void RunningPrograms::Look(bool full) {
     // Read before the processes, so that one starting meanwhile moves the id
     // past it and is read at the next look.
     const int32_t last = platform::LastProcessId();
+    if (last < lastId_) ++wraps_;
     const bool onward = !full && lastId_ > 0 && last >= lastId_;
     std::vector<platform::ProcessFolderEntry> started;
     if (onward && last - lastId_ <= kReadLimit) {
@@ -166,9 +205,8 @@ void RunningPrograms::Look(bool full) {
 bool RunningPrograms::Contains(const QString& exeName) {
     if (exeName.isEmpty()) return false;
     Want(exeName);
-    const QString key = exeName.toCaseFolded();
-    for (auto it = byName_.constFind(key); it != byName_.cend() && it.key() == key; ++it) {
-        if (platform::ProcessLives(it.value())) return true;
+    for (const int32_t pid : byName_.value(exeName.toCaseFolded())) {
+        if (platform::ProcessLives(pid)) return true;
     }
     return false;
 }
@@ -177,7 +215,9 @@ bool RunningPrograms::StillRuns(const QString& exeName) {
     if (exeName.isEmpty()) return false;
     Want(exeName);
     const QString key = exeName.toCaseFolded();
-    for (const int32_t pid : byName_.values(key)) {
+    // A copy: a process found under another name leaves the set.
+    const QSet<int32_t> pids = byName_.value(key);
+    for (const int32_t pid : pids) {
         platform::ProcessEntry entry;
         if (!platform::ReadProcess(pid, entry)) continue;
         if (entry.name.toCaseFolded() != key) {
@@ -195,7 +235,8 @@ bool RunningPrograms::GroupRuns(int32_t group, uint64_t leaderStart) {
     // at another moment took the id once the group had ended.
     platform::ProcessStatus leader;
     if (leaderStart != 0 && platform::ReadStatus(group, leader) && leader.startTime != leaderStart) return false;
-    for (const int32_t pid : byGroup_.values(group)) {
+    const QSet<int32_t> pids = byGroup_.value(group);
+    for (const int32_t pid : pids) {
         platform::ProcessStatus status;
         if (!platform::ReadStatus(pid, status)) continue;
         if (status.group != group) {

@@ -4,8 +4,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -26,6 +29,20 @@ std::function<bool(const ProcessEntry&)> gScope;
 QString& Folder() {
     static QString folder;
     return folder;
+}
+
+// The process folder, kept open: a read of one process's file walks from it
+// (openat) instead of from the root. -1 until first needed, and again once
+// the folder changes.
+int& KeptFolder() {
+    static int descriptor = -1;
+    return descriptor;
+}
+
+int FolderDescriptor() {
+    int& kept = KeptFolder();
+    if (kept < 0) kept = open(QFile::encodeName(ProcessFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return kept;
 }
 
 // Entries that must agree on where the next one lies before a listing is
@@ -54,12 +71,71 @@ QByteArray ReadSmall(const QString& path, qsizetype limit = 4096) {
     return bytes;
 }
 
-QString PidFolder(int32_t pid) { return ProcessFolder() + QLatin1Char('/') + QString::number(pid); }
+// Reads the file `name` of process `pid` into `buffer`, as far as it fits,
+// with no allocation: the game watch reads one or two of these per process
+// that starts. The count of bytes read; -1 when the file cannot be opened.
+ssize_t ReadProcessFile(int32_t pid, const char* name, char* buffer, size_t size) {
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/%s", static_cast<int>(pid), name);
+    const int fd = openat(FolderDescriptor(), path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t got = -1;
+    do {
+        got = read(fd, buffer, size);
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    return got < 0 ? 0 : got;
+}
 
-// The state letter of a stat line comes after the name in parentheses,
-// which may itself hold blanks and parentheses; 0 when it cannot be read.
-char StateLetter(const QByteArray& stat, qsizetype close) {
-    return close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '\0';
+// A status line is far shorter: the fields read end with the 22nd.
+constexpr size_t kStatBytes = 1024;
+// argv[0] is at most a path's length.
+constexpr size_t kCommandLineBytes = 4096;
+
+// Reads a status line: the short name between the first "(" and the last
+// ")" (a name may itself hold blanks and parentheses), then the fields after
+// it, the state letter being field 0. False when it holds no state.
+bool ParseStatus(const char* stat, size_t size, ProcessStatus& status) {
+    const char* end = stat + size;
+    const char* open = static_cast<const char*>(std::memchr(stat, '(', size));
+    const char* close = static_cast<const char*>(memrchr(stat, ')', size));
+    if (!open || !close || close < open || end - close < 3 || close[2] == '\0') return false;
+    const char state = close[2];
+    status.shortName = QByteArray(open + 1, close - open - 1);
+    status.zombie = state == 'Z';
+    status.kernel = false;
+    status.group = 0;
+    status.startTime = 0;
+    int field = 0;
+    for (const char* at = close + 3; at < end && field < kStartTimeField;) {
+        if (std::isspace(static_cast<unsigned char>(*at))) {
+            ++at;
+            continue;
+        }
+        ++field;
+        uint64_t value = 0;
+        for (; at < end && *at >= '0' && *at <= '9'; ++at) value = value * 10 + static_cast<uint64_t>(*at - '0');
+        while (at < end && !std::isspace(static_cast<unsigned char>(*at))) ++at;
+        if (field == kGroupField) status.group = value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+        if (field == kFlagsField) status.kernel = (value & kKernelThreadFlag) != 0;
+        if (field == kStartTimeField) status.startTime = value;
+    }
+    return true;
+}
+
+// Names the process from its command line (argv[0]'s last part), or, where
+// that is empty, from its short name. False when it lies outside the scope.
+bool NameFromCommandLine(const char* cmdline, ssize_t size, ProcessEntry& entry) {
+    const char* argvEnd = size > 0 ? static_cast<const char*>(std::memchr(cmdline, '\0', static_cast<size_t>(size))) : cmdline;
+    const qsizetype length = size > 0 ? (argvEnd ? argvEnd - cmdline : size) : 0;
+    entry.program = QString::fromLocal8Bit(cmdline, length);
+    if (entry.program.isEmpty()) {
+        entry.name = QString::fromLocal8Bit(entry.shortName);
+    } else {
+        const qsizetype cut = std::max(entry.program.lastIndexOf(QLatin1Char('/')), entry.program.lastIndexOf(QLatin1Char('\\')));
+        entry.name = entry.program.mid(cut + 1);
+    }
+    return !gScope || gScope(entry);
 }
 
 bool IsPidName(const char* name) {
@@ -81,7 +157,11 @@ int32_t PidOf(const dirent* entry) {
 
 QString ProcessFolder() { return Folder().isEmpty() ? QStringLiteral("/proc") : Folder(); }
 
-void SetProcessFolder(const QString& folder) { Folder() = folder; }
+void SetProcessFolder(const QString& folder) {
+    Folder() = folder;
+    if (KeptFolder() >= 0) close(KeptFolder());
+    KeptFolder() = -1;
+}
 
 void SetProcessScope(std::function<bool(const ProcessEntry&)> admits) { gScope = std::move(admits); }
 
@@ -137,57 +217,52 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
 }
 
 bool ReadStatus(int32_t pid, ProcessStatus& status) {
-    const QByteArray stat = ReadSmall(PidFolder(pid) + QStringLiteral("/stat"));
-    const qsizetype close = stat.lastIndexOf(')');
-    const qsizetype open = stat.indexOf('(');
-    const char state = StateLetter(stat, close);
-    if (open < 0 || state == '\0') return false;
-    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
-    status.shortName = stat.mid(open + 1, close - open - 1);
-    status.zombie = state == 'Z';
-    status.kernel = fields.size() > kFlagsField && (fields[kFlagsField].toULongLong() & kKernelThreadFlag) != 0;
-    status.group = fields.size() > kGroupField ? fields[kGroupField].toInt() : 0;
-    status.startTime = fields.size() > kStartTimeField ? fields[kStartTimeField].toULongLong() : 0;
-    return true;
+    char stat[kStatBytes];
+    const ssize_t got = ReadProcessFile(pid, "stat", stat, sizeof stat);
+    return got > 0 && ParseStatus(stat, static_cast<size_t>(got), status);
 }
 
 bool ReadProcess(int32_t pid, ProcessEntry& entry) {
     ProcessStatus status;
     if (!ReadStatus(pid, status)) return false;
-    const QByteArray cmdline = ReadSmall(PidFolder(pid) + QStringLiteral("/cmdline"));
-    const qsizetype end = cmdline.indexOf('\0');
-    const QByteArray argv0 = end < 0 ? cmdline : cmdline.left(end);
+    char cmdline[kCommandLineBytes];
+    const ssize_t got = ReadProcessFile(pid, "cmdline", cmdline, sizeof cmdline);
     ProcessEntry read;
     read.pid = pid;
     read.zombie = status.zombie;
     read.kernel = status.kernel;
     read.group = status.group;
-    read.shortName = status.shortName;
+    read.shortName = std::move(status.shortName);
     read.startTime = status.startTime;
-    read.program = QString::fromLocal8Bit(argv0);
-    if (read.program.isEmpty()) {
-        read.name = QString::fromLocal8Bit(status.shortName);
-    } else {
-        const qsizetype cut = std::max(read.program.lastIndexOf(QLatin1Char('/')), read.program.lastIndexOf(QLatin1Char('\\')));
-        read.name = read.program.mid(cut + 1);
-    }
-    if (gScope && !gScope(read)) return false;
+    if (!NameFromCommandLine(cmdline, got, read)) return false;
     entry = std::move(read);
     return true;
 }
 
+bool ReadProgram(ProcessEntry& entry) {
+    char cmdline[kCommandLineBytes];
+    const ssize_t got = ReadProcessFile(entry.pid, "cmdline", cmdline, sizeof cmdline);
+    if (got <= 0 || cmdline[0] == '\0') return false;
+    ProcessEntry read = entry;
+    if (!NameFromCommandLine(cmdline, got, read)) return false;
+    entry = std::move(read);
+    return true;
+}
+
+QString ShortNameOf(const QString& name) {
+    // Cut where the kernel cuts, perhaps inside a character: then a short
+    // name read back ends in the same broken piece.
+    return QString::fromLocal8Bit(name.toLocal8Bit().left(kShortNameBytes));
+}
+
 bool ShortNameCanBe(const QByteArray& shortName, const QString& name) {
     if (shortName.isEmpty() || name.isEmpty()) return false;
-    // Cut where the kernel cuts, perhaps inside a character: then both end
-    // in the same broken piece.
-    const QString cut = QString::fromLocal8Bit(name.toLocal8Bit().left(kShortNameBytes));
-    return QString::fromLocal8Bit(shortName).compare(cut, Qt::CaseInsensitive) == 0;
+    return QString::fromLocal8Bit(shortName).compare(ShortNameOf(name), Qt::CaseInsensitive) == 0;
 }
 
 bool ProcessLives(int32_t pid) {
-    const QByteArray stat = ReadSmall(PidFolder(pid) + QStringLiteral("/stat"));
-    const char state = StateLetter(stat, stat.lastIndexOf(')'));
-    return state != '\0' && state != 'Z';
+    ProcessStatus status;
+    return ReadStatus(pid, status) && !status.zombie;
 }
 
 QByteArray BootId() { return ReadSmall(ProcessFolder() + QStringLiteral("/sys/kernel/random/boot_id"), 64).trimmed(); }

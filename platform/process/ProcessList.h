@@ -77,6 +77,14 @@ bool ListProcessFoldersAfter(int32_t after, std::vector<ProcessFolderEntry>& fol
 // or lies outside the scope.
 bool ReadProcess(int32_t pid, ProcessEntry& entry);
 
+// The program process `entry.pid` runs now, for a process whose status was
+// read before: one read of its command line gives `program` and `name` as
+// ReadProcess gives them, the rest of `entry` being kept as the caller gives
+// it. False, with `entry` unchanged, when the process is gone, its command
+// line is empty (a kernel thread, a zombie: its name is then its short name,
+// which only ReadProcess reads anew) or it lies outside the scope.
+bool ReadProgram(ProcessEntry& entry);
+
 // The status of process `pid`, in one small read, for a look at many
 // processes that wants the whole entry of only a few; false when it is not
 // there. The scope applies where a process is read whole, not here.
@@ -87,6 +95,10 @@ bool ReadStatus(int32_t pid, ProcessStatus& status);
 // was started from, as a loader starting a program in place of itself names
 // itself: its short name is the first 15 bytes of that file's name.
 bool ShortNameCanBe(const QByteArray& shortName, const QString& name);
+// The short name a process started from a file called `name` has, as
+// ShortNameCanBe compares it: for a look at many short names against a few
+// programs, each cut once.
+QString ShortNameOf(const QString& name);
 
 // True while process `pid` exists and is not a zombie: one read of its state.
 bool ProcessLives(int32_t pid);

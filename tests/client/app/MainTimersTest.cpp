@@ -332,7 +332,9 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgr
         pids << p.pid;
         plain << QStringLiteral("%1/stat").arg(p.pid);
         if (p.whole) plain << QStringLiteral("%1/cmdline").arg(p.pid);
-        full << QStringLiteral("%1/cmdline").arg(p.pid) << QStringLiteral("%1/stat").arg(p.pid);
+        // The program of each read by its status alone, the others whole in turn.
+        full << QStringLiteral("%1/cmdline").arg(p.pid);
+        if (p.whole) full << QStringLiteral("%1/stat").arg(p.pid);
     }
     plain.sort();
     full.sort();
@@ -342,7 +344,6 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgr
     EXPECT_EQ(opened.Take(), plain) << "the look at the new processes";
     running.Look(false);
     EXPECT_EQ(opened.Take(), QStringList()) << "a look with nothing started";
-    // The whole read of every process.
     running.Look(true);
     EXPECT_EQ(opened.Take(), full) << "the full look";
 
@@ -350,6 +351,51 @@ TEST_F(MainTimersTest, RunningProgramsReadsOneStatusLinePerNewProcessAndItsProgr
     EXPECT_FALSE(running.Contains(QStringLiteral("War3.exe.ba")));
     EXPECT_TRUE(running.Contains(QStringLiteral("Warcraft III Lobby")));
     EXPECT_TRUE(running.Contains(QStringLiteral("python3")));
+}
+
+// A process a plain look read by its id alone (its status line) is the one
+// the next listing shows under that id, for the kernel hands an id out again
+// only once its ids have wrapped: the full look reads its command line
+// alone, which shows a program it started in place meanwhile. After a wrap,
+// what the listing shows under that id is read as a new process.
+TEST_F(MainTimersTest, AFullLookReadsOnlyTheProgramOfAProcessReadByItsIdUnlessTheIdsWrappedSince) {
+    RunningPrograms running;
+    running.Look(false);
+    processes_.Start(320, QByteArray("/usr/bin/sleeper\0", 17));
+    OpenedFiles opened(processes_.Path(), {320});
+    running.Look(false);
+    EXPECT_EQ(opened.Take(), QStringList{QStringLiteral("320/stat")});
+    processes_.Start(320, QByteArray("/games/War3.exe\0", 16));
+    opened.Take();
+    running.Look(true);
+    EXPECT_EQ(opened.Take(), QStringList{QStringLiteral("320/cmdline")});
+    EXPECT_TRUE(running.Contains(QStringLiteral("War3.exe"))) << "started in place after its first read";
+
+    // The loader of a game started under an id read before, once the ids wrapped.
+    processes_.Start(330, QByteArray("/usr/bin/sleeper\0", 17));
+    running.Look(false);
+    ASSERT_FALSE(running.GroupRuns(330, 9000));
+    processes_.End(330);
+    processes_.Start(330, QByteArray("/opt/loader\0", 12), 'S', {}, FakeProcesses::kUserFlags, 330, 9000);
+    processes_.MoveLastId(20);
+    running.Look(false);
+    EXPECT_TRUE(running.GroupRuns(330, 9000));
+}
+
+// A process that ended leaves its group: asking for the group reads none of
+// the processes that took its id since.
+TEST_F(MainTimersTest, AGroupAskedForReadsOnlyTheProcessesInItNow) {
+    processes_.Start(340, QByteArray("/opt/loader\0", 12), 'S', {}, FakeProcesses::kUserFlags, 800);
+    RunningPrograms running;
+    running.Look(false);
+    processes_.End(340);
+    running.Look(true);
+    processes_.Start(340, QByteArray("/bin/bash\0", 10));
+    running.Look(true);
+    ASSERT_TRUE(running.Contains(QStringLiteral("bash")));
+    OpenedFiles opened(processes_.Path(), {340});
+    EXPECT_FALSE(running.GroupRuns(800));
+    EXPECT_EQ(opened.Take(), QStringList());
 }
 
 // A full look costs what changed on the machine: the processes that started

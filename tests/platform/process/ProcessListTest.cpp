@@ -75,8 +75,18 @@ TEST(ProcessListTest, NamesComeFromArgvZerosLastPartElseTheShortNameAndZombiesKe
         EXPECT_EQ(status.zombie, c.zombie) << c.pid;
         EXPECT_EQ(status.kernel, c.kernel) << c.pid;
         EXPECT_EQ(status.group, c.group) << c.pid;
+        // The command line alone names all but a process without one, which
+        // is left as it was.
+        ProcessEntry program;
+        program.pid = c.pid;
+        program.group = 7;
+        EXPECT_EQ(ReadProgram(program), !c.cmdline.isEmpty()) << c.pid;
+        EXPECT_EQ(program.name, c.cmdline.isEmpty() ? QString() : c.name) << c.pid;
+        EXPECT_EQ(program.group, 7) << c.pid;
     }
     ProcessEntry gone;
+    gone.pid = 99;
+    EXPECT_FALSE(ReadProgram(gone));
     EXPECT_FALSE(ReadProcess(99, gone));
     EXPECT_FALSE(ProcessLives(99));
     ProcessStatus none;
@@ -116,6 +126,11 @@ TEST(ProcessListTest, TheScopeHidesTheProcessesItDoesNotAdmitFromEveryLookUp) {
     ProcessEntry entry;
     EXPECT_TRUE(ReadProcess(20, entry));
     EXPECT_FALSE(ReadProcess(21, entry));
+    ProcessEntry program;
+    program.pid = 21;
+    EXPECT_FALSE(ReadProgram(program));
+    program.pid = 20;
+    EXPECT_TRUE(ReadProgram(program));
     const std::vector<ProcessEntry> all = RunningProcesses();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].pid, 20);
