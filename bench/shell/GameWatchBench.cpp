@@ -1,23 +1,27 @@
 // The game watch of the 200 ms enter-room tick on a machine whose processes
-// come and go, beside the same watch on a quiet machine. The machine's own
-// processes are made up to about 300 (KORVATH_WATCH_PROCESSES) with sleeping
-// children of this program; one of them runs War3, which the watch must find.
-// An iteration is 10 ticks, 2 s of the client's time with one full look; a
-// run is 30 iterations, taken three times (the median counts).
+// come and go, beside the same watch on a quiet machine and beside the floor
+// of the same machine. The machine's own processes are made up to about 300
+// (KORVATH_WATCH_PROCESSES) with sleeping children of this program; one of
+// them runs War3, which the watch must find. An iteration is 10 ticks, 2 s
+// of the client's time with one full look; a run is 30 iterations, taken
+// three times (the median counts).
 // Between two ticks of the busy side, 4 processes start and 4 end (a build or
 // a browser at work, the count of processes steady); their starts and ends
 // are not timed, only the watch's ticks are. Reported: core_percent, the
-// share of one core the watch takes at its 200 ms interval, and the ratio of
-// the busy machine's ticks to the quiet one's (goal: at most 2x: the watch
-// costs what changed, a few reads a new process, not a read of every process
-// at each full look). The same watch at the machine's own count of
-// processes beside about 300 is shown for scale. The short run adds 8
-// processes and churns 2 a tick.
+// share of one core the watch takes at its 200 ms interval. The goal: the
+// watch costs what changed, a few reads a new process, not a read of every
+// process at each full look: at most 2x the floor, the reads any watch must
+// make on the same machine (BareWatch), whose first reads of a new process
+// cost the kernel far more than a tick of a quiet machine costs in all. The
+// busy watch beside the quiet one, and the quiet watch at about 300
+// processes beside the machine's own count, are shown for scale. The short
+// run adds 8 processes and churns 2 a tick.
 #include "client/app/GameWatch.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/GameFileRestore.h"
 #include "client/shellmain/RoomEntryCalls.h"
 #include "client/support/ErrorLog.h"
+#include "platform/process/ProcessList.h"
 
 #include "bench/BenchRatio.h"
 
@@ -28,10 +32,13 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <deque>
+#include <fcntl.h>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,8 +125,56 @@ QByteArray War3Program() {
     return link;
 }
 
+// The floor: what any watch of the processes must read, done bare. At each
+// tick the kernel's last id and the status line of each process started
+// since (a program started from outside is found at the next tick); at every
+// 10th tick the listing of the process folder and the command line of each
+// process started since the last listing (a program started in place after
+// its first read is found within a full look).
+class BareWatch {
+public:
+    BareWatch() : folder_(open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~BareWatch() {
+        if (folder_ >= 0) close(folder_);
+    }
+    BareWatch(const BareWatch&) = delete;
+    BareWatch& operator=(const BareWatch&) = delete;
+
+    void Step() {
+        const int32_t last = platform::LastProcessId();
+        if (last_ > 0 && last >= last_) {
+            for (int32_t pid = last_ + 1; pid <= last; ++pid) {
+                if (Read(pid, "stat")) started_.push_back(pid);
+            }
+        }
+        last_ = last;
+        if (++ticks_ % kTicksPerIteration != 0) return;
+        benchmark::DoNotOptimize(platform::ListProcessFolders());
+        for (const int32_t pid : started_) Read(pid, "cmdline");
+        started_.clear();
+    }
+
+private:
+    bool Read(int32_t pid, const char* file) const {
+        char path[32];
+        std::snprintf(path, sizeof path, "%d/%s", pid, file);
+        const int fd = openat(folder_, path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char bytes[4096];
+        const ssize_t got = read(fd, bytes, sizeof bytes);
+        close(fd);
+        return got >= 0;
+    }
+
+    int folder_;
+    int32_t last_ = 0;
+    int ticks_ = 0;
+    std::vector<int32_t> started_;  // since the last listing
+};
+
 // `processes`: the machine's count to make up to; `churn`: processes that
 // start and end between two ticks.
+template <typename Watcher>
 void Watch(benchmark::State& state, int processes, int churn) {
     // Four games as the sample catalogue has: War3, which runs, and three
     // that do not, which the watch looks up at every tick.
@@ -132,7 +187,7 @@ void Watch(benchmark::State& state, int processes, int churn) {
         catalog.GameList.append(game);
     }
     Machine machine(std::max(1, processes - MachineProcesses()), War3Program());
-    korvath::GameWatch watch;
+    Watcher watch;
     // The first look reads every process, as at the main window's start.
     for (int i = 0; i < kTicksPerIteration; ++i) watch.Step();
     double seconds = 0;
@@ -173,15 +228,22 @@ int main(int argc, char** argv) {
     for (const auto& [name, processes, changes] :
          {std::tuple{"BM_WatchQuietMachine", machine, 0}, std::tuple{"BM_WatchQuiet", many, 0},
           std::tuple{"BM_WatchBusy", many, churn}}) {
-        benchmark::RegisterBenchmark(name, Watch, processes, changes)
+        benchmark::RegisterBenchmark(name, Watch<korvath::GameWatch>, processes, changes)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations)
             ->Repetitions(runs);
     }
+    benchmark::RegisterBenchmark("BM_FloorBusy", Watch<BareWatch>, many, churn)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->Repetitions(runs);
+    const std::string churning = std::to_string(churn) + " processes starting and ending between ticks";
     return benchratio::RunAndCompare(
         argc, argv,
-        {{"the watch with " + std::to_string(churn) + " processes starting and ending between ticks, beside a quiet machine",
-          "BM_WatchBusy", "BM_WatchQuiet", false, 2.0, {"found", "ticks_per_iteration"}},
+        {{"the watch with " + churning + ", beside the reads any watch must make there",
+          "BM_WatchBusy", "BM_FloorBusy", false, 2.0, {"ticks_per_iteration"}},
+         {"the watch with " + churning + ", beside a quiet machine",
+          "BM_WatchBusy", "BM_WatchQuiet", false, 0, {"found", "ticks_per_iteration"}},
          {"the quiet watch at about " + std::to_string(many) + " processes beside " + std::to_string(machine),
           "BM_WatchQuiet", "BM_WatchQuietMachine", false, 0, {"found", "ticks_per_iteration"}}});
 }
