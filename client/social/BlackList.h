@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/support/NamePositions.h"
+#include "client/social/NameSlots.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,9 @@ struct BlackListState {
     void Erase(int position);
 
 private:
-    NamePositions entries_;  // positions in Names
+    NameSlots::NameAt NameAtEntry() const;
+
+    NameSlots entries_;  // positions in Names, up to kMostNames
 };
 
 // The one instance; it lives until the program ends (a log-out keeps it).
