@@ -23,12 +23,16 @@
 // KORVATH_IDLE_SETTLE the wait before it (10 s by default, for pages still
 // arriving). Pin the whole run to one core: taskset -c 3 bench_idle. The
 // short run takes every scene with an interval of one second and no wait: a
-// scene the client does not reach fails it.
+// scene the client does not reach fails it. Every wait for a process lasts
+// as long as the run's bound allows (RunBound) and, where what it waited for
+// did not come, says which it was.
 #include "FloorWindow.h"
 #include "IdleClient.h"
 #include "ProcessCpu.h"
+#include "RunBound.h"
 
 #include "bench/BenchRatio.h"
+#include "testkit/display/VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,13 +42,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sys/prctl.h>
 #include <utility>
 
@@ -56,22 +60,26 @@ constexpr double kGoalPercent = 1.0;
 // game's, not the client's, and is shown apart.
 const QString kWar3 = QStringLiteral("War3.exe");
 
+constexpr int kScenes = 5;
+
 int Setting(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariable(name).toInt(&ok);
     return ok && value > 0 ? value : fallback;
 }
 
-// Waits for `done` with a bound, looking every 100 ms.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QThread::msleep(100);
-    }
-    return true;
+int IntervalSeconds() { return benchratio::ShortRun() ? 1 : Setting("KORVATH_IDLE_SECONDS", 60); }
+int SettleSeconds() { return benchratio::ShortRun() ? 0 : Setting("KORVATH_IDLE_SETTLE", 10); }
+
+// The run's bound; a run by hand gives each scene five minutes to start
+// besides its settle time and interval.
+const RunBound& Bound() {
+    static const RunBound bound(qint64{kScenes} * (300 + SettleSeconds() + IntervalSeconds()) * 1000);
+    return bound;
 }
+
+// Whether `process` ended (its state as of now, not of the last event).
+bool Ended(QProcess& process) { return process.state() == QProcess::NotRunning || process.waitForFinished(0); }
 
 QString FileText(const QString& path) {
     QFile file(path);
@@ -82,22 +90,29 @@ void EndWithParent(QProcess& process) {
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+// The last `count` characters of a log file, for a failure's message.
+QString Tail(const QString& path, int count = 4000) { return FileText(path).right(count); }
+
 // What every scene shares: the display, the platform and a program folder.
 class World {
 public:
-    bool Start() {
-        if (!scratch_.isValid()) return false;
-        return StartDisplay() && StartPlatform() && CopyProgramFolder();
+    // Answers which of them did not start and why, or nothing.
+    QString Start() {
+        if (!scratch_.isValid()) return QStringLiteral("no scratch folder: ") + scratch_.errorString();
+        if (const QString why = StartDisplay(); !why.isEmpty()) return QStringLiteral("the display did not start: ") + why;
+        if (const QString why = StartPlatform(); !why.isEmpty())
+            return QStringLiteral("the stand-in platform did not start: ") + why;
+        if (const QString why = CopyProgramFolder(); !why.isEmpty())
+            return QStringLiteral("the program folder was not made: ") + why;
+        return {};
     }
     ~World() {
-        for (QProcess* process : {&platform_, &display_}) {
-            if (process->state() == QProcess::NotRunning) continue;
-            process->kill();
-            process->waitForFinished(10000);
-        }
+        if (platform_.state() == QProcess::NotRunning) return;
+        platform_.kill();
+        platform_.waitForFinished(Bound().RemainingInTearDownMs());
     }
 
-    QString DisplayName() const { return display_.state() == QProcess::Running ? display_name_ : QString(); }
+    QString DisplayName() const { return display_ ? display_->Name() : QString(); }
     QString ProgramFolder() const { return scratch_.filePath(QStringLiteral("program")); }
     QString Log(const char* name) const { return scratch_.filePath(QString::fromLatin1(name)); }
 
@@ -125,23 +140,15 @@ public:
     }
 
 private:
-    // A display of our own, so no window manager or other client shares it.
-    bool StartDisplay() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) return true;
-        EndWithParent(display_);
-        display_.setStandardErrorFile(Log("xvfb.log"));
-        display_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        if (!display_.waitForStarted(10000)) return false;
-        QByteArray number;
-        while (!number.endsWith('\n') && display_.waitForReadyRead(10000)) number += display_.readAllStandardOutput();
-        display_name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-        return !number.trimmed().isEmpty();
+    // A display of our own, so no window manager or other client shares it;
+    // the offscreen platform where Xvfb is missing.
+    QString StartDisplay() {
+        if (!testkit::VirtualDisplay::Available()) return {};
+        display_ = std::make_unique<testkit::VirtualDisplay>();
+        return display_->Start(QStringLiteral("1280x1024x24"), Bound().RemainingMs());
     }
 
-    bool StartPlatform() {
+    QString StartPlatform() {
         EndWithParent(platform_);
         // Every message a client sends is logged: to a file, so no pipe fills.
         platform_.setStandardOutputFile(Log("platform.log"));
@@ -150,9 +157,12 @@ private:
         for (const char* port : {"--game-port", "--room-port", "--chat-port", "--video-port", "--web-port", "--ping-port"})
             arguments << QLatin1String(port) << QStringLiteral("0");
         platform_.start(QStringLiteral(KORVATH_PLATFORM_PROGRAM), arguments);
-        if (!WaitFor([&] { return FileText(Log("platform.log")).contains(QStringLiteral("sample account tester_3")); },
-                     60000))
-            return false;
+        if (const QString why = Bound().WaitFor(
+                QStringLiteral("its sample accounts in platform.log"),
+                [&] { return FileText(Log("platform.log")).contains(QStringLiteral("sample account tester_3")); },
+                [&] { return Ended(platform_); });
+            !why.isEmpty())
+            return why + QStringLiteral("\n") + platform_.errorString() + QStringLiteral("\n") + Tail(Log("platform.err"));
         const QString log = FileText(Log("platform.log"));
         static const QRegularExpression server(QStringLiteral("^(\\w+) server \\((?:TCP|UDP)\\) on 127\\.0\\.0\\.1:(\\d+)$"),
                                                QRegularExpression::MultilineOption);
@@ -162,12 +172,14 @@ private:
         }
         static const QRegularExpression web(QStringLiteral("service \\(HTTP\\) on http://127\\.0\\.0\\.1:(\\d+)/"));
         ports_.insert(QStringLiteral("web"), web.match(log).captured(1).toInt());
-        return ports_.size() == 5 && !ports_.values().contains(0);
+        if (ports_.size() != 5 || ports_.values().contains(0))
+            return QStringLiteral("platform.log names no port for some of game, room, chat, video and web:\n") + log;
+        return {};
     }
 
     // The staged program folder with its libraries and stand-in War3, less
     // what a run in place may have left there.
-    bool CopyProgramFolder() {
+    QString CopyProgramFolder() {
         const QString staged = QStringLiteral(KORVATH_PROGRAM_DIR);
         QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -178,14 +190,13 @@ private:
                 continue;
             const QString target = ProgramFolder() + QLatin1Char('/') + relative;
             QDir().mkpath(QFileInfo(target).path());
-            if (!QFile::copy(file, target)) return false;
+            if (!QFile::copy(file, target)) return QStringLiteral("%1 was not copied to %2").arg(file, target);
         }
-        return true;
+        return {};
     }
 
     QTemporaryDir scratch_;
-    QProcess display_;
-    QString display_name_;
+    std::unique_ptr<testkit::VirtualDisplay> display_;
     QProcess platform_;
     QMap<QString, int> ports_;
 };
@@ -219,20 +230,42 @@ QStringList RunningTimerIntervals(const QString& log) {
     return intervals;
 }
 
-// A floor window with timers of `intervals` (none for the machine's floor),
-// its output in "<name>.out" and "<name>.err"; false when it does not show
-// its window.
-bool StartFloor(QProcess& floor, const char* name, const QStringList& intervals) {
+// Starts a process of this program with `arguments`, its output in
+// "<name>.out" and "<name>.err", and waits until it prints "ready"; answers
+// why it did not, with the end of its error output, or nothing.
+QString StartReady(QProcess& process, const char* name, const QStringList& arguments, const QString& what) {
     const QString out = TheWorld->Log((QByteArray(name) + ".out").constData());
+    const QString err = TheWorld->Log((QByteArray(name) + ".err").constData());
     QFile::remove(out);
-    EndWithParent(floor);
-    floor.setProcessEnvironment(TheWorld->ClientEnvironment());
-    floor.setStandardOutputFile(out);
-    floor.setStandardErrorFile(TheWorld->Log((QByteArray(name) + ".err").constData()));
-    floor.start(Self, {QStringLiteral("--floor"), intervals.join(QLatin1Char(','))});
-    return floor.waitForStarted(10000) &&
-           WaitFor([&] { return FileText(out).contains(QStringLiteral("ready")) || floor.waitForFinished(0); }, 60000) &&
-           floor.state() == QProcess::Running;
+    EndWithParent(process);
+    process.setProcessEnvironment(TheWorld->ClientEnvironment());
+    process.setStandardOutputFile(out);
+    process.setStandardErrorFile(err);
+    process.start(Self, arguments);
+    const QString why = Bound().WaitFor(
+        what, [&] { return FileText(out).contains(QStringLiteral("ready")); }, [&] { return Ended(process); });
+    if (why.isEmpty()) return {};
+    return why + QLatin1Char('\n') + process.errorString() + QLatin1Char('\n') + Tail(err);
+}
+
+// A floor window with timers of `intervals` (none for the machine's floor).
+QString StartFloor(QProcess& floor, const char* name, const QStringList& intervals) {
+    return StartReady(floor, name, {QStringLiteral("--floor"), intervals.join(QLatin1Char(','))},
+                      QStringLiteral("the %1 window shown").arg(QLatin1String(name)));
+}
+
+// The step the scripted user of the client waits for, as it last said.
+QString AwaitedStep() {
+    QString step;
+    for (const QString& line : FileText(TheWorld->Log("client.out")).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("waiting for: "))) step = line.mid(13);
+    return step;
+}
+
+void EndProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.kill();
+    process.waitForFinished(Bound().RemainingInTearDownMs());
 }
 
 double PercentOfCore(const QList<ProcessTicks>& before, const QList<ProcessTicks>& after, double elapsed,
@@ -246,59 +279,46 @@ double PercentOfCore(const QList<ProcessTicks>& before, const QList<ProcessTicks
 }
 
 void RunScene(benchmark::State& state, IdleScene scene) {
-    const int seconds = benchratio::ShortRun() ? 1 : Setting("KORVATH_IDLE_SECONDS", 60);
-    const int settle = benchratio::ShortRun() ? 0 : Setting("KORVATH_IDLE_SETTLE", 10);
     for (auto _ : state) {
         // A fresh program folder's state each time: no remembered login.
         QFile::remove(TheWorld->ProgramFolder() + QStringLiteral("/userconfig.xml"));
         QDir(TheWorld->ProgramFolder() + QStringLiteral("/files")).removeRecursively();
         QDir(TheWorld->ProgramFolder() + QStringLiteral("/user")).removeRecursively();
-        const QString out = TheWorld->Log("client.out");
-        QFile::remove(out);
         QProcess client;
-        EndWithParent(client);
-        client.setProcessEnvironment(TheWorld->ClientEnvironment());
-        client.setStandardOutputFile(out);
-        client.setStandardErrorFile(TheWorld->Log("client.err"));
-        client.start(Self, {QStringLiteral("--client"), SceneName(scene), TheWorld->ProgramFolder()});
-        const bool ready = client.waitForStarted(10000) &&
-                           WaitFor([&] { return FileText(out).contains(QStringLiteral("ready")) ||
-                                                client.waitForFinished(0); },
-                                   240000) &&
-                           client.state() == QProcess::Running;
-        if (!ready) {
-            KillTree(static_cast<pid_t>(client.processId()));
-            client.waitForFinished(10000);
-            std::fprintf(stderr, "%s\n", qPrintable(FileText(TheWorld->Log("client.err")).right(4000)));
-            state.SkipWithError("the client did not reach its scene");
-            return;
-        }
-        const pid_t pid = static_cast<pid_t>(client.processId());
-        const auto fail = [&](const char* name, const char* why) {
-            KillTree(pid);
-            client.waitForFinished(10000);
-            std::fprintf(stderr, "%s\n", qPrintable(FileText(TheWorld->Log(name)).right(4000)));
-            state.SkipWithError(why);
-        };
         QProcess floor;
-        if (!StartFloor(floor, "floor", {})) return fail("floor.err", "the floor's window did not show");
-        QThread::sleep(settle);
+        QProcess timers;
+        const auto fail = [&](const QString& why) {
+            if (client.state() != QProcess::NotRunning) KillTree(static_cast<pid_t>(client.processId()));
+            for (QProcess* process : {&client, &floor, &timers}) EndProcess(*process);
+            std::fprintf(stderr, "%s: %s\n", qPrintable(SceneName(scene)), qPrintable(why));
+            state.SkipWithError(qPrintable(why));
+        };
+        if (const QString why = StartReady(client, "client", {QStringLiteral("--client"), SceneName(scene), TheWorld->ProgramFolder()},
+                                           QStringLiteral("the client in its scene"));
+            !why.isEmpty())
+            return fail(QStringLiteral("the client did not reach its scene (its user waited for %1): ").arg(AwaitedStep()) + why);
+        const pid_t pid = static_cast<pid_t>(client.processId());
+        if (const QString why = StartFloor(floor, "floor", {}); !why.isEmpty()) return fail(why);
+        QThread::sleep(SettleSeconds());
         // The client says again which timers run as the interval begins
         // (after its own settle time, which the short run does not wait for):
         // a timer it stopped since it reached the scene runs in no window.
-        if (!benchratio::ShortRun() &&
-            !WaitFor([] { return FileText(TheWorld->Log("client.err")).contains(QStringLiteral("web views shown:")); },
-                     60000))
-            return fail("client.err", "the client did not say what runs as the interval begins");
+        if (!benchratio::ShortRun()) {
+            if (const QString why = Bound().WaitFor(
+                    QStringLiteral("the client's word on what runs as the interval begins"),
+                    [] { return FileText(TheWorld->Log("client.err")).contains(QStringLiteral("web views shown:")); },
+                    [&] { return Ended(client); });
+                !why.isEmpty())
+                return fail(why + QLatin1Char('\n') + Tail(TheWorld->Log("client.err")));
+        }
         Result result;
         // The last of each: as the measured interval begins.
         for (const QString& line : FileText(TheWorld->Log("client.err")).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
             if (line.startsWith(QLatin1String("web views shown:"))) result.webViews = line;
         }
-        QProcess timers;
-        if (!StartFloor(timers, "timers", RunningTimerIntervals(result.timers)))
-            return fail("timers.err", "the window with the client's timers did not show");
+        if (const QString why = StartFloor(timers, "timers", RunningTimerIntervals(result.timers)); !why.isEmpty())
+            return fail(why);
         const pid_t floorPid = static_cast<pid_t>(floor.processId());
         const pid_t timersPid = static_cast<pid_t>(timers.processId());
         const QList<ProcessTicks> before = ProcessTree(pid);
@@ -306,17 +326,13 @@ void RunScene(benchmark::State& state, IdleScene scene) {
         const QList<ProcessTicks> timersBefore = ProcessTree(timersPid);
         QElapsedTimer wall;
         wall.start();
-        QThread::sleep(seconds);
+        QThread::sleep(IntervalSeconds());
         const QList<ProcessTicks> after = ProcessTree(pid);
         const QList<ProcessTicks> floorAfter = ProcessTree(floorPid);
         const QList<ProcessTicks> timersAfter = ProcessTree(timersPid);
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
         KillTree(pid);
-        client.waitForFinished(10000);
-        for (QProcess* window : {&floor, &timers}) {
-            window->kill();
-            window->waitForFinished(10000);
-        }
+        for (QProcess* process : {&client, &floor, &timers}) EndProcess(*process);
 
         result.clientPercent = PercentOfCore(before, after, elapsed, &result.seconds);
         result.floorPercent = PercentOfCore(floorBefore, floorAfter, elapsed);
@@ -384,8 +400,8 @@ int main(int argc, char** argv) {
                                     std::pair{"BM_Idle_PopupInTray", &BM_Idle_PopupInTray}})
         benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
     World world;
-    if (!world.Start()) {
-        std::fprintf(stderr, "the display, the stand-in platform or the program folder did not start\n");
+    if (const QString why = world.Start(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
         return 1;
     }
     TheWorld = &world;

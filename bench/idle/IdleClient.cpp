@@ -27,7 +27,6 @@
 #include "testkit/war3/War3Scope.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -55,7 +54,9 @@ korvath::frmMain* MainWindow() {
 
 // The user's steps, each taken once its condition holds; a poll of 100 ms
 // that stops for good after the last step, so it costs nothing while the
-// client sits.
+// client sits. Each step it waits for is named on standard output
+// ("waiting for: <what>"), so that a parent that gives up says which; the
+// user itself never gives up.
 class ScriptedUser : public QObject {
 public:
     struct Step {
@@ -67,42 +68,47 @@ public:
     explicit ScriptedUser(QList<Step> steps) : steps_(std::move(steps)) {
         connect(&poll_, &QTimer::timeout, this, [this] { Advance(); });
         poll_.start(100);
-        deadline_.start();
+        SayAwaited();
     }
 
 private:
     void Advance() {
+        const qsizetype from = next_;
         while (next_ < steps_.size() && steps_[next_].ready()) {
             if (steps_[next_].act) steps_[next_].act();
             ++next_;
-            deadline_.restart();
         }
-        if (next_ == steps_.size()) {
-            poll_.stop();
+        if (next_ < steps_.size()) {
+            if (next_ != from) SayAwaited();
+            return;
+        }
+        poll_.stop();
+        PrintRunningTimers();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        // Again as the measured interval begins, after the parent's settle time.
+        bool ok = false;
+        const int settle = qEnvironmentVariableIntValue("KORVATH_IDLE_SETTLE", &ok);
+        QTimer::singleShot((ok && settle > 0 ? settle : 10) * 1000, [] {
             PrintRunningTimers();
-            std::printf("ready\n");
-            std::fflush(stdout);
-            // Again as the measured interval begins, after the parent's settle time.
-            bool ok = false;
-            const int settle = qEnvironmentVariableIntValue("KORVATH_IDLE_SETTLE", &ok);
-            QTimer::singleShot((ok && settle > 0 ? settle : 10) * 1000, [] {
-                PrintRunningTimers();
-                PrintShownWebViews();
-            });
-        } else if (deadline_.elapsed() > 120000) {
-            std::fprintf(stderr, "the scripted user gave up waiting: %s\n", steps_[next_].what);
-            std::exit(3);
-        }
+            PrintShownWebViews();
+        });
     }
 
-    // The main window's timers that run while the client sits, for the
-    // reader of a result that misses its goal.
+    void SayAwaited() const {
+        std::printf("waiting for: %s\n", steps_[next_].what);
+        std::fflush(stdout);
+    }
+
+    // The main window's timers that tick while the client sits (a timer
+    // that is on but rests wakes nobody), for the reader of a result that
+    // misses its goal.
     static void PrintRunningTimers() {
         korvath::MainTimers& timers = MainWindow()->Logic().Timers();
         QStringList running;
         for (int k = 0; k < korvath::MainTimers::kCount; ++k) {
             const auto timer = static_cast<korvath::MainTimer>(k);
-            if (timers.IsOn(timer))
+            if (timers.IsTicking(timer))
                 running << QStringLiteral("%1 (%2 ms)").arg(korvath::MainTimers::Name(timer)).arg(timers.Timer(timer).interval());
         }
         std::fprintf(stderr, "main timers running: %s\n", qPrintable(running.join(QStringLiteral(", "))));
@@ -122,7 +128,6 @@ private:
     QList<Step> steps_;
     qsizetype next_ = 0;
     QTimer poll_;
-    QElapsedTimer deadline_;
 };
 
 QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder) {

@@ -2,6 +2,7 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/WebFileRequests.h"
+#include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/net/NetState.h"
 #include "client/net/senders/GameLinkSenders.h"
@@ -22,7 +23,8 @@
 
 namespace korvath {
 
-MainTimerWork::MainTimerWork(MainTimers& timers) : timers_(timers), keepAlive_(timers) {
+MainTimerWork::MainTimerWork(MainTimers& timers)
+    : timers_(timers), keepAlive_(timers), gameLinkWake_(TessinWakeFd(), QSocketNotifier::Read) {
     const auto on = [this](MainTimer timer, void (MainTimerWork::*tick)()) {
         QObject::connect(&timers_.Timer(timer), &QTimer::timeout, [this, tick] { (this->*tick)(); });
     };
@@ -34,6 +36,10 @@ MainTimerWork::MainTimerWork(MainTimers& timers) : timers_(timers), keepAlive_(t
     on(MainTimer::TimerUpLoad, &MainTimerWork::TimerUpLoad_Timer);
     QObject::connect(&timers_.Timer(MainTimer::TimerKeepAlive), &QTimer::timeout,
                      [this] { keepAlive_.TimerKeepAlive_Timer(); });
+    QObject::connect(&gameLinkWake_, &QSocketNotifier::activated, [this] {
+        TakeTessinWakes();
+        FollowGameLink();
+    });
 }
 
 void MainTimerWork::TeamBoxCountdown() {
@@ -116,6 +122,18 @@ void MainTimerWork::TimerTessin_Timer() {
     ScreenWatch();
     NextLogoFrame();
     CallTickWindow(MainTickWindows().playSysMsg, "playSysMsg");
+    FollowGameLink();
+}
+
+void MainTimerWork::SetMainShown(bool shown) {
+    mainShown_ = shown;
+    FollowGameLink();
+}
+
+void MainTimerWork::FollowGameLink() {
+    // Without a wake-up a message would wait for the window: the tick keeps polling.
+    const bool woken = gameLinkWake_.isValid();
+    timers_.SetResting(MainTimer::TimerTessin, woken && !mainShown_ && TessinMsgCount().load() <= 0);
 }
 
 void MainTimerWork::timerRoomVoice_Timer() { SendRoomVoice(); }

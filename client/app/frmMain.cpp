@@ -131,6 +131,8 @@ frmMain::frmMain(MainLibraries libraries, QString webHost)
     });
     ProgramWindows().Forms.insert(QLatin1String(kFormName), this);
     timerWork_.SetReplay(logic_.Replay());
+    // Not shown before its first show.
+    timerWork_.SetMainShown(false);
     ConnectPanel();
     // The popup web window lives inside the main window.
     new WebPopup(this, webHost);
@@ -496,6 +498,16 @@ void frmMain::SetPageAreaShown(bool shown) {
 void frmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (size() != kFixedPixels) logic_.Form_Resize();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    SkinnedWindow::showEvent(event);
+    timerWork_.SetMainShown(true);
+}
+
+void frmMain::hideEvent(QHideEvent* event) {
+    SkinnedWindow::hideEvent(event);
+    timerWork_.SetMainShown(false);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -161,6 +161,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Shown, hidden or minimised (a spontaneous hide): what only a shown
+    // window draws rests meanwhile.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void BackgroundPressed(QMouseEvent& event) override;
     void BackgroundHovered(QMouseEvent& event) override;
     void DragFinished() override;

@@ -16,12 +16,24 @@ MainTimers::MainTimers() {
 
 void MainTimers::SetOn(MainTimer timer, bool on) {
     QTimer& t = Timer(timer);
-    if (on) {
+    on_[Index(timer)] = on;
+    if (on && !resting_[Index(timer)]) {
         t.start();
     } else {
         t.stop();
     }
     if (switched) switched(timer, on);
+}
+
+void MainTimers::SetResting(MainTimer timer, bool resting) {
+    QTimer& t = Timer(timer);
+    resting_[Index(timer)] = resting;
+    if (resting) {
+        t.stop();
+    } else if (on_[Index(timer)] && !t.isActive()) {
+        // A timer ticking already keeps its pace.
+        t.start();
+    }
 }
 
 QString MainTimers::Name(MainTimer timer) { return QLatin1String(kNames[static_cast<size_t>(timer)]); }

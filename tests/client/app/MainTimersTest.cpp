@@ -28,12 +28,15 @@
 #include "client/video/videostateapi/VideoState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -875,6 +878,61 @@ TEST_F(MainTimersTest, TheGameLinkTickPumpsOneMessageWatchesTheScreenTurnsTheLog
     ticks_.clear();
     work_.TimerTessin_Timer();
     EXPECT_EQ(ticks_, (QStringList{QStringLiteral("logo 1"), QStringLiteral("sysmsg")}));
+}
+
+// Lets events run until `done` holds, as long as the test's own timeout
+// allows; true when it held.
+bool EventsUntil(const std::function<bool()>& done) {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
+    const QDeadlineTimer bound(qMax(given && seconds > 0 ? seconds - 30 : 270, 0) * qint64{1000});
+    while (!done()) {
+        if (bound.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST_F(MainTimersTest, TheGameLinkTickOfAHiddenWindowRestsUntilAMessageWakesIt) {
+    int read = 0;
+    SetTessinMessageReader([&read] { ++read; });
+    timers_.SetOn(MainTimer::TimerTessin, true);
+    work_.SetMainShown(false);
+    EXPECT_TRUE(timers_.IsOn(MainTimer::TimerTessin));
+    EXPECT_FALSE(timers_.IsTicking(MainTimer::TimerTessin));
+
+    // Two messages, counted on the library's own thread: one a tick, and
+    // the tick rests once none waits.
+    std::thread([] {
+        TessinMsgArrived();
+        TessinMsgArrived();
+    }).join();
+    ASSERT_TRUE(EventsUntil([this] { return timers_.IsTicking(MainTimer::TimerTessin); }))
+        << "two waiting messages did not wake the game-link tick";
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(read, 1);
+    EXPECT_TRUE(timers_.IsTicking(MainTimer::TimerTessin));
+    work_.TimerTessin_Timer();
+    EXPECT_EQ(read, 2);
+    EXPECT_FALSE(timers_.IsTicking(MainTimer::TimerTessin));
+
+    // A shown window's tick runs with nothing waiting: it draws.
+    work_.SetMainShown(true);
+    EXPECT_TRUE(timers_.IsTicking(MainTimer::TimerTessin));
+    work_.TimerTessin_Timer();
+    EXPECT_TRUE(timers_.IsTicking(MainTimer::TimerTessin));
+
+    // Switched off, as the window unloads: a message wakes nothing, and
+    // the window shown again starts nothing.
+    timers_.SetOn(MainTimer::TimerTessin, false);
+    work_.SetMainShown(false);
+    std::thread(TessinMsgArrived).join();
+    QCoreApplication::processEvents();
+    work_.SetMainShown(true);
+    EXPECT_FALSE(timers_.IsTicking(MainTimer::TimerTessin));
+    EXPECT_FALSE(timers_.IsOn(MainTimer::TimerTessin));
+    TessinMsgCount() = 0;
 }
 
 TEST_F(MainTimersTest, TheChatBufferShowsOneLineATickAndStaysOffOnceEmpty) {

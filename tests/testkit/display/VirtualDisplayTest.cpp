@@ -1,8 +1,14 @@
-// A test's private X display ends with the test's process, also when the
+// A test's private X display is a number of its own, the next one where
+// another server holds it; it ends with the test's process, also when the
 // test crashes, so that no X server of a failed run stays behind.
 #include "testkit/display/VirtualDisplay.h"
 
+#include "testkit/display/ChildOfThisProcess.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +30,40 @@ bool Ends(pid_t pid, int withinMs) {
     const bool done = ::poll(&ended, 1, withinMs) == 1;
     ::close(handle);
     return done;
+}
+
+// What is left of the test's own timeout, less the time its report takes.
+int TestBoundMs() {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
+    return qMax(given && seconds > 0 ? seconds - 30 : 270, 0) * 1000;
+}
+
+TEST(VirtualDisplay, TakesTheNextNumberWhereAnotherServerHoldsItsOwn) {
+    if (!testkit::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    const QDeadlineTimer bound(TestBoundMs());
+    // Another server on the number the display would take first (or
+    // whatever holds it already, where that server ends at once).
+    const QString taken = QStringLiteral(":%1").arg(testkit::VirtualDisplay::NextNumber());
+    QProcess other;
+    testkit::EndWithThisProcess(other);
+    other.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                {taken, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray written;
+    while (!written.endsWith('\n') && other.state() != QProcess::NotRunning && !bound.hasExpired()) {
+        other.waitForReadyRead(200);
+        written += other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(written.endsWith('\n') || other.state() == QProcess::NotRunning)
+        << "the other server named no display within the test's bound";
+
+    testkit::VirtualDisplay display;
+    const QString why = display.Start(QStringLiteral("320x240x24"), static_cast<int>(bound.remainingTime()));
+    other.kill();
+    other.waitForFinished(static_cast<int>(bound.remainingTime()));
+    EXPECT_EQ(why, QString());
+    EXPECT_FALSE(display.Name().isEmpty());
+    EXPECT_NE(display.Name(), taken);
 }
 
 TEST(VirtualDisplay, EndsWhenTheTestProcessCrashes) {
