@@ -61,7 +61,7 @@ TEST(VirtualDisplay, TakesTheNextNumberWhereAnotherServerHoldsItsOwn) {
     const QString why = display.Start(QStringLiteral("320x240x24"), static_cast<int>(bound.remainingTime()));
     other.kill();
     other.waitForFinished(static_cast<int>(bound.remainingTime()));
-    EXPECT_EQ(why, QString());
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
     EXPECT_FALSE(display.Name().isEmpty());
     EXPECT_NE(display.Name(), taken);
 }
