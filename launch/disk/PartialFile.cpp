@@ -107,10 +107,12 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
         // folder's place since the look leads nowhere, and none at the name
         // is followed. Nothing waits on a pipe.
         const QFileInfo file(look.file);
-        const int folder = Disk().open(QFile::encodeName(file.absolutePath()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const LinkEnd way = platform::userdata::FollowOwnLinks(Native(file.absolutePath()));
+        if (!way.Followed()) continue;
+        const int folder = Disk().open(way.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
         if (folder < 0) {
-            if (errno == ELOOP) continue;
+            // A link (or what is no folder) put there since the look.
+            if (errno == ELOOP || errno == ENOTDIR) continue;
             return failed(errno);
         }
         const bool make = look.kind == PartialFileLook::Kind::Nothing;
@@ -139,7 +141,7 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
             ::close(fd);
             return failed(truncated);
         }
-        if (make) platform::GiveFolderGroupAccess(fd, file.absolutePath());
+        if (make) platform::GiveFolderGroupAccess(fd, QFile::decodeName(QByteArray::fromStdString(way.path)));
         return fd;
     }
     return refuse(Refuse(path, QStringLiteral("it kept changing while it was opened"), SystemReason(EBUSY)));
