@@ -10,4 +10,9 @@ namespace platform {
 // own text beside it.
 QString SystemWords(int error);
 
+// Why the name `path` could not be opened, the open having failed with
+// `error`, in the same words: a symbolic link another account made, which
+// the programs never follow, is named as such, not by the system's ELOOP.
+QString OpenWords(const QString& path, int error);
+
 }  // namespace platform

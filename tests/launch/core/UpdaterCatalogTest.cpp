@@ -1,5 +1,6 @@
 #include "launch/core/Updater.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/userdata/LinkRule.h"
 #include "tests/client/support/NumberedListCases.h"
 #include "tests/launch/core/AccountView.h"
 #include "tests/launch/core/DiskFault.h"
@@ -7,6 +8,7 @@
 
 #include <QDirIterator>
 #include <optional>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -298,6 +300,22 @@ TEST_F(CatalogCheck, AGameFileThatIsNotTheListedOneKeepsTheOldFile) {
     }
 }
 
+// A game the list gives as empty whose file is missing is as good as an
+// empty file: its source is not asked, so a source that is away keeps no
+// client from starting, and no file is made for it.
+TEST_F(CatalogCheck, AMissingGameFileTheListGivesAsEmptyIsNotFetched) {
+    testkit::UpdateService dead;
+    ASSERT_TRUE(dead.Listen());
+    dead.Refuse();
+    CurrentList(GameListXml(1, {{1, {}, {dead.BaseUrl()}}}));
+    Run();
+    EXPECT_EQ(service_.Requests(), QStringList{Query()});
+    EXPECT_EQ(UpdateRun().GameXmlEntries.value(0).State, GameXmlEntry::kNothingToDo);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g1/1.xml"))));
+    EXPECT_TRUE(shell_.messages.isEmpty());
+    EXPECT_EQ(started_.size(), 1);
+}
+
 // A file that cannot be read whole has no digest, so it matches no MD5 the
 // list or the reply gives, not even that of empty input (an empty game file
 // is listed here): it is fetched, and a download that cannot be read back
@@ -389,6 +407,33 @@ TEST_F(CatalogCheck, AnInstallThisAccountMayNotWriteStartsTheClientWithTheCatalo
         EXPECT_EQ(shell.messages[0].title, QStringLiteral("Korvath对战平台"));
         EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
         EXPECT_EQ(log_.filter(QStringLiteral("cannot store")).size(), 1) << log_.join('\n').toStdString();
+    }
+}
+
+// Another account's link at the list's name is neither followed nor
+// replaced. Whether it leads to nothing or to a list, this account has no
+// list it may read: the box says so instead of promising the one it has,
+// names what holds the name, and the client starts.
+TEST_F(CatalogCheck, AListBehindAnotherAccountsLinkIsNoListToKeep) {
+    const QByteArray list = GameListXml(0, {});
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    Write(QStringLiteral("elsewhere/gamelist.xml"), "theirs");
+    for (const char* target : {"elsewhere/gone.xml", "elsewhere/gamelist.xml"}) {
+        SCOPED_TRACE(target);
+        QFile::remove(Path(QStringLiteral("gamelist.xml")));
+        ASSERT_TRUE(QFile::link(Path(QString::fromUtf8(target)), Path(QStringLiteral("gamelist.xml"))));
+        const platform::userdata::LinkAccountForTests other(geteuid() + 1000, false);
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 1);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text,
+                  QStringLiteral("无法保存游戏配置：gamelist.xml（另一个帐户建立的符号链接），请到官网下载最新版本！"));
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("gamelist.xml"))).isSymLink());
+        EXPECT_EQ(Read(QStringLiteral("elsewhere/gamelist.xml")), "theirs");
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("elsewhere/gone.xml"))));
+        EXPECT_EQ(started_.size(), 1);
     }
 }
 
