@@ -389,7 +389,8 @@ bool Updater::ParseVersionReply(const QString& text) {
     }
     MakePathFolders(Folder(), kGameList);
     if (HasMD5(FileIn(Folder(), kGameList), attribute(QStringLiteral("md5")))) {
-        CheckGameFiles();
+        // A list that could not be made holds no games, as an empty one.
+        CheckKeptGameFiles();
     } else if (MayStoreIn(Folder(), kGameList)) {
         if (!DownloadGameList()) NetworkFailure();
     } else {

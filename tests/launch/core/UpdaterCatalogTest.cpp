@@ -300,20 +300,41 @@ TEST_F(CatalogCheck, AGameFileThatIsNotTheListedOneKeepsTheOldFile) {
     }
 }
 
-// A game the list gives as empty whose file is missing is as good as an
-// empty file: its source is not asked, so a source that is away keeps no
-// client from starting, and no file is made for it.
-TEST_F(CatalogCheck, AMissingGameFileTheListGivesAsEmptyIsNotFetched) {
+// A file the reply or the list gives as empty that is missing from its
+// folder is as good as an empty one: no source is asked, so a source that is
+// away keeps no client from starting, and no file is made for it. Here the
+// list is the user's own link to a file not there, where none can be made.
+TEST_F(CatalogCheck, AMissingFileGivenAsEmptyIsNotFetched) {
     testkit::UpdateService dead;
     ASSERT_TRUE(dead.Listen());
     dead.Refuse();
-    CurrentList(GameListXml(1, {{1, {}, {dead.BaseUrl()}}}));
-    Run();
-    EXPECT_EQ(service_.Requests(), QStringList{Query()});
-    EXPECT_EQ(UpdateRun().GameXmlEntries.value(0).State, GameXmlEntry::kNothingToDo);
-    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("g1/1.xml"))));
-    EXPECT_TRUE(shell_.messages.isEmpty());
-    EXPECT_EQ(started_.size(), 1);
+    service_.SetFault(QStringLiteral("gamelist.xml"), Fault::Dropped);
+    const struct {
+        const char* name;
+        bool listAway;
+        QString made;  // what the run must not make
+    } cases[] = {
+        {"a game's file", false, QStringLiteral("g1/1.xml")},
+        {"the list", true, QStringLiteral("elsewhere/gamelist.xml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path(QStringLiteral("gamelist.xml")));
+        if (c.listAway) {
+            ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(QFile::link(Path(c.made), Path(QStringLiteral("gamelist.xml"))));
+            service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+        } else {
+            CurrentList(GameListXml(1, {{1, {}, {dead.BaseUrl()}}}));
+        }
+        const qsizetype asked = service_.Requests().size();
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 0);
+        EXPECT_EQ(service_.Requests().mid(asked), QStringList{Query()});
+        EXPECT_FALSE(QFileInfo::exists(Path(c.made)));
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_EQ(started_.size(), 1);
+    }
 }
 
 // A file that cannot be read whole has no digest, so it matches no MD5 the

@@ -89,7 +89,9 @@ TEST(WholeFileTest, ALinkOfAnotherAccountOrToNothingIsKeptAndTheSaveFails) {
         EXPECT_FALSE(file.ErrorString().isEmpty());
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(ReadAll(real), "old");
-        if (!c.another) EXPECT_FALSE(QFileInfo::exists(c.target)) << "no file is made where the link points";
+        if (!c.another) {
+            EXPECT_FALSE(QFileInfo::exists(c.target)) << "no file is made where the link points";
+        }
         EXPECT_EQ(Files(dir.path()).find("korvath-save"), std::string::npos) << "the save leaves no temporary";
         ASSERT_TRUE(QFile::remove(link));
     }
