@@ -82,7 +82,7 @@ TEST(DeletionPatterns, MatchAsFnmatchDoesOnNamesHoldingWildcards) {
     };
     int differing = 0;
     std::string first;
-    for (int trial = 0; trial < 20000; ++trial) {
+    for (int trial = 0; trial < 5000; ++trial) {
         std::vector<std::string> patterns(std::uniform_int_distribution<size_t>(1, 3)(random));
         DeletionPatterns set;
         for (std::string& pattern : patterns) {

@@ -497,6 +497,8 @@ TEST_F(Release, NamesThatAreNotUtf8AreDeletedByTheirBytes) {
         EXPECT_TRUE(Logged(QStringLiteral("cannot delete %1/maps/\\xbe\\xc9held.w3x").arg(program_.path())))
             << log_.join('\n').toStdString();
     }
+    // Names no QString spells go by their bytes, so that the folder can go.
+    for (const QByteArray& name : {kept, held}) ::unlink((QFile::encodeName(program_.path()) + '/' + name).constData());
 }
 
 // A list's count is a range of positions: lists stating far more entries than
