@@ -40,9 +40,11 @@ QString SystemWords(int error) {
     }
 }
 
+QString OtherAccountsLinkWords() { return QStringLiteral("另一个帐户建立的符号链接"); }
+
 QString OpenWords(const QString& path, int error) {
     if (error == ELOOP && userdata::FollowOwnLinks(QFile::encodeName(path).toStdString()).othersLink) {
-        return QStringLiteral("另一个帐户建立的符号链接");
+        return OtherAccountsLinkWords();
     }
     return SystemWords(error);
 }
