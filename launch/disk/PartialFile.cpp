@@ -2,6 +2,7 @@
 
 #include "launch/disk/DiskCalls.h"
 #include "platform/paths/GroupAccess.h"
+#include "platform/paths/SystemWords.h"
 #include "platform/userdata/LinkRule.h"
 
 #include <QFile>
@@ -17,7 +18,6 @@ namespace {
 
 using platform::userdata::LinkEnd;
 
-const QString kOtherAccountsLink = QStringLiteral("另一个帐户建立的符号链接");
 const QString kOtherAccountsFile = QStringLiteral("另一个帐户的文件");
 const QString kLinkToNothing = QStringLiteral("指向不存在位置的符号链接");
 const QString kUnusableLink = QStringLiteral("符号链接无法使用");
@@ -41,10 +41,8 @@ PartialFileLook Refuse(const QString& where, const QString& why, const QString& 
 // A chain of links at `where` that was not followed to its end: another
 // account's link, or one that cannot be followed (a loop).
 PartialFileLook RefusedLink(const QString& where, const LinkEnd& end) {
-    struct stat info {};
-    const bool others = ::lstat(end.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                        !platform::userdata::IsOwnLink(end.path);
-    return Refuse(where, QString::fromLocal8Bit(end.refused.c_str()), others ? kOtherAccountsLink : kUnusableLink);
+    return Refuse(where, QString::fromLocal8Bit(end.refused.c_str()),
+                  end.othersLink ? platform::OtherAccountsLinkWords() : kUnusableLink);
 }
 
 PartialFileLook LinkToNothing(const QString& where) {
