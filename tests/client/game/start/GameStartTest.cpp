@@ -339,29 +339,33 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
     EXPECT_TRUE(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")));
 }
 
-// The game watch's first look after a log-in, a start they refuse, and the
-// watch's look again: backups the user left stay, and the folder is as it was.
-TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInAndTheStartTheyRefuse) {
+// The game watch's first look after a log-in, a start and the game's end:
+// backups the user left at the backup names stay his, byte for byte, and
+// War3's folder is as it was.
+TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInTheStartAndTheGamesEnd) {
     for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) WriteFile(war3_ + name, QByteArray("the user's ") + name);
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before);
 
     StartGame(1, false);
-    EXPECT_TRUE(launcher_.launches.empty());
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_.front().contains(QStringLiteral("Game.dll.bak”"))) << boxes_.front().toStdString();
-    EXPECT_EQ(FolderFiles(war3_), before);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "client Game.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll.bak")), "the user's Game.dll.bak");
 
+    Catalog().GameList.Write(1)->runState = 0;
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 // A file the client did not make at one of the backup names (the user's own
-// "War3.exe.bak", or one another tool left, in any letter case): War3 would
-// run beside a file of the user's, or with its archive unpatched, so the start
-// ends with a box naming that file; nothing is swapped, patched or recorded.
-TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameEndsTheStartWithABoxNamingIt) {
+// "War3.exe.bak", or one another tool left, in any letter case) is the
+// user's: War3 starts with the client's files, War3's own file waits under a
+// name of the client's own, and the game's end gives every file back, that
+// one untouched.
+TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameStaysTheUsersThroughAGame) {
     for (const char* name : {"War3.exe.bak", "Storm.dll.bak", "Game.dll.bak", "War3Patch.mpq.bak", "GAME.DLL.BAK"}) {
         SCOPED_TRACE(name);
         TearDown();
@@ -374,17 +378,15 @@ TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameEndsTheStartWithABoxN
         const QMap<QString, QByteArray> before = FolderFiles(war3_);
 
         StartGame(1, false);
-        const QString box = QStringLiteral("无法准备War3文件夹，游戏没有启动：\n“%1”：已有不是对战平台留下的同名备份文件")
-                                .arg(QDir::cleanPath(war3_ + QLatin1String(name)));
-        EXPECT_EQ(boxes_.join(QLatin1Char('\n')).toStdString(), box.toStdString());
-        EXPECT_TRUE(launcher_.launches.empty());
-        EXPECT_TRUE(link_.queue.empty());
-        EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
-        EXPECT_EQ(FolderFiles(war3_), before) << "nothing swapped, added or patched";
-        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile())) << "nothing recorded";
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(launcher_.launches.size(), 1u);
+        EXPECT_EQ(FolderFiles(war3_).value(QLatin1String(name)), before.value(QLatin1String(name)));
+        EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("War3.exe")), "client War3.exe");
 
+        Catalog().GameList.Write(1)->runState = 0;
         RestoreGameFiles(1);
-        EXPECT_EQ(FolderFiles(war3_), before) << "the game watch's look leaves the user's file too";
+        EXPECT_EQ(FolderFiles(war3_), before) << "the game watch gives every file back, the user's untouched";
+        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
     }
 }
 
@@ -482,7 +484,7 @@ Arranged Until(std::function<void()> undo) { return Arranged(nullptr, [undo](voi
 // the link itself waits under the backup name and comes back when the game
 // ends, and the file it ends at is never written. A link of another account,
 // a War3 folder that may not be written, a copy missing from "war3files", a
-// swap record that cannot be written, or a step the system refuses midway
+// swap record that cannot be read, or a step the system refuses midway
 // ends the start with a box naming the file and why: War3 not launched,
 // War3's folder as it was, nothing recorded.
 TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWithABox) {
@@ -521,7 +523,7 @@ TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWit
              return Arranged();
          },
          {QStringLiteral("文件丢失，无法启动游戏")}},
-        {"a swap record that cannot be written", nullptr,
+        {"a swap record that cannot be read", nullptr,
          [](GameStartTest& t) {
              // The user data folder on a disk that is not mounted: a link to nothing.
              const QString data = t.dir_.filePath(QStringLiteral("data"));
@@ -529,7 +531,7 @@ TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWit
              platform::SetUserDataFolder(data + QStringLiteral("/korvath"));
              return Arranged();
          },
-         {QStringLiteral("无法记录对War3文件夹的改动"), QStringLiteral("war3swap.json”"), QStringLiteral("文件或文件夹不存在")}},
+         {QStringLiteral("记录文件暂时无法读取"), QStringLiteral("war3swap.json（文件或文件夹不存在）")}},
         {"a step refused midway", nullptr,
          [](GameStartTest&) {
              // War3.exe and Storm.dll are swapped by then.
