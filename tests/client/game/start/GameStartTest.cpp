@@ -880,12 +880,14 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
                     EXPECT_TRUE(boxes_.join(QLatin1Char('\n')).contains(words)) << words.toStdString();
                 EXPECT_EQ(FileBytes(SwapJournal::UserFile()), record) << "the record waits byte for byte";
             }
+            EXPECT_FALSE(War3Folder::RestoreRecorded()) << "what the watches retry waits";
             if (happening.check) happening.check(*this);
         }
         if (row.back) row.back(*this);
         if (HasFatalFailure()) return;
         boxes_.clear();
         RestoreGameFiles(1);
+        EXPECT_TRUE(War3Folder::RestoreRecorded());
         EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
         if (row.done) row.done(*this);
         EXPECT_EQ(HeldIn(war3_), before) << "War3's folder byte for byte";
