@@ -19,7 +19,8 @@ const QString kArchiveBak = QStringLiteral("/w/War3Patch.mpq.bak");
 
 QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, kWar3Digest).toHex(); }
 
-// A file as the look sees it, its bytes read.
+// A file as the look sees it, its bytes read. Another's file of the same
+// size as the client's is told apart by its bytes alone.
 War3Seen File(const QString& path, const QByteArray& bytes, const QByteArray& stamp = "1:7:1.0:1.0") {
     War3Seen seen;
     seen.kind = Kind::File;
@@ -113,8 +114,8 @@ TEST(War3UndoTest, EachChangeIsDecidedFromWhatTheLookSees) {
         {"another War3 at its path", {kMoved, kCopied, kRunTimeAdded}, {File(kWar3, "another war3", "2:7:1.0:1.0")}, false,
          "wait other 3"},
         {"another War3 with a backup of its own", {kMoved, kCopied},
-         {File(kWar3, "another war3"), File(kBak, "another backup", "2:8:1.0:1.0")}, false, "wait other 2"},
-        {"a file of someone else's where the client added one", {kRunTimeAdded}, {File(kRunTime, "another msvcp80")},
+         {File(kWar3, "another war3"), File(kBak, "WAR3", "2:8:1.0:1.0")}, false, "wait other 2"},
+        {"a file of someone else's where the client added one", {kRunTimeAdded}, {File(kRunTime, "CLIENT MSVCP80")},
          false, "wait other 1"},
         {"a folder at the working name", {kMoved, kCopied}, {File(kBak, "war3"), folder}, false, "wait other 2"},
         {"the backup gone, the client's copy stays", {kMoved, kCopied, kRunTimeAdded},
@@ -125,7 +126,7 @@ TEST(War3UndoTest, EachChangeIsDecidedFromWhatTheLookSees) {
          {File(kArchiveBak, "archive", "1:9:1.0:1.0"), File(kArchive, "patched")}, false,
          "undo -/w/War3Patch.mpq /w/War3Patch.mpq.bak>/w/War3Patch.mpq"},
         {"an archive beside someone else's backup", {kArchiveMoved, ArchiveCopy()},
-         {File(kArchiveBak, "another archive", "2:9:1.0:1.0"), File(kArchive, "patched")}, false, "wait other 2"},
+         {File(kArchiveBak, "ARCHIVE", "2:9:1.0:1.0"), File(kArchive, "patched")}, false, "wait other 2"},
     };
     for (const auto& row : rows) {
         War3Look look;
