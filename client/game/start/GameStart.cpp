@@ -118,7 +118,13 @@ void StartWar3(int32_t gameId, bool inWindow) {
         SetWar3WindowState(0);
         return;
     }
-    if (LoadObjectByName(kWar3ProgramName)) {
+    // Only a War3 that runs from the configured War3 folder stands in the
+    // way: one of another folder (another account's) runs other files.
+    const ConfiguredProgram configured = FindConfiguredProgram(gameId);
+    const bool war3Runs = configured.path.isEmpty()
+                              ? LoadObjectByName(kWar3ProgramName)
+                              : ProgramRunsFrom(kWar3ProgramName, platform::ResolvePath(War3Folder::GameFolder(configured.path)));
+    if (war3Runs) {
         ShowSystemMessageBox(QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。"));
         return;
     }
@@ -130,7 +136,7 @@ void StartWar3(int32_t gameId, bool inWindow) {
     SaveRegString(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
     SetRegValue(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
 
-    const ConfiguredProgram program = FindConfiguredProgram(gameId);
+    const ConfiguredProgram& program = configured;
     if (program.path.isEmpty()) {
         OpenPathSettings();
         return;

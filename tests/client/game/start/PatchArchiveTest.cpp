@@ -1,6 +1,8 @@
 #include "client/game/start/PatchArchive.h"
 
+#include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
+#include "platform/paths/AccountAccess.h"
 #include "platform/mpq/MpqLibrary.h"
 #include "testkit/war3/HandMadeMpq.h"
 #include "tests/platform/paths/RenameRoads.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <StormLib.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvath {
 namespace {
@@ -101,6 +105,19 @@ QByteArray FileIn(const QString& archivePath, const char* name) {
 }
 
 // On every road a rename that never replaces can take.
+// The account's view of a folder it may not write in, as a folder without
+// write permission is to any account but root.
+class WritesRefusedIn final : public platform::AccountAccess {
+public:
+    explicit WritesRefusedIn(QString folder) : folder_(QDir::cleanPath(folder)) {}
+    bool MayWriteIn(const QString& folder) const override {
+        return QDir::cleanPath(folder) != folder_ && platform::AccountAccess::MayWriteIn(folder);
+    }
+
+private:
+    QString folder_;
+};
+
 class PatchArchiveTest : public ::testing::TestWithParam<platform::test::RenameRoad> {
 protected:
     void SetUp() override {
@@ -157,14 +174,21 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
         ASSERT_TRUE(users.open(QIODevice::WriteOnly));
         users.write("the user's own backup");
     }
+    // The user's own backup stays his: War3's archive waits under a name of
+    // the client's own while its copy is patched, and comes back after.
     War3VerChange(program_, sourcePath_, mpq_, journal_);
-    EXPECT_EQ(Read(target_), original) << "a backup the client did not make";
     EXPECT_EQ(Read(backup), "the user's own backup");
-    EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.korvath-bak")), original);
+    EXPECT_FALSE(mpq_.adds.empty());
+    EXPECT_TRUE(War3Folder(program_, QString(), journal_).Restore());
+    EXPECT_EQ(Read(target_), original);
+    EXPECT_EQ(Read(backup), "the user's own backup");
+    mpq_.adds.clear();
 
-    QFile::remove(backup);
-    QDir().mkpath(backup);  // a backup that cannot be made
+    // A backup that cannot be made: the folder may not be written.
+    platform::SetThisAccount(std::make_shared<WritesRefusedIn>(war3_));
     War3VerChange(program_, sourcePath_, mpq_, journal_);
+    platform::SetThisAccount(nullptr);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
 
