@@ -1,6 +1,7 @@
 #include "client/game/start/SwapJournal.h"
 
 #include "client/support/ErrorLog.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/SystemWords.h"
@@ -205,7 +206,7 @@ bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& 
                      .arg(path_, damage, kept.path));
     }
     if (entries.isEmpty()) {
-        if (!QFile::exists(path_) || QFile::remove(path_)) return true;
+        if (!QFile::exists(path_) || platform::RemoveFile(path_)) return true;
         return Failed(errno);
     }
     QJsonArray list;

@@ -2,12 +2,10 @@
 
 #include "client/game/start/War3Names.h"
 #include "platform/paths/DiskPath.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/NoReplaceRename.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <unistd.h>
 
 namespace korvath::war3steps {
 namespace {
@@ -27,7 +25,7 @@ void Step() {
 
 int Remove(const QString& path) {
     Step();
-    if (unlink(QFile::encodeName(platform::DiskPath(path)).constData()) != 0) return errno;
+    if (!platform::RemoveFile(platform::DiskPath(path))) return errno;
     war3names::Gone(path);
     return 0;
 }
