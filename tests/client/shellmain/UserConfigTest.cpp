@@ -1034,8 +1034,8 @@ TEST_F(AccountViews, AUserDataFolderOnADiskThatIsNotMountedIsNotMadeInItsMountPo
                                       QFile::encodeName(mounts.filePath(QStringLiteral("fstab"))).toStdString());
     const std::unique_ptr<void, void (*)(void*)> systemMounts(&mounts, [](void*) { platform::userdata::SetMountFiles({}, {}); });
     const QString own = disk + QStringLiteral("/korvath/userconfig.xml");
-    const auto startOnTheDisk = [&] {
-        platform::SetThisAccount(nullptr);
+    const auto startOnTheDisk = [&](const std::shared_ptr<View>& view) {
+        platform::SetThisAccount(view);
         platform::SetUserDataFolder(disk + QStringLiteral("/korvath"));
         log_.clear();
         NewRun();
@@ -1048,7 +1048,7 @@ TEST_F(AccountViews, AUserDataFolderOnADiskThatIsNotMountedIsNotMadeInItsMountPo
         }
         const QByteArray programBytes = Bytes(Path());
         const Boxes boxes;
-        startOnTheDisk();
+        startOnTheDisk(nullptr);
         EXPECT_EQ(UserConfig().UserCfgCount(), 0);
         Use(QStringLiteral("bob"), bobHash, bobWar3);
         korvath::SaveLoginCfg();
@@ -1058,12 +1058,15 @@ TEST_F(AccountViews, AUserDataFolderOnADiskThatIsNotMountedIsNotMadeInItsMountPo
         EXPECT_EQ(Bytes(Path()), programBytes);
     }
 
+    // An account for which the program folder can take no file.
     ASSERT_TRUE(QFile::remove(Path()));
+    auto closed = std::make_shared<View>();
+    closed->closed = {QDir::cleanPath(dir_.path())};
     platform::test::Plant(table, (root + QStringLiteral("40 25 8:17 / %1 rw - ext4 /dev/sdb1 rw\n").arg(disk)).toUtf8());
     const Boxes boxes;
-    startOnTheDisk();
+    startOnTheDisk(closed);
     Use(QStringLiteral("bob"), bobHash, bobWar3);
-    startOnTheDisk();
+    startOnTheDisk(closed);
     Finds(QStringLiteral("bob"), bobHash, bobWar3);
     EXPECT_EQ(UserConfig().cfgPath, own);
     EXPECT_EQ(boxes.shown, QStringList());
