@@ -142,7 +142,7 @@ bool MpqLibrary::MakeRoom(Opened& opened, uint32_t adds) {
     DWORD current = 0;
     DWORD held = 0;
     if (!SFileGetFileInfo(opened.handle, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) ||
-        !SFileGetFileInfo(opened.handle, SFileMpqFileTableSize, &held, sizeof(held), nullptr)) {
+        !SFileGetFileInfo(opened.handle, SFileMpqNumberOfFiles, &held, sizeof(held), nullptr)) {
         lastError_ = QStringLiteral("the archive's room cannot be read: error %1").arg(GetLastError());
         return false;
     }

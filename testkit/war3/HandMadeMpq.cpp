@@ -25,6 +25,7 @@ void AppendWord(QByteArray& out, uint32_t value) {
 
 QByteArray Words(const std::vector<uint32_t>& words) {
     QByteArray out;
+    out.reserve(qsizetype(words.size()) * 4);
     for (const uint32_t word : words) AppendWord(out, word);
     return out;
 }
@@ -40,19 +41,27 @@ QByteArray Deflated(const QByteArray& raw) {
 QByteArray DeflatedSectors(const HandMadeMpqFile& file) {
     const qsizetype count = (file.bytes.size() + kSectorBytes - 1) / kSectorBytes;
     QByteArray sectors;
+    sectors.reserve(file.bytes.size() + count * file.sectorBytes);
     std::vector<uint32_t> table;
     const auto tableBytes = static_cast<uint32_t>((count + 1) * 4);
+    // Large test files repeat their sectors: each is deflated once.
+    QByteArray raw;
+    QByteArray sector;
     for (qsizetype i = 0; i < count; ++i) {
         table.push_back(tableBytes + static_cast<uint32_t>(sectors.size()));
-        QByteArray sector = Deflated(file.bytes.mid(i * kSectorBytes, kSectorBytes));
-        if (sector.size() < qsizetype{file.sectorBytes}) sector.append(qsizetype{file.sectorBytes} - sector.size(), '\0');
-        sectors += sector;
+        const QByteArray next = file.bytes.mid(i * kSectorBytes, kSectorBytes);
+        if (next != raw) {
+            raw = next;
+            sector = Deflated(raw);
+            if (sector.size() < qsizetype{file.sectorBytes}) sector.append(qsizetype{file.sectorBytes} - sector.size(), '\0');
+        }
+        sectors.append(sector);
     }
     table.push_back(tableBytes + static_cast<uint32_t>(sectors.size()));
     for (const auto& [place, value] : file.changedSectorOffsets) {
         if (place < table.size()) table[place] = value;
     }
-    return Words(table) + sectors;
+    return Words(table).append(sectors);
 }
 
 }  // namespace
@@ -70,17 +79,23 @@ QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashE
     }
 
     constexpr uint32_t kHeaderBytes = 32;
-    QByteArray body;
-    std::vector<uint32_t> blocks;
+    std::vector<QByteArray> stored;
+    qsizetype storedBytes = 0;
     for (const HandMadeMpqFile& file : all) {
-        const QByteArray stored = !file.deflated ? file.bytes
-                                  : file.singleUnit ? Deflated(file.bytes)
-                                                    : DeflatedSectors(file);
+        stored.push_back(!file.deflated ? file.bytes : file.singleUnit ? Deflated(file.bytes) : DeflatedSectors(file));
+        storedBytes += stored.back().size();
+    }
+    QByteArray body;
+    body.reserve(storedBytes);
+    std::vector<uint32_t> blocks;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const HandMadeMpqFile& file = all[i];
+        const QByteArray& bytes = stored[i];
         const auto size = static_cast<uint32_t>(file.bytes.size());
-        blocks.insert(blocks.end(), {kHeaderBytes + static_cast<uint32_t>(body.size()), static_cast<uint32_t>(stored.size()),
+        blocks.insert(blocks.end(), {kHeaderBytes + static_cast<uint32_t>(body.size()), static_cast<uint32_t>(bytes.size()),
                                      file.statedSize == HandMadeMpqFile::kTrueSize ? size : file.statedSize,
                                      kExists | (file.deflated ? kCompressed : 0) | (file.singleUnit ? kSingleUnit : 0)});
-        body += stored;
+        body.append(bytes);
     }
     std::vector<uint32_t> hashes(size_t{hashEntries} * 4, kFree);
     const auto place = [&](const QByteArray& name, size_t block) {
@@ -101,6 +116,7 @@ QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashE
     const auto blockCount = static_cast<uint32_t>(all.size());
 
     QByteArray archive("MPQ\x1A", 4);
+    archive.reserve(kHeaderBytes + body.size() + (hashes.size() + blocks.size()) * 4);
     AppendWord(archive, kHeaderBytes);
     AppendWord(archive, blockAt + blockCount * 16);  // the archive's size
     AppendWord(archive, 3 << 16);                    // format 1, sectors of 512 << 3 bytes
@@ -108,12 +124,23 @@ QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashE
     AppendWord(archive, blockAt);
     AppendWord(archive, statedHashEntries != 0 ? statedHashEntries : hashEntries);
     AppendWord(archive, blockCount);
-    archive += body;
+    archive.append(body);
     platform::MpqEncrypt(hashes, platform::MpqHashTableKey());
     platform::MpqEncrypt(blocks, platform::MpqBlockTableKey());
-    archive += Words(hashes);
-    archive += Words(blocks);
+    archive.append(Words(hashes));
+    archive.append(Words(blocks));
     return archive;
+}
+
+void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value) {
+    const auto le = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(archive.constData() + at); };
+    const qsizetype at = le(20);
+    std::vector<uint32_t> words(size_t{le(28)} * 4);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = le(at + qsizetype(i) * 4);
+    platform::MpqDecrypt(words, platform::MpqBlockTableKey());
+    words[size_t{block} * 4 + static_cast<size_t>(word)] = value;
+    platform::MpqEncrypt(words, platform::MpqBlockTableKey());
+    for (size_t i = 0; i < words.size(); ++i) qToLittleEndian(words[i], archive.data() + at + qsizetype(i) * 4);
 }
 
 }  // namespace testkit

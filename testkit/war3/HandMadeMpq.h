@@ -43,4 +43,10 @@ struct HandMadeMpqFile {
 QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashEntries = 16,
                        uint32_t statedHashEntries = 0);
 
+// The words of a block table entry of an archive HandMadeMpq made.
+enum class BlockWord { kPosition = 0, kStoredSize = 1, kFullSize = 2, kFlags = 3 };
+
+// Sets one word of the entry of `block` in `archive` (made by HandMadeMpq).
+void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value);
+
 }  // namespace testkit

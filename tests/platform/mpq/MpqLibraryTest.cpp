@@ -1,10 +1,8 @@
 #include "platform/mpq/MpqLibrary.h"
 
-#include "platform/mpq/MpqCrypt.h"
 #include "testkit/war3/HandMadeMpq.h"
 
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <StormLib.h>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -278,19 +276,6 @@ TEST(MpqLibraryTest, ReadsFilesPieceByPiece) {
     EXPECT_TRUE(mpq.SFileCloseArchive(from));
 }
 
-// A block table entry of `bytes` (an archive HandMadeMpq made) with its word
-// `word` set to `value`.
-void ChangeBlock(QByteArray& bytes, uint32_t block, int word, uint32_t value) {
-    const auto le = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
-    const qsizetype at = le(20);
-    std::vector<uint32_t> words(size_t{le(28)} * 4);
-    for (size_t i = 0; i < words.size(); ++i) words[i] = le(at + qsizetype(i) * 4);
-    MpqDecrypt(words, MpqBlockTableKey());
-    words[size_t{block} * 4 + size_t(word)] = value;
-    MpqEncrypt(words, MpqBlockTableKey());
-    for (size_t i = 0; i < words.size(); ++i) qToLittleEndian(words[i], bytes.data() + at + qsizetype(i) * 4);
-}
-
 // Before the library reads a file, its block and its sector table are
 // checked against the archive's own tables: the library would otherwise
 // take a first offset past the table as the table's length and read that
@@ -341,9 +326,11 @@ TEST(MpqLibraryTest, ReadsNoFileWhoseSectorTableOrBlockDoesNotFit) {
     // Stored bytes that run past the archive's end; an empty block at byte
     // 0, which the library takes from the header's end instead.
     QByteArray cut = testkit::HandMadeMpq({{"Scripts\\a.j", text, true}});
-    ChangeBlock(cut, 0, 1, uint32_t(cut.size()));
+    testkit::ChangeBlock(cut, 0, testkit::BlockWord::kStoredSize, uint32_t(cut.size()));
     QByteArray moved = testkit::HandMadeMpq({{"Scripts\\a.j", text, true}});
-    for (const int word : {0, 1, 2}) ChangeBlock(moved, 0, word, 0);
+    for (const auto word : {testkit::BlockWord::kPosition, testkit::BlockWord::kStoredSize, testkit::BlockWord::kFullSize}) {
+        testkit::ChangeBlock(moved, 0, word, 0);
+    }
     for (const auto& [bytes, refusal] :
          {std::pair{cut, QStringLiteral("stored bytes from byte 32 run past the archive's %1").arg(cut.size())},
           std::pair{moved, QStringLiteral("the library would read it otherwise than block 0 of the archive's table states")}}) {

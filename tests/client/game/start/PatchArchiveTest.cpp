@@ -64,8 +64,12 @@ public:
     QString LastError() const override { return mpq_.LastError(); }
 
     int OpenCount() const { return mpq_.OpenCount(); }
-    // Every archive closed, as the program's end closes them.
-    void Destroy() { mpq_.SFMpqDestroy(); }
+    // Every archive closed, as the program's end closes them; the library
+    // stays ready for the next test step.
+    void Destroy() {
+        mpq_.SFMpqDestroy();
+        mpq_.MpqInitialize();
+    }
     static qsizetype Count(const std::vector<QByteArray>& names, const char* name) {
         return std::count(names.begin(), names.end(), QByteArray(name));
     }
@@ -301,41 +305,48 @@ TEST_F(PatchArchiveBoundsTest, AFileStatesNoMoreThanItsStoredBytesHonestlyExpand
 // counting as at least kLeastPatchFileBytes; beyond, nothing is read and
 // War3's archive stays as it was. Checked at the bound from the stated sizes:
 // the files stating them are refused when opened, by their sector tables,
-// which shows that they would have been copied.
+// which shows that they would have been copied. One archive of 16 such files
+// and two of one byte serves every case, its block table changed.
 TEST_F(PatchArchiveBoundsTest, TheFilesOfOneStartTogetherStateNoMoreThanTheBound) {
     constexpr uint32_t k16MiB = 16 << 20;
     static_assert(16 * uint64_t{k16MiB} == kMostPatchBytes);
-    const auto hollows = [](uint32_t last) {
-        std::vector<testkit::HandMadeMpqFile> files;
-        for (int i = 0; i < 16; ++i) files.push_back(Hollow("hollow" + QByteArray::number(i), i == 15 ? last : k16MiB));
-        return files;
-    };
-    std::vector<testkit::HandMadeMpqFile> withTiny = hollows(k16MiB - kLeastPatchFileBytes);
-    withTiny.push_back({"tiny1.txt", "1"});
-    std::vector<testkit::HandMadeMpqFile> withTwoTiny = withTiny;
-    withTwoTiny.push_back({"tiny2.txt", "2"});
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (int i = 0; i < 16; ++i) files.push_back(Hollow("hollow" + QByteArray::number(i), k16MiB));
+    files.push_back({"tiny1.txt", "1"});
+    files.push_back({"tiny2.txt", "2"});
+    const QByteArray archive = testkit::HandMadeMpq(files, 32);
+    constexpr uint32_t kLast = 15;
+    constexpr uint32_t kTiny1 = 16;
+    constexpr uint32_t kTiny2 = 17;
     const struct {
         const char* name;
-        std::vector<testkit::HandMadeMpqFile> files;
+        uint32_t last;    // what the last hollow file states
+        int tinyFiles;    // of the two
         const char* refusal;  // none: every file is opened
     } cases[] = {
-        {"16 files stating the bound", hollows(k16MiB), nullptr},
-        {"one byte more", hollows(k16MiB + 1), "states 268435457 bytes in 16 files, more than one start copies (268435456)"},
-        {"a file of one byte filling the bound", withTiny, nullptr},
-        {"two", withTwoTiny, "states 268439552 bytes in 18 files, more than one start copies (268435456)"},
+        {"16 files stating the bound", k16MiB, 0, nullptr},
+        {"one byte more", k16MiB + 1, 0, "states 268435457 bytes in 16 files, more than one start copies (268435456)"},
+        {"a file of one byte filling the bound", k16MiB - uint32_t{kLeastPatchFileBytes}, 1, nullptr},
+        {"two", k16MiB - uint32_t{kLeastPatchFileBytes}, 2,
+         "states 268439552 bytes in 18 files, more than one start copies (268435456)"},
     };
-    const QByteArray original = Read(target_);
     for (const auto& c : cases) {
-        WriteSource(testkit::HandMadeMpq(c.files, 32));
+        QByteArray source = archive;
+        testkit::ChangeBlock(source, kLast, testkit::BlockWord::kFullSize, c.last);
+        // A block whose file was deleted.
+        if (c.tinyFiles < 2) testkit::ChangeBlock(source, kTiny2, testkit::BlockWord::kFlags, 0);
+        if (c.tinyFiles < 1) testkit::ChangeBlock(source, kTiny1, testkit::BlockWord::kFlags, 0);
+        WriteSource(source);
+        const QByteArray original = Read(target_);
         Update();
         if (c.refusal) {
             EXPECT_TRUE(mpq_.opened.empty()) << c.name;
             EXPECT_EQ(Lines(QLatin1String(c.refusal)), 1) << c.name << "\n" << Log();
             EXPECT_EQ(Read(target_), original) << c.name;
         } else {
-            EXPECT_EQ(mpq_.opened.size(), c.files.size()) << c.name;
-            EXPECT_EQ(Lines(QStringLiteral("is not read: its sector table of 16388 bytes places its first sector at byte 1028")),
-                      c.name == std::string("16 files stating the bound") ? 16 : 15)
+            EXPECT_EQ(mpq_.opened.size(), 16u + c.tinyFiles) << c.name;
+            EXPECT_EQ(Lines(QStringLiteral("bytes places its first sector at byte 1028")),
+                      16)
                 << c.name << "\n" << Log();
         }
     }
@@ -375,13 +386,16 @@ TEST_F(PatchArchiveBoundsTest, AFileIsCopiedOnceHoweverOftenItIsNamedAndReadOnce
     const QByteArray large = Script(40000);
     ASSERT_GT(large.size(), qsizetype{platform::MpqLibrary::kReadPiece});
     testkit::HandMadeMpqFile many{"Units\\big.slk", large, true};
-    for (int i = 0; i < 255; ++i) many.aliases << (i % 2 ? many.name : "Units\\copy" + QByteArray::number(i) + ".slk");
+    many.aliases = QList<QByteArray>(254, many.name);
+    many.aliases << "Units\\copy.slk";
     WriteSource(testkit::HandMadeMpq({many, {"a.txt", "honest a", true}}, 512));
     Update();
-    EXPECT_TRUE(FileIn(target_, "Units\\big.slk") == large);
-    EXPECT_EQ(FileIn(target_, "Units\\copy0.slk"), "<none>");
+    // Under whichever of its names the hash table holds first.
+    const bool first = FileIn(target_, "Units\\big.slk") == large;
+    const bool second = FileIn(target_, "Units\\copy.slk") == large;
+    EXPECT_NE(first, second) << Log();
     EXPECT_EQ(mpq_.adds.size(), 2u);
-    EXPECT_EQ(RecordingMpq::Count(mpq_.opened, "Units\\big.slk"), 2) << "read through, then copied";
+    EXPECT_EQ(RecordingMpq::Count(mpq_.opened, first ? "Units\\big.slk" : "Units\\copy.slk"), 2) << "read through, then copied";
     EXPECT_EQ(RecordingMpq::Count(mpq_.opened, "a.txt"), 1);
     EXPECT_EQ(RecordingMpq::Count(mpq_.reads, "a.txt"), 1);
     EXPECT_EQ(Lines(QStringLiteral("255 more entries of the client's archive name files listed before; each file is copied once")),
@@ -436,7 +450,7 @@ TEST_F(PatchArchiveBoundsTest, EventsRunBetweenFilesAndTheUpdateEndsWhereTheyClo
     Update([&] {
         if (++runs == 2) mpq_.Destroy();
     });
-    ASSERT_EQ(mpq_.adds.size(), 1u) << "the first file only";
+    ASSERT_EQ(mpq_.adds.size(), 1u) << "the first file only\n" << Log();
     EXPECT_EQ(FileIn(target_, mpq_.adds[0].name.constData()), mpq_.adds[0].name.left(1));
     EXPECT_EQ(Lines(QStringLiteral("the archives were closed meanwhile; the update ends there")), 1) << Log();
     EXPECT_EQ(mpq_.OpenCount(), 0);
@@ -448,12 +462,13 @@ TEST_F(PatchArchiveBoundsTest, EventsRunBetweenFilesAndTheUpdateEndsWhereTheyClo
 // test from running under an address space limit).
 TEST_F(PatchArchiveBoundsTest, ALargeFileIsCopiedAPieceAtATime) {
     constexpr qsizetype kLarge = 8 << 20;
-    // Each sector of its own byte, so that a piece out of place shows.
+    // Bytes that do not deflate, so that a piece out of place shows.
     QByteArray bytes(kLarge, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i >> 12) % 251);
+    uint32_t seed = 1;
+    for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
     WriteSource(testkit::HandMadeMpq({{"Scripts\\huge.j", bytes, true}}));
     Update();
-    EXPECT_TRUE(FileIn(target_, "Scripts\\huge.j") == bytes);
+    EXPECT_TRUE(FileIn(target_, "Scripts\\huge.j") == bytes) << Log();
     EXPECT_GT(mpq_.largestBuffer, 0);
     EXPECT_LE(mpq_.largestBuffer, kLarge / 8);
     EXPECT_EQ(mpq_.OpenCount(), 0);
