@@ -15,9 +15,10 @@ namespace korvath {
 // The most bytes one start copies into War3's patch archive, counted from
 // what the client's archive states before anything is read: War3's whole
 // patch archive expands to a fraction of it. A file counts as at least
-// kLeastPatchFileBytes, which bounds the number of files too.
+// kLeastPatchFileBytes, about what the work of adding any file costs in bytes
+// copied, which bounds the number of files too.
 inline constexpr uint64_t kMostPatchBytes = uint64_t{256} << 20;
-inline constexpr uint64_t kLeastPatchFileBytes = 4096;
+inline constexpr uint64_t kLeastPatchFileBytes = 16 * 1024;
 
 // Brings War3's "War3Patch.mpq" (beside the configured program) to the
 // content of the client's archive `sourcePath`: every file it names but

@@ -328,8 +328,9 @@ TEST_F(PatchArchiveBoundsTest, TheFilesOfOneStartTogetherStateNoMoreThanTheBound
         {"one byte more", k16MiB + 1, 0, "states 268435457 bytes in 16 files, more than one start copies (268435456)"},
         {"a file of one byte filling the bound", k16MiB - uint32_t{kLeastPatchFileBytes}, 1, nullptr},
         {"two", k16MiB - uint32_t{kLeastPatchFileBytes}, 2,
-         "states 268439552 bytes in 18 files, more than one start copies (268435456)"},
+         "states 268451840 bytes in 18 files, more than one start copies (268435456)"},
     };
+    static_assert(kMostPatchBytes + kLeastPatchFileBytes == 268451840);
     for (const auto& c : cases) {
         QByteArray source = archive;
         testkit::ChangeBlock(source, kLast, testkit::BlockWord::kFullSize, c.last);
