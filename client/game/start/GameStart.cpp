@@ -22,11 +22,13 @@
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/events/DoEvents.h"
 #include "platform/mpq/MpqLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -111,6 +113,14 @@ void StartGame(int32_t gameId, bool inWindow) {
 }
 
 void StartWar3(int32_t gameId, bool inWindow) {
+    // Window events run while War3's archive is patched: a start asked for
+    // meanwhile is the one under way, whose box is on screen.
+    static bool underWay = false;
+    if (underWay) {
+        WriteLog(QStringLiteral("StartWar3: a start of War3 is under way"));
+        return;
+    }
+    const QScopedValueRollback<bool> starting(underWay, true);
     GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     if (game->runState == kStartedByClient) {
@@ -156,13 +166,20 @@ void StartWar3(int32_t gameId, bool inWindow) {
         return;
     }
     platform::MpqUpdateCalls& mpq = GameStartLinks().mpq ? *GameStartLinks().mpq : platform::Mpq();
-    War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq);
+    // The box shows while War3's archive is patched, and the window answers
+    // meanwhile.
+    MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
+    War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq, SwapJournal::UserFile(), platform::DoEvents);
+    if (ShellMain().IsQuit) {
+        WriteLog(QStringLiteral("StartWar3: the client ended meanwhile; War3 is not started and its folder is put back"));
+        GetBackWar3File(program.path);
+        return;
+    }
     // No short names here: the path as it is on disk (the client's "War3.exe"
     // stands for a configured "war3.exe").
     const QString launched = platform::ResolvePath(program.path);
     QDir::setCurrent(platform::ProgramFolder());
     game->runState = kStartedByClient;
-    MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
     // The game watch follows the process group War3 starts in, whatever its
     // processes name themselves; the swap's record notes it for a client
     // started again after a kill.

@@ -26,14 +26,17 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/RegistryKeys.h"
 #include "platform/userdata/LinkRule.h"
+#include "testkit/war3/HandMadeMpq.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "tests/platform/paths/DiskImageMount.h"
 #include "tests/platform/paths/RenameRoads.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -340,6 +343,38 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
     StartGame(1, false);
     EXPECT_EQ(registry_.QueryValue(kWar3StringKey, QStringLiteral("userlocal")), stored);
     EXPECT_TRUE(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")));
+}
+
+// The box shows while War3's archive is patched, and the window's events run
+// meanwhile: a start they ask for is the one under way. Where the client
+// ends meanwhile, no War3 starts and its folder is put back.
+TEST_F(GameStartTest, TheBoxShowsWhileWar3sArchiveIsPatchedAndTheWindowsEventsRunMeanwhile) {
+    int argc = 1;
+    char name[] = "client_game_start_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    WriteFile(war3_ + QStringLiteral("War3Patch.mpq"), testkit::HandMadeMpq({{"keep.txt", "kept"}}));
+    WriteFile(program_ + QStringLiteral("/war3files/124e.mpq"), testkit::HandMadeMpq({{"a.txt", "a"}, {"b.txt", "b"}}));
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    size_t boxesMeanwhile = 0;
+    QTimer::singleShot(0, [&] {
+        boxesMeanwhile = pooled_.size();
+        StartGame(1, false);
+    });
+    StartGame(1, false);
+    EXPECT_EQ(boxesMeanwhile, 1u) << "shown before the patch; the events ran";
+    EXPECT_EQ(pooled_.size(), 1u);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_NE(FolderFiles(war3_).value(QStringLiteral("War3Patch.mpq")), before.value(QStringLiteral("War3Patch.mpq")));
+
+    Catalog().GameList.HeldAt(1)->runState = 0;
+    RestoreGameFiles(1);
+    ASSERT_EQ(FolderFiles(war3_), before);
+    QTimer::singleShot(0, [] { ShellMain().IsQuit = true; });
+    StartGame(1, false);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
+    EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 // The game watch's first look after a log-in, a start and the game's end:
