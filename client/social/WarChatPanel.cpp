@@ -27,7 +27,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 // his whole row, and the texts that did not change cost no new copy.
 void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
     if (!row) return;
-    if (const std::shared_ptr<cls_Item> cell = row->SubItem(column); cell && cell->text != text) cell->text = text;
+    if (cls_Item* cell = row->Cell(column); cell && cell->text != text) cell->text = text;
 }
 
 bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
@@ -76,7 +76,7 @@ void WarChatPanel::FillRow(const ucList::Row& item, const WarTeamMember& member)
     SetCell(item, 4, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
     SetCell(item, 5, QString::number(member.Exp));
     SetCell(item, kStateColumn, StateText(member));
-    if (const auto check = item->SubItem(kCheckColumn))
+    if (cls_Item* check = item->Cell(kCheckColumn))
         check->Picture = IsCaptain(member) ? nullptr : member.BattleAllowed == 1 ? check2_ : check1_;
     item->SetForeColor(RowColour(member));
 }
@@ -111,7 +111,7 @@ void WarChatPanel::AddWarChatList(const QString& name) {
     SetCell(item, 4, QStringLiteral("0/0"));
     SetCell(item, 5, QStringLiteral("0"));
     SetCell(item, kStateColumn, member->Online != 0 ? QStringLiteral("在线") : QStringLiteral("离线"));
-    if (const auto check = item->SubItem(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
+    if (cls_Item* check = item->Cell(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
     item->SetForeColor(IsCaptain(*member) ? kCaptain : member->Online != 0 ? kWhite : kOffline);
 }
 
@@ -122,22 +122,25 @@ void WarChatPanel::DelWarChatList(const QString& name) { list_.DeleteFormKey(nam
 // no rule and move nearly every row; instead the rows of one state keep the
 // order they stand in (ucList::SortStable) and a row whose state text
 // changed goes where a stable sort puts it, so a state costs the member it
-// names, not the team, and a state that did not change moves nothing.
+// names, not the team, and a state that did not change moves nothing. The
+// rows move when the list is next read or painted: a team's states, a
+// message at a time, sort the list once, not once per message.
 void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) {
     if (MyWarTeam().MemberCount < 1) return;
     // A row is keyed by the name its name column shows.
     ucList::Row row = list_.KeyItem(member.Name);
     if (!row) row = list_.Add(member.Name);
     if (!row) return;
-    const QString state = row->SubItem(kStateColumn) ? row->SubItem(kStateColumn)->text : QString();
+    const cls_Item* state = row->Cell(kStateColumn);
+    const bool moves = !state || state->text != StateText(member);
     FillRow(row, member);
-    if (StateText(member) != state) list_.Unsorted(row);
+    if (moves) list_.Unsorted(row);
     if (batches_ > 0) {
         sortHeld_ = sortHeld_ || bSort;
         repaintHeld_ = true;
         return;
     }
-    if (bSort) list_.SortStable(kStateColumn, true);
+    if (bSort) list_.SortStableLater(kStateColumn, true);
     list_.Refresh(false);
 }
 
@@ -147,7 +150,7 @@ WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
 
 WarChatPanel::Batch::~Batch() {
     if (!panel_ || --panel_->batches_ > 0) return;
-    if (panel_->sortHeld_) panel_->list_.SortStable(kStateColumn, true);
+    if (panel_->sortHeld_) panel_->list_.SortStableLater(kStateColumn, true);
     if (panel_->repaintHeld_) panel_->list_.Refresh(false);
     panel_->sortHeld_ = false;
     panel_->repaintHeld_ = false;
