@@ -9,6 +9,10 @@
 #include "client/ui/ucList.h"
 
 #include <QImage>
+#include <QLatin1StringView>
+
+#include <array>
+#include <charconv>
 
 namespace korvath {
 namespace {
@@ -25,10 +29,33 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 // A cell that shows the text already keeps it: a member's state refreshes
 // his whole row, and the texts that did not change cost no new copy.
-void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
+template <typename Text>
+void SetCell(const ucList::Row& row, int32_t column, const Text& text) {
     if (!row) return;
     if (cls_Item* cell = row->Cell(column); cell && cell->text != text) cell->text = text;
 }
+
+// A number's text, or two joined by "/", written in place: the numbers of a
+// row refreshed for a state are compared with its cells without a text made
+// for each of them.
+class Digits {
+public:
+    explicit Digits(int64_t value) { Append(value); }
+    Digits(int64_t left, int64_t right) {
+        Append(left);
+        buffer_[size_++] = '/';
+        Append(right);
+    }
+    QLatin1StringView View() const { return QLatin1StringView(buffer_.data(), size_); }
+
+private:
+    void Append(int64_t value) {
+        const char* end = std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value).ptr;
+        size_ = end - buffer_.data();
+    }
+    std::array<char, 48> buffer_{};
+    qsizetype size_ = 0;
+};
 
 bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
 
@@ -71,10 +98,10 @@ bool WarChatPanel::HasRow(const QString& name) const { return list_.KeyItem(name
 void WarChatPanel::FillRow(const ucList::Row& item, const WarTeamMember& member) {
     if (!item) return;
     SetCell(item, kNameColumn, member.Name);
-    SetCell(item, 2, QString::number(member.UserNo));
-    SetCell(item, 3, QString::number(member.Level));
-    SetCell(item, 4, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
-    SetCell(item, 5, QString::number(member.Exp));
+    SetCell(item, 2, Digits(member.UserNo).View());
+    SetCell(item, 3, Digits(member.Level).View());
+    SetCell(item, 4, Digits(member.PairLeft, member.PairRight).View());
+    SetCell(item, 5, Digits(member.Exp).View());
     SetCell(item, kStateColumn, StateText(member));
     if (cls_Item* check = item->Cell(kCheckColumn))
         check->Picture = IsCaptain(member) ? nullptr : member.BattleAllowed == 1 ? check2_ : check1_;
