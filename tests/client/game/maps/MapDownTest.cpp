@@ -500,6 +500,46 @@ TEST_F(MapFolderTest, EachFailureIsSaidAsWhatItIs) {
     }
 }
 
+// A map that cannot be stored is said at every try, each time in a box the
+// user sees and closes: the window offered again takes the click again, and
+// no later try goes without its word.
+TEST_F(MapFolderTest, AMapThatCannotBeStoredIsSaidAtEveryTry) {
+    korvath::SetSystemMessageBoxHandler([this](const korvath::SystemBox& box) {
+        questions_ << box.text;
+        korvath::ShowPlainMessageBox(box);
+    });
+    Clear();
+    ASSERT_TRUE(QDir().mkpath(war3_ + QStringLiteral("/Maps")));
+    Link(other_, war3_ + QStringLiteral("/Maps/Download"));
+    const platform::userdata::LinkAccountForTests others(geteuid() + 1, false);
+    const QString said =
+        QStringLiteral("无法保存地图：%1（符号链接无法使用）").arg(war3_ + QStringLiteral("/Maps/Download"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(window_->isVisible()) << "the map is offered again";
+        Click(window_->imgBut[0]);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(testkit::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
+            }
+            return box != nullptr;
+        }, 10000)) << "waited for the box of this try";
+        EXPECT_EQ(box->text(), said);
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        EXPECT_TRUE(box->button(QMessageBox::Ok)->isVisible());
+        EXPECT_FALSE(window_->isVisible());
+        if (attempt == 1) {
+            EXPECT_FALSE(korvath::test::SaveScreenshot(*box, QStringLiteral("mapdown_not_stored")).isEmpty());
+        }
+        const QPointer<QMessageBox> open(box);
+        box->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(testkit::WaitUntil([&] { return open.isNull(); }, 10000)) << "waited for OK to close the box";
+    }
+    EXPECT_EQ(questions_, QStringList(3, said));
+}
+
 TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {
     // The question as the user sees it: the client's own box, whose answer
     // goes back to the window.
