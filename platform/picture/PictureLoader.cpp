@@ -132,8 +132,11 @@ std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t l
             if (minCodeSize < 1 || minCodeSize > 8) {
                 return refuse("the GIF's image data states a code size of " + std::to_string(minCodeSize));
             }
-            return refuse("an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels is more than its " + std::to_string(data.size()) + " bytes of image data can draw");
+            const std::string image = "an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+            if (int64_t{width} * height > kMaxPicturePixels) {
+                return refuse(image + " is more than a picture may hold (" + std::to_string(kMaxPicturePixels) + " pixels)");
+            }
+            return refuse(image + " is more than its " + std::to_string(data.size()) + " bytes of image data can draw");
         }
         picture.imageLeft = left;
         picture.imageTop = top;
