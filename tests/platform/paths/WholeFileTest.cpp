@@ -63,22 +63,35 @@ TEST(WholeFileTest, ALinkKeepsPointingAtTheFileItReplaces) {
 }
 
 // A save goes through no link of another account and makes no file where a
-// link points at nothing (a disk that is away): both stay as they were.
+// link points at nothing (a disk that is away, or a file gone from a folder
+// that is there, where nothing else would stop it): each stays as it was.
 TEST(WholeFileTest, ALinkOfAnotherAccountOrToNothingIsKeptAndTheSaveFails) {
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("mine.xml"));
     const QString link = dir.filePath(QStringLiteral("userconfig.xml"));
     Plant(real, "old");
-    for (const bool another : {true, false}) {
-        SCOPED_TRACE(another ? "another account's link" : "a link to nothing");
-        ASSERT_TRUE(QFile::link(another ? real : dir.filePath(QStringLiteral("away/userconfig.xml")), link));
+    const struct {
+        const char* name;
+        QString target;
+        bool another;
+    } cases[] = {
+        {"another account's link", real, true},
+        {"an own link into a folder that is not there", dir.filePath(QStringLiteral("away/userconfig.xml")), false},
+        {"an own link to a file that is not there", dir.filePath(QStringLiteral("gone.xml")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(c.target, link));
         std::optional<userdata::LinkAccountForTests> other;
-        if (another) other.emplace(geteuid() + 1000, false);
+        if (c.another) other.emplace(geteuid() + 1000, false);
         WholeFile file(link);
         EXPECT_FALSE(file.Open() && file.Write("new") && file.Commit());
         EXPECT_FALSE(file.ErrorString().isEmpty());
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(ReadAll(real), "old");
+        if (!c.another) {
+            EXPECT_FALSE(QFileInfo::exists(c.target)) << "no file is made where the link points";
+        }
         EXPECT_EQ(Files(dir.path()).find("korvath-save"), std::string::npos) << "the save leaves no temporary";
         ASSERT_TRUE(QFile::remove(link));
     }
