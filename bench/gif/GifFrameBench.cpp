@@ -34,19 +34,32 @@
 // and again), beside its twin, the same codes on a 16 x 16 frame: the face
 // view loads it, paints it and takes it back as a picture (goal: at most 2x
 // the twin, at most 20 MB more memory).
+//
+// Skin pictures as the skin picture cache reads them from their files: the
+// login window's ground, 396 x 310, as 398 KB whose densest codes spell
+// 1 Gi pixels, and a picture of the largest skin size, 1280 x 1024, in the
+// same codes, each beside an honest 1280 x 1024 picture of soft shades, as a
+// skin painter makes them (goal: at most 2x the honest one). A picture ends
+// where its image does: the codes past its last pixel are never spelled.
+// The short run spells 64 Mi pixels and reads an honest 320 x 256.
 #include "bench/BenchRatio.h"
 #include "bench/GifBlocks.h"
 #include "client/app/HeapThresholds.h"
 #include "client/ui/GifLzwEncoder.h"
 #include "client/ui/ucAniGIF_kel.h"
+#include "client/ui/widgets/cls_ImageList.h"
 #include "platform/picture/GifDecoder.h"
 #include "platform/picture/PictureLoader.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,6 +351,55 @@ void BM_FaceView(benchmark::State& state, const Bytes& file) {
     state.counters["frames"] = static_cast<double>(view.FrameCount());
 }
 
+// A still GIF of `width` x `height` of 256 grey levels on its own screen,
+// its indices in the densest codes spelling `pixels` pixels or, for none,
+// soft shades with some noise, as a photograph's.
+Bytes SkinGif(int width, int height, std::optional<int64_t> pixels) {
+    if (pixels) return gifblocks::DenseGif(width, height, *pixels, width, height);
+    Bytes out{'G', 'I', 'F', '8', '9', 'a'};
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+    std::mt19937 random(1280);
+    Bytes shades;
+    shades.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) shades.push_back(static_cast<uint8_t>((x / 5 + y / 4 + random() % 8) & 0xFF));
+    Image(out, width, height, korvath::GifLzwEncoder::Encode(shades));
+    out.push_back(0x3B);
+    return out;
+}
+
+// The skin folder of the pictures, each written once.
+const QTemporaryDir& SkinFolder() {
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+// Reads the picture's file through a fresh skin picture cache, as the first
+// window to ask for it does.
+void BM_SkinPicture(benchmark::State& state, const std::string& name, const Bytes& file, QSize size) {
+    const QString key = QString::fromStdString(name) + QStringLiteral(".gif");
+    QFile out(SkinFolder().filePath(key));
+    if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(file.data()), qint64(file.size())) < 0) {
+        state.SkipWithError("the picture cannot be written");
+        return;
+    }
+    out.close();
+    korvath::cls_ImageList skin;
+    skin.SetPath(SkinFolder().path() + QStringLiteral("/"));
+    for (auto _ : state) {
+        skin.Clear();
+        const korvath::Picture picture = skin.Picture(key);
+        if (!picture || picture->size() != size) {
+            state.SkipWithError("the picture does not read");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(file.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -389,5 +451,25 @@ int main(int argc, char** argv) {
     comparisons.push_back({"Face view: 4096x4096 in the densest codes / its twin of 16x16", dense, denseTwin, false, 2.0,
                            {"bytes"}});
     memory.push_back({dense, denseTwin, 20.0});
+    const int64_t spelled = benchratio::ShortRun() ? int64_t{1} << 26 : int64_t{1} << 30;
+    const QSize honestSize = benchratio::ShortRun() ? QSize(320, 256) : QSize(1280, 1024);
+    const std::string honest = "Honest" + std::to_string(honestSize.width()) + "x" + std::to_string(honestSize.height());
+    const struct {
+        std::string name;
+        QSize size;
+        std::optional<int64_t> pixels;
+    } skins[] = {{"Login396x310Spelling" + std::to_string(spelled >> 20) + "Mi", QSize(396, 310), spelled},
+                 {"Largest1280x1024Spelling" + std::to_string(spelled >> 20) + "Mi", QSize(1280, 1024), spelled},
+                 {honest, honestSize, std::nullopt}};
+    for (const auto& skin : skins) {
+        stated[skin.name] = SkinGif(skin.size.width(), skin.size.height(), skin.pixels);
+        benchmark::RegisterBenchmark(("BM_SkinPicture/" + skin.name).c_str(), &BM_SkinPicture, skin.name,
+                                     stated[skin.name], skin.size)
+            ->Unit(benchmark::kMicrosecond);
+        if (skin.pixels) {
+            comparisons.push_back({"Skin picture: " + skin.name + " / an honest one", "BM_SkinPicture/" + skin.name,
+                                   "BM_SkinPicture/" + honest, false, 2.0, {}});
+        }
+    }
     return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);
 }

@@ -67,56 +67,84 @@ bool IsGifSignature(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
-std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t length, const PictureLimit& limit) {
-    if (!bytes || !IsGifSignature(bytes, length)) return std::nullopt;
+std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t length, const PictureLimit& limit,
+                                                  std::string* why) {
+    const auto refuse = [why](std::string reason) -> std::optional<StreamPicture> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (!bytes || !IsGifSignature(bytes, length)) return refuse("the bytes do not start a GIF");
     ByteReader in(bytes, length);
     in.Skip(6);
-    if (!in.Has(7)) return std::nullopt;
+    if (!in.Has(7)) return refuse("the GIF ends inside its header");
     const int32_t screenWidth = in.Word();
     const int32_t screenHeight = in.Word();
     const uint8_t screenFlags = in.Byte();
     in.Skip(2);
     std::vector<uint32_t> globalColours(256, 0);
-    if ((screenFlags & 0x80) && !in.Colours(2 << (screenFlags & 7), globalColours)) return std::nullopt;
+    if ((screenFlags & 0x80) && !in.Colours(2 << (screenFlags & 7), globalColours)) {
+        return refuse("the GIF ends inside its colour table");
+    }
 
+    int32_t transparentIndex = -1;
     while (!in.AtEnd()) {
         const uint8_t introducer = in.Byte();
         if (introducer == 0x21) {
-            in.Byte();
-            in.SubBlocks();
+            const uint8_t label = in.Byte();
+            const std::vector<uint8_t> block = in.SubBlocks();
+            // A graphic control extension says which index the next image
+            // leaves see-through.
+            if (label == 0xF9) transparentIndex = block.size() >= 4 && (block[0] & 1) ? block[3] : -1;
             continue;
         }
-        if (introducer != 0x2C || !in.Has(9)) return std::nullopt;
+        if (introducer != 0x2C || !in.Has(9)) break;
         const int32_t left = in.Word();
         const int32_t top = in.Word();
         const int32_t width = in.Word();
         const int32_t height = in.Word();
         const uint8_t flags = in.Byte();
-        if (width == 0 || height == 0) return std::nullopt;
+        if (width == 0 || height == 0) return refuse("the GIF's image has no pixels");
         StreamPicture picture;
         picture.width = PictureSide(screenWidth, left + width, limit.maxWidth);
         picture.height = PictureSide(screenHeight, top + height, limit.maxHeight);
         // Refused by the sides its header states, before its data is read.
-        if (!limit.Takes(picture.width, picture.height)) return std::nullopt;
+        if (!limit.Takes(picture.width, picture.height)) {
+            return refuse("a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                          " pixels is larger than this use takes (" + std::to_string(limit.maxWidth) + " x " +
+                          std::to_string(limit.maxHeight) + ")");
+        }
         picture.colours = globalColours;
-        if ((flags & 0x80) && !in.Colours(2 << (flags & 7), picture.colours)) return std::nullopt;
+        if ((flags & 0x80) && !in.Colours(2 << (flags & 7), picture.colours)) {
+            return refuse("the GIF ends inside its image's colour table");
+        }
         const int minCodeSize = in.Byte();
         const std::vector<uint8_t> data = in.SubBlocks();
         // The picture takes the screen's size: a screen larger than the
         // image's data could fill is refused as such an image is.
-        if (!WithinPictureLimits(picture.width, picture.height, data.size())) return std::nullopt;
+        if (!WithinPictureLimits(picture.width, picture.height, data.size())) {
+            return refuse("a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                          " pixels is more than its " + std::to_string(data.size()) + " bytes of image data can draw");
+        }
         // Only the part of the image inside the screen is decoded.
         const int32_t shownWidth = std::clamp(picture.width - left, 0, width);
         const int32_t shownHeight = std::clamp(picture.height - top, 0, height);
         if (!DecodeGifImageData(data, minCodeSize, width, height, flags & 0x40, shownWidth, shownHeight, picture.image)) {
-            return std::nullopt;
+            if (minCodeSize < 1 || minCodeSize > 8) {
+                return refuse("the GIF's image data states a code size of " + std::to_string(minCodeSize));
+            }
+            const std::string image = "an image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+            if (int64_t{width} * height > kMaxPicturePixels) {
+                return refuse(image + " is more than a picture may hold (" + std::to_string(kMaxPicturePixels) + " pixels)");
+            }
+            return refuse(image + " is more than its " + std::to_string(data.size()) + " bytes of image data can draw");
         }
         picture.imageLeft = left;
         picture.imageTop = top;
+        picture.transparentIndex = transparentIndex;
         picture.fileData.assign(bytes, bytes + length);
         return picture;
     }
-    return std::nullopt;
+    return refuse("the GIF holds no image");
 }
 
 }  // namespace platform

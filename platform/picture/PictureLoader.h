@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -17,7 +18,10 @@ namespace platform {
 // The picture takes the stream's screen, or the image's right and bottom
 // edges where the screen states no size. A screen side beyond the use's
 // `limit` is cut to the image's edge, what the picture draws; a picture still
-// beyond it is refused before any of its data is read or decoded.
-std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t length, const PictureLimit& limit);
+// beyond it is refused before any of its data is read or decoded. The
+// transparent colour index a graphic control extension gives the image is
+// kept with the picture. `why`, when given, says why there is none.
+std::optional<StreamPicture> LoadPictureFromBytes(const uint8_t* bytes, size_t length, const PictureLimit& limit,
+                                                  std::string* why = nullptr);
 
 }  // namespace platform

@@ -18,6 +18,7 @@ struct StreamPicture {
     std::vector<uint32_t> colours;  // 256 entries, 0xRRGGBB; entries the stream left out are black
     int32_t imageLeft = 0;          // where the image's top-left pixel lies on the picture
     int32_t imageTop = 0;
+    int32_t transparentIndex = -1;  // the index the image leaves see-through, -1 for none
     ImageRows image;                // the part of the image on the picture
     std::vector<uint8_t> fileData;
 

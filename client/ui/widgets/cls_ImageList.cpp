@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <optional>
 
 namespace korvath {
@@ -49,9 +48,8 @@ korvath::Picture cls_ImageList::Picture(const QString& Key, const QString& path)
     const platform::OwnFile read = platform::ReadOwnFile(*file);
     QBuffer bytes;
     bytes.setData(read.bytes.value_or(QByteArray()));
-    QImageReader reader(&bytes);
     QString why = read.error;
-    QImage image = read.bytes ? platform::ReadPicture(reader, platform::kSkinPicture, &why) : QImage();
+    QImage image = read.bytes ? platform::ReadPicture(bytes, platform::kSkinPicture, &why) : QImage();
     if (image.isNull()) {
         NotAPicture(*file, why);
         return nullptr;

@@ -2,6 +2,7 @@
 // click hands to the chat window that opened it.
 #include "Screenshot.h"
 #include "WindowTestApp.h"
+#include "bench/GifBlocks.h"
 #include "client/social/FaceCodes.h"
 #include "client/social/FacePicker.h"
 #include "client/social/widgets/frmFace.h"
@@ -9,7 +10,10 @@
 #include "client/ui/widgets/ucAniGIFWidget.h"
 #include "platform/paths/ProgramPaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace korvath::test {
@@ -96,6 +100,36 @@ TEST_F(FacePickerWindow, HoverFramesAndPreviewsAClickGoesToTheOpener) {
     picker.FlgForm = 0;
     picker.imgs_Click(1);
     EXPECT_EQ(clicks_, (QStringList{QStringLiteral("chat 4"), QStringLiteral("war 38")}));
+    picker.setParent(nullptr);
+    delete &picker;
+}
+
+// The preview takes faces only: a face file of a skin package that states
+// more than a face is refused before any of it is decoded, and the preview
+// stays empty.
+TEST_F(FacePickerWindow, ThePreviewTakesNothingLargerThanAFace) {
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir().mkpath(program.filePath(QStringLiteral("skin/face"))));
+    const struct {
+        int face;  // the file's number: the picker's index + 1
+        int width, height;
+        bool taken;
+    } cases[] = {{1, 64, 64, true}, {2, 65, 64, false}, {3, 64, 65, false}, {4, 16, 16, true}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> gif = gifblocks::DenseGif(c.width, c.height, c.width * c.height, c.width, c.height);
+        QFile file(program.filePath(QStringLiteral("skin/face/%1.gif").arg(c.face)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(gif.data()), qint64(gif.size()));
+    }
+    platform::SetProgramFolder(program.path());
+    frmFace& picker = frmFace::Loaded();
+    picker.Display(&chatFrame_, 1, 104);
+    for (const auto& c : cases) {
+        picker.imgs_MouseMove(static_cast<int16_t>(c.face - 1));
+        EXPECT_TRUE(picker.picShowFace->isVisible()) << c.face;
+        EXPECT_EQ(picker.uShowface->View().ActualWidth(), c.taken ? c.width : 0) << c.face;
+        EXPECT_EQ(picker.uShowface->View().FrameCount(), c.taken ? 1 : 0) << c.face;
+    }
     picker.setParent(nullptr);
     delete &picker;
 }

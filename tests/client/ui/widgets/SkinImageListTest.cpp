@@ -2,6 +2,7 @@
 #include "bench/GifBlocks.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/widgets/UiKitState.h"
+#include "platform/picture/GifDecoder.h"
 #include "platform/userdata/LinkRule.h"
 
 #include <QDir>
@@ -111,6 +112,20 @@ TEST_F(SkinImageListTest, APictureLargerThanASkinPaintsGivesNone) {
     EXPECT_EQ(main->size(), QSize(1024, 724));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("4096 x 4096 pixels is larger than this use takes"))) << log[0].toStdString();
+}
+
+// The login window's own ground as 27 KB whose codes spell 64 Mi pixels:
+// the picture is the window's, decoded by the program's loader, which stops
+// where the picture ends (Qt's reader would spell every code).
+TEST_F(SkinImageListTest, AGifCostsWhatItShowsNotWhatItsCodesSpell) {
+    const std::vector<uint8_t> dense = gifblocks::DenseGif(396, 310, int64_t{8192} * 8192, 396, 310);
+    Write(QStringLiteral("login/login.gif"), QByteArray(reinterpret_cast<const char*>(dense.data()), qsizetype(dense.size())));
+    const uint64_t before = platform::ImageDataDecodes();
+    const Picture login = SkinImageList().Picture(QStringLiteral("login\\login.gif"));
+    EXPECT_EQ(platform::ImageDataDecodes() - before, 1u);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->size(), QSize(396, 310));
+    EXPECT_EQ(login->pixel(395, 309), qRgb(0, 0, 0));
 }
 
 // A skin picture that is a link this account or root made (a package that
