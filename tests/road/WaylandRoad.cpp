@@ -7,7 +7,6 @@
 // the stand-in.
 #include "QuickStartScreen.h"
 #include "RoadFixture.h"
-#include "TestBound.h"
 
 #include "client/shellmain/ClientTitles.h"
 #include "testkit/display/ChildOfThisProcess.h"
@@ -200,8 +199,6 @@ protected:
     void StartOn(const WaylandDesktop& desktop) {
         StartClient([&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
     }
-
-    TestBound bound_;
 };
 
 TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
@@ -212,23 +209,23 @@ TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
     const qint64 pid = client_.processId();
 
     Window login = 0;
-    ASSERT_TRUE(bound_.WaitUntil([&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }))
-        << "the login window shows on the X display\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the login window shows on the X display",
+                                 [&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }))
+        << ClientLog();
     // The account field has the focus: the user types the account, Tab, the
     // password and Return.
     desktop.Type(login, tester_.account);
     desktop.Key(login, XK_Tab);
     desktop.Type(login, tester_.password);
     desktop.Key(login, XK_Return);
-    ASSERT_TRUE(bound_.WaitUntil([&] { return !Fields(links_->Game(), 1).isEmpty(); }))
-        << "the login reaches the game server\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the login reaches the game server", [&] { return !Fields(links_->Game(), 1).isEmpty(); }))
+        << ClientLog();
     EXPECT_EQ(Fields(links_->Game(), 1).front().value(0), tester_.account);
     // The login window goes, and the main window, of the same title, shows.
-    EXPECT_TRUE(bound_.WaitUntil([&] {
+    EXPECT_TRUE(bound_.WaitUntil("the main window shows on the X display", [&] {
         const Window shown = desktop.FindWindow(ClientWindowTitle, pid);
         return shown != 0 && shown != login;
-    }))
-        << "the main window shows on the X display\n" << ClientLog();
+    })) << ClientLog();
 }
 
 }  // namespace
