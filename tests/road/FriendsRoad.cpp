@@ -263,7 +263,7 @@ TEST_F(FriendsRoad, FollowingVipIntoHisRoomFromTheMenuAndFromTheChatWindow) {
                                  [&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }));
     ASSERT_EQ(Rows(*friends).first().first(), kVip);
     ASSERT_TRUE(vip_->EnterRoom(Ports(), 1, bound_.RemainingMs())) << "vip_2 enters room 1";
-    const auto follow = [](int16_t roomId) {
+    const auto follow = [this](int16_t roomId) {
         const RoomRef room = FindGameRoom(1, roomId);
         ASSERT_TRUE(room);
         const QString roomName = room->roomName;

@@ -139,8 +139,8 @@ protected:
     void TearDown() override {
         for (qint64 pid : clients_) {
             kill(static_cast<pid_t>(pid), SIGKILL);
-            EXPECT_TRUE(bound_.WaitInTearDown([pid] { return Collected(pid); }))
-                << "the client " << pid << " ends after SIGKILL";
+            EXPECT_TRUE(bound_.WaitInTearDown("the client ends after SIGKILL", [pid] { return Collected(pid); }))
+                << "the client " << pid;
         }
         prctl(PR_SET_CHILD_SUBREAPER, 0);
         TalkQueue() = {};

@@ -12,6 +12,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
@@ -237,6 +238,10 @@ void Road::TearDown() {
     ShellMain() = {};
     ProgramWindows() = {};
     MyLogin() = {};
+    // The configuration a program run loads from its own folder: a stretch
+    // that kept the last one's would start with its remembered accounts, and
+    // the login window would put a remembered password over the one typed.
+    UserConfig() = {};
     // A stretch may end in a room; the next one starts in none.
     Catalog().CurRoomId = 0;
     Catalog().CurGameId = 0;
