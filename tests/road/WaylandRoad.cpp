@@ -58,12 +58,16 @@ public:
         }
     }
 
+    // Whether weston and XWayland are installed (scripts/install-deps.sh
+    // installs both).
+    static bool Installed() {
+        return !QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty();
+    }
+
     // Starts the compositor and connects to its X display; answers why it
     // could not, or nothing.
     QString Start(int withinMs) {
-        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
-        if (weston.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
-            return QStringLiteral("weston or Xwayland is not installed (scripts/install-deps.sh installs both)");
         if (!runtime_.isValid()) return QStringLiteral("no runtime folder");
         // XWayland's display is a socket in the X servers' shared folder,
         // which weston does not make: on a machine where no X server ran
@@ -77,9 +81,10 @@ public:
         compositor_.setProcessEnvironment(env);
         compositor_.setProcessChannelMode(QProcess::MergedChannels);
         testkit::EndWithThisProcess(compositor_);
-        compositor_.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
-                                   QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"),
-                                   QStringLiteral("--no-config")});
+        compositor_.start(
+            QStandardPaths::findExecutable(QStringLiteral("weston")),
+            {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+             QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"), QStringLiteral("--no-config")});
         // XWayland's display is named once the compositor has taken its socket.
         static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
         const QDeadlineTimer deadline(withinMs);
@@ -248,7 +253,9 @@ protected:
 
 TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
     WaylandDesktop desktop(bound_);
-    if (const QString why = desktop.Start(bound_.RemainingMs()); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    if (!WaylandDesktop::Installed()) GTEST_SKIP() << "weston or Xwayland is not installed";
+    const QString why = desktop.Start(bound_.RemainingMs());
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     StartOn(desktop);
     ASSERT_TRUE(client_.waitForStarted(bound_.RemainingMs())) << "the client program starts";
     const qint64 pid = client_.processId();
