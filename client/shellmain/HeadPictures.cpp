@@ -2,6 +2,7 @@
 
 #include "client/shellmain/ClientDeployment.h"
 #include "client/shellmain/WebDataArrival.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/picture/PictureImage.h"
@@ -165,7 +166,7 @@ Picture LoadGifFile(const QString& path) {
 }
 
 Picture LoadHeadPic(int32_t headId, const QString& target) {
-    QDir().mkpath(CacheFolder());
+    platform::MakeFolders(CacheFolder());
     const QString name = QString::number(headId) + QStringLiteral(".gif");
     const QString file = CachedFile(name);
     if (Picture cached = HeadPictureOf(file)) return cached;

@@ -2,11 +2,13 @@
 
 #include "client/support/ErrorLog.h"
 #include "platform/events/DoEvents.h"
+#include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace korvath {
 namespace {
@@ -43,7 +45,7 @@ void CreateFileIfNotExist(const QString& folder, const QString& file) {
     for (qsizetype i = 1; i < parts.size(); ++i) {
         built += QLatin1Char('\\') + parts.at(i);
         const QString resolved = platform::ResolvePath(built);
-        if (!QFileInfo::exists(resolved) && !QDir().mkdir(resolved)) {
+        if (!QFileInfo::exists(resolved) && !platform::MakeSharedFolder(resolved)) {
             LogError(QStringLiteral("CreateFileIfNotExist  mod_function"), kPathNotFound,
                      QStringLiteral("Path not found: ") + built);
         }
@@ -52,11 +54,15 @@ void CreateFileIfNotExist(const QString& folder, const QString& file) {
     if (file.isEmpty()) return;
     const QString full = folder + QLatin1Char('\\') + file;
     if (Is_File_Exist(full, file)) return;
-    QFile created(platform::ResolvePath(full));
-    if (!created.open(QIODevice::ReadWrite)) {
+    // Opened as the programs open their own files, never through another
+    // account's link; nothing is written.
+    const int created = platform::OpenToAppend(platform::ResolvePath(full), 0666);
+    if (created < 0) {
         LogError(QStringLiteral("CreateFileIfNotExist  mod_function"), kPathFileAccessError,
                  QStringLiteral("Path/File access error: ") + full);
+        return;
     }
+    ::close(created);
 }
 
 bool Is_File_Exist(const QString& path, const QString& name) {

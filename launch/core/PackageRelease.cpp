@@ -622,7 +622,7 @@ PackageRelease::Outcome PackageRelease::InUse(const QString& path) {
 PackageRelease::Outcome PackageRelease::Fail(const QString& path, const QString& reason, bool damaged) {
     // A damaged package would be found complete and refused again at every
     // start: it goes, so that the next run fetches it anew.
-    if (damaged && QFile::remove(path)) {
+    if (damaged && RemoveFile(path)) {
         UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2; deleted it").arg(path, reason));
     } else {
         UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot release %1: %2").arg(path, reason));

@@ -1,10 +1,10 @@
 #include "launch/core/PatchFolder.h"
 
 #include "client/support/NumberText.h"
+#include "launch/disk/DiskCalls.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <array>
 
@@ -32,7 +32,7 @@ void CleanPatchFolder(const QString& packageVersion, const QString& localVersion
         const QStringList parts = name.split(QLatin1Char('.'));
         if (parts.size() != 2) continue;
         const int32_t version = VersionNumber(parts.first());
-        if (version < limitA || version < limitB) QFile::remove(folder.filePath(name));
+        if (version < limitA || version < limitB) RemoveFile(folder.filePath(name));
     }
 }
 

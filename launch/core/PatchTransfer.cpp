@@ -2,17 +2,12 @@
 
 #include "launch/core/UpdateState.h"
 #include "launch/disk/DiskCalls.h"
+#include "launch/disk/PartialFile.h"
 #include "platform/net/SocketControl.h"
-#include "platform/paths/GroupAccess.h"
 #include "platform/text/Gbk.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
@@ -75,15 +70,16 @@ int PatchTransfer::SendRangeRequest(platform::SocketControl& sock) {
     CloseFile();
     header_.clear();
     refusal_.clear();
+    where_.clear();
     ranged_ = false;
     awaitHeader_ = true;
 
-    const QFileInfo info(run.PatchFile);
-    bool exists = info.isFile();
-    qint64 held = exists ? info.size() : 0;
+    // Only a file of this account's holds a part fetched; one longer than
+    // the package is no part of it, and is fetched again whole.
+    const PartialFileLook look = LookAtPartialFile(run.PatchFile);
+    bool exists = look.kind == PartialFileLook::Kind::Part;
+    qint64 held = exists ? look.held : 0;
     if (held > run.PatchLength) {
-        // Not a part of this package: start again from nothing.
-        QFile::remove(run.PatchFile);
         exists = false;
         held = 0;
     }
@@ -131,7 +127,7 @@ int PatchTransfer::TakeHeader() {
     if (const auto coding = HeaderValue(lines, "Content-Encoding")) {
         return Refuse(QStringLiteral("the reply's Content-Encoding is \"%1\"").arg(QString::fromLatin1(*coding)));
     }
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    bool append = false;
     if (status == 206 && ranged_) {
         const ContentRange range = ParseContentRange(HeaderValue(lines, "Content-Range").value_or(QByteArray()));
         if (range.first != requestedFrom_) {
@@ -144,28 +140,16 @@ int PatchTransfer::TakeHeader() {
                               .arg(range.total)
                               .arg(run.PatchLength));
         }
-        flags |= O_APPEND;
+        append = true;
     } else if (status == 200) {
         // The whole package follows: whatever the file held goes.
-        flags |= O_TRUNC;
         run.PatchReceived = 0;
     } else {
         return Refuse(QStringLiteral("status line \"%1\"").arg(QString::fromLatin1(lines.value(0))));
     }
-    const bool made = !QFileInfo::exists(run.PatchFile);
-    // Never held up by a pipe at the name.
-    const int fd = Disk().open(QFile::encodeName(run.PatchFile).constData(), flags, 0666);
-    if (fd < 0) {
-        const QString words = SystemReason(errno);
-        return NotStored(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, words), words);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return NotStored(QStringLiteral("cannot write %1: not a regular file").arg(run.PatchFile), SystemReason(EINVAL));
-    }
-    fd_ = fd;
-    if (made) platform::GiveFolderGroupAccess(fd, QFileInfo(run.PatchFile).absolutePath());
+    PartialFileLook refused;
+    fd_ = OpenPartialFile(run.PatchFile, append, &refused);
+    if (fd_ < 0) return NotStored(refused.reason, refused.words, refused.where);
     return kMore;
 }
 
@@ -178,7 +162,7 @@ int PatchTransfer::WriteBody(const QByteArray& body) {
         QString reason;
         QString words;
         if (!WriteAll(fd_, body.constData(), taken, reason, &words)) {
-            return NotStored(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, reason), words);
+            return NotStored(QStringLiteral("cannot write %1: %2").arg(run.PatchFile, reason), words, run.PatchFile);
         }
         run.PatchReceived += static_cast<int32_t>(taken);
     }
@@ -198,9 +182,10 @@ int PatchTransfer::Refuse(const QString& reason) {
     return kRefused;
 }
 
-int PatchTransfer::NotStored(const QString& reason, const QString& words) {
+int PatchTransfer::NotStored(const QString& reason, const QString& words, const QString& where) {
     Refuse(reason);
     words_ = words;
+    where_ = where;
     return kNotStored;
 }
 
@@ -210,8 +195,8 @@ void PatchTransfer::CloseFile() {
 }
 
 qint64 PatchFileLength(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() ? info.size() : 0;
+    const PartialFileLook look = LookAtPartialFile(path);
+    return look.kind == PartialFileLook::Kind::Part ? look.held : 0;
 }
 
 QString HostOfUrl(const QString& url) {

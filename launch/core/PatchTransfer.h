@@ -30,7 +30,8 @@ public:
 
     // Writes the request on the connected socket and returns kMore; returns
     // kComplete without writing when PatchFile already holds PatchLength bytes.
-    // A file longer than the package is deleted first and fetched again whole.
+    // Only a regular file of this account's counts as a part fetched
+    // (LookAtPartialFile); one longer than the package is fetched again whole.
     int SendRangeRequest(platform::SocketControl& sock);
     // Takes one block as read from the socket. kComplete once the file holds
     // the whole package (PatchReceived is 0 then); kRefused when the reply is
@@ -39,6 +40,9 @@ public:
     int ReceivePatchData(const QByteArray& bytes);
     const QString& RefusalReason() const { return refusal_; }
     const QString& RefusalWords() const { return words_; }
+    // What holds the name the file could not be stored under: PatchFile, or
+    // its folder.
+    const QString& RefusalWhere() const { return where_; }
 
     // The request text for `url`, with a range line from `from` when it is
     // not negative.
@@ -47,7 +51,7 @@ public:
 private:
     int TakeHeader();
     int Refuse(const QString& reason);
-    int NotStored(const QString& reason, const QString& words);
+    int NotStored(const QString& reason, const QString& words, const QString& where);
     int WriteBody(const QByteArray& body);
     void CloseFile();
 
@@ -58,9 +62,10 @@ private:
     int fd_ = -1;               // PatchFile while a reply's body is written
     QString refusal_;
     QString words_;
+    QString where_;
 };
 
-// Length in bytes of the file at `path`; 0 when there is none.
+// Length in bytes of the part fetched at `path`; 0 when there is none.
 qint64 PatchFileLength(const QString& path);
 
 // The host part of a URL: without a leading "http://" (exact case), up to the

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace launcher {
 namespace {
@@ -48,10 +49,11 @@ void MakePathFolders(const QString& path, const QString& fileName) {
         platform::DoEvents();
     }
     if (fileName.isEmpty() || PathExists(folder, fileName)) return;
-    QFile file(folder + QLatin1Char('/') + fileName);
-    if (!QFileInfo::exists(file.fileName()) && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        platform::GiveFolderGroupAccess(file.handle(), folder);
-    }
+    // Whatever has the name already is left as it is.
+    const int made = CreateNewFile(folder + QLatin1Char('/') + fileName);
+    if (made < 0) return;
+    platform::GiveFolderGroupAccess(made, folder);
+    ::close(made);
 }
 
 bool PathExists(const QString& path, const QString& name) { return !Found(path, name).isEmpty(); }

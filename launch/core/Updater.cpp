@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -491,7 +490,7 @@ bool Updater::DownloadGameXml(int k) {
     if (usable.isEmpty()) return false;
     const int c = usable[PickIndex(*services_.random, static_cast<int>(usable.size()))];
     const QString name = GameFileName(k);
-    QFile::remove(GameFolder(k) + QLatin1Char('/') + GameDownloadName(k));
+    RemoveFile(GameFolder(k) + QLatin1Char('/') + GameDownloadName(k));
     fileDownload_.Execute(entry.Sources[c].Url + QStringLiteral("g%1/").arg(k) + name, korvath::kDownloadToFile,
                           QStringLiteral("GameXml_%1_%2").arg(k).arg(c), {GameFolder(k), GameDownloadName(k)});
     entry.State = GameXmlEntry::kRequested;
@@ -521,7 +520,7 @@ void Updater::AcceptGameXml(int g) {
     const std::optional<QString> actual = MD5OfFile(arrived, &unread);
     const QString target = FileIn(folder, GameFileName(g));
     if (actual != expected) {
-        QFile::remove(arrived);
+        RemoveFile(arrived);
         const QString found = actual ? QStringLiteral("arrived with MD5 %1").arg(*actual)
                                      : QStringLiteral("cannot be read back (%1)").arg(SystemReason(unread));
         UpdateLog(QStringLiteral("GameXmlDone"), QStringLiteral("g%1\\%2 %3, not %4 as the list says; the old file is kept")
@@ -529,11 +528,10 @@ void Updater::AcceptGameXml(int g) {
                                                      .arg(GameFileName(g), found, expected));
         return;
     }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(arrived).toStdString(), QFile::encodeName(target).toStdString(), error);
-    if (error) {
-        QFile::remove(arrived);
-        NotStored(target, QString::fromStdString(error.message()), SystemReason(error.value()));
+    QString reason;
+    if (!RenameFile(arrived, target, &reason)) {
+        RemoveFile(arrived);
+        NotStored(target, QStringLiteral("cannot give %1 its name: %2").arg(arrived, reason), reason);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ini/IniDocument.h"
 #include "platform/paths/ProgramPaths.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <optional>
@@ -118,10 +117,8 @@ bool MoveStagedUpdater(const QString& folder, QString* error, QString* words) {
     }
     // The running updater keeps its own copy open; the new one takes its name.
     const QString updater = FileIn(folder, QStringLiteral("launch"));
-    if (Disk().rename(QFile::encodeName(staged).constData(), QFile::encodeName(updater).constData()) != 0) {
-        const QString reason = SystemReason(errno);
-        return Refuse(error, reason, words, reason);
-    }
+    QString reason;
+    if (!RenameFile(staged, updater, &reason)) return Refuse(error, reason, words, reason);
     ForgetStagedUpdater(folder);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/paths/GroupAccess.h"
 #include "platform/paths/SystemWords.h"
+#include "platform/userdata/FileChanges.h"
 
 #include <QFile>
 #include <cerrno>
@@ -76,10 +77,31 @@ bool WriteAll(int fd, const char* data, qint64 size, QString& reason, QString* w
     return true;
 }
 
+namespace {
+
+bool InOwnFolder(const QByteArray& path) { return platform::userdata::FolderFollowsOwnLinks(path.toStdString()); }
+
+}  // namespace
+
 bool RemoveFile(const QString& path, QString* reason) {
-    if (Disk().unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    const QByteArray name = QFile::encodeName(path);
+    if (InOwnFolder(name) && (Disk().unlink(name.constData()) == 0 || errno == ENOENT)) return true;
     if (reason) *reason = SystemReason(errno);
     return false;
+}
+
+bool RenameFile(const QString& from, const QString& to, QString* reason) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (InOwnFolder(source) && InOwnFolder(target) && Disk().rename(source.constData(), target.constData()) == 0) return true;
+    if (reason) *reason = SystemReason(errno);
+    return false;
+}
+
+int CreateNewFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (!InOwnFolder(name)) return -1;
+    return Disk().open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 bool NameTaken(const QString& path) {
@@ -88,7 +110,8 @@ bool NameTaken(const QString& path) {
 }
 
 bool MakeFolder(const QString& path, QString* reason) {
-    if (Disk().mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+    const QByteArray name = QFile::encodeName(path);
+    if (InOwnFolder(name) && Disk().mkdir(name.constData(), 0777) == 0) {
         platform::GiveFolderGroupAccess(path);
         return true;
     }

@@ -45,9 +45,22 @@ QString SystemReason(int error);
 // not.
 bool WriteAll(int fd, const char* data, qint64 size, QString& reason, QString* words = nullptr);
 
+// The calls below change names only in a folder reached through no symbolic
+// link of another account (platform::userdata::FolderFollowsOwnLinks): one
+// account's link never leads the updater of another into a folder of its
+// choosing.
+
 // Removes the file `path` (a symbolic link itself, never what it leads to);
 // true when it is gone or was not there, false with the system's reason.
 bool RemoveFile(const QString& path, QString* reason = nullptr);
+
+// Gives `from` the name `to`, replacing what has it; false with the system's
+// reason.
+bool RenameFile(const QString& from, const QString& to, QString* reason = nullptr);
+
+// Makes a new file at `path` to be written: nothing that has the name already
+// is opened (a link included). The descriptor, or -1 with errno set.
+int CreateNewFile(const QString& path);
 
 // True when something (a file, a folder, a link) has the name `path`; on a
 // disk that ignores letter case, in any case. A name that cannot be looked

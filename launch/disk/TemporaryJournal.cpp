@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace launcher {
@@ -27,10 +26,6 @@ constexpr qint64 kMaxJournal = qint64{256} << 20;
 const QString kNoFreeName = QStringLiteral("找不到可用的临时文件名");
 
 QString SeriesName(const QString& base, int n) { return n == 1 ? base : base + QLatin1Char('-') + QString::number(n); }
-
-int OpenNew(const QString& path) {
-    return Disk().open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
 
 }  // namespace
 
@@ -56,7 +51,7 @@ bool TemporaryJournal::Open() {
         // A name of the program's own mark, so that the start-up sweep knows
         // a journal killed before it had its name.
         copy = base + ReplacingFile::MarkedSuffix();
-        fd = OpenNew(copy);
+        fd = CreateNewFile(copy);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -183,7 +178,7 @@ int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* m
             *words = journal->Words();
             return -1;
         }
-        const int fd = OpenNew(name);
+        const int fd = CreateNewFile(name);
         if (fd >= 0) {
             platform::GiveFolderGroupAccess(fd, QFileInfo(name).absolutePath());
             *made = name;

@@ -1,5 +1,7 @@
 #include "platform/paths/GroupAccess.h"
 
+#include "platform/userdata/FileChanges.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,7 @@ bool GiveFolderGroupAccess(const QString& path) {
 }
 
 bool MakeSharedFolder(const QString& path) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) return false;
+    if (!userdata::MakeFolder(QFile::encodeName(path).toStdString(), 0777)) return false;
     return GiveFolderGroupAccess(path);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/paths/RegularFile.h"
 #include "platform/paths/StaleSaveCopies.h"
 #include "platform/paths/WholeFile.h"
+#include "platform/userdata/LinkRule.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -38,12 +39,12 @@ void WriteLine(const QString& line) {
 class StoreLock {
 public:
     explicit StoreLock(const QString& store) {
-        const QByteArray path = QFile::encodeName(store + QStringLiteral(".lock"));
+        const std::string path = QFile::encodeName(store + QStringLiteral(".lock")).toStdString();
         // Only a regular file is a lock of ours: what else has the name is
-        // neither followed nor waited on, and the change fails.
-        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        struct stat info {};
-        if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
+        // neither followed (unless this account's link) nor waited on, and
+        // the change fails.
+        fd_ = userdata::OpenOwnFile(path, O_RDWR | O_CREAT, 0600, nullptr);
+        if (fd_ < 0) return;
         constexpr int kTries = 500;
         for (int i = 0; i < kTries; ++i) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {

@@ -1,5 +1,6 @@
 #include "platform/single/FolderLock.h"
 
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/GroupAccess.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ int FolderLock::Open() {
             error_ = Errno();
             return -1;
         }
-        fd = open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMode);
+        fd = MakeNewFile(path_, kMode);
         if (fd >= 0) {
             // The user's umask may have taken the other users' reading away;
             // a folder shared with a group keeps its group's access.

@@ -64,6 +64,11 @@ LinkEnd FollowOwnLinks(const std::string& path) {
     return {name, "its symbolic links go round in a loop"};
 }
 
+bool IsThisAccount(uid_t owner) {
+    const long long account = testAccount.load();
+    return owner == (account < 0 ? geteuid() : static_cast<uid_t>(account));
+}
+
 bool IsOwnLink(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && MadeByOwnAccount(info.st_uid);

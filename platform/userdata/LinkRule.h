@@ -37,9 +37,14 @@ bool IsOwnLink(const std::string& path);
 // in words, and is left empty when nothing has the name (errno ENOENT).
 int OpenOwnFile(const std::string& path, int flags, mode_t mode, std::string* why);
 
+// True when `owner` is the account that runs the program: a file it owns is
+// its own doing, not another account's.
+bool IsThisAccount(uid_t owner);
+
 // For tests: while one lives, only links that `account` made count as own
-// (root's too when `rootToo`), so that a test proves the refusal of another
-// account's link without being two accounts.
+// (root's too when `rootToo`), and only files `account` owns are this
+// account's, so that a test proves the refusal of another account's link or
+// file without being two accounts.
 class LinkAccountForTests {
 public:
     LinkAccountForTests(uid_t account, bool rootToo);

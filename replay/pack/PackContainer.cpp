@@ -1,5 +1,6 @@
 #include "replay/pack/PackContainer.h"
 
+#include "platform/userdata/FileChanges.h"
 #include "replay/support/Bytes.h"
 #include "replay/support/GbkText.h"
 #include "replay/support/HostFolder.h"
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -255,7 +255,7 @@ void PackContainer::DumpVideo(int32_t gameType) const
     // half-written. The copy is made new: whatever already has its name (a
     // pipe, a link, another process's copy) is neither followed nor removed.
     const std::string partial = path + kPartialSuffix;
-    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = platform::userdata::MakeNewFile(partial, 0666);
     if (fd < 0) {
         LogLine("%s cannot be made (%s): the dump is not written", partial.c_str(), std::strerror(errno));
         return;
@@ -263,7 +263,7 @@ void PackContainer::DumpVideo(int32_t gameType) const
     FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         close(fd);
-        std::remove(partial.c_str());
+        platform::userdata::RemoveFile(partial);
         return;
     }
     bool ok = true;
@@ -280,7 +280,7 @@ void PackContainer::DumpVideo(int32_t gameType) const
               std::fwrite(pack.payload.data(), 1, pack.payload.size(), file) == pack.payload.size());
     }
     ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(partial.c_str(), path.c_str()) != 0) std::remove(partial.c_str());
+    if (!ok || !platform::userdata::RenameFile(partial, path)) platform::userdata::RemoveFile(partial);
 }
 
 void PackContainer::RemoveStaleDumpTemporaries()
@@ -293,8 +293,7 @@ void PackContainer::RemoveStaleDumpTemporaries()
                           name.ends_with(std::string(".vsf") + kPartialSuffix);
         std::error_code statusError;
         if (ours && it->symlink_status(statusError).type() == fs::file_type::regular) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
+            platform::userdata::RemoveFile(it->path().string());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "replay/support/HostFolder.h"
 
+#include "platform/userdata/FileChanges.h"
 #include "replay/support/TextUtils.h"
 
 #include <mutex>
@@ -61,7 +62,7 @@ bool MakeAllFolders(std::string_view path)
         if (!prefix.empty()) prefix.push_back('/');
         prefix += Trim(part, true, true);
         std::string folder = base + prefix;
-        if (!IsFolder(folder) && mkdir(folder.c_str(), 0755) != 0) break;
+        if (!IsFolder(folder) && !platform::userdata::MakeFolder(folder, 0755)) break;
     }
     return IsFolder(base + NormalisePath(path));
 }

@@ -8,11 +8,11 @@
 #include "client/game/start/CheckGamePath.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/SystemWords.h"
 #include "platform/userdata/LinkRule.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ bool CheckMap(const char* caller, const QString& gamePath, const MapEntry& map) 
     const QString download = platform::ResolvePath(maps + QStringLiteral("/Download"));
     // Nothing is made through another account's link.
     if (platform::userdata::FollowOwnLinks(QFile::encodeName(maps).toStdString()).Followed() &&
-        !QDir().mkpath(download)) {
+        !platform::MakeFolders(download)) {
         WriteLog(QStringLiteral("%1  mod_function:  cannot make the folder \"%2\"").arg(QLatin1String(caller), download));
     }
     // The download folder lies in the tree searched, also where a link

@@ -3,6 +3,8 @@
 #include "client/support/ErrorLog.h"
 #include "client/support/Md5.h"
 #include "client/support/fileDownload.h"
+#include "platform/paths/FileChanges.h"
+#include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/SystemWords.h"
 #include "platform/paths/WholeFile.h"
@@ -15,7 +17,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <utility>
@@ -213,7 +214,7 @@ MapDownForm::Refusal MapDownForm::Checked(const QString& path) const {
     }
     // One rename that replaces an old map: there is always a whole map at
     // the target, the old one or the new one, whenever the client stops.
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(storedAt_).constData()) != 0) {
+    if (!platform::RenameFile(path, storedAt_)) {
         const int error = errno;
         WriteLog(QStringLiteral("mapDownLoad_DataArrive  frmMapDown:  cannot put the map at \"%1\": %2")
                      .arg(storedAt_, Reason(error)));
@@ -267,7 +268,7 @@ int MapDownForm::Place() {
         // A folder the check could not make says why it cannot be made (a
         // read-only disk); a link to what is not there gets none.
         if (error != ENOENT || folder.path != given) return error;
-        if (mkdir(given.c_str(), 0777) != 0) return errno;
+        if (!platform::MakeSharedFolder(QFile::decodeName(given.c_str()))) return errno;
     } else if (!S_ISDIR(info.st_mode)) {
         return ENOTDIR;
     }
@@ -284,7 +285,7 @@ int MapDownForm::Place() {
 QString MapDownForm::TemporaryPath() const { return storedAt_ + kTemporarySuffix; }
 
 void MapDownForm::DropTemporary() const {
-    if (!storedAt_.isEmpty()) QFile::remove(TemporaryPath());
+    if (!storedAt_.isEmpty()) platform::RemoveFile(TemporaryPath());
 }
 
 // No transfer runs now: every temporary in the folder is a killed run's.
@@ -297,7 +298,7 @@ void MapDownForm::DropLeftovers() const {
     const QString older = QFileInfo(storedAt_).fileName() + kOlderTemporarySuffix;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = folder.filePath(name);
-        if ((IsLeftover(name) || name == older) && !QFileInfo(path).isSymLink()) QFile::remove(path);
+        if ((IsLeftover(name) || name == older) && !QFileInfo(path).isSymLink()) platform::RemoveFile(path);
     }
 }
 

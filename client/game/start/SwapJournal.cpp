@@ -2,6 +2,7 @@
 
 #include "client/support/ErrorLog.h"
 #include "platform/paths/AccountAccess.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/RegularFile.h"
@@ -102,7 +103,7 @@ bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& 
         WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); kept as \"%3\", a new record begins")
                      .arg(path_, damage, kept.path));
     }
-    if (entries.isEmpty()) return !QFile::exists(path_) || QFile::remove(path_);
+    if (entries.isEmpty()) return !QFile::exists(path_) || platform::RemoveFile(path_);
     QJsonArray list;
     for (const Entry& entry : entries) {
         QJsonObject object{{kKind, entry.kind == Entry::Kind::Backup ? kBackupKind : kAddedKind}, {kWorking, entry.working}};

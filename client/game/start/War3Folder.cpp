@@ -8,6 +8,7 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/DiskPath.h"
+#include "platform/paths/FileChanges.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
@@ -216,7 +217,7 @@ void War3Folder::SetStepHook(std::function<void()> hook) { StepHook() = std::mov
 
 bool War3Folder::Remove(const QString& path) {
     Step();
-    if (!QFile::remove(platform::DiskPath(path))) return false;
+    if (!platform::RemoveFile(platform::DiskPath(path))) return false;
     Gone(path);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "client/game/start/War3FolderCopy.h"
 
 #include "platform/paths/DiskPath.h"
+#include "platform/paths/FileChanges.h"
 
 #include <QFile>
 
@@ -81,8 +82,8 @@ CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const
         return CopyOutcome::Failed;
     }
     step();
-    const QByteArray path = QFile::encodeName(platform::NewNamePath(temporary));
-    Descriptor target(open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
+    const QString path = platform::NewNamePath(temporary);
+    Descriptor target(platform::MakeNewFile(path, info.st_mode & 0777));
     if (target.get() < 0) {
         if (errno == EEXIST) return CopyOutcome::Taken;
         error = errno;
@@ -93,7 +94,7 @@ CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const
     const auto failed = [&](const QString& what) {
         error = errno;
         reason = QStringLiteral("\"%1\" %2: %3").arg(temporary, what, Words());
-        unlink(path.constData());
+        platform::RemoveFile(path);
         return CopyOutcome::Failed;
     };
     step();

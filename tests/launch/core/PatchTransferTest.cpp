@@ -1,8 +1,11 @@
 #include "launch/core/PatchTransfer.h"
 #include "platform/net/FakeSocketControl.h"
+#include "platform/userdata/LinkRule.h"
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
+#include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 
 namespace launcher::test {
@@ -99,8 +102,8 @@ TEST_F(PatchTransferTest, NothingIsWrittenBeyondThePackageLength) {
 }
 
 // A file that cannot take the package stops the transfer as the file's fault
-// and not the source's, with the system's reason in the user's words: a full
-// disk, which takes part of the bytes first (what was written stays to be
+// and not the source's, with the reason in the user's words: a full disk,
+// which takes part of the bytes first (what was written stays to be
 // resumed), a disk that takes no writes, and a pipe at the file's name, which
 // is not waited on.
 TEST_F(PatchTransferTest, AFileThatCannotTakeThePackageStopsTheTransferInTheUsersWords) {
@@ -112,10 +115,11 @@ TEST_F(PatchTransferTest, AFileThatCannotTakeThePackageStopsTheTransferInTheUser
         bool pipe;
         QString words;
         QByteArray held;
+        QString why;  // in the log; the words when empty
     } cases[] = {
-        {"a full disk", Call::Write, ENOSPC, false, QStringLiteral("磁盘空间不足"), package_.left(2500)},
-        {"a read-only disk", Call::Open, EROFS, false, QStringLiteral("磁盘是只读的"), {}},
-        {"a pipe", Call::Open, 0, true, QStringLiteral("设备不可用"), {}},
+        {"a full disk", Call::Write, ENOSPC, false, QStringLiteral("磁盘空间不足"), package_.left(2500), {}},
+        {"a read-only disk", Call::Open, EROFS, false, QStringLiteral("磁盘是只读的"), {}, {}},
+        {"a pipe", Call::Open, 0, true, QStringLiteral("不是普通文件"), {}, QStringLiteral("it is not a regular file")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +131,8 @@ TEST_F(PatchTransferTest, AFileThatCannotTakeThePackageStopsTheTransferInTheUser
         ASSERT_EQ(transfer.SendRangeRequest(sock_), PatchTransfer::kMore);
         const DiskFault fault(c.call, c.error ? QStringLiteral("/p_1_0_2_7.exe") : QStringLiteral("/none"), c.error);
         EXPECT_EQ(transfer.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kNotStored);
-        EXPECT_EQ(transfer.RefusalReason(), QStringLiteral("cannot write %1: %2").arg(UpdateRun().PatchFile, c.words));
+        EXPECT_EQ(transfer.RefusalReason(),
+                  QStringLiteral("cannot write %1: %2").arg(UpdateRun().PatchFile, c.why.isEmpty() ? c.words : c.why));
         EXPECT_EQ(transfer.RefusalWords(), c.words);
         // Nothing was made where nothing could be written.
         if (c.held.isEmpty()) {
@@ -189,8 +194,79 @@ TEST_F(PatchTransferTest, ACompleteFileIsNotAskedForAndALongerOneIsFetchedAgain)
     EXPECT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
     ASSERT_EQ(sock_.sent.size(), 1);
     EXPECT_FALSE(sock_.sent[0].contains("range:"));
-    EXPECT_FALSE(QFile::exists(UpdateRun().PatchFile));
     EXPECT_EQ(UpdateRun().PatchReceived, 0);
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+}
+
+// Only a regular file of this account's holds a part fetched: bytes in
+// another account's file at the name (the seam makes the test's own file
+// another's) are no part of the package, which comes whole from its first
+// byte and takes the file's place.
+TEST_F(PatchTransferTest, OnlyAFileOfThisAccountsHoldsAPartFetched) {
+    Hold(package_.left(1000));
+    const platform::userdata::LinkAccountForTests another(::geteuid() + 1, false);
+    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
+    ASSERT_EQ(sock_.sent.size(), 1);
+    EXPECT_FALSE(sock_.sent[0].contains("range:"));
+    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kComplete);
+    EXPECT_EQ(Held(), package_);
+}
+
+// Another account's link put at the package's name, or in place of its
+// folder, between the look and the open leads the transfer nowhere: the
+// first account's files it points at stay as they were.
+TEST_F(PatchTransferTest, ALinkPutInPlaceOfTheFileOrItsFolderSinceTheLookIsNotFollowed) {
+    const TempFolder home;
+    const QString patch = Path(QStringLiteral("patch"));
+    const QString name = UpdateRun().PatchFile;
+    const struct {
+        const char* what;
+        std::function<void()> swap;
+        int result;
+    } cases[] = {
+        {"at the name", [&] { QFile::link(home.Path(QStringLiteral(".bash_aliases")), name); }, PatchTransfer::kNotStored},
+        {"at the folder",
+         [&] {
+             EXPECT_EQ(std::rename(QFile::encodeName(patch).constData(),
+                                   QFile::encodeName(patch + QStringLiteral(".looked-at")).constData()),
+                       0);
+             QFile::link(home.path(), patch);
+         },
+         PatchTransfer::kMore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(patch);
+        QDir(patch + QStringLiteral(".looked-at")).removeRecursively();
+        QDir(patch).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(patch));
+        home.Write(QStringLiteral(".bashrc"), "the first account's shell settings");
+        const QStringList before = home.Contents();
+        PatchTransfer transfer;
+        ASSERT_EQ(transfer.SendRangeRequest(sock_), PatchTransfer::kMore);
+        // The links the test makes are another account's from here on.
+        const platform::userdata::LinkAccountForTests another(::geteuid() + 1, false);
+        bool swapped = false;
+        Disk().open = [&, system = SystemDiskCalls()](const char* path, int flags, mode_t mode) {
+            if (!swapped && QByteArray(path).endsWith("/p_1_0_2_7.exe")) {
+                swapped = true;
+                c.swap();
+            }
+            return system.open(path, flags, mode);
+        };
+        const int result = transfer.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_.left(100));
+        Disk() = SystemDiskCalls();
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(result, c.result) << transfer.RefusalReason().toStdString();
+        if (c.result == PatchTransfer::kNotStored) {
+            EXPECT_EQ(transfer.RefusalWords(), QStringLiteral("另一个帐户建立的符号链接"));
+        } else {
+            // Written in the folder that was looked at.
+            EXPECT_EQ(Read(QStringLiteral("patch.looked-at/p_1_0_2_7.exe")), package_.left(100));
+        }
+        EXPECT_EQ(home.Contents(), before);
+    }
 }
 
 TEST(PatchUrls, TheHostAndWhereToConnect) {

@@ -1,0 +1,5 @@
+#include <cstdio>
+
+void Drop(const char* path) {
+    std::remove(path);  // raw
+}
