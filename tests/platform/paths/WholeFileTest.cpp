@@ -19,7 +19,11 @@ using test::Plant;
 using test::ReadAll;
 
 std::string Files(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString();
+    // System: a link to nothing is listed too.
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+        .join(QLatin1Char(' '))
+        .toStdString();
 }
 
 TEST(WholeFileTest, ReplacesTheFileInOneStepAndKeepsItsPermissions) {
@@ -63,23 +67,33 @@ TEST(WholeFileTest, ALinkKeepsPointingAtTheFileItReplaces) {
 }
 
 // A save goes through no link of another account and makes no file where a
-// link points at nothing (a disk that is away): both stay as they were.
+// link points at nothing, whether its folder is away (a disk that is away) or
+// only the file is missing: all stay as they were.
 TEST(WholeFileTest, ALinkOfAnotherAccountOrToNothingIsKeptAndTheSaveFails) {
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("mine.xml"));
     const QString link = dir.filePath(QStringLiteral("userconfig.xml"));
     Plant(real, "old");
-    for (const bool another : {true, false}) {
-        SCOPED_TRACE(another ? "another account's link" : "a link to nothing");
-        ASSERT_TRUE(QFile::link(another ? real : dir.filePath(QStringLiteral("away/userconfig.xml")), link));
+    const struct {
+        const char* what;
+        QString target;
+        bool another;
+    } rows[] = {
+        {"another account's link", real, true},
+        {"a link into a folder that is away", dir.filePath(QStringLiteral("away/userconfig.xml")), false},
+        {"a link to a missing file", dir.filePath(QStringLiteral("gone.xml")), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(QFile::link(row.target, link));
         std::optional<userdata::LinkAccountForTests> other;
-        if (another) other.emplace(geteuid() + 1000, false);
+        if (row.another) other.emplace(geteuid() + 1000, false);
         WholeFile file(link);
         EXPECT_FALSE(file.Open() && file.Write("new") && file.Commit());
         EXPECT_FALSE(file.ErrorString().isEmpty());
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(ReadAll(real), "old");
-        EXPECT_EQ(Files(dir.path()).find("korvath-save"), std::string::npos) << "the save leaves no temporary";
+        EXPECT_EQ(Files(dir.path()), "mine.xml userconfig.xml") << "the save makes no file, temporary or target";
         ASSERT_TRUE(QFile::remove(link));
     }
 }
