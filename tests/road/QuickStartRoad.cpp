@@ -184,8 +184,25 @@ protected:
         const pid_t got = waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
         return got == static_cast<pid_t>(pid) || (got < 0 && !platform::ProcessLives(static_cast<int32_t>(pid)));
     }
-    // What the started programs logged, for a failure's message.
-    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
+    // What the started programs logged, for a failure's message, and the
+    // kernel's record of how long each running client's main thread had a
+    // processor and how long it waited for one: a client that a loaded
+    // machine left waiting shows there.
+    std::string ClientLog() const {
+        std::string log = ProgramLog(QDir(program_.path()));
+        for (const qint64 pid : clients_) {
+            QFile record(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            if (!record.open(QIODevice::ReadOnly)) continue;
+            const QList<QByteArray> ns = record.readAll().split(' ');
+            if (ns.size() < 2) continue;
+            const auto seconds = [](const QByteArray& n) {
+                return QString::number(n.toDouble() / 1e9, 'f', 1).toStdString();
+            };
+            log += "the main thread of client " + std::to_string(pid) + " ran " + seconds(ns[0]) + " s and waited " +
+                   seconds(ns[1]) + " s for a processor\n";
+        }
+        return log;
+    }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
