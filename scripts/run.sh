@@ -13,8 +13,8 @@
 # Ctrl-C, or SIGTERM to this script, ends Korvath and the platform; a War3
 # that Korvath started goes on running, with the files Korvath swapped into
 # its folder for the game, which Korvath's next start puts back once that War3
-# has ended. Arguments go to the platform (for example --quiet, or
-# --game-port 0 for a free port).
+# has ended, and the script says so when one runs. Arguments go to the
+# platform (for example --quiet, or --game-port 0 for a free port).
 # KORVATH_BUILD names a build folder to run from without installing or
 # building (default: build/release, built first). While the platform of the
 # same build runs already, this script starts launch against it, which brings
@@ -105,12 +105,23 @@ finish() {
   wait 2>/dev/null || true
   [ -n "$ends" ] && rm -f "$ends"
 }
+# The processes of a War3 that a Korvath of this program folder started: the
+# launch library hands each the game module of that folder in
+# KORVATH_GAME_MODULE, which their children inherit.
+war3_running() {
+  { grep -lsxzF "KORVATH_GAME_MODULE=$program/libMorlith.so" /proc/[0-9]*/environ || true; } |
+    sed -E 's#^/proc/([0-9]+)/environ$#\1#' | tr '\n' ' ' | sed 's/ $//'
+}
 interrupted() {
+  local war3
   echo
   echo "run.sh: $1 received; ending what it started."
-  echo "A War3 that Korvath started is left running, with the files Korvath swapped into its folder for the game;"
-  echo "Korvath's next start puts them back once that War3 has ended."
   finish
+  war3=$(war3_running)
+  if [ -n "$war3" ]; then
+    echo "A War3 that Korvath started is left running (process $war3), with the files Korvath swapped into its"
+    echo "folder for the game; Korvath's next start puts them back once that War3 has ended."
+  fi
   exit "$2"
 }
 trap finish EXIT

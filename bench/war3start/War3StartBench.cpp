@@ -35,18 +35,26 @@
 // 2,147,483,647 bytes beside its honest twin, the same archive stating that
 // file's own size: the file is passed over, at no cost beyond the twin's
 // (goal: at most 2x its CPU time and 20 MB more memory, the most the heap
-// holds as a file's read begins or ends). And the same file stating the most
-// its archive can hold (4,096 bytes for every four of the archive, a few
-// MB) while it holds a few bytes: its read costs what the file holds and one
-// piece of the read at most (1 MiB), against the same goals. Each leaves
-// War3's archive holding the same honest files.
+// holds as a file's read begins or ends).
 //
 // And the client's archive of about 8 MB that truly holds a file of 1 GiB of
 // zeros, deflated in sectors of 4,096 bytes, beside its honest twin, an
-// archive of about the same length whose large file (of the most a patch
-// file may have) does not deflate: the large file is no patch of War3's and
-// is passed over, at no cost beyond the twin's, which copies its own a piece
-// at a time (the same goals: 2x the twin's CPU time, 20 MB more memory).
+// archive of about the same length whose large file (8 MiB) does not
+// deflate: the large file states more than its stored bytes honestly expand
+// to and is passed over, at no cost beyond the twin's, which copies its own
+// a piece at a time (the same goals: 2x the twin's CPU time, 20 MB more
+// memory).
+//
+// And the archives of the benchmark's length, 7.6 MB (the archive that froze
+// the window 16 s at every start), each beside its honest twin of about the
+// same length, which holds as many files of text that deflates as scripts
+// do (about ten to one): as many files of 8 MiB of zeros as fit, deflated
+// in sectors of 4,096 bytes (the files of the old limit of 8 MiB a file,
+// about 63 KB each); as many as fit of the files that state what their
+// stored bytes may honestly expand to (8 MiB of zeros whose sectors take 256
+// bytes each, about 532 KB); and one such file named 256 times by the hash
+// table, beside the same file named once. Goal: each at most 2x its twin's
+// CPU time.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
@@ -228,7 +236,8 @@ public:
     Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
     uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
     bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
-    uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
+    bool IsOpen(Archive a) const override { return mpq_.IsOpen(a); }
+    bool MpqMakeRoom(Archive a, uint32_t adds) override { return mpq_.MpqMakeRoom(a, adds); }
     File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
     bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
         Look();
@@ -282,7 +291,7 @@ double TimeVerChange(benchmark::State& state, const Setting& setting) {
 
 // 10 scripts, deflated, and a table stored as it is that states
 // 2,147,483,647 bytes or its own size.
-enum class Statement { TwoGigabytes, TheMostItsArchiveHolds, ItsSize };
+enum class Statement { TwoGigabytes, ItsSize };
 
 void BM_War3VerChangeOfAFileStating(benchmark::State& state, Statement statement) {
     Setting setting(10);
@@ -290,11 +299,6 @@ void BM_War3VerChangeOfAFileStating(benchmark::State& state, Statement statement
     for (const PatchFile& file : setting.files) files.push_back({QByteArray::fromStdString(file.name), file.bytes, true});
     files.push_back({"Units\\unitdata.slk", "ID;unit\n", true,
                      statement == Statement::TwoGigabytes ? 2147483647u : testkit::HandMadeMpqFile::kTrueSize});
-    // What a file states takes no room of its own: the archive's length is
-    // known before.
-    if (statement == Statement::TheMostItsArchiveHolds) {
-        files.back().statedSize = static_cast<uint32_t>(testkit::HandMadeMpq(files).size() / 4 * 4096);
-    }
     QFile source(setting.source);
     if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(testkit::HandMadeMpq(files)) < 0) {
         state.SkipWithError("the client's archive cannot be written");
@@ -341,7 +345,7 @@ void BM_War3VerChangeOfALargeFile(benchmark::State& state, LargeFile kind) {
     Setting setting(10);
     const uint32_t size = kind == LargeFile::GibibyteOfZeros
                               ? benchratio::Sizes<uint32_t>({uint32_t{1} << 30}, {uint32_t{16} << 20}).front()
-                              : benchratio::Sizes<uint32_t>({korvath::kMostPatchFileBytes}, {uint32_t{1} << 20}).front();
+                              : benchratio::Sizes<uint32_t>({uint32_t{8} << 20}, {uint32_t{1} << 20}).front();
     if (!MakeLargeArchive(setting.source, setting.files, kind, size)) {
         state.SkipWithError("the client's archive cannot be made");
         return;
@@ -349,6 +353,92 @@ void BM_War3VerChangeOfALargeFile(benchmark::State& state, LargeFile kind) {
     state.counters["MB"] = TimeVerChange(state, setting);
     state.counters["archiveMB"] = static_cast<double>(QFileInfo(setting.source).size()) / 1e6;
     state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
+}
+
+// The archives of the benchmark's length (see the top of this file).
+enum class Packed { OldLimit, OldLimitTwin, HonestLimit, HonestLimitTwin, NamedManyTimes, NamedOnce };
+
+// Zeros deflated in sectors of 4,096 bytes, each taking at least
+// `sectorBytes` of the archive.
+testkit::HandMadeMpqFile ZerosFile(const QByteArray& name, qsizetype size, uint32_t sectorBytes) {
+    testkit::HandMadeMpqFile file{name, QByteArray(size, '\0'), true};
+    file.sectorBytes = sectorBytes;
+    return file;
+}
+
+QByteArray ScriptText(qsizetype size) {
+    QByteArray text;
+    for (int line = 0; text.size() < size; ++line) {
+        text += "call SetUnitState(u, UNIT_STATE_LIFE, " + QByteArray::number(line) + ")\n";
+    }
+    return text.left(size);
+}
+
+// What a file takes of a hand-made archive: its stored bytes, its tables'
+// entries and its line of the list.
+qsizetype TakenBy(const testkit::HandMadeMpqFile& file) {
+    return testkit::HandMadeMpq({file}).size() - testkit::HandMadeMpq({}).size();
+}
+
+uint32_t HashEntriesFor(size_t names) {
+    uint32_t entries = 16;
+    while (entries < 2 * (names + 2)) entries *= 2;
+    return entries;
+}
+
+// As many copies of `file` (named apart) as fit in `length`, or, for a twin,
+// as many files of script text, each taking about what `file` takes.
+QByteArray Filled(const testkit::HandMadeMpqFile& file, qsizetype length, bool twin) {
+    const qsizetype taken = TakenBy(file);
+    const qsizetype count = std::max<qsizetype>(1, length / taken);
+    testkit::HandMadeMpqFile each = file;
+    if (twin) {
+        const qsizetype guess = 8 * taken;
+        each = {"", ScriptText(guess), true};
+        each.bytes = ScriptText(guess * taken / TakenBy(each));
+    }
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (qsizetype i = 0; i < count; ++i) {
+        files.push_back(each);
+        files.back().name = "Textures\\file" + QByteArray::number(i) + ".blp";
+    }
+    return testkit::HandMadeMpq(files, HashEntriesFor(files.size()));
+}
+
+QByteArray PackedArchive(Packed kind) {
+    const qsizetype length = benchratio::Sizes<qsizetype>({7600000}, {600000}).front();
+    const qsizetype size = benchratio::Sizes<qsizetype>({8 << 20}, {1 << 20}).front();
+    // Each sector of the files of the honest limit takes a sixteenth of its 4,096 bytes.
+    const testkit::HandMadeMpqFile atTheLimit = ZerosFile("Textures\\large.blp", size, 256);
+    switch (kind) {
+    case Packed::OldLimit:
+    case Packed::OldLimitTwin:
+        return Filled(ZerosFile("", size, 0), length, kind == Packed::OldLimitTwin);
+    case Packed::HonestLimit:
+    case Packed::HonestLimitTwin:
+        return Filled(atTheLimit, length, kind == Packed::HonestLimitTwin);
+    case Packed::NamedManyTimes:
+    case Packed::NamedOnce: {
+        testkit::HandMadeMpqFile named = atTheLimit;
+        if (kind == Packed::NamedManyTimes) named.aliases = QList<QByteArray>(255, named.name);
+        return testkit::HandMadeMpq({named}, 512);
+    }
+    }
+    return {};
+}
+
+void BM_War3VerChangeOfAPackedArchive(benchmark::State& state, Packed kind) {
+    Setting setting(0);
+    const QByteArray archive = PackedArchive(kind);
+    QFile source(setting.source);
+    if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(archive) != archive.size()) {
+        state.SkipWithError("the client's archive cannot be written");
+        return;
+    }
+    source.close();
+    state.counters["MB"] = TimeVerChange(state, setting);
+    state.counters["archiveMB"] = static_cast<double>(archive.size()) / 1e6;
+    state.counters["War3MB"] = static_cast<double>(QFileInfo(setting.war3 + QStringLiteral("/War3Patch.mpq")).size()) / 1e6;
 }
 
 }  // namespace
@@ -368,9 +458,7 @@ int main(int argc, char** argv) {
         const char* name;
         const char* says;
         Statement statement;
-    } statements[] = {{"2GB", "2 GB", Statement::TwoGigabytes},
-                      {"TheMostItsArchiveHolds", "the most it can hold", Statement::TheMostItsArchiveHolds},
-                      {"ItsSize", "", Statement::ItsSize}};
+    } statements[] = {{"2GB", "2 GB", Statement::TwoGigabytes}, {"ItsSize", "", Statement::ItsSize}};
     std::vector<benchratio::Comparison> comparisons;
     std::vector<benchratio::MemoryComparison> memory;
     const std::string twin = "BM_War3VerChangeOfAFileStating/ItsSize";
@@ -392,6 +480,28 @@ int main(int argc, char** argv) {
     comparisons.push_back({"War3VerChange of an 8 MB archive holding 1 GiB of zeros / its honest twin",
                            "BM_War3VerChangeOfALargeFile/GibibyteOfZeros", largeTwin, false, 2.0, {"archive"}});
     memory.push_back({"BM_War3VerChangeOfALargeFile/GibibyteOfZeros", largeTwin, 20});
+    const struct {
+        const char* ours;
+        Packed kind;
+        const char* twin;
+        Packed twinKind;
+        const char* label;
+    } packed[] = {
+        {"OldLimit", Packed::OldLimit, "OldLimitTwin", Packed::OldLimitTwin,
+         "War3VerChange of 7.6 MB of files of 8 MiB of zeros / its honest twin"},
+        {"HonestLimit", Packed::HonestLimit, "HonestLimitTwin", Packed::HonestLimitTwin,
+         "War3VerChange of 7.6 MB of files of zeros stating what they may / its honest twin"},
+        {"NamedManyTimes", Packed::NamedManyTimes, "NamedOnce", Packed::NamedOnce,
+         "War3VerChange of a file named 256 times / named once"},
+    };
+    for (const auto& [ours, kind, twinName, twinKind, label] : packed) {
+        const std::string oursName = std::string("BM_War3VerChangeOfAPackedArchive/") + ours;
+        const std::string baselineName = std::string("BM_War3VerChangeOfAPackedArchive/") + twinName;
+        benchmark::RegisterBenchmark(oursName.c_str(), &BM_War3VerChangeOfAPackedArchive, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(baselineName.c_str(), &BM_War3VerChangeOfAPackedArchive, twinKind)
+            ->Unit(benchmark::kMillisecond);
+        comparisons.push_back({label, oursName, baselineName, false, 2.0, {}});
+    }
     for (const int count : counts) {
         const std::string n = std::to_string(count);
         for (const bool wall : {false, true}) {

@@ -88,6 +88,13 @@ void GameWatch::Step() {
     // game, with no program to watch and no files of its own.
     const auto games = std::as_const(Catalog().GameList).Held();
     for (qsizetype h = 0; h < games.size(); ++h) Look(games[h].position);
+    // Changes that wait for a folder that is away are tried again every
+    // 10th tick while no game runs, which may be running the client's files.
+    if (ticks_ != 0 || !GameFilesWait()) return;
+    for (const auto held : games) {
+        if (held.record.runState != kNotRunning) return;
+    }
+    RestoreRecordedGameFiles();
 }
 
 }  // namespace korvath

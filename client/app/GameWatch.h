@@ -22,7 +22,9 @@ struct GameInfo;
 // it reads only the processes started since. Every 10th tick, and when a
 // running game's own processes no longer run it, the look lists the
 // processes as well, reading the new ones and the program names of a few
-// others in turn (see RunningPrograms).
+// others in turn (see RunningPrograms). While recorded changes of the games'
+// folders may wait (GameFilesWait), every 10th tick that finds no game
+// running tries them again.
 class GameWatch {
 public:
     void Step();

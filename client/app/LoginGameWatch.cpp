@@ -1,5 +1,6 @@
 #include "client/app/LoginGameWatch.h"
 
+#include "client/game/GameFileRestore.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/ProcessHelpers.h"
 #include "client/support/ErrorLog.h"
@@ -14,8 +15,7 @@ LoginGameWatch*& ProgramWatch() {
 
 }  // namespace
 
-LoginGameWatch::LoginGameWatch(std::function<bool()> mainWatches, std::function<bool()> restore)
-    : mainWatches_(std::move(mainWatches)), restore_(std::move(restore)) {
+LoginGameWatch::LoginGameWatch(std::function<bool()> mainWatches) : mainWatches_(std::move(mainWatches)) {
     timer_.setInterval(kIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
 }
@@ -28,13 +28,12 @@ bool LoginGameWatch::War3Runs() {
     return running_.Contains(kWar3ProgramName) || running_.GroupRuns(started.group, started.leaderStart);
 }
 
-void LoginGameWatch::Begin(bool restoreWaits) {
+void LoginGameWatch::Begin() {
     if (Watching()) return;
-    restoreWaits_ = restoreWaits;
     if (War3Runs()) {
         WriteLog(QStringLiteral("LoginGameWatch: War3 runs; its folder is put back when it ends"));
-    } else if (restoreWaits) {
-        WriteLog(QStringLiteral("LoginGameWatch: a War3 folder is away; its recorded changes are undone once it is back"));
+    } else if (GameFilesWait()) {
+        WriteLog(QStringLiteral("LoginGameWatch: recorded changes of a War3 folder wait; they are undone once it is back"));
     } else {
         return;
     }
@@ -48,9 +47,8 @@ void LoginGameWatch::Step() {
         return;
     }
     if (War3Runs()) return;
-    if (!restoreWaits_) WriteLog(QStringLiteral("LoginGameWatch: War3 has ended; the changes recorded in its folder are undone"));
-    restoreWaits_ = restore_ && !restore_();
-    if (!restoreWaits_) timer_.stop();
+    if (!GameFilesWait()) WriteLog(QStringLiteral("LoginGameWatch: War3 has ended; the changes recorded in its folder are undone"));
+    if (RestoreRecordedGameFiles()) timer_.stop();
 }
 
 void SetLoginGameWatch(LoginGameWatch* watch) { ProgramWatch() = watch; }

@@ -13,21 +13,19 @@ namespace korvath {
 // before the log-out) is looked at every 2 s; once no War3 runs any more,
 // the changes recorded in War3's folders are undone at once, without waiting
 // for a login. Changes that wait for a War3 folder that is away (a disk not
-// mounted yet) are tried again every 2 s until it is back. It waits while the
+// mounted yet) are tried again every 2 s until it is back. It stops while the
 // main window's watch runs, which restores a game's files itself when the
-// game ends.
+// game ends and tries what waits in its turn.
 class LoginGameWatch {
 public:
     static constexpr int kIntervalMs = 2000;
 
-    // `mainWatches`: whether the main window's game watch runs; `restore`
-    // undoes the recorded changes of War3's folders (tests record it), false
-    // when some wait for a folder that is away.
-    LoginGameWatch(std::function<bool()> mainWatches, std::function<bool()> restore);
+    // `mainWatches`: whether the main window's game watch runs.
+    explicit LoginGameWatch(std::function<bool()> mainWatches);
 
-    // Watches while a War3 runs, or while `restoreWaits` (the changes of a
-    // folder that is away wait); nothing else.
-    void Begin(bool restoreWaits = false);
+    // Watches while a War3 runs, or while recorded changes wait
+    // (GameFilesWait); nothing else.
+    void Begin();
     bool Watching() const { return timer_.isActive(); }
     // One look while it watches: the timer's tick.
     void Step();
@@ -36,8 +34,6 @@ private:
     bool War3Runs();
 
     std::function<bool()> mainWatches_;
-    std::function<bool()> restore_;
-    bool restoreWaits_ = false;
     RunningPrograms running_;
     QTimer timer_;
 };

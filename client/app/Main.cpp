@@ -290,6 +290,7 @@ void Main(const QStringList& arguments) {
     InstallRoomChatServices();
     InstallSkinnedWindowCalls();
     SetGameFileRestore(RestoreGameFiles);
+    SetRecordedFilesRestore([] { return War3Folder::RestoreRecorded(); });
     RegisterFriendReplies();
     RegisterWarTeamReplies();
     RegisterChatLinkNotices();
@@ -303,12 +304,12 @@ void Main(const QStringList& arguments) {
     InstallExitDialog();
     DataInit();
     ShellMain().IsQuit = false;
-    const bool restored = StartUserFiles();
+    if (!StartUserFiles()) NoteGameFilesWait();
     // A War3 that runs keeps its folder until it ends, logged in or not; a
     // folder that is away is put back once it is there again.
-    Made().gameWatch = std::make_unique<LoginGameWatch>(MainWindowWatchesGames, [] { return War3Folder::RestoreRecorded(); });
+    Made().gameWatch = std::make_unique<LoginGameWatch>(MainWindowWatchesGames);
     SetLoginGameWatch(Made().gameWatch.get());
-    Made().gameWatch->Begin(!restored);
+    Made().gameWatch->Begin();
     Made().login = new frmLogin;
     // The main window is made at the first login (frmMain::Loaded), which
     // installs the calls it answers (InstallMainWindowCalls).
@@ -350,6 +351,7 @@ void ReleaseStartup() {
     ResetRecUDPMsg();
     SetLoginGameWatch(nullptr);
     Made().gameWatch.reset();
+    SetRecordedFilesRestore(nullptr);
     delete Made().login.data();
     Made().channel.reset();
     Made().folderLock.reset();

@@ -5,21 +5,47 @@
 namespace korvath {
 namespace {
 
-GameFileRestore& Installed() {
-    static GameFileRestore restore;
-    return restore;
+struct Restores {
+    GameFileRestore game;
+    RecordedFilesRestore recorded;
+    bool waits = false;
+};
+
+Restores& Installed() {
+    static Restores restores;
+    return restores;
 }
 
 }  // namespace
 
 void GetBackGameFile(int32_t gameId) {
-    if (Installed()) {
-        Installed()(gameId);
+    if (Installed().game) {
+        Installed().game(gameId);
+        Installed().waits = true;
         return;
     }
     WriteLog(QStringLiteral("GetBackGameFile: no file restore for game %1").arg(gameId));
 }
 
-void SetGameFileRestore(GameFileRestore restore) { Installed() = std::move(restore); }
+void SetGameFileRestore(GameFileRestore restore) { Installed().game = std::move(restore); }
+
+void SetRecordedFilesRestore(RecordedFilesRestore restore) {
+    Installed().recorded = std::move(restore);
+    Installed().waits = false;
+}
+
+bool GameFilesWait() { return Installed().waits; }
+
+void NoteGameFilesWait() { Installed().waits = true; }
+
+bool RestoreRecordedGameFiles() {
+    if (!Installed().recorded) {
+        WriteLog(QStringLiteral("RestoreRecordedGameFiles: no restore of the recorded changes"));
+        Installed().waits = false;
+        return true;
+    }
+    Installed().waits = !Installed().recorded();
+    return !Installed().waits;
+}
 
 }  // namespace korvath

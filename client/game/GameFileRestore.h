@@ -13,4 +13,21 @@ void GetBackGameFile(int32_t gameId);
 using GameFileRestore = std::function<void(int32_t gameId)>;
 void SetGameFileRestore(GameFileRestore restore);
 
+// Undoes every recorded change of the games' folders, in whatever folder;
+// false when some wait (a folder that is away). Installing one forgets what
+// waited for the one before.
+using RecordedFilesRestore = std::function<bool()>;
+void SetRecordedFilesRestore(RecordedFilesRestore restore);
+
+// Whether recorded changes may wait: after a restore of the whole record
+// that left some, and after each GetBackGameFile, which undoes the changes
+// of one game's folder and tells nothing of the others. The watch that runs
+// (the main window's, or the login window's) tries the whole record again
+// every 2 s while this holds, so that a folder that comes back is put back
+// while the user stays logged in.
+bool GameFilesWait();
+void NoteGameFilesWait();
+// Tries every recorded change again; true when none waits any more.
+bool RestoreRecordedGameFiles();
+
 }  // namespace korvath

@@ -1,9 +1,7 @@
 #include "client/game/StartUserFiles.h"
 
-#include "client/game/ProcessLookup.h"
 #include "client/game/RoomConfigFile.h"
 #include "client/game/start/NotedWar3.h"
-#include "client/game/start/ProcessHelpers.h"
 #include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/StaleSaveCopies.h"
@@ -17,8 +15,9 @@ bool StartUserFiles() {
     platform::RemoveStaleSaveCopies(ConfigFileName());
     platform::RemoveStaleSaveCopies(SwapJournal::UserFile());
     // The War3 a client killed meanwhile started runs as long as its process
-    // group does, whatever its processes call themselves.
-    if (FollowNotedWar3() || LoadObjectByName(kWar3ProgramName)) {
+    // group does, whatever its processes call themselves; any other War3
+    // keeps the changes of the folder it runs from (War3Folder).
+    if (FollowNotedWar3()) {
         WriteLog(QStringLiteral("StartUserFiles: War3 runs; its folder stays as it is until the game watch sees War3 end"));
         return true;
     }

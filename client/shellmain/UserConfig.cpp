@@ -331,6 +331,16 @@ void InitCfg(int16_t ver) {
     const QString userData = platform::UserDataFolder();
     const QString ownFile = userData + QLatin1Char('/') + kFileName;
     const bool apart = !SameFolder(programFolder, userData);
+    // The user data folder belongs on a disk that is not mounted: the
+    // account's own file may be there, so no other takes its place, and
+    // none is begun in the mount point, where the disk would hide it.
+    if (const QString away = platform::UserDataAway(); apart && !away.isEmpty()) {
+        WithoutFile(ownFile, {QStringLiteral("its folder belongs on the disk of \"%1\", which is not mounted").arg(away),
+                              QStringLiteral("所在的磁盘未挂载")},
+                    ver);
+        ReadCfg();
+        return;
+    }
     // What has the account's own name and cannot be used: the account can
     // have used no other file than the program folder's.
     std::optional<Unusable> ownUnusable;

@@ -69,6 +69,8 @@ constexpr int32_t kMaxGameCfgCount = 32767;
 // link to nothing) stays as it is and never makes the account begin a new
 // file elsewhere: it goes on with the program folder's file where that is
 // the one it used, else without a file for the run; the log and a box say so.
+// A user data folder on a disk that is not mounted (platform::UserDataAway)
+// is such a name: the run goes on without a file, and nothing is made there.
 void InitCfg(int16_t ver);
 // A file that is no XML, has no version or another one is kept aside whole
 // under a dated name (platform::KeepAside), and the log says why; one

@@ -20,8 +20,14 @@ constexpr int32_t kOkCancel = 2;
 constexpr qsizetype kInviteFields = 8;
 constexpr qsizetype kWarTeamInviteFields = 5;
 
-void Box(const QString& text, const QString& tag = QString(), std::optional<QStringList> fields = std::nullopt) {
-    MessageBox(text, kChatBox, kOkCancel, tag, QString(), 0, nullptr, std::move(fields));
+void Box(const QString& text) { MessageBox(text, kChatBox, kOkCancel, QString()); }
+
+// An invitation waits on its inviter (field 0, his chat id): his invitation
+// again, with whatever fields, takes the place of his earlier one, so that
+// the user answers each inviter once, with the fields he saw last.
+void Invitation(const QString& text, const QString& tag, const QStringList& fields) {
+    MessageBox(text, kChatBox, kOkCancel, tag, QString(), 0, nullptr, fields, QString(), QString(), 0, false,
+               fields.value(0));
 }
 
 bool Is(const QStringList& Msg, int index, const char* value) { return Msg.value(index) == QLatin1String(value); }
@@ -95,8 +101,8 @@ void RecMsg_123(const QStringList& Msg) {
                          .arg(Msg[4], Msg[7], Msg[5]));
             return;
         }
-        Box(QStringLiteral("【") + Msg[1] + QStringLiteral("】邀请你加入他的队伍,是否同意"), QStringLiteral("friendTeam"),
-            Msg.mid(0, kInviteFields));
+        Invitation(QStringLiteral("【") + Msg[1] + QStringLiteral("】邀请你加入他的队伍,是否同意"),
+                   QStringLiteral("friendTeam"), Msg.mid(0, kInviteFields));
     } else if (Is(Msg, 3, "3")) {
         Box(QStringLiteral("【") + Msg[2] + QStringLiteral("】同意加入你的队伍。"));
     } else if (Is(Msg, 3, "4")) {
@@ -112,8 +118,8 @@ void RecMsg_124(const QStringList& Msg) {
 void RecMsg_125(const QStringList& Msg) {
     if (Msg.size() < kWarTeamInviteFields) return;
     if (Msg[3].trimmed() != QLatin1String("0")) {
-        Box(QStringLiteral("战队【") + Msg[4] + QStringLiteral("】邀请你加入,是否同意？"), QStringLiteral("enterwarteam"),
-            Msg.mid(0, kWarTeamInviteFields));
+        Invitation(QStringLiteral("战队【") + Msg[4] + QStringLiteral("】邀请你加入,是否同意？"),
+                   QStringLiteral("enterwarteam"), Msg.mid(0, kWarTeamInviteFields));
         return;
     }
     Box(QStringLiteral("对方已拥有战队！"));

@@ -9,6 +9,10 @@
 #include "client/ui/ucList.h"
 
 #include <QImage>
+#include <QLatin1StringView>
+
+#include <array>
+#include <charconv>
 
 namespace korvath {
 namespace {
@@ -25,10 +29,33 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 // A cell that shows the text already keeps it: a member's state refreshes
 // his whole row, and the texts that did not change cost no new copy.
-void SetCell(const ucList::Row& row, int32_t column, const QString& text) {
+template <typename Text>
+void SetCell(const ucList::Row& row, int32_t column, const Text& text) {
     if (!row) return;
-    if (const std::shared_ptr<cls_Item> cell = row->SubItem(column); cell && cell->text != text) cell->text = text;
+    if (cls_Item* cell = row->Cell(column); cell && cell->text != text) cell->text = text;
 }
+
+// A number's text, or two joined by "/", written in place: the numbers of a
+// row refreshed for a state are compared with its cells without a text made
+// for each of them.
+class Digits {
+public:
+    explicit Digits(int64_t value) { Append(value); }
+    Digits(int64_t left, int64_t right) {
+        Append(left);
+        buffer_[size_++] = '/';
+        Append(right);
+    }
+    QLatin1StringView View() const { return QLatin1StringView(buffer_.data(), size_); }
+
+private:
+    void Append(int64_t value) {
+        const char* end = std::to_chars(buffer_.data() + size_, buffer_.data() + buffer_.size(), value).ptr;
+        size_ = end - buffer_.data();
+    }
+    std::array<char, 48> buffer_{};
+    qsizetype size_ = 0;
+};
 
 bool IsCaptain(const WarTeamMember& member) { return member.Name == MyWarTeam().LeaderName; }
 
@@ -71,12 +98,12 @@ bool WarChatPanel::HasRow(const QString& name) const { return list_.KeyItem(name
 void WarChatPanel::FillRow(const ucList::Row& item, const WarTeamMember& member) {
     if (!item) return;
     SetCell(item, kNameColumn, member.Name);
-    SetCell(item, 2, QString::number(member.UserNo));
-    SetCell(item, 3, QString::number(member.Level));
-    SetCell(item, 4, QString::number(member.PairLeft) + QLatin1Char('/') + QString::number(member.PairRight));
-    SetCell(item, 5, QString::number(member.Exp));
+    SetCell(item, 2, Digits(member.UserNo).View());
+    SetCell(item, 3, Digits(member.Level).View());
+    SetCell(item, 4, Digits(member.PairLeft, member.PairRight).View());
+    SetCell(item, 5, Digits(member.Exp).View());
     SetCell(item, kStateColumn, StateText(member));
-    if (const auto check = item->SubItem(kCheckColumn))
+    if (cls_Item* check = item->Cell(kCheckColumn))
         check->Picture = IsCaptain(member) ? nullptr : member.BattleAllowed == 1 ? check2_ : check1_;
     item->SetForeColor(RowColour(member));
 }
@@ -111,7 +138,7 @@ void WarChatPanel::AddWarChatList(const QString& name) {
     SetCell(item, 4, QStringLiteral("0/0"));
     SetCell(item, 5, QStringLiteral("0"));
     SetCell(item, kStateColumn, member->Online != 0 ? QStringLiteral("在线") : QStringLiteral("离线"));
-    if (const auto check = item->SubItem(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
+    if (cls_Item* check = item->Cell(kCheckColumn)) check->Picture = member->BattleAllowed == 1 ? check2_ : check1_;
     item->SetForeColor(IsCaptain(*member) ? kCaptain : member->Online != 0 ? kWhite : kOffline);
 }
 
@@ -122,22 +149,25 @@ void WarChatPanel::DelWarChatList(const QString& name) { list_.DeleteFormKey(nam
 // no rule and move nearly every row; instead the rows of one state keep the
 // order they stand in (ucList::SortStable) and a row whose state text
 // changed goes where a stable sort puts it, so a state costs the member it
-// names, not the team, and a state that did not change moves nothing.
+// names, not the team, and a state that did not change moves nothing. The
+// rows move when the list is next read or painted: a team's states, a
+// message at a time, sort the list once, not once per message.
 void WarChatPanel::UpdataWarChatToList(const WarTeamMember& member, bool bSort) {
     if (MyWarTeam().MemberCount < 1) return;
     // A row is keyed by the name its name column shows.
     ucList::Row row = list_.KeyItem(member.Name);
     if (!row) row = list_.Add(member.Name);
     if (!row) return;
-    const QString state = row->SubItem(kStateColumn) ? row->SubItem(kStateColumn)->text : QString();
+    const cls_Item* state = row->Cell(kStateColumn);
+    const bool moves = !state || state->text != StateText(member);
     FillRow(row, member);
-    if (StateText(member) != state) list_.Unsorted(row);
+    if (moves) list_.Unsorted(row);
     if (batches_ > 0) {
         sortHeld_ = sortHeld_ || bSort;
         repaintHeld_ = true;
         return;
     }
-    if (bSort) list_.SortStable(kStateColumn, true);
+    if (bSort) list_.SortStableLater(kStateColumn, true);
     list_.Refresh(false);
 }
 
@@ -147,7 +177,7 @@ WarChatPanel::Batch::Batch(WarChatPanel* panel) : panel_(panel) {
 
 WarChatPanel::Batch::~Batch() {
     if (!panel_ || --panel_->batches_ > 0) return;
-    if (panel_->sortHeld_) panel_->list_.SortStable(kStateColumn, true);
+    if (panel_->sortHeld_) panel_->list_.SortStableLater(kStateColumn, true);
     if (panel_->repaintHeld_) panel_->list_.Refresh(false);
     panel_->sortHeld_ = false;
     panel_->repaintHeld_ = false;

@@ -227,8 +227,10 @@ void RecMsg_114(const QStringList& Msg) {
     if (kind == 1 && Msg.size() >= 4) {
         QString text = QStringLiteral("【") + Msg[2] + QStringLiteral("】申请加入你的战队！");
         if (!Msg[3].trimmed().isEmpty()) text += QChar(13) + QStringLiteral("验证信息：") + Msg[3];
+        // One question per applicant (his chat id): his application again
+        // updates his box on screen or his place in the line.
         MessageBox(text, kChatBox, kOkCancel, QStringLiteral("AllowInTeam"), QString(), 0, nullptr,
-                   QStringList{Msg[1], Msg[2]});
+                   QStringList{Msg[1], Msg[2]}, QString(), QString(), 0, false, Msg[1]);
     } else if (kind == 2) {
         Box(Msg.value(2));
     }

@@ -61,6 +61,7 @@ void ucList::Init(const Picture& /*groundPic*/, int32_t gWidth, int32_t gHeight,
     rowList_.Clear();
     ClearKeys();
     pendingSort_.reset();
+    pendingStable_.reset();
     ForgetOrder();
     // The rows are gone, so are the references to them.
     selRow_.reset();
@@ -139,7 +140,7 @@ ucList::Row ucList::MakeRow(const QString& Key) {
 
 ucList::Row ucList::Add(const QString& Key) {
     // The new row goes after the rows in their sorted order.
-    if (pendingSort_) Settle();
+    if (OrderPending()) Settle();
     if (rowList_.Count() >= kMaxRows) return nullptr;
     Row row = MakeRow(Key);
     if (keyed_) KeyAdded(row);
@@ -180,6 +181,7 @@ void ucList::RebuildInPlace(const std::function<void(RowEditor&)>& edit) {
     selRow_.reset();
     hoverRow_.reset();
     pendingSort_.reset();
+    pendingStable_.reset();
     RowEditor editor(*this);
     edit(editor);
     ForgetOrder();
@@ -219,8 +221,10 @@ void ucList::PlaceThumb() {
 
 void ucList::Refresh(bool bResetBarPos) {
     // The view follows the rows in their order; a layout left pending is
-    // done anew below.
-    if (pendingSort_) Settle();
+    // done anew below. A list that paints late sorts at its next read or
+    // paint, as it lays out its view then: refreshes between two (a state
+    // per member of a team) ask for the order once.
+    if (OrderPending() && !paintLater_) Settle();
     if (bResetBarPos) PlaceThumb();
     if (paintLater_) {
         // The view's slots are filled at the next read or paint, so that
@@ -503,7 +507,7 @@ void ucList::DeleteFormKey(const QString& Key) {
     // once each. Whatever the removal does to the rows, the selection, the
     // view's top row and the thumb is done now. Which of several rows with
     // the key goes depends on the order.
-    if (pendingSort_) Settle();
+    if (OrderPending()) Settle();
     const Row row = keys_.value(Key).first;
     const int32_t position = rowList_.IndexOf(row.get());
     rowList_.Remove(position);
@@ -520,7 +524,7 @@ ucList::Row ucList::KeyItem(const QString& Key) {
     auto it = keys_.constFind(Key);
     if (it == keys_.cend()) return nullptr;
     // Which of several rows comes first depends on the order.
-    if (it->count > 1 && pendingSort_) {
+    if (it->count > 1 && OrderPending()) {
         Settle();
         it = keys_.constFind(Key);
     }
@@ -595,6 +599,7 @@ void ucList::Clear() {
     rowList_.Clear();
     ClearKeys();
     pendingSort_.reset();
+    pendingStable_.reset();
     ForgetOrder();
     parts_.thumb.moveTop(trackTop_);
     FitViewToRows();
@@ -646,7 +651,7 @@ void ucList::SortLater(int32_t colIndex, bool bAsc, int32_t sortType) {
 }
 
 void ucList::Settle() const {
-    if (!pendingSort_ && !layoutPending_) return;
+    if (!OrderPending() && !layoutPending_) return;
     // The order and view a reader sees are those the sort and the removals
     // left, a const reader's too; a list is never itself a const object (it
     // lives in its widget or panel), so finishing them here is sound.
@@ -655,6 +660,11 @@ void ucList::Settle() const {
         const Sort sort = *self.pendingSort_;
         self.pendingSort_.reset();
         self.SortNow(sort.column, sort.ascending, sort.type);
+    }
+    if (self.pendingStable_) {
+        const Sort sort = *self.pendingStable_;
+        self.pendingStable_.reset();
+        self.StableNow(sort);
     }
     if (self.layoutPending_) self.LayOutView();
 }
@@ -700,8 +710,21 @@ void ucList::Unsorted(const Row& row) {
 
 void ucList::SortStable(int32_t colIndex, bool bAsc, int32_t sortType) {
     Settle();
-    const Sort sort{colIndex, bAsc, sortType};
+    StableNow(Sort{colIndex, bAsc, sortType});
+}
+
+void ucList::SortStableLater(int32_t colIndex, bool bAsc, int32_t sortType) {
+    if (surface_ && !paintLater_) {
+        SortStable(colIndex, bAsc, sortType);
+        return;
+    }
     if (!Sortable(colIndex) || rowList_.Count() == 0) return;
+    pendingStable_ = Sort{colIndex, bAsc, sortType};
+    AskForPaint();
+}
+
+void ucList::StableNow(const Sort& sort) {
+    if (!Sortable(sort.column) || rowList_.Count() == 0) return;
     if (sortedBy_ != sort) {
         SortWhole(sort, StableSortOrder);
         return;

@@ -125,6 +125,11 @@ public:
     // cleared, rebuilt or sorted on another column), or a quarter of the
     // list named, are sorted whole.
     void SortStable(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
+    // The same, done when the order is next needed, as SortLater: a list
+    // whose rows change state many at a time (a team's states, a message
+    // at a time) places the rows they name once, at its next read or paint,
+    // rather than once per message.
+    void SortStableLater(int32_t colIndex, bool bAsc = true, int32_t sortType = 1);
     void Unsorted(const Row& row);
     // Takes rows out of the list and puts new ones in at given positions,
     // for RebuildInPlace.
@@ -230,10 +235,14 @@ private:
     // Moves the rows named unsorted where a stable sort puts them, the other
     // rows standing in `sort`'s order.
     void PlaceUnsorted(const Sort& sort);
+    // SortStable once what was pending is done.
+    void StableNow(const Sort& sort);
+    // Whether a sort waits for the order's next reader.
+    bool OrderPending() const { return pendingSort_ || pendingStable_; }
     // The rows no longer stand in a known order.
     void ForgetOrder();
-    // Does what SortLater and removals by key left, if anything: the sort is
-    // done and the view's slots are filled anew.
+    // Does what SortLater, SortStableLater and removals by key left, if
+    // anything: the sorts are done and the view's slots are filled anew.
     void Settle() const;
     // Fills the view's slots from the rows (shownRows_ and the rows' DrawIndex).
     void LayOutView();
@@ -298,6 +307,7 @@ private:
         bool operator==(const Sort&) const = default;
     };
     std::optional<Sort> pendingSort_;
+    std::optional<Sort> pendingStable_;
     // The sort every row stands in but those named in unsorted_, if known.
     std::optional<Sort> sortedBy_;
     QSet<const cls_ListItem*> unsorted_;

@@ -23,12 +23,13 @@ bool Glob(const std::u32string& pattern, const std::u32string& name) {
     size_t star = std::u32string::npos;
     size_t resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == kOne || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == kAny) {
+        // A "*" of the pattern is a wildcard even where the name holds one.
+        if (p < pattern.size() && pattern[p] == kAny) {
             star = p++;
             resume = n;
+        } else if (p < pattern.size() && (pattern[p] == kOne || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (star != std::u32string::npos) {
             p = star + 1;
             n = ++resume;

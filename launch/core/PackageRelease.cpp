@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
@@ -72,6 +74,20 @@ QStringList EntriesOf(const platform::IniDocument& ini, const QString& section) 
     QStringList entries = ini.NumberedValues(section, CountOf(ini, section));
     for (QString& entry : entries) entry = PackageRelease::TrimFixedString(entry).trimmed();
     return entries;
+}
+
+// A path as the disk spells it, for the log and the user: as text when it
+// is UTF-8, else with each byte beyond ASCII written as "\xNN".
+QString Shown(const QByteArray& path) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(path);
+    if (!utf8.hasError()) return text;
+    QString shown;
+    for (const char byte : path) {
+        const auto value = static_cast<unsigned char>(byte);
+        shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
 }
 
 bool IsUpdaterEntry(const QString& name) {
@@ -508,8 +524,9 @@ bool PackageRelease::DeleteListed() {
     if (!failures_.isEmpty()) return true;
     for (const QString& path : order) {
         const Folder& folder = folders[path];
-        QStringList names;
-        if (Disk().listFolder(QFile::encodeName(path).constData(), &names) != 0) {
+        const QByteArray folderBytes = QFile::encodeName(path);
+        QList<QByteArray> names;
+        if (Disk().listFolder(folderBytes.constData(), &names) != 0) {
             // A folder that is not there holds nothing to delete; one that
             // cannot be read may: the deletion is not done, and the user is
             // told of the folder, not of a pattern.
@@ -520,14 +537,18 @@ bool PackageRelease::DeleteListed() {
                    {SystemReason(error), platform::SystemWords(error)}, folder.named);
             continue;
         }
-        // Names beginning with "." are not looked at.
-        for (const QString& match : names) {
-            if (match.startsWith(QLatin1Char('.')) || !folder.patterns.Matches(match)) continue;
-            const QString file = path + QLatin1Char('/') + match;
-            if (!QFileInfo(file).isFile()) continue;
+        // Names beginning with "." are not looked at. A name is matched as
+        // text but deleted by the bytes the disk gave: one that is not UTF-8
+        // (a map named in GBK) has no text that spells it again.
+        for (const QByteArray& match : names) {
+            if (match.startsWith('.') || !folder.patterns.Matches(QFile::decodeName(match))) continue;
+            const QByteArray file = folderBytes + '/' + match;
+            struct stat info {};
+            if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
             QString reason;
             if (!RemoveFile(file, &reason)) {
-                Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete ") + file, file, {reason, reason});
+                const QString shown = Shown(file);
+                Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot delete ") + shown, shown, {reason, reason});
             }
         }
         platform::DoEvents();

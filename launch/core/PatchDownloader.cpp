@@ -6,6 +6,7 @@
 #include "launch/core/UpdateState.h"
 #include "launch/core/UpdaterShell.h"
 #include "launch/disk/DiskCalls.h"
+#include "launch/disk/PartialFile.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 
@@ -33,13 +34,22 @@ bool NotFailed(const MirrorEntry& source) { return source.State != MirrorEntry::
 // The positions of sources the offer states.
 int SourceCount() { return std::max<int>(0, UpdateRun().PatchSourceCount); }
 
-// Why the package cannot be kept at `file`; none when it is whole there
-// already or its folder takes it. While there is no folder, the program
-// folder that is to hold it is asked, and the folder made. Something else
-// at the folder's name is the transfer's to meet.
-std::optional<StoreRefusal> RefusalToStorePackage(const QString& file) {
+// Why the package cannot be kept at `file`, and in `where` what holds the
+// name refused (the file, or its folder); none when it is whole there
+// already or its folder takes it. What holds its name or its folder's is
+// looked at by the link rule first (LookAtPartialFile): another account's
+// link, a link to nothing or what is no regular file is refused. While there
+// is no folder, the program folder that is to hold it is asked, and the
+// folder made.
+std::optional<StoreRefusal> RefusalToStorePackage(const QString& file, QString* where) {
     const UpdateState& run = UpdateRun();
-    if (run.PatchLength > 0 && PatchFileLength(file) == run.PatchLength) return std::nullopt;
+    *where = file;
+    const PartialFileLook look = LookAtPartialFile(file);
+    if (look.Refused()) {
+        *where = look.where;
+        return StoreRefusal{look.reason, look.words};
+    }
+    if (run.PatchLength > 0 && look.kind == PartialFileLook::Kind::Part && look.held == run.PatchLength) return std::nullopt;
     const QFileInfo folder(QFileInfo(file).absolutePath());
     if (folder.isDir()) return RefusalToStoreIn(folder.filePath());
     if (NameTaken(folder.filePath())) return std::nullopt;
@@ -83,8 +93,9 @@ bool PatchDownloader::StartPatchDownload() {
     run.PatchName = name;
     run.PatchFile = *file;
     // A package that could not be kept is not asked for.
-    if (const std::optional<StoreRefusal> refusal = RefusalToStorePackage(*file)) {
-        if (events_.notStored) events_.notStored(*file, refusal->reason, refusal->words);
+    QString where;
+    if (const std::optional<StoreRefusal> refusal = RefusalToStorePackage(*file, &where)) {
+        if (events_.notStored) events_.notStored(where, refusal->reason, refusal->words);
         return true;
     }
     UseSource(first);
@@ -169,7 +180,7 @@ void PatchDownloader::Winsock1_DataArrival(int) {
     if (result == PatchTransfer::kNotStored) {
         run.PatchState = UpdateState::kPatchIdle;
         Winsock1->Close();
-        if (events_.notStored) events_.notStored(run.PatchFile, transfer_.RefusalReason(), transfer_.RefusalWords());
+        if (events_.notStored) events_.notStored(transfer_.RefusalWhere(), transfer_.RefusalReason(), transfer_.RefusalWords());
         return;
     }
     if (result == PatchTransfer::kRefused) {

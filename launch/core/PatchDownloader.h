@@ -21,7 +21,8 @@ public:
         std::function<void()> complete;        // the whole package is in PatchFile
         std::function<void()> networkFailure;  // no source answers: the run ends
         // PatchFile cannot be made or written: no source is to blame. The
-        // path, the reason for the log and the user's words.
+        // path of what holds the name refused (PatchFile, or its folder),
+        // the reason for the log and the user's words.
         std::function<void(const QString& path, const QString& reason, const QString& words)> notStored;
     };
 

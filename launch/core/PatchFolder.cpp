@@ -1,12 +1,17 @@
 #include "launch/core/PatchFolder.h"
 
 #include "client/support/NumberText.h"
+#include "launch/core/UpdateLog.h"
 #include "launch/disk/DiskCalls.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/userdata/LinkRule.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <sys/stat.h>
 
 namespace launcher {
 
@@ -21,18 +26,38 @@ int32_t VersionNumber(const QString& text) {
     return korvath::RoundToFit<int32_t>(value).value_or(0);
 }
 
+bool IsPackageName(const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]+(_[0-9]+){4}\\.exe$"));
+    return form.match(name).hasMatch();
+}
+
 void CleanPatchFolder(const QString& packageVersion, const QString& localVersion) {
-    const QDir folder(platform::ResolvePath(platform::ProgramFolder() + QStringLiteral("/patch")));
+    const QString where = QStringLiteral("CleanPatchFolder");
+    const QString given = platform::ResolvePath(platform::ProgramFolder() + QStringLiteral("/patch"));
+    const platform::userdata::LinkEnd end = platform::userdata::FollowOwnLinks(QFile::encodeName(given).toStdString());
+    if (!end.Followed()) {
+        UpdateLog(where, QStringLiteral("%1 is not looked into: %2").arg(given, QString::fromLocal8Bit(end.refused.c_str())));
+        return;
+    }
+    const QDir folder(QFile::decodeName(QByteArray::fromStdString(end.path)));
     if (!folder.exists()) return;
     const int32_t limitA = VersionNumber(packageVersion);
     QString local = localVersion;
     const int32_t limitB = VersionNumber(local.replace(QLatin1Char('.'), QLatin1Char('_')));
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (name.startsWith(QLatin1Char('.'))) continue;
-        const QStringList parts = name.split(QLatin1Char('.'));
-        if (parts.size() != 2) continue;
-        const int32_t version = VersionNumber(parts.first());
-        if (version < limitA || version < limitB) RemoveFile(folder.filePath(name));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name)) {
+        if (!IsPackageName(name)) continue;
+        const int32_t version = VersionNumber(name.chopped(4));
+        if (version >= limitA && version >= limitB) continue;
+        const QString path = folder.filePath(name);
+        // A file, not what a link there leads to.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        QString reason;
+        if (RemoveFile(path, &reason)) {
+            UpdateLog(where, QStringLiteral("deleted %1: the package of an older version").arg(path));
+        } else {
+            UpdateLog(where, QStringLiteral("cannot delete %1, the package of an older version: %2").arg(path, reason));
+        }
     }
 }
 

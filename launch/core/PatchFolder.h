@@ -11,9 +11,18 @@ namespace launcher {
 // or a value out of range.
 int32_t VersionNumber(const QString& text);
 
-// Deletes the package files of the patch folder whose version is below the
-// one just released (`packageVersion`) or the installed one (`localVersion`,
-// dotted); names that are not of the form "<name>.<extension>" stay.
+// True when `name` has the form the update service gives its packages and
+// the updater keeps them under: a stem of ASCII letters and digits, four
+// "_"-separated version numbers and ".exe", in that letter case
+// ("p_1_0_2_6.exe", "patch_2_1_0_15.exe").
+bool IsPackageName(const QString& name);
+
+// Deletes the packages of the patch folder whose version is below the one
+// just released (`packageVersion`) or the installed one (`localVersion`,
+// dotted): regular files named as packages only (IsPackageName), each said
+// in the log; whatever else the folder holds is the user's and stays. A patch
+// folder that is the user's own symbolic link is cleaned where it leads; one
+// that another account made is not looked into.
 void CleanPatchFolder(const QString& packageVersion, const QString& localVersion);
 
 }  // namespace launcher

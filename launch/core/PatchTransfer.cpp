@@ -194,11 +194,6 @@ void PatchTransfer::CloseFile() {
     fd_ = -1;
 }
 
-qint64 PatchFileLength(const QString& path) {
-    const PartialFileLook look = LookAtPartialFile(path);
-    return look.kind == PartialFileLook::Kind::Part ? look.held : 0;
-}
-
 QString HostOfUrl(const QString& url) {
     const QString scheme = QStringLiteral("http://");
     const QString rest = url.startsWith(scheme) ? url.mid(scheme.size()) : url;

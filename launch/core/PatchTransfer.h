@@ -65,9 +65,6 @@ private:
     QString where_;
 };
 
-// Length in bytes of the part fetched at `path`; 0 when there is none.
-qint64 PatchFileLength(const QString& path);
-
 // The host part of a URL: without a leading "http://" (exact case), up to the
 // first "/"; the whole rest when there is none. A port stays with the host.
 QString HostOfUrl(const QString& url);

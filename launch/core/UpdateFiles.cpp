@@ -24,12 +24,13 @@ bool PlainFile(const QString& folder, const QString& name) {
 // enter) is asked for the name as it is spelled.
 QString Found(const QString& path, const QString& name) {
     const QString folder = platform::ResolvePath(path);
-    QStringList names;
+    QList<QByteArray> names;
     if (Disk().listFolder(QFile::encodeName(folder).constData(), &names) != 0) {
         return PlainFile(folder, name) ? name : QString();
     }
     QString found;
-    for (const QString& entry : names) {
+    for (const QByteArray& listed : names) {
+        const QString entry = QFile::decodeName(listed);
         if (entry.compare(name, Qt::CaseInsensitive) != 0 || !PlainFile(folder, entry)) continue;
         if (entry == name) return entry;
         if (found.isEmpty() || entry < found) found = entry;

@@ -19,17 +19,23 @@
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/StaleSaveCopies.h"
+#include "platform/paths/SystemWords.h"
 #include "platform/single/FolderLock.h"
 #include "platform/single/InstanceLock.h"
 #include "platform/single/LockProbe.h"
+#include "platform/userdata/LinkRule.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 
 namespace launcher {
@@ -64,6 +70,12 @@ const QString kPatchNotStored = QStringLiteral("无法保存更新包：%1（%2�
 // A catalogue file cannot be kept in the program folder: the client starts
 // with the files the folder has.
 const QString kCatalogueNotStored = QStringLiteral("无法保存游戏配置：%1（%2），Korvath对战平台将使用现有的游戏配置。");
+// Nor is there one this account may read in its place: the client starts
+// without it, and a new install is what brings it.
+const QString kCatalogueMissing = QStringLiteral("无法保存游戏配置：%1（%2），请到官网下载最新版本！");
+// Something this account may not read holds the version file's name: the
+// version is unknown, so nothing is asked and the client starts as it is.
+const QString kVersionFileUnreadable = QStringLiteral("无法读取本地版本文件：%1（%2），请到官网下载最新版本！");
 // A client runs from the program folder, perhaps another account's: no file
 // of it may change under it. The client says the same when it meets one.
 const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件夹中的Korvath对战平台，请等它退出后再启动。");
@@ -129,6 +141,15 @@ bool HeldByAnother(const platform::FolderLock& lock) {
                   QStringLiteral("cannot lock %1: %2; going on without the lock").arg(lock.path(), lock.ErrorString()));
     }
     return lock.state() == platform::FolderLock::State::Held;
+}
+
+// 0 when the file at `path` is a regular file this account may read through
+// the links it may follow; else the errno value of the open that failed.
+int OpenError(const QString& path) {
+    const int fd = platform::userdata::OpenOwnFile(QFile::encodeName(path).toStdString(), O_RDONLY, 0, nullptr);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
 }
 
 template <typename T>
@@ -286,13 +307,25 @@ void Updater::Init() {
 }
 
 void Updater::ReadLocalVersion() {
-    if (!PathExists(Folder(), kVersionFile)) {
+    const QString path = FileIn(Folder(), kVersionFile);
+    const int error = OpenError(path);
+    if (error == ENOENT && !NameTaken(path)) {
         shell_.ShowMessage(kVersionFileMissing, Icon::None, QString());
         End();
         return;
     }
+    if (error != 0) {
+        // Asking with no version would be answered for some other install.
+        UpdateLog(QStringLiteral("Form_Load"),
+                  QStringLiteral("cannot read %1: %2; nothing is asked").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        shell_.SetStatus(kNotUpdated);
+        shell_.ShowMessage(kVersionFileUnreadable.arg(NameInFolder(path), platform::OpenWords(path, error)), Icon::Information,
+                           kProductTitle);
+        StartClient();
+        return;
+    }
     korvath::clsIniFile ini;
-    ini.setINIFileName(FileIn(Folder(), kVersionFile));
+    ini.setINIFileName(path);
     UpdateRun().LocalVersion = ini.GetIniKey(QStringLiteral("ver"), QStringLiteral("ver"));
     shell_.SetCaption(kCaptionProduct + UpdateRun().LocalVersion);
     QueryVersion();
@@ -355,7 +388,8 @@ bool Updater::ParseVersionReply(const QString& text) {
     }
     MakePathFolders(Folder(), kGameList);
     if (HasMD5(FileIn(Folder(), kGameList), attribute(QStringLiteral("md5")))) {
-        CheckGameFiles();
+        // A list that could not be made holds no games, as an empty one.
+        CheckKeptGameFiles();
     } else if (MayStoreIn(Folder(), kGameList)) {
         if (!DownloadGameList()) NetworkFailure();
     } else {
@@ -450,7 +484,9 @@ bool Updater::MayStoreIn(const QString& folder, const QString& name) {
 void Updater::NotStored(const QString& path, const QString& reason, const QString& words) {
     UpdateLog(QStringLiteral("CheckGameFiles"),
               QStringLiteral("cannot store %1: %2; the file the program folder has stays").arg(path, reason));
-    if (untold_.isEmpty()) untold_ = kCatalogueNotStored.arg(NameInFolder(path), words);
+    // The client is told it keeps a file only where it can read one.
+    const QString& box = OpenError(path) == 0 ? kCatalogueNotStored : kCatalogueMissing;
+    if (untold_.isEmpty()) untold_ = box.arg(NameInFolder(path), words);
 }
 
 void Updater::TellUntold() {

@@ -1,6 +1,6 @@
 #include "launch/core/clsfileDownload.h"
 
-#include "launch/disk/DiskCalls.h"
+#include "platform/paths/SystemWords.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ namespace launcher {
 clsfileDownload::clsfileDownload(QObject* parent) : QObject(parent) {
     connect(&pool_, &korvath::fileDownload::FileNotStored, this,
             [this](const QString& Tag, const QString& path, const QString& reason, int error) {
-                unstored_ = Unstored{Tag, path, reason, error != 0 ? SystemReason(error) : reason};
+                unstored_ = Unstored{Tag, path, reason, error != 0 ? platform::OpenWords(path, error) : reason};
             });
     connect(&pool_, &korvath::fileDownload::DataArrive, this,
             [this](qint16 State, const QString& Tag, qint32 ltype, const QString& dstr, const QByteArray&) {

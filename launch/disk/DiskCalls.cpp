@@ -26,7 +26,7 @@ DiskCalls SystemDiskCalls() {
     calls.fchown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
     calls.mkdir = [](const char* path, mode_t mode) { return ::mkdir(path, mode); };
     calls.statvfs = [](const char* path, struct statvfs* info) { return ::statvfs(path, info); };
-    calls.listFolder = [](const char* path, QStringList* names) {
+    calls.listFolder = [](const char* path, QList<QByteArray>* names) {
         DIR* dir = ::opendir(path);
         if (!dir) return -1;
         int result = 0;
@@ -38,7 +38,7 @@ DiskCalls SystemDiskCalls() {
                 break;
             }
             const QByteArray name(entry->d_name);
-            if (name != "." && name != "..") names->append(QFile::decodeName(name));
+            if (name != "." && name != "..") names->append(name);
         }
         const int error = errno;
         ::closedir(dir);
@@ -83,9 +83,10 @@ bool InOwnFolder(const QByteArray& path) { return platform::userdata::FolderFoll
 
 }  // namespace
 
-bool RemoveFile(const QString& path, QString* reason) {
-    const QByteArray name = QFile::encodeName(path);
-    if (InOwnFolder(name) && (Disk().unlink(name.constData()) == 0 || errno == ENOENT)) return true;
+bool RemoveFile(const QString& path, QString* reason) { return RemoveFile(QFile::encodeName(path), reason); }
+
+bool RemoveFile(const QByteArray& path, QString* reason) {
+    if (InOwnFolder(path) && (Disk().unlink(path.constData()) == 0 || errno == ENOENT)) return true;
     if (reason) *reason = SystemReason(errno);
     return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -26,9 +27,9 @@ struct DiskCalls {
     std::function<int(const char* path, mode_t mode)> mkdir;
     std::function<int(const char* path, struct statvfs* info)> statvfs;
     // The names a folder holds, "." and ".." left out, as opendir and readdir
-    // give them: 0, or -1 with errno set when the folder cannot be read
-    // whole.
-    std::function<int(const char* path, QStringList* names)> listFolder;
+    // give them, byte for byte (a name need not be UTF-8): 0, or -1 with
+    // errno set when the folder cannot be read whole.
+    std::function<int(const char* path, QList<QByteArray>* names)> listFolder;
 };
 
 // The system's own calls.
@@ -53,6 +54,8 @@ bool WriteAll(int fd, const char* data, qint64 size, QString& reason, QString* w
 // Removes the file `path` (a symbolic link itself, never what it leads to);
 // true when it is gone or was not there, false with the system's reason.
 bool RemoveFile(const QString& path, QString* reason = nullptr);
+// The same for a path as the disk spells it, byte for byte.
+bool RemoveFile(const QByteArray& path, QString* reason = nullptr);
 
 // Gives `from` the name `to`, replacing what has it; false with the system's
 // reason.

@@ -2,6 +2,7 @@
 
 #include "launch/disk/DiskCalls.h"
 #include "platform/paths/GroupAccess.h"
+#include "platform/paths/SystemWords.h"
 #include "platform/userdata/LinkRule.h"
 
 #include <QFile>
@@ -17,7 +18,6 @@ namespace {
 
 using platform::userdata::LinkEnd;
 
-const QString kOtherAccountsLink = QStringLiteral("另一个帐户建立的符号链接");
 const QString kOtherAccountsFile = QStringLiteral("另一个帐户的文件");
 const QString kLinkToNothing = QStringLiteral("指向不存在位置的符号链接");
 const QString kUnusableLink = QStringLiteral("符号链接无法使用");
@@ -41,10 +41,8 @@ PartialFileLook Refuse(const QString& where, const QString& why, const QString& 
 // A chain of links at `where` that was not followed to its end: another
 // account's link, or one that cannot be followed (a loop).
 PartialFileLook RefusedLink(const QString& where, const LinkEnd& end) {
-    struct stat info {};
-    const bool others = ::lstat(end.path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                        !platform::userdata::IsOwnLink(end.path);
-    return Refuse(where, QString::fromLocal8Bit(end.refused.c_str()), others ? kOtherAccountsLink : kUnusableLink);
+    return Refuse(where, QString::fromLocal8Bit(end.refused.c_str()),
+                  end.othersLink ? platform::OtherAccountsLinkWords() : kUnusableLink);
 }
 
 PartialFileLook LinkToNothing(const QString& where) {
@@ -107,10 +105,12 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
         // folder's place since the look leads nowhere, and none at the name
         // is followed. Nothing waits on a pipe.
         const QFileInfo file(look.file);
-        const int folder = Disk().open(QFile::encodeName(file.absolutePath()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const LinkEnd way = platform::userdata::FollowOwnLinks(Native(file.absolutePath()));
+        if (!way.Followed()) continue;
+        const int folder = Disk().open(way.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
         if (folder < 0) {
-            if (errno == ELOOP) continue;
+            // A link (or what is no folder) put there since the look.
+            if (errno == ELOOP || errno == ENOTDIR) continue;
             return failed(errno);
         }
         const bool make = look.kind == PartialFileLook::Kind::Nothing;
@@ -139,7 +139,7 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
             ::close(fd);
             return failed(truncated);
         }
-        if (make) platform::GiveFolderGroupAccess(fd, file.absolutePath());
+        if (make) platform::GiveFolderGroupAccess(fd, QFile::decodeName(QByteArray::fromStdString(way.path)));
         return fd;
     }
     return refuse(Refuse(path, QStringLiteral("it kept changing while it was opened"), SystemReason(EBUSY)));

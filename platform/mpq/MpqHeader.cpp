@@ -1,13 +1,9 @@
 #include "platform/mpq/MpqHeader.h"
 
-#include <QFile>
+#include "platform/mpq/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -34,25 +30,7 @@ uint32_t Le32(const Bytes& bytes, size_t at) {
            static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    int Descriptor() const { return fd_; }
-    bool ReadAt(uint64_t at, uint8_t* bytes, size_t count) const {
-        return ::pread(fd_, bytes, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count);
-    }
-    bool ReadAt(uint64_t at, Bytes& bytes) const { return ReadAt(at, bytes.data(), bytes.size()); }
-
-private:
-    int fd_;
-};
+bool ReadAt(const ReadOnlyFile& file, uint64_t at, Bytes& bytes) { return file.ReadAt(at, bytes.data(), bytes.size()); }
 
 uint16_t Le16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
@@ -62,11 +40,11 @@ bool IsHeader(const Bytes& bytes) { return Le32(bytes, 0) == kHeaderSignature &&
 // 512 bytes, or the one a user-data block there points to.
 std::optional<uint64_t> FindHeader(const ReadOnlyFile& file, uint64_t fileBytes, Bytes& bytes) {
     for (uint64_t at = 0; at + kHeaderBytes <= fileBytes; at += kSearchStep) {
-        if (!file.ReadAt(at, bytes)) return std::nullopt;
+        if (!ReadAt(file, at, bytes)) return std::nullopt;
         if (Le32(bytes, 0) == kUserDataSignature) {
             const uint64_t header = at + Le32(bytes, 8);
-            if (header + kHeaderBytes <= fileBytes && file.ReadAt(header, bytes) && IsHeader(bytes)) return header;
-            if (!file.ReadAt(at, bytes)) return std::nullopt;
+            if (header + kHeaderBytes <= fileBytes && ReadAt(file, header, bytes) && IsHeader(bytes)) return header;
+            if (!ReadAt(file, at, bytes)) return std::nullopt;
         }
         if (IsHeader(bytes)) return at;
     }
@@ -81,9 +59,10 @@ struct TablePositions {
     uint64_t block = 0;
 };
 
-std::optional<TablePositions> ReadPositions(const ReadOnlyFile& file, uint64_t header, const Bytes& bytes) {
+std::optional<TablePositions> ReadPositions(const ReadOnlyFile& file, uint64_t header, const Bytes& bytes,
+                                           MpqHeader::View view) {
     TablePositions at{header + Le32(bytes, 16), header + Le32(bytes, 20)};
-    if (Le16(bytes.data() + 12) == 0 || Le32(bytes, 4) < kWideHeaderBytes) return at;
+    if (view == MpqHeader::View::kFormatZero || Le16(bytes.data() + 12) == 0 || Le32(bytes, 4) < kWideHeaderBytes) return at;
     std::array<uint8_t, 4> high{};
     if (!file.ReadAt(header + kHighPositions, high.data(), high.size())) return std::nullopt;
     at.hash += uint64_t{Le16(high.data())} << 32;
@@ -94,18 +73,16 @@ std::optional<TablePositions> ReadPositions(const ReadOnlyFile& file, uint64_t h
 }  // namespace
 
 std::optional<MpqHeader> MpqHeader::Checked(const QString& path, QString& refusal) {
-    const ReadOnlyFile file(path);
-    struct stat info {};
-    if (file.Descriptor() < 0 || ::fstat(file.Descriptor(), &info) != 0) {
-        refusal = QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        refusal = QStringLiteral("it is not a regular file");
+    return Checked(ReadOnlyFile(path), View::kAsStated, refusal);
+}
+
+std::optional<MpqHeader> MpqHeader::Checked(const ReadOnlyFile& file, View view, QString& refusal) {
+    if (!file.Refusal().isEmpty()) {
+        refusal = file.Refusal();
         return std::nullopt;
     }
     MpqHeader header;
-    header.fileBytes = static_cast<uint64_t>(info.st_size);
+    header.fileBytes = file.Bytes();
     Bytes bytes{};
     const std::optional<uint64_t> at = FindHeader(file, header.fileBytes, bytes);
     if (!at) {
@@ -116,7 +93,7 @@ std::optional<MpqHeader> MpqHeader::Checked(const QString& path, QString& refusa
     header.sectorShift = Le16(bytes.data() + 14);
     header.hashTableEntries = Le32(bytes, 24);
     header.blockTableEntries = Le32(bytes, 28);
-    const std::optional<TablePositions> positions = ReadPositions(file, header.offset, bytes);
+    const std::optional<TablePositions> positions = ReadPositions(file, header.offset, bytes, view);
     if (!positions) {
         refusal = QStringLiteral("its header runs past the end of the file");
         return std::nullopt;
@@ -139,6 +116,8 @@ std::optional<MpqHeader> MpqHeader::Checked(const QString& path, QString& refusa
     if (beyond("hash", header.hashTableEntries, positions->hash) ||
         beyond("block", header.blockTableEntries, positions->block))
         return std::nullopt;
+    header.hashTableAt = positions->hash;
+    header.blockTableAt = positions->block;
     if (header.sectorShift > kMostSectorShift || header.SectorBytes() > std::max(header.fileBytes, kAnySectorBytes)) {
         refusal = QStringLiteral("its header states sectors of 512 << %1 bytes, more than the file's %2 bytes")
                       .arg(header.sectorShift)
@@ -146,10 +125,6 @@ std::optional<MpqHeader> MpqHeader::Checked(const QString& path, QString& refusa
         return std::nullopt;
     }
     return header;
-}
-
-uint64_t MpqHeader::MostFileBytes(bool compressed) const {
-    return compressed ? fileBytes / 4 * SectorBytes() : fileBytes;
 }
 
 }  // namespace platform

@@ -1,12 +1,36 @@
 #include "platform/mpq/MpqLibrary.h"
 
+#include "platform/mpq/MpqCrypt.h"
+
 #include <StormLib.h>
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <utility>
 
 namespace platform {
+namespace {
+
+// The client's archive is read as War3 reads it, as format 0 whatever its
+// header states, and the library reads none of its files (neither the list
+// of names nor the attributes) before it is asked to.
+constexpr DWORD kReadingFlags = STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES | MPQ_OPEN_FORCE_MPQ_V1;
+constexpr char kListFile[] = "(listfile)";
+// A name of the list, with its line end.
+constexpr uint64_t kMostListLineBytes = MAX_PATH + 2;
+
+uint64_t NameKey(uint32_t nameA, uint32_t nameB) { return uint64_t{nameA} << 32 | nameB; }
+
+// The block the library opens under `name`, without reading the file.
+std::optional<uint32_t> LibraryBlock(HANDLE archive, const QByteArray& name) {
+    HANDLE file = nullptr;
+    if (!::SFileOpenFileEx(archive, name.constData(), SFILE_OPEN_FROM_MPQ, &file)) return std::nullopt;
+    DWORD block = 0;
+    const bool known = SFileGetFileInfo(file, SFileInfoFileIndex, &block, sizeof(block), nullptr);
+    ::SFileCloseFile(file);
+    if (!known) return std::nullopt;
+    return block;
+}
+
+}  // namespace
 
 MpqLibrary::~MpqLibrary() { SFMpqDestroy(); }
 
@@ -20,13 +44,9 @@ bool MpqLibrary::MpqInitialize() {
 
 bool MpqLibrary::SFMpqDestroy() {
     bool allClosed = true;
-    for (const Opened& archive : open_) {
-        if (!::SFileCloseArchive(archive.handle)) {
-            allClosed = false;
-            lastError_ = QStringLiteral("SFileCloseArchive failed: error %1").arg(GetLastError());
-        }
+    while (!open_.empty()) {
+        if (!CloseArchive(open_.back().handle)) allClosed = false;
     }
-    open_.clear();
     initialized_ = false;
     return allClosed;
 }
@@ -37,25 +57,49 @@ MpqLibrary::Archive MpqLibrary::OpenArchive(const QString& path, bool forUpdate)
         return nullptr;
     }
     QString refusal;
-    const std::optional<MpqHeader> header = MpqHeader::Checked(path, refusal);
-    if (!header) {
+    std::optional<MpqTables> tables;
+    const bool known = forUpdate ? MpqHeader::Checked(path, refusal).has_value()
+                                 : (tables = MpqTables::Read(path, refusal)).has_value();
+    if (!known) {
         lastError_ = QStringLiteral("\"%1\" is not opened as an MPQ archive: %2").arg(path, refusal);
         return nullptr;
     }
     HANDLE handle = nullptr;
     const QByteArray name = path.toLocal8Bit();
-    const DWORD flags = forUpdate ? 0 : STREAM_FLAG_READ_ONLY;
-    if (!::SFileOpenArchive(name.constData(), 0, flags, &handle)) {
+    if (!::SFileOpenArchive(name.constData(), 0, forUpdate ? 0 : kReadingFlags, &handle)) {
         lastError_ = QStringLiteral("\"%1\" cannot be opened as an MPQ archive: error %2").arg(path).arg(GetLastError());
         return nullptr;
     }
-    open_.push_back({handle, *header, 0});
+    ULONGLONG header = 0;
+    if (tables && (!SFileGetFileInfo(handle, SFileMpqHeaderOffset, &header, sizeof(header), nullptr) ||
+                   header != tables->Header().offset)) {
+        ::SFileCloseArchive(handle);
+        lastError_ = QStringLiteral("\"%1\": the library reads its header elsewhere than at byte %2")
+                         .arg(path)
+                         .arg(tables->Header().offset);
+        return nullptr;
+    }
+    open_.push_back({handle, std::move(tables), 0});
     return handle;
 }
 
-MpqLibrary::Opened* MpqLibrary::Find(Archive archive) {
+const MpqLibrary::Opened* MpqLibrary::Find(Archive archive) const {
     const auto it = std::find_if(open_.begin(), open_.end(), [&](const Opened& o) { return o.handle == archive; });
     return it == open_.end() ? nullptr : &*it;
+}
+
+MpqLibrary::Opened* MpqLibrary::Find(Archive archive) {
+    return const_cast<Opened*>(std::as_const(*this).Find(archive));
+}
+
+bool MpqLibrary::Holds(File file, bool adding) const {
+    return file && std::any_of(files_.begin(), files_.end(),
+                               [&](const OpenFile& f) { return f.handle == file && f.adding == adding; });
+}
+
+void MpqLibrary::Forget(File file) {
+    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const OpenFile& f) { return f.handle == file; }),
+                 files_.end());
 }
 
 bool MpqLibrary::CloseArchive(Archive archive) {
@@ -64,8 +108,19 @@ bool MpqLibrary::CloseArchive(Archive archive) {
         lastError_ = QStringLiteral("CloseArchive: not an open archive");
         return false;
     }
+    // The library's file handles point into their archive: none outlives it.
+    // A file still being added is ended, and dropped by the library.
+    for (const OpenFile& file : files_) {
+        if (file.archive != archive) continue;
+        if (file.adding) SFileFinishFile(file.handle);
+        else ::SFileCloseFile(file.handle);
+    }
+    files_.erase(std::remove_if(files_.begin(), files_.end(), [&](const OpenFile& f) { return f.archive == archive; }),
+                 files_.end());
     open_.erase(open_.begin() + (opened - open_.data()));
-    return ::SFileCloseArchive(archive);
+    if (::SFileCloseArchive(archive)) return true;
+    lastError_ = QStringLiteral("SFileCloseArchive failed: error %1").arg(GetLastError());
+    return false;
 }
 
 MpqLibrary::Archive MpqLibrary::MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) {
@@ -82,92 +137,163 @@ MpqLibrary::Archive MpqLibrary::MpqOpenArchiveForUpdate(const QString& path, uin
     return archive;
 }
 
-void MpqLibrary::MakeRoom(Archive archive) {
-    Opened* opened = Find(archive);
-    if (!opened || opened->room == 0) return;
-    const uint32_t room = std::exchange(opened->room, 0);
+bool MpqLibrary::MakeRoom(Opened& opened, uint32_t adds) {
+    const uint32_t asked = std::exchange(opened.room, 0);
     DWORD current = 0;
-    if (SFileGetFileInfo(archive, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) && current < room &&
-        !SFileSetMaxFileCount(archive, room)) {
-        lastError_ = QStringLiteral("room for %1 files cannot be made: error %2").arg(room).arg(GetLastError());
+    DWORD held = 0;
+    if (!SFileGetFileInfo(opened.handle, SFileMpqMaxFileCount, &current, sizeof(current), nullptr) ||
+        !SFileGetFileInfo(opened.handle, SFileMpqNumberOfFiles, &held, sizeof(held), nullptr)) {
+        lastError_ = QStringLiteral("the archive's room cannot be read: error %1").arg(GetLastError());
+        return false;
     }
+    const uint64_t wanted = std::max<uint64_t>(asked, adds == 0 ? 0 : uint64_t{held} + adds);
+    if (wanted <= current) return true;
+    const QString why = wanted > HASH_TABLE_SIZE_MAX ? QStringLiteral("an archive holds at most %1").arg(HASH_TABLE_SIZE_MAX)
+                        : SFileSetMaxFileCount(opened.handle, static_cast<DWORD>(wanted))
+                            ? QString()
+                            : QStringLiteral("error %1").arg(GetLastError());
+    if (why.isEmpty()) return true;
+    lastError_ = QStringLiteral("room for %1 files (%2 held, %3 to add) cannot be made, only for %4: %5")
+                     .arg(wanted)
+                     .arg(held)
+                     .arg(adds)
+                     .arg(current)
+                     .arg(why);
+    return false;
+}
+
+bool MpqLibrary::MpqMakeRoom(Archive archive, uint32_t adds) {
+    Opened* opened = Find(archive);
+    if (!opened || opened->tables) {
+        lastError_ = QStringLiteral("MpqMakeRoom: not an archive open for update");
+        return false;
+    }
+    return MakeRoom(*opened, adds);
 }
 
 uint32_t MpqLibrary::SFileHashTableSize(Archive archive) {
+    const Opened* opened = Find(archive);
+    if (!opened) return 0;
+    if (opened->tables) return static_cast<uint32_t>(opened->tables->Hashes().size());
     DWORD size = 0;
-    if (!archive || !SFileGetFileInfo(archive, SFileMpqHashTableSize, &size, sizeof(size), nullptr)) return 0;
+    if (!SFileGetFileInfo(archive, SFileMpqHashTableSize, &size, sizeof(size), nullptr)) return 0;
     return size;
 }
 
+QHash<quint64, QByteArray> MpqLibrary::ListedNames(Archive archive, const MpqTables& tables) {
+    QHash<quint64, QByteArray> names;
+    names.insert(NameKey(MpqHash(kListFile, MpqHashKind::kNameA), MpqHash(kListFile, MpqHashKind::kNameB)), kListFile);
+    File file = SFileOpenFileEx(archive, kListFile);
+    if (!file) return names;
+    DWORD size = 0;
+    DWORD flags = 0;
+    DWORD stored = 0;
+    SFileGetFileInfo(file, SFileInfoFileSize, &size, sizeof(size), nullptr);
+    SFileGetFileInfo(file, SFileInfoFlags, &flags, sizeof(flags), nullptr);
+    SFileGetFileInfo(file, SFileInfoCompressedSize, &stored, sizeof(stored), nullptr);
+    // The list names at most a file for each entry of the hash table.
+    const uint64_t most = std::min(MostHonestBytes(flags, stored), tables.Hashes().size() * kMostListLineBytes);
+    QByteArray list;
+    if (size > most) {
+        lastError_ = QStringLiteral("\"%1\" states %2 bytes, more than a list of the archive's names is (%3)")
+                         .arg(QLatin1String(kListFile))
+                         .arg(size)
+                         .arg(most);
+    } else if (!SFileReadFile(file, size, list)) {
+        lastError_ = QStringLiteral("\"%1\" cannot be read whole").arg(QLatin1String(kListFile));
+        list.clear();
+    }
+    SFileCloseFile(file);
+    // As the library reads a list: a name ends at a line end or a ';'.
+    qsizetype begin = 0;
+    for (qsizetype at = 0; at <= list.size(); ++at) {
+        if (at < list.size() && !QByteArrayView("\r\n;", 4).contains(list[at])) continue;
+        const QByteArray name = list.mid(begin, at - begin);
+        begin = at + 1;
+        if (name.isEmpty() || name.size() >= MAX_PATH) continue;
+        // Of two names with the same checks, the first stands.
+        const quint64 key = NameKey(MpqHash(name, MpqHashKind::kNameA), MpqHash(name, MpqHashKind::kNameB));
+        if (!names.contains(key)) names.insert(key, name);
+    }
+    return names;
+}
+
 bool MpqLibrary::SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) {
-    const Opened* opened = Find(archive);
-    if (!opened) return false;
     for (MpqListEntry& entry : list) entry = MpqListEntry{};
-    DWORD hashEntries = 0;
-    DWORD files = 0;
-    if (!SFileGetFileInfo(archive, SFileMpqHashTableSize, &hashEntries, sizeof(hashEntries), nullptr) ||
-        !SFileGetFileInfo(archive, SFileMpqFileTableSize, &files, sizeof(files), nullptr)) {
+    const Opened* opened = Find(archive);
+    if (!opened || !opened->tables) {
+        lastError_ = QStringLiteral("SFileListFiles: not an archive open for reading");
         return false;
     }
-    // The header was checked: the hash table ends inside the archive file.
-    std::vector<TMPQHash> hashes(hashEntries);
-    const auto bytes = static_cast<DWORD>(hashes.size() * sizeof(TMPQHash));
-    if (!hashes.empty() && !SFileGetFileInfo(archive, SFileMpqHashTable, hashes.data(), bytes, nullptr)) return false;
+    const MpqTables& tables = *opened->tables;
+    lastError_.clear();
+    const QHash<quint64, QByteArray> names = ListedNames(archive, tables);
+    const std::vector<MpqBlock>& blocks = tables.Blocks();
+    QHash<QByteArray, std::optional<uint32_t>> opensAt;
     size_t index = 0;
-    for (const TMPQHash& hash : hashes) {
+    for (const MpqHashEntry& hash : tables.Hashes()) {
         if (index >= list.size()) break;
-        if (hash.dwBlockIndex >= files) continue;
-        if (std::optional<MpqListEntry> entry = ListEntry(archive, opened->header, hash.dwBlockIndex)) {
-            list[index++] = std::move(*entry);
+        if (hash.block >= blocks.size() || (blocks[hash.block].flags & MPQ_FILE_EXISTS) == 0) continue;
+        uint32_t block = hash.block;
+        QByteArray name;
+        if (const auto named = names.constFind(NameKey(hash.nameA, hash.nameB)); named != names.cend()) {
+            auto at = opensAt.find(*named);
+            if (at == opensAt.end()) at = opensAt.insert(*named, LibraryBlock(archive, *named));
+            // A name the library opens elsewhere is listed with that file.
+            if (*at && **at < blocks.size()) {
+                block = **at;
+                name = *named;
+            }
         }
+        const MpqBlock& held = blocks[block];
+        list[index++] = MpqListEntry{1, held.fullSize, name, held.flags, held.storedSize, block};
     }
     return true;
 }
 
-std::optional<MpqListEntry> MpqLibrary::ListEntry(Archive archive, const MpqHeader& header, uint32_t block) {
-    // Opened by its place in the file table, whether the archive names it or not.
-    std::array<char, MAX_PATH> name{};
-    std::snprintf(name.data(), name.size(), "File%08u.xxx", block);
-    HANDLE file = nullptr;
-    if (!::SFileOpenFileEx(archive, name.data(), SFILE_OPEN_FROM_MPQ, &file)) return std::nullopt;
-    DWORD flags = 0;
-    DWORD size = 0;
-    struct {
-        TFileEntry entry;
-        char name[MAX_PATH];
-    } held{};
-    const bool known = SFileGetFileInfo(file, SFileInfoFlags, &flags, sizeof(flags), nullptr) &&
-                       SFileGetFileInfo(file, SFileInfoFileSize, &size, sizeof(size), nullptr) &&
-                       SFileGetFileInfo(file, SFileInfoFileEntry, &held, sizeof(held), nullptr);
-    std::optional<MpqListEntry> entry;
-    if (known && (flags & MPQ_FILE_EXISTS) != 0) {
-        // The library names a file the archive does not name from its first
-        // bytes, reading it as it reads any file: one that states more than
-        // the archive can hold would cost what it states, and keeps the
-        // stand-in name, unread.
-        const bool unread = held.entry.szFileName == nullptr &&
-                            size > header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0);
-        if (!unread) SFileGetFileName(file, name.data());
-        entry = MpqListEntry{1, size, QByteArray(name.data()), flags};
+QString MpqLibrary::ReadRefusal(File file, const MpqTables& tables) {
+    DWORD block = 0;
+    ULONGLONG position = 0;
+    MpqBlock read;
+    DWORD key = 0;
+    if (!SFileGetFileInfo(file, SFileInfoFileIndex, &block, sizeof(block), nullptr) ||
+        !SFileGetFileInfo(file, SFileInfoByteOffset, &position, sizeof(position), nullptr) ||
+        !SFileGetFileInfo(file, SFileInfoCompressedSize, &read.storedSize, sizeof(read.storedSize), nullptr) ||
+        !SFileGetFileInfo(file, SFileInfoFileSize, &read.fullSize, sizeof(read.fullSize), nullptr) ||
+        !SFileGetFileInfo(file, SFileInfoFlags, &read.flags, sizeof(read.flags), nullptr) ||
+        !SFileGetFileInfo(file, SFileInfoEncryptionKey, &key, sizeof(key), nullptr)) {
+        return QStringLiteral("the library tells not where it reads it from: error %1").arg(GetLastError());
     }
-    ::SFileCloseFile(file);
-    return entry;
-}
-
-uint64_t MpqLibrary::MostFileBytes(Archive archive, uint32_t flags) {
-    const Opened* opened = Find(archive);
-    return opened ? opened->header.MostFileBytes((flags & MPQ_FILE_COMPRESS_MASK) != 0) : 0;
+    read.position = static_cast<uint32_t>(position);
+    if (block >= tables.Blocks().size() || position != read.position || !(tables.Blocks()[block] == read)) {
+        return QStringLiteral("the library would read it otherwise than block %1 of the archive's table states").arg(block);
+    }
+    return tables.SectorRefusal(read, key);
 }
 
 MpqLibrary::File MpqLibrary::SFileOpenFileEx(Archive archive, const QByteArray& name) {
+    const Opened* opened = Find(archive);
+    if (!opened || !opened->tables) {
+        lastError_ = QStringLiteral("\"%1\": not an archive open for reading").arg(QString::fromLocal8Bit(name));
+        return nullptr;
+    }
     HANDLE file = nullptr;
-    if (!archive || !::SFileOpenFileEx(archive, name.constData(), SFILE_OPEN_FROM_MPQ, &file)) return nullptr;
+    if (!::SFileOpenFileEx(archive, name.constData(), SFILE_OPEN_FROM_MPQ, &file)) {
+        lastError_ = QStringLiteral("\"%1\" cannot be opened: error %2").arg(QString::fromLocal8Bit(name)).arg(GetLastError());
+        return nullptr;
+    }
+    if (const QString refusal = ReadRefusal(file, *opened->tables); !refusal.isEmpty()) {
+        ::SFileCloseFile(file);
+        lastError_ = QStringLiteral("\"%1\" is not read: %2").arg(QString::fromLocal8Bit(name), refusal);
+        return nullptr;
+    }
+    files_.push_back({file, archive, false});
     return file;
 }
 
 bool MpqLibrary::SFileReadFile(File file, uint32_t size, QByteArray& buffer) {
     buffer.clear();
-    if (!file) return false;
+    if (!Holds(file, false)) return false;
     while (static_cast<uint64_t>(buffer.size()) < size) {
         const qsizetype at = buffer.size();
         const auto piece = static_cast<DWORD>(std::min<uint64_t>(kReadPiece, size - static_cast<uint64_t>(at)));
@@ -182,14 +308,18 @@ bool MpqLibrary::SFileReadFile(File file, uint32_t size, QByteArray& buffer) {
 
 uint32_t MpqLibrary::SFileFileFlags(File file) {
     DWORD flags = 0;
-    if (!file || !SFileGetFileInfo(file, SFileInfoFlags, &flags, sizeof(flags), nullptr)) return 0;
+    if (!Holds(file, false) || !SFileGetFileInfo(file, SFileInfoFlags, &flags, sizeof(flags), nullptr)) return 0;
     return flags;
 }
 
 MpqLibrary::File MpqLibrary::MpqCreateFile(Archive archive, const QByteArray& name, uint32_t size, uint32_t flags,
                                             uint32_t compression, int32_t) {
-    if (!archive) return nullptr;
-    MakeRoom(archive);
+    Opened* opened = Find(archive);
+    if (!opened || opened->tables) {
+        lastError_ = QStringLiteral("\"%1\": not an archive open for update").arg(QString::fromLocal8Bit(name));
+        return nullptr;
+    }
+    if (opened->room != 0) MakeRoom(*opened, 0);
     DWORD storm = flags & (MPQ_FILE_ENCRYPTED | MPQ_FILE_FIX_KEY);
     if (flags & kReplaceExisting) storm |= MPQ_FILE_REPLACEEXISTING;
     if (compression != 0) storm |= MPQ_FILE_COMPRESS;
@@ -198,22 +328,29 @@ MpqLibrary::File MpqLibrary::MpqCreateFile(Archive archive, const QByteArray& na
         lastError_ = QStringLiteral("\"%1\" cannot be added: error %2").arg(QString::fromLocal8Bit(name)).arg(GetLastError());
         return nullptr;
     }
+    files_.push_back({file, archive, true});
     return file;
 }
 
 bool MpqLibrary::MpqWriteFile(File file, const QByteArray& piece, uint32_t compression) {
-    if (!file) return false;
+    if (!Holds(file, true)) return false;
     return piece.isEmpty() || SFileWriteFile(file, piece.constData(), static_cast<DWORD>(piece.size()), compression);
 }
 
 bool MpqLibrary::MpqFinishFile(File file) {
-    if (!file) return false;
+    if (!Holds(file, true)) return false;
+    // The library lets go of the handle either way.
+    Forget(file);
     if (SFileFinishFile(file)) return true;
     lastError_ = QStringLiteral("a file cannot be finished: error %1").arg(GetLastError());
     return false;
 }
 
-bool MpqLibrary::SFileCloseFile(File file) { return file && ::SFileCloseFile(file); }
+bool MpqLibrary::SFileCloseFile(File file) {
+    if (!Holds(file, false)) return false;
+    Forget(file);
+    return ::SFileCloseFile(file);
+}
 
 MpqLibrary& Mpq() {
     static MpqLibrary library;

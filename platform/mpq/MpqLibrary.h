@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/mpq/MpqHeader.h"
+#include "platform/mpq/MpqTables.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -11,17 +13,21 @@
 namespace platform {
 
 // One entry of an archive's file list: whether it holds a file, the file's
-// full (uncompressed) size, its name as the archive stores it (ANSI bytes)
-// and its flags in the archive.
+// full (uncompressed) size, its name as the archive names it (ANSI bytes;
+// empty where it names none), its flags in the archive, the bytes it takes
+// there and its place in the archive's block table.
 struct MpqListEntry {
     uint32_t exists = 0;
     uint32_t fullSize = 0;
     QByteArray name;
     uint32_t flags = 0;
+    uint32_t storedSize = 0;
+    uint32_t block = 0;
 };
 
 // The calls that update one archive from another. Every call fails cleanly
-// (null, 0 or false) on a null handle.
+// (null, 0 or false) on a null handle, and on one whose archive was closed
+// meanwhile.
 class MpqUpdateCalls {
 public:
     using Archive = void*;
@@ -37,19 +43,26 @@ public:
     // refuses one whose tables or sectors its file cannot hold
     // (MpqHeader::Checked).
     virtual Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) = 0;
+    // Opens an archive to read files from, as War3 reads it (MpqTables): the
+    // library itself reads no file of it before it is asked to.
     virtual Archive SFileOpenArchive(const QString& path) = 0;
+    // True while `archive` is open.
+    virtual bool IsOpen(Archive archive) const = 0;
     // The number of entries of the archive's file list (its hash table size).
     virtual uint32_t SFileHashTableSize(Archive archive) = 0;
-    // Fills `list` (already sized to the hash table): every file of the
-    // archive, in the order of its hash table, then empty entries. A file
-    // the archive holds without a name gets the library's stand-in name for
-    // its place, "File00000003" with an extension read from its first bytes
-    // (".xxx" where they tell none); one that states more than the archive
-    // can hold (MostFileBytes) is not read for it and keeps ".xxx".
+    // Fills `list` (already sized to the hash table): an entry for every
+    // entry of the archive's hash table that names a file, in the table's
+    // order, then empty entries. A name is one of the archive's own
+    // "(listfile)", read as any file is (SFileOpenFileEx), with the block the
+    // library opens under it; a file that no name of the list reaches is
+    // listed without a name (the library is never asked to guess one), and
+    // LastError then says why the list could not be read, if it could not.
     virtual bool SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) = 0;
-    // The most bytes a file with these flags can hold in the archive
-    // (MpqHeader::MostFileBytes); 0 for a null handle.
-    virtual uint64_t MostFileBytes(Archive archive, uint32_t flags) = 0;
+    // Opens a file of an archive SFileOpenArchive opened, by its name, for
+    // reading: null, with the reason in LastError, where the library would
+    // read it from other bytes than the archive's block table states, or
+    // where its stored bytes or its sector table do not fit its block
+    // (MpqTables::SectorRefusal).
     virtual File SFileOpenFileEx(Archive archive, const QByteArray& name) = 0;
     // Reads the file's next `size` bytes into `buffer` (emptied first), piece
     // by piece: the buffer grows with what the file gives, at most one piece
@@ -58,6 +71,10 @@ public:
     virtual bool SFileReadFile(File file, uint32_t size, QByteArray& buffer) = 0;
     // The file's flags in the archive (compressed, encrypted ...).
     virtual uint32_t SFileFileFlags(File file) = 0;
+    // Makes room in an archive opened for update for `adds` files beyond
+    // those it holds (and at least the room its opening asked for); false,
+    // with the reason in LastError, where the library cannot.
+    virtual bool MpqMakeRoom(Archive archive, uint32_t adds) = 0;
     // Starts a file of `size` bytes under `name`, whose bytes then come
     // piece by piece (MpqWriteFile) until MpqFinishFile: compression 0 stores
     // them as they are, 2 deflates them, 0x81 is the lossy wave compression;
@@ -79,8 +96,8 @@ public:
 
 // The client's MPQ archive library. MpqInitialize prepares it (neutral file
 // locale, no archive open); archives are opened and closed through it, and
-// SFMpqDestroy closes whatever the program left open. The War3 start builds
-// its archive work on these.
+// SFMpqDestroy closes whatever the program left open, with the files opened
+// in them. The War3 start builds its archive work on these.
 class MpqLibrary final : public MpqUpdateCalls {
 public:
     MpqLibrary() = default;
@@ -103,12 +120,13 @@ public:
 
     Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) override;
     Archive SFileOpenArchive(const QString& path) override { return OpenArchive(path, false); }
+    bool IsOpen(Archive archive) const override { return Find(archive) != nullptr; }
     uint32_t SFileHashTableSize(Archive archive) override;
     bool SFileListFiles(Archive archive, std::vector<MpqListEntry>& list) override;
-    uint64_t MostFileBytes(Archive archive, uint32_t flags) override;
     File SFileOpenFileEx(Archive archive, const QByteArray& name) override;
     bool SFileReadFile(File file, uint32_t size, QByteArray& buffer) override;
     uint32_t SFileFileFlags(File file) override;
+    bool MpqMakeRoom(Archive archive, uint32_t adds) override;
     File MpqCreateFile(Archive archive, const QByteArray& name, uint32_t size, uint32_t flags, uint32_t compression,
                        int32_t level) override;
     bool MpqWriteFile(File file, const QByteArray& piece, uint32_t compression) override;
@@ -121,18 +139,29 @@ public:
 private:
     struct Opened {
         Archive handle;
-        MpqHeader header;
-        uint32_t room = 0;  // the files to make room for before the first add
+        std::optional<MpqTables> tables;  // of an archive opened for reading
+        uint32_t room = 0;                // the files to make room for before the first add
+    };
+    struct OpenFile {
+        File handle;
+        Archive archive;
+        bool adding;  // made by MpqCreateFile
     };
 
+    const Opened* Find(Archive archive) const;
     Opened* Find(Archive archive);
-    void MakeRoom(Archive archive);
-    // The list entry of the file at place `block` of the archive's file
-    // table; none where it holds no file.
-    static std::optional<MpqListEntry> ListEntry(Archive archive, const MpqHeader& header, uint32_t block);
+    bool Holds(File file, bool adding) const;
+    void Forget(File file);
+    bool MakeRoom(Opened& opened, uint32_t adds);
+    // Why the library must not read `file` of the archive `tables` describe;
+    // empty when it may.
+    static QString ReadRefusal(File file, const MpqTables& tables);
+    // The names of the archive's "(listfile)" by their two hash checks.
+    QHash<quint64, QByteArray> ListedNames(Archive archive, const MpqTables& tables);
 
     bool initialized_ = false;
     std::vector<Opened> open_;
+    std::vector<OpenFile> files_;
     QString lastError_;
 };
 

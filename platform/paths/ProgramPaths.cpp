@@ -2,6 +2,7 @@
 
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/userdata/AwayMountPoint.h"
 #include "platform/userdata/UserDataPath.h"
 
 #include <QCoreApplication>
@@ -65,11 +66,23 @@ QString ProgramFolder() { return gProgramFolder.isEmpty() ? ExecutableFolder() :
 
 void SetProgramFolder(const QString& folder) { gProgramFolder = folder; }
 
+namespace {
+
+QString UserDataPath() {
+    if (!gUserDataFolder.isEmpty()) return gUserDataFolder;
+    return QFile::decodeName(QByteArray::fromStdString(userdata::UserDataPath()));
+}
+
+}  // namespace
+
 QString UserDataFolder() {
-    QString folder = gUserDataFolder;
-    if (folder.isEmpty()) folder = QFile::decodeName(QByteArray::fromStdString(userdata::UserDataPath()));
-    QDir().mkpath(folder);
+    const QString folder = UserDataPath();
+    userdata::MakeFolders(QFile::encodeName(folder).toStdString());
     return folder;
+}
+
+QString UserDataAway() {
+    return QFile::decodeName(QByteArray::fromStdString(userdata::AwayMountPoint(QFile::encodeName(UserDataPath()).toStdString())));
 }
 
 void SetUserDataFolder(const QString& folder) { gUserDataFolder = folder; }

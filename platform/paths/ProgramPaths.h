@@ -11,10 +11,15 @@ void SetProgramFolder(const QString& folder);
 
 // The per-user data folder (what Windows keeps in the registry and in its
 // system folder lives here): the one a test set, else the account's as every
-// program of the suite finds it (platform::userdata::UserDataPath). Created
-// on first use.
+// program of the suite finds it (platform::userdata::UserDataPath). Made on
+// first use, private to the account, but not in the mount point of a disk
+// that is not mounted (UserDataAway).
 QString UserDataFolder();
 void SetUserDataFolder(const QString& folder);
+// The mount point of the disk that is not mounted and on which the user data
+// folder belongs (userdata::AwayMountPoint): the folder is away, and what the
+// programs keep there is not kept. Empty while it is there or can be made.
+QString UserDataAway();
 
 // Maps a path written with "\" or "/" to the file as it is on disk, matching
 // each component without regard to letter case. A relative path is taken under

@@ -1,5 +1,8 @@
 #include "platform/paths/SystemWords.h"
 
+#include "platform/userdata/LinkRule.h"
+
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 
@@ -35,6 +38,15 @@ QString SystemWords(int error) {
     case EINVAL: return QStringLiteral("不是普通文件");
     default: return QStringLiteral("系统错误%1（%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+QString OtherAccountsLinkWords() { return QStringLiteral("另一个帐户建立的符号链接"); }
+
+QString OpenWords(const QString& path, int error) {
+    if (error == ELOOP && userdata::FollowOwnLinks(QFile::encodeName(path).toStdString()).othersLink) {
+        return OtherAccountsLinkWords();
+    }
+    return SystemWords(error);
 }
 
 }  // namespace platform

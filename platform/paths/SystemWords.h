@@ -10,4 +10,13 @@ namespace platform {
 // own text beside it.
 QString SystemWords(int error);
 
+// A symbolic link another account made, which the programs never follow,
+// in the same words.
+QString OtherAccountsLinkWords();
+
+// Why the name `path` could not be opened, the open having failed with
+// `error`, in the same words: another account's link on its way is named as
+// such, not by the system's ELOOP.
+QString OpenWords(const QString& path, int error);
+
 }  // namespace platform

@@ -56,7 +56,7 @@ LinkEnd FollowOwnLinks(const std::string& path) {
         struct stat info {};
         if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {name, {}};
         if (link == kMostLinks) break;
-        if (!MadeByOwnAccount(info.st_uid)) return {name, "it is a symbolic link another account made"};
+        if (!MadeByOwnAccount(info.st_uid)) return {name, "it is a symbolic link another account made", true};
         std::string target;
         if (!ReadLink(name, info.st_size, &target)) return {name, std::strerror(errno)};
         name = !target.empty() && target.front() == '/' ? target : FolderOf(name) + target;

@@ -16,6 +16,7 @@ namespace platform::userdata {
 struct LinkEnd {
     std::string path;     // the name the own links lead to: `path` itself when no link has it
     std::string refused;  // why the chain was not followed to its end; empty when it was
+    bool othersLink = false;  // it stopped at a link another account made
 
     bool Followed() const { return refused.empty(); }
 };

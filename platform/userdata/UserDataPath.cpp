@@ -1,5 +1,7 @@
 #include "platform/userdata/UserDataPath.h"
 
+#include "platform/userdata/AwayMountPoint.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -30,6 +32,11 @@ std::string UserDataPath() {
 }
 
 bool MakeFolders(const std::string& path) {
+    if (!AwayMountPoint(path).empty()) {
+        errno = ENOMEDIUM;
+        return false;
+    }
+    if (IsFolder(path)) return true;
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;

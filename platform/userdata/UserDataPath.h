@@ -12,7 +12,8 @@ std::string UserDataPath();
 
 // Makes each folder of the absolute `path` that is missing, private to the
 // account (0700); true when `path` is then a folder, else false with errno
-// saying why.
+// saying why. Nothing is made in the mount point of a disk that is not
+// mounted (AwayMountPoint): errno is ENOMEDIUM then.
 bool MakeFolders(const std::string& path);
 
 }  // namespace platform::userdata

@@ -1,10 +1,15 @@
 #include "testkit/war3/HandMadeMpq.h"
 
+#include "platform/mpq/MpqCrypt.h"
+
 #include <QtEndian>
-#include <array>
+#include <algorithm>
 
 namespace testkit {
 namespace {
+
+using platform::MpqHash;
+using platform::MpqHashKind;
 
 constexpr uint32_t kExists = 0x80000000;
 constexpr uint32_t kCompressed = 0x00000200;
@@ -13,54 +18,16 @@ constexpr uint32_t kSectorBytes = 4096;
 constexpr uint8_t kZlib = 0x02;
 constexpr uint32_t kFree = 0xFFFFFFFF;
 
-// The archive format's table of 1,280 keys, from its published seed.
-const std::array<uint32_t, 0x500>& CryptTable() {
-    static const std::array<uint32_t, 0x500> table = [] {
-        std::array<uint32_t, 0x500> t{};
-        uint32_t seed = 0x00100001;
-        for (uint32_t first = 0; first < 0x100; ++first) {
-            for (uint32_t i = 0, at = first; i < 5; ++i, at += 0x100) {
-                seed = (seed * 125 + 3) % 0x2AAAAB;
-                const uint32_t high = (seed & 0xFFFF) << 16;
-                seed = (seed * 125 + 3) % 0x2AAAAB;
-                t[at] = high | (seed & 0xFFFF);
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-// The format's string hash of kind 0 (table place), 1 and 2 (name checks)
-// or 3 (table keys); letters count as capitals.
-uint32_t Hash(const QByteArray& text, uint32_t kind) {
-    uint32_t seed1 = 0x7FED7FED;
-    uint32_t seed2 = 0xEEEEEEEE;
-    for (const char c : text) {
-        const auto ch = static_cast<uint32_t>(static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c));
-        seed1 = CryptTable()[kind * 0x100 + ch] ^ (seed1 + seed2);
-        seed2 = ch + seed1 + seed2 + (seed2 << 5) + 3;
-    }
-    return seed1;
-}
-
-QByteArray Encrypted(const std::vector<uint32_t>& words, uint32_t key) {
-    QByteArray out;
-    uint32_t seed = 0xEEEEEEEE;
-    for (const uint32_t word : words) {
-        seed += CryptTable()[0x400 + (key & 0xFF)];
-        const uint32_t value = word ^ (key + seed);
-        key = ((~key << 0x15) + 0x11111111) | (key >> 0x0B);
-        seed = word + seed + (seed << 5) + 3;
-        const uint32_t le = qToLittleEndian(value);
-        out.append(reinterpret_cast<const char*>(&le), 4);
-    }
-    return out;
-}
-
 void AppendWord(QByteArray& out, uint32_t value) {
     const uint32_t le = qToLittleEndian(value);
     out.append(reinterpret_cast<const char*>(&le), 4);
+}
+
+QByteArray Words(const std::vector<uint32_t>& words) {
+    QByteArray out;
+    out.reserve(qsizetype(words.size()) * 4);
+    for (const uint32_t word : words) AppendWord(out, word);
+    return out;
 }
 
 // One deflated unit; bytes that do not shrink are stored as they are.
@@ -71,58 +38,85 @@ QByteArray Deflated(const QByteArray& raw) {
 }
 
 // Deflated sectors behind their table of offsets.
-QByteArray DeflatedSectors(const QByteArray& bytes) {
-    const qsizetype count = (bytes.size() + kSectorBytes - 1) / kSectorBytes;
+QByteArray DeflatedSectors(const HandMadeMpqFile& file) {
+    const qsizetype count = (file.bytes.size() + kSectorBytes - 1) / kSectorBytes;
     QByteArray sectors;
-    QByteArray table;
+    sectors.reserve(file.bytes.size() + count * file.sectorBytes);
+    std::vector<uint32_t> table;
     const auto tableBytes = static_cast<uint32_t>((count + 1) * 4);
+    // Large test files repeat their sectors: each is deflated once.
+    QByteArray raw;
+    QByteArray sector;
     for (qsizetype i = 0; i < count; ++i) {
-        AppendWord(table, tableBytes + static_cast<uint32_t>(sectors.size()));
-        sectors += Deflated(bytes.mid(i * kSectorBytes, kSectorBytes));
+        table.push_back(tableBytes + static_cast<uint32_t>(sectors.size()));
+        const QByteArray next = file.bytes.mid(i * kSectorBytes, kSectorBytes);
+        if (next != raw) {
+            raw = next;
+            sector = Deflated(raw);
+            if (sector.size() < qsizetype{file.sectorBytes}) sector.append(qsizetype{file.sectorBytes} - sector.size(), '\0');
+        }
+        sectors.append(sector);
     }
-    AppendWord(table, tableBytes + static_cast<uint32_t>(sectors.size()));
-    return table + sectors;
+    table.push_back(tableBytes + static_cast<uint32_t>(sectors.size()));
+    for (const auto& [place, value] : file.changedSectorOffsets) {
+        if (place < table.size()) table[place] = value;
+    }
+    return Words(table).append(sectors);
 }
 
 }  // namespace
 
 QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashEntries, uint32_t statedHashEntries) {
     std::vector<HandMadeMpqFile> all = files;
-    HandMadeMpqFile list{"(listfile)", {}};
-    for (const HandMadeMpqFile& file : files) {
-        if (file.listed) list.bytes += file.name + "\r\n";
+    if (std::none_of(files.begin(), files.end(), [](const HandMadeMpqFile& f) { return f.name == "(listfile)"; })) {
+        HandMadeMpqFile list{"(listfile)", {}};
+        for (const HandMadeMpqFile& file : files) {
+            if (!file.listed) continue;
+            list.bytes += file.name + "\r\n";
+            for (const QByteArray& alias : file.aliases) list.bytes += alias + "\r\n";
+        }
+        all.push_back(list);
     }
-    all.push_back(list);
 
     constexpr uint32_t kHeaderBytes = 32;
-    QByteArray body;
-    std::vector<uint32_t> blocks;
+    std::vector<QByteArray> stored;
+    qsizetype storedBytes = 0;
     for (const HandMadeMpqFile& file : all) {
-        const QByteArray stored = !file.deflated ? file.bytes
-                                  : file.singleUnit ? Deflated(file.bytes)
-                                                    : DeflatedSectors(file.bytes);
+        stored.push_back(!file.deflated ? file.bytes : file.singleUnit ? Deflated(file.bytes) : DeflatedSectors(file));
+        storedBytes += stored.back().size();
+    }
+    QByteArray body;
+    body.reserve(storedBytes);
+    std::vector<uint32_t> blocks;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const HandMadeMpqFile& file = all[i];
+        const QByteArray& bytes = stored[i];
         const auto size = static_cast<uint32_t>(file.bytes.size());
-        blocks.insert(blocks.end(), {kHeaderBytes + static_cast<uint32_t>(body.size()), static_cast<uint32_t>(stored.size()),
+        blocks.insert(blocks.end(), {kHeaderBytes + static_cast<uint32_t>(body.size()), static_cast<uint32_t>(bytes.size()),
                                      file.statedSize == HandMadeMpqFile::kTrueSize ? size : file.statedSize,
                                      kExists | (file.deflated ? kCompressed : 0) | (file.singleUnit ? kSingleUnit : 0)});
-        body += stored;
+        body.append(bytes);
     }
     std::vector<uint32_t> hashes(size_t{hashEntries} * 4, kFree);
-    for (size_t block = 0; block < all.size(); ++block) {
-        const QByteArray& name = all[block].name;
-        uint32_t at = Hash(name, 0) % hashEntries;
+    const auto place = [&](const QByteArray& name, size_t block) {
+        uint32_t at = MpqHash(name, MpqHashKind::kTablePlace) % hashEntries;
         while (hashes[size_t{at} * 4 + 3] != kFree) at = (at + 1) % hashEntries;
         const size_t i = size_t{at} * 4;
-        hashes[i] = Hash(name, 1);
-        hashes[i + 1] = Hash(name, 2);
+        hashes[i] = MpqHash(name, MpqHashKind::kNameA);
+        hashes[i + 1] = MpqHash(name, MpqHashKind::kNameB);
         hashes[i + 2] = 0;  // neutral language, any platform
         hashes[i + 3] = static_cast<uint32_t>(block);
+    };
+    for (size_t block = 0; block < all.size(); ++block) {
+        place(all[block].name, block);
+        for (const QByteArray& alias : all[block].aliases) place(alias, block);
     }
     const uint32_t hashAt = kHeaderBytes + static_cast<uint32_t>(body.size());
     const uint32_t blockAt = hashAt + hashEntries * 16;
     const auto blockCount = static_cast<uint32_t>(all.size());
 
     QByteArray archive("MPQ\x1A", 4);
+    archive.reserve(kHeaderBytes + body.size() + (hashes.size() + blocks.size()) * 4);
     AppendWord(archive, kHeaderBytes);
     AppendWord(archive, blockAt + blockCount * 16);  // the archive's size
     AppendWord(archive, 3 << 16);                    // format 1, sectors of 512 << 3 bytes
@@ -130,10 +124,23 @@ QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashE
     AppendWord(archive, blockAt);
     AppendWord(archive, statedHashEntries != 0 ? statedHashEntries : hashEntries);
     AppendWord(archive, blockCount);
-    archive += body;
-    archive += Encrypted(hashes, Hash("(hash table)", 3));
-    archive += Encrypted(blocks, Hash("(block table)", 3));
+    archive.append(body);
+    platform::MpqEncrypt(hashes, platform::MpqHashTableKey());
+    platform::MpqEncrypt(blocks, platform::MpqBlockTableKey());
+    archive.append(Words(hashes));
+    archive.append(Words(blocks));
     return archive;
+}
+
+void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value) {
+    const auto le = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(archive.constData() + at); };
+    const qsizetype at = le(20);
+    std::vector<uint32_t> words(size_t{le(28)} * 4);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = le(at + qsizetype(i) * 4);
+    platform::MpqDecrypt(words, platform::MpqBlockTableKey());
+    words[size_t{block} * 4 + static_cast<size_t>(word)] = value;
+    platform::MpqEncrypt(words, platform::MpqBlockTableKey());
+    for (size_t i = 0; i < words.size(); ++i) qToLittleEndian(words[i], archive.data() + at + qsizetype(i) * 4);
 }
 
 }  // namespace testkit

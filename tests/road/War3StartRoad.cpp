@@ -1,8 +1,8 @@
 // Starting War3: in a room, the game starts the stand-in War3 from the
-// client's "war3files" in place of a sample War3's own files, once a backup
-// of the user's own that refused the first start is gone; the stand-in
-// records its start and the first game-link messages; when it ends, the
-// folder is as the user had it.
+// client's "war3files" in place of a sample War3's own files, beside a backup
+// of the user's own at one of the backup names; the stand-in records its
+// start and the first game-link messages; when it ends, the folder is as the
+// user had it, his backup untouched.
 #include "RoadFixture.h"
 
 #include "client/catalog/GameTable.h"
@@ -46,34 +46,24 @@ TEST_F(Road, StartingWar3) {
 
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     const QString folder = War3Folder::GameFolder(exe);
-    // A backup of the user's own under the name the swap uses: War3 would run
-    // beside it, so the start is refused with a box naming it, and nothing in
-    // the folder changes; once the user has taken it away, War3 starts.
+    // A backup of the user's own under the name the swap uses: it stays his,
+    // and War3's own "Storm.dll" waits under a name of the client's own.
     const QString users = folder + QStringLiteral("Storm.dll.bak");
     QFile own(users);
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.write("the user's own Storm.dll\n");
     own.close();
-    const QMap<QString, QByteArray> withBackup = test::FolderFiles(folder);
     GameCfg* war3 = UserConfig().GameCfgList.Write(1);
     ASSERT_NE(war3, nullptr);
     war3->gamepath = exe;
     war3->args = QStringLiteral("-window \"a b\"");
     GameStart().flgKeyChanged = true;
 
-    StartGame(Catalog().CurGameId, false);
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_.front().contains(QStringLiteral("Storm.dll.bak”"))) << boxes_.front().toStdString();
-    EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
-    EXPECT_EQ(test::FolderFiles(folder), withBackup) << "nothing swapped while the user's backup is there";
-    EXPECT_TRUE(testkit::ReadWar3StartRecords().empty()) << "War3 did not start";
-    boxes_.clear();
-    ASSERT_TRUE(QFile::remove(users));
-
     const QMap<QString, QByteArray> before = test::FolderFiles(folder);
     StartGame(Catalog().CurGameId, false);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 2);
+    EXPECT_EQ(test::FolderFiles(folder).value(QStringLiteral("Storm.dll.bak")), "the user's own Storm.dll\n");
 
     QJsonObject record;
     ASSERT_TRUE(bound_.WaitUntil("War3 records its start with the game module's messages", [&] {
@@ -124,7 +114,8 @@ TEST_F(Road, StartingWar3) {
         ++ticks;
     }
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << "the game watch saw War3 end within 10 ticks";
-    EXPECT_EQ(test::FolderFiles(folder), before) << "War3's own files are back, and nothing the swap added stays";
+    EXPECT_EQ(test::FolderFiles(folder), before)
+        << "War3's own files are back, the user's backup untouched, and nothing the swap added stays";
     qunsetenv("KORVATH_USER_DATA");
 }
 

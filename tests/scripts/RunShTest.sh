@@ -5,7 +5,8 @@
 # forward, and ends as soon as that client says so, leaving both running
 # (its wait for the client outlasts this test's bound, so only that event can
 # end it in time); then SIGTERM to the first run.sh
-# ends Korvath, launch and the platform, and no process it started is left.
+# ends Korvath, launch and the platform, and no process it started is left;
+# the client started no War3, and run.sh says nothing of one.
 set -uo pipefail
 source "$(dirname "$0")/RunShFixture.sh"
 
@@ -64,6 +65,7 @@ wait "$script" || status=$?
 grep -q "^run.sh: SIGTERM received; ending what it started" "$work/out" || fail "run.sh did not say why it ends"
 grep -q "^Ending Korvath (process $client)" "$work/out" || fail "run.sh did not say it ends Korvath"
 grep -q "^Ending the stand-in platform (process" "$work/out" || fail "run.sh did not say it ends the platform"
+grep -q "War3 that Korvath started" "$work/out" && fail "run.sh spoke of a War3 left running, though the client started none"
 # The client's own helpers (the web engine's) end a moment after it.
 wait_for 20 bash -c "[ -z \"\$(grep -lsxz '$mark' /proc/[0-9]*/environ)\" ]" ||
   fail "processes run.sh started are left: $(left | tr '\n' ' ')"

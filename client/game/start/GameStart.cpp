@@ -22,11 +22,13 @@
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/events/DoEvents.h"
 #include "platform/mpq/MpqLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/text/Gbk.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -111,6 +113,14 @@ void StartGame(int32_t gameId, bool inWindow) {
 }
 
 void StartWar3(int32_t gameId, bool inWindow) {
+    // Window events run while War3's archive is patched: a start asked for
+    // meanwhile is the one under way, whose box is on screen.
+    static bool underWay = false;
+    if (underWay) {
+        WriteLog(QStringLiteral("StartWar3: a start of War3 is under way"));
+        return;
+    }
+    const QScopedValueRollback<bool> starting(underWay, true);
     GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     if (game->runState == kStartedByClient) {
@@ -118,7 +128,13 @@ void StartWar3(int32_t gameId, bool inWindow) {
         SetWar3WindowState(0);
         return;
     }
-    if (LoadObjectByName(kWar3ProgramName)) {
+    // Only a War3 that runs from the configured War3 folder stands in the
+    // way: one of another folder (another account's) runs other files.
+    const ConfiguredProgram configured = FindConfiguredProgram(gameId);
+    const bool war3Runs = configured.path.isEmpty()
+                              ? LoadObjectByName(kWar3ProgramName)
+                              : ProgramRunsFrom(kWar3ProgramName, platform::ResolvePath(War3Folder::GameFolder(configured.path)));
+    if (war3Runs) {
         ShowSystemMessageBox(QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。"));
         return;
     }
@@ -130,7 +146,7 @@ void StartWar3(int32_t gameId, bool inWindow) {
     SaveRegString(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
     SetRegValue(HKEY_CURRENT_USER, kWar3MiscKey, QStringLiteral("seenintromovie"), "1");
 
-    const ConfiguredProgram program = FindConfiguredProgram(gameId);
+    const ConfiguredProgram& program = configured;
     if (program.path.isEmpty()) {
         OpenPathSettings();
         return;
@@ -150,13 +166,20 @@ void StartWar3(int32_t gameId, bool inWindow) {
         return;
     }
     platform::MpqUpdateCalls& mpq = GameStartLinks().mpq ? *GameStartLinks().mpq : platform::Mpq();
-    War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq);
+    // The box shows while War3's archive is patched, and the window answers
+    // meanwhile.
+    MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
+    War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq, SwapJournal::UserFile(), platform::DoEvents);
+    if (ShellMain().IsQuit) {
+        WriteLog(QStringLiteral("StartWar3: the client ended meanwhile; War3 is not started and its folder is put back"));
+        GetBackWar3File(program.path);
+        return;
+    }
     // No short names here: the path as it is on disk (the client's "War3.exe"
     // stands for a configured "war3.exe").
     const QString launched = platform::ResolvePath(program.path);
     QDir::setCurrent(platform::ProgramFolder());
     game->runState = kStartedByClient;
-    MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
     // The game watch follows the process group War3 starts in, whatever its
     // processes name themselves; the swap's record notes it for a client
     // started again after a kill.

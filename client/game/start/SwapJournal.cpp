@@ -1,13 +1,12 @@
 #include "client/game/start/SwapJournal.h"
 
 #include "client/support/ErrorLog.h"
-#include "platform/paths/AccountAccess.h"
 #include "platform/paths/FileChanges.h"
 #include "platform/paths/KeepAside.h"
 #include "platform/paths/ProgramPaths.h"
-#include "platform/paths/RegularFile.h"
 #include "platform/paths/SystemWords.h"
 #include "platform/paths/WholeFile.h"
+#include "platform/userdata/LinkRule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvath {
 namespace {
@@ -26,6 +27,12 @@ const QString kKind = QStringLiteral("kind");
 const QString kWorking = QStringLiteral("working");
 const QString kBackup = QStringLiteral("backup");
 const QString kTemporary = QStringLiteral("temporary");
+const QString kSwap = QStringLiteral("swap");
+const QString kSize = QStringLiteral("size");
+const QString kDigest = QStringLiteral("digest");
+const QString kStamp = QStringLiteral("stamp");
+const QString kLink = QStringLiteral("link");
+const QString kPatched = QStringLiteral("patched");
 const QString kBackupKind = QStringLiteral("backup");
 const QString kAddedKind = QStringLiteral("added");
 const QString kGameKind = QStringLiteral("war3");
@@ -34,18 +41,99 @@ const QString kGroup = QStringLiteral("group");
 const QString kLeaderStart = QStringLiteral("leaderStart");
 const QString kBoot = QStringLiteral("boot");
 
+// The record is small; a file far larger is none of ours.
+constexpr qint64 kMostRecordBytes = 16 << 20;
+
+// What reading the record's file gave: its bytes, or why there are none.
+struct FileRead {
+    std::optional<QByteArray> bytes;
+    QString damage;  // something that is no record of ours has the name
+    int error = 0;   // the file cannot be read now
+};
+
+// A name whose folder is there and holds nothing at it has no record; a
+// folder that is not there (its disk away, a link to nothing) proves nothing.
+FileRead ReadRecordFile(const QString& path) {
+    std::string why;
+    const int fd = platform::userdata::OpenOwnFile(QFile::encodeName(path).toStdString(), O_RDONLY, 0, &why);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT && why.empty()) {
+            struct stat folder {};
+            const QByteArray parent = QFile::encodeName(QFileInfo(path).absolutePath());
+            if (stat(parent.constData(), &folder) != 0) return {std::nullopt, {}, errno};
+            if (!S_ISDIR(folder.st_mode)) return {std::nullopt, {}, ENOTDIR};
+            return {};
+        }
+        // A folder, a pipe or another account's link at the record's name is
+        // no record of ours: it reads as damaged and is kept aside whole.
+        if (error == ELOOP || error == EINVAL || error == ENXIO) return {std::nullopt, QString::fromStdString(why), 0};
+        return {std::nullopt, {}, error};
+    }
+    FileRead read;
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            read.error = errno;
+            break;
+        }
+        if (got == 0) {
+            read.bytes = bytes;
+            break;
+        }
+        bytes.append(buffer, got);
+        if (bytes.size() > kMostRecordBytes) {
+            read.damage = QStringLiteral("it holds more than %1 bytes").arg(kMostRecordBytes);
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+QJsonObject ToJson(const SwapJournal::Entry& entry) {
+    using Entry = SwapJournal::Entry;
+    QJsonObject object{{kKind, entry.kind == Entry::Kind::Backup ? kBackupKind : kAddedKind}, {kWorking, entry.working}};
+    if (entry.kind == Entry::Kind::Backup) object.insert(kBackup, entry.backup);
+    if (!entry.temporary.isEmpty()) object.insert(kTemporary, entry.temporary);
+    if (entry.swap != 0) object.insert(kSwap, static_cast<qint64>(entry.swap));
+    if (entry.size >= 0) object.insert(kSize, static_cast<qint64>(entry.size));
+    if (!entry.digest.isEmpty()) object.insert(kDigest, QString::fromLatin1(entry.digest));
+    if (entry.stamp.Known()) object.insert(kStamp, QString::fromLatin1(entry.stamp.text));
+    if (!entry.link.isEmpty()) object.insert(kLink, entry.link);
+    if (entry.patched) object.insert(kPatched, true);
+    return object;
+}
+
+SwapJournal::Entry FromJson(const QJsonObject& object) {
+    using Entry = SwapJournal::Entry;
+    Entry entry{object.value(kKind).toString() == kBackupKind ? Entry::Kind::Backup : Entry::Kind::Added,
+                object.value(kWorking).toString(), object.value(kBackup).toString(), object.value(kTemporary).toString()};
+    entry.swap = std::max<qint64>(object.value(kSwap).toInteger(), 0);
+    entry.size = object.value(kSize).toInteger(-1);
+    entry.digest = object.value(kDigest).toString().toLatin1();
+    entry.stamp.text = object.value(kStamp).toString().toLatin1();
+    entry.link = object.value(kLink).toString();
+    entry.patched = object.value(kPatched).toBool();
+    return entry;
+}
+
 }  // namespace
 
 QString SwapJournal::UserFile() { return platform::UserDataFolder() + QStringLiteral("/war3swap.json"); }
 
 SwapJournal::Loaded SwapJournal::Load() const {
     Loaded loaded;
-    // A folder, a link or a pipe at the record's name is no record of ours:
-    // it reads as damaged, without waiting on it, and is kept aside whole.
-    const platform::OwnFile file = platform::ReadOwnFile(path_);
-    if (file.Absent()) return loaded;
+    const FileRead file = ReadRecordFile(path_);
+    if (file.error != 0) {
+        loaded.error = file.error;
+        return loaded;
+    }
     if (!file.bytes) {
-        loaded.damage = file.error;
+        loaded.damage = file.damage;
         return loaded;
     }
     QJsonParseError error{};
@@ -67,9 +155,9 @@ SwapJournal::Loaded SwapJournal::Load() const {
             else if (loaded.damage.isEmpty()) loaded.damage = QStringLiteral("entry %1 names no process group").arg(i + 1);
             continue;
         }
-        Entry entry{kind == kBackupKind ? Entry::Kind::Backup : Entry::Kind::Added, object.value(kWorking).toString(),
-                    object.value(kBackup).toString(), object.value(kTemporary).toString()};
-        const bool whole = !entry.working.isEmpty() && (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
+        const Entry entry = FromJson(object);
+        const bool whole = !entry.working.isEmpty() &&
+                           (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
         if (whole) {
             loaded.entries.append(entry);
         } else if (loaded.damage.isEmpty()) {
@@ -79,15 +167,28 @@ SwapJournal::Loaded SwapJournal::Load() const {
     return loaded;
 }
 
-QList<SwapJournal::Entry> SwapJournal::Entries() const {
+SwapJournal::Contents SwapJournal::Read() const {
     const Loaded loaded = Load();
+    error_ = loaded.error;
+    if (loaded.error != 0) {
+        WriteLog(QStringLiteral("War3 swap record \"%1\" cannot be read now (%2); it is kept as it is")
+                     .arg(path_, platform::SystemWords(loaded.error)));
+        return {{}, false, loaded.error};
+    }
     // Only this program writes the record, always whole; what of it cannot
-    // be read makes no ".bak" the client's, so nothing of the user's is touched.
+    // be read undoes nothing.
     if (!loaded.damage.isEmpty()) {
-        WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); no backup it may name counts as the client's")
+        WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); only its whole entries count")
                      .arg(path_, loaded.damage));
     }
-    return loaded.entries;
+    return {loaded.entries, true, 0};
+}
+
+QList<SwapJournal::Entry> SwapJournal::Entries() const { return Read().entries; }
+
+bool SwapJournal::Failed(int error) const {
+    error_ = error != 0 ? error : EIO;
+    return false;
 }
 
 bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& game, const QString& damage) const {
@@ -96,21 +197,20 @@ bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& 
     if (!damage.isEmpty()) {
         const platform::KeptAside kept = platform::KeepAside(path_);
         if (!kept.ok()) {
+            const int error = errno;
             WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2) and cannot be kept aside (%3); it is not written")
                          .arg(path_, damage, kept.error));
-            return false;
+            return Failed(error);
         }
         WriteLog(QStringLiteral("War3 swap record \"%1\" is damaged (%2); kept as \"%3\", a new record begins")
                      .arg(path_, damage, kept.path));
     }
-    if (entries.isEmpty()) return !QFile::exists(path_) || platform::RemoveFile(path_);
-    QJsonArray list;
-    for (const Entry& entry : entries) {
-        QJsonObject object{{kKind, entry.kind == Entry::Kind::Backup ? kBackupKind : kAddedKind}, {kWorking, entry.working}};
-        if (entry.kind == Entry::Kind::Backup) object.insert(kBackup, entry.backup);
-        if (!entry.temporary.isEmpty()) object.insert(kTemporary, entry.temporary);
-        list.append(object);
+    if (entries.isEmpty()) {
+        if (!QFile::exists(path_) || platform::RemoveFile(path_)) return true;
+        return Failed(errno);
     }
+    QJsonArray list;
+    for (const Entry& entry : entries) list.append(ToJson(entry));
     if (game) {
         list.append(QJsonObject{{kKind, kGameKind},
                                 {kGameId, game->gameId},
@@ -122,28 +222,20 @@ bool SwapJournal::Write(const QList<Entry>& entries, const std::optional<Game>& 
     const QByteArray bytes = QJsonDocument(list).toJson(QJsonDocument::Indented);
     if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
         WriteLog(QStringLiteral("War3 swap record \"%1\" not written: %2").arg(path_, file.ErrorString()));
-        return false;
+        return Failed(file.SystemError());
     }
     return true;
 }
 
-QString SwapJournal::Unwritable() const {
-    const QString folder = QFileInfo(path_).absolutePath();
-    struct stat info {};
-    if (stat(QFile::encodeName(folder).constData(), &info) != 0) return platform::SystemWords(errno);
-    if (!S_ISDIR(info.st_mode)) return platform::SystemWords(ENOTDIR);
-    if (!platform::ThisAccount().MayWriteIn(folder)) return platform::SystemWords(EACCES);
-    if (platform::HoldsOtherThanFile(path_)) return platform::SystemWords(EINVAL);
-    return platform::SystemWords(EIO);
-}
-
 bool SwapJournal::Keep(const QList<Entry>& entries) const {
     const Loaded loaded = Load();
+    if (loaded.error != 0) return Failed(loaded.error);
     return Write(entries, loaded.game, loaded.damage);
 }
 
 bool SwapJournal::Record(const QList<Entry>& entries) const {
     Loaded loaded = Load();
+    if (loaded.error != 0) return Failed(loaded.error);
     for (const Entry& entry : entries) {
         if (!loaded.entries.contains(entry)) loaded.entries.append(entry);
     }
@@ -152,24 +244,37 @@ bool SwapJournal::Record(const QList<Entry>& entries) const {
 
 bool SwapJournal::Forget(const QList<Entry>& entries) const {
     Loaded loaded = Load();
+    if (loaded.error != 0) return Failed(loaded.error);
     for (const Entry& entry : entries) loaded.entries.removeAll(entry);
     return Write(loaded.entries, loaded.game, loaded.damage);
 }
 
+bool SwapJournal::Replace(const Entry& was, const Entry& now) const {
+    Loaded loaded = Load();
+    if (loaded.error != 0) return Failed(loaded.error);
+    const qsizetype at = loaded.entries.indexOf(was);
+    if (at < 0) {
+        loaded.entries.append(now);
+    } else {
+        loaded.entries[at] = now;
+    }
+    return Write(loaded.entries, loaded.game, loaded.damage);
+}
+
+int64_t SwapJournal::NextSwap(const QList<Entry>& entries) {
+    int64_t last = 0;
+    for (const Entry& entry : entries) last = std::max(last, entry.swap);
+    return last + 1;
+}
+
 bool SwapJournal::NoteGame(const Game& game) const {
     const Loaded loaded = Load();
+    if (loaded.error != 0) return Failed(loaded.error);
     // Nothing of War3's folder waits for the game's end.
     if (loaded.entries.isEmpty()) return true;
     return Write(loaded.entries, game, loaded.damage);
 }
 
 std::optional<SwapJournal::Game> SwapJournal::NotedGame() const { return Load().game; }
-
-bool SwapJournal::OwnsBackup(const QString& backup) const {
-    for (const Entry& entry : Entries()) {
-        if (entry.kind == Entry::Kind::Backup && entry.backup == backup) return true;
-    }
-    return false;
-}
 
 }  // namespace korvath

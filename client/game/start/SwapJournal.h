@@ -9,13 +9,25 @@
 namespace korvath {
 
 // What the War3 folder swap changed, kept in the user's data folder so that
-// the restore undoes exactly that and nothing else: a ".bak" the client did
-// not make is the user's. Changes are recorded before they are made, so a run
-// killed at any point leaves a record that covers what it did; a recorded
-// change that was never made undoes to nothing. A record that cannot be read
-// whole is kept aside (platform::KeepAside) before the first write.
+// the restore undoes exactly that and nothing else. Changes are recorded
+// before they are made, so a run killed at any point leaves a record that
+// covers what it did; a recorded change that was never made undoes to
+// nothing. Each change says what the client left at its names (the size and
+// digest of its copy, the file it moved aside), so that the restore acts only
+// where it sees them. A record that cannot be read whole is kept aside
+// (platform::KeepAside) before the first write; one that cannot be read at
+// all (its disk away, no access) is unknown: nothing is written over it.
 class SwapJournal {
 public:
+    // Where a file was when the client last saw it: a file with the same
+    // stamp has not been written since.
+    struct Stamp {
+        QByteArray text{};  // device, inode, modification and change times; empty when not known
+
+        bool Known() const { return !text.isEmpty(); }
+        bool operator==(const Stamp&) const = default;
+    };
+
     struct Entry {
         enum class Kind {
             Backup,  // `backup` holds the user's `working` file
@@ -25,10 +37,26 @@ public:
         QString working;
         QString backup;
         // The name a copy of the client is written under before it takes
-        // its place (`working`, or `backup` for a copied backup); empty for
-        // a change that copies nothing, and in records of earlier versions.
+        // its place (`working`, or `backup` for a copied backup of earlier
+        // versions); empty for a change that copies nothing.
         QString temporary;
+        // The swap that recorded it: a swap's changes are decided together.
+        // 0 in records of earlier versions.
+        int64_t swap = 0;
+        // Added: the client's copy at `working`; Backup: the user's file the
+        // client moved to `backup`. -1 and empty while not known.
+        int64_t size = -1;
+        QByteArray digest{};
+        // Backup: the moved file's stamp after the move.
+        Stamp stamp{};
+        // Backup: the text of the user's own symbolic link moved to `backup`.
+        QString link{};
+        // Added: the client writes into its copy after placing it (the patch
+        // archive), so its bytes are the client's while the file it was
+        // copied from waits at its backup name.
+        bool patched = false;
 
+        bool HasBytes() const { return size >= 0 && !digest.isEmpty(); }
         bool operator==(const Entry&) const = default;
     };
 
@@ -46,26 +74,38 @@ public:
         bool operator==(const Game&) const = default;
     };
 
+    // What a read of the record found.
+    struct Contents {
+        QList<Entry> entries;
+        // False when the record cannot be read (its folder is away, the
+        // system refuses it): it may hold anything, and nothing is written.
+        bool known = true;
+        int error = 0;  // the errno value of the call that failed, when not known
+    };
+
     explicit SwapJournal(QString path) : path_(std::move(path)) {}
 
     // "war3swap.json" in the user data folder.
     static QString UserFile();
 
     const QString& Path() const { return path_; }
+    Contents Read() const;
+    // The entries, none when the record cannot be read.
     QList<Entry> Entries() const;
     // Adds entries not recorded yet, in one write; false when the record
     // cannot be written: the changes must not be made then.
     bool Record(const QList<Entry>& entries) const;
     // Drops entries from the record, in one write.
     bool Forget(const QList<Entry>& entries) const;
+    // Puts `now` in the place of `was`, in one write.
+    bool Replace(const Entry& was, const Entry& now) const;
     // Replaces the record; an empty list removes the file.
     bool Keep(const QList<Entry>& entries) const;
-    // Why the record cannot be written, in the words a box speaks, after a
-    // write failed: its folder is not there (a user data folder on a disk
-    // that is away) or may not be written, or something else has its name.
-    QString Unwritable() const;
-    // True when `backup` (a path as on disk) was made by the client.
-    bool OwnsBackup(const QString& backup) const;
+    // The errno value of the call that failed at the last read or write.
+    int LastError() const { return error_; }
+    // A number for the changes of a swap about to be recorded: above those
+    // `entries` hold.
+    static int64_t NextSwap(const QList<Entry>& entries);
     // Notes the War3 started over the recorded changes, in place of any
     // noted before; nothing is written while no change is recorded. It goes
     // with the last change undone.
@@ -78,13 +118,16 @@ private:
         QList<Entry> entries;  // the whole entries the file holds
         std::optional<Game> game;
         QString damage;        // why the file is not a whole record; empty when it is
+        int error = 0;         // not 0 when the file cannot be read: unknown
     };
     Loaded Load() const;
     // Writes `entries` and `game` as the record; a file found damaged
     // (`damage`) is kept aside first, and stays untouched when it cannot be.
     bool Write(const QList<Entry>& entries, const std::optional<Game>& game, const QString& damage) const;
+    bool Failed(int error) const;
 
     QString path_;
+    mutable int error_ = 0;
 };
 
 }  // namespace korvath

@@ -3,150 +3,101 @@
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
 #include "client/game/start/War3FolderCopy.h"
+#include "client/game/start/War3Leftover.h"
+#include "client/game/start/War3Look.h"
+#include "client/game/start/War3Names.h"
+#include "client/game/start/War3Restore.h"
+#include "client/game/start/War3Steps.h"
+#include "client/game/start/War3Undo.h"
 #include "client/support/ErrorLog.h"
 #include "client/shellmain/UserConfig.h"
-#include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/DiskPath.h"
-#include "platform/paths/FileChanges.h"
 #include "platform/paths/FolderListings.h"
-#include "platform/paths/NoReplaceRename.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/SystemWords.h"
-#include "platform/userdata/LinkRule.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace korvath {
 namespace {
 
 using Entry = SwapJournal::Entry;
+using Kind = War3Seen::Kind;
+using war3names::Clean;
+using war3names::FolderOf;
+using war3names::Located;
 
 const QStringList kRunTimeFiles{QStringLiteral("Microsoft.VC80.CRT.manifest"), QStringLiteral("msvcm80.dll"),
                                 QStringLiteral("msvcp80.dll"), QStringLiteral("msvcr80.dll")};
+const QStringList kLibraries{QStringLiteral("Storm.dll"), QStringLiteral("Game.dll")};
+const QString kProgram = QStringLiteral("War3.exe");
 const QString kBak = QStringLiteral(".bak");
 const QString kArchive = QStringLiteral("War3Patch.mpq");
-// Names tried for a copy's temporary: the suffix alone, then numbered.
-constexpr int kTemporaryNames = 16;
 
-// The boxes of a swap that leaves War3's folder as it was, and of a restore
-// that waits for War3's folder.
+// The boxes of a swap that leaves War3's folder as it was.
 const QString kCannotPrepare = QStringLiteral("无法准备War3文件夹，游戏没有启动：\n“%1”：%2");
 const QString kCannotRecord = QStringLiteral("无法记录对War3文件夹的改动，游戏没有启动：\n“%1”：%2");
-const QString kFolderAway = QStringLiteral("War3文件夹“%1”现在不可用，客户端替换的文件将在它可用后恢复。");
-const QString kOtherAccountsLink = QStringLiteral("这是其他账户建立的符号链接");
-const QString kIsFolder = QStringLiteral("这是一个文件夹");
-const QString kNotAFile = QStringLiteral("这不是普通文件");
+const QString kUnreadable = QStringLiteral("无法准备War3文件夹，游戏没有启动：\n%1");
 const QString kFolderReadOnly = QStringLiteral("War3文件夹不可写入");
-const QString kNoTemporary = QStringLiteral("没有可用的临时文件名");
-const QString kNotOurBackup = QStringLiteral("已有不是对战平台留下的同名备份文件");
-// How the link rule says that it did not follow another account's link.
-const std::string kOtherAccountsLinkRefused = "it is a symbolic link another account made";
+const QString kNoFreeName = QStringLiteral("没有可用的临时文件名");
 
-QString Unified(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString CannotPrepare(const QString& path, const QString& words) { return kCannotPrepare.arg(path, words); }
 
-// A path in the one spelling the journal keeps.
-QString Clean(const QString& path) { return QDir::cleanPath(path); }
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
-
-// The folder of `path` as it is on disk: the key of its listing.
-QString ListedFolder(const QString& path) { return platform::ResolvePath(QFileInfo(path).path()); }
-
-// Something answers a look-up of `path`. Asked only where the folder lists a
-// name that differs from it only in letter case: a disk that keeps letter
-// case finds nothing then, and one that ignores case finds that entry.
-bool LookupFinds(const QString& path) {
-    struct stat found {};
-    return lstat(QFile::encodeName(platform::DiskPath(path)).constData(), &found) == 0;
+// The file a copy of the client's is read from: the copy, or the file its
+// own links end at; empty when there is none to read.
+QString SourceOf(const War3Seen& seen) {
+    if (seen.kind == Kind::File) return seen.stored;
+    if (seen.kind == Kind::OwnLink) return seen.end;
+    return QString();
 }
 
-// Every name of War3's folder is looked at in the folder's listing, which
-// comes from the disk: a look-up of the path may be answered from what the
-// kernel remembers, and on a FUSE disk that ignores letter case "War3.exe"
-// still finds War3's own "war3.exe" a moment after the swap renamed it. A
-// swap or a restore lists each folder once (platform::FolderListings) and
-// tells the listing of each name it makes or takes away.
-
-// True when a new file cannot take the name `path`: its folder lists that
-// name, or lists a name that differs from it only in letter case while a
-// look-up of `path` finds a file (a disk that ignores case).
-bool Present(const QString& path) {
-    const QString dir = ListedFolder(path);
-    const QString name = QFileInfo(path).fileName();
-    const QStringList spellings = platform::FolderListings::Spellings(dir, name);
-    if (spellings.contains(name)) return true;
-    return !spellings.isEmpty() && LookupFinds(dir + QLatin1Char('/') + name);
+// Something is still at `path`, or whether it is cannot be told.
+bool Left(const QString& path) {
+    struct stat info {};
+    return lstat(QFile::encodeName(platform::DiskPath(path)).constData(), &info) == 0 || errno != ENOENT;
 }
 
-// The entry that `path` names as the folder stores it: that name where the
-// folder lists it so, else the first, in the order of their code units, that
-// differs from it only in letter case; empty when there is none.
-QString StoredPathOf(const QString& path) {
-    const QString dir = ListedFolder(path);
-    const QString name = QFileInfo(path).fileName();
-    const QStringList spellings = platform::FolderListings::Spellings(dir, name);
-    if (spellings.isEmpty()) return QString();
-    if (spellings.contains(name)) return dir + QLatin1Char('/') + name;
-    return dir + QLatin1Char('/') + *std::min_element(spellings.begin(), spellings.end());
-}
-
-// The file `path` names in any letter case, as the folder stores it; `path`
-// (its folder as on disk) when there is none.
-QString Located(const QString& path) {
-    const QString stored = StoredPathOf(path);
-    if (!stored.isEmpty()) return stored;
-    return ListedFolder(path) + QLatin1Char('/') + QFileInfo(path).fileName();
-}
-
-// Something is at `path` under exactly that name. A disk that ignores letter
-// case finds "War3.exe.KORVATH-TMP" at "War3.exe.korvath-tmp" as well: that
-// file is someone else's.
-bool StoredAs(const QString& path) { return Clean(StoredPathOf(path)) == path; }
-
-void Made(const QString& path) { platform::FolderListings::Added(ListedFolder(path), QFileInfo(path).fileName()); }
-void Gone(const QString& path) { platform::FolderListings::Removed(ListedFolder(path), QFileInfo(path).fileName()); }
-
-// The folders found away, whose user has heard of it; a folder found again
-// leaves it, so that its next absence is said again.
-QSet<QString>& ToldAway() {
-    static QSet<QString> told;
-    return told;
-}
-
-// A folder that is not there (a disk that is away, or a link to it that
-// leads nowhere) or cannot be listed proves nothing about what it holds.
-bool FolderAway(const QString& folder) {
-    const QByteArray disk = QFile::encodeName(platform::DiskPath(folder));
-    DIR* listing = opendir(disk.constData());
-    const bool listed = listing != nullptr && platform::ThisAccount().MayRead(platform::DiskPath(folder));
-    if (listing) closedir(listing);
-    if (listed) {
-        ToldAway().remove(folder);
-        return false;
-    }
-    if (!ToldAway().contains(folder)) {
-        ToldAway().insert(folder);
-        WriteLog(QStringLiteral("War3 restore: \"%1\" is not there or cannot be listed; its recorded changes wait").arg(folder));
-        ShowSystemMessageBox(kFolderAway.arg(folder));
-    }
-    return true;
+bool Remember(const SwapJournal& journal, const std::function<bool()>& write) {
+    war3steps::Step();
+    if (write()) return true;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" not written: %2").arg(journal.Path(), platform::SystemWords(journal.LastError())));
+    return false;
 }
 
 }  // namespace
 
+// One change of the swap: War3's own file (or its link) to its backup, when
+// it has one, then the client's copy in its place; for the archive, the copy
+// is of War3's own file, from its backup name.
+struct War3Folder::Change {
+    QString source;
+    Entry moved;  // working is empty when nothing moves
+    Entry added;
+};
+
+struct War3Folder::Plan {
+    int64_t swap = 0;
+    QList<Entry> record;           // the record as read
+    War3Leftover::Found leftovers;
+    QList<Change> changes;
+    bool archive = false;          // War3's folder has an archive to patch
+
+    bool Empty() const { return changes.isEmpty() && !leftovers.Any(); }
+};
+
 War3Folder::War3Folder(QString programPath, QString war3Files, QString journal)
-    : programPath_(Unified(std::move(programPath))),
-      folder_(Unified(GameFolder(programPath_))),
-      war3Files_(Unified(std::move(war3Files))),
+    : programPath_(programPath.replace(QLatin1Char('\\'), QLatin1Char('/'))),
+      folder_(GameFolder(programPath_)),
+      war3Files_(war3Files.isEmpty() ? platform::ProgramFolder() + QStringLiteral("/war3files/")
+                                     : war3Files.replace(QLatin1Char('\\'), QLatin1Char('/'))),
       journal_(std::move(journal)) {
     if (!war3Files_.endsWith(QLatin1Char('/'))) war3Files_ += QLatin1Char('/');
 }
@@ -156,354 +107,296 @@ QString War3Folder::GameFolder(const QString& programPath) {
     return cut < 0 ? QString() : programPath.left(cut + 1);
 }
 
-QString War3Folder::Existing(const QString& path) {
-    if (path.isEmpty()) return QString();
-    const QString stored = StoredPathOf(path);
-    if (stored.isEmpty()) return QString();
-    const QFileInfo info(platform::DiskPath(stored));
-    return info.isFile() && !info.isSymLink() ? Clean(stored) : QString();
+QString War3Folder::TemporarySuffix() { return war3names::kTemporarySuffix; }
+
+void War3Folder::SetStepHook(std::function<void()> hook) { war3steps::SetHook(std::move(hook)); }
+
+QString War3Folder::Key(const QString& name) const { return Clean(Located(folder_ + name)); }
+
+QString War3Folder::Copy(const QString& name) const { return Clean(Located(war3Files_ + name)); }
+
+QList<Entry> War3Folder::Recorded(const Plan& plan) {
+    QList<Entry> record = plan.record;
+    for (const Entry& entry : plan.leftovers.moved) record.removeOne(entry);
+    record += plan.leftovers.movedHere;
+    record += plan.leftovers.adopted;
+    for (const Change& change : plan.changes) {
+        if (!change.moved.working.isEmpty()) record.append(change.moved);
+        record.append(change.added);
+    }
+    return record;
 }
 
-War3Folder::Holder War3Folder::HolderOf(const QString& path) {
-    const QString stored = StoredPathOf(path);
-    if (stored.isEmpty()) return {};
-    Holder holder{Holder::Kind::Refused, Clean(stored), QString(), QString()};
-    const std::string disk = QFile::encodeName(platform::DiskPath(holder.path)).toStdString();
-    struct stat info {};
-    if (lstat(disk.c_str(), &info) != 0) return {};
-    if (S_ISREG(info.st_mode)) {
-        holder.kind = Holder::Kind::File;
-        return holder;
+bool War3Folder::Prepare(Planned planned, const MissingBox& missing, Plan& plan, QString& box) const {
+    const SwapJournal::Contents contents = journal_.Read();
+    if (!contents.known) {
+        box = kUnreadable.arg(War3Restore::UnreadableWords(journal_, contents.error));
+        return false;
     }
-    if (!S_ISLNK(info.st_mode)) {
-        holder.words = S_ISDIR(info.st_mode) ? kIsFolder : kNotAFile;
-        return holder;
+    plan.record = contents.entries;
+    plan.swap = SwapJournal::NextSwap(plan.record);
+    const QString folder = Clean(platform::ResolvePath(folder_));
+    const QString programPath = Clean(Located(programPath_));
+    QList<War3Leftover::Name> names{{programPath, Clean(Located(programPath + kBak)), Copy(kProgram)}};
+    for (const QString& name : kLibraries) names.append({Key(name), Key(name + kBak), Copy(name)});
+    names.append({Key(kArchive), Key(kArchive + kBak), QString()});
+    QList<Entry> here;
+    for (const Entry& entry : plan.record) {
+        if (FolderOf(entry.working) == folder) here.append(entry);
     }
-    const platform::userdata::LinkEnd end = platform::userdata::FollowOwnLinks(disk);
-    if (!end.Followed()) {
-        holder.words = end.refused == kOtherAccountsLinkRefused ? kOtherAccountsLink : platform::SystemWords(ELOOP);
-        WriteLog(QStringLiteral("War3 swap: \"%1\" is not followed: %2").arg(holder.path, QString::fromStdString(end.refused)));
-        return holder;
+    QList<War3Look::Wanted> wanted = War3Undo::Wanted(here, war3Files_) + War3Leftover::Wanted(names);
+    for (const QString& name : kRunTimeFiles) wanted += {{Key(name), {}, {}, false}, {Copy(name), {}, {}, true}};
+    War3Look look = War3Look::Take(wanted);
+    if (look.Away(folder)) {
+        box = CannotPrepare(folder, platform::SystemWords(EACCES));
+        return false;
     }
-    struct stat target {};
-    if (lstat(end.path.c_str(), &target) != 0) {
-        // A link to what is not there (a disk that is away) moves as it is.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            holder.words = platform::SystemWords(errno);
-            return holder;
+    plan.leftovers = War3Leftover::Find(names, look, plan.record, plan.swap);
+    // A folder moved here brings names of its own.
+    if (!plan.leftovers.moved.isEmpty()) look = War3Look::Take(wanted + War3Undo::Wanted(plan.leftovers.movedHere, war3Files_));
+    plan.archive = look.At(Key(kArchive)).kind == Kind::File || !look.At(Key(kArchive)).end.isEmpty();
+    if (planned == Planned::Leftovers) return true;
+    bool whole = true;
+    if (planned == Planned::Swap) {
+        for (const QString& name : kRunTimeFiles) {
+            const War3Seen& copy = look.At(Copy(name));
+            const QString target = Key(name);
+            if (SourceOf(copy).isEmpty() || look.At(target).Present()) continue;
+            const QString temporary = war3names::FreeName(target, war3names::kTemporarySuffix);
+            if (temporary.isEmpty()) {
+                box = CannotPrepare(target, kNoFreeName);
+                return false;
+            }
+            Entry added{Entry::Kind::Added, target, QString(), temporary};
+            added.swap = plan.swap;
+            added.size = copy.size;
+            added.digest = copy.digest;
+            plan.changes.append({SourceOf(copy), {}, added});
         }
-        holder.kind = Holder::Kind::OwnLink;
-        return holder;
+        for (const QString& name : QStringList{kProgram} + kLibraries) {
+            whole = PlanProgram(name, look, missing, plan, box) && whole;
+            if (!box.isEmpty()) return false;
+        }
     }
-    if (!S_ISREG(target.st_mode)) {
-        holder.words = S_ISDIR(target.st_mode) ? kIsFolder : kNotAFile;
-        return holder;
+    return PlanArchive(look, plan, box) && whole;
+}
+
+// A backup name that the client's backup has already: a swap that waits
+// for its restore needs nothing more. One that holds the user's own file
+// stays his: War3's file waits under a name of the client's own.
+bool War3Folder::PlanProgram(const QString& name, const War3Look& look, const MissingBox& missing, Plan& plan,
+                             QString& box) const {
+    const bool isProgram = name == kProgram;
+    const QString working = isProgram ? Clean(Located(programPath_)) : Key(name);
+    if (War3Leftover::Recorded(working, Recorded(plan), look)) return true;
+    const War3Seen& copy = look.At(Copy(name));
+    if (copy.kind == Kind::Other) {
+        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be read: %2").arg(copy.stored, copy.words));
+        box = CannotPrepare(copy.stored, copy.words);
+        return false;
     }
-    holder.kind = Holder::Kind::OwnLink;
-    holder.end = QFile::decodeName(QByteArray::fromStdString(end.path));
-    return holder;
-}
-
-std::function<void()>& War3Folder::StepHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-void War3Folder::Step() {
-    if (StepHook()) StepHook()();
-}
-
-void War3Folder::SetStepHook(std::function<void()> hook) { StepHook() = std::move(hook); }
-
-bool War3Folder::Remove(const QString& path) {
-    Step();
-    if (!platform::RemoveFile(platform::DiskPath(path))) return false;
-    Gone(path);
+    if (SourceOf(copy).isEmpty()) {
+        if (missing) missing();
+        return false;
+    }
+    const War3Seen& own = look.At(working);
+    if (own.kind == Kind::Other) {
+        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be lent to the client: %2").arg(own.stored, own.words));
+        box = CannotPrepare(own.stored, own.words);
+        return false;
+    }
+    Entry moved;
+    if (own.Present()) {
+        const QString partBackup = isProgram ? Clean(Located(working + kBak)) : Key(name + kBak);
+        QString backup = partBackup;
+        if (look.At(partBackup).Present()) {
+            backup = war3names::FreeName(own.stored, war3names::kBackupSuffix);
+            if (backup.isEmpty()) {
+                box = CannotPrepare(own.stored, kNoFreeName);
+                return false;
+            }
+            WriteLog(QStringLiteral("War3 swap: \"%1\" is not the client's; War3's own file waits as \"%2\"")
+                         .arg(look.At(partBackup).stored, backup));
+        }
+        moved = Entry{Entry::Kind::Backup, own.stored, backup, QString()};
+        moved.swap = plan.swap;
+        moved.stamp = own.stamp;
+        moved.link = own.kind == Kind::OwnLink ? own.link : QString();
+        if (own.kind == Kind::File) {
+            moved.size = own.size;
+            moved.digest = own.digest;
+        }
+    }
+    // The client's program is always "War3.exe"; its libraries take the
+    // names War3's own have.
+    const QString copyName = isProgram || !own.Present() ? name : FileName(own.stored);
+    const QString added = Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName);
+    const QString temporary = war3names::FreeName(added, war3names::kTemporarySuffix);
+    if (temporary.isEmpty()) {
+        box = CannotPrepare(added, kNoFreeName);
+        return false;
+    }
+    Entry copied{Entry::Kind::Added, added, QString(), temporary};
+    copied.swap = plan.swap;
+    copied.size = copy.size;
+    copied.digest = copy.digest;
+    plan.changes.append({SourceOf(copy), moved, copied});
     return true;
 }
 
-bool War3Folder::Record(const QList<Entry>& entries) const {
-    Step();
-    return journal_.Record(entries);
-}
-
-void War3Folder::Forget(const QList<Entry>& entries) const {
-    Step();
-    journal_.Forget(entries);
-}
-
-int War3Folder::RenameNew(const QString& from, const QString& to) {
-    Step();
-    const platform::RenameOutcome outcome = platform::NoReplaceRename(from, to);
-    if (!outcome.ok()) return outcome.error;
-    Gone(from);
-    Made(to);
-    return 0;
-}
-
-QString War3Folder::FreeTemporary(const QString& target, const QString& after) {
-    const QString first = target + TemporarySuffix();
-    bool passed = after.isEmpty();
-    for (int n = 1; n <= kTemporaryNames; ++n) {
-        const QString name = n == 1 ? first : first + QLatin1Char('-') + QString::number(n);
-        if (passed && !Present(name)) return name;
-        passed = passed || name == after;
+// The archive is patched in a copy: War3's own file goes to its backup name
+// untouched (its owner, mode and group stay its own, for every account that
+// shares the folder), and a copy of it takes its place. A link goes there
+// itself, and the copy is of the file it ends at.
+bool War3Folder::PlanArchive(const War3Look& look, Plan& plan, QString& box) const {
+    const War3Seen& archive = look.At(Key(kArchive));
+    if (archive.kind == Kind::Nothing || (archive.kind == Kind::OwnLink && archive.end.isEmpty())) return true;
+    if (War3Leftover::Recorded(archive.stored, Recorded(plan), look)) return true;
+    if (archive.kind == Kind::Other) {
+        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be lent to the client: %2").arg(archive.stored, archive.words));
+        box = CannotPrepare(archive.stored, archive.words);
+        return false;
     }
-    WriteLog(QStringLiteral("War3 swap: no free name for a copy beside \"%1\"").arg(target));
-    return QString();
+    const QString partBackup = Key(kArchive + kBak);
+    QString backup = partBackup;
+    if (look.At(partBackup).Present()) {
+        backup = war3names::FreeName(archive.stored, war3names::kBackupSuffix);
+        WriteLog(QStringLiteral("War3 swap: \"%1\" is not the client's; War3's own archive waits as \"%2\"")
+                     .arg(look.At(partBackup).stored, backup));
+    }
+    const QString temporary = war3names::FreeName(archive.stored, war3names::kTemporarySuffix);
+    if (backup.isEmpty() || temporary.isEmpty()) {
+        box = CannotPrepare(archive.stored, kNoFreeName);
+        return false;
+    }
+    const bool linked = archive.kind == Kind::OwnLink;
+    Entry moved{Entry::Kind::Backup, archive.stored, backup, QString()};
+    moved.swap = plan.swap;
+    moved.stamp = archive.stamp;
+    moved.link = linked ? archive.link : QString();
+    Entry added{Entry::Kind::Added, archive.stored, QString(), temporary};
+    added.swap = plan.swap;
+    added.patched = true;
+    plan.changes.append({linked ? archive.end : backup, moved, added});
+    return true;
 }
 
-// The copy is written into the temporary `entry` records, a name nothing had
-// when it was chosen, and then takes the name `to`, which it never replaces.
-// A temporary that something took meanwhile stays as it is: the record drops
-// it before the next free name is recorded and tried.
-bool War3Folder::CopyRecorded(const QString& from, Entry& entry, const QString& to, int& error) const {
+// The copy is written into the temporary the record holds, a name nothing
+// had when it was chosen; what it holds is recorded, and then it takes the
+// name of the change, which it never replaces. A temporary that something
+// took meanwhile stays as it is: the record drops it before the next free
+// name is recorded and tried.
+bool War3Folder::CopyRecorded(const QString& source, Entry& moved, Entry& added, int& error) const {
     error = EEXIST;
-    if (Present(to)) return false;
-    while (!entry.temporary.isEmpty()) {
+    if (war3names::Present(added.working)) return false;
+    while (!added.temporary.isEmpty()) {
         QString reason;
-        switch (CopyToTemporary(from, entry.temporary, Step, reason, error)) {
-            case CopyOutcome::Written:
-                Made(entry.temporary);
-                error = RenameNew(entry.temporary, to);
+        CopyWritten written;
+        switch (CopyToTemporary(source, added.temporary, war3steps::Step, reason, error, written)) {
+            case CopyOutcome::Written: {
+                war3names::Made(added.temporary);
+                Entry held = added.patched ? moved : added;
+                if (added.patched && moved.link.isEmpty()) {
+                    // War3's own archive, now at its backup name, is known by
+                    // the bytes the copy read from it.
+                    struct stat info {};
+                    if (lstat(QFile::encodeName(platform::DiskPath(moved.backup)).constData(), &info) == 0)
+                        held.stamp = War3Look::StampOf(info);
+                }
+                if (!added.patched || moved.link.isEmpty()) {
+                    held.size = written.size;
+                    held.digest = written.digest;
+                }
+                if (!(held == (added.patched ? moved : added))) {
+                    if (!Remember(journal_, [&] { return journal_.Replace(added.patched ? moved : added, held); })) {
+                        error = journal_.LastError();
+                        war3steps::Remove(added.temporary);
+                        return false;
+                    }
+                    (added.patched ? moved : added) = held;
+                }
+                error = war3steps::RenameNew(added.temporary, added.working);
                 if (error == 0) return true;
-                Remove(entry.temporary);
+                war3steps::Remove(added.temporary);
                 return false;
+            }
             case CopyOutcome::Failed:
                 WriteLog(QStringLiteral("War3 swap: %1").arg(reason));
                 return false;
             case CopyOutcome::Taken:
                 break;
         }
-        WriteLog(QStringLiteral("War3 swap: \"%1\" was taken by something else; another name is tried").arg(entry.temporary));
-        Forget({entry});
-        entry.temporary = FreeTemporary(to, entry.temporary);
+        WriteLog(QStringLiteral("War3 swap: \"%1\" was taken by something else; another name is tried").arg(added.temporary));
+        const Entry taken = added;
+        added.temporary = war3names::FreeName(added.working, war3names::kTemporarySuffix, taken.temporary);
         error = EEXIST;
-        if (entry.temporary.isEmpty()) return false;
-        error = EIO;
-        if (!Record({entry})) return false;
-    }
-    return false;
-}
-
-bool War3Folder::UndoOne(const Entry& entry, const QMultiHash<QString, QString>& backups) {
-    if (entry.kind == Entry::Kind::Added) {
-        // The copy has exactly the name it was given; under another spelling
-        // a disk that ignores letter case finds War3's own file, put back.
-        if (!StoredAs(entry.working)) return true;
-        // A name that War3's own file left for its backup holds the client's
-        // copy only while that backup exists: the copy is made after the
-        // move, and the restore moves War3's file back there.
-        for (auto backup = backups.constFind(entry.working); backup != backups.cend() && backup.key() == entry.working; ++backup) {
-            if (!Present(*backup)) return true;
+        if (added.temporary.isEmpty()) {
+            Remember(journal_, [&] { return journal_.Forget({taken}); });
+            return false;
         }
-        if (Remove(entry.working)) return true;
-        WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be deleted").arg(entry.working));
-        return false;
-    }
-    // A backup that is not there, in a folder that is, was never made (the
-    // run ended before), or is back already.
-    if (!Present(entry.backup)) return true;
-    // The working name holds the patched archive, or a file that took the
-    // place of War3's own while it waited.
-    if (Present(entry.working) && !Remove(entry.working)) {
-        WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be deleted").arg(entry.working));
-        return false;
-    }
-    if (RenameNew(entry.backup, entry.working) == 0) return true;
-    WriteLog(QStringLiteral("War3 restore: \"%1\" cannot be put back").arg(entry.backup));
-    return false;
-}
-
-bool War3Folder::BackupIsOurs(const QString& backup) const {
-    const QString found = Clean(Located(backup));
-    if (!Present(found) || journal_.OwnsBackup(found)) return true;
-    WriteLog(QStringLiteral("War3 folder: \"%1\" was not made by the client and is left alone").arg(found));
-    return false;
-}
-
-// Newest first, stopping at the first change that cannot be undone yet;
-// the record is rewritten once at the end. Every step can be run again after
-// a kill: what is undone already is found so and passed over. The changes in
-// a folder that is away are passed over too, and stay recorded.
-bool War3Folder::Undo(const SwapJournal& journal, const std::function<bool(const Entry&)>& which) {
-    const QList<Entry> entries = journal.Entries();
-    if (entries.isEmpty()) return true;
-    QMultiHash<QString, QString> backups;
-    QSet<QString> copied;
-    for (const Entry& entry : entries) {
-        if (entry.kind == Entry::Kind::Backup) backups.insert(entry.working, entry.backup);
-        else copied.insert(entry.working);
-    }
-    QHash<QString, bool> away;
-    bool waits = false;
-    QList<Entry> left = entries;
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const Entry& entry = entries.at(i);
-        if (!which(entry)) continue;
-        const QString folder = FolderOf(entry.working);
-        auto found = away.constFind(folder);
-        if (found == away.cend()) found = away.insert(folder, FolderAway(folder));
-        if (*found) {
-            waits = true;
-            continue;
-        }
-        if (!UndoOne(entry, backups)) break;
-        RemoveTemporary(entry, entry.kind == Entry::Kind::Backup && copied.contains(entry.working));
-        left.removeAt(i);
-    }
-    if (left.size() == entries.size()) return !waits;
-    Step();
-    journal.Keep(left);
-    return !waits;
-}
-
-// Only the one name a copy of the swap wrote for this change, stored in its
-// own letter case: "notes.korvath-tmp" or "War3.exe.KORVATH-TMP" beside it is
-// someone else's file. Records of earlier versions name no temporary: theirs
-// was the copied name followed by the suffix (the archive's backup was such
-// a copy; a backup that War3's own file, or its link, moved to is none).
-void War3Folder::RemoveTemporary(const Entry& entry, bool moved) {
-    QString temporary = entry.temporary;
-    if (temporary.isEmpty() && entry.kind == Entry::Kind::Added) temporary = entry.working + TemporarySuffix();
-    if (temporary.isEmpty() && !moved && QFileInfo(entry.backup).fileName() == kArchive + kBak)
-        temporary = entry.backup + TemporarySuffix();
-    if (!temporary.isEmpty() && StoredAs(temporary)) Remove(temporary);
-}
-
-// One change of the swap: War3's own file (or its link) to its backup, when
-// it has one, then the client's copy in its place; or for the archive, a
-// copy of War3's file as its backup.
-struct War3Folder::Change {
-    QString source;
-    Entry moved;  // working is empty when nothing moves
-    Entry added;
-};
-
-namespace {
-
-// Where a change's copy goes: its backup name for a copied backup.
-const QString& CopyTarget(const Entry& entry) { return entry.kind == Entry::Kind::Backup ? entry.backup : entry.working; }
-
-QString CannotPrepare(const QString& path, const QString& words) { return kCannotPrepare.arg(path, words); }
-
-}  // namespace
-
-// A backup name that holds something already: the client's own backup of a
-// swap that waits for its restore needs nothing more; anything else there is
-// the user's, and War3 would run with his file beside the client's.
-bool War3Folder::PlanCopy(const QString& backup, const QString& copy, const QString& copyName, const Holder& own,
-                          const MissingBox& missing, QList<Change>& plan, QString& box) const {
-    const QString taken = Clean(Located(backup));
-    if (Present(taken)) {
-        if (BackupIsOurs(backup)) return true;
-        box = CannotPrepare(taken, kNotOurBackup);
-        return false;
-    }
-    const QString source = Existing(copy);
-    if (source.isEmpty()) {
-        if (missing) missing();
-        return false;
-    }
-    if (own.kind == Holder::Kind::Refused) {
-        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be lent to the client: %2").arg(own.path, own.words));
-        box = CannotPrepare(own.path, own.words);
-        return false;
-    }
-    const QString added = Clean(platform::ResolvePath(folder_) + QLatin1Char('/') + copyName);
-    const QString temporary = FreeTemporary(added);
-    if (temporary.isEmpty()) {
-        box = CannotPrepare(added, kNoTemporary);
-        return false;
-    }
-    const QString moved = own.kind == Holder::Kind::Nothing ? QString() : own.path;
-    plan.append({source, {Entry::Kind::Backup, moved, Clean(Located(backup)), QString()},
-                 {Entry::Kind::Added, added, QString(), temporary}});
-    return true;
-}
-
-// The archive is patched where it is: War3's own file is copied to the
-// backup name first; an own link goes there itself, so that what it ends at
-// is never written, and a copy of that file takes its place. A backup name
-// that holds what the client did not make leaves no backup to patch after.
-bool War3Folder::PlanArchive(QList<Change>& plan, QString& box) const {
-    const Holder archive = HolderOf(folder_ + kArchive);
-    if (archive.kind == Holder::Kind::Nothing || (archive.kind == Holder::Kind::OwnLink && archive.end.isEmpty())) return true;
-    const QString backupName = folder_ + kArchive + kBak;
-    const QString backup = Clean(Located(backupName));
-    if (Present(backup)) {
-        if (BackupIsOurs(backupName)) return true;
-        box = CannotPrepare(backup, kNotOurBackup);
-        return false;
-    }
-    if (archive.kind == Holder::Kind::Refused) {
-        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be lent to the client: %2").arg(archive.path, archive.words));
-        box = CannotPrepare(archive.path, archive.words);
-        return false;
-    }
-    const bool linked = archive.kind == Holder::Kind::OwnLink;
-    const QString temporary = FreeTemporary(linked ? archive.path : backup);
-    if (temporary.isEmpty()) {
-        box = CannotPrepare(linked ? archive.path : backup, kNoTemporary);
-        return false;
-    }
-    if (linked) {
-        plan.append({archive.end, {Entry::Kind::Backup, archive.path, backup, QString()},
-                     {Entry::Kind::Added, archive.path, QString(), temporary}});
-    } else {
-        plan.append({archive.path, {}, {Entry::Kind::Backup, archive.path, backup, temporary}});
-    }
-    return true;
-}
-
-// A failure takes back only what this change did, and drops its records: a
-// name that failed may hold something of someone else's.
-bool War3Folder::Apply(const Change& change, QString& box) const {
-    const bool moves = !change.moved.working.isEmpty();
-    if (moves) {
-        const int error = RenameNew(change.moved.working, change.moved.backup);
-        if (error != 0) {
-            WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be moved to its backup").arg(change.moved.working));
-            Forget({change.added, change.moved});
-            box = CannotPrepare(change.moved.working, platform::SystemWords(error));
+        if (!Remember(journal_, [&] { return journal_.Replace(taken, added); })) {
+            error = journal_.LastError();
+            added = taken;
             return false;
         }
     }
+    return false;
+}
+
+// A failure takes back only what this change did, and drops its records: a
+// name that failed may hold something of someone else's. A temporary that is
+// still there stays recorded.
+bool War3Folder::Apply(const Change& change, QString& box) const {
+    Entry moved = change.moved;
     Entry added = change.added;
+    const bool moves = !moved.working.isEmpty();
+    if (moves) {
+        const int error = war3steps::RenameNew(moved.working, moved.backup);
+        if (error != 0) {
+            WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be moved to its backup").arg(moved.working));
+            Remember(journal_, [&] { return journal_.Forget({added, moved}); });
+            box = CannotPrepare(moved.working, platform::SystemWords(error));
+            return false;
+        }
+    }
     int error = 0;
-    if (CopyRecorded(change.source, added, CopyTarget(added), error)) return true;
-    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, CopyTarget(added)));
-    box = CannotPrepare(CopyTarget(added), platform::SystemWords(error));
-    Forget({added});
+    if (CopyRecorded(change.source, moved, added, error)) return true;
+    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, added.working));
+    box = CannotPrepare(added.working, platform::SystemWords(error));
+    // A temporary that is still there (a disk gone in the middle of the
+    // copy) stays recorded with its change until the restore removes it.
+    const bool left = !added.temporary.isEmpty() && Left(added.temporary);
+    if (left) war3names::Made(added.temporary);
+    if (!left) Remember(journal_, [&] { return journal_.Forget({added}); });
     if (!moves) return false;
-    if (RenameNew(change.moved.backup, change.moved.working) == 0) {
-        Forget({change.moved});
-    } else {
-        WriteLog(QStringLiteral("War3 swap: the backup of \"%1\" cannot be put back").arg(change.moved.working));
+    if (war3steps::RenameNew(moved.backup, moved.working) != 0) {
+        WriteLog(QStringLiteral("War3 swap: the backup of \"%1\" cannot be put back").arg(moved.working));
+    } else if (!left) {
+        Remember(journal_, [&] { return journal_.Forget({moved}); });
     }
     return false;
 }
 
-bool War3Folder::Make(const QList<Change>& plan, QString& box) const {
-    QList<Entry> entries;
-    for (const Change& change : plan) {
-        if (!change.moved.working.isEmpty()) entries.append(change.moved);
-        entries.append(change.added);
-    }
-    // Nothing is changed that the record would not hold.
-    if (!Record(entries)) {
-        box = kCannotRecord.arg(journal_.Path(), journal_.Unwritable());
+bool War3Folder::Make(const Plan& plan, QString& box) const {
+    if (plan.Empty()) return true;
+    const QString folder = platform::ResolvePath(folder_);
+    if (!plan.changes.isEmpty() && !platform::ThisAccount().MayWriteIn(platform::DiskPath(folder))) {
+        const Change& first = plan.changes.front();
+        const QString named = first.moved.working.isEmpty() ? first.added.working : first.moved.working;
+        WriteLog(QStringLiteral("War3 swap: \"%1\" may not be written").arg(folder));
+        box = CannotPrepare(named, kFolderReadOnly);
         return false;
     }
-    for (const Change& change : plan) {
+    // Nothing is changed that the record would not hold.
+    if (!Remember(journal_, [&] { return journal_.Keep(Recorded(plan)); })) {
+        box = kCannotRecord.arg(journal_.Path(), platform::SystemWords(journal_.LastError()));
+        return false;
+    }
+    for (const Change& change : plan.changes) {
         if (Apply(change, box)) continue;
-        // Nothing of this swap stays: what it made before is taken back. A
-        // copy that took another temporary is recorded under that one.
-        Undo(journal_, [&entries](const Entry& entry) {
-            return std::any_of(entries.cbegin(), entries.cend(), [&entry](const Entry& planned) {
-                return planned.kind == entry.kind && planned.working == entry.working && planned.backup == entry.backup;
-            });
-        });
+        // Nothing of this swap stays: what it made before is taken back.
+        const int64_t swap = plan.swap;
+        War3Restore::Undo(journal_, [swap](const Entry& entry) { return entry.swap == swap; }, war3Files_);
         return false;
     }
     return true;
@@ -512,53 +405,19 @@ bool War3Folder::Make(const QList<Change>& plan, QString& box) const {
 War3Folder::Prepared War3Folder::Swap(const MissingBox& missing) const {
     if (programPath_.isEmpty() || folder_.isEmpty()) return {};
     const platform::FolderListings listings;
-    QList<Change> plan;
+    Plan plan;
     QString box;
-    for (const QString& name : kRunTimeFiles) {
-        const QString source = Existing(war3Files_ + name);
-        const QString target = Clean(Located(folder_ + name));
-        if (source.isEmpty() || Present(target)) continue;
-        const QString temporary = FreeTemporary(target);
-        if (temporary.isEmpty()) return {false, CannotPrepare(target, kNoTemporary)};
-        plan.append({source, {}, {Entry::Kind::Added, target, QString(), temporary}});
-    }
-    // War3's program, configured in whatever letter case, waits under its
-    // name on disk + ".bak" ("War3.exe.bak" for a "War3.exe" configured as
-    // "war3.exe"); the client's copy is always written as "War3.exe".
-    const Holder program = HolderOf(programPath_);
-    const QString programOnDisk = program.kind == Holder::Kind::Nothing ? programPath_ : program.path;
-    bool whole = PlanCopy(programOnDisk + kBak, war3Files_ + QStringLiteral("War3.exe"), QStringLiteral("War3.exe"),
-                          program, missing, plan, box);
-    for (const QString& name : {QStringLiteral("Storm.dll"), QStringLiteral("Game.dll")}) {
-        if (!box.isEmpty()) break;
-        const Holder own = HolderOf(folder_ + name);
-        const QString copyName = own.kind == Holder::Kind::Nothing ? name : QFileInfo(own.path).fileName();
-        whole = PlanCopy(folder_ + name + kBak, war3Files_ + name, copyName, own, missing, plan, box) && whole;
-    }
-    if (box.isEmpty()) whole = PlanArchive(plan, box) && whole;
-    if (!whole) return {false, box};
-    if (plan.isEmpty()) return {};
-    const QString folder = platform::ResolvePath(folder_);
-    if (!platform::ThisAccount().MayWriteIn(platform::DiskPath(folder))) {
-        const Change& first = plan.front();
-        const QString named = first.moved.working.isEmpty() ? CopyTarget(first.added) : first.moved.working;
-        WriteLog(QStringLiteral("War3 swap: \"%1\" may not be written").arg(folder));
-        return {false, CannotPrepare(named, kFolderReadOnly)};
-    }
-    if (!Make(plan, box)) return {false, box};
+    if (!Prepare(Planned::Swap, missing, plan, box) || !Make(plan, box)) return {false, box};
     return {};
 }
 
 bool War3Folder::KeepArchive() const {
+    if (programPath_.isEmpty() || folder_.isEmpty()) return false;
     const platform::FolderListings listings;
-    const Holder archive = HolderOf(folder_ + kArchive);
-    if (archive.kind != Holder::Kind::File && (archive.kind != Holder::Kind::OwnLink || archive.end.isEmpty())) return false;
-    const QString backupName = folder_ + kArchive + kBak;
-    if (Present(Located(backupName))) return BackupIsOurs(backupName);
-    QList<Change> plan;
+    Plan plan;
     QString box;
-    if (PlanArchive(plan, box) && !plan.isEmpty() && Make(plan, box)) return true;
-    WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be kept as \"%2\"").arg(archive.path, Clean(Located(backupName))));
+    if (Prepare(Planned::Archive, {}, plan, box) && plan.archive && Make(plan, box)) return true;
+    if (plan.archive) WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be kept: %2").arg(Key(kArchive), box));
     return false;
 }
 
@@ -566,18 +425,24 @@ bool War3Folder::Restore() const {
     if (programPath_.isEmpty() || folder_.isEmpty()) return true;
     const platform::FolderListings listings;
     const QString folder = Clean(platform::ResolvePath(folder_));
-    if (!Undo(journal_, [&](const Entry& entry) { return FolderOf(entry.working) == folder; })) return false;
-    // Whatever still waits under a backup name was not made by the client.
-    for (const QString& backup : {programPath_ + kBak, folder_ + QStringLiteral("Game.dll.bak"),
-                                  folder_ + QStringLiteral("Storm.dll.bak"), folder_ + kArchive + kBak}) {
-        BackupIsOurs(backup);
+    if (War3Restore::War3RunsFrom(folder)) return false;
+    const SwapJournal::Contents contents = journal_.Read();
+    if (!contents.known) {
+        War3Restore::SayUnreadable(journal_, contents.error);
+        return false;
     }
-    return true;
+    Plan plan;
+    QString box;
+    Prepare(Planned::Leftovers, {}, plan, box);
+    if (plan.leftovers.Any() && !Remember(journal_, [&] { return journal_.Keep(Recorded(plan)); })) return false;
+    return War3Restore::Undo(journal_, [&folder](const Entry& entry) { return FolderOf(entry.working) == folder; },
+                             war3Files_);
 }
 
 bool War3Folder::RestoreRecorded(const QString& journal) {
     const platform::FolderListings listings;
-    return Undo(SwapJournal(journal), [](const Entry&) { return true; });
+    return War3Restore::Undo(SwapJournal(journal), [](const Entry&) { return true; },
+                             platform::ProgramFolder() + QStringLiteral("/war3files/"));
 }
 
 ConfiguredProgram FindConfiguredProgram(int32_t gameId) {

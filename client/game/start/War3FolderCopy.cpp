@@ -1,5 +1,6 @@
 #include "client/game/start/War3FolderCopy.h"
 
+#include "client/game/start/War3Look.h"
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/FileChanges.h"
 
@@ -51,21 +52,28 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-bool CopyBytes(int from, int to) {
+bool CopyBytes(int from, int to, CopyWritten& written) {
     std::unique_ptr<char[]> buffer(new char[kChunk]);
+    QCryptographicHash digest(kWar3Digest);
+    int64_t size = 0;
     for (;;) {
         const ssize_t got = read(from, buffer.get(), kChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        if (got == 0) return true;
+        if (got == 0) {
+            written = {size, digest.result().toHex()};
+            return true;
+        }
         if (!WriteAll(to, buffer.get(), static_cast<size_t>(got))) return false;
+        digest.addData(QByteArrayView(buffer.get(), got));
+        size += got;
     }
 }
 
 }  // namespace
 
 CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const std::function<void()>& step,
-                            QString& reason, int& error) {
+                            QString& reason, int& error, CopyWritten& written) {
     // Only a plain file is copied: no link is followed, and nothing waits on
     // a special file.
     const Descriptor source(open(QFile::encodeName(platform::DiskPath(from)).constData(),
@@ -98,7 +106,7 @@ CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const
         return CopyOutcome::Failed;
     };
     step();
-    if (!CopyBytes(source.get(), target.get())) return failed(QStringLiteral("cannot be written"));
+    if (!CopyBytes(source.get(), target.get(), written)) return failed(QStringLiteral("cannot be written"));
     step();
     if (fsync(target.get()) != 0) return failed(QStringLiteral("cannot be put on disk"));
     if (!target.Close()) return failed(QStringLiteral("cannot be closed"));

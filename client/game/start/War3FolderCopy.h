@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace korvath {
@@ -12,6 +14,12 @@ enum class CopyOutcome {
     Failed,   // nothing was made, or what was made is gone again
 };
 
+// What a copy wrote: its size and digest (kWar3Digest).
+struct CopyWritten {
+    int64_t size = -1;
+    QByteArray digest;
+};
+
 // One copy of the War3 swap, written straight into `temporary`, the name the
 // swap's journal recorded for it: made exclusively (never over anything),
 // written, put on disk and closed. Nothing else is made on the way (a library
@@ -19,8 +27,8 @@ enum class CopyOutcome {
 // leaves no name but the recorded one. The copy gets the source's permissions
 // as a new file does (less the user's umask). `step` runs before each change
 // to the disk; `reason` says what failed, and `error` the errno value of
-// the step that failed.
+// the step that failed; `written` what it wrote, when it was written.
 CopyOutcome CopyToTemporary(const QString& from, const QString& temporary, const std::function<void()>& step,
-                            QString& reason, int& error);
+                            QString& reason, int& error, CopyWritten& written);
 
 }  // namespace korvath

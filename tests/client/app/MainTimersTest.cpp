@@ -147,6 +147,10 @@ protected:
     void SetUp() override {
         RoomEntryFixture::SetUp();
         SetGameFileRestore([this](int32_t id) { restored_ << id; });
+        SetRecordedFilesRestore([this] {
+            ++wholeRestores_;
+            return !folderAway_;
+        });
         SetLogSink([this](const QString& line) { log_ << line; });
         RoomEntryCalls calls = RoomEntryWindows();
         calls.startBoxVisible = [this] { return startBox_; };
@@ -167,6 +171,7 @@ protected:
     void TearDown() override {
         InstallMainTickCalls({});
         SetGameFileRestore(nullptr);
+        SetRecordedFilesRestore(nullptr);
         SetTessinMessageReader(nullptr);
         SetRoomVoiceCalls({});
         SetWebFileSender(nullptr);
@@ -191,6 +196,9 @@ protected:
     MainTimerWork work_{timers_};
     FakeProcesses processes_;
     QList<int32_t> restored_;
+    // The tries of the whole record, and whether a folder it holds is away.
+    int wholeRestores_ = 0;
+    bool folderAway_ = false;
     QStringList log_;
     QStringList ticks_;
     QStringList chat_;
@@ -471,15 +479,11 @@ TEST_F(MainTimersTest, TheWatchesFollowTheWar3AKilledClientStartedUntilItsGroupE
     processes_.Start(801, QByteArray("Frozen Throne\0", 14), 'S', {}, FakeProcesses::kUserFlags, 800, 5003);
     ASSERT_TRUE(FollowNotedWar3(journal));
 
-    int restores = 0;
-    LoginGameWatch login([] { return false; }, [&restores] {
-        ++restores;
-        return true;
-    });
+    LoginGameWatch login([] { return false; });
     login.Begin();
     ASSERT_TRUE(login.Watching());
     for (int step = 0; step < 3; ++step) login.Step();
-    EXPECT_EQ(restores, 0);
+    EXPECT_EQ(wholeRestores_, 0);
 
     EnterRoomTicks(1);
     GameInfo& war3 = *Catalog().GameList.Write(1);
@@ -489,9 +493,11 @@ TEST_F(MainTimersTest, TheWatchesFollowTheWar3AKilledClientStartedUntilItsGroupE
     EXPECT_EQ(war3.runState, 1);
     EXPECT_FALSE(restored_.contains(1));
 
+    EXPECT_EQ(wholeRestores_, 0) << "nothing is tried under the running game";
+
     processes_.Start(801, QByteArray(), 'Z', "Frozen Throne", FakeProcesses::kUserFlags, 800, 5003);
     login.Step();
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(wholeRestores_, 1);
     EXPECT_FALSE(login.Watching());
     EXPECT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
     EXPECT_EQ(war3.runState, 0);
@@ -647,12 +653,8 @@ TEST_F(MainTimersTest, TheGameWatchFollowsTheWar3TheClientStartedByItsProcessGro
 // there (found by the name the whole read gives it, or by the group this
 // client started it in) keeps its folder until it ends, and no longer.
 TEST_F(MainTimersTest, TheLoginWindowsWatchUndoesTheRecordedChangesOnceWar3Ends) {
-    int restores = 0;
     bool mainWatches = false;
-    LoginGameWatch watch([&mainWatches] { return mainWatches; }, [&restores] {
-        ++restores;
-        return true;
-    });
+    LoginGameWatch watch([&mainWatches] { return mainWatches; });
     watch.Begin();
     EXPECT_FALSE(watch.Watching()) << "no War3 runs";
 
@@ -660,13 +662,13 @@ TEST_F(MainTimersTest, TheLoginWindowsWatchUndoesTheRecordedChangesOnceWar3Ends)
     watch.Begin();
     ASSERT_TRUE(watch.Watching());
     for (int step = 0; step < 5; ++step) watch.Step();
-    EXPECT_EQ(restores, 0);
+    EXPECT_EQ(wholeRestores_, 0);
     processes_.End(900);
     watch.Step();
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(wholeRestores_, 1);
     EXPECT_FALSE(watch.Watching());
     watch.Step();
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(wholeRestores_, 1);
 
     // After a log-out, the War3 this client started, by its group; a login
     // hands it to the main window's watch, which restores at its end.
@@ -678,34 +680,88 @@ TEST_F(MainTimersTest, TheLoginWindowsWatchUndoesTheRecordedChangesOnceWar3Ends)
     mainWatches = true;
     watch.Step();
     EXPECT_FALSE(watch.Watching());
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(wholeRestores_, 1);
 }
 
 // Changes that wait for a War3 folder that is away (its disk not mounted at
-// the client's start): while a War3 runs nothing is tried; after it, every
-// look tries again until the folder is back.
-TEST_F(MainTimersTest, TheLoginWindowsWatchTriesAFolderThatIsAwayAgainUntilItIsBack) {
-    int restores = 0;
-    bool back = false;
-    LoginGameWatch watch([] { return false; }, [&] {
-        ++restores;
-        return back;
-    });
+// the client's start) are tried again every 2 s by whichever watch runs: the
+// login window's at the start, the main window's once logged in (every 10th
+// tick), the login window's again after a log-out; never while a War3 runs,
+// and no more once the folder is back.
+TEST_F(MainTimersTest, AFolderThatIsAwayIsTriedAgainEveryTwoSecondsByTheWatchThatRuns) {
+    folderAway_ = true;
+    NoteGameFilesWait();
+    bool mainWatches = false;
+    LoginGameWatch login([&mainWatches] { return mainWatches; });
     processes_.Start(902, QByteArray("C:\\games\\War3.exe\0", 18), 'S', "wine-preloader");
-    watch.Begin(true);
-    ASSERT_TRUE(watch.Watching());
-    watch.Step();
-    EXPECT_EQ(restores, 0) << "War3 runs";
+    login.Begin();
+    ASSERT_TRUE(login.Watching());
+    login.Step();
+    EXPECT_EQ(wholeRestores_, 0) << "War3 runs";
     processes_.End(902);
     for (int step = 1; step <= 3; ++step) {
-        watch.Step();
-        EXPECT_EQ(restores, step);
-        EXPECT_TRUE(watch.Watching());
+        login.Step();
+        EXPECT_EQ(wholeRestores_, step);
+        EXPECT_TRUE(login.Watching());
     }
-    back = true;
-    watch.Step();
-    EXPECT_EQ(restores, 4);
-    EXPECT_FALSE(watch.Watching());
+
+    // Logged in: the main window's watch takes over what waits.
+    mainWatches = true;
+    login.Step();
+    EXPECT_FALSE(login.Watching());
+    EXPECT_EQ(wholeRestores_, 3);
+    EXPECT_TRUE(GameFilesWait());
+    const auto triesIn = [this](int ticks) {
+        const int before = wholeRestores_;
+        EnterRoomTicks(ticks);
+        return wholeRestores_ - before;
+    };
+    EXPECT_EQ(triesIn(30), 3);
+    // A game found running: nothing is tried under it.
+    processes_.Start(903, QByteArray("War3.exe\0", 9));
+    EXPECT_EQ(triesIn(30), 0);
+    processes_.End(903);
+    EXPECT_EQ(triesIn(30), 3);
+    EXPECT_TRUE(GameFilesWait());
+
+    // Logged out: the login window's watch tries it again, until it is back.
+    mainWatches = false;
+    login.Begin();
+    ASSERT_TRUE(login.Watching());
+    login.Step();
+    EXPECT_EQ(wholeRestores_, 10);
+    folderAway_ = false;
+    login.Step();
+    EXPECT_EQ(wholeRestores_, 11);
+    EXPECT_FALSE(login.Watching());
+    EXPECT_FALSE(GameFilesWait());
+    mainWatches = true;
+    EXPECT_EQ(triesIn(30), 0);
+}
+
+// A game that ends while its folder is away (its disk unmounted during the
+// game): the main window's watch puts it back within 2 s of its return, with
+// the user still logged in.
+TEST_F(MainTimersTest, TheMainWindowsWatchPutsBackAFolderThatCameBackAfterItsGameEnded) {
+    EnterRoomTicks(10);
+    GameInfo& war3 = *Catalog().GameList.Write(1);
+    processes_.Start(910, QByteArray("War3.exe\0", 9));
+    EnterRoomTicks(1);
+    ASSERT_EQ(war3.runState, 1);
+    restored_.clear();
+    folderAway_ = true;
+    processes_.End(910);
+    ASSERT_LE(EnterRoomTicksUntil([&war3] { return war3.runState == 0; }), 10);
+    EXPECT_EQ(restored_, QList<int32_t>{1});
+    const int before = wholeRestores_;
+    EnterRoomTicks(40);
+    EXPECT_EQ(wholeRestores_ - before, 4) << "every 2 s while it is away";
+    folderAway_ = false;
+    EXPECT_LE(EnterRoomTicksUntil([this] { return !GameFilesWait(); }), 10);
+    EXPECT_FALSE(GameFilesWait());
+    const int back = wholeRestores_;
+    EnterRoomTicks(30);
+    EXPECT_EQ(wholeRestores_, back);
 }
 
 // A list stating 32767 games and holding two: the watch looks at the two,

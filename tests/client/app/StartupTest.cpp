@@ -243,9 +243,17 @@ TEST_P(OddObjectAtAFileTest, TheLoginWindowComesAndTheObjectIsKept) {
     const bool told = QLatin1String(name) == QLatin1String("gamelist.xml") ||
                       QLatin1String(name) == QLatin1String("user/userconfig.xml") ||
                       (QLatin1String(name) == QLatin1String("userconfig.xml") && odd == platform::test::Odd::DanglingLink);
-    ASSERT_EQ(BoxTexts().size(), told ? 1 : 0) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+    // A link to nothing at the War3 swap record may lead to a record on a
+    // disk that is away: the record is unknown, and said so, not taken as empty.
+    const bool recordUnknown =
+        QLatin1String(name) == QLatin1String("user/war3swap.json") && odd == platform::test::Odd::DanglingLink;
+    ASSERT_EQ(BoxTexts().size(), told || recordUnknown ? 1 : 0) << BoxTexts().join(QLatin1Char('\n')).toStdString();
     if (told) {
         EXPECT_TRUE(BoxTexts().front().endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(path)))
+            << BoxTexts().front().toStdString();
+    }
+    if (recordUnknown) {
+        EXPECT_TRUE(BoxTexts().front().startsWith(QStringLiteral("War3文件夹的改动记录文件暂时无法读取：") + path))
             << BoxTexts().front().toStdString();
     }
     EXPECT_TRUE(platform::test::OddKept(path, odd));

@@ -8,6 +8,7 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/userdata/AwayMountPoint.h"
 #include "platform/userdata/LinkRule.h"
 #include "tests/platform/paths/AccountReach.h"
 #include "tests/platform/paths/KilledSave.h"
@@ -1019,6 +1020,62 @@ TEST_F(AccountViews, WhatCannotBeUsedAtASettingsNameNeverSwitchesTheAccountsFile
         }
         ASSERT_TRUE(QFile::remove(at) || QDir().rmdir(at));
     }
+}
+
+// A user data folder that belongs on a disk that is not mounted (its mount
+// point listed in fstab, nothing mounted there) is away, whether or not the
+// program folder holds a file of the account, which may have kept its own on
+// that disk: the run goes on without a file and says so once, and nothing is
+// made in the mount point, where the disk would hide it, nor anywhere else.
+// Once the disk is there, the folder is made on it and keeps the settings.
+TEST_F(AccountViews, AUserDataFolderOnADiskThatIsNotMountedIsNotMadeInItsMountPoint) {
+    QTemporaryDir mounts;
+    const QString disk = QFileInfo(mounts.filePath(QStringLiteral("disk"))).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString table = mounts.filePath(QStringLiteral("mountinfo"));
+    const QString root = QStringLiteral("25 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    platform::test::Plant(table, root.toUtf8());
+    platform::test::Plant(mounts.filePath(QStringLiteral("fstab")), QStringLiteral("/dev/sdb1 %1 ext4 defaults 0 2\n").arg(disk).toUtf8());
+    platform::userdata::SetMountFiles(QFile::encodeName(table).toStdString(),
+                                      QFile::encodeName(mounts.filePath(QStringLiteral("fstab"))).toStdString());
+    const std::unique_ptr<void, void (*)(void*)> systemMounts(&mounts, [](void*) { platform::userdata::SetMountFiles({}, {}); });
+    const QString own = disk + QStringLiteral("/korvath/userconfig.xml");
+    const auto startOnTheDisk = [&](const std::shared_ptr<View>& view) {
+        platform::SetThisAccount(view);
+        platform::SetUserDataFolder(disk + QStringLiteral("/korvath"));
+        log_.clear();
+        NewRun();
+    };
+    for (const bool programFile : {false, true}) {
+        SCOPED_TRACE(programFile ? "the program folder holds the account's file" : "no file in the program folder");
+        if (programFile) {
+            Start("alice");
+            Use(QStringLiteral("alice"), aliceHash, aliceWar3);
+        }
+        const QByteArray programBytes = Bytes(Path());
+        const Boxes boxes;
+        startOnTheDisk(nullptr);
+        EXPECT_EQ(UserConfig().UserCfgCount(), 0);
+        Use(QStringLiteral("bob"), bobHash, bobWar3);
+        korvath::SaveLoginCfg();
+        EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("配置文件无法使用（所在的磁盘未挂载），文件保持原样，本次的帐号、密码和游戏设置将不会保留！\n") + own});
+        EXPECT_TRUE(QDir(disk).isEmpty()) << "nothing made in the mount point";
+        EXPECT_EQ(QFileInfo::exists(Path()), programFile);
+        EXPECT_EQ(Bytes(Path()), programBytes);
+    }
+
+    // An account for which the program folder can take no file.
+    ASSERT_TRUE(QFile::remove(Path()));
+    auto closed = std::make_shared<View>();
+    closed->closed = {QDir::cleanPath(dir_.path())};
+    platform::test::Plant(table, (root + QStringLiteral("40 25 8:17 / %1 rw - ext4 /dev/sdb1 rw\n").arg(disk)).toUtf8());
+    const Boxes boxes;
+    startOnTheDisk(closed);
+    Use(QStringLiteral("bob"), bobHash, bobWar3);
+    startOnTheDisk(closed);
+    Finds(QStringLiteral("bob"), bobHash, bobWar3);
+    EXPECT_EQ(UserConfig().cfgPath, own);
+    EXPECT_EQ(boxes.shown, QStringList());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
         calls.unlink = [on, system](const char* path) { return system.unlink(on(path).constData()); };
         calls.lstat = [on, system](const char* path, struct stat* info) { return system.lstat(on(path).constData(), info); };
         calls.mkdir = [on, system](const char* path, mode_t mode) { return system.mkdir(on(path).constData(), mode); };
-        calls.listFolder = [on, system](const char* path, QStringList* names) {
+        calls.listFolder = [on, system](const char* path, QList<QByteArray>* names) {
             return system.listFolder(on(path).constData(), names);
         };
     }

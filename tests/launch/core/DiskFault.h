@@ -76,7 +76,7 @@ public:
             if (state->Fails(Call::Chmod, state->opened.value(fd))) return -1;
             return system.fchmod(fd, mode);
         };
-        calls.listFolder = [state, system](const char* path, QStringList* names) {
+        calls.listFolder = [state, system](const char* path, QList<QByteArray>* names) {
             if (state->Fails(Call::List, path)) return -1;
             return system.listFolder(path, names);
         };

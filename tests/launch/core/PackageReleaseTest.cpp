@@ -10,6 +10,9 @@
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher::test {
@@ -449,6 +452,55 @@ TEST_F(Release, FoldersOneLevelAtATimeDeletionsAndRegistrationsThatStay) {
     EXPECT_TRUE(shell_.messages.isEmpty());
 }
 
+// Names on disk that are not UTF-8 (a map named in GBK, as Windows archives
+// name them, a Latin-1 name) are matched and deleted by the bytes the disk
+// gives. One that cannot be deleted is a failed step, said in the log by
+// its bytes: the version stays.
+TEST_F(Release, NamesThatAreNotUtf8AreDeletedByTheirBytes) {
+    const auto plant = [this](const QByteArray& relative) {
+        const QByteArray path = QFile::encodeName(program_.path()) + '/' + relative;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << relative.toStdString();
+        EXPECT_EQ(::write(fd, "old", 3), 3);
+        ::close(fd);
+    };
+    const auto there = [this](const QByteArray& relative) {
+        struct stat info {};
+        return ::lstat((QFile::encodeName(program_.path()) + '/' + relative).constData(), &info) == 0;
+    };
+    const QByteArray gbkMap = "maps/\xbe\xc9\xb5\xd8\xcd\xbc.w3x";  // 旧地图.w3x
+    const QByteArray latin1 = "caf\xe9.tmp";
+    const QByteArray kept = "caf\xe9.txt";
+    const QByteArray held = "maps/\xbe\xc9held.w3x";
+    QDir().mkpath(Path(QStringLiteral("maps")));
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.files << PackageFile{QStringLiteral("a.bin"), "a"};
+    package.kill << QStringLiteral("maps\\*.w3x") << QStringLiteral("CAF?.TMP");
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a deletion that fails" : "every deletion done");
+        Install();
+        log_.clear();
+        for (const QByteArray& name : {gbkMap, latin1, kept, held}) plant(name);
+        std::optional<DiskFault> fault;
+        if (fails) fault.emplace(DiskFault::Call::Unlink, QStringLiteral("held.w3x"), EPERM);
+        EXPECT_EQ(ReleaseBuilt(package), fails ? Outcome::Incomplete : Outcome::Released);
+        EXPECT_FALSE(there(gbkMap));
+        EXPECT_FALSE(there(latin1));
+        EXPECT_TRUE(there(kept));
+        EXPECT_EQ(there(held), fails);
+        EXPECT_EQ(Version(), fails ? QStringLiteral("[ver]\r\nver=1.0.2.6\r\n") : QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
+        if (!fails) continue;
+        ASSERT_EQ(release_.Failures().size(), 1);
+        EXPECT_EQ(release_.Failures()[0].name, QStringLiteral("maps\\\\xbe\\xc9held.w3x"));
+        EXPECT_EQ(release_.Failures()[0].words, platform::SystemWords(EPERM));
+        EXPECT_TRUE(Logged(QStringLiteral("cannot delete %1/maps/\\xbe\\xc9held.w3x").arg(program_.path())))
+            << log_.join('\n').toStdString();
+    }
+    // Names no QString spells go by their bytes, so that the folder can go.
+    for (const QByteArray& name : {kept, held}) ::unlink((QFile::encodeName(program_.path()) + '/' + name).constData());
+}
+
 // A list's count is a range of positions: lists stating far more entries than
 // their lines hold release as their honest twin does. A position without its
 // line is no entry, refused or logged; a line naming nothing still is; a line
@@ -738,7 +790,7 @@ TEST_F(Release, AReleaseListsEachFolderAsOftenWhateverTheNumberOfPatterns) {
         ~Restore() { Disk() = SystemDiskCalls(); }
     } restore;
     int64_t listed = 0;
-    Disk().listFolder = [&listed, system = SystemDiskCalls()](const char* path, QStringList* names) {
+    Disk().listFolder = [&listed, system = SystemDiskCalls()](const char* path, QList<QByteArray>* names) {
         ++listed;
         return system.listFolder(path, names);
     };

@@ -3,6 +3,7 @@
 #include "launch/core/FailedRelease.h"
 #include "launch/core/Updater.h"
 #include "platform/single/FolderLock.h"
+#include "platform/userdata/LinkRule.h"
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
 #include "tests/launch/core/AccountView.h"
@@ -11,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QTimer>
+#include <optional>
 #include <sys/stat.h>
 
 namespace launcher::test {
@@ -248,9 +250,10 @@ TEST_F(SharedFolder, AFolderThatCannotBeListedIsUpdatedAndStartsTheClient) {
 
 // A package that cannot be kept in the patch folder is no fault of its
 // source: the user is told which file and why, in his words, and the client
-// starts. Where this account may not write the folder the package goes in
-// (or, while there is none, the program folder that is to hold it), or the
-// disk takes no writes, no source is asked for it.
+// starts. Where something else has the folder's name, this account may not
+// write the folder the package goes in (or, while there is none, the program
+// folder that is to hold it), or the disk takes no writes, no source is
+// asked for it.
 TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
     Offer();
     const QString mayNotWrite = QStringLiteral("当前用户无权写入此文件夹");
@@ -263,7 +266,7 @@ TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
         int asked;  // requests for the package
     } cases[] = {
         {"a file where the patch folder goes", [this] { Write(QStringLiteral("patch"), "user's"); }, "", false,
-         QStringLiteral("路径中有不是文件夹的项"), 1},
+         QStringLiteral("路径中有不是文件夹的项"), 0},
         {"a full disk", [] {}, "", false, QStringLiteral("磁盘空间不足"), 1},
         {"an install this account may not write, without a patch folder", [] {}, ".", false, mayNotWrite, 0},
         {"a patch folder this account may not write", [this] { ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("patch")))); },
@@ -299,6 +302,126 @@ TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
         if (c.asked == 0) {
             EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
         }
+    }
+}
+
+// In a program folder others may write, what has the package's name or the
+// patch folder's is taken by the link rule: a link this account (or root)
+// made is the user's own and the package is written through it; another
+// account's link, a link to nothing, a loop and what is no regular file are
+// refused before any source is asked, with the box of a package that cannot
+// be kept naming what holds the name; the client starts, and the files the
+// links lead to (the first account's) are unchanged.
+TEST_F(SharedFolder, ThePackageAndItsFolderAreTakenByTheLinkRule) {
+    testkit::PatchPackage built;
+    built.version = QStringLiteral("1.0.2.7");
+    built.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
+    const QByteArray package = testkit::BuildPatchPackage(built).bytes;
+    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), package);
+    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
+                                testkit::UpdateService::VersionReply(1, Md5({}), package.size(),
+                                                                     {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    const TempFolder home;
+    const QString bashrc = home.Path(QStringLiteral(".bashrc"));
+    const QString aliases = home.Path(QStringLiteral(".bash_aliases"));
+    const QString stored = home.Path(QStringLiteral("downloads/p_1_0_2_7.exe"));
+    const QString patch = Path(QStringLiteral("patch"));
+    const QString name = Path(QStringLiteral("patch/p_1_0_2_7.exe"));
+    enum class Owner { This, Another, Root };
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        QString linkAt;  // the link whose owner the row sets
+        Owner owner;
+        QString refused;  // what the box names; empty: the package is written
+        QString words;
+    } cases[] = {
+        {"this account's link to its own partial package",
+         [&] {
+             home.Write(QStringLiteral("downloads/p_1_0_2_7.exe"), package.left(1000));
+             QFile::link(stored, name);
+         },
+         name, Owner::This, {}, {}},
+        {"root's link to the account's partial package",
+         [&] {
+             home.Write(QStringLiteral("downloads/p_1_0_2_7.exe"), package.left(1000));
+             QFile::link(stored, name);
+         },
+         name, Owner::Root, {}, {}},
+        {"another account's link to the account's file", [&] { QFile::link(bashrc, name); }, name, Owner::Another,
+         QStringLiteral("patch\\p_1_0_2_7.exe"), QStringLiteral("另一个帐户建立的符号链接")},
+        {"another account's link to nothing", [&] { QFile::link(aliases, name); }, name, Owner::Another,
+         QStringLiteral("patch\\p_1_0_2_7.exe"), QStringLiteral("另一个帐户建立的符号链接")},
+        {"a link to nothing", [&] { QFile::link(aliases, name); }, name, Owner::This,
+         QStringLiteral("patch\\p_1_0_2_7.exe"), QStringLiteral("指向不存在位置的符号链接")},
+        {"a loop", [&] { QFile::link(name, name); }, name, Owner::This, QStringLiteral("patch\\p_1_0_2_7.exe"),
+         QStringLiteral("符号链接无法使用")},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0666), 0); }, QString(), Owner::This,
+         QStringLiteral("patch\\p_1_0_2_7.exe"), QStringLiteral("不是普通文件")},
+        {"a folder", [&] { QDir().mkpath(name); }, QString(), Owner::This, QStringLiteral("patch\\p_1_0_2_7.exe"),
+         QStringLiteral("不是普通文件")},
+        {"a patch folder that is this account's link to its downloads",
+         [&] {
+             QDir(patch).removeRecursively();
+             QFile::link(home.Path(QStringLiteral("downloads")), patch);
+         },
+         patch, Owner::This, {}, {}},
+        {"a patch folder that is another account's link to the account's folder",
+         [&] {
+             QDir(patch).removeRecursively();
+             QFile::link(home.Path(QStringLiteral("downloads")), patch);
+         },
+         patch, Owner::Another, QStringLiteral("patch"), QStringLiteral("另一个帐户建立的符号链接")},
+        {"a patch folder that is a link to nothing",
+         [&] {
+             QDir(patch).removeRecursively();
+             QFile::link(home.Path(QStringLiteral("away")), patch);
+         },
+         patch, Owner::This, QStringLiteral("patch"), QStringLiteral("指向不存在位置的符号链接")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.owner == Owner::Root && ::geteuid() != 0) continue;  // only root's own links are root's
+        Install();
+        QFile::remove(patch);
+        QDir(patch).removeRecursively();
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.Path(QStringLiteral("downloads")));
+        QDir().mkpath(patch);
+        home.Write(QStringLiteral(".bashrc"), "the first account's shell settings");
+        c.plant();
+        // Another account's, by its real owner as root, else through the seam.
+        std::optional<platform::userdata::LinkAccountForTests> seam;
+        if (c.owner == Owner::Another && ::geteuid() == 0) {
+            ASSERT_EQ(::lchown(QFile::encodeName(c.linkAt).constData(), 65534, 65534), 0);
+        } else if (c.owner == Owner::Another) {
+            seam.emplace(::geteuid() + 1, false);
+        } else if (c.owner == Owner::Root) {
+            seam.emplace(65534, true);
+        }
+        const QStringList before = home.Contents();
+        const qsizetype fetched = patches_.Requests().size();
+        started_.clear();
+        UpdateRun() = {};
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        Run(updater, shell);
+        ASSERT_EQ(started_.size(), 1);
+        EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
+            EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+            EXPECT_TRUE(QFileInfo(c.linkAt).isSymLink());
+            EXPECT_EQ(home.Read(QStringLiteral("downloads/p_1_0_2_7.exe")), package);
+            EXPECT_EQ(home.Read(QStringLiteral(".bashrc")), "the first account's shell settings");
+            continue;
+        }
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, QStringLiteral("无法保存更新包：%1（%2），请到官网下载最新版本！").arg(c.refused, c.words));
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        EXPECT_EQ(patches_.Requests().size(), fetched) << "no source is asked";
+        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
+        EXPECT_EQ(home.Contents(), before);
     }
 }
 

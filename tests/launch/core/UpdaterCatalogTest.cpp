@@ -1,5 +1,6 @@
 #include "launch/core/Updater.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/userdata/LinkRule.h"
 #include "tests/client/support/NumberedListCases.h"
 #include "tests/launch/core/AccountView.h"
 #include "tests/launch/core/DiskFault.h"
@@ -7,6 +8,7 @@
 
 #include <QDirIterator>
 #include <optional>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -54,8 +56,12 @@ protected:
         RunUntil([&] { return updater.Ended(); });
         return boxesAtStart;
     }
-    static QString NotStoredBox(const QString& file, const QString& words) {
-        return QStringLiteral("无法保存游戏配置：%1（%2），Korvath对战平台将使用现有的游戏配置。").arg(file, words);
+    // The box about a catalogue file that could not be stored; `kept` when
+    // the folder still has one this account may read.
+    static QString NotStoredBox(const QString& file, const QString& words, bool kept = true) {
+        return (kept ? QStringLiteral("无法保存游戏配置：%1（%2），Korvath对战平台将使用现有的游戏配置。")
+                     : QStringLiteral("无法保存游戏配置：%1（%2），请到官网下载最新版本！"))
+            .arg(file, words);
     }
 
     FakeShell shell_;
@@ -298,10 +304,47 @@ TEST_F(CatalogCheck, AGameFileThatIsNotTheListedOneKeepsTheOldFile) {
     }
 }
 
+// A file the reply or the list gives as empty that is missing from its
+// folder is as good as an empty one: no source is asked, so a source that is
+// away keeps no client from starting, and no file is made for it. Here the
+// list is the user's own link to a file not there, where none can be made.
+TEST_F(CatalogCheck, AMissingFileGivenAsEmptyIsNotFetched) {
+    testkit::UpdateService dead;
+    ASSERT_TRUE(dead.Listen());
+    dead.Refuse();
+    service_.SetFault(QStringLiteral("gamelist.xml"), Fault::Dropped);
+    const struct {
+        const char* name;
+        bool listAway;
+        QString made;  // what the run must not make
+    } cases[] = {
+        {"a game's file", false, QStringLiteral("g1/1.xml")},
+        {"the list", true, QStringLiteral("elsewhere/gamelist.xml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path(QStringLiteral("gamelist.xml")));
+        if (c.listAway) {
+            ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(QFile::link(Path(c.made), Path(QStringLiteral("gamelist.xml"))));
+            service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+        } else {
+            CurrentList(GameListXml(1, {{1, {}, {dead.BaseUrl()}}}));
+        }
+        const qsizetype asked = service_.Requests().size();
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 0);
+        EXPECT_EQ(service_.Requests().mid(asked), QStringList{Query()});
+        EXPECT_FALSE(QFileInfo::exists(Path(c.made)));
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_EQ(started_.size(), 1);
+    }
+}
+
 // A file that cannot be read whole has no digest, so it matches no MD5 the
 // list or the reply gives, not even that of empty input (an empty game file
 // is listed here): it is fetched, and a download that cannot be read back
-// is not taken.
+// is not taken. A game file that is missing is as good as an empty one.
 TEST_F(CatalogCheck, AFileThatCannotBeReadMatchesNoDigest) {
     using Call = DiskFault::Call;
     const QByteArray list = GameListXml(1, {{1, {}, {Base()}}});
@@ -309,24 +352,24 @@ TEST_F(CatalogCheck, AFileThatCannotBeReadMatchesNoDigest) {
     service_.PutFile(QStringLiteral("g1/1.xml"), {});
     const struct {
         const char* name;
-        QByteArray local;  // the list the folder has
-        bool localGame;    // the folder has an empty game file
+        QByteArray local;                  // the list the folder has
+        std::optional<QByteArray> game;    // the game's file the folder has
         DiskFault::Rule fault;
         QStringList asked;
-        bool stored;  // the game's file is there at the end
+        QByteArray after;  // the game's file at the end
     } cases[] = {
-        {"a game's file that cannot be opened", list, true, {Call::Open, QStringLiteral("/g1/1.xml"), EACCES},
-         {Query(), Get(QStringLiteral("g1/1.xml"))}, true},
-        {"a list that cannot be opened", {}, false, {Call::Open, QStringLiteral("/gamelist.xml"), EACCES},
-         {Query(), Get(QStringLiteral("gamelist.xml")), Get(QStringLiteral("g1/1.xml"))}, true},
-        {"a download that cannot be read back", list, false, {Call::Read, QStringLiteral("/g1/1.xml.part"), EIO},
-         {Query(), Get(QStringLiteral("g1/1.xml"))}, false},
+        {"a game's file that cannot be opened", list, QByteArray(), {Call::Open, QStringLiteral("/g1/1.xml"), EACCES},
+         {Query(), Get(QStringLiteral("g1/1.xml"))}, ""},
+        {"a list that cannot be opened", {}, std::nullopt, {Call::Open, QStringLiteral("/gamelist.xml"), EACCES},
+         {Query(), Get(QStringLiteral("gamelist.xml"))}, "<missing>"},
+        {"a download that cannot be read back", list, "old", {Call::Read, QStringLiteral("/g1/1.xml.part"), EIO},
+         {Query(), Get(QStringLiteral("g1/1.xml"))}, "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(Path(QStringLiteral("g1"))).removeRecursively();
         Write(QStringLiteral("gamelist.xml"), c.local);
-        if (c.localGame) Write(QStringLiteral("g1/1.xml"), {});
+        if (c.game) Write(QStringLiteral("g1/1.xml"), *c.game);
         service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(c.local)));
         const qsizetype asked = service_.Requests().size();
         const DiskFault fault(c.fault.call, c.fault.pathEnd, c.fault.error);
@@ -335,10 +378,11 @@ TEST_F(CatalogCheck, AFileThatCannotBeReadMatchesNoDigest) {
         EXPECT_GT(fault.failed(), 0);
         EXPECT_EQ(service_.Requests().mid(asked), c.asked);
         EXPECT_EQ(Read(QStringLiteral("gamelist.xml")), list);
-        EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("g1/1.xml"))), c.stored);
+        EXPECT_EQ(Read(QStringLiteral("g1/1.xml")), c.after);
         EXPECT_TRUE(PartFiles().isEmpty());
         EXPECT_TRUE(shell.messages.isEmpty());
-        EXPECT_EQ(!log_.filter(QStringLiteral("cannot be read back")).isEmpty(), !c.stored) << log_.join('\n').toStdString();
+        EXPECT_EQ(!log_.filter(QStringLiteral("cannot be read back")).isEmpty(), c.fault.call == Call::Read)
+            << log_.join('\n').toStdString();
     }
 }
 
@@ -392,11 +436,38 @@ TEST_F(CatalogCheck, AnInstallThisAccountMayNotWriteStartsTheClientWithTheCatalo
     }
 }
 
+// Another account's link at the list's name is neither followed nor
+// replaced. Whether it leads to nothing or to a list, this account has no
+// list it may read: the box says so instead of promising the one it has,
+// names what holds the name, and the client starts.
+TEST_F(CatalogCheck, AListBehindAnotherAccountsLinkIsNoListToKeep) {
+    const QByteArray list = GameListXml(0, {});
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5(list)));
+    Write(QStringLiteral("elsewhere/gamelist.xml"), "theirs");
+    for (const char* target : {"elsewhere/gone.xml", "elsewhere/gamelist.xml"}) {
+        SCOPED_TRACE(target);
+        QFile::remove(Path(QStringLiteral("gamelist.xml")));
+        ASSERT_TRUE(QFile::link(Path(QString::fromUtf8(target)), Path(QStringLiteral("gamelist.xml"))));
+        const platform::userdata::LinkAccountForTests other(geteuid() + 1000, false);
+        FakeShell shell;
+        EXPECT_EQ(RunToTheEnd(shell), 1);
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text,
+                  QStringLiteral("无法保存游戏配置：gamelist.xml（另一个帐户建立的符号链接），请到官网下载最新版本！"));
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("gamelist.xml"))).isSymLink());
+        EXPECT_EQ(Read(QStringLiteral("elsewhere/gamelist.xml")), "theirs");
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("elsewhere/gone.xml"))));
+        EXPECT_EQ(started_.size(), 1);
+    }
+}
+
 // A file that arrives but cannot be stored (here a folder stands in its place,
 // which not even root can replace) is no fault of the mirror or the source
 // that sent it: none is asked again, the thing in its place stays, and the
 // user learns which file, as the list names it, could not be stored before
-// the client starts.
+// the client starts, and that there is none to use.
 TEST_F(CatalogCheck, AFileThatCannotBeStoredIsNoFaultOfItsSource) {
     const QByteArray g1 = "<game id=\"1\"/>";
     // Two sources for the game, each of which could be asked.
@@ -433,7 +504,7 @@ TEST_F(CatalogCheck, AFileThatCannotBeStoredIsNoFaultOfItsSource) {
         EXPECT_TRUE(QFileInfo(Path(c.folder + QStringLiteral("/kept"))).isDir());
         ASSERT_EQ(started_.size(), 1);
         ASSERT_EQ(shell.messages.size(), 1);
-        EXPECT_EQ(shell.messages[0].text, NotStoredBox(c.file, c.words));
+        EXPECT_EQ(shell.messages[0].text, NotStoredBox(c.file, c.words, false));
         QDirIterator temporaries(program_.path(), {QStringLiteral("*.korvath-save-*")}, QDir::Files | QDir::Hidden,
                                  QDirIterator::Subdirectories);
         EXPECT_FALSE(temporaries.hasNext()) << temporaries.next().toStdString();

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace launcher::test {
@@ -176,15 +177,16 @@ TEST_F(UpdaterPatch, TwoPackagesAreReleasedInTwoCyclesAndOldPackagesAreCleanedUp
     EXPECT_EQ(Read(QStringLiteral("data/1.0.2.7.bin")).size(), 3000);
     EXPECT_EQ(Read(QStringLiteral("data/1.0.2.8.bin")).size(), 5000);
     EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.8")));
-    // Below the installed version: gone; the installed one's package stays.
+    // A package below the installed version: gone; the installed one's
+    // package and the user's files stay.
     EXPECT_EQ(QDir(Path(QStringLiteral("patch"))).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("a.b.c"), QStringLiteral("p_1_0_2_8.exe")}));
+              (QStringList{QStringLiteral("a.b.c"), QStringLiteral("p_1_0_2_8.exe"), QStringLiteral("readme.txt")}));
     EXPECT_EQ(started_.size(), 1);
 }
 
 TEST_F(UpdaterPatch, APackageThatDoesNotMoveTheVersionIsReleasedOnceAndTheClientStarts) {
     for (const QString& packageVersion : {QString(), QStringLiteral("1.0.2.6")}) {
-        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_same.exe"), Package(packageVersion, 3000));
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_same%1.exe").arg(packageVersion), Package(packageVersion, 3000));
         FakeShell shell;
         Updater updater{shell, Config(), Services()};
         started_.clear();
@@ -822,16 +824,78 @@ TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {
     EXPECT_EQ(shell_.ended, 0);
 }
 
-TEST_F(UpdaterPatch, FinishingCleansThePatchFolderAndStartsTheClient) {
-    for (const char* name : {"p_1_0_2_5.exe", "p_1_0_2_6.exe", "readme.txt", "a.b.c"}) {
-        Write(QStringLiteral("patch/") + QLatin1String(name), "x");
+// Finishing removes the packages older than the installed version, each
+// said in the log, and nothing else: the patch folder may be the user's own
+// link to a folder of his (his downloads), whose files of every shape stay,
+// as do a package's name on a folder or on a link and a newer package. A
+// patch folder that another account's link puts there is not looked into.
+// The client starts in every case.
+TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesAndStartsTheClient) {
+    const QStringList older{QStringLiteral("p_1_0_2_5.exe"), QStringLiteral("patch_1_0_1_19.exe")};
+    const QStringList users{QStringLiteral("notes.txt"),          QStringLiteral("photo.jpg"),
+                            QStringLiteral("report.odt"),         QStringLiteral("Game-Manual.pdf"),
+                            QStringLiteral("readme.txt"),         QStringLiteral("a.b.c"),
+                            QStringLiteral("patch_1_2.exe"),      QStringLiteral("PATCH_1_0_0_1.EXE"),
+                            QStringLiteral("p_1_0_0_1.exe.part"), QStringLiteral("my p_1_0_0_1.exe"),
+                            QStringLiteral(".p_1_0_0_1.exe"),     QStringLiteral("p_1_0_2_6.exe"),
+                            QStringLiteral("p_1_0_3_0.exe")};
+    enum class Way { Plain, OwnLink, AnotherAccountsLink };
+    for (const Way way : {Way::Plain, Way::OwnLink, Way::AnotherAccountsLink}) {
+        SCOPED_TRACE(way == Way::Plain ? "a plain patch folder"
+                     : way == Way::OwnLink ? "the user's own link to his downloads"
+                                           : "another account's link to the user's downloads");
+        const TempFolder downloads;
+        QFile::remove(Path(QStringLiteral("patch")));
+        QDir(Path(QStringLiteral("patch"))).removeRecursively();
+        const QString folder = way == Way::Plain ? Path(QStringLiteral("patch")) : downloads.path();
+        if (way != Way::Plain) {
+            ASSERT_TRUE(QFile::link(downloads.path(), Path(QStringLiteral("patch"))));
+        }
+        for (const QString& name : older + users) {
+            QFile file(folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)) << name.toStdString();
+            file.write(name.toUtf8());
+        }
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p_1_0_2_3.exe")));
+        ASSERT_TRUE(QFile::link(folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/p_1_0_2_4.exe")));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        std::optional<platform::userdata::LinkAccountForTests> seam;
+        if (way == Way::AnotherAccountsLink) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::lchown(QFile::encodeName(Path(QStringLiteral("patch"))).constData(), 65534, 65534), 0);
+            } else {
+                seam.emplace(::geteuid() + 1, false);
+            }
+        }
+        log_.clear();
+        started_.clear();
+        UpdateRun() = {};
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        ASSERT_TRUE(updater.Load());
+        RunToEnd(updater, shell);
+
+        QStringList left = before;
+        if (way != Way::AnotherAccountsLink) {
+            for (const QString& name : older) left.removeAll(name);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), left);
+        for (const QString& name : users) {
+            QFile file(folder + QLatin1Char('/') + name);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == name.toUtf8()) << name.toStdString();
+        }
+        const QStringList said = log_.filter(QStringLiteral("CleanPatchFolder"));
+        if (way == Way::AnotherAccountsLink) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].contains(QStringLiteral("is not looked into"))) << said[0].toStdString();
+        } else {
+            ASSERT_EQ(said.size(), older.size());
+            for (const QString& name : older) EXPECT_EQ(said.filter(QLatin1Char('/') + name + QLatin1Char(':')).size(), 1);
+        }
+        ASSERT_EQ(started_.size(), 1);
+        EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
     }
-    Run();
-    EXPECT_EQ(QDir(Path(QStringLiteral("patch"))).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("a.b.c"), QStringLiteral("p_1_0_2_6.exe")}));
-    ASSERT_EQ(started_.size(), 1);
-    EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
-    EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
 }
 
 TEST(PatchFolder, VersionNumbersOfPackageNames) {

@@ -1,8 +1,11 @@
 #include "launch/core/Updater.h"
 #include "platform/single/WindowChannel.h"
+#include "platform/userdata/LinkRule.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <map>
+#include <optional>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -77,6 +80,65 @@ TEST_F(UpdaterStart, AMissingVersionFileEndsWithoutARequest) {
     EXPECT_EQ(shell_.ended, 1);
     EXPECT_TRUE(service_.Requests().isEmpty());
     EXPECT_TRUE(started_.isEmpty());
+}
+
+// A version file this account may not read is no missing one: the user is
+// told what holds its name, nothing is asked with a version it does not
+// have, and the client starts as it is. Another account's link is never
+// followed, wherever it leads; the account's own is.
+TEST_F(UpdaterStart, AVersionFileThatCannotBeReadIsSaidAndNothingIsAsked) {
+    const QByteArray version = "[ver]\r\nver=1.0.2.6\r\n";
+    Write(QStringLiteral("Korvath"), "client");
+    Write(QStringLiteral("gamelist.xml"), "");
+    Write(QStringLiteral("elsewhere/ver.ini"), version);
+    service_.SetVersionReply(testkit::UpdateService::VersionReply(0, Md5({})));
+    const auto box = [](const char* words) {
+        return QStringLiteral("无法读取本地版本文件：ver.ini（%1），请到官网下载最新版本！").arg(QString::fromUtf8(words));
+    };
+    const struct {
+        const char* name;
+        const char* target;  // of the link at the name; none: a folder there
+        bool others;
+        QString said;  // empty: the version is read and asked with
+    } cases[] = {
+        {"another account's link", "elsewhere/ver.ini", true, box("另一个帐户建立的符号链接")},
+        {"another account's link to nothing", "elsewhere/gone.ini", true, box("另一个帐户建立的符号链接")},
+        {"a folder", nullptr, false, box("不是普通文件")},
+        {"the account's own link", "elsewhere/ver.ini", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path(QStringLiteral("ver.ini")));
+        QDir(Path(QStringLiteral("ver.ini"))).removeRecursively();
+        if (c.target) {
+            ASSERT_TRUE(QFile::link(Path(QString::fromUtf8(c.target)), Path(QStringLiteral("ver.ini"))));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("ver.ini/held"))));
+        }
+        std::optional<platform::userdata::LinkAccountForTests> other;
+        if (c.others) other.emplace(geteuid() + 1000, false);
+        UpdateRun() = {};
+        started_.clear();
+        const qsizetype asked = service_.Requests().size();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        if (updater.Load()) updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        EXPECT_EQ(started_.size(), 1);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(service_.Requests().mid(asked), QStringList{Query()});
+            EXPECT_TRUE(shell.messages.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(service_.Requests().mid(asked).isEmpty());
+        ASSERT_EQ(shell.messages.size(), 1);
+        EXPECT_EQ(shell.messages[0].text, c.said);
+        EXPECT_EQ(shell.messages[0].icon, Icon::Information);
+        EXPECT_EQ(shell.messages[0].title, kProductTitle);
+        EXPECT_EQ(shell.messages[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
+        EXPECT_EQ(Read(QStringLiteral("elsewhere/ver.ini")), version);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("elsewhere/gone.ini"))));
+    }
 }
 
 TEST_F(UpdaterStart, ARunningClientIsBroughtToTheFrontInsteadOfAnUpdate) {

@@ -203,6 +203,7 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
         const char* name;
         QByteArray bytes;
         const char* refusal;  // none: opens
+        bool readAsFormatZero = false;  // opens for reading all the same
     } cases[] = {
         {"honest", honest, nullptr},
         {"behind 512 bytes", QByteArray(512, 'x') + honest, nullptr},
@@ -213,7 +214,8 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
         {"hash table ending beyond", hashBeyond, "hash table of 16 entries (256 bytes) from byte"},
         {"block table ending beyond", blockBeyond, "block table of 2 entries (32 bytes) from byte"},
         {"file cut in its block table", cutInBlocks, "block table of 2 entries"},
-        {"high position", wideHeader, "hash table of 16 entries (256 bytes) from byte 42949"},
+        // War3 reads any header as format 0, and the client's archive is read so.
+        {"high position", wideHeader, "hash table of 16 entries (256 bytes) from byte 42949", true},
         {"sectors of 128 KiB", largerSectors, "sectors of 512 << 8 bytes, more than the file's"},
         {"sectors of 4 GB", sectors, "sectors of 512 << 23 bytes"},
         {"no header", QByteArray(2048, 'x'), "holds no MPQ header"},
@@ -225,7 +227,7 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
         const QString path = WriteFile(dir, QStringLiteral("case.mpq"), c.bytes);
         for (const bool forUpdate : {false, true}) {
             MpqLibrary::Archive archive = mpq.OpenArchive(path, forUpdate);
-            if (!c.refusal) {
+            if (!c.refusal || (c.readAsFormatZero && !forUpdate)) {
                 EXPECT_NE(archive, nullptr) << c.name << ": " << mpq.LastError().toStdString();
                 if (archive) {
                     EXPECT_TRUE(SFileHasFile(archive, "war3map.j")) << c.name;
@@ -241,79 +243,203 @@ TEST(MpqLibraryTest, RefusesAHeaderStatingWhatItsFileCannotHold) {
     EXPECT_EQ(mpq.OpenCount(), 0);
 }
 
-// A file holds at most the archive's length stored as it is, and 4,096 bytes
-// (a sector) for every four bytes of the archive deflated. A read takes the
-// file piece by piece: a file larger than a piece arrives whole, and one that
-// holds less than it states costs at most a piece.
-TEST(MpqLibraryTest, ReadsFilesPieceByPieceWithinWhatTheArchiveHolds) {
+
+// A text of `sectors` sectors of 4,096 bytes that deflates.
+QByteArray Text(int sectors) {
     QByteArray text;
-    for (int i = 0; text.size() < 3 * int{MpqLibrary::kReadPiece} / 2; ++i) text += "line " + QByteArray::number(i) + "\n";
-    const QByteArray archive = testkit::HandMadeMpq({{"long.txt", text, true},
-                                                     {"hollow.txt", text.left(100), true, 3u << 20},
-                                                     {"plain.txt", "as it is"}});
+    for (int i = 0; text.size() < sectors * 4096; ++i) text += "call SetUnitState(u, " + QByteArray::number(i) + ")\n";
+    return text.left(sectors * 4096);
+}
+
+// A read takes the file piece by piece: a file larger than a piece arrives
+// whole, and the buffer holds no more than a piece beyond it.
+TEST(MpqLibraryTest, ReadsFilesPieceByPiece) {
+    const QByteArray text = Text(3 * int{MpqLibrary::kReadPiece} / 2 / 4096);
+    const QByteArray archive = testkit::HandMadeMpq({{"long.txt", text, true}, {"plain.txt", "as it is"}});
     QTemporaryDir dir;
     MpqLibrary mpq;
     ASSERT_TRUE(mpq.MpqInitialize());
     MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), archive));
     ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
-    EXPECT_EQ(mpq.MostFileBytes(from, 0), uint64_t(archive.size()));
-    EXPECT_EQ(mpq.MostFileBytes(from, MPQ_FILE_COMPRESS), uint64_t(archive.size()) / 4 * 4096);
-    EXPECT_EQ(mpq.MostFileBytes(nullptr, 0), 0u);
-
-    struct Case {
-        const char* name;
-        uint32_t size;
-        bool read;
-        QByteArray bytes;
-    } cases[] = {{"long.txt", uint32_t(text.size()), true, text},
-                 {"hollow.txt", 3u << 20, false, {}},
-                 {"plain.txt", 8, true, "as it is"}};
-    for (const Case& c : cases) {
-        MpqLibrary::File file = mpq.SFileOpenFileEx(from, c.name);
-        ASSERT_NE(file, nullptr) << c.name;
+    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"long.txt", text}, {"plain.txt", "as it is"}}) {
+        MpqLibrary::File file = mpq.SFileOpenFileEx(from, name);
+        ASSERT_NE(file, nullptr) << name << ": " << mpq.LastError().toStdString();
         QByteArray buffer("left over");
-        EXPECT_EQ(mpq.SFileReadFile(file, c.size, buffer), c.read) << c.name;
-        if (c.read) {
-            EXPECT_EQ(buffer, c.bytes) << c.name;
-        }
-        EXPECT_LE(buffer.capacity(), qsizetype{c.read ? c.size : 0} + 2 * qsizetype{MpqLibrary::kReadPiece}) << c.name;
+        EXPECT_TRUE(mpq.SFileReadFile(file, uint32_t(bytes.size()), buffer)) << name;
+        EXPECT_TRUE(buffer == bytes) << name;
+        EXPECT_LE(buffer.capacity(), bytes.size() + 2 * qsizetype{MpqLibrary::kReadPiece}) << name;
+        QByteArray beyond("left over");
+        EXPECT_FALSE(mpq.SFileReadFile(file, 1, beyond)) << name << ": nothing after its end";
+        EXPECT_TRUE(beyond.isEmpty()) << name;
         mpq.SFileCloseFile(file);
     }
     EXPECT_TRUE(mpq.SFileCloseArchive(from));
 }
 
-// A file the archive does not name is named by the library from its first
-// bytes, which it reads as it reads any file: all of it for a file stored in
-// one unit. One that states more than the archive can hold is listed
-// without that read, under the stand-in name for its place.
-TEST(MpqLibraryTest, ListsAnUnnamedFileStatingMoreThanTheArchiveHoldsWithoutReadingIt) {
-    const QByteArray wave = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(32, 'w');
-    const QByteArray movie = "BIKi" + QByteArray(32, 'b');
-    const QByteArray archive =
-        testkit::HandMadeMpq({{"war3map.j", "function main takes nothing returns nothing"},
-                              {.name = "Sound\\honest.wav", .bytes = wave, .listed = false},
-                              {.name = "Movies\\hollow.bik",
-                               .bytes = movie,
-                               .statedSize = 0x7FFFFFFF,
-                               .singleUnit = true,
-                               .listed = false}});
+// Before the library reads a file, its block and its sector table are
+// checked against the archive's own tables: the library would otherwise
+// take a first offset past the table as the table's length and read that
+// many bytes into a table of fewer (33 into 32 here), follow sectors out of
+// order, or read past the file's stored bytes. An honest file, encrypted or
+// not, is read whole.
+TEST(MpqLibraryTest, ReadsNoFileWhoseSectorTableOrBlockDoesNotFit) {
+    const QByteArray text = Text(3);  // a table of four offsets: 16, then each sector's end
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> offsets;
+        uint32_t statedSize;
+        const char* refusal;  // none: read whole
+    } cases[] = {
+        {"honest", {}, testkit::HandMadeMpqFile::kTrueSize, nullptr},
+        {"a first sector at byte 33", {{0, 33}}, testkit::HandMadeMpqFile::kTrueSize,
+         "its sector table of 16 bytes places its first sector at byte 33"},
+        {"a table of fewer sectors than its size has", {}, 4 * 4096,
+         "its sector table of 20 bytes places its first sector at byte 16"},
+        {"more sectors than its stored bytes hold a table for", {}, 0x7FFFFFFF,
+         "its 524288 sectors need a table of 2097156 bytes"},
+        {"sectors out of order", {{2, 16}}, testkit::HandMadeMpqFile::kTrueSize, "its sector 1 ends at byte 16"},
+        {"the last sector past the stored bytes", {{3, 0x10000}}, testkit::HandMadeMpqFile::kTrueSize,
+         "its last sector ends at byte 65536, past its"},
+    };
     QTemporaryDir dir;
     MpqLibrary mpq;
     ASSERT_TRUE(mpq.MpqInitialize());
-    MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), archive));
-    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
-    std::vector<MpqListEntry> list(mpq.SFileHashTableSize(from));
-    ASSERT_TRUE(mpq.SFileListFiles(from, list));
-    std::map<QByteArray, uint32_t> sizes;
-    for (const MpqListEntry& entry : list) {
-        if (entry.exists) sizes[entry.name] = entry.fullSize;
+    for (const Case& c : cases) {
+        testkit::HandMadeMpqFile file{"Scripts\\a.j", text, true, c.statedSize};
+        file.changedSectorOffsets = c.offsets;
+        MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), testkit::HandMadeMpq({file})));
+        ASSERT_NE(from, nullptr) << c.name << ": " << mpq.LastError().toStdString();
+        MpqLibrary::File opened = mpq.SFileOpenFileEx(from, "Scripts\\a.j");
+        if (c.refusal) {
+            EXPECT_EQ(opened, nullptr) << c.name;
+            EXPECT_TRUE(mpq.LastError().contains(QLatin1String(c.refusal))) << c.name << ": " << mpq.LastError().toStdString();
+            EXPECT_TRUE(mpq.LastError().contains(QLatin1String("\"Scripts\\a.j\" is not read"))) << c.name;
+        } else {
+            QByteArray read;
+            EXPECT_TRUE(mpq.SFileReadFile(opened, uint32_t(text.size()), read)) << c.name;
+            EXPECT_TRUE(read == text) << c.name;
+        }
+        mpq.SFileCloseFile(opened);
+        mpq.SFileCloseArchive(from);
     }
-    const std::map<QByteArray, uint32_t> expected = {{"war3map.j", 43},
-                                                     {"File00000001.wav", uint32_t(wave.size())},
-                                                     {"File00000002.xxx", 0x7FFFFFFF},
-                                                     {"(listfile)", 11}};
-    EXPECT_EQ(sizes, expected);
-    EXPECT_TRUE(mpq.SFileCloseArchive(from));
+
+    // Stored bytes that run past the archive's end; an empty block at byte
+    // 0, which the library takes from the header's end instead.
+    QByteArray cut = testkit::HandMadeMpq({{"Scripts\\a.j", text, true}});
+    testkit::ChangeBlock(cut, 0, testkit::BlockWord::kStoredSize, uint32_t(cut.size()));
+    QByteArray moved = testkit::HandMadeMpq({{"Scripts\\a.j", text, true}});
+    for (const auto word : {testkit::BlockWord::kPosition, testkit::BlockWord::kStoredSize, testkit::BlockWord::kFullSize}) {
+        testkit::ChangeBlock(moved, 0, word, 0);
+    }
+    for (const auto& [bytes, refusal] :
+         {std::pair{cut, QStringLiteral("stored bytes from byte 32 run past the archive's %1").arg(cut.size())},
+          std::pair{moved, QStringLiteral("the library would read it otherwise than block 0 of the archive's table states")}}) {
+        MpqLibrary::Archive from = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), bytes));
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(mpq.SFileOpenFileEx(from, "Scripts\\a.j"), nullptr);
+        EXPECT_TRUE(mpq.LastError().contains(refusal)) << mpq.LastError().toStdString();
+        mpq.SFileCloseArchive(from);
+    }
+
+    // Encrypted with the key its name and place give: its sector table is read deciphered.
+    const QString made = dir.filePath(QStringLiteral("encrypted.mpq"));
+    HANDLE archive = nullptr;
+    ASSERT_TRUE(SFileCreateArchive(QFile::encodeName(made).constData(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, 16, &archive));
+    HANDLE added = nullptr;
+    ASSERT_TRUE(SFileCreateFile(archive, "Scripts\\b.j", 0, DWORD(text.size()), 0,
+                                MPQ_FILE_COMPRESS | MPQ_FILE_ENCRYPTED | MPQ_FILE_FIX_KEY, &added));
+    ASSERT_TRUE(SFileWriteFile(added, text.constData(), DWORD(text.size()), MPQ_COMPRESSION_ZLIB));
+    ASSERT_TRUE(SFileFinishFile(added));
+    ASSERT_TRUE(SFileCloseArchive(archive));
+    MpqLibrary::Archive from = mpq.SFileOpenArchive(made);
+    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
+    MpqLibrary::File encrypted = mpq.SFileOpenFileEx(from, "Scripts\\b.j");
+    ASSERT_NE(encrypted, nullptr) << mpq.LastError().toStdString();
+    QByteArray read;
+    EXPECT_TRUE(mpq.SFileReadFile(encrypted, uint32_t(text.size()), read));
+    EXPECT_TRUE(read == text);
+    EXPECT_TRUE(mpq.SFileCloseArchive(from)) << "closes its open file with it";
+    EXPECT_EQ(mpq.OpenCount(), 0);
+}
+
+std::map<QByteArray, std::vector<uint32_t>> Listed(MpqLibrary& mpq, MpqLibrary::Archive archive) {
+    std::vector<MpqListEntry> list(mpq.SFileHashTableSize(archive));
+    EXPECT_TRUE(mpq.SFileListFiles(archive, list));
+    std::map<QByteArray, std::vector<uint32_t>> blocks;
+    for (const MpqListEntry& entry : list) {
+        if (entry.exists) blocks[entry.name].push_back(entry.block);
+    }
+    return blocks;
+}
+
+// The list names the files the archive's "(listfile)" names, each entry of
+// the hash table once with the block the library opens under its name. A
+// file no name reaches is listed without one and never read: the library
+// would read it to guess a name, through a sector table this one has
+// damaged (the address sanitizer sees such a read). A list that cannot be
+// read leaves every file unnamed, and the library does not read it when it
+// opens the archive either.
+TEST(MpqLibraryTest, ListsTheArchivesOwnNamesAndReadsNoUnnamedFile) {
+    const QByteArray text = Text(2);
+    testkit::HandMadeMpqFile unnamed{"Sound\\hidden.wav", text, true};
+    unnamed.listed = false;
+    unnamed.changedSectorOffsets = {{0, 33}};
+    testkit::HandMadeMpqFile named{"war3map.j", "function main takes nothing returns nothing"};
+    named.aliases = {"war3map.j", "Scripts\\war3map.j"};
+    QTemporaryDir dir;
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    MpqLibrary::Archive from = mpq.SFileOpenArchive(
+        WriteFile(dir, QStringLiteral("a.mpq"), testkit::HandMadeMpq({named, unnamed, {"Units\\a.slk", "ID;a"}})));
+    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
+    const std::map<QByteArray, std::vector<uint32_t>> expected = {
+        {"war3map.j", {0, 0}}, {"Scripts\\war3map.j", {0}}, {"", {1}}, {"Units\\a.slk", {2}}, {"(listfile)", {3}}};
+    EXPECT_EQ(Listed(mpq, from), expected);
+    EXPECT_TRUE(mpq.LastError().isEmpty()) << mpq.LastError().toStdString();
+    mpq.SFileCloseArchive(from);
+
+    testkit::HandMadeMpqFile list{"(listfile)", "war3map.j\r\nUnits\\a.slk\r\n" + text, true};
+    list.changedSectorOffsets = {{0, 33}};
+    from = mpq.SFileOpenArchive(
+        WriteFile(dir, QStringLiteral("b.mpq"), testkit::HandMadeMpq({{"war3map.j", "main"}, {"Units\\a.slk", "ID;a"}, list})));
+    ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
+    const std::map<QByteArray, std::vector<uint32_t>> unnamedOnly = {{"", {0, 1}}, {"(listfile)", {2}}};
+    EXPECT_EQ(Listed(mpq, from), unnamedOnly);
+    EXPECT_TRUE(mpq.LastError().contains(QLatin1String("places its first sector at byte 33"))) << mpq.LastError().toStdString();
+    mpq.SFileCloseArchive(from);
+}
+
+// The library's handles point into their archive: once the archives are
+// closed (the program ending while an update lets window events run), every
+// call on what was opened in them fails cleanly instead of reading freed
+// memory.
+TEST(MpqLibraryTest, CallsOnWhatAClosedArchiveHeldFailCleanly) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("War3Patch.mpq"));
+    HANDLE made = nullptr;
+    ASSERT_TRUE(SFileCreateArchive(QFile::encodeName(target).constData(), MPQ_CREATE_ARCHIVE_V1, 16, &made));
+    ASSERT_TRUE(SFileCloseArchive(made));
+    MpqLibrary mpq;
+    ASSERT_TRUE(mpq.MpqInitialize());
+    MpqLibrary::Archive from =
+        mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("a.mpq"), testkit::HandMadeMpq({{"a.txt", Text(2), true}})));
+    MpqLibrary::Archive to = mpq.MpqOpenArchiveForUpdate(target, 6, 1024);
+    ASSERT_TRUE(from && to);
+    MpqLibrary::File reading = mpq.SFileOpenFileEx(from, "a.txt");
+    MpqLibrary::File adding = mpq.MpqCreateFile(to, "a.txt", 8192, 0, 2, -1);
+    ASSERT_TRUE(reading && adding);
+    EXPECT_TRUE(mpq.SFMpqDestroy());
+    EXPECT_FALSE(mpq.IsOpen(from));
+    EXPECT_FALSE(mpq.IsOpen(to));
+    QByteArray buffer;
+    EXPECT_FALSE(mpq.SFileReadFile(reading, 4096, buffer));
+    EXPECT_EQ(mpq.SFileFileFlags(reading), 0u);
+    EXPECT_FALSE(mpq.SFileCloseFile(reading));
+    EXPECT_FALSE(mpq.MpqWriteFile(adding, "bytes", 2));
+    EXPECT_FALSE(mpq.MpqFinishFile(adding));
+    EXPECT_EQ(mpq.SFileOpenFileEx(from, "a.txt"), nullptr);
+    EXPECT_FALSE(mpq.MpqMakeRoom(to, 1));
+    EXPECT_FALSE(mpq.SFileCloseArchive(from));
 }
 
 }  // namespace

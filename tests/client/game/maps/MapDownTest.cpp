@@ -331,6 +331,19 @@ protected:
         files.sort();
         return files;
     }
+    // What `folder` holds, one line a name: its bytes or, for a link, where it leads.
+    static std::string Held(const QString& folder) {
+        QStringList held;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            held << QDir(folder).relativeFilePath(entry.filePath()) +
+                        (entry.isSymLink() ? QStringLiteral(" -> ") + entry.symLinkTarget()
+                                           : QStringLiteral(" ") + QString::fromLatin1(Read(entry.filePath()).toHex()));
+        }
+        held.sort();
+        return held.join(QLatin1Char('\n')).toStdString();
+    }
     static QByteArray Read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
@@ -405,8 +418,10 @@ TEST_F(MapFolderTest, AMapFolderReachedThroughALinkIsSearchedAndDownloadedInto) 
 // Each failure is said as what it is: a failed request as a network fault
 // (with the offer of the web site), a map that cannot be stored as the folder
 // and the system's reason, and a map folder that cannot be reached as
-// missing, without an offer. Nothing is made where a link leads nowhere, no
-// request goes out for a map that has no place, and no game action goes on.
+// missing, without an offer. Nothing is made where a link leads nowhere,
+// nothing a case made is changed (another account's link at the map's own
+// name stays that link), no request goes out for a map that has no place,
+// and no game action goes on.
 TEST_F(MapFolderTest, EachFailureIsSaidAsWhatItIs) {
     const QString title = QStringLiteral("Korvath对战平台|");
     const QString network = title + QStringLiteral("网络异常，无法连接到远程服务器！请到官方网站下载地图");
@@ -440,6 +455,13 @@ TEST_F(MapFolderTest, EachFailureIsSaidAsWhatItIs) {
              Link(other_, download);
          },
          true, true, 0, notStored("符号链接无法使用")},
+        {"the map's name a link of another account",
+         [&] {
+             QDir().mkpath(download);
+             File(QStringLiteral("Other/kept.w3x"), 7);
+             Link(other_ + QStringLiteral("/kept.w3x"), download + QLatin1Char('/') + kMap);
+         },
+         true, true, 0, notStored("符号链接无法使用")},
         {"a folder in the map's place",
          [&] { QDir().mkpath(download + QLatin1Char('/') + kMap); }, false, true, 1, notStored("同名的文件夹已存在")},
         {"a folder in the place of the map as it arrives",
@@ -460,6 +482,7 @@ TEST_F(MapFolderTest, EachFailureIsSaidAsWhatItIs) {
         maps_.SetFault(kMap, SampleMaps::Fault::None);
         const int before = maps_.Hits(kMap);
         c.make();
+        const std::string war3 = Held(war3_), other = Held(other_);
         std::optional<platform::userdata::LinkAccountForTests> others;
         if (c.othersLinks) others.emplace(another, false);
         EXPECT_FALSE(Check()) << "no game action goes on";
@@ -472,9 +495,49 @@ TEST_F(MapFolderTest, EachFailureIsSaidAsWhatItIs) {
         EXPECT_FALSE(window_->isVisible());
         EXPECT_EQ(maps_.Hits(kMap) - before, c.requests);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Away")))) << "nothing is made where a link leads nowhere";
-        EXPECT_TRUE(Files(other_).isEmpty());
-        EXPECT_TRUE(Files(war3_).isEmpty()) << Files(war3_).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Held(other_), other);
+        EXPECT_EQ(Held(war3_), war3);
     }
+}
+
+// A map that cannot be stored is said at every try, each time in a box the
+// user sees and closes: the window offered again takes the click again, and
+// no later try goes without its word.
+TEST_F(MapFolderTest, AMapThatCannotBeStoredIsSaidAtEveryTry) {
+    korvath::SetSystemMessageBoxHandler([this](const korvath::SystemBox& box) {
+        questions_ << box.text;
+        korvath::ShowPlainMessageBox(box);
+    });
+    Clear();
+    ASSERT_TRUE(QDir().mkpath(war3_ + QStringLiteral("/Maps")));
+    Link(other_, war3_ + QStringLiteral("/Maps/Download"));
+    const platform::userdata::LinkAccountForTests others(geteuid() + 1, false);
+    const QString said =
+        QStringLiteral("无法保存地图：%1（符号链接无法使用）").arg(war3_ + QStringLiteral("/Maps/Download"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(window_->isVisible()) << "the map is offered again";
+        Click(window_->imgBut[0]);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(testkit::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
+            }
+            return box != nullptr;
+        }, 10000)) << "waited for the box of this try";
+        EXPECT_EQ(box->text(), said);
+        ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        EXPECT_TRUE(box->button(QMessageBox::Ok)->isVisible());
+        EXPECT_FALSE(window_->isVisible());
+        if (attempt == 1) {
+            EXPECT_FALSE(korvath::test::SaveScreenshot(*box, QStringLiteral("mapdown_not_stored")).isEmpty());
+        }
+        const QPointer<QMessageBox> open(box);
+        box->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(testkit::WaitUntil([&] { return open.isNull(); }, 10000)) << "waited for OK to close the box";
+    }
+    EXPECT_EQ(questions_, QStringList(3, said));
 }
 
 TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {

@@ -7,6 +7,7 @@
 #include "client/game/ProcessLookup.h"
 
 #include "FakeDesktop.h"
+#include "UnnamedFilesRefused.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
 #include "client/game/start/CheckGamePath.h"
@@ -25,14 +26,17 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/registry/RegistryKeys.h"
 #include "platform/userdata/LinkRule.h"
+#include "testkit/war3/HandMadeMpq.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "tests/platform/paths/DiskImageMount.h"
 #include "tests/platform/paths/RenameRoads.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -43,6 +47,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +251,7 @@ public:  // the refusal cases arrange these
     QStringList boxes_;
     std::vector<MsgBoxRequest> pooled_;
     QMap<QString, QByteArray> before_;
+    std::shared_ptr<void> held_;  // a seam a row of a table holds in place
 };
 
 // The starts that change War3's folder, on every road a rename that never
@@ -339,29 +345,65 @@ TEST_F(GameStartTest, AnEqualStoredNameIsLeftAsItIs) {
     EXPECT_TRUE(registry_.QueryValue(kWar3MiscKey, QStringLiteral("seenintromovie")));
 }
 
-// The game watch's first look after a log-in, a start they refuse, and the
-// watch's look again: backups the user left stay, and the folder is as it was.
-TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInAndTheStartTheyRefuse) {
+// The box shows while War3's archive is patched, and the window's events run
+// meanwhile: a start they ask for is the one under way. Where the client
+// ends meanwhile, no War3 starts and its folder is put back.
+TEST_F(GameStartTest, TheBoxShowsWhileWar3sArchiveIsPatchedAndTheWindowsEventsRunMeanwhile) {
+    int argc = 1;
+    char name[] = "client_game_start_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    WriteFile(war3_ + QStringLiteral("War3Patch.mpq"), testkit::HandMadeMpq({{"keep.txt", "kept"}}));
+    WriteFile(program_ + QStringLiteral("/war3files/124e.mpq"), testkit::HandMadeMpq({{"a.txt", "a"}, {"b.txt", "b"}}));
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    size_t boxesMeanwhile = 0;
+    QTimer::singleShot(0, [&] {
+        boxesMeanwhile = pooled_.size();
+        StartGame(1, false);
+    });
+    StartGame(1, false);
+    EXPECT_EQ(boxesMeanwhile, 1u) << "shown before the patch; the events ran";
+    EXPECT_EQ(pooled_.size(), 1u);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_NE(FolderFiles(war3_).value(QStringLiteral("War3Patch.mpq")), before.value(QStringLiteral("War3Patch.mpq")));
+
+    Catalog().GameList.HeldAt(1)->runState = 0;
+    RestoreGameFiles(1);
+    ASSERT_EQ(FolderFiles(war3_), before);
+    QTimer::singleShot(0, [] { ShellMain().IsQuit = true; });
+    StartGame(1, false);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
+    EXPECT_EQ(FolderFiles(war3_), before);
+}
+
+// The game watch's first look after a log-in, a start and the game's end:
+// backups the user left at the backup names stay his, byte for byte, and
+// War3's folder is as it was.
+TEST_P(GameStartOnEveryRoad, AUsersBackupsSurviveTheLogInTheStartAndTheGamesEnd) {
     for (const char* name : {"Game.dll.bak", "War3Patch.mpq.bak"}) WriteFile(war3_ + name, QByteArray("the user's ") + name);
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before);
 
     StartGame(1, false);
-    EXPECT_TRUE(launcher_.launches.empty());
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_.front().contains(QStringLiteral("Game.dll.bak”"))) << boxes_.front().toStdString();
-    EXPECT_EQ(FolderFiles(war3_), before);
+    EXPECT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+    const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll")), "client Game.dll");
+    EXPECT_EQ(swapped.value(QStringLiteral("Game.dll.bak")), "the user's Game.dll.bak");
 
+    Catalog().GameList.Write(1)->runState = 0;
     RestoreGameFiles(1);
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
 // A file the client did not make at one of the backup names (the user's own
-// "War3.exe.bak", or one another tool left, in any letter case): War3 would
-// run beside a file of the user's, or with its archive unpatched, so the start
-// ends with a box naming that file; nothing is swapped, patched or recorded.
-TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameEndsTheStartWithABoxNamingIt) {
+// "War3.exe.bak", or one another tool left, in any letter case) is the
+// user's: War3 starts with the client's files, War3's own file waits under a
+// name of the client's own, and the game's end gives every file back, that
+// one untouched.
+TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameStaysTheUsersThroughAGame) {
     for (const char* name : {"War3.exe.bak", "Storm.dll.bak", "Game.dll.bak", "War3Patch.mpq.bak", "GAME.DLL.BAK"}) {
         SCOPED_TRACE(name);
         TearDown();
@@ -374,17 +416,15 @@ TEST_F(GameStartTest, AFileTheClientDidNotMakeAtABackupNameEndsTheStartWithABoxN
         const QMap<QString, QByteArray> before = FolderFiles(war3_);
 
         StartGame(1, false);
-        const QString box = QStringLiteral("无法准备War3文件夹，游戏没有启动：\n“%1”：已有不是对战平台留下的同名备份文件")
-                                .arg(QDir::cleanPath(war3_ + QLatin1String(name)));
-        EXPECT_EQ(boxes_.join(QLatin1Char('\n')).toStdString(), box.toStdString());
-        EXPECT_TRUE(launcher_.launches.empty());
-        EXPECT_TRUE(link_.queue.empty());
-        EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
-        EXPECT_EQ(FolderFiles(war3_), before) << "nothing swapped, added or patched";
-        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile())) << "nothing recorded";
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(launcher_.launches.size(), 1u);
+        EXPECT_EQ(FolderFiles(war3_).value(QLatin1String(name)), before.value(QLatin1String(name)));
+        EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("War3.exe")), "client War3.exe");
 
+        Catalog().GameList.Write(1)->runState = 0;
         RestoreGameFiles(1);
-        EXPECT_EQ(FolderFiles(war3_), before) << "the game watch's look leaves the user's file too";
+        EXPECT_EQ(FolderFiles(war3_), before) << "the game watch gives every file back, the user's untouched";
+        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
     }
 }
 
@@ -482,7 +522,7 @@ Arranged Until(std::function<void()> undo) { return Arranged(nullptr, [undo](voi
 // the link itself waits under the backup name and comes back when the game
 // ends, and the file it ends at is never written. A link of another account,
 // a War3 folder that may not be written, a copy missing from "war3files", a
-// swap record that cannot be written, or a step the system refuses midway
+// swap record that cannot be read, or a step the system refuses midway
 // ends the start with a box naming the file and why: War3 not launched,
 // War3's folder as it was, nothing recorded.
 TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWithABox) {
@@ -521,7 +561,7 @@ TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWit
              return Arranged();
          },
          {QStringLiteral("文件丢失，无法启动游戏")}},
-        {"a swap record that cannot be written", nullptr,
+        {"a swap record that cannot be read", nullptr,
          [](GameStartTest& t) {
              // The user data folder on a disk that is not mounted: a link to nothing.
              const QString data = t.dir_.filePath(QStringLiteral("data"));
@@ -529,7 +569,7 @@ TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWit
              platform::SetUserDataFolder(data + QStringLiteral("/korvath"));
              return Arranged();
          },
-         {QStringLiteral("无法记录对War3文件夹的改动"), QStringLiteral("war3swap.json”"), QStringLiteral("文件或文件夹不存在")}},
+         {QStringLiteral("记录文件暂时无法读取"), QStringLiteral("war3swap.json（文件或文件夹不存在）")}},
         {"a step refused midway", nullptr,
          [](GameStartTest&) {
              // War3.exe and Storm.dll are swapped by then.
@@ -593,6 +633,301 @@ TEST_F(GameStartTest, OwnLinksAreLentAndWhatTheSwapMayNotTakeOverEndsTheStartWit
         EXPECT_EQ(FolderLinks(war3_), links);
         EXPECT_EQ(FolderFiles(war3_), before);
         EXPECT_EQ(FolderFiles(elsewhere), targets);
+    }
+}
+
+// A record the system refuses to write (its disk read-only, which the
+// rename of the record's save meets): the start ends with a box that says
+// the error of the call that failed, War3's folder as it was.
+TEST_F(GameStartTest, ARecordThatCannotBeWrittenIsSaidWithTheSystemsReason) {
+    RunBounded(
+        [this] {
+            ASSERT_TRUE(test::RefuseRenames()) << "the system refused the seccomp filter";
+            StartGame(1, false);
+            EXPECT_EQ(boxes_.join(QLatin1Char('\n')).toStdString(),
+                      QStringLiteral("无法记录对War3文件夹的改动，游戏没有启动：\n“%1”：磁盘是只读的")
+                          .arg(SwapJournal::UserFile())
+                          .toStdString());
+            EXPECT_TRUE(launcher_.launches.empty());
+            EXPECT_EQ(FolderFiles(war3_), before_);
+        },
+        60);
+}
+
+// What a War3 folder holds: every file's bytes, and its links as links.
+struct Held {
+    QMap<QString, QByteArray> files;
+    QMap<QString, QString> links;
+    bool operator==(const Held&) const = default;
+};
+Held HeldIn(const QString& folder) { return {FolderFiles(folder), FolderLinks(folder)}; }
+void PrintTo(const Held& held, std::ostream* out) {
+    for (auto file = held.files.cbegin(); file != held.files.cend(); ++file)
+        *out << "\n  " << file.key().toStdString() << ": " << file.value().toStdString();
+    for (auto link = held.links.cbegin(); link != held.links.cend(); ++link)
+        *out << "\n  " << link.key().toStdString() << " -> " << link.value().toStdString();
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A process in the test's process folder: `program` its first argument.
+void PlaceProcess(const QString& processes, int pid, const QString& program) {
+    const QString folder = processes + QStringLiteral("/%1").arg(pid);
+    WriteFile(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (War3.exe) S 1");
+    WriteFile(folder + QStringLiteral("/cmdline"), QFile::encodeName(program) + '\0');
+}
+
+// One thing that happens to War3's folder, or to the record, after a game,
+// and what the restore then says (nothing where empty) while it waits.
+struct Happening {
+    const char* what;
+    std::function<void(GameStartTest&)> act{};
+    QStringList words{};
+    std::function<void(GameStartTest&)> check{};  // after the restore; none: nothing more
+};
+
+// The War3 start and the game's end whatever happened to War3's folder, its
+// disk or the swap's record, as a user meets it: a start that cannot be
+// made says why (and starts once that is mended); a restore that cannot be
+// made now says why once and keeps the record byte for byte, again and
+// again; and in every case War3's folder comes back byte for byte, links as
+// links, with no word more than the row's.
+TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) {
+    const QString away = dir_.filePath(QStringLiteral("War3 disk elsewhere"));
+    const QString moved = dir_.filePath(QStringLiteral("Warcraft III-0/"));
+    const QString otherUser = dir_.filePath(QStringLiteral("other account"));
+    const QString homeDisk = dir_.filePath(QStringLiteral("home disk"));
+    const QString homeAway = dir_.filePath(QStringLiteral("home disk away"));
+    const QString package = dir_.filePath(QStringLiteral("package/Game.dll"));
+    const QString folder = QDir::cleanPath(war3_);
+    const auto played = [](GameStartTest& t) {
+        const size_t launches = t.launcher_.launches.size();
+        StartGame(1, false);
+        ASSERT_EQ(t.launcher_.launches.size(), launches + 1) << t.boxes_.join(QLatin1Char('\n')).toStdString();
+        Catalog().GameList.Write(1)->runState = 0;
+    };
+    // The user data folder on a disk of its own, reached through a link.
+    const auto homeOnADisk = [&](GameStartTest&) {
+        ASSERT_TRUE(QDir().mkpath(homeDisk) && QFile::link(homeDisk, dir_.filePath(QStringLiteral("home"))));
+        platform::SetUserDataFolder(dir_.filePath(QStringLiteral("home")));
+    };
+    const auto packagedGameDll = [&](GameStartTest& t) {
+        WriteFile(package, "packaged client Game.dll");
+        const QString copy = t.program_ + QStringLiteral("/war3files/Game.dll");
+        ASSERT_TRUE(QFile::remove(copy) && QFile::link(package, copy));
+    };
+    struct stat archive {};
+    const auto archiveStat = [&] {
+        struct stat now {};
+        EXPECT_EQ(stat(QFile::encodeName(war3_ + QStringLiteral("War3Patch.mpq")).constData(), &now), 0);
+        return now;
+    };
+    const QStringList unreadable{QStringLiteral("War3文件夹的改动记录文件暂时无法读取："), QStringLiteral("war3swap.json（文件或文件夹不存在）")};
+    const struct Row {
+        const char* what;
+        std::function<void(GameStartTest&)> arrange{};   // the user's own, part of what comes back
+        std::function<void(GameStartTest&)> leftOver{};  // a game before, whose swap is left
+        QStringList startWords{};                         // the box of a start that cannot be made; empty: War3 starts
+        std::function<void(GameStartTest&)> mend{};      // what lets it start then
+        std::function<void(GameStartTest&)> running{};   // a look while War3 runs
+        std::vector<Happening> waits{};
+        std::function<void(GameStartTest&)> back{};
+        std::function<void(GameStartTest&)> done{};      // a look once the folder is back
+    } rows[] = {
+        {.what = "an empty folder at its path, another War3 there, the real one back",
+         .waits = {{"its disk away, the mount point empty",
+                    [&](GameStartTest&) { ASSERT_TRUE(QDir().rename(folder, away) && QDir().mkpath(folder)); },
+                    {QStringLiteral("War3文件夹“%1”现在不可用，客户端替换的文件将在它可用后恢复。").arg(folder)}},
+                   {"another War3 at its path",
+                    [&](GameStartTest&) {
+                        for (const char* name : {"War3.exe", "Game.dll", "War3Patch.mpq", "msvcr80.dll"})
+                            WriteFile(war3_ + name, QByteArray("another disk's ") + name);
+                    },
+                    {},
+                    [&](GameStartTest&) {
+                        EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("msvcr80.dll")), "another disk's msvcr80.dll");
+                        EXPECT_EQ(FolderFiles(war3_).size(), 4) << "nothing of the other disk changed";
+                    }}},
+         .back = [&](GameStartTest&) { ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(away, folder)); }},
+        {.what = "another account's record",
+         .leftOver = [&](GameStartTest& t) {
+             platform::SetUserDataFolder(otherUser);
+             played(t);
+             platform::SetUserDataFolder(t.dir_.filePath(QStringLiteral("user")));
+         },
+         // The other account's record then finds War3's own files back, and
+         // its run-time file goes with it.
+         .done = [&](GameStartTest&) {
+             EXPECT_TRUE(War3Folder::RestoreRecorded(otherUser + QStringLiteral("/war3swap.json")));
+             EXPECT_FALSE(QFile::exists(otherUser + QStringLiteral("/war3swap.json")));
+         }},
+        {.what = "a reset record",
+         .leftOver = [&](GameStartTest& t) {
+             played(t);
+             ASSERT_TRUE(QFile::remove(SwapJournal::UserFile()));
+         },
+         // No record names the run-time file that swap added: it stays, as
+         // a restore without a record leaves it.
+         .done = [&](GameStartTest& t) {
+             EXPECT_EQ(FileBytes(war3_ + QStringLiteral("msvcr80.dll")), "client msvcr80.dll");
+             ASSERT_TRUE(QFile::remove(t.war3_ + QStringLiteral("msvcr80.dll")));
+         }},
+        {.what = "a folder moved under a new name",
+         .leftOver = [&](GameStartTest& t) {
+             ASSERT_TRUE(QDir().rename(folder, QDir::cleanPath(moved)));
+             UserConfig().GameCfgList.Write(1)->gamepath = moved + QStringLiteral("War3.exe");
+             played(t);
+             ASSERT_TRUE(QDir().rename(QDir::cleanPath(moved), folder));
+             UserConfig().GameCfgList.Write(1)->gamepath = t.war3_ + QStringLiteral("War3.exe");
+         }},
+        {.what = "a record whose disk is away at the game's end",
+         .arrange = homeOnADisk,
+         .waits = {{"the user data folder's disk away",
+                    [&](GameStartTest&) { ASSERT_TRUE(QDir().rename(homeDisk, homeAway)); },
+                    unreadable}},
+         .back = [&](GameStartTest&) { ASSERT_TRUE(QDir().rename(homeAway, homeDisk)); }},
+        {.what = "a record whose disk is away at the start",
+         .arrange = homeOnADisk,
+         .leftOver = [&](GameStartTest& t) {
+             played(t);
+             ASSERT_TRUE(QDir().rename(homeDisk, homeAway));
+         },
+         .startWords = QStringList{QStringLiteral("无法准备War3文件夹，游戏没有启动")} + unreadable,
+         .mend = [&](GameStartTest&) { ASSERT_TRUE(QDir().rename(homeAway, homeDisk)); }},
+        {.what = "a folder that may not be written at the game's end",
+         .waits = {{"War3's folder read-only",
+                    [&](GameStartTest& t) {
+                        // As root, whom no mode refuses, through the account's view.
+                        platform::SetThisAccount(std::make_shared<ReadOnlyFolder>(t.war3_));
+                        QFile::setPermissions(t.war3_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                    },
+                    {QStringLiteral("War3文件夹“%1”现在无法写入（没有访问权限），客户端替换的文件将在可以写入后恢复。").arg(folder)}}},
+         .back = [&](GameStartTest& t) {
+             QFile::setPermissions(t.war3_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+             platform::SetThisAccount(nullptr);
+         }},
+        {.what = "an own link in war3files",
+         .arrange = packagedGameDll,
+         .running = [&](GameStartTest&) { EXPECT_EQ(FileBytes(war3_ + QStringLiteral("Game.dll")), "packaged client Game.dll"); }},
+        {.what = "another account's link in war3files",
+         .arrange = [&](GameStartTest& t) {
+             packagedGameDll(t);
+             t.held_ = std::make_shared<platform::userdata::LinkAccountForTests>(geteuid() + 1, false);
+         },
+         .startWords = {QStringLiteral("无法准备War3文件夹，游戏没有启动"), QStringLiteral("war3files/Game.dll”：这是其他账户建立的符号链接")},
+         .mend = [](GameStartTest& t) { t.held_.reset(); }},
+        {.what = "the shared archive",
+         .arrange = [&](GameStartTest& t) {
+             ASSERT_TRUE(QFile::setPermissions(t.war3_, QFileDevice::Permissions(0x7777)));
+             const QByteArray path = QFile::encodeName(t.war3_ + QStringLiteral("War3Patch.mpq"));
+             ASSERT_EQ(chmod(path.constData(), 0666), 0);
+             // As root: another account's archive.
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(path.constData(), 65534, 65534), 0);
+             }
+             archive = archiveStat();
+         },
+         .done = [&](GameStartTest&) {
+             const struct stat now = archiveStat();
+             EXPECT_EQ(now.st_ino, archive.st_ino) << "War3's own archive, never written";
+             EXPECT_EQ(now.st_uid, archive.st_uid);
+             EXPECT_EQ(now.st_gid, archive.st_gid);
+             EXPECT_EQ(now.st_mode, archive.st_mode);
+         }},
+        {.what = "an archive this account may not move (a shared folder's sticky bit)",
+         .arrange = [](GameStartTest& t) {
+             platform::RenameCalls calls;
+             calls.renameNoReplace = [](const char* from, const char* to) {
+                 if (QByteArray(from).endsWith("/War3Patch.mpq")) return EPERM;
+                 return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+             };
+             platform::SetRenameCalls(calls);
+             t.held_ = Until([] { platform::SetRenameCalls({}); });
+         },
+         .startWords = {QStringLiteral("无法准备War3文件夹，游戏没有启动"), QStringLiteral("War3Patch.mpq”：没有访问权限")},
+         .mend = [](GameStartTest& t) { t.held_.reset(); }},
+        {.what = "the user's own backups",
+         .arrange = [](GameStartTest& t) {
+             for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"})
+                 WriteFile(t.war3_ + name, QByteArray("the user's ") + name);
+         }},
+        {.what = "a War3 another account runs from another folder",
+         .arrange = [&](GameStartTest& t) {
+             PlaceProcess(t.dir_.filePath(QStringLiteral("noproc")), 77, t.dir_.filePath(QStringLiteral("Frozen Throne/War3.exe")));
+         }},
+        {.what = "a War3 that runs from this folder",
+         .arrange = [&](GameStartTest& t) { PlaceProcess(t.dir_.filePath(QStringLiteral("noproc")), 78, t.war3_ + "War3.exe"); },
+         .startWords = {QStringLiteral("魔兽争霸III已经运行！请关闭魔兽争霸III再点【启动游戏】按钮开始游戏。")},
+         .mend = [](GameStartTest& t) { QDir(t.dir_.filePath(QStringLiteral("noproc/78"))).removeRecursively(); },
+         .waits = {{"started again from the folder before the restore",
+                    [](GameStartTest& t) { PlaceProcess(t.dir_.filePath(QStringLiteral("noproc")), 78, t.war3_ + "War3.exe"); },
+                    {}}},
+         .back = [](GameStartTest& t) { QDir(t.dir_.filePath(QStringLiteral("noproc/78"))).removeRecursively(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        for (const QString& path : {war3_, program_, otherUser, homeDisk, homeAway, dir_.filePath(QStringLiteral("user")),
+                                    dir_.filePath(QStringLiteral("home")), dir_.filePath(QStringLiteral("noproc")), away}) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (!QFile::remove(path)) QDir(path).removeRecursively();
+        }
+        boxes_.clear();
+        launcher_.launches.clear();
+        SetUp();
+        if (row.arrange) row.arrange(*this);
+        if (HasFatalFailure()) return;
+        const Held before = HeldIn(war3_);
+        if (row.leftOver) row.leftOver(*this);
+        if (HasFatalFailure()) return;
+        const size_t launches = launcher_.launches.size();
+        const Held found = HeldIn(war3_);
+        boxes_.clear();
+        StartGame(1, false);
+        if (!row.startWords.isEmpty()) {
+            ASSERT_EQ(boxes_.size(), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+            for (const QString& words : row.startWords)
+                EXPECT_TRUE(boxes_.front().contains(words)) << boxes_.front().toStdString() << "\nlacks " << words.toStdString();
+            EXPECT_EQ(launcher_.launches.size(), launches);
+            EXPECT_EQ(HeldIn(war3_), found) << "War3's folder as the start found it";
+            row.mend(*this);
+            boxes_.clear();
+            StartGame(1, false);
+        }
+        ASSERT_EQ(launcher_.launches.size(), launches + 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        if (row.running) row.running(*this);
+        Catalog().GameList.Write(1)->runState = 0;
+        for (const Happening& happening : row.waits) {
+            SCOPED_TRACE(happening.what);
+            happening.act(*this);
+            if (HasFatalFailure()) return;
+            const QByteArray record = FileBytes(SwapJournal::UserFile());
+            for (int restore = 0; restore < 2; ++restore) {
+                boxes_.clear();
+                RestoreGameFiles(1);
+                const QStringList said = restore == 0 ? happening.words : QStringList();
+                EXPECT_EQ(boxes_.size(), said.isEmpty() ? 0 : 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+                for (const QString& words : said)
+                    EXPECT_TRUE(boxes_.join(QLatin1Char('\n')).contains(words)) << words.toStdString();
+                EXPECT_EQ(FileBytes(SwapJournal::UserFile()), record) << "the record waits byte for byte";
+            }
+            EXPECT_FALSE(War3Folder::RestoreRecorded()) << "what the watches retry waits";
+            if (happening.check) happening.check(*this);
+        }
+        if (row.back) row.back(*this);
+        if (HasFatalFailure()) return;
+        boxes_.clear();
+        RestoreGameFiles(1);
+        EXPECT_TRUE(War3Folder::RestoreRecorded());
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        if (row.done) row.done(*this);
+        EXPECT_EQ(HeldIn(war3_), before) << "War3's folder byte for byte";
+        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
+        held_.reset();
     }
 }
 

@@ -1,20 +1,27 @@
 #include "client/game/start/PatchArchive.h"
 
+#include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
+#include "platform/paths/AccountAccess.h"
 #include "platform/mpq/MpqLibrary.h"
 #include "testkit/war3/HandMadeMpq.h"
 #include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <StormLib.h>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvath {
 namespace {
 
-// The real library, with the adds and reads written down.
+// The real library, with the adds, opens and reads written down.
 class RecordingMpq final : public platform::MpqUpdateCalls {
 public:
     struct Add {
@@ -27,21 +34,25 @@ public:
     RecordingMpq() { mpq_.MpqInitialize(); }
     Archive MpqOpenArchiveForUpdate(const QString& p, uint32_t f, uint32_t m) override { return mpq_.MpqOpenArchiveForUpdate(p, f, m); }
     Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
+    bool IsOpen(Archive a) const override { return mpq_.IsOpen(a); }
     uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
     bool SFileListFiles(Archive a, std::vector<platform::MpqListEntry>& l) override { return mpq_.SFileListFiles(a, l); }
-    uint64_t MostFileBytes(Archive a, uint32_t f) override { return mpq_.MostFileBytes(a, f); }
     File SFileOpenFileEx(Archive a, const QByteArray& n) override {
         opened.push_back(n);
-        return mpq_.SFileOpenFileEx(a, n);
+        File file = mpq_.SFileOpenFileEx(a, n);
+        if (file) names_[file] = n;
+        return file;
     }
     // What the buffer holds room for once read: what the read cost.
     bool SFileReadFile(File f, uint32_t size, QByteArray& b) override {
+        reads.push_back(names_.value(f));
         if (failingRead) throw std::bad_alloc();
         const bool read = mpq_.SFileReadFile(f, size, b);
         largestBuffer = std::max<qsizetype>(largestBuffer, b.capacity());
         return read;
     }
     uint32_t SFileFileFlags(File f) override { return mpq_.SFileFileFlags(f); }
+    bool MpqMakeRoom(Archive a, uint32_t adds) override { return mpq_.MpqMakeRoom(a, adds); }
     File MpqCreateFile(Archive a, const QByteArray& n, uint32_t s, uint32_t f, uint32_t c, int32_t l) override {
         adds.push_back({n, c, l});
         return mpq_.MpqCreateFile(a, n, s, f, c, l);
@@ -57,13 +68,24 @@ public:
     QString LastError() const override { return mpq_.LastError(); }
 
     int OpenCount() const { return mpq_.OpenCount(); }
+    // Every archive closed, as the program's end closes them; the library
+    // stays ready for the next test step.
+    void Destroy() {
+        mpq_.SFMpqDestroy();
+        mpq_.MpqInitialize();
+    }
+    static qsizetype Count(const std::vector<QByteArray>& names, const char* name) {
+        return std::count(names.begin(), names.end(), QByteArray(name));
+    }
     std::vector<Add> adds;
     std::vector<QByteArray> opened;
+    std::vector<QByteArray> reads;
     qsizetype largestBuffer = 0;
     bool failingRead = false;
 
 private:
     platform::MpqLibrary mpq_;
+    QHash<File, QByteArray> names_;
 };
 
 QByteArray Read(const QString& path) {
@@ -101,6 +123,19 @@ QByteArray FileIn(const QString& archivePath, const char* name) {
 }
 
 // On every road a rename that never replaces can take.
+// The account's view of a folder it may not write in, as a folder without
+// write permission is to any account but root.
+class WritesRefusedIn final : public platform::AccountAccess {
+public:
+    explicit WritesRefusedIn(QString folder) : folder_(QDir::cleanPath(folder)) {}
+    bool MayWriteIn(const QString& folder) const override {
+        return QDir::cleanPath(folder) != folder_ && platform::AccountAccess::MayWriteIn(folder);
+    }
+
+private:
+    QString folder_;
+};
+
 class PatchArchiveTest : public ::testing::TestWithParam<platform::test::RenameRoad> {
 protected:
     void SetUp() override {
@@ -157,14 +192,21 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
         ASSERT_TRUE(users.open(QIODevice::WriteOnly));
         users.write("the user's own backup");
     }
+    // The user's own backup stays his: War3's archive waits under a name of
+    // the client's own while its copy is patched, and comes back after.
     War3VerChange(program_, sourcePath_, mpq_, journal_);
-    EXPECT_EQ(Read(target_), original) << "a backup the client did not make";
     EXPECT_EQ(Read(backup), "the user's own backup");
-    EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(Read(war3_ + QStringLiteral("War3Patch.mpq.korvath-bak")), original);
+    EXPECT_FALSE(mpq_.adds.empty());
+    EXPECT_TRUE(War3Folder(program_, QString(), journal_).Restore());
+    EXPECT_EQ(Read(target_), original);
+    EXPECT_EQ(Read(backup), "the user's own backup");
+    mpq_.adds.clear();
 
-    QFile::remove(backup);
-    QDir().mkpath(backup);  // a backup that cannot be made
+    // A backup that cannot be made: the folder may not be written.
+    platform::SetThisAccount(std::make_shared<WritesRefusedIn>(war3_));
     War3VerChange(program_, sourcePath_, mpq_, journal_);
+    platform::SetThisAccount(nullptr);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
 
@@ -175,6 +217,7 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoad, PatchArchiveTest, platform::test::EveryRenameRoad(), platform::test::RenameRoadName);
+
 
 // The client's archive as update packages leave it, made by hand so that it
 // can state what it does not hold.
@@ -189,10 +232,24 @@ protected:
 
     void WriteSource(const QByteArray& bytes) {
         QFile file(sourcePath_);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    QStringList LinesWith(const QString& text) const { return log_.filter(text); }
+    // War3's archive afresh, holding these files besides "keep.txt".
+    void War3Holds(QMap<QByteArray, QByteArray> files) {
+        ASSERT_TRUE(QFile::remove(target_));
+        files.insert("keep.txt", "kept");
+        MakeArchive(target_, files);
+    }
+    void Update(const std::function<void()>& letEventsRun = {}) {
+        log_.clear();
+        mpq_.adds.clear();
+        mpq_.opened.clear();
+        mpq_.reads.clear();
+        War3VerChange(program_, sourcePath_, mpq_, journal_, letEventsRun);
+    }
+    qsizetype Lines(const QString& text) const { return log_.filter(text).size(); }
+    std::string Log() const { return log_.join('\n').toStdString(); }
 
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("w3/"));
@@ -210,107 +267,261 @@ QByteArray Script(int lines) {
     return text;
 }
 
-// A file stating more than a file of War3's patch archive may have, or more
-// than its archive can hold, is passed over and said in the log, never read:
-// also one the archive truly holds (zeros deflate to a few bytes a sector),
-// and War3's own copy of it stays. Stored as it is, a file can hold no more
-// than the archive's length; deflated, 4,096 bytes for every four of it. The
-// honest files beside them are still copied.
-TEST_F(PatchArchiveBoundsTest, AFileStatingMoreThanAPatchFileOrItsArchiveHoldsIsPassedOver) {
-    const QByteArray script = Script(2000);
-    const QByteArray zeros(qsizetype{kMostPatchFileBytes} + 1, '\0');
+// `size` zeros deflated in sectors of 4,096 bytes, each sector taking
+// `sectorBytes` of the archive.
+testkit::HandMadeMpqFile Zeros(const QByteArray& name, qsizetype size, uint32_t sectorBytes) {
+    testkit::HandMadeMpqFile file{name, QByteArray(size, '\0'), true};
+    file.sectorBytes = sectorBytes;
+    return file;
+}
+
+// A file stating `statedSize` bytes that its stored bytes (1 MiB, in 256
+// sectors of 4,096 bytes each) may honestly expand to, whose sector table
+// holds its 256 sectors only: refused once opened, never read.
+testkit::HandMadeMpqFile Hollow(const QByteArray& name, uint32_t statedSize) {
+    testkit::HandMadeMpqFile file = Zeros(name, 1 << 20, 4096);
+    file.bytes.fill('x');
+    file.statedSize = statedSize;
+    return file;
+}
+
+// A compressed file may state what its stored bytes honestly expand to,
+// sixteen times them, and no more: 16,384 zeros in four sectors of 251
+// bytes behind their table of 20 (1,024 bytes) pass, in four of 250 (1,020
+// bytes) they do not. A file stored as it is states its stored bytes. An
+// honest movie of 9 MiB, stored as it is, goes across whole, stored as it is
+// again. What is passed over is said in the log and never opened, and War3's
+// own copy of it stays.
+TEST_F(PatchArchiveBoundsTest, AFileStatesNoMoreThanItsStoredBytesHonestlyExpandTo) {
+    QByteArray movie(9 << 20, '\0');
+    for (qsizetype i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>((i * 2654435761u) >> 24);
     const QByteArray archive = testkit::HandMadeMpq({{"a.txt", "honest a"},
-                                                     {"big.txt", "small", false, 1u << 20},
-                                                     {"Scripts\\common.j", script, true},
-                                                     {"far.j", script.left(4096), true, 2147483647u},
-                                                     {"zeros.bin", zeros, true},
-                                                     {"z.txt", "honest z"}});
-    ASSERT_GT(uint64_t(archive.size()) / 4 * 4096, uint64_t(zeros.size())) << "the archive can hold the zeros";
-    ASSERT_LT(archive.size(), 1 << 20);
-    ASSERT_TRUE(QFile::remove(target_));
-    MakeArchive(target_, {{"keep.txt", "kept"}, {"zeros.bin", "War3's own"}});
+                                                     Zeros("zeros.bin", 16384, 251),
+                                                     Zeros("past.bin", 16384, 250),
+                                                     {"big.txt", "small", false, 6},
+                                                     {"Movies\\intro.bik", movie}});
+    War3Holds({{"past.bin", "War3's own"}, {"big.txt", "War3's own"}});
     WriteSource(archive);
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    Update();
 
     EXPECT_EQ(FileIn(target_, "a.txt"), "honest a");
-    EXPECT_EQ(FileIn(target_, "z.txt"), "honest z");
-    EXPECT_EQ(FileIn(target_, "Scripts\\common.j"), script);
-    EXPECT_EQ(FileIn(target_, "big.txt"), "<none>");
-    EXPECT_EQ(FileIn(target_, "far.j"), "<none>");
-    EXPECT_EQ(FileIn(target_, "zeros.bin"), "War3's own");
+    EXPECT_EQ(FileIn(target_, "zeros.bin"), QByteArray(16384, '\0'));
+    EXPECT_TRUE(FileIn(target_, "Movies\\intro.bik") == movie);
+    EXPECT_EQ(std::count(mpq_.adds.begin(), mpq_.adds.end(), RecordingMpq::Add{"Movies\\intro.bik", 0, 0}), 1);
     const struct {
         const char* name;
-        QString says;
+        const char* says;
     } passed[] = {
-        {"big.txt", QStringLiteral("it states 1048576 bytes, more than its archive can hold (%1)").arg(archive.size())},
-        {"far.j", QStringLiteral("it states 2147483647 bytes, more than a file of War3's patch archive is (8388608)")},
-        {"zeros.bin", QStringLiteral("it states 8388609 bytes, more than a file of War3's patch archive is (8388608)")},
+        {"past.bin", "it states 16384 bytes, more than its 1020 compressed bytes honestly expand to (16320)"},
+        {"big.txt", "it states 6 bytes, more than its 5 stored bytes"},
     };
     for (const auto& [name, says] : passed) {
-        EXPECT_EQ(std::count(mpq_.opened.begin(), mpq_.opened.end(), QByteArray(name)), 0) << name;
-        EXPECT_EQ(LinesWith(QStringLiteral("\"%1\" is passed over: %2").arg(QLatin1String(name), says)).size(), 1)
-            << name << "\n" << log_.join('\n').toStdString();
+        EXPECT_EQ(FileIn(target_, name), "War3's own") << name;
+        EXPECT_EQ(RecordingMpq::Count(mpq_.opened, name), 0) << name;
+        EXPECT_EQ(Lines(QStringLiteral("\"%1\" is passed over: %2").arg(QLatin1String(name), QLatin1String(says))), 1)
+            << name << "\n" << Log();
     }
-    EXPECT_LE(mpq_.largestBuffer, 2 * script.size()) << "no buffer of a stated size";
-    EXPECT_EQ(mpq_.OpenCount(), 0);
-
-    // Deflated within the limit, yet more than a small archive can hold.
-    const QByteArray small = testkit::HandMadeMpq({{"tiny.j", "x", true, 4u << 20}});
-    ASSERT_LT(uint64_t(small.size()) / 4 * 4096, 4u << 20);
-    WriteSource(small);
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
-    EXPECT_EQ(LinesWith(QStringLiteral("\"tiny.j\" is passed over: it states 4194304 bytes, more than its archive can hold"))
-                  .size(),
-              1);
-    EXPECT_EQ(std::count(mpq_.opened.begin(), mpq_.opened.end(), QByteArray("tiny.j")), 0);
-}
-
-// A file of the most a patch file may have goes across whole, a piece read
-// and a piece written at a time: no buffer of the library's calls ever holds
-// the file (seen through the buffers' room, as the address sanitizer keeps a
-// test from running under an address space limit).
-TEST_F(PatchArchiveBoundsTest, AFileOfTheMostAPatchFileHasIsCopiedAPieceAtATime) {
-    // Each sector of its own byte, so that a piece out of place shows.
-    QByteArray bytes(qsizetype{kMostPatchFileBytes}, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i >> 12) % 251);
-    WriteSource(testkit::HandMadeMpq({{"Scripts\\huge.j", bytes, true}}));
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
-    EXPECT_TRUE(FileIn(target_, "Scripts\\huge.j") == bytes);
-    EXPECT_GT(mpq_.largestBuffer, 0);
-    EXPECT_LE(mpq_.largestBuffer, qsizetype{kMostPatchFileBytes} / 8);
+    EXPECT_EQ(log_.size(), 2) << Log();
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
 
-// What the archive can hold is a bound, not a promise: a file that states a
-// size within it but holds less costs what it holds. The read takes the file
-// piece by piece, so its buffer never grows to the size stated; a file that
-// does not read whole is not added, and War3's own copy of it stays (the
-// library drops the file an add that ends short was to replace). A read that
-// runs out of memory passes its file over and the update goes on.
-TEST_F(PatchArchiveBoundsTest, AReadCostsWhatTheFileHoldsAndAFileThatDoesNotReadWholeLeavesWar3sCopy) {
-    const QByteArray filler = Script(400);
-    const QByteArray archive = testkit::HandMadeMpq({{"a.txt", "honest a"},
-                                                     {"filler.txt", filler},
-                                                     {"hollow.j", Script(100), true, kMostPatchFileBytes}});
-    const uint64_t most = uint64_t(archive.size()) / 4 * 4096;
-    ASSERT_GT(most, kMostPatchFileBytes) << "the stated size is within what the archive can hold";
-    ASSERT_TRUE(QFile::remove(target_));
-    MakeArchive(target_, {{"keep.txt", "kept"}, {"hollow.j", "War3's own"}});
-    WriteSource(archive);
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
+// All the files of one start together state at most kMostPatchBytes, each
+// counting as at least kLeastPatchFileBytes; beyond, nothing is read and
+// War3's archive stays as it was. Checked at the bound from the stated sizes:
+// the files stating them are refused when opened, by their sector tables,
+// which shows that they would have been copied. One archive of 16 such files
+// and two of one byte serves every case, its block table changed.
+TEST_F(PatchArchiveBoundsTest, TheFilesOfOneStartTogetherStateNoMoreThanTheBound) {
+    constexpr uint32_t k16MiB = 16 << 20;
+    static_assert(16 * uint64_t{k16MiB} == kMostPatchBytes);
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (int i = 0; i < 16; ++i) files.push_back(Hollow("hollow" + QByteArray::number(i), k16MiB));
+    files.push_back({"tiny1.txt", "1"});
+    files.push_back({"tiny2.txt", "2"});
+    const QByteArray archive = testkit::HandMadeMpq(files, 32);
+    constexpr uint32_t kLast = 15;
+    constexpr uint32_t kTiny1 = 16;
+    constexpr uint32_t kTiny2 = 17;
+    const struct {
+        const char* name;
+        uint32_t last;    // what the last hollow file states
+        int tinyFiles;    // of the two
+        const char* refusal;  // none: every file is opened
+    } cases[] = {
+        {"16 files stating the bound", k16MiB, 0, nullptr},
+        {"one byte more", k16MiB + 1, 0, "states 268435457 bytes in 16 files, more than one start copies (268435456)"},
+        {"a file of one byte filling the bound", k16MiB - uint32_t{kLeastPatchFileBytes}, 1, nullptr},
+        {"two", k16MiB - uint32_t{kLeastPatchFileBytes}, 2,
+         "states 268451840 bytes in 18 files, more than one start copies (268435456)"},
+    };
+    static_assert(kMostPatchBytes + kLeastPatchFileBytes == 268451840);
+    for (const auto& c : cases) {
+        QByteArray source = archive;
+        testkit::ChangeBlock(source, kLast, testkit::BlockWord::kFullSize, c.last);
+        // A block whose file was deleted.
+        if (c.tinyFiles < 2) testkit::ChangeBlock(source, kTiny2, testkit::BlockWord::kFlags, 0);
+        if (c.tinyFiles < 1) testkit::ChangeBlock(source, kTiny1, testkit::BlockWord::kFlags, 0);
+        WriteSource(source);
+        const QByteArray original = Read(target_);
+        Update();
+        if (c.refusal) {
+            EXPECT_TRUE(mpq_.opened.empty()) << c.name;
+            EXPECT_EQ(Lines(QLatin1String(c.refusal)), 1) << c.name << "\n" << Log();
+            EXPECT_EQ(Read(target_), original) << c.name;
+        } else {
+            EXPECT_EQ(mpq_.opened.size(), 16u + c.tinyFiles) << c.name;
+            EXPECT_EQ(Lines(QStringLiteral("bytes places its first sector at byte 1028")),
+                      16)
+                << c.name << "\n" << Log();
+        }
+    }
+    EXPECT_EQ(FileIn(target_, "tiny1.txt"), "1");
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// A file whose sector table does not fit its block is never read: neither
+// one the archive does not name (the library would read it to guess a name)
+// nor a named one; War3's own copy of the named one stays. The rest goes
+// across.
+TEST_F(PatchArchiveBoundsTest, AFileWithADamagedSectorTableIsNeverRead) {
+    const QByteArray script = Script(300);
+    testkit::HandMadeMpqFile unnamed{"Scripts\\blizzard.j", script, true};
+    unnamed.listed = false;
+    unnamed.changedSectorOffsets = {{0, 33}};
+    testkit::HandMadeMpqFile named{"Scripts\\common.j", script, true};
+    named.changedSectorOffsets = {{0, 33}};
+    War3Holds({{"Scripts\\common.j", "War3's own"}});
+    WriteSource(testkit::HandMadeMpq({unnamed, named, {"a.txt", "honest a"}}));
+    Update();
     EXPECT_EQ(FileIn(target_, "a.txt"), "honest a");
-    EXPECT_EQ(FileIn(target_, "hollow.j"), "War3's own") << "a read that falls short adds nothing";
-    EXPECT_EQ(LinesWith(QStringLiteral("\"hollow.j\" cannot be read whole; it is passed over")).size(), 1);
-    EXPECT_GT(mpq_.largestBuffer, 0);
-    EXPECT_LE(mpq_.largestBuffer, 2 * qsizetype{platform::MpqLibrary::kReadPiece});
+    EXPECT_EQ(FileIn(target_, "Scripts\\common.j"), "War3's own");
+    EXPECT_EQ(Lines(QStringLiteral("\"Scripts\\common.j\" is passed over: \"Scripts\\common.j\" is not read: its sector table "
+                                   "of 20 bytes places its first sector at byte 33")),
+              1)
+        << Log();
+    EXPECT_EQ(Lines(QStringLiteral("files the client's archive does not name are passed over: 1")), 1) << Log();
+    EXPECT_EQ(RecordingMpq::Count(mpq_.reads, "Scripts\\common.j"), 0);
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
 
-    ASSERT_TRUE(QFile::remove(target_));
-    MakeArchive(target_, {{"keep.txt", "kept"}});
+// A file the hash table names 256 times (by its own name again and by
+// others) is copied once, under its first name; a file of a piece or less is
+// read once, a larger one read through before it is copied.
+TEST_F(PatchArchiveBoundsTest, AFileIsCopiedOnceHoweverOftenItIsNamedAndReadOnceWhereItFitsAPiece) {
+    const QByteArray large = Script(40000);
+    ASSERT_GT(large.size(), qsizetype{platform::MpqLibrary::kReadPiece});
+    testkit::HandMadeMpqFile many{"Units\\big.slk", large, true};
+    many.aliases = QList<QByteArray>(254, many.name);
+    many.aliases << "Units\\copy.slk";
+    WriteSource(testkit::HandMadeMpq({many, {"a.txt", "honest a", true}}, 512));
+    Update();
+    // Under whichever of its names the hash table holds first.
+    const bool first = FileIn(target_, "Units\\big.slk") == large;
+    const bool second = FileIn(target_, "Units\\copy.slk") == large;
+    EXPECT_NE(first, second) << Log();
+    EXPECT_EQ(mpq_.adds.size(), 2u);
+    EXPECT_EQ(RecordingMpq::Count(mpq_.opened, first ? "Units\\big.slk" : "Units\\copy.slk"), 2) << "read through, then copied";
+    EXPECT_EQ(RecordingMpq::Count(mpq_.opened, "a.txt"), 1);
+    EXPECT_EQ(RecordingMpq::Count(mpq_.reads, "a.txt"), 1);
+    EXPECT_EQ(Lines(QStringLiteral("255 more entries of the client's archive name files listed before; each file is copied once")),
+              1)
+        << Log();
+}
+
+// 5,000 small files all go across: War3's archive (made with room for 64)
+// is given room for them, and no add fails.
+TEST_F(PatchArchiveBoundsTest, FiveThousandSmallFilesAreAllAdded) {
+    std::vector<testkit::HandMadeMpqFile> files;
+    for (int i = 0; i < 5000; ++i) files.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+    WriteSource(testkit::HandMadeMpq(files, 8192));
+    Update();
+    EXPECT_EQ(mpq_.adds.size(), 5000u);
+    HANDLE archive = nullptr;
+    ASSERT_TRUE(SFileOpenArchive(QFile::encodeName(target_).constData(), 0, STREAM_FLAG_READ_ONLY, &archive));
+    int held = 0;
+    for (const auto& file : files) held += SFileHasFile(archive, file.name.constData()) ? 1 : 0;
+    EXPECT_TRUE(SFileHasFile(archive, "keep.txt"));
+    SFileCloseArchive(archive);
+    EXPECT_EQ(held, 5000);
+    EXPECT_EQ(FileIn(target_, "Units\\f4999.txt"), "4999");
+    EXPECT_TRUE(log_.isEmpty()) << Log();
+}
+
+// The window's events run before each file and between the pieces of a
+// large one; where they close the archives (the program ending), the update
+// ends there, with what was added kept.
+TEST_F(PatchArchiveBoundsTest, EventsRunBetweenFilesAndTheUpdateEndsWhereTheyCloseTheArchives) {
+    const QByteArray large = Script(40000);
+    WriteSource(testkit::HandMadeMpq({{"large.j", large, true}}));
+    int runs = 0;
+    Update([&] { ++runs; });
+    EXPECT_TRUE(FileIn(target_, "large.j") == large);
+    // Before the file, and before each piece after the first, read through and copied.
+    const int pieces = int((large.size() + 256 * 1024 - 1) / (256 * 1024));
+    EXPECT_EQ(runs, 1 + 2 * (pieces - 1));
+    // Closed while it is read through.
+    War3Holds({});
+    runs = 0;
+    Update([&] {
+        if (++runs == 3) mpq_.Destroy();
+    });
+    EXPECT_EQ(FileIn(target_, "large.j"), "<none>");
+    EXPECT_EQ(FileIn(target_, "keep.txt"), "kept");
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+
+    WriteSource(testkit::HandMadeMpq({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}));
+    War3Holds({});
+    runs = 0;
+    Update([&] {
+        if (++runs == 2) mpq_.Destroy();
+    });
+    ASSERT_EQ(mpq_.adds.size(), 1u) << "the first file only\n" << Log();
+    EXPECT_EQ(FileIn(target_, mpq_.adds[0].name.constData()), mpq_.adds[0].name.left(1));
+    EXPECT_EQ(Lines(QStringLiteral("the archives were closed meanwhile; the update ends there")), 1) << Log();
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// A file of the most a patch file had goes across whole, a piece read and a
+// piece written at a time: no buffer of the library's calls ever holds the
+// file (seen through the buffers' room, as the address sanitizer keeps a
+// test from running under an address space limit).
+TEST_F(PatchArchiveBoundsTest, ALargeFileIsCopiedAPieceAtATime) {
+    constexpr qsizetype kLarge = 8 << 20;
+    // Bytes that do not deflate, so that a piece out of place shows.
+    QByteArray bytes(kLarge, '\0');
+    uint32_t seed = 1;
+    for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    WriteSource(testkit::HandMadeMpq({{"Scripts\\huge.j", bytes, true}}));
+    Update();
+    EXPECT_TRUE(FileIn(target_, "Scripts\\huge.j") == bytes) << Log();
+    EXPECT_GT(mpq_.largestBuffer, 0);
+    EXPECT_LE(mpq_.largestBuffer, kLarge / 8);
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// A file whose sectors do not inflate, small or large, is not added, and
+// War3's own copy of it stays (the library drops the file an add that ends
+// short was to replace). A read that runs out of memory passes its file
+// over and the update goes on.
+TEST_F(PatchArchiveBoundsTest, AFileThatDoesNotReadWholeLeavesWar3sCopy) {
+    for (const int sectors : {2, 384}) {
+        QByteArray archive = testkit::HandMadeMpq({{"broken.j", Script(sectors * 100).left(sectors * 4096), true}});
+        // The first sector's deflated stream, after its table and its kind.
+        archive[32 + (sectors + 1) * 4 + 1] = '\xFF';
+        War3Holds({{"broken.j", "War3's own"}});
+        WriteSource(archive);
+        Update();
+        EXPECT_EQ(FileIn(target_, "broken.j"), "War3's own") << sectors;
+        EXPECT_TRUE(mpq_.adds.empty()) << sectors;
+        EXPECT_EQ(Lines(QStringLiteral("\"broken.j\" cannot be read whole; it is passed over")), 1) << sectors << "\n" << Log();
+    }
+
+    WriteSource(testkit::HandMadeMpq({{"a.txt", "honest a"}, {"b.txt", "honest b"}}));
+    War3Holds({});
     mpq_.failingRead = true;
-    log_.clear();
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
-    EXPECT_EQ(LinesWith(QStringLiteral("does not fit in memory")).size(), 3);
-    EXPECT_EQ(LinesWith(QStringLiteral("cannot be read whole; it is passed over")).size(), 3);
+    Update();
+    EXPECT_EQ(Lines(QStringLiteral("does not fit in memory")), 2);
+    EXPECT_EQ(Lines(QStringLiteral("cannot be read whole; it is passed over")), 2);
     EXPECT_EQ(FileIn(target_, "keep.txt"), "kept");
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
@@ -321,10 +532,10 @@ TEST_F(PatchArchiveBoundsTest, AReadCostsWhatTheFileHoldsAndAFileThatDoesNotRead
 TEST_F(PatchArchiveBoundsTest, AHashTableBeyondTheFileLeavesWar3sArchiveAsItWas) {
     WriteSource(testkit::HandMadeMpq({{"a.txt", "honest a"}}, 16, 0x10000000));
     const QByteArray original = Read(target_);
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    Update();
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
-    EXPECT_EQ(LinesWith(QStringLiteral("states a hash table of 268435456 entries")).size(), 1) << log_.join('\n').toStdString();
+    EXPECT_EQ(Lines(QStringLiteral("states a hash table of 268435456 entries")), 1) << Log();
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
 

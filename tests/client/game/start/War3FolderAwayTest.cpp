@@ -3,11 +3,13 @@
 #include "FolderFiles.h"
 
 #include "client/game/start/SwapJournal.h"
+#include "client/game/start/War3Look.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/FolderListings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,14 +87,19 @@ protected:
 
 // War3's folder away at the restores after a game: renamed away (its disk
 // mounted elsewhere for a while), reached through a folder link that leads
-// nowhere (its disk not mounted), or there but not to be listed. Nothing is
-// taken as undone: the record stays byte for byte through the start's
-// restore and the game's, again and again; the user hears of it once; and
-// once the folder is back the next restore gives every file back byte for
-// byte.
+// nowhere (its disk not mounted), there but not to be listed, an empty mount
+// point at its path, or another War3 (a disk of the same label) there. Nothing
+// is taken as undone and nothing of the other War3 changes: the record stays
+// byte for byte through the start's restore and the game's, again and again;
+// the user hears of it once; and once the folder is back the next restore
+// gives every file back byte for byte.
 TEST_F(War3FolderAwayTest, ARecordWaitsForItsFolderAndTheRestoreAfterItIsBackIsWhole) {
     const QString unmounted = dir_.filePath(QStringLiteral("disk unmounted"));
     const QString elsewhere = dir_.filePath(QStringLiteral("disk/War3 elsewhere"));
+    QMap<QString, QByteArray> another;
+    for (const char* name : {"War3.exe", "Storm.dll", "Game.dll", "War3Patch.mpq", "msvcp80.dll"}) {
+        another.insert(QLatin1String(name), QByteArray("another disk's ") + name);
+    }
     const struct {
         const char* what;
         bool throughLink;
@@ -101,12 +108,24 @@ TEST_F(War3FolderAwayTest, ARecordWaitsForItsFolderAndTheRestoreAfterItIsBackIsW
         // Why the disk under the test's folder cannot take the row, or nothing.
         std::function<QString()> refused = [] { return QString(); };
     } rows[] = {
-        // Renamed by the folder's name without a closing "/": where a disk
-        // refuses the no-replace rename (NTFS through ntfs-3g), Qt's other
-        // road fails on a target named with one.
+        // The folder is renamed by its name without a closing "/": where a
+        // disk refuses the no-replace rename (NTFS through ntfs-3g), Qt's
+        // other road fails on a target named with one.
         {"renamed away", false,
          [&] { ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere)); },
          [&] { ASSERT_TRUE(QDir().rename(elsewhere, QDir::cleanPath(disk_))); }},
+        {"an empty mount point at its path", false,
+         [&] { ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere) && QDir().mkpath(disk_)); },
+         [&] { ASSERT_TRUE(QDir().rmdir(disk_) && QDir().rename(elsewhere, QDir::cleanPath(disk_))); }},
+        {"another War3 at its path", false,
+         [&] {
+             ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere));
+             for (auto file = another.cbegin(); file != another.cend(); ++file) WriteFile(disk_ + file.key(), file.value());
+         },
+         [&] {
+             EXPECT_EQ(FolderFiles(disk_), another) << "nothing of the other War3 changed";
+             ASSERT_TRUE(QDir(disk_).removeRecursively() && QDir().rename(elsewhere, QDir::cleanPath(disk_)));
+         }},
         {"through a link that leads nowhere", true,
          [&] { ASSERT_TRUE(QDir().rename(dir_.filePath(QStringLiteral("disk")), unmounted)); },
          [&] { ASSERT_TRUE(QDir().rename(unmounted, dir_.filePath(QStringLiteral("disk")))); }},
@@ -195,7 +214,11 @@ TEST_F(War3FolderAwayTest, ASwapAndARestoreListWar3sFolderOnce) {
     for (int i = 1; i <= 60; ++i) {
         const QString path = QDir::cleanPath(disk_ + QStringLiteral("added%1.dll").arg(i));
         WriteFile(path, "client's");
-        added.append({SwapJournal::Entry::Kind::Added, path, {}, {}});
+        SwapJournal::Entry entry{SwapJournal::Entry::Kind::Added, path, {}, {}};
+        entry.swap = 2;
+        entry.size = 8;
+        entry.digest = QCryptographicHash::hash("client's", kWar3Digest).toHex();
+        added.append(entry);
     }
     ASSERT_TRUE(SwapJournal(journal_).Record(added));
     EXPECT_EQ(listings([&] { EXPECT_TRUE(War3Folder::RestoreRecorded(journal_)); }), 1);

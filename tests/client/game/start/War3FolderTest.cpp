@@ -6,11 +6,13 @@
 #include "client/game/start/GameProgramFile.h"
 #include "client/game/start/SwapJournal.h"
 #include "client/game/start/War3FolderCopy.h"
+#include "client/game/start/War3Look.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
 #include "tests/platform/paths/RenameRoads.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -316,35 +318,99 @@ TEST_P(War3FolderTest, EveryFileKeepsTheNameTheDiskStores) {
     EXPECT_TRUE(log_.isEmpty()) << log_.join(QLatin1Char('\n')).toStdString();
 }
 
-// Backups the user (or another tool) left: never taken for the client's,
-// at the watch's first look, at a swap or at the restore after a game. Each
-// refuses the swap, named in its box, until the user takes it away: nothing
-// is swapped or added, nothing recorded, and the archive stays unpatched.
-TEST_P(War3FolderTest, ABackupTheClientDidNotMakeIsLeftAloneAndLogged) {
+// Backups the user (or a version switcher) left at the backup names, a
+// folder among them: they stay his, byte for byte, through the swap, the
+// game and the restore. War3's own files wait under names of the client's
+// own meanwhile, and the restore, after a game or at the client's start,
+// gives every file back, the user's backups untouched.
+TEST_P(War3FolderTest, TheUsersOwnBackupsStayAndWar3sFilesWaitUnderNamesOfTheClients) {
     for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
         WriteFile(war3_ + name, QByteArray("the user's ") + name);
     }
-    QDir().mkpath(war3_ + QStringLiteral("Storm.dll.bak"));  // a folder by that name is the user's as well
+    ASSERT_TRUE(QDir().mkpath(war3_ + QStringLiteral("Storm.dll.bak")));
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const War3Folder folder = Folder();
-
-    folder.Restore();
-    EXPECT_EQ(FolderFiles(war3_), before) << "the first look of the game watch";
-    EXPECT_EQ(log_.filter(QStringLiteral("was not made by the client and is left alone")).size(), 4);
-
-    for (const char* name : {"War3.exe.bak", "Storm.dll.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
-        const QMap<QString, QByteArray> held = FolderFiles(war3_);
+    for (int round = 0; round < 2; ++round) {
         const War3Folder::Prepared prepared = folder.Swap(Box());
-        EXPECT_FALSE(prepared.ready) << name;
-        EXPECT_TRUE(prepared.box.endsWith(QLatin1String(name) + QStringLiteral("”：已有不是对战平台留下的同名备份文件")))
-            << prepared.box.toStdString();
-        EXPECT_EQ(FolderFiles(war3_), held) << name << ": nothing swapped, no run-time file added";
-        EXPECT_FALSE(QFile::exists(journal_)) << name;
-        EXPECT_FALSE(folder.KeepArchive()) << name << ": the archive stays unpatched";
-        folder.Restore();
-        EXPECT_EQ(FolderFiles(war3_), held) << name;
-        const QString path = war3_ + QLatin1String(name);
-        ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) << name;
+        ASSERT_TRUE(prepared.ready) << prepared.box.toStdString();
+        ASSERT_TRUE(folder.KeepArchive());
+        WriteFile(war3_ + "War3Patch.mpq", "patched");
+        const QMap<QString, QByteArray> swapped = FolderFiles(war3_);
+        for (const char* name : {"War3.exe", "Storm.dll", "Game.dll"}) {
+            EXPECT_EQ(swapped.value(QLatin1String(name)), QByteArray("client's ") + name) << name;
+            EXPECT_EQ(swapped.value(QLatin1String(name) + QStringLiteral(".korvath-bak")), QByteArray("war3's ") + name) << name;
+        }
+        EXPECT_EQ(swapped.value(QStringLiteral("War3Patch.mpq.korvath-bak")), "war3's War3Patch.mpq");
+        for (const char* name : {"War3.exe.bak", "Game.dll.bak", "War3Patch.mpq.bak"}) {
+            EXPECT_EQ(swapped.value(QLatin1String(name)), before.value(QLatin1String(name))) << name;
+        }
+        EXPECT_TRUE(QFileInfo(war3_ + QStringLiteral("Storm.dll.bak")).isDir());
+        if (round == 0) {
+            EXPECT_TRUE(folder.Restore());
+        } else {
+            EXPECT_TRUE(War3Folder::RestoreRecorded(journal_));
+        }
+        EXPECT_EQ(FolderFiles(war3_), before) << "round " << round;
+        EXPECT_FALSE(QFile::exists(journal_));
+    }
+    EXPECT_TRUE(missing_.isEmpty());
+}
+
+// A swap the record does not name (another account's record, one reset, a
+// folder moved under a new name with the record of its old one) is the
+// client's by its own bytes beside the backups: the next swap takes it as
+// it is, and the restore gives War3's files back byte for byte. The record
+// of a folder moved follows it, run-time files and all; where no record
+// names the run-time files the swap added, they stay, as a restore without
+// a record leaves them, until the record that names them is restored (the
+// other account's).
+TEST_P(War3FolderTest, ASwapLeftOverIsTakenAsTheClientsWhateverRecordNamedIt) {
+    const QString moved = dir_.filePath(QStringLiteral("Warcraft III-1/"));
+    const QString other = dir_.filePath(QStringLiteral("other account/war3swap.json"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    QMap<QString, QByteArray> runTimeAdded = before;
+    for (const char* name : {"Microsoft.VC80.CRT.manifest", "msvcm80.dll", "msvcp80.dll"}) {
+        runTimeAdded.insert(QLatin1String(name), QByteArray("client's ") + name);
+    }
+    const struct {
+        const char* what;
+        QString record;  // the record the swap left went to
+        bool move;       // the folder is moved under a new name after the swap
+    } rows[] = {{"another account's record", other, false}, {"a reset record", journal_, false},
+                {"a moved folder", journal_, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const War3Folder left(war3_ + QStringLiteral("War3.exe"), files_, row.record);
+        ASSERT_TRUE(left.Swap(Box()).ready);
+        ASSERT_TRUE(left.KeepArchive());
+        WriteFile(war3_ + "War3Patch.mpq", "patched");
+        if (row.record == journal_ && !row.move) {
+            ASSERT_TRUE(QFile::remove(journal_));
+        }
+        QString war3 = war3_;
+        if (row.move) {
+            RenameAsUser(QDir::cleanPath(war3_), QDir::cleanPath(moved));
+            war3 = moved;
+        }
+        const QMap<QString, QByteArray> swapped = FolderFiles(war3);
+        const War3Folder folder(war3 + QStringLiteral("War3.exe"), files_, journal_);
+        const War3Folder::Prepared prepared = folder.Swap(Box());
+        EXPECT_TRUE(prepared.ready) << prepared.box.toStdString();
+        EXPECT_TRUE(folder.KeepArchive());
+        EXPECT_EQ(FolderFiles(war3), swapped) << "taken as it is";
+        EXPECT_TRUE(folder.Restore());
+        EXPECT_EQ(FolderFiles(war3), row.move ? before : runTimeAdded);
+        EXPECT_FALSE(QFile::exists(journal_));
+        if (row.record == other) {
+            EXPECT_TRUE(War3Folder::RestoreRecorded(other));
+            EXPECT_EQ(FolderFiles(war3), before);
+            EXPECT_FALSE(QFile::exists(other));
+        }
+        if (row.move) RenameAsUser(QDir::cleanPath(moved), QDir::cleanPath(war3_));
+        for (const QString& name : runTimeAdded.keys()) {
+            if (!before.contains(name)) QFile::remove(war3_ + name);
+        }
     }
     EXPECT_TRUE(missing_.isEmpty());
 }
@@ -420,9 +486,11 @@ TEST_P(War3FolderTest, AKillAtAnyStepLeavesAFolderTheNextStartRestoresByteForByt
 // A copy killed by the system in the middle of its write, or whose write is
 // refused there (a disk that is full; here the file size limit, whose signal
 // kills unless it is ignored), for each kind of copy in turn, on a disk that
-// has no unnamed files (as exFAT, FAT and ntfs-3g have none): War3's folder
-// holds no name the journal does not hold, a refused copy is taken back at
-// once, and the next start's restore brings the folder back byte for byte.
+// has no unnamed files (as exFAT, FAT and ntfs-3g have none), also where its
+// temporary cannot be removed then (the disk gone in the middle of the copy):
+// War3's folder holds no name the journal does not hold, a refused copy is
+// taken back at once, and the next start's restore brings the folder back
+// byte for byte.
 TEST_P(War3FolderTest, ACopyKilledOrRefusedInItsWriteLeavesOnlyNamesTheJournalHolds) {
     // The write is the same on every road, and a name's letter case plays no
     // part in it: the plain disk and the real exFAT one.
@@ -439,22 +507,26 @@ TEST_P(War3FolderTest, ACopyKilledOrRefusedInItsWriteLeavesOnlyNamesTheJournalHo
         QString source;
         const char* target;
         bool killed;
+        bool removals = false;  // the removals of the name fail too
     } rows[] = {{files_ + QStringLiteral("msvcm80.dll"), "msvcm80.dll", true},
                 {files_ + QStringLiteral("War3.exe"), "War3.exe", true},
                 {files_ + QStringLiteral("Game.dll"), "Game.dll", true},
-                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq.bak", true},
+                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq", true},
                 {files_ + QStringLiteral("msvcm80.dll"), "msvcm80.dll", false},
                 {files_ + QStringLiteral("War3.exe"), "War3.exe", false},
-                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq.bak", false}};
+                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq", false},
+                {files_ + QStringLiteral("War3.exe"), "War3.exe", false, true},
+                {war3_ + QStringLiteral("War3Patch.mpq"), "War3Patch.mpq", false, true}};
     for (const auto& copy : rows) {
-        const std::string name = std::string(copy.target) + (copy.killed ? ", killed" : ", refused");
+        const std::string name = std::string(copy.target) + (copy.killed ? ", killed" : ", refused") +
+                                 (copy.removals ? ", not removed" : "");
         const QByteArray small = QByteArray("small ") + copy.target;
         WriteFile(copy.source, large);
         const QMap<QString, QByteArray> before = FolderFiles(war3_);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (!test::RefuseUnnamedFiles()) _exit(kNoFilter);
+            if (!test::RefuseUnnamedFiles() || (copy.removals && !test::RefuseRemovals())) _exit(kNoFilter);
             // No core file: the signal's default would write one.
             prctl(PR_SET_DUMPABLE, 0);
             signal(SIGXFSZ, copy.killed ? SIG_DFL : SIG_IGN);
@@ -518,7 +590,11 @@ TEST_P(War3FolderTest, ATemporaryTakenMeanwhileIsPassedForTheNextAndKept) {
 // what it can read) first moves it aside, byte for byte, and logs that.
 TEST_P(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
-    const QByteArray added = "{\"kind\":\"added\",\"working\":\"" + war3_.toUtf8() + "msvcm80.dll\"}";
+    // The client's run-time file, added by a swap whose record is damaged.
+    const QByteArray clients = "client's msvcm80.dll";
+    const QByteArray added = "{\"kind\":\"added\",\"working\":\"" + war3_.toUtf8() + "msvcm80.dll\",\"swap\":1,\"size\":" +
+                             QByteArray::number(clients.size()) + ",\"digest\":\"" +
+                             QCryptographicHash::hash(clients, kWar3Digest).toHex() + "\"}";
     struct Case {
         QByteArray record;
         bool gameStart;  // else the start's restore
@@ -535,6 +611,7 @@ TEST_P(War3FolderTest, ADamagedRecordIsKeptAsideWholeBeforeItIsWrittenAgain) {
         if (c.gameStart) {
             Folder().Swap(Box());
         } else {
+            WriteFile(war3_ + "msvcm80.dll", clients);
             War3Folder::RestoreRecorded(journal_);
         }
         const QStringList aside = QDir(dir_.path()).entryList({QStringLiteral("war3swap.json.unreadable-*")}, QDir::Files);
@@ -566,7 +643,8 @@ TEST(War3FolderCopy, ACopyThatCannotBePutOnDiskIsTakenBack) {
         if (!test::RefuseSyncs()) _exit(kNoFilter);
         QString reason;
         int error = 0;
-        const CopyOutcome outcome = CopyToTemporary(from, temporary, [] {}, reason, error);
+        CopyWritten written;
+        const CopyOutcome outcome = CopyToTemporary(from, temporary, [] {}, reason, error, written);
         _exit(outcome == CopyOutcome::Failed && reason.contains(QStringLiteral("cannot be put on disk")) ? 0 : 1);
     }
     int status = 0;

@@ -1,10 +1,14 @@
-// The chat server's friend requests in the program's own box pool: past the
-// boxes a tag may keep open, a request waits for one of them to be answered,
-// while the user's own prompt and a notice show at once.
+// The questions peers send through the chat server, in the program's own box
+// pool: past the boxes a tag may keep open, a question waits for one of them
+// to be answered, while the user's own prompt and a notice show at once; and
+// each asker has one question of each kind before the user.
 #include "../SocialFixture.h"
 
 #include "WindowTestApp.h"
+#include "client/catalog/GameTable.h"
+#include "client/social/ChatLinkNotices.h"
 #include "client/social/FriendReplies.h"
+#include "client/social/WarTeamReplies.h"
 #include "client/ui/widgets/MsgBoxPool.h"
 #include "client/ui/widgets/UiKitState.h"
 #include "client/ui/widgets/frmMsgBox.h"
@@ -14,13 +18,14 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace socialtest {
 namespace {
 
 using nettest::Hex;
 
-class FriendRequestBoxesTest : public SocialTest {
+class PeerQuestionBoxesTest : public SocialTest {
 protected:
     void SetUp() override {
         korvath::test::WindowTestApp();
@@ -60,7 +65,7 @@ protected:
 // host list raises it) and the result of the user's deletion come. The prompt
 // and the result show at once; the 33rd comes when a request is answered,
 // and its own answer goes back to its asker.
-TEST_F(FriendRequestBoxesTest, TheThirtyThirdRequestWaitsForAnAnswerAndNothingElseWaitsForIt) {
+TEST_F(PeerQuestionBoxesTest, TheThirtyThirdRequestWaitsForAnAnswerAndNothingElseWaitsForIt) {
     for (int asker = 1; asker <= 33; ++asker) Ask(asker);
     const QString prompt = QStringLiteral("请输入密码:  (1～9999)");
     korvath::MessageBox(prompt, 101, 2, QStringLiteral("inputPsw"), QStringLiteral("7;房间"), 0, nullptr, std::nullopt,
@@ -88,7 +93,7 @@ TEST_F(FriendRequestBoxesTest, TheThirtyThirdRequestWaitsForAnAnswerAndNothingEl
 // asker's question still comes and is answered once. The page behind is
 // disabled exactly while a request is on screen: answering one of several
 // leaves it disabled, and a waiting request that takes a freed box keeps it so.
-TEST_F(FriendRequestBoxesTest, AFloodFromOneAskerIsOneQuestionAndThePageWaitsForTheLastAnswer) {
+TEST_F(PeerQuestionBoxesTest, AFloodFromOneAskerIsOneQuestionAndThePageWaitsForTheLastAnswer) {
     QWidget page(&main_);
     page.show();
     korvath::ShellMain().CurPage = &page;
@@ -135,6 +140,100 @@ TEST_F(FriendRequestBoxesTest, AFloodFromOneAskerIsOneQuestionAndThePageWaitsFor
     std::sort(replies.begin(), replies.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(replies, expected);
+}
+
+// Every question a peer sends and waits on, one row per kind: two askers
+// (chat ids 9001 "甲" and 9002 "乙") ask, 甲 500 times, each time with other
+// words, the kinds mixed as they come. Each asker has one box of each kind,
+// showing his latest words, and nothing waits. When 乙's box, below 甲's, is
+// answered and 甲 asks again, his own box takes the words: the free box below
+// is not a second one for him. Each question is answered once, with the
+// fields of the words the user saw last.
+TEST_F(PeerQuestionBoxesTest, EachAskerHasOneQuestionOfEachKindWithHisLatestWords) {
+    auto room = std::make_shared<korvath::cls_room>();
+    room->roomid = 11;
+    korvath::GameInfo game;
+    game.id = 1;
+    game.rooms.append(room);
+    game.roomCount = 1;
+    game.ipText.append(QStringLiteral("127.0.0.2"));
+    korvath::Catalog().GameList.append(game);
+
+    const auto id = [](int who) { return QString::number(9000 + who); };
+    const auto name = [](int who) { return who == 1 ? QStringLiteral("甲") : QStringLiteral("乙"); };
+    const auto words = [](int n) { return QStringLiteral("第%1次").arg(n); };
+    const struct Kind {
+        const char* tag;
+        std::function<void(int who, int n)> ask;       // through the real handler
+        std::function<QString(int who, int n)> text;   // the box's words
+        std::function<QStringList(int who, int n)> fields;  // what the answer carries
+    } kinds[] = {
+        {"allowaddfriend", [&](int who, int n) { korvath::RecMsg_103({"1", id(who), name(who), words(n)}); },
+         [&](int who, int n) { return QStringLiteral("【%1】邀请你加为好友！\r验证信息：%2").arg(name(who), words(n)); },
+         [&](int who, int) { return QStringList{id(who), name(who)}; }},
+        {"AllowInTeam", [&](int who, int n) { korvath::RecMsg_114({"1", id(who), name(who), words(n)}); },
+         [&](int who, int n) { return QStringLiteral("【%1】申请加入你的战队！\r验证信息：%2").arg(name(who), words(n)); },
+         [&](int who, int) { return QStringList{id(who), name(who)}; }},
+        {"friendTeam",
+         [&](int who, int n) {
+             korvath::RecMsg_123({id(who), name(who), kMe, "1", "11", "127.0.0.2", QString::number(n), "1"});
+         },
+         [&](int who, int) { return QStringLiteral("【%1】邀请你加入他的队伍,是否同意").arg(name(who)); },
+         [&](int who, int n) {
+             return QStringList{id(who), name(who), kMe, "1", "11", "127.0.0.2", QString::number(n), "1"};
+         }},
+        {"enterwarteam", [&](int who, int n) { korvath::RecMsg_125({id(who), kMe, name(who), "66", name(who) + words(n)}); },
+         [&](int who, int n) { return QStringLiteral("战队【%1】邀请你加入,是否同意？").arg(name(who) + words(n)); },
+         [&](int who, int n) { return QStringList{id(who), kMe, name(who), "66", name(who) + words(n)}; }},
+    };
+    QStringList answers;
+    for (const Kind& kind : kinds) {
+        const auto record = [&answers, tag = QLatin1String(kind.tag)](const korvath::MsgBoxAnswer& a) {
+            answers << tag + QLatin1Char(' ') + a.Msg.join(QLatin1Char(','));
+        };
+        korvath::SetMsgBoxAction(QLatin1String(kind.tag), record, record);
+    }
+    const auto answer = [&](const Kind& kind, int who, int n) {
+        return QLatin1String(kind.tag) + QLatin1Char(' ') + kind.fields(who, n).join(QLatin1Char(','));
+    };
+    // The boxes on screen of a kind that name an asker.
+    const auto boxesOf = [&](const Kind& kind, int who) {
+        QList<korvath::frmMsgBox*> shown;
+        for (int16_t slot = 1; slot <= korvath::MsgBoxCount(); ++slot) {
+            korvath::frmMsgBox* box = korvath::MsgBoxAt(slot);
+            if (box->isVisible() && box->Tag() == QLatin1String(kind.tag) && box->lblNote->text().contains(name(who)))
+                shown << box;
+        }
+        return shown;
+    };
+
+    for (const Kind& kind : kinds) kind.ask(2, 1);
+    for (int n = 1; n <= 500; ++n) {
+        for (const Kind& kind : kinds) kind.ask(1, n);
+    }
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.tag);
+        ASSERT_EQ(boxesOf(kind, 1).size(), 1);
+        EXPECT_EQ(boxesOf(kind, 1)[0]->lblNote->text(), kind.text(1, 500));
+        ASSERT_EQ(boxesOf(kind, 2).size(), 1);
+    }
+    EXPECT_EQ(korvath::MsgBoxCount(), 4 + 8) << "a box per asker and kind, none more";
+    EXPECT_EQ(korvath::UiKit().MsgBoxWaiting.Count(), 0);
+
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.tag);
+        korvath::frmMsgBox* his = boxesOf(kind, 1)[0];
+        emit boxesOf(kind, 2)[0]->ibtnOK->Click();
+        kind.ask(1, 501);
+        ASSERT_EQ(boxesOf(kind, 1).size(), 1) << "one box for him, with a free one below";
+        EXPECT_EQ(boxesOf(kind, 1)[0], his);
+        EXPECT_EQ(his->lblNote->text(), kind.text(1, 501));
+        emit his->ibtnOK->Click();
+        EXPECT_TRUE(boxesOf(kind, 1).isEmpty());
+    }
+    QStringList expected;
+    for (const Kind& kind : kinds) expected << answer(kind, 2, 1) << answer(kind, 1, 501);
+    EXPECT_EQ(answers, expected);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "client/game/start/SwapJournal.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+
+struct stat;
+
+namespace korvath {
+
+// The client knows the bytes it left in War3's folder by their size and
+// this digest: it only recognises its own copies (no file made to match
+// them is within reach, as a second preimage is not), and it reads a patch
+// archive of hundreds of megabytes faster than the longer digests do.
+inline constexpr QCryptographicHash::Algorithm kWar3Digest = QCryptographicHash::Md5;
+
+// What one look found at one of the names of War3's folder.
+struct War3Seen {
+    enum class Kind {
+        Nothing,
+        File,     // a regular file
+        OwnLink,  // a symbolic link this account or root made, to a file or to nothing
+        Other,    // a folder, another account's link, what is not a file
+    };
+    Kind kind = Kind::Nothing;
+    QString stored;             // the name as the folder stores it; empty for nothing
+    int64_t size = -1;          // of a file
+    QByteArray digest;          // of a file whose bytes were asked about; else empty
+    SwapJournal::Stamp stamp;   // of a file or a link
+    QString link;               // of a link: its text
+    QString end;                // of an own link: the regular file it ends at; empty when it ends at nothing
+    QString words;              // of anything else: why it is no file of War3's, as the user reads it
+
+    bool Present() const { return kind != Kind::Nothing; }
+    // A file of exactly these bytes.
+    bool Holds(int64_t bytes, const QByteArray& hash) const {
+        return kind == Kind::File && bytes >= 0 && size == bytes && !hash.isEmpty() && digest == hash;
+    }
+};
+
+// One look at War3's folders: each folder listed once, and every name a
+// restore or a swap asks about classified from that listing, before anything
+// is decided. A folder that is not there, or cannot be listed, is away: its
+// names are not looked at. The restore and the swap decide from the look
+// alone; a test builds one by hand.
+class War3Look {
+public:
+    // A name to look at, and what it may hold: its bytes are read only where
+    // they may be of interest (a file of a size asked about whose stamp is
+    // not one asked about), or always.
+    struct Wanted {
+        QString path;
+        QList<int64_t> sizes;
+        QList<SwapJournal::Stamp> stamps;
+        bool digest = false;
+    };
+
+    void SetAway(const QString& folder) { away_.insert(folder); }
+    void Set(const QString& path, const War3Seen& seen) { seen_.insert(path, seen); }
+
+    bool Away(const QString& folder) const { return away_.contains(folder); }
+    // What is at `path`; nothing for a name not looked at.
+    const War3Seen& At(const QString& path) const;
+
+    // Looks at the disk: each folder's listing from the platform's listings
+    // (platform::FolderListings, whose scope the caller holds).
+    static War3Look Take(const QList<Wanted>& wanted);
+    // The stamp of a file as lstat or fstat describes it.
+    static SwapJournal::Stamp StampOf(const struct stat& info);
+    // The same file, renamed or moved with its folder: its inode, size and
+    // modification time as stamped then (a disk mounted again may number
+    // its device anew).
+    static bool SameFileMoved(const SwapJournal::Stamp& was, const SwapJournal::Stamp& now);
+    // The digest of the regular file `path` (no link followed); empty when it
+    // cannot be read.
+    static QByteArray DigestOf(const QString& path);
+
+private:
+    QSet<QString> away_;
+    QHash<QString, War3Seen> seen_;
+};
+
+}  // namespace korvath

@@ -1,0 +1,237 @@
+#include "client/game/start/War3Undo.h"
+
+#include "client/game/start/War3Names.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace korvath {
+namespace {
+
+using Entry = SwapJournal::Entry;
+using Kind = War3Seen::Kind;
+
+const QString kArchive = QStringLiteral("War3Patch.mpq");
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+bool IsArchive(const QString& path) { return FileName(path).compare(kArchive, Qt::CaseInsensitive) == 0; }
+
+// The entries of one name of one swap.
+struct Name {
+    const Entry* backup = nullptr;
+    const Entry* added = nullptr;
+    QList<Entry> entries;
+    qsizetype newest = -1;
+};
+
+enum class State { Undo, Done, Contradicts };
+
+// War3's own file at its name: what the client moved aside, back.
+bool HoldsOriginal(const War3Seen& seen, const Entry& backup) {
+    if (!backup.link.isEmpty()) return seen.kind == Kind::OwnLink && seen.link == backup.link;
+    return backup.HasBytes() && seen.Holds(backup.size, backup.digest);
+}
+
+bool Known(const Entry& backup) { return backup.HasBytes() || !backup.link.isEmpty(); }
+
+// Two names of one file: a rename through a hard link killed before the old
+// name went. Dropping one of them loses nothing.
+bool OneFile(const War3Seen& a, const War3Seen& b) {
+    const QList<QByteArray> x = a.stamp.text.split(':');
+    const QList<QByteArray> y = b.stamp.text.split(':');
+    return a.kind == Kind::File && b.kind == Kind::File && a.stored != b.stored && x.size() == 4 && y.size() == 4 &&
+           x[0] == y[0] && x[1] == y[1];
+}
+
+}  // namespace
+
+bool War3Undo::Holds(const War3Seen& seen, const Entry& backup) {
+    if (!backup.link.isEmpty()) return seen.kind == Kind::OwnLink && seen.link == backup.link;
+    if (backup.HasBytes()) {
+        if (seen.kind != Kind::File || seen.size != backup.size) return false;
+        return (backup.stamp.Known() && seen.stamp == backup.stamp) || seen.digest == backup.digest;
+    }
+    return seen.kind == Kind::File || seen.kind == Kind::OwnLink;
+}
+
+bool War3Undo::HoldsCopy(const War3Seen& seen, const Entry& added, bool held, const War3Look& look,
+                         const QString& war3Files) {
+    // The patch archive is written into after the copy: it is the client's
+    // while the file it was copied from waits at its backup name. Records of
+    // earlier versions copied the archive only where it was a link.
+    if (added.patched || (added.swap == 0 && IsArchive(added.working))) return seen.kind == Kind::File && held;
+    if (added.HasBytes()) return seen.Holds(added.size, added.digest);
+    if (added.swap != 0) return false;  // the copy never took the name
+    const War3Seen& copy = look.At(war3Files + FileName(added.working));
+    return copy.kind == Kind::File && seen.Holds(copy.size, copy.digest);
+}
+
+QString War3Undo::TemporaryOf(const Entry& entry) {
+    if (!entry.temporary.isEmpty() || entry.swap != 0) return entry.temporary;
+    if (entry.kind == Entry::Kind::Added) return entry.working + war3names::kTemporarySuffix;
+    return QString();
+}
+
+QList<War3Look::Wanted> War3Undo::Wanted(const QList<Entry>& entries, const QString& war3Files) {
+    QList<War3Look::Wanted> wanted;
+    for (const Entry& entry : entries) {
+        if (entry.kind == Entry::Kind::Backup) {
+            const QList<int64_t> sizes = entry.HasBytes() ? QList<int64_t>{entry.size} : QList<int64_t>{};
+            const QList<SwapJournal::Stamp> stamps = entry.stamp.Known() ? QList{entry.stamp} : QList<SwapJournal::Stamp>{};
+            wanted.append({entry.backup, sizes, stamps, false});
+            wanted.append({entry.working, sizes, {}, false});
+        } else if (entry.HasBytes()) {
+            wanted.append({entry.working, {entry.size}, {}, false});
+        } else {
+            const bool legacy = entry.swap == 0 && !IsArchive(entry.working);
+            wanted.append({entry.working, {}, {}, legacy});
+            if (legacy) wanted.append({war3Files + FileName(entry.working), {}, {}, true});
+        }
+        if (!TemporaryOf(entry).isEmpty()) wanted.append({TemporaryOf(entry), {}, {}, false});
+        // A copied backup of earlier versions: its temporary beside it.
+        if (entry.kind == Entry::Kind::Backup && entry.swap == 0 && entry.temporary.isEmpty() && IsArchive(entry.working))
+            wanted.append({entry.backup + war3names::kTemporarySuffix, {}, {}, false});
+    }
+    return wanted;
+}
+
+War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, const QString& war3Files) {
+    // Swaps by folder, each name with its entries, in the record's order.
+    using SwapKey = std::pair<QString, int64_t>;
+    std::map<SwapKey, QList<QString>> order;
+    std::map<SwapKey, QHash<QString, Name>> swaps;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries.at(i);
+        const SwapKey key{war3names::FolderOf(entry.working), entry.swap};
+        QHash<QString, Name>& names = swaps[key];
+        // "war3.exe" moved aside and the client's "War3.exe" in its place
+        // are one name: War3 knows its files in any letter case.
+        const QString folded = entry.working.toCaseFolded();
+        if (!names.contains(folded)) order[key].append(folded);
+        Name& name = names[folded];
+        const Entry*& slot = entry.kind == Entry::Kind::Backup ? name.backup : name.added;
+        // A second entry of a kind for one name (a damaged record) stands apart.
+        if (slot) {
+            const QString apart = entry.working + QLatin1Char('\n') + QString::number(i);
+            order[key].append(apart);
+            Name& alone = names[apart];
+            (entry.kind == Entry::Kind::Backup ? alone.backup : alone.added) = &entry;
+            alone.entries.append(entry);
+            alone.newest = i;
+            continue;
+        }
+        slot = &entry;
+        name.entries.append(entry);
+        name.newest = i;
+    }
+
+    War3Undo undo;
+    QList<std::pair<qsizetype, Change>> ordered;
+    for (const auto& [key, names] : swaps) {
+        const QString& folder = key.first;
+        QList<Entry> all;
+        for (const QString& working : order.at(key)) all += names.value(working).entries;
+        if (look.Away(folder)) {
+            undo.waiting.append({folder, Why::Away, QStringLiteral("it is not there or cannot be listed"), all});
+            continue;
+        }
+        bool present = false;
+        QString contradiction;
+        QList<std::pair<qsizetype, Change>> found;
+        for (const QString& key2 : order.at(key)) {
+            const Name& name = names.value(key2);
+            const Entry* b = name.backup;
+            const Entry* a = name.added;
+            const QString working = (b ? b : a)->working;
+            const War3Seen nothing;
+            // The copy's name and War3's own (one file on a disk that
+            // ignores letter case), and the backup's.
+            const War3Seen& wa = a ? look.At(a->working) : nothing;
+            const War3Seen& wb = look.At(working);
+            const War3Seen& bs = b ? look.At(b->backup) : nothing;
+            Change change{folder, name.entries, {}, {}, working, {}, {}};
+            for (const Entry& entry : name.entries) {
+                QString temporary = TemporaryOf(entry);
+                if (entry.kind == Entry::Kind::Backup && entry.swap == 0 && entry.temporary.isEmpty() && !a &&
+                    IsArchive(entry.working))
+                    temporary = entry.backup + war3names::kTemporarySuffix;
+                if (temporary.isEmpty()) continue;
+                const War3Seen& t = look.At(temporary);
+                present = present || t.Present();
+                // Only the one name recorded, stored in its own letter case:
+                // "War3.exe.KORVATH-TMP" beside it is someone else's file.
+                if (t.kind == Kind::File && t.stored == temporary) change.temporaries.append(t.stored);
+            }
+            present = present || wa.Present() || wb.Present() || bs.Present();
+            State state = State::Done;
+            const bool held = b && Holds(bs, *b);
+            const bool copy = a && HoldsCopy(wa, *a, held, look, war3Files);
+            // What the working name holds, in the copy's spelling and in War3's
+            // own (one file on a disk that ignores letter case).
+            enum class At { Nothing, Copy, Original, Unknown, Other };
+            const auto atWorking = [&]() {
+                const bool same = wa.Present() && wa.stored == wb.stored;
+                if (wa.Present() && !same && !copy) return At::Other;
+                const War3Seen& own = same ? wa : wb;
+                if (own.Present() && !(same && copy)) {
+                    if (!b) return At::Other;
+                    if (Known(*b)) return HoldsOriginal(own, *b) ? (wa.Present() && !same ? At::Other : At::Original) : At::Other;
+                    // Records of earlier versions did not describe War3's own file.
+                    return wa.Present() && !same ? At::Other : At::Unknown;
+                }
+                return copy ? At::Copy : At::Nothing;
+            };
+            const At at = atWorking();
+            if (b && a) {
+                if (held) {
+                    if (at == At::Copy || at == At::Nothing) state = State::Undo;
+                    else if (at == At::Original && OneFile(bs, wb)) change.removed = bs.stored;
+                    else if (at == At::Original) change.note = QStringLiteral("\"%1\" holds War3's own file; \"%2\" is left as it is").arg(wb.stored, bs.stored);
+                    else state = State::Contradicts;
+                } else if (bs.Present() || at == At::Other) {
+                    state = State::Contradicts;
+                } else if (at == At::Copy) {
+                    change.note = QStringLiteral("the backup of \"%1\" is gone; the client's copy stays").arg(wa.stored);
+                }
+            } else if (b && b->swap == 0 && IsArchive(working)) {
+                // A copied backup of earlier versions: War3's own archive was
+                // patched where it is, and its copy waits at the backup name.
+                if (bs.kind == Kind::File) state = wb.kind == Kind::Other ? State::Contradicts : State::Undo;
+            } else if (b) {
+                if (held && at == At::Original && OneFile(bs, wb)) change.removed = bs.stored;
+                else if (held) state = at == At::Nothing ? State::Undo : at == At::Original ? State::Done : State::Contradicts;
+                else if (bs.Present() || at == At::Other) state = State::Contradicts;
+            } else if (wa.Present()) {
+                state = copy ? State::Undo : State::Contradicts;
+            }
+            if (state == State::Contradicts) {
+                contradiction = QStringLiteral("\"%1\" holds what the client did not leave there").arg(
+                    bs.Present() && !held ? bs.stored : wa.Present() && !copy ? wa.stored : wb.stored);
+                continue;
+            }
+            if (state == State::Undo) {
+                if (copy) change.removed = wa.stored;
+                if (!a && b->swap == 0 && wb.Present()) change.removed = wb.stored;
+                if (b) change.backup = bs.stored;
+            }
+            found.append({name.newest, change});
+        }
+        if (!contradiction.isEmpty()) {
+            undo.waiting.append({folder, Why::Other, contradiction, all});
+        } else if (!present) {
+            undo.waiting.append({folder, Why::Away, QStringLiteral("it shows none of the swap's names"), all});
+        } else {
+            ordered += found;
+        }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [newest, change] : ordered) undo.changes.append(change);
+    return undo;
+}
+
+}  // namespace korvath
