@@ -22,7 +22,9 @@ QString ScreenshotFolder() {
     static const QString folder = [] {
         const QString build = QStringLiteral(KORVATH_SCREENSHOT_DIR);
         if (QDir().mkpath(build) && QFileInfo(build).isWritable()) return build;
-        return QDir::temp().filePath(QStringLiteral("korvath-screenshots-%1").arg(::geteuid()));
+        const QString own = QDir::temp().filePath(QStringLiteral("korvath-screenshots-%1").arg(::geteuid()));
+        QDir().mkpath(own);
+        return own;
     }();
     return folder;
 }
