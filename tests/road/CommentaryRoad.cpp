@@ -124,38 +124,38 @@ protected:
         const qsizetype closed = VideoMessages(59).size();
         // The client asks to record the video War3 is in as the replay
         // library tells it, and drops a key pressed before that.
-        EXPECT_TRUE(bound_.WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == kVid; }))
-            << "the replay library has War3 in the video";
+        EXPECT_TRUE(bound_.WaitUntil("the replay library has War3 in the video",
+                                     [] { return Quillbay().KSW_GetCurLocalVideoId() == kVid; }));
         const qint64 game = war3Pids_.back();
-        EXPECT_TRUE(bound_.WaitUntil([&] { return CatchesUsr1(game); })) << "War3 takes the player's key";
+        EXPECT_TRUE(bound_.WaitUntil("War3 takes the player's key", [&] { return CatchesUsr1(game); }));
         kill(static_cast<pid_t>(game), SIGUSR1);
-        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoMessages(58).size() == asked + 1; }))
-            << "the client asks the video server to record";
-        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoList().vList.at(kVid)->recordState == 2; }))
-            << "the video records";
+        EXPECT_TRUE(bound_.WaitUntil("the client asks the video server to record",
+                                     [&] { return VideoMessages(58).size() == asked + 1; }));
+        EXPECT_TRUE(
+            bound_.WaitUntil("the video records", [&] { return VideoList().vList.at(kVid)->recordState == 2; }));
         EXPECT_EQ(VideoList().vList.at(kVid)->audioId, audioId);
         EXPECT_EQ(VideoList().recordIdx, kVid);
-        EXPECT_TRUE(bound_.WaitUntil([] { return ModuleMessageTypes().contains(10); }))
-            << "the module hears that the recording runs";
+        EXPECT_TRUE(bound_.WaitUntil("the module hears that the recording runs",
+                                     [] { return ModuleMessageTypes().contains(10); }));
 
         std::vector<std::vector<uint8_t>> sent;
         for (float x : {1.5F, -20.25F, 300.0F}) {
             module.SendCoordinates(x, x / 2);
             sent.push_back(testkit::war3::Coordinates(x, x / 2));
         }
-        EXPECT_TRUE(bound_.WaitUntil([&] { return StoredCoordinates(audioId).size() == sent.size(); }))
-            << "the coordinates are stored: " << StoredCoordinates(audioId).size() << " of " << sent.size()
-            << ", the stored packs' commands "
+        EXPECT_TRUE(bound_.WaitUntil("the coordinates are stored",
+                                     [&] { return StoredCoordinates(audioId).size() == sent.size(); }))
+            << StoredCoordinates(audioId).size() << " of " << sent.size() << ", the stored packs' commands "
             << ::testing::PrintToString(Commands(links_->Videos().Commentaries().Packs(audioId)));
-        EXPECT_TRUE(bound_.WaitUntil([&] {
+        EXPECT_TRUE(bound_.WaitUntil("the voice goes up with the coordinates", [&] {
             return Commands(links_->Videos().Commentaries().Packs(audioId)).contains(testkit::commentary::kAudio);
-        })) << "the voice goes up with the coordinates";
+        }));
 
         war3.Leave();
         war3.Disconnect();
-        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoMessages(59).size() == closed + 1; }))
-            << "the client closes the commentary once War3 has left";
-        EXPECT_TRUE(bound_.WaitUntil([&] { return VideoList().recordIdx == 0; })) << "the recording ends";
+        EXPECT_TRUE(bound_.WaitUntil("the client closes the commentary once War3 has left",
+                                     [&] { return VideoMessages(59).size() == closed + 1; }));
+        EXPECT_TRUE(bound_.WaitUntil("the recording ends", [&] { return VideoList().recordIdx == 0; }));
         EXPECT_EQ(VideoList().vList.at(kVid)->recordState, 3);
         return sent;
     }
@@ -167,7 +167,7 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
     ASSERT_TRUE(InRoom());
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& rows = page.vList->List();
-    ASSERT_TRUE(bound_.WaitUntil([&] { return rows.ListCount() > kRecordedRow; })) << "the room lists its videos";
+    ASSERT_TRUE(bound_.WaitUntil("the room lists its videos", [&] { return rows.ListCount() > kRecordedRow; }));
     ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
     // Its recorded game is over a few seconds after War3 joins, and War3 then
     // leaves it: on a slow machine before the commentator is done. Here the
@@ -218,12 +218,12 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
 
     // The room's list names the new commentary; the video picked again from
     // it plays the commentator's coordinates to the next watcher's module.
-    ASSERT_TRUE(bound_.WaitUntil([] {
+    ASSERT_TRUE(bound_.WaitUntil("the room's list names the new commentary", [] {
         const VideoInfo* listed = VideoInfos().VideoInfoList.at(kRecordedRow + 1);
         return listed && listed->audioId == kFirstAudio;
-    })) << "the room's list names the new commentary";
+    }));
     for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(bound_.WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; })) << "the client sees War3 end";
+    ASSERT_TRUE(bound_.WaitUntil("the client sees War3 end", [] { return Catalog().GameList.at(1)->runState == 0; }));
     war3_.Stop();
     testkit::StandInWar3 watcher{{.lanPort = war3_.LanPort()}};
     ASSERT_TRUE(watcher.Start());
@@ -237,12 +237,12 @@ TEST_F(CommentaryRoad, ACommentaryIsUploadedWhileWatchingAndPlaysForTheNextWatch
               0)
         << "the next watcher's game module reaches the client's game link";
     std::vector<std::vector<uint8_t>> replayed;
-    ASSERT_TRUE(bound_.WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil("the commentator's coordinates reach the next watcher's module", [&] {
         replayed.clear();
         for (const testkit::RecordedPacket& packet : next.Packets())
             if (packet.Type() == kCoordinates) replayed.push_back(packet.bytes);
         return replayed.size() >= sent.size();
-    })) << "the commentator's coordinates reach the next watcher's module";
+    }));
     EXPECT_EQ(replayed, sent);
 
     // A second commentary in the same run records and uploads its own

@@ -14,7 +14,6 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/iButton.h"
-#include "testkit/net/EventWait.h"
 
 namespace korvath::road {
 namespace {
@@ -28,9 +27,9 @@ TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
     links_->HostScenario().enabled = true;
     links_->HostScenario().hosts.removeFirst();
     StartRoomEntry(1, 10);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters the room of hosts", [&] { return InRoom(); }));
     ASSERT_EQ(Catalog().CurRoom->bAutoHost, 1);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Hosts().HostNum == 23; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the host list holds its 23 hosts", [&] { return Hosts().HostNum == 23; }));
 
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();
     const auto shows = [&bar](BarButton upper, BarButton lower) {
@@ -47,24 +46,26 @@ TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
     // Create: 65 with the room's first command; the answer makes the user the owner.
     const cls_room& room = *Catalog().CurRoom;
     Click(&bar.Button(BarButton::Enter1));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(65).size() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the new host (65)", [&] { return sent(65).size() == 1; }));
     EXPECT_EQ(sent(65).last(), (QStringList{"7", ShellMain().MyInfo.nickName, room.mapid,
                                             room.mapCmd.section(QLatin1Char('|'), 0, 0), "0"}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Start0, BarButton::Start1); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the bar shows the start buttons",
+                                 [&] { return shows(BarButton::Start0, BarButton::Start1); }));
     const int16_t created = Hosts().MyHostId;
     EXPECT_EQ(created, 201);
     const frmCommon& page = LoadedPage<frmCommon>();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostTeamBg->isVisible(); }, 5000)) << "the host team shows";
+    ASSERT_TRUE(bound_.WaitUntil("the host team shows", [&] { return page.picHostTeamBg->isVisible(); }));
     EXPECT_FALSE(page.picHostListBg->isVisible());
 
     // Leave: 67 action 2; the answer brings the first pair back.
     Click(&bar.Button(BarButton::Start1));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(67).size() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the leave (67)", [&] { return sent(67).size() == 1; }));
     EXPECT_EQ(sent(67).last(), (QStringList{"7", "201", ShellMain().MyInfo.nickName, "2", "0"}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return shows(BarButton::Enter0, BarButton::Enter1); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the bar shows the enter buttons",
+                                 [&] { return shows(BarButton::Enter0, BarButton::Enter1); }));
     // The server's member event of the user's own departure takes the page
     // back to the host list; the old team is no longer shown.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostListBg->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the page shows the host list", [&] { return page.picHostListBg->isVisible(); }));
     EXPECT_FALSE(page.picHostTeamBg->isVisible());
     for (const TeamSlot& slot : Team().TeamSlots)
         EXPECT_FALSE(slot.inUse && slot.seat == ShellMain().MyInfo.playerinfo.seat) << "the user's slot is emptied";
@@ -73,17 +74,18 @@ TEST_F(Road, TheActionBarCreatesLeavesAndQuickEntersHosts) {
     const HostRecord* first = Hosts().Slot(GetHostIndex(106, 0));
     ASSERT_TRUE(first);
     Click(&bar.Button(BarButton::Enter0));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return sent(67).size() == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the join (67)", [&] { return sent(67).size() == 2; }));
     EXPECT_EQ(sent(67).last(), (QStringList{"7", "106", first->hostName, "1", "0"}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Hosts().MyHostId == 106; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client is in host 106", [&] { return Hosts().MyHostId == 106; }));
     EXPECT_EQ(sent(65).size(), 1);
 
     // Leaving a joined host, whose owner stays: the same way back, and the
     // host-team tab can no longer bring the old team up.
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return page.picHostTeamBg->isVisible() && shows(BarButton::Ready0, BarButton::Ready1); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the host team shows with the ready buttons", [&] {
+        return page.picHostTeamBg->isVisible() && shows(BarButton::Ready0, BarButton::Ready1);
+    }));
     Click(&bar.Button(BarButton::Ready1));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return page.picHostListBg->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the page shows the host list", [&] { return page.picHostListBg->isVisible(); }));
     EXPECT_EQ(sent(67).last(), (QStringList{"7", "106", first->hostName, "2", "0"}));
     EXPECT_FALSE(page.picHostTeamBg->isVisible());
     EXPECT_FALSE(LoadedPanel<frmHostList>().iBtnTab[0]->isEnabled());

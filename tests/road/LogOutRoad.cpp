@@ -22,7 +22,6 @@
 #include "client/ui/widgets/frmMsgBox.h"
 #include "testkit/accounts/SampleAccounts.h"
 #include "testkit/chat/FriendLists.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/room/SampleRoom.h"
 
@@ -74,21 +73,25 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     links_->Scenario().Play(players);
     frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server gives the user a chat id", [] { return ShellMain().MyInfo.chatId > 0; }));
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     const QString oldId = QString::number(tester_.userId);
-    ASSERT_TRUE(testkit::WaitUntil([] { return Net().GameNet && Net().GameNet->GetConnectState() == 7; }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server's link is connected",
+                                 [] { return Net().GameNet && Net().GameNet->GetConnectState() == 7; }));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() == sample.players.size(); }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's player list holds the sample's players",
+                                 [&] { return tabs.List(0).ListCount() == sample.players.size(); }));
 
     // What the old account has open: its friend window, questions (more than
     // the boxes of one tag: the last waits for a box), a chat.
     ASSERT_TRUE(CallForm("frmfriend", "Display"));
     auto* friends = qobject_cast<social::frmFriend*>(LoadedForm("frmfriend"));
     ASSERT_NE(friends, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->UcLvFriend && Keys(friends->Panel().List()).size() > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the friend list shows its friends",
+                                 [&] { return friends->UcLvFriend && Keys(friends->Panel().List()).size() > 0; }));
     MessageBox(QStringLiteral("【贵宾玩家二】邀请你加为好友！"), 101, 2, QStringLiteral("allowaddfriend"), QString(), 0,
                nullptr, QStringList{QStringLiteral("880002"), QStringLiteral("贵宾玩家二")});
     for (int i = 1; i <= 32; ++i)
@@ -99,15 +102,19 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
 
     RunMsgBoxAction(Answer(0));
     // The room left, then the log-out itself; the chat server hears the user go.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 15000)) << [&] {
-        QStringList types;
-        for (const testkit::ServerMessage& m : links_->Room().Received()) types << QString::number(m.cmdType);
-        return (types.join(' ') + " | " + reportText_).toStdString();
-    }();
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the leave (4) twice",
+                                 [&] { return Fields(links_->Room(), 4).size() == 2; }))
+        << [&] {
+               QStringList types;
+               for (const testkit::ServerMessage& m : links_->Room().Received()) types << QString::number(m.cmdType);
+               return (types.join(' ') + " | " + reportText_).toStdString();
+           }();
     EXPECT_EQ(Fields(links_->Room(), 4), (QList<QStringList>{{oldId, "1", "1"}, {oldId, "0", "0"}}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server hears the user go (107)",
+                                 [&] { return Fields(links_->Chat(), 107).size() == 1; }));
     EXPECT_EQ(Fields(links_->Chat(), 107).front().at(1), QStringLiteral("2"));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return login->isVisible() && !CleanUpRunning(); }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the login window shows and the clean-up has ended",
+                                 [&] { return login->isVisible() && !CleanUpRunning(); }));
     EXPECT_FALSE(MainWindow()->isVisible());
     EXPECT_TRUE(login->txtPwd->text().isEmpty());
     EXPECT_EQ(ShellMain().MyInfo.userId, 0);
@@ -124,7 +131,7 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     Type(login->txtUserName, third->account);
     Type(login->txtPwd, third->password);
     Enter(login->txtPwd);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow()->isVisible(); }));
     EXPECT_TRUE(login->isHidden());
     EXPECT_EQ(ShellMain().MyInfo.account, third->account);
     EXPECT_EQ(ShellMain().MyInfo.userId, static_cast<int32_t>(third->userId));
@@ -132,21 +139,23 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     EXPECT_FALSE(Net().IsClosing);
     links_->Scenario().Play(players);
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     const QList<QStringList> entries = Fields(links_->Room(), 2);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.last().mid(0, 2), (QStringList{third->account, QString::number(third->userId)}));
 
     // The room's players once each; the friends tab holds the new account's
     // friends and none of the old one's.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 15000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(0).ListCount() >= sample.players.size(); }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's scenario has played", [&] { return links_->Scenario().Finished(); }));
+    ASSERT_TRUE(bound_.WaitUntil("the room's player list holds the sample's players",
+                                 [&] { return tabs.List(0).ListCount() >= sample.players.size(); }));
     const QStringList roomPlayers = Keys(tabs.List(0));
     EXPECT_EQ(roomPlayers.size(), sample.players.size());
     EXPECT_EQ(QSet<QString>(roomPlayers.begin(), roomPlayers.end()).size(), roomPlayers.size());
     const testkit::FriendLists lists = testkit::LoadFriendLists();
     const QList<testkit::FriendEntry> newFriends = lists.value(third->account);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return tabs.List(1).ListCount() == newFriends.size(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the friends tab holds the new account's friends",
+                                 [&] { return tabs.List(1).ListCount() == newFriends.size(); }));
     const QStringList friendRows = Keys(tabs.List(1));
     for (const testkit::FriendEntry& old : lists.value(tester_.account)) {
         const bool shared = std::any_of(newFriends.begin(), newFriends.end(),
@@ -157,7 +166,8 @@ TEST_F(RoadLogin, ChangeUserLogsOutAndTheNextUserLogsInInTheSameProcess) {
     const auto open = [](const testkit::LinkServer& server) {
         return std::count_if(server.Peers().begin(), server.Peers().end(), [](const auto& p) { return p->Connected(); });
     };
-    EXPECT_TRUE(testkit::WaitUntil([&] { return open(links_->Room()) == 1 && open(links_->Game()) == 0; }, 15000))
+    EXPECT_TRUE(bound_.WaitUntil("one room link and no game link stay open",
+                                 [&] { return open(links_->Room()) == 1 && open(links_->Game()) == 0; }))
         << open(links_->Room()) << " room, " << open(links_->Game()) << " game";
 }
 

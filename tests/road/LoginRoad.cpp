@@ -14,7 +14,6 @@
 #include "client/ui/widgets/iButton.h"
 #include "platform/webengine/WebEngineBrowser.h"
 #include "Screenshot.h"
-#include "testkit/net/EventWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,9 +37,10 @@ TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
     ASSERT_TRUE(login->isVisible());
     EXPECT_EQ(login->windowTitle(), QStringLiteral(" Korvath对战平台 "));
     // Both links reach the stand-in; the advertisement list arrives.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the login window links to the game server",
+                                 [&] { return links_->Game().Peers().size() == 1; }));
+    ASSERT_TRUE(bound_.WaitUntil("the advertisement list arrives",
+                                 [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }));
     QFile ads(program_.filePath(QStringLiteral("files/ad.xml")));
     ASSERT_TRUE(ads.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ads.readAll().contains("http://" + web_.WebHostName().toLatin1() + "/battle/2010/ad/welcome.html"));
@@ -49,7 +49,8 @@ TEST_F(Road, LaunchStartsTheClientAndTheLoginReachesTheGameServer) {
     Type(login->txtPwd, tester_.password);
     Enter(login->txtPwd);
 
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Received().size() == 1; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the game server receives the login", [&] { return links_->Game().Received().size() == 1; }));
     const QByteArray hash = "b670eab762c7013782d240ea562305e8";
     const QByteArray expected = QByteArray::fromHex("FFFF7300010100") + QByteArray(12, '\0') + FixedText("tester_1", 16) +
                                 hash + FixedText("000.001", 16) + hash;
@@ -85,7 +86,7 @@ TEST_F(Road, StartedWithoutTheUpdaterTheClientStartsLaunchAndEnds) {
     EXPECT_EQ(QFileInfo(started.front()).canonicalFilePath(), QFileInfo(updater).canonicalFilePath());
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(LoginWindow(), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return QFile::exists(marker); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the stand-in updater writes down how it ran", [&] { return QFile::exists(marker); }));
     QFile ran(marker);
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), QFile::encodeName(QDir(program_.path()).canonicalPath()) + " 0");
@@ -119,8 +120,8 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
     Main({QStringLiteral("launch")});
     frmLogin* login = LoginWindow();
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the advertisement list arrives",
+                                 [&] { return QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0; }));
     frmMain& main = ArriveLoggedIn(*login, tester_.account);
     const QString self = QStringLiteral("http://") + web_.WebHostName();
 
@@ -128,7 +129,8 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
     // loaded with the token.
     auto* popup = main.findChild<WebPopup*>();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->NavigationState() == QLatin1String("2"); }, 60000));
+    ASSERT_TRUE(bound_.WaitUntil("the advertisement's page has loaded",
+                                 [&] { return popup->NavigationState() == QLatin1String("2"); }));
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos() * 15, QPoint(1305, 1680));
     const QRegularExpression withToken(QStringLiteral("^GET /battle/2010/ad/welcome\\.html\\?k=\\d+-\\d+-\\d+&t=-?\\d+$"));
@@ -136,11 +138,12 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
 
     // "我的赛事" opens its page in the popup, then closes it.
     Click(main.iButLead);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return popup->isVisible() && frmWeb::Tag() == QStringLiteral("/battle/team_c/mymatch.php?k="); }, 10000));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return !web_.Host().Requests().filter(QStringLiteral("GET /battle/team_c/mymatch.php?k=")).isEmpty(); },
-        60000));
+    ASSERT_TRUE(bound_.WaitUntil("the popup shows the page of 我的赛事", [&] {
+        return popup->isVisible() && frmWeb::Tag() == QStringLiteral("/battle/team_c/mymatch.php?k=");
+    }));
+    ASSERT_TRUE(bound_.WaitUntil("the web host serves the page of 我的赛事", [&] {
+        return !web_.Host().Requests().filter(QStringLiteral("GET /battle/team_c/mymatch.php?k=")).isEmpty();
+    }));
     Click(main.iButLead);
     EXPECT_FALSE(popup->isVisible());
 
@@ -159,7 +162,7 @@ TEST_F(Road, AfterLoginThePanelOpensPagesAndQuittingOpensTheExitPage) {
 TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
     frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     EXPECT_TRUE(login->isHidden());
     frmMain* main = MainWindow();
     EXPECT_EQ(main->lblUerInfo[0]->text(), QStringLiteral("昵    称：") + tester_.nickName);
@@ -170,7 +173,8 @@ TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
     EXPECT_TRUE(main->imgVip->isHidden());
 
     // The chat login: user id, account, nickname.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Chat().Received().isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the chat login",
+                                 [&] { return !links_->Chat().Received().isEmpty(); }));
     const QByteArray frame = links_->Chat().Peers().front()->BytesReceived();
     ASSERT_GE(frame.size(), 19 + 36);
     EXPECT_EQ(frame.mid(2, 2).toHex(), QByteArray("3700"));  // 19 + 36 bytes
@@ -181,13 +185,16 @@ TEST_F(RoadLogin, TheSampleUserReachesTheMainWindowAndTheChatLink) {
     EXPECT_EQ(links_->Chat().Received().front().cmdType, 101);
     EXPECT_EQ(links_->Chat().Received().front().fields,
               (QStringList{QString::number(tester_.userId), tester_.account, tester_.nickName}));
-    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server gives the user a chat id", [] { return ShellMain().MyInfo.chatId > 0; }));
 
     // The head picture is fetched once from the web host and shown.
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return QFile::exists(program_.filePath(QStringLiteral("UserHeadPhoto/9999.gif"))); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the head picture is stored", [&] {
+        return QFile::exists(program_.filePath(QStringLiteral("UserHeadPhoto/9999.gif")));
+    }));
     EXPECT_EQ(web_.Requests().filter(QStringLiteral("/battle/user/head/9999.gif")).size(), 1);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !main->imgHead->pixmap().isNull(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the main window shows the head picture", [&] { return !main->imgHead->pixmap().isNull(); }));
     EXPECT_TRUE(boxes_.isEmpty());
     main->picPlayInfo->show();
     EXPECT_FALSE(test::SaveScreenshot(*main, QStringLiteral("main_window_user_panel")).isEmpty());
@@ -206,7 +213,7 @@ TEST_F(RoadLogin, AWrongPasswordShowsItsBoxAndTheButtonWorksAgain) {
         real(box);
     });
     EXPECT_FALSE(test::SaveScreenshot(*login, QStringLiteral("login_waiting")).isEmpty());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !boxes_.isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the wrong password's box comes", [&] { return !boxes_.isEmpty(); }));
     EXPECT_EQ(boxes_, QStringList{"密码错误！"});
     EXPECT_TRUE(login->imgLogin->isEnabled());
     EXPECT_TRUE(login->lbltip->isHidden());

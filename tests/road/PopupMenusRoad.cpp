@@ -22,7 +22,6 @@
 #include "client/ui/ucList.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/room/SampleRoom.h"
 
@@ -39,14 +38,17 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     links_->Scenario().Play(testkit::SampleRoomScenario(sample, {}));
     frmLogin* login = StartAndLogIn(tester_.account, tester_.password);
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return FriendRoster().FriendCount() == 4; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server gives the user a chat id", [] { return ShellMain().MyInfo.chatId > 0; }));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the friend roster holds its four friends", [] { return FriendRoster().FriendCount() == 4; }));
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     frmRoomPlayer& panel = LoadedPanel<frmRoomPlayer>();
     ucList& players = panel.Panel().List(0);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return players.ListCount() == sample.players.size(); }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's player list holds the sample's players",
+                                 [&] { return players.ListCount() == sample.players.size(); }));
     // The friend tab of the first room entry shows the list the log-in brought.
     EXPECT_EQ(panel.Panel().List(1).ListCount(), 4);
 
@@ -66,7 +68,8 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     RightClickRow(*panel.uLPlayerList[0], row - players.TopRow());
     frmMenu& menus = LoadedMenu();
     Choose(menus.RoomPlayerMenu2, 4);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !Fields(links_->Chat(), 103).isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the friend request (103)",
+                                 [&] { return !Fields(links_->Chat(), 103).isEmpty(); }));
     EXPECT_EQ(Fields(links_->Chat(), 103).first().mid(1), (QStringList{stranger, QString()}));
 
     // The friend list's "详细信息": a name-only card beside the list, one 119.
@@ -74,7 +77,7 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     auto* friends = qobject_cast<social::frmFriend*>(LoadedForm("frmfriend"));
     ASSERT_NE(friends, nullptr);
     ucList& friendRows = friends->UcLvFriend->List();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return friendRows.ListCount() > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the friend list shows its friends", [&] { return friendRows.ListCount() > 0; }));
     const QString friendName = friendRows.ListItem(0)->SubItem(0)->text;
     RightClickRow(*friends->UcLvFriend, 0);
     Choose(menus.FriendMenu, 6);
@@ -83,7 +86,8 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(card->lbInfo[0]->text(), friendName);
     EXPECT_EQ(card->pos(), QPoint(6 + 334 + 40, 49 + 120));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 119).size() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the card's question (119)",
+                                 [&] { return Fields(links_->Chat(), 119).size() == 1; }));
     EXPECT_EQ(Fields(links_->Chat(), 119).first().at(1), friendName);
 
     // Close, "切换用户": the room and the log-out's 4, the chat server's 107,
@@ -94,10 +98,13 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnChange);
     const QString id = QString::number(tester_.userId);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Room(), 4).size() == 2; }, 15000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the leave (4) twice",
+                                 [&] { return Fields(links_->Room(), 4).size() == 2; }));
     EXPECT_EQ(Fields(links_->Room(), 4), (QList<QStringList>{{id, "1", "1"}, {id, "0", "0"}}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 1; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return login->isVisible() && !CleanUpRunning(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server hears the user go (107)",
+                                 [&] { return Fields(links_->Chat(), 107).size() == 1; }));
+    ASSERT_TRUE(bound_.WaitUntil("the login window shows and the clean-up has ended",
+                                 [&] { return login->isVisible() && !CleanUpRunning(); }));
     EXPECT_FALSE(exit->isVisible());
     EXPECT_FALSE(MainWindow()->isVisible());
     EXPECT_TRUE(login->imgLogin->isEnabled());
@@ -112,14 +119,17 @@ TEST_F(RoadLogin, MenusCardAndExitDialog) {
     Type(login->txtUserName, third->account);
     Type(login->txtPwd, third->password);
     Enter(login->txtPwd);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow()->isVisible() && ShellMain().MyInfo.chatId > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows with a chat id",
+                                 [&] { return MainWindow()->isVisible() && ShellMain().MyInfo.chatId > 0; }));
     const qsizetype leaves = Fields(links_->Game(), 4).size();
     Click(MainWindow()->iButClose);
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnExit);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Game(), 4).size() == leaves + 1; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Fields(links_->Chat(), 107).size() == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the program asks to end", [&] { return ends_ > 0; }));
+    ASSERT_TRUE(bound_.WaitUntil("the game server receives the leave (4)",
+                                 [&] { return Fields(links_->Game(), 4).size() == leaves + 1; }));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server hears the user go (107) again",
+                                 [&] { return Fields(links_->Chat(), 107).size() == 2; }));
     EXPECT_EQ(ends_, 1);
 }
 

@@ -49,7 +49,6 @@
 #include "client/video/VideoList.h"
 #include "client/video/frmVideoRoom.h"
 #include "platform/process/ProcessList.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/platform/SampleWorld.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/StandInGameModule.h"
@@ -103,12 +102,12 @@ int RowOf(const ucList& rows, const QString& key) {
 // a folder of its own, running until it goes.
 class ForeignWar3 {
 public:
-    ForeignWar3() = default;
+    explicit ForeignWar3(const TestBound& bound) : bound_(bound) {}
     ForeignWar3(const ForeignWar3&) = delete;
     ForeignWar3& operator=(const ForeignWar3&) = delete;
     ~ForeignWar3() {
         process_.kill();
-        process_.waitForFinished(10000);
+        process_.waitForFinished(bound_.RemainingInTearDownMs());
     }
 
     bool Start() {
@@ -116,10 +115,11 @@ public:
         if (!folder_.isValid() || !QFile::copy(QStringLiteral("/bin/sleep"), exe)) return false;
         process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         process_.start(exe, {QStringLiteral("600")});
-        return process_.waitForStarted(10000);
+        return process_.waitForStarted(bound_.RemainingMs());
     }
 
 private:
+    const TestBound& bound_;
     QTemporaryDir folder_;
     QProcess process_;
 };
@@ -139,8 +139,8 @@ protected:
     void TearDown() override {
         for (qint64 pid : clients_) {
             kill(static_cast<pid_t>(pid), SIGKILL);
-            EXPECT_TRUE(bound_.WaitInTearDown([pid] { return Collected(pid); }))
-                << "the client " << pid << " ends after SIGKILL";
+            EXPECT_TRUE(bound_.WaitInTearDown("the client ends after SIGKILL", [pid] { return Collected(pid); }))
+                << "the client " << pid;
         }
         prctl(PR_SET_CHILD_SUBREAPER, 0);
         TalkQueue() = {};
@@ -148,7 +148,7 @@ protected:
         FriendRoster() = {};
         VideoRoadFixture::TearDown();
         platform_.terminate();
-        EXPECT_TRUE(platform_.waitForFinished(10000));
+        EXPECT_TRUE(platform_.waitForFinished(bound_.RemainingInTearDownMs())) << "korvath-platform ends after SIGTERM";
     }
 
     // korvath-platform as run.sh starts it, with every port free, and printing
@@ -165,7 +165,8 @@ protected:
             arguments << QLatin1String(port) << QStringLiteral("0");
         arguments << QStringLiteral("--peer-messages");
         platform_.start(QStringLiteral(KORVATH_PLATFORM_PROGRAM), arguments);
-        if (!bound_.WaitUntil([&] { return platformLog_.contains(QStringLiteral("sample account tester_3")); }))
+        if (!bound_.WaitOrFail("korvath-platform names its sample accounts",
+                               [&] { return platformLog_.contains(QStringLiteral("sample account tester_3")); }))
             return false;
         static const QRegularExpression server(QStringLiteral("^(\\w+) server \\((?:TCP|UDP)\\) on 127\\.0\\.0\\.1:(\\d+)$"),
                                                QRegularExpression::MultilineOption);
@@ -183,8 +184,25 @@ protected:
         const pid_t got = waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
         return got == static_cast<pid_t>(pid) || (got < 0 && !platform::ProcessLives(static_cast<int32_t>(pid)));
     }
-    // What the started programs logged, for a failure's message.
-    std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
+    // What the started programs logged, for a failure's message, and the
+    // kernel's record of how long each running client's main thread had a
+    // processor and how long it waited for one: a client that a loaded
+    // machine left waiting shows there.
+    std::string ClientLog() const {
+        std::string log = ProgramLog(QDir(program_.path()));
+        for (const qint64 pid : clients_) {
+            QFile record(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            if (!record.open(QIODevice::ReadOnly)) continue;
+            const QList<QByteArray> ns = record.readAll().split(' ');
+            if (ns.size() < 2) continue;
+            const auto seconds = [](const QByteArray& n) {
+                return QString::number(n.toDouble() / 1e9, 'f', 1).toStdString();
+            };
+            log += "the main thread of client " + std::to_string(pid) + " ran " + seconds(ns[0]) + " s and waited " +
+                   seconds(ns[1]) + " s for a processor\n";
+        }
+        return log;
+    }
     // Lines of the platform's log that hold all of `parts`.
     int LogLines(const QStringList& parts) const {
         int count = 0;
@@ -215,23 +233,25 @@ protected:
         Type(login->txtUserName, account);
         Type(login->txtPwd, password);
         Enter(login->txtPwd);
-        const bool in = testkit::WaitUntil([] {
+        const bool in = bound_.WaitOrFail("the main window shows with a chat id", [] {
             auto* main = qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
             return main && main->isVisible() && ShellMain().MyInfo.chatId > 0;
-        }, 30000);
+        });
         return in ? login : nullptr;
     }
     static frmMain& MainWindow() {
         return *qobject_cast<frmMain*>(ProgramWindows().Forms.value(QLatin1String(frmMain::kFormName)).data());
     }
-    static bool EnterRoom(int16_t room) {
+    ::testing::AssertionResult EnterRoom(int16_t room) {
         if (InRoom()) LeaveRoom();
         StartRoomEntry(1, room);
-        return testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 30000);
+        return bound_.WaitUntil("the client enters the room",
+                                [room] { return InRoom() && Catalog().CurRoomId == room; });
     }
     void EndWar3() {
         for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-        EXPECT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 30000));
+        EXPECT_TRUE(
+            bound_.WaitUntil("the client sees War3 end", [] { return Catalog().GameList.at(1)->runState == 0; }));
         GetBackGameFile(1);
     }
 
@@ -244,7 +264,7 @@ protected:
 TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     // What else runs on the machine decides nothing: the client starts its
     // War3 and sees it end while another program's runs throughout.
-    ForeignWar3 foreign;
+    ForeignWar3 foreign(bound_);
     ASSERT_TRUE(foreign.Start());
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     Main({QStringLiteral("launch")});
@@ -259,20 +279,21 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区一"));
     RoomPlayerPanel& tabs = LoadedPanel<frmRoomPlayer>().Panel();
     // As many as the room's count says, the user among them.
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return tabs.List(0).ListCount() > 1 && tabs.List(0).ListCount() == Catalog().CurRoom->playerNum; }, 120000))
+    ASSERT_TRUE(bound_.WaitUntil(
+        "the player list holds as many as the room counts",
+        [&] { return tabs.List(0).ListCount() > 1 && tabs.List(0).ListCount() == Catalog().CurRoom->playerNum; }))
         << tabs.List(0).ListCount() << " listed, " << Catalog().CurRoom->playerNum << " counted";
     // The room is alive: its hosts, other players' lines, a notice and a
     // game master's line.
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum > 20; }, 60000)) << Hosts().HostNum;
+    ASSERT_TRUE(bound_.WaitUntil("the room's host list fills", [] { return Hosts().HostNum > 20; })) << Hosts().HostNum;
     frmNowChat& chat = LoadedPanel<frmNowChat>();
     const QStringList others{QStringLiteral("大家好，有人开黑吗？"), QStringLiteral("系统公告：今晚八点停机维护"),
                              QStringLiteral("请文明游戏，勿刷屏")};
-    ASSERT_TRUE(testkit::WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil("the other players' lines, the notice and the game master's line show", [&] {
         for (const QString& line : others)
             if (!chat.RichTextBoxTalk->toPlainText().contains(line)) return false;
         return true;
-    }, 60000)) << chat.RichTextBoxTalk->toPlainText().toStdString();
+    })) << chat.RichTextBoxTalk->toPlainText().toStdString();
 
     // A line with a face from the picker comes back through the room server
     // under the user's name.
@@ -282,7 +303,7 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     frmFace::Loaded().imgs_Click(4);
     EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("大家好\\05"));
     Enter(chat.txtSpeak);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 30000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server takes the line", [&] { return chat.txtSpeak->text().isEmpty(); }));
     EXPECT_TRUE(chat.RichTextBoxTalk->toPlainText().contains(QStringLiteral("测试玩家一[")))
         << chat.RichTextBoxTalk->toPlainText().toStdString();
     EXPECT_EQ(LogLines({"room server (TCP): message 6 #", "大家好\\05"}), 1);
@@ -291,7 +312,8 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     Click(MainWindow().iButTitle[1]);
     auto* friends = MainWindow().findChild<social::frmFriend*>();
     ASSERT_NE(friends, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the friend list counts vip_2 online",
+                                 [&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }));
     const int vipRow = RowOf(friends->UcLvFriend->List(), kVip);
     ASSERT_GE(vipRow, 0);
     DoubleClick(*friends->UcLvFriend, QPoint(40, vipRow * friends->UcLvFriend->List().RowHeight() +
@@ -303,8 +325,9 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     Type(talk->RichTextBoxSpeak, QStringLiteral("在吗？"));
     QKeyEvent send(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     QApplication::sendEvent(talk->RichTextBoxSpeak, &send);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer); }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's answer shows in the chat window", [&] {
+        return talk->RichTextBoxChat->toPlainText().contains(testkit::SampleWorld::kVipAnswer);
+    }));
     Click(talk->imgChatBut[1]);
 
     // Following him: "好友追踪", the question, his room with him and his host
@@ -315,25 +338,28 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     menu->actions()[kFollowItem]->trigger();
     menu->hide();
     const QString question = QStringLiteral("您的好友 贵宾玩家二 在房间 新手区二 确定跟随好友进入房间吗？");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ShownBox(question) != nullptr; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the question to follow vip_2 shows", [&] { return ShownBox(question) != nullptr; }));
     Click(ShownBox(question)->ibtnOK);
+    ASSERT_TRUE(bound_.WaitUntil("the question's OK takes the user into vip_2's room", [] {
+        return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom;
+    })) << log_.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(
-        testkit::WaitUntil([] { return InRoom() && Catalog().CurRoomId == testkit::SampleWorld::kVipRoom; }, 40000))
-        << "the question's OK takes the user into vip_2's room\n" << log_.join(QLatin1Char('\n')).toStdString();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(tabs.List(0), kVip) >= 0; }, 30000));
+        bound_.WaitUntil("vip_2 shows in the room's player list", [&] { return RowOf(tabs.List(0), kVip) >= 0; }));
     // His host, which the room's host list shows unasked.
-    ASSERT_TRUE(testkit::WaitUntil([] {
+    ASSERT_TRUE(bound_.WaitUntil("the room's host list shows vip_2's host", [] {
         for (const HostRecord& host : Hosts().RoomHosts)
             if (host.hostName == testkit::SampleWorld::kVipHost) return true;
         return false;
-    }, 30000)) << Hosts().HostNum;
-    ASSERT_TRUE(testkit::WaitUntil([&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }, 30000));
+    })) << Hosts().HostNum;
+    ASSERT_TRUE(bound_.WaitUntil("the platform relays vip_2's voice (110)",
+                                 [&] { return LogLines({"room server (TCP): message 110 #"}) > 0; }));
 
     // The room of hosts lists the population's hosts. A host of
     // the user's own, once its missing map is downloaded: two players join
     // and get ready, War3 starts.
     ASSERT_TRUE(EnterRoom(kRoomOfHosts));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Hosts().HostNum == 24; }, 20000)) << Hosts().HostNum;
+    ASSERT_TRUE(bound_.WaitUntil("the room of hosts lists its 24 hosts", [] { return Hosts().HostNum == 24; }))
+        << Hosts().HostNum;
     const RoomRef room = FindGameRoom(Catalog().CurGameId, Catalog().CurRoomId);
     ASSERT_TRUE(room);
     const QString folder = War3Folder::GameFolder(exe);
@@ -341,24 +367,29 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     // The catalogue names the quick start's web port; this platform took another.
     room->mapurl = QStringLiteral("http://127.0.0.1:%1/maps/%2").arg(ports_.value("web")).arg(room->mapname);
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the action bar shows its enter button",
+                                 [&] { return bar.isVisible() && bar.Button(BarButton::Enter1).isVisible(); }));
     // The room's map is there with the wrong size: the missing map is offered
     // before the host goes up, downloaded from the platform's web host into
     // "Maps\Download", and the host goes up at the next click.
     Click(&bar.Button(BarButton::Enter1));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [] { return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible(); }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the missing map's window shows", [] {
+        return LoadedForm(MapDownWindow::kFormName) && MapDownWindow::Loaded().isVisible();
+    }));
     MapDownWindow& download = MapDownWindow::Loaded();
     Click(download.imgBut[0]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return download.imgBut[3]->isVisible(); }, 180000));
+    ASSERT_TRUE(bound_.WaitUntil("the map's download ends", [&] { return download.imgBut[3]->isVisible(); }));
     EXPECT_EQ(QFile(folder + QStringLiteral("Maps/Download/") + room->mapname).size(), room->maplen);
     Click(download.imgBut[3]);
     Click(&bar.Button(BarButton::Enter1));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 20000));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [] { return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3; }, 30000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the user's own host goes up", [] { return Team().TeamKind == 4 && Team().MySlot == 0; }));
+    ASSERT_TRUE(bound_.WaitUntil("both players have joined and are ready", [] {
+        return Team().TeamCount == 3 && Team().TeamSlots[1].state == 3 && Team().TeamSlots[2].state == 3;
+    }));
     EXPECT_TRUE(HostTeam().rows[1].name.startsWith(QStringLiteral("队友阿强")));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the action bar shows its start button",
+                                 [&] { return bar.Button(BarButton::Start0).isVisible(); }));
     Click(&bar.Button(BarButton::Start0));
     ASSERT_TRUE(War3Started());
     EndWar3();
@@ -367,11 +398,12 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_TRUE(EnterRoom(kVideoRoom));
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& videos = page.vList->List();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return videos.ListCount() > kRecordedRow; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the video room lists its videos", [&] { return videos.ListCount() > kRecordedRow; }));
     DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
     ASSERT_TRUE(War3Started());
     ASSERT_TRUE(JoinTheVideo(war3_, 1));
-    ASSERT_TRUE(testkit::WaitUntil([] { return VideoList().vList.at(1)->videoState == 4; }, 60000));
+    ASSERT_TRUE(bound_.WaitUntil("the video's game data has all arrived",
+                                 [] { return VideoList().vList.at(1)->videoState == 4; }));
     EndWar3();
     LeaveRoom();
 
@@ -381,13 +413,14 @@ TEST_F(QuickStartRoad, ANewUserDoesWhatThePlatformIsFor) {
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnChange);
-    ASSERT_TRUE(testkit::WaitUntil([] { return LoginWindow()->isVisible() && !CleanUpRunning(); }, 30000));
+    ASSERT_TRUE(bound_.WaitUntil("the login window shows and the clean-up has ended",
+                                 [] { return LoginWindow()->isVisible() && !CleanUpRunning(); }));
     ASSERT_NE(LogIn(QStringLiteral("tester_3"), QStringLiteral("test3456")), nullptr);
     EXPECT_EQ(ShellMain().MyInfo.nickName, QStringLiteral("测试玩家三"));
     Click(MainWindow().iButClose);
     ASSERT_TRUE(exit->isVisible());
     Click(exit->btnExit);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ends_ > 0; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the program asks to end", [&] { return ends_ > 0; }));
     EXPECT_EQ(ends_, 1);
 }
 
@@ -437,7 +470,9 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     // over when `launch` ends, and learns its exit code.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const auto ended = [this](qint64 pid, int& status) {
-        return bound_.WaitUntil([&] { return waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == static_cast<pid_t>(pid); });
+        return bound_.WaitUntil("the client's process ends and is collected", [&] {
+            return waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == static_cast<pid_t>(pid);
+        });
     };
     const QString connected = QStringLiteral("game server (TCP): a client connected");
     // `launch`, as run.sh runs it, brings the folder up to date and starts
@@ -453,17 +488,18 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
         launch.setProcessChannelMode(QProcess::MergedChannels);
         launch.start(program_.filePath(QStringLiteral("launch")), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         ASSERT_TRUE(launch.waitForStarted(bound_.RemainingMs())) << "launch starts";
-        ASSERT_TRUE(bound_.WaitUntil([&] { return running() != earlier; }))
-            << "launch starts a client\n" << platformLog_.toStdString() << ClientLog();
+        ASSERT_TRUE(bound_.WaitUntil("launch starts a client", [&] { return running() != earlier; }))
+            << platformLog_.toStdString() << ClientLog();
         clients_ = running();
         // launch ends once it has started the client, which outlives it, and
         // its login window connects to the game server.
-        EXPECT_TRUE(bound_.WaitUntil([&] { return launch.state() == QProcess::NotRunning; }))
-            << "launch ends once it has started the client";
+        EXPECT_TRUE(bound_.WaitUntil("launch ends once it has started the client",
+                                     [&] { return launch.state() == QProcess::NotRunning; }));
         EXPECT_EQ(launch.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(launch.exitCode(), 0);
-        ASSERT_TRUE(bound_.WaitUntil([&] { return LogLines({connected}) > before; }))
-            << "the new client connects to the game server\n" << platformLog_.toStdString() << ClientLog();
+        ASSERT_TRUE(bound_.WaitUntil("the new client connects to the game server",
+                                     [&] { return LogLines({connected}) > before; }))
+            << platformLog_.toStdString() << ClientLog();
         ASSERT_EQ(clients_.size(), 1) << ClientLog();
     };
 
@@ -485,13 +521,15 @@ TEST_F(QuickStartRoad, TheProgramsQuitThroughTheQuickExitWithCodeZeroAndStartAga
     screen.Tab();
     screen.Type(tester_.password);
     screen.Enter();
-    ASSERT_TRUE(bound_.WaitUntil([&] { return LogLines({"game server (TCP): message 1 #", "tester_1;********"}) == 1; }))
-        << "the login reaches the game server\n" << platformLog_.toStdString();
+    ASSERT_TRUE(bound_.WaitUntil("the login reaches the game server", [&] {
+        return LogLines({"game server (TCP): message 1 #", "tester_1;********"}) == 1;
+    })) << platformLog_.toStdString();
     // The login window goes; the main window comes with the sample
     // advertisement over it, whose close button is the login window's. The
     // exit dialog opens above the advertisement.
-    ASSERT_TRUE(bound_.WaitUntil([&] { return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty(); }))
-        << "the login window goes\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the login window goes", [&] {
+        return QuickStartScreen::Find(screen.Picture(), loginButton).isEmpty();
+    })) << ClientLog();
     ASSERT_FALSE(screen.WaitFor(skin("btn/closeXX1.gif"), bound_.RemainingMs()).isEmpty())
         << "the advertisement shows\n" << ClientLog();
     const QList<QPoint> closes = screen.WaitFor(closeButton, bound_.RemainingMs());

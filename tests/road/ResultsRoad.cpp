@@ -20,7 +20,6 @@
 #include "client/video/frmLead.h"
 #include "client/video/frmScore.h"
 #include "platform/paths/ProgramPaths.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/ping/PingEcho.h"
 #include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/web/WebLogFiles.h"
@@ -77,7 +76,7 @@ protected:
 
 TEST_F(ResultsRoad, EachResultOpensTheViewerOnItAndTheUserPagesBack) {
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     ASSERT_TRUE(LoadForm(QStringLiteral("frmscore")));
     auto* score = qobject_cast<frmScore*>(LoadedForm("frmscore"));
     ASSERT_NE(score, nullptr);
@@ -95,7 +94,8 @@ TEST_F(ResultsRoad, EachResultOpensTheViewerOnItAndTheUserPagesBack) {
     EXPECT_EQ(score->lblinfo4[5]->text(), QStringLiteral("vip  ：3"));
     const QImage placeholder = score->imgHead[5]->pixmap().toImage();
     // The web host's picture arrives into its place.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return score->imgHead[5]->pixmap().toImage() != placeholder; }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the web host's head picture replaces the placeholder",
+                                 [&] { return score->imgHead[5]->pixmap().toImage() != placeholder; }));
     EXPECT_TRUE(QFile::exists(missing));
     const QString headPath = QStringLiteral("/battle/2010/head/10002.gif");
     const int fetched = web_.Host().Hits(headPath);
@@ -121,12 +121,12 @@ TEST_F(ResultsRoad, EachResultOpensTheViewerOnItAndTheUserPagesBack) {
 TEST_F(ResultsRoad, TheActivityPageShowsPingsSwitchesCategoriesAndEntersARoom) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     // The main window's ping pass: server 1 is the echo, 3 is silent.
-    ASSERT_TRUE(testkit::WaitUntil([] {
+    ASSERT_TRUE(bound_.WaitUntil("the ping pass measures server 1", [] {
         const GameInfo* war3 = Catalog().GameList.at(FindGameIdx(Catalog().War3GameId));
         return war3 && war3->ping.size() > 1 && war3->ping[1] < 300;
-    }, 10000));
+    }));
 
     ASSERT_TRUE(LoadForm(QStringLiteral("frmlead")));
     ASSERT_TRUE(CallForm("frmlead", "Display"));
@@ -170,9 +170,10 @@ TEST_F(ResultsRoad, TheActivityPageShowsPingsSwitchesCategoriesAndEntersARoom) {
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(links_->Room().Received().isEmpty());
     Click(warning->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Room().Received().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room server receives the entry", [&] { return !links_->Room().Received().isEmpty(); }));
     EXPECT_EQ(links_->Room().Received().front().cmdType, 2);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters the room", [&] { return InRoom(); }));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("金币房"));
     EXPECT_FALSE(lead->isVisible()) << "the entry hides the page";
 }

@@ -12,6 +12,7 @@
 #include "client/shellmain/MainWindowCalls.h"
 #include "client/shellmain/ProgramEnd.h"
 #include "client/shellmain/ShellMainState.h"
+#include "client/shellmain/UserConfig.h"
 #include "client/shellmain/WebLinkToken.h"
 #include "client/support/ErrorLog.h"
 #include "client/ui/WindowRegistry.h"
@@ -22,7 +23,6 @@
 #include "platform/dunmere/DunmereLibrary.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/ProcessList.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/war3/War3Scope.h"
 #include "testkit/war3/War3StartRecord.h"
 #include "WindowTestApp.h"
@@ -70,7 +70,7 @@ QList<qint64> ChildrenOfThisProcess() {
 // holds its output. The stretch's own War3s end with it: those that recorded
 // their start, and those the client started that did not yet (a stretch
 // that gave up waiting for the start on a slow machine).
-void EndWar3sOfTheStretch() {
+void EndWar3sOfTheStretch(const TestBound& bound) {
     QList<qint64> started = ChildrenOfThisProcess();
     for (const QJsonObject& record : testkit::ReadWar3StartRecords())
         started << record.value(QStringLiteral("pid")).toInteger();
@@ -80,8 +80,9 @@ void EndWar3sOfTheStretch() {
         const QByteArray program = commandLine.readAll().split('\0').value(0);
         if (!program.toLower().endsWith("war3.exe")) continue;
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-        EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
-            << "War3 " << pid << " did not end";
+        EXPECT_TRUE(bound.WaitInTearDown("War3 ends after SIGKILL",
+                                         [pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }))
+            << "War3 " << pid;
     }
 }
 
@@ -228,7 +229,7 @@ void Road::TearDown() {
     chat_ = nullptr;
     logins_ = nullptr;
     platform_.reset();
-    EndWar3sOfTheStretch();
+    EndWar3sOfTheStretch(bound_);
     ReleaseStartup();
     SetSystemMessageBoxHandler(nullptr);
     SetProgramEndHook(nullptr);
@@ -237,6 +238,10 @@ void Road::TearDown() {
     ShellMain() = {};
     ProgramWindows() = {};
     MyLogin() = {};
+    // The configuration a program run loads from its own folder: a stretch
+    // that kept the last one's would start with its remembered accounts, and
+    // the login window would put a remembered password over the one typed.
+    UserConfig() = {};
     // A stretch may end in a room; the next one starts in none.
     Catalog().CurRoomId = 0;
     Catalog().CurGameId = 0;
@@ -253,8 +258,8 @@ Road::~Road() {
     // idle out or the exit handlers end them, and a thread that Qt has seen
     // end may still be exiting then: the stretch ends them itself.
     QThreadPool::globalInstance()->waitForDone();
-    EXPECT_TRUE(testkit::WaitUntil([] { return OwnThreads().isEmpty(); }, 30000))
-        << "threads still running: " << OwnThreads().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(bound_.WaitInTearDown("the stretch's threads end", [] { return OwnThreads().isEmpty(); }))
+        << "still running: " << OwnThreads().join(QStringLiteral(", ")).toStdString();
 }
 
 void Road::MakeProgramFolder() {
@@ -280,7 +285,8 @@ frmMain& Road::StartLoggedInWithRoomLine() {
     Deployment().roomPort = links_->Room().Port();
     Main({QStringLiteral("launch")});
     EXPECT_NE(LoginWindow(), nullptr);
-    EXPECT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000));
+    EXPECT_TRUE(bound_.WaitUntil("the login window links to the game server",
+                                 [&] { return links_->Game().Peers().size() == 1; }));
     UserInfo& me = ShellMain().MyInfo;
     me.account = tester_.account;
     me.userId = 1001;
@@ -342,7 +348,12 @@ frmLogin* RoadLogin::StartAndLogIn(const QString& account, const QString& passwo
     Main({QStringLiteral("launch")});
     frmLogin* login = LoginWindow();
     if (!login) return nullptr;
-    if (!testkit::WaitUntil([&] { return links_->Game().Peers().size() == 1; }, 5000)) return nullptr;
+    if (const ::testing::AssertionResult linked = bound_.WaitUntil("the login window links to the game server",
+                                                                   [&] { return links_->Game().Peers().size() == 1; });
+        !linked) {
+        ADD_FAILURE() << linked.message();
+        return nullptr;
+    }
     // The last user's name may be remembered: the user types over it.
     login->txtUserName->clear();
     login->txtPwd->clear();
@@ -359,7 +370,7 @@ frmMain* RoadLogin::MainWindow() {
 void RoadClientProgram::TearDown() {
     if (client_.state() != QProcess::NotRunning) {
         client_.kill();
-        client_.waitForFinished(10000);
+        EXPECT_TRUE(client_.waitForFinished(bound_.RemainingInTearDownMs())) << "the client ends after SIGKILL";
     }
     RoadLogin::TearDown();
 }

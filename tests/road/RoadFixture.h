@@ -3,6 +3,8 @@
 // stretch of it; this fixture is where every stretch starts.
 #pragma once
 
+#include "TestBound.h"
+
 #include "client/net/MessageTables.h"
 #include "client/shellmain/frmLogin.h"
 #include "client/app/frmMain.h"
@@ -87,6 +89,8 @@ protected:
     // The shown pooled box whose note reads `text`, if any.
     static frmMsgBox* ShownBox(const QString& text);
 
+    // The bound of the stretch's waits, counted from its start.
+    TestBound bound_;
     QTemporaryDir program_;
     // Every line the program logged during the stretch; a stretch fails when
     // one says that a call found no window to answer it.

@@ -25,7 +25,6 @@
 #include "platform/text/Gbk.h"
 #include "testkit/chat/ChatNotices.h"
 #include "testkit/chat/ScriptedPeer.h"
-#include "testkit/net/EventWait.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -68,17 +67,15 @@ protected:
             tables_, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QLatin1String(account)));
     }
     // The message box showing `text`, once one does.
-    static frmMsgBox* BoxShowing(const QString& text) {
+    frmMsgBox* BoxShowing(const QString& text) const {
         frmMsgBox* found = nullptr;
-        testkit::WaitUntil(
-            [&] {
-                for (int16_t slot = 1; slot <= MsgBoxCount() && !found; ++slot) {
-                    frmMsgBox* box = MsgBoxAt(slot);
-                    if (box && box->isVisible() && box->lblNote->text() == text) found = box;
-                }
-                return found != nullptr;
-            },
-            5000);
+        bound_.WaitOrFail("a box shows " + text.toStdString(), [&] {
+            for (int16_t slot = 1; slot <= MsgBoxCount() && !found; ++slot) {
+                frmMsgBox* box = MsgBoxAt(slot);
+                if (box && box->isVisible() && box->lblNote->text() == text) found = box;
+            }
+            return found != nullptr;
+        });
         return found;
     }
     // The user's sent chat-link messages of one type.
@@ -98,17 +95,17 @@ protected:
 TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     // The chat login asks for the blacklist; the sample one has three names.
-    ASSERT_TRUE(testkit::WaitUntil([] { return BlackList().Count == 3; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the blacklist holds its three names", [] { return BlackList().Count == 3; }));
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     ASSERT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
     vip_ = Peer("vip_2");
-    ASSERT_TRUE(vip_->LogIn(Ports()));
-    ASSERT_TRUE(vip_->EnterRoom(Ports(), 1));
+    ASSERT_TRUE(vip_->LogIn(Ports(), bound_.RemainingMs())) << "the scripted peer logs in on the game and chat servers";
+    ASSERT_TRUE(vip_->EnterRoom(Ports(), 1, bound_.RemainingMs())) << "vip_2 enters room 1";
     gm_ = Peer("gm_9");
-    ASSERT_TRUE(gm_->LogIn(Ports()));
+    ASSERT_TRUE(gm_->LogIn(Ports(), bound_.RemainingMs())) << "the scripted peer logs in on the game and chat servers";
 
     // A game master's line: cyan under "GM[time]:", into the game as a
     // game-master line, and one more system message.
@@ -116,8 +113,8 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     gm_->GmLine(QStringLiteral("今晚八点联赛开始报名"));
     frmNowChat& chat = LoadedPanel<frmNowChat>();
     const QRegularExpression gmLine(QStringLiteral("GM\\[\\d\\d:\\d\\d:\\d\\d\\]:今晚八点联赛开始报名"));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return gmLine.match(chat.RichTextBoxTalk->toPlainText()).hasMatch(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the game master's line shows",
+                                 [&] { return gmLine.match(chat.RichTextBoxTalk->toPlainText()).hasMatch(); }));
     const QTextBlock shown = chat.RichTextBoxTalk->document()->findBlock(
         static_cast<int>(chat.RichTextBoxTalk->toPlainText().indexOf(QStringLiteral("GM["))));
     EXPECT_EQ(shown.begin().fragment().charFormat().foreground().color(), QColor(0, 255, 255));
@@ -134,7 +131,8 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     Click(added->ibtnOK);
     EXPECT_EQ(BlackList().Name(4), kVip);
     vip_->Say(tester_.nickName, QStringLiteral("能看到吗"));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !vip_->ChatArrivals(106).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the user's answer reaches vip_2", [&] { return !vip_->ChatArrivals(106).isEmpty(); }));
     EXPECT_EQ(vip_->ChatArrivals(106).first().value(0), QStringLiteral("0"));
     EXPECT_EQ(ChatWindows().ChatFormCount(), 0);
     EXPECT_EQ(TalkQueue().TalkWaitCount, 0);
@@ -148,7 +146,8 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     ASSERT_NE(removed, nullptr);
     Click(removed->ibtnOK);
     vip_->Say(tester_.nickName, QStringLiteral("能看到吗"));
-    ASSERT_TRUE(testkit::WaitUntil([] { return TalkQueue().TalkWaitCount == 1; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("vip_2's line waits in the talk queue", [] { return TalkQueue().TalkWaitCount == 1; }));
 
     // A war-team invitation closed with the box's close button refuses.
     ASSERT_TRUE(notices_->SendRaw(tester_.nickName, 125, {"510002", tester_.nickName, kVip, "9", QStringLiteral("龙之战队")}));
@@ -156,7 +155,8 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     ASSERT_NE(warTeam, nullptr);
     EXPECT_FALSE(test::SaveScreenshot(*warTeam, QStringLiteral("war_team_invitation_box")).isEmpty());
     Click(warTeam->ibtnClose);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatSent(126).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server receives the refusal (126)", [&] { return !ChatSent(126).isEmpty(); }));
     EXPECT_EQ(ChatSent(126).first(), (QStringList{"510001", "2", kVip, "9", QStringLiteral("龙之战队")}));
 
     // vip_2 invites the user into his party in this room; Cancel answers nothing.
@@ -168,7 +168,8 @@ TEST_F(RoomChatRoad, GameMasterLinesTheBlacklistAndInvitationBoxesInTheRoom) {
     // A request the client sends last on the chat link arrives after any answer.
     const qsizetype asked = ChatSent(120).size();
     SendMsg_120(ShellMain().MyInfo.chatId);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatSent(120).size() == asked + 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the question (120)",
+                                 [&] { return ChatSent(120).size() == asked + 1; }));
     EXPECT_TRUE(ChatSent(123).isEmpty());
 
     EXPECT_TRUE(boxes_.isEmpty());

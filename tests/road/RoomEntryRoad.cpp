@@ -11,7 +11,6 @@
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/msgboxapi/MessageBox.h"
 #include "platform/clock/FakeClock.h"
-#include "testkit/net/EventWait.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -28,11 +27,12 @@ TEST_F(Road, EnteringAndLeavingARoom) {
     ASSERT_EQ(Catalog().War3GameId, 1);
 
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Received().size() >= 1; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room server receives the entry", [&] { return links_->Room().Received().size() >= 1; }));
     EXPECT_EQ(links_->Room().Received().front().cmdType, 2);
     EXPECT_EQ(links_->Room().Received().front().fields,
               (QStringList{"tester_1", "1001", "1", "1", "0"}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [&] { return InRoom(); }));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
     EXPECT_EQ(me.playerinfo.seat, 7);
     EXPECT_TRUE(main.lblRoomTitle[2]->isVisible());
@@ -52,11 +52,12 @@ TEST_F(Road, EnteringAndLeavingARoom) {
         main.TimerWork().KeepAliveWork().TimerKeepAlive_Timer();
         if (Net().GameNet->GetLastSendTime() == clock.TickMs()) {
             ++sent;
-            ASSERT_TRUE(testkit::WaitUntil([&] { return ShellMain().RoomLink.time == clock.TickMs(); }, 5000));
+            ASSERT_TRUE(bound_.WaitUntil("the room link's keep-alive is answered",
+                                         [&] { return ShellMain().RoomLink.time == clock.TickMs(); }));
         }
     }
     EXPECT_GE(sent, 18);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return keepAlives() == sent; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives every keep-alive", [&] { return keepAlives() == sent; }));
     EXPECT_EQ(links_->Room().Peers().size(), 1u);
     // The stand-in falls silent: the link is made again 120 s after the last answer.
     // The enter-room tick would rejoin the new link at once (state 2); the
@@ -69,7 +70,8 @@ TEST_F(Road, EnteringAndLeavingARoom) {
         main.TimerWork().KeepAliveWork().TimerKeepAlive_Timer();
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Room().Peers().size() == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client links to the room server again",
+                                 [&] { return links_->Room().Peers().size() == 2; }));
     EXPECT_EQ(clock.TickMs() - lastAnswer, 121000u);
     EXPECT_EQ(ShellMain().RoomLink.state, 1);
 
@@ -77,8 +79,9 @@ TEST_F(Road, EnteringAndLeavingARoom) {
     MsgBoxAnswer ok;
     ok.Tag = QStringLiteral("exitMatchRoom");
     RunMsgBoxAction(ok);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return !links_->Room().Received().isEmpty() && links_->Room().Received().last().cmdType == 4; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the leave (4)", [&] {
+        return !links_->Room().Received().isEmpty() && links_->Room().Received().last().cmdType == 4;
+    }));
     EXPECT_EQ(links_->Room().Received().last().fields, (QStringList{"1001", "1", "1"}));
     EXPECT_FALSE(InRoom());
     EXPECT_FALSE(main.lblRoomTitle[2]->isVisible());

@@ -26,7 +26,6 @@
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/clock/FakeClock.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/ping/PingEcho.h"
 #include "testkit/sampledata/SampleDataFolder.h"
 #include "testkit/web/WebLogFiles.h"
@@ -101,14 +100,16 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
     platform::FakeClock clock(5000000);
     files_->SetCount(1, 11, 77);
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     frmRoomList& list = LoadedPage<frmRoomList>();
     list.Display();
 
     // The first requests of the main window: counts and captions.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("77/100"); }, 5000))
-        << Cell(list, 11, 2).toStdString();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 53, 5) == QStringLiteral("已结束"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room list shows room 11's count", [&] {
+        return Cell(list, 11, 2) == QStringLiteral("77/100");
+    })) << Cell(list, 11, 2).toStdString();
+    ASSERT_TRUE(bound_.WaitUntil("the room list shows room 53 ended",
+                                 [&] { return Cell(list, 53, 5) == QStringLiteral("已结束"); }));
     EXPECT_EQ(Cell(list, 2, 2), QStringLiteral("95/100"));
     EXPECT_EQ(Row(list, 53)->SubItem(1)->ForeColor, kRoomEndedColour);
     EXPECT_EQ(Row(list, 51)->SubItem(1)->ForeColor, kRoomRowColour);
@@ -140,14 +141,15 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
         }
         return false;
     };
-    ASSERT_TRUE(testkit::WaitUntil(pingedOrRefreshed, 60000)) << Cell(list, 11, 7).toStdString();
+    ASSERT_TRUE(bound_.WaitUntil("room 11 and room 1 are pinged", pingedOrRefreshed))
+        << Cell(list, 11, 7).toStdString();
     for (int room : {11, 1}) {  // room 1 ("1,2") shows its better server
         SCOPED_TRACE(room);
         ASSERT_GE(measured(room), 0);
         EXPECT_EQ(Row(list, room)->SubItem(6)->Picture,
                   SkinImageList().Picture(GetPingPicByPingValue(static_cast<int16_t>(measured(room)))));
     }
-    ASSERT_TRUE(testkit::WaitUntil([&] { return echo_->ProbesReceived() > 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the ping echo receives a probe", [&] { return echo_->ProbesReceived() > 0; }));
     EXPECT_EQ(Cell(list, 2, 7), QStringLiteral("N/A"));
     EXPECT_EQ(Cell(list, 4, 7), QStringLiteral("N/A"));
     EXPECT_EQ(Row(list, 4)->SubItem(6)->Picture, SkinImageList().Picture(QStringLiteral("reuse\\ping5.ico")));
@@ -162,13 +164,14 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
         DownLoadOnlineFile(Catalog().War3GameId);
         DownLoadActFile(Catalog().War3GameId);
     };
-    ASSERT_TRUE(testkit::WaitUntil([] { return !Downloading(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the activity file's download ends", [] { return !Downloading(); }));
     for (int i = 0; i < 20; ++i) tick();
     EXPECT_EQ(clock.TickMs() - 5000000, 10000u);
     EXPECT_FALSE(Downloading());
     tick();
     EXPECT_TRUE(Downloading());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("78/100"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room list shows room 11's new count",
+                                 [&] { return Cell(list, 11, 2) == QStringLiteral("78/100"); }));
     EXPECT_EQ(web_.Host().Hits(online), asked + 1);
 
     // A missing file and a cut one change nothing; the next good one does.
@@ -177,13 +180,14 @@ TEST_F(RoomListRoad, TheFirstWebFilesAndPingsFillTheRoomListAndItFollowsTheCount
         files_->SetFault(Kind::Online, fault);
         const int before = web_.Host().Hits(online);
         for (int i = 0; i < 21; ++i) tick();
-        ASSERT_TRUE(testkit::WaitUntil([] { return !Downloading(); }, 5000));
+        ASSERT_TRUE(bound_.WaitUntil("the activity file's download ends", [] { return !Downloading(); }));
         EXPECT_EQ(web_.Host().Hits(online), before + 1);
         EXPECT_EQ(Cell(list, 11, 2), QStringLiteral("78/100")) << static_cast<int>(fault);
     }
     files_->SetFault(Kind::Online, WebLogFault::None);
     for (int i = 0; i < 21; ++i) tick();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(list, 11, 2) == QStringLiteral("79/100"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room list shows room 11's newest count",
+                                 [&] { return Cell(list, 11, 2) == QStringLiteral("79/100"); }));
 }
 
 // The quick room button opens the room list; a double click on "新手区",
@@ -194,7 +198,7 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     StartEcho(std::chrono::milliseconds(150));
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     // "我的赛事" shows its page in the popup; the quick room button hides it.
     Click(MainWindow()->iButLead);
     auto* popup = MainWindow()->findChild<WebPopup*>();
@@ -205,7 +209,8 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     auto* list = qobject_cast<frmRoomList*>(ShellMain().CurPage.data());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Cell(*list, 1, 7).endsWith(QStringLiteral("ms")); }, 30000));
+    ASSERT_TRUE(bound_.WaitUntil("the room list shows room 1's ping",
+                                 [&] { return Cell(*list, 1, 7).endsWith(QStringLiteral("ms")); }));
 
     // The row of "新手区", double-clicked where it is drawn.
     ucList& rows = list->lvRoom->List();
@@ -229,10 +234,11 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(links_->Room().Received().isEmpty());
     Click(warning->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !links_->Room().Received().isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room server receives the entry", [&] { return !links_->Room().Received().isEmpty(); }));
     EXPECT_EQ(links_->Room().Received().front().cmdType, 2);
     EXPECT_EQ(links_->Room().Received().front().fields.mid(0, 1), QStringList{"tester_1"});
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters the room", [&] { return InRoom(); }));
     EXPECT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
 
     // A second player in the room hears what the user types there: "你好",
@@ -243,7 +249,8 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
         if (cmdType == 6) heard << Msg.join(QLatin1Char('|'));
     });
     second->Connect(QStringLiteral("127.0.0.1"), links_->Room().Port());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return second->GetConnectState() == 7; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the second link connects to the room server",
+                                 [&] { return second->GetConnectState() == 7; }));
     second->SendMessage(2, QStringList{"vip_2", "1002", "1", "1", "0"}.join(QChar(0)));
     const auto secondEntered = [&] {
         for (const testkit::ServerMessage& m : links_->Room().Received()) {
@@ -251,7 +258,7 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
         }
         return false;
     };
-    ASSERT_TRUE(testkit::WaitUntil(secondEntered, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the second player's entry", secondEntered));
 
     frmNowChat& chat = LoadedPanel<frmNowChat>();
     ASSERT_TRUE(chat.isVisible());
@@ -261,7 +268,7 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
     frmFace::Loaded().imgs_Click(4);
     EXPECT_EQ(chat.txtSpeak->text(), QStringLiteral("你好\\05"));
     Enter(chat.txtSpeak);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !heard.isEmpty(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the second player hears the user's line", [&] { return !heard.isEmpty(); }));
     EXPECT_EQ(heard, QStringList{QStringLiteral("3|tester_1|你好\\05 ")});
     const testkit::ServerMessage& line = links_->Room().Received().last();
     EXPECT_EQ(line.cmdType, 6);
@@ -269,7 +276,8 @@ TEST_F(RoomListRoad, ADoubleClickOnASlowRoomWarnsAndOkEntersIt) {
 
     // The room's copy comes back to the user too: his line shows with its
     // face under his name, and only now does the input empty.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return chat.txtSpeak->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room's copy of the line comes back", [&] { return chat.txtSpeak->text().isEmpty(); }));
     const QString view = chat.RichTextBoxTalk->toPlainText();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("tester_1\\[\\d\\d:\\d\\d:\\d\\d\\]:你好\\x{FFFC} \\n")).match(view).hasMatch())
         << view.toStdString();

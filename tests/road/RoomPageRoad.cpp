@@ -14,7 +14,6 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/widgets/iButton.h"
 #include "client/ui/widgets/ucListWidget.h"
-#include "testkit/net/EventWait.h"
 
 namespace korvath::road {
 namespace {
@@ -22,7 +21,7 @@ namespace {
 TEST_F(Road, TheRoomPageOpensWithItsPanelsAndAsksForVideos) {
     StartLoggedInWithRoomLine();
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [&] { return InRoom(); }));
     auto* page = qobject_cast<frmCommon*>(ShellMain().CurPage.data());
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->isVisible());
@@ -54,11 +53,13 @@ TEST_F(Road, TheRoomPageOpensWithItsPanelsAndAsksForVideos) {
         return asked;
     };
     // The entry itself asks once; the tab's own request comes after it.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !videoLists().isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the entry's video list request",
+                                 [&] { return !videoLists().isEmpty(); }));
     const qsizetype before = videoLists().size();
     frmHostList& hosts = LoadedPanel<frmHostList>();
     Click(hosts.iBtnTab[2]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return videoLists().size() == before + 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the tab's video list request",
+                                 [&] { return videoLists().size() == before + 1; }));
     EXPECT_EQ(videoLists().last(), (QStringList{"7", "1", "2"}));
     EXPECT_TRUE(hosts.Hostinfo[0]->isVisible());
 }

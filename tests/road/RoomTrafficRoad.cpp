@@ -18,7 +18,6 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/RoomChatRing.h"
 #include "client/ui/ucList.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenarioSample.h"
 #include "testkit/room/SampleRoom.h"
 #include "tests/client/ui/screenshot/Screenshot.h"
@@ -46,7 +45,8 @@ TEST_F(RoomTrafficRoad, TheSampleRoomFillsTheRoomPageAndFollowsItsTraffic) {
     const testkit::SampleRoomData sample = testkit::SampleRoom();
     links_->Scenario().Play(testkit::SampleRoomScenario());
     StartRoomEntry(1, kAutoHostRoom);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RoomTypes().size() >= 4; }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the entry and its first requests",
+                                 [&] { return RoomTypes().size() >= 4; }));
     EXPECT_EQ(RoomTypes().mid(0, 4), (QList<int>{2, 63, 57, 50}));
     ASSERT_TRUE(InRoom());
     EXPECT_EQ(Catalog().CurRoomId, kAutoHostRoom);
@@ -56,9 +56,10 @@ TEST_F(RoomTrafficRoad, TheSampleRoomFillsTheRoomPageAndFollowsItsTraffic) {
     // host is added, one changed and one closed.
     RoomPlayerPanel& players = LoadedPanel<frmRoomPlayer>().Panel();
     HostListPanel& hosts = LoadedPanel<frmHostList>().Panel();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return Keys(hosts.hostList()).contains("125") && !Keys(hosts.hostList()).contains("124"); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's scenario has played", [&] { return links_->Scenario().Finished(); }));
+    ASSERT_TRUE(bound_.WaitUntil("the host list shows host 125 and no longer 124", [&] {
+        return Keys(hosts.hostList()).contains("125") && !Keys(hosts.hostList()).contains("124");
+    }));
     const qsizetype stayed = sample.players.size() + 2 - 1;
     EXPECT_EQ(PlayerLists().RoomPlayerList.RoomPlayerCount, stayed);
     EXPECT_EQ(players.List(0).ListCount(), stayed);
@@ -88,15 +89,17 @@ TEST_F(RoomTrafficRoad, ARoomServerBreakingTheRulesLeavesTheClientRunning) {
     ASSERT_TRUE(bad) << error.toStdString();
     links_->Scenario().Play(*bad);
     StartRoomEntry(1, kAutoHostRoom);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's scenario has played", [&] { return links_->Scenario().Finished(); }));
     // The late entry reply enters again: a second round of 63, 57, 50.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RoomTypes().count(50) == 2; }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the late entry reply brings a second round of requests",
+                                 [&] { return RoomTypes().count(50) == 2; }));
     // The 2,000 lines went through the ring, which kept the newest.
     const auto newest = [] {
         const RoomChatRingState& ring = RoomChatLines();
         return ring.RoomChatRing[(ring.RoomChatWrite + RoomChatRingState::kUsed - 1) % RoomChatRingState::kUsed];
     };
-    ASSERT_TRUE(testkit::WaitUntil([&] { return newest().value(1) == QStringLiteral("刷屏的人"); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat ring holds the newest line",
+                                 [&] { return newest().value(1) == QStringLiteral("刷屏的人"); }));
     EXPECT_TRUE(InRoom());
     EXPECT_EQ(Hosts().HostNum, 0);
     EXPECT_EQ(Team().MySlot, kNoSlot);

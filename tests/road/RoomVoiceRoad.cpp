@@ -22,7 +22,6 @@
 #include "client/video/RoomVoiceLibrary.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "testkit/chat/ScriptedPeer.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/voice/PeerVoice.h"
 #include "testkit/voice/TonePcm.h"
 #include "testkit/voice/VoicePacks.h"
@@ -123,11 +122,11 @@ protected:
 TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     EXPECT_TRUE(ShellMain().MyInfo.voiceRight);
     RecordLibrary();
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     ASSERT_EQ(Catalog().CurRoom->roomName, QStringLiteral("新手区"));
     const QByteArray seat = QByteArray::fromHex("0700");
     ASSERT_EQ(ShellMain().MyInfo.playerinfo.seat, 7);
@@ -136,9 +135,9 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     // answer headers.
     vip_ = std::make_unique<testkit::ScriptedPeer>(
         tables_, *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), QStringLiteral("vip_2")));
-    ASSERT_TRUE(vip_->LogIn(Ports()));
+    ASSERT_TRUE(vip_->LogIn(Ports(), bound_.RemainingMs())) << "the scripted peer logs in on the game and chat servers";
     links_->Answers().seat = kPeerSeat;
-    ASSERT_TRUE(vip_->EnterRoom(Ports(), 1));
+    ASSERT_TRUE(vip_->EnterRoom(Ports(), 1, bound_.RemainingMs())) << "vip_2 enters room 1";
     links_->Answers().seat = 7;
     const QList<QByteArray> peerPacks = testkit::VoicePacks(testkit::TonePcm(6000, 660));
     ASSERT_GE(peerPacks.size(), 3);
@@ -151,7 +150,8 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     Click(chat.ibtnRoomVoice[0]);
     EXPECT_TRUE(Video().RoomVoiceOn);
     const QByteArray header = seat + QByteArray::fromHex("01D204");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return voice_->Heard().size() >= 3; }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server relays the header and the first packs",
+                                 [&] { return voice_->Heard().size() >= 3; }));
     const QByteArray first = voice_->Heard().first();
     ASSERT_TRUE(first.startsWith(header));
     // The pack as the library handed it out: its size, time 0, command 2, Ogg pages.
@@ -165,7 +165,8 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     voice_->acknowledge = true;
     const QByteArray audio = seat + QByteArray::fromHex("010000");
     // The recorder fills Ogg pages of about 2 KB: an audio pack every second or so.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Count(voice_->Heard(), audio) >= 2; }, 30000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("two audio packs reach the room server", [&] { return Count(voice_->Heard(), audio) >= 2; }));
     const QList<QByteArray> heard = voice_->Heard();
     const QList<QByteArray> sent = Sent();
     ASSERT_GE(sent.size(), heard.size());
@@ -180,14 +181,17 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
     // vip_2 speaks: the client acknowledges his header and hands every pack
     // to its library.
     voice_->Speak();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return voice_->Acknowledgements() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server acknowledges vip_2's voice",
+                                 [&] { return voice_->Acknowledgements() == 1; }));
     EXPECT_EQ(Count(Sent(), seat + QByteArray::fromHex("02D204")), 1);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return library_.appended.size() == peerPacks.size(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's packs reach the library",
+                                 [&] { return library_.appended.size() == peerPacks.size(); }));
     EXPECT_EQ(library_.appended, peerPacks);
 
     // The room server's stop ends the user's speaking; the voice buttons stay.
     ASSERT_TRUE(links_->RoomVoice().Stop(tester_.account));
-    ASSERT_TRUE(testkit::WaitUntil([] { return !Video().RoomVoiceOn; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room server's stop ends the user's speaking", [] { return !Video().RoomVoiceOn; }));
     EXPECT_EQ(Video().VoiceHeadState, 0);
     EXPECT_FALSE(MainWindow()->Logic().Timers().IsOn(MainTimer::timerRoomVoice));
     EXPECT_FALSE(chat.ibtnRoomVoice[0]->isVisible());
@@ -201,21 +205,23 @@ TEST_F(RoomVoiceRoad, SpeakingAndListeningInTheRoom) {
 TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
     Deployment().roomPort = links_->Room().Port();
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     RecordLibrary();
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
     frmNowChat& chat = LoadedPanel<frmNowChat>();
     Click(chat.ibtnRoomVoice[0]);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !Sent().isEmpty(); }, 10000)) << "the header goes out";
+    ASSERT_TRUE(bound_.WaitUntil("the voice header goes out", [&] { return !Sent().isEmpty(); }))
+        << "the header goes out";
 
     Click(MainWindow()->lblBack);
     frmMsgBox* question = nullptr;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return (question = ShownBox(QStringLiteral("您确定要退出当前房间？"))) != nullptr; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the question to leave the room shows", [&] {
+        return (question = ShownBox(QStringLiteral("您确定要退出当前房间？"))) != nullptr;
+    }));
     library_.calls.clear();
     Click(question->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([] { return !InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client leaves the room", [] { return !InRoom(); }));
     EXPECT_EQ(library_.calls, (QStringList{"StopSoundRecord 255", "StopSoundPlay 255"}));
     EXPECT_FALSE(Video().RoomVoiceOn);
     EXPECT_FALSE(MainWindow()->Logic().Timers().IsOn(MainTimer::timerRoomVoice));
@@ -226,7 +232,7 @@ TEST_F(RoomVoiceRoad, LeavingTheRoomEndsItsVoiceAndTheVideoRoomListens) {
 
     library_.calls.clear();
     StartRoomEntry(1, kVideoRoom);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters the video room", [] { return InRoom(); }));
     EXPECT_EQ(Catalog().CurRoom->rtype, 4);
     EXPECT_EQ(library_.calls, QStringList{"StartSoundPlay 255"});
     EXPECT_TRUE(chat.ibtnRoomVoice[2]->isHidden());

@@ -18,7 +18,6 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/ui/ucList.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/platform/SampleWorld.h"
 #include "testkit/web/WebLogFiles.h"
 
@@ -52,17 +51,20 @@ protected:
         Main({QStringLiteral("launch")});
         frmLogin* login = LoginWindow();
         ASSERT_NE(login, nullptr);
-        ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Game().Peers().size() == others + 1; }, 10000))
-            << log_.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(bound_.WaitUntil("the login window links to the game server beside vip_2's link", [&] {
+            return links_->Game().Peers().size() == others + 1;
+        })) << log_.join(QLatin1Char('\n')).toStdString();
         login->txtUserName->clear();
         login->txtPwd->clear();
         Type(login->txtUserName, tester_.account);
         Type(login->txtPwd, tester_.password);
         Enter(login->txtPwd);
-        ASSERT_TRUE(testkit::WaitUntil([] { return MainWindow() && ShellMain().MyInfo.chatId > 0; }, 30000))
-            << log_.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(bound_.WaitUntil("the main window is loaded with a chat id", [] {
+            return MainWindow() && ShellMain().MyInfo.chatId > 0;
+        })) << log_.join(QLatin1Char('\n')).toStdString();
         StartRoomEntry(1, room);
-        ASSERT_TRUE(testkit::WaitUntil([room] { return InRoom() && Catalog().CurRoomId == room; }, 10000));
+        ASSERT_TRUE(
+            bound_.WaitUntil("the client enters the room", [room] { return InRoom() && Catalog().CurRoomId == room; }));
     }
 
     // The room's header and the stand-in's count agree with the players listed.
@@ -81,20 +83,22 @@ TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsIts
 
     // The room's hosts, the ones that are listed.
     ucList& hosts = LoadedPanel<frmHostList>().Panel().hostList();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return hosts.ListCount() > 20; }, kBoundMs)) << hosts.ListCount();
+    ASSERT_TRUE(bound_.WaitUntil("the room's host list fills", [&] { return hosts.ListCount() > 20; }))
+        << hosts.ListCount();
     EXPECT_EQ(Hosts().HostListRoomId, kSampleRoom);
 
     // Other players' lines, a notice and a game master's line.
     QTextBrowser& talk = *LoadedPanel<frmNowChat>().RichTextBoxTalk;
     const QStringList lines{QStringLiteral("大家好，有人开黑吗？"), QStringLiteral("系统公告：今晚八点停机维护"),
                             QStringLiteral("请文明游戏，勿刷屏")};
-    ASSERT_TRUE(testkit::WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil("the other players' lines, the notice and the game master's line show", [&] {
         for (const QString& line : lines)
             if (!talk.toPlainText().contains(line)) return false;
         return true;
-    }, kBoundMs)) << talk.toPlainText().toStdString();
+    })) << talk.toPlainText().toStdString();
     // The room's hosts change: one opens, one closes.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Keys(hosts).contains("125") && !Keys(hosts).contains("124"); }, kBoundMs));
+    ASSERT_TRUE(bound_.WaitUntil("the host list shows host 125 and no longer 124",
+                                 [&] { return Keys(hosts).contains("125") && !Keys(hosts).contains("124"); }));
 
     // As many players as the room's header counts, the stand-in's count,
     // within the room's capacity; the user among them at the level of his
@@ -102,7 +106,8 @@ TEST_F(SampleWorldRoad, TheSampleRoomShowsHostsLinesNoticesAndAsManyPlayersAsIts
     ucList& players = LoadedPanel<frmRoomPlayer>().Panel().List(0);
     const QLabel& header = *LoadedPanel<frmEmptyWeb>().lbValue[0];
     const testkit::WebLogFiles& counts = platform_->World()->Counts();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return HeaderAgrees(players, counts, kSampleRoom); }, kBoundMs))
+    ASSERT_TRUE(bound_.WaitUntil("the player list agrees with the counts and the header",
+                                 [&] { return HeaderAgrees(players, counts, kSampleRoom); }))
         << players.ListCount() << " listed, " << counts.Count(1, kSampleRoom) << " counted, header "
         << header.text().toStdString();
     EXPECT_LE(players.ListCount(), Catalog().CurRoom->MaxNum);
@@ -122,8 +127,9 @@ TEST_F(SampleWorldRoad, TheRoomOfHostsCountsTheUserInIt) {
     ASSERT_EQ(Catalog().CurRoom->bAutoHost, 1);
     ucList& players = LoadedPanel<frmRoomPlayer>().Panel().List(0);
     const testkit::WebLogFiles& counts = platform_->World()->Counts();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return players.ListCount() == 1 && HeaderAgrees(players, counts, kRoomOfHosts); },
-                                   kBoundMs))
+    ASSERT_TRUE(
+        bound_.WaitUntil("the player list holds the user alone and agrees with the header",
+                         [&] { return players.ListCount() == 1 && HeaderAgrees(players, counts, kRoomOfHosts); }))
         << players.ListCount() << " listed, " << counts.Count(1, kRoomOfHosts) << " counted, header "
         << LoadedPanel<frmEmptyWeb>().lbValue[0]->text().toStdString();
     EXPECT_EQ(Keys(players), QStringList{ShellMain().MyInfo.nickName});

@@ -15,7 +15,6 @@
 #include "client/shellmain/ShellMainState.h"
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/iButton.h"
-#include "testkit/net/EventWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,8 +64,8 @@ TEST_F(Road, GameSettingsInTheRoom) {
         }
         return false;
     };
-    ASSERT_TRUE(testkit::WaitUntil(entered, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the entry", entered));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [&] { return InRoom(); }));
 
     // Title button 2 opens the hotkey tab with the stored (default) layout.
     Click(main.iButTitle[2]);

@@ -16,7 +16,6 @@
 #include "client/ui/widgets/ucListWidget.h"
 #include "platform/text/Gbk.h"
 #include "testkit/chat/ScriptedPeer.h"
-#include "testkit/net/EventWait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,13 +77,15 @@ TEST_F(SocialDialogsRoad, AChatFromTheFriendListAndAFriendRequestFromTheWizard) 
                                                    *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
     vip_->autoAnswer = QStringLiteral("你好，我在");
     ASSERT_TRUE(StartAndLogIn(tester_.account, tester_.password));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return ShellMain().MyInfo.chatId > 0; }, 5000));
-    ASSERT_TRUE(vip_->LogIn({links_->Game().Port(), links_->Room().Port(), links_->Chat().Port(), links_->Video().Port()}));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server gives the user a chat id", [] { return ShellMain().MyInfo.chatId > 0; }));
+    ASSERT_TRUE(vip_->LogIn(Ports(), bound_.RemainingMs())) << "the scripted peer logs in on the game and chat servers";
     Click(MainWindow()->iButTitle[1]);
     auto* friends = MainWindow()->findChild<social::frmFriend*>();
     ASSERT_NE(friends, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the friend list counts vip_2 online",
+                                 [&] { return friends->lbNum->text() == QStringLiteral("(1/4)"); }));
 
     // A double click on vip_2 opens his chat window; "你好" goes with Ctrl+Enter.
     ASSERT_TRUE(DoubleClickRow(*friends, kVip));
@@ -94,12 +95,13 @@ TEST_F(SocialDialogsRoad, AChatFromTheFriendListAndAFriendRequestFromTheWizard) 
     Type(chat->RichTextBoxSpeak, QStringLiteral("你好"));
     QKeyEvent send(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     QApplication::sendEvent(chat->RichTextBoxSpeak, &send);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !FirstRaw(106).empty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the line (106)", [&] { return !FirstRaw(106).empty(); }));
     EXPECT_EQ(FirstRaw(106), Hex(Number(510001) + Number(0) + FixedText(Gbk(kVip), 16) +
                                  FixedText(Gbk(tester_.nickName), 16) + Gbk(QStringLiteral("你好"))));
     // The echo shows under my name and empties the box; vip_2's answer follows.
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return chat->RichTextBoxChat->toPlainText().contains(QStringLiteral(" 你好，我在\n")); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's answer shows in the chat window", [&] {
+        return chat->RichTextBoxChat->toPlainText().contains(QStringLiteral(" 你好，我在\n"));
+    }));
     EXPECT_TRUE(chat->RichTextBoxChat->toPlainText().contains(QStringLiteral(" 你好\n")));
     EXPECT_TRUE(chat->RichTextBoxSpeak->toPlainText().isEmpty());
     Click(chat->imgChatBut[1]);
@@ -110,23 +112,22 @@ TEST_F(SocialDialogsRoad, AChatFromTheFriendListAndAFriendRequestFromTheWizard) 
     Type(friends->txtSearchName, kStranger);
     Click(friends->iBsearch);
     social::frmSearch* wizard = nullptr;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            wizard = MainWindow()->findChild<social::frmSearch*>();
-            return wizard && wizard->isVisible() && wizard->lblInfo[0]->text() == kStranger;
-        },
-        5000));
+    ASSERT_TRUE(bound_.WaitUntil("the search wizard shows the stranger", [&] {
+        wizard = MainWindow()->findChild<social::frmSearch*>();
+        return wizard && wizard->isVisible() && wizard->lblInfo[0]->text() == kStranger;
+    }));
     EXPECT_EQ(wizard->Tag(), QStringLiteral("2"));
     EXPECT_EQ(wizard->lblInfo[3]->text(), QStringLiteral("离线"));
     Type(wizard->txtMsg, QStringLiteral(" 一起打魔兽吧 "));
     Click(wizard->iBnext);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !FirstRaw(103).empty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server receives the friend request (103)", [&] { return !FirstRaw(103).empty(); }));
     EXPECT_EQ(FirstRaw(103), Hex(Number(510001) + FixedText(Gbk(kStranger), 16) +
                                  FixedText(Gbk(QStringLiteral("一起打魔兽吧")), 32)));
     EXPECT_EQ(wizard->Tag(), QStringLiteral("3"));
     // The chat server answers that he is offline: the done step has nothing
     // left to wait for and closes.
-    EXPECT_TRUE(testkit::WaitUntil([&] { return !wizard->isVisible(); }, 5000)) << "the wizard closes on the answer";
+    EXPECT_TRUE(bound_.WaitUntil("the wizard closes on the answer", [&] { return !wizard->isVisible(); }));
 }
 
 }  // namespace

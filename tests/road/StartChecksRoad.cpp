@@ -16,7 +16,6 @@
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/UserConfig.h"
 #include "client/ui/widgets/iButton.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenario.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -63,7 +62,7 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     SetCfg(tester_.account);
     SaveUserCfg();
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
 
     // The War3 folder holds an old version of the room's map, not the map.
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
@@ -88,21 +87,20 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     Team().TeamSlots[0].role = 1;
 
     OwnerReady(*links_);
-    ASSERT_TRUE(testkit::WaitUntil([] { return LoadedForm(MapDownWindow::kFormName); }, 10000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the missing map's window is loaded", [] { return LoadedForm(MapDownWindow::kFormName); }));
     MapDownWindow& window = MapDownWindow::Loaded();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return window.isVisible(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the missing map's window shows", [&] { return window.isVisible(); }));
     EXPECT_TRUE(window.LblNote->text().contains(map));
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0) << "War3 does not start without its map";
     EXPECT_TRUE(testkit::ReadWar3StartRecords().empty());
 
     Click(window.imgBut[0]);
     QSet<int> widths;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            widths << window.ImgProgressbar->width();
-            return window.imgBut[3]->isVisible();
-        },
-        60000));
+    ASSERT_TRUE(bound_.WaitUntil("the map's download ends", [&] {
+        widths << window.ImgProgressbar->width();
+        return window.imgBut[3]->isVisible();
+    }));
     widths.remove(0);
     widths.remove(MapDownForm::kBarWidth);
     EXPECT_FALSE(widths.isEmpty()) << "the bar grew while the map arrived";
@@ -126,14 +124,11 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
 
     OwnerReady(*links_);
     QJsonObject record;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            const auto records = testkit::ReadWar3StartRecords();
-            if (!records.empty()) record = records.back();
-            return record.value(QStringLiteral("messages")).toArray().size() >= 5;
-        },
-        20000))
-        << QJsonDocument(record).toJson().constData();
+    ASSERT_TRUE(bound_.WaitUntil("War3 records its start with the game module's messages", [&] {
+        const auto records = testkit::ReadWar3StartRecords();
+        if (!records.empty()) record = records.back();
+        return record.value(QStringLiteral("messages")).toArray().size() >= 5;
+    })) << QJsonDocument(record).toJson().constData();
     EXPECT_FALSE(window.isVisible());
     QList<int> types;
     for (const auto& message : record.value(QStringLiteral("messages")).toArray()) {
@@ -144,7 +139,8 @@ TEST_F(Road, AMissingMapIsDownloadedBeforeTheStart) {
     const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("War3 ends after SIGTERM",
+                                 [&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
     GetBackGameFile(1);
     qunsetenv("KORVATH_USER_DATA");
 }

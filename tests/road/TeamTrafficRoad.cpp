@@ -34,7 +34,6 @@
 #include "client/ui/widgets/iButton.h"
 #include "client/video/frmScore.h"
 #include "platform/clock/FakeClock.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/LinkServer.h"
 #include "testkit/net/RoomScenario.h"
 #include "testkit/net/RoomScenarioSample.h"
@@ -70,7 +69,7 @@ protected:
         ShellMain().MyInfo.playerinfo.number = 10001;
         if (scenario) PlayFile(links_->Scenario(), scenario);
         StartRoomEntry(1, 10);
-        EXPECT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+        EXPECT_TRUE(bound_.WaitUntil("the client enters the room of hosts", [] { return InRoom(); }));
         return main;
     }
     testkit::LinkPeer& RoomPeer() { return *links_->Room().Peers().back(); }
@@ -121,7 +120,8 @@ TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
     // Create a host: the server's team (40) makes the user its owner in slot 0.
     frmEnterWar& bar = LoadedPanel<frmEnterWar>();
     Click(&bar.Button(BarButton::Enter1));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 4 && Team().MySlot == 0; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the user's own host goes up", [] { return Team().TeamKind == 4 && Team().MySlot == 0; }));
     EXPECT_EQ(Team().TeamCount, 1);
 
     // Two players join and get ready; a third joins and leaves again.
@@ -131,17 +131,20 @@ TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
     host.Leave(RoomPeer(), 6);
     host.SetState(RoomPeer(), 1, 3);
     host.SetState(RoomPeer(), 5, 3);
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamSlots[5].state == 3 && Team().TeamCount == 3; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the players of slots 1 and 5 are ready",
+                                 [] { return Team().TeamSlots[5].state == 3 && Team().TeamCount == 3; }));
     EXPECT_FALSE(Team().TeamSlots[6].inUse);
     EXPECT_TRUE(HostTeam().rows[5].name.startsWith(QStringLiteral("十六个字节的名字")));
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("teamtraffic_host_team")).isEmpty());
 
     // The owner's start (69, state 3) and its confirmation start War3.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return bar.Button(BarButton::Start0).isVisible(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the action bar shows its start button",
+                                 [&] { return bar.Button(BarButton::Start0).isVisible(); }));
     Click(&bar.Button(BarButton::Start0));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !Sent(69).isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the start (69)", [&] { return !Sent(69).isEmpty(); }));
     EXPECT_EQ(Sent(69).last(), (QStringList{"7", QString::number(Hosts().MyHostId), "0", "3"}));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 2; }, 10000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the client has started War3", [] { return Catalog().GameList.at(1)->runState == 2; }));
 
     // Its game module's notice shows in a plain box titled "Korvath".
     const auto notice = [&notices]() -> const SystemBox* {
@@ -149,29 +152,28 @@ TEST_F(TeamTrafficRoad, AHostTeamStartsWar3AndItsResultFollows) {
             if (box.text.contains(QStringLiteral("比赛开始"))) return &box;
         return nullptr;
     };
-    ASSERT_TRUE(testkit::WaitUntil([&] { return notice() != nullptr; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the game module's notice shows", [&] { return notice() != nullptr; }));
     EXPECT_EQ(notice()->text, QStringLiteral("比赛开始"));
     EXPECT_EQ(notice()->title, QStringLiteral("Korvath"));
     EXPECT_EQ(notice()->icon, SystemBoxIcon::None);
 
     // War3 ends; the game's result arrives and opens the viewer on it.
     QJsonObject record;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            const auto records = testkit::ReadWar3StartRecords();
-            if (!records.empty()) record = records.back();
-            return record.value(QStringLiteral("pid")).toInteger() > 0;
-        },
-        10000));
+    ASSERT_TRUE(bound_.WaitUntil("War3 records its start", [&] {
+        const auto records = testkit::ReadWar3StartRecords();
+        if (!records.empty()) record = records.back();
+        return record.value(QStringLiteral("pid")).toInteger() > 0;
+    }));
     const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("War3 ends after SIGTERM",
+                                 [&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
     GetBackGameFile(1);
     RoomPeer().Send(49, {"1", "1", "3",
                          "1", "10001", "tester_1", "3", "12", "2", "0", "0", "1",
                          "1", "10031", "队友阿强", "5", "9", "0", "0", "0", "1",
                          "1", "10041", "十六个字节的名字", "6", "15", "1", "0", "0", "2"});
-    ASSERT_TRUE(testkit::WaitUntil([] { return !ViewerPage().isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the result viewer shows its page", [] { return !ViewerPage().isEmpty(); }));
     EXPECT_EQ(ViewerPage(), QStringLiteral("1/1"));
     EXPECT_FALSE(test::SaveScreenshot(*qobject_cast<QWidget*>(LoadedForm("frmscore")), QStringLiteral("teamtraffic_result_viewer"))
                      .isEmpty());
@@ -197,14 +199,15 @@ TEST_F(TeamTrafficRoad, TheMatchQueueFormsAMatchTeamWhoseCountdownRuns) {
 
     PlayFile(links_->Scenario(), "queue.txt");
     Click(&bar.Button(BarButton::Team2));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return Sent(42).size() == 1; }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the room server receives the queue request (42)", [&] { return Sent(42).size() == 1; }));
     EXPECT_EQ(Sent(42).last(), (QStringList{"7", "1"}));
-    ASSERT_TRUE(testkit::WaitUntil([] { return TeamBoxShown(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the queue's box shows", [] { return TeamBoxShown(); }));
     EXPECT_EQ(GameStart().MatchQueueState, 1);
     EXPECT_EQ(MsgBoxAt(2)->lblNote->text(), QStringLiteral("正在进行配队,请稍候..."));
 
     PlayFile(links_->Scenario(), "matchteam.txt");
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the match team forms", [] { return Team().TeamKind == 2; }));
     EXPECT_FALSE(TeamBoxShown());
     EXPECT_EQ(GameStart().MatchQueueState, 2);
     EXPECT_EQ(Team().MySlot, 0);
@@ -237,7 +240,7 @@ TEST_F(TeamTrafficRoad, ACompleteMatchTeamChecksTheStartOncePerSlot) {
         &error);
     ASSERT_TRUE(complete) << error.toStdString();
     links_->Scenario().Play(*complete);
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the match team forms", [] { return Team().TeamKind == 2; }));
     ASSERT_TRUE(IsTeamGameBegin());
     EXPECT_EQ(pathChecks, kTeamSlotCount);
 }
@@ -245,9 +248,9 @@ TEST_F(TeamTrafficRoad, ACompleteMatchTeamChecksTheStartOncePerSlot) {
 TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
     EnterRoomOfHosts();
     PlayFile(links_->Scenario(), "matchteam.txt");
-    ASSERT_TRUE(testkit::WaitUntil([] { return Team().TeamKind == 2; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the match team forms", [] { return Team().TeamKind == 2; }));
     PlayFile(links_->Scenario(), "team.txt");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's scenario has played", [&] { return links_->Scenario().Finished(); }));
     frmMsgBox* regroup = nullptr;
     const auto regroupShown = [&regroup] {
         for (int16_t slot = 1; slot <= MsgBoxCount(); ++slot) {
@@ -256,7 +259,7 @@ TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
         }
         return regroup != nullptr;
     };
-    ASSERT_TRUE(testkit::WaitUntil(regroupShown, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the regroup box shows", regroupShown));
     EXPECT_GT(regroup->lblConter->text().toInt(), 50) << "its countdown starts at 60 seconds";
     EXPECT_EQ(Team().TeamSlots[6].state, 3) << "the waiting member got ready";
     EXPECT_FALSE(Team().TeamSlots[7].inUse) << "a member joined and left";
@@ -272,8 +275,9 @@ TEST_F(TeamTrafficRoad, TheRoomServersTeamTrafficReachesTheUser) {
 
 TEST_F(TeamTrafficRoad, MalformedTeamTrafficIsDroppedAndTheClientRunsOn) {
     EnterRoomOfHosts("teambad.txt");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return links_->Scenario().Finished(); }, 10000));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return log_.filter(QStringLiteral("RecMsg_52")).size() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's scenario has played", [&] { return links_->Scenario().Finished(); }));
+    ASSERT_TRUE(bound_.WaitUntil("the malformed host team is logged once",
+                                 [&] { return log_.filter(QStringLiteral("RecMsg_52")).size() == 1; }));
     // Only the user's host team came through, without its out-of-range members.
     EXPECT_EQ(Team().TeamKind, 4);
     EXPECT_EQ(Team().MySlot, 0);

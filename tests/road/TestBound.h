@@ -3,16 +3,20 @@
 // environment names it; 300 when a test is run by hand), and the waits of a
 // stretch end a minute before that, counted from the stretch's start. So a
 // slow machine makes a stretch slower, not red; a wait for something that
-// never comes still fails the stretch with what it waited for, and leaves its
-// tear-down the time to end War3 and the threads. The tear-down's own waits
-// end where the process's exit, with its leak check, still has its time.
+// never comes still fails the stretch, saying what it waited for and how
+// long, and leaves its tear-down the time to end War3 and the threads. The
+// tear-down's own waits end where the process's exit, with its leak check,
+// still has its time.
 #pragma once
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtGlobal>
+#include <gtest/gtest.h>
 #include <functional>
+#include <string_view>
 
 namespace korvath::road {
 
@@ -20,13 +24,25 @@ class TestBound {
 public:
     TestBound() : deadline_(qMax<qint64>(TimeoutMs() - kTearDownMs, 0)), end_(qMax<qint64>(TimeoutMs() - kExitMs, 0)) {}
 
-    // Lets events run until `done` holds or the bound is near; true when
-    // `done` held.
-    bool WaitUntil(const std::function<bool()>& done) const { return Wait(done, deadline_); }
+    // Lets events run until `done` holds or the bound is near; a failure
+    // says how long it waited until `what` ("the login window shows").
+    ::testing::AssertionResult WaitUntil(std::string_view what, const std::function<bool()>& done) const {
+        return Wait(what, done, deadline_);
+    }
+    // The same for a helper that answers with a value of its own: a failure
+    // is recorded, and the answer is whether `done` held.
+    bool WaitOrFail(std::string_view what, const std::function<bool()>& done) const {
+        const ::testing::AssertionResult reached = WaitUntil(what, done);
+        if (!reached) ADD_FAILURE() << reached.message();
+        return static_cast<bool>(reached);
+    }
     // The same for a tear-down, until the process's exit is near.
-    bool WaitInTearDown(const std::function<bool()>& done) const { return Wait(done, end_); }
+    ::testing::AssertionResult WaitInTearDown(std::string_view what, const std::function<bool()>& done) const {
+        return Wait(what, done, end_);
+    }
     // What is left of the bound, for a wait of another kind.
     int RemainingMs() const { return static_cast<int>(deadline_.remainingTime()); }
+    int RemainingInTearDownMs() const { return static_cast<int>(end_.remainingTime()); }
 
 private:
     static constexpr qint64 kTearDownMs = 60000;
@@ -37,13 +53,18 @@ private:
         const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
         return (given && seconds > 0 ? seconds : 300) * qint64{1000};
     }
-    static bool Wait(const std::function<bool()>& done, const QDeadlineTimer& until) {
+    static ::testing::AssertionResult Wait(std::string_view what, const std::function<bool()>& done,
+                                           const QDeadlineTimer& until) {
+        QElapsedTimer waited;
+        waited.start();
         while (!done()) {
-            if (until.hasExpired()) return false;
+            if (until.hasExpired())
+                return ::testing::AssertionFailure()
+                       << "waited " << waited.elapsed() / 1000.0 << " s (to the test's bound) until " << what;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }
-        return true;
+        return ::testing::AssertionSuccess();
     }
 
     QDeadlineTimer deadline_;

@@ -9,7 +9,6 @@
 #include "RoadFixture.h"
 
 #include "client/shell/TrayMenuItems.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/PlatformLinks.h"
 #include "testkit/update/UpdateService.h"
 
@@ -35,21 +34,23 @@ protected:
     // The client program, from the test's program folder on the screen and
     // against the stand-in, logged in as the user types it at its login
     // window; answers whether its main window shows.
-    bool RunClientAndLogIn() {
+    ::testing::AssertionResult RunClientAndLogIn() {
         StartClient([this](QProcessEnvironment env) { return screen_.ProgramEnvironment(std::move(env)); });
-        const QList<QPoint> login = screen_.WaitFor(Skin("login/login_0_1.gif"), 60000);
-        if (login.isEmpty()) return false;
+        const QList<QPoint> login = screen_.WaitFor(Skin("login/login_0_1.gif"), bound_.RemainingMs());
+        if (login.isEmpty()) return ::testing::AssertionFailure() << "the login window does not show";
         // The keys go to the window under the mouse.
         screen_.Move(login.first());
         screen_.Type(tester_.account);
         screen_.Tab();
         screen_.Type(tester_.password);
         screen_.Enter();
-        return !screen_.WaitFor(Skin("btn/min1.gif"), 60000).isEmpty();
+        if (screen_.WaitFor(Skin("btn/min1.gif"), bound_.RemainingMs()).isEmpty())
+            return ::testing::AssertionFailure() << "the main window does not show";
+        return ::testing::AssertionSuccess();
     }
     bool Shows(const QImage& picture) { return !QuickStartScreen::Find(screen_.Picture(), picture).isEmpty(); }
-    bool Goes(const QImage& picture) {
-        return testkit::WaitUntil([&] { return !Shows(picture); }, 20000);
+    ::testing::AssertionResult Goes(const QImage& picture) {
+        return bound_.WaitUntil("the picture goes from the screen", [&] { return !Shows(picture); });
     }
 
     std::string ClientLog() const { return ProgramLog(QDir(program_.path())); }
@@ -58,13 +59,14 @@ protected:
 };
 
 TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLikeAnyMenu) {
-    ASSERT_TRUE(screen_.Start(30000)) << screen_.Log().toStdString();
+    ASSERT_TRUE(screen_.Start(bound_.RemainingMs())) << screen_.Log().toStdString();
     ASSERT_TRUE(screen_.StartWindowManager());
     ASSERT_TRUE(screen_.StartTray(kTrayPlace));
     ASSERT_TRUE(RunClientAndLogIn()) << ClientLog();
     QList<QRect> icons;
-    ASSERT_TRUE(testkit::WaitUntil([&] { return (icons = screen_.TrayIcons()).size() == 1; }, 30000))
-        << "the client docks its icon in the notification area\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the client docks its icon in the notification area", [&] {
+        return (icons = screen_.TrayIcons()).size() == 1;
+    })) << ClientLog();
     const QRect icon = icons.first();
 
     // A click in the middle of "_" hides the window; the tray icon's click
@@ -76,7 +78,8 @@ TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLik
     ASSERT_TRUE(Goes(minimise)) << "the main window hides to the tray\n" << ClientLog();
     EXPECT_EQ(screen_.MinimiseRequests(), 0);
     screen_.Click(icon.center());
-    ASSERT_FALSE(screen_.WaitFor(minimise, 20000).isEmpty()) << "the tray icon brings the window back\n" << ClientLog();
+    ASSERT_FALSE(screen_.WaitFor(minimise, bound_.RemainingMs()).isEmpty()) << "the tray icon brings the window back\n"
+                                                                            << ClientLog();
 
     // The right button opens the menu beside the icon, not over it; Escape
     // closes it, and so does a press on the desktop outside it.
@@ -84,7 +87,7 @@ TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLik
     const QPoint exitItemCentre = traymenu::ItemPlace(6) + QPoint(exitItem.width() / 2, exitItem.height() / 2);
     for (const bool escape : {true, false}) {
         screen_.RightClick(icon.center());
-        const QList<QPoint> item = screen_.WaitFor(exitItem, 20000);
+        const QList<QPoint> item = screen_.WaitFor(exitItem, bound_.RemainingMs());
         ASSERT_EQ(item.size(), 1) << "the menu opens\n" << ClientLog();
         const QRect menu(item.first() - exitItemCentre, traymenu::kMenuSize);
         EXPECT_FALSE(menu.intersects(icon)) << "menu " << menu.x() << "," << menu.y() << " icon " << icon.x() << ","
@@ -100,7 +103,7 @@ TEST_F(TrayRoad, WithATrayTheMinimiseButtonHidesTheWindowAndTheTrayMenuClosesLik
 }
 
 TEST_F(TrayRoad, WithoutATrayTheMinimiseButtonMinimisesTheWindow) {
-    ASSERT_TRUE(screen_.Start(30000)) << screen_.Log().toStdString();
+    ASSERT_TRUE(screen_.Start(bound_.RemainingMs())) << screen_.Log().toStdString();
     ASSERT_TRUE(screen_.StartWindowManager());
     ASSERT_TRUE(RunClientAndLogIn()) << ClientLog();
     const QImage minimise = Skin("btn/min1.gif");

@@ -24,7 +24,6 @@
 #include "client/video/VideoInfos.h"
 #include "client/video/VideoList.h"
 #include "client/video/frmVideoRoom.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/video/SampleVideoContent.h"
 #include "testkit/war3/StandInGameModule.h"
 #include "testkit/war3/StandInWar3.h"
@@ -46,7 +45,8 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     Deployment().videoPort = links_->Video().Port();
     frmMain& main = StartInTheVideoRoom();
     ASSERT_TRUE(InRoom());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !RoomBodies(57).isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the room server receives the video list request (57)",
+                                 [&] { return !RoomBodies(57).isEmpty(); }));
     const QByteArray seat = RoomBodies(57).front().left(2);
     EXPECT_EQ(RoomBodies(57).front().chopped(1), seat + QByteArray::fromHex("070002"));
 
@@ -55,7 +55,7 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     EXPECT_EQ(main.lblRoomTitle[2]->text(), QStringLiteral(" 录像厅 "));
     const int listed = static_cast<int>(testkit::SampleRoom().videos.size());
     ucList& rows = page.vList->List();
-    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() == listed; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the video room lists its videos", [&] { return rows.ListCount() == listed; }));
     ASSERT_EQ(rows.ListItem(kRecordedRow)->SubItem(1)->text, QStringLiteral("昨晚的决赛录像"));
 
     DoubleClick(*page.vList, QPoint(200, 26 * kRecordedRow + 13));
@@ -66,14 +66,19 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     ASSERT_TRUE(War3Started());
     ASSERT_TRUE(JoinTheVideo(war3_, vid));
     testkit::StandInGameModule module;
-    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9), std::chrono::milliseconds(5000)), 0);
+    ASSERT_NE(module.ConnectFirst(controlFirst_, static_cast<uint16_t>(controlFirst_ + 9),
+                                  std::chrono::milliseconds(bound_.RemainingMs())),
+              0)
+        << "the game module reaches the client's game link";
 
     // The game data and the commentary arrive, War3 plays the game at its pace.
-    ASSERT_TRUE(testkit::WaitUntil([&] { return VideoList().vList.at(vid)->videoState == 4; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the video's game data has all arrived",
+                                 [&] { return VideoList().vList.at(vid)->videoState == 4; }));
     const testkit::VideoRecording recording = testkit::SampleRecording(6001, QString());
     const std::vector<testkit::RecordedPack> game = testkit::MakeVideoContent(recording).game;
     EXPECT_EQ(Quillbay().KSW_GetVideoNextDataIndex(1, vid, 1, 0), static_cast<int32_t>(game.size()));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kGameOver) == 1; }, 30000));
+    ASSERT_TRUE(bound_.WaitUntil("War3 plays the recorded game to its end",
+                                 [&] { return war3_.CountGamePackets(testkit::war3::kGameOver) == 1; }));
 
     std::vector<uint32_t> recorded;
     for (const testkit::RecordedPack& pack : game)
@@ -108,14 +113,14 @@ TEST_F(VideoRoad, WatchingARecordedVideoInTheVideoRoom) {
     ASSERT_NE(refusal, nullptr);
     Click(refusal->ibtnOK);
     for (qint64 pid : war3Pids_) kill(static_cast<pid_t>(pid), SIGTERM);
-    ASSERT_TRUE(testkit::WaitUntil([] { return Catalog().GameList.at(1)->runState == 0; }, 20000));
+    ASSERT_TRUE(bound_.WaitUntil("the client sees War3 end", [] { return Catalog().GameList.at(1)->runState == 0; }));
     Click(page.btnBack);
-    EXPECT_TRUE(testkit::WaitUntil([&] {
+    EXPECT_TRUE(bound_.WaitUntil("a server receives the leave (4)", [&] {
         for (const auto* server : {&links_->Room(), &links_->Game()})
             for (const testkit::ServerMessage& m : server->Received())
                 if (m.cmdType == 4) return true;
         return false;
-    }, 5000));
+    }));
     EXPECT_FALSE(InRoom());
     EXPECT_NE(ShellMain().CurPage.data(), &page);
     EXPECT_FALSE(page.isVisible());
@@ -151,7 +156,7 @@ TEST_F(VideoRoad, War3LeavesALiveVideoAndJoinsItAgainFromItsLanList) {
     frmVideoRoom& page = LoadedPage<frmVideoRoom>();
     ucList& rows = page.vList->List();
     constexpr int kLiveRow = 1;
-    ASSERT_TRUE(testkit::WaitUntil([&] { return rows.ListCount() > kLiveRow; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the video room lists the live video", [&] { return rows.ListCount() > kLiveRow; }));
     ASSERT_EQ(rows.ListItem(kLiveRow)->SubItem(1)->text, QStringLiteral("刚开始的直播"));
 
     DoubleClick(*page.vList, QPoint(200, 26 * kLiveRow + 13));
@@ -161,28 +166,33 @@ TEST_F(VideoRoad, War3LeavesALiveVideoAndJoinsItAgainFromItsLanList) {
     main.Logic().Timers().SetOn(MainTimer::TimerEnterRoom, false);
     const int16_t vid = 1;
     ASSERT_TRUE(JoinTheVideo(war3_, vid));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 1; }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the video's game accepts War3",
+                                 [&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 1; }));
+    ASSERT_TRUE(bound_.WaitUntil("the replay library has War3 in the video",
+                                 [] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }));
     for (int tick = 0; tick < 3; ++tick) main.TimerWork().Watch().Step();
     war3_.Leave();
-    ASSERT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 0; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the replay library sees War3 leave",
+                                 [] { return Quillbay().KSW_GetCurLocalVideoId() == 0; }));
     for (int tick = 0; tick < 3; ++tick) main.TimerWork().Watch().Step();
     EXPECT_EQ(VideoList().vList.at(vid)->videoState, 2) << "its data still streams";
 
     const size_t answered = war3_.Datagrams().size();
     std::optional<testkit::RecordedPacket> again;
-    ASSERT_TRUE(testkit::WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil("War3's LAN search finds the live game again", [&] {
         war3_.Search(lanPort_);
         const auto datagrams = war3_.Datagrams();
         for (size_t i = answered; i < datagrams.size(); ++i)
             if (datagrams[i].Type() == testkit::war3::kGameInfo) again = datagrams[i];
         return again.has_value();
-    }, 5000)) << "War3 still finds the live game";
+    })) << "War3 still finds the live game";
     for (const auto& datagram : war3_.Datagrams()) EXPECT_NE(datagram.Type(), testkit::war3::kCancel);
     EXPECT_EQ(testkit::war3::U32At(again->bytes, 12), static_cast<uint32_t>(vid));
     ASSERT_TRUE(war3_.JoinListed(*again));
-    EXPECT_TRUE(testkit::WaitUntil([&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 2; }, 5000));
-    EXPECT_TRUE(testkit::WaitUntil([] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }, 5000));
+    EXPECT_TRUE(bound_.WaitUntil("the video's game accepts War3 again",
+                                 [&] { return war3_.CountGamePackets(testkit::war3::kJoinAccept) == 2; }));
+    EXPECT_TRUE(bound_.WaitUntil("the replay library has War3 in the video again",
+                                 [] { return Quillbay().KSW_GetCurLocalVideoId() == 1; }));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "client/shellmain/RoomEntry.h"
 #include "client/shellmain/UserConfig.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3Packets.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -147,8 +146,9 @@ void VideoRoadFixture::TearDown() {
     // The next stretch that starts War3 is refused while this one's still runs.
     for (qint64 pid : war3Pids_) {
         kill(static_cast<pid_t>(pid), SIGTERM);
-        EXPECT_TRUE(testkit::WaitUntil([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000))
-            << "War3 " << pid << " still runs";
+        EXPECT_TRUE(bound_.WaitInTearDown("War3 ends after SIGTERM",
+                                          [pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }))
+            << "War3 " << pid;
     }
     for (const char* name : {"KORVATH_LAN_PORT", "KORVATH_CONTROL_PORT_FIRST", "KORVATH_CONTROL_PORT_LAST",
                              "KORVATH_WAR3_LAN_PORT", "KORVATH_USER_DATA"})
@@ -166,7 +166,7 @@ frmMain& VideoRoadFixture::StartInTheVideoRoom() {
     EXPECT_NE(war3, nullptr);
     if (war3) war3->gamepath = exe;
     StartRoomEntry(1, kVideoRoom);
-    EXPECT_TRUE(bound_.WaitUntil([] { return InRoom(); })) << "the client enters the video room";
+    EXPECT_TRUE(bound_.WaitUntil("the client enters the video room", [] { return InRoom(); }));
     return main;
 }
 
@@ -177,11 +177,11 @@ QList<QByteArray> VideoRoadFixture::RoomBodies(int cmdType) const {
     return bodies;
 }
 
-bool VideoRoadFixture::War3Started() {
+::testing::AssertionResult VideoRoadFixture::War3Started() {
     const qsizetype known = war3Pids_.size();
     // A War3 built with the sanitizers starts in seconds, on a loaded core
     // in tens of them.
-    return bound_.WaitUntil([&] {
+    return bound_.WaitUntil("the client starts War3", [&] {
         const auto records = testkit::ReadWar3StartRecords();
         if (records.empty()) return false;
         const qint64 pid = records.back().value(QStringLiteral("pid")).toInteger();
@@ -190,20 +190,27 @@ bool VideoRoadFixture::War3Started() {
     });
 }
 
-bool VideoRoadFixture::JoinTheVideo(testkit::StandInWar3& war3, int16_t vid) {
-    const bool announced = bound_.WaitUntil([&] {
-        for (const auto& d : war3.Datagrams())
-            if (d.Type() == testkit::war3::kAnnounce) return true;
-        return false;
-    });
-    const bool found = announced && bound_.WaitUntil([&] {
-        if (!war3.FirstGameInfo()) war3.Search(lanPort_);
-        return war3.FirstGameInfo().has_value();
-    });
-    if (!found) return false;
+::testing::AssertionResult VideoRoadFixture::JoinTheVideo(testkit::StandInWar3& war3, int16_t vid) {
+    if (::testing::AssertionResult announced = bound_.WaitUntil("the video's game is announced on War3's LAN port",
+                                                                [&] {
+                                                                    for (const auto& d : war3.Datagrams())
+                                                                        if (d.Type() == testkit::war3::kAnnounce)
+                                                                            return true;
+                                                                    return false;
+                                                                });
+        !announced)
+        return announced;
+    if (::testing::AssertionResult found = bound_.WaitUntil("War3's LAN search finds the video's game",
+                                                            [&] {
+                                                                if (!war3.FirstGameInfo()) war3.Search(lanPort_);
+                                                                return war3.FirstGameInfo().has_value();
+                                                            });
+        !found)
+        return found;
     const testkit::RecordedPacket info = *war3.FirstGameInfo();
     EXPECT_EQ(testkit::war3::U32At(info.bytes, 12), static_cast<uint32_t>(vid)) << "the listed game is the video's";
-    return war3.JoinListed(info);
+    if (!war3.JoinListed(info)) return ::testing::AssertionFailure() << "War3 cannot connect to the listed game";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace korvath::road

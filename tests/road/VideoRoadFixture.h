@@ -1,7 +1,6 @@
 #pragma once
 
 #include "RoadFixture.h"
-#include "TestBound.h"
 
 #include "client/app/ReplayLibrary.h"
 #include "testkit/war3/StandInWar3.h"
@@ -81,12 +80,10 @@ protected:
     // What the room server received of one type, body bytes as they came.
     QList<QByteArray> RoomBodies(int cmdType) const;
     // Waits for the War3 the client starts (its pid kept for the tear-down).
-    bool War3Started();
+    ::testing::AssertionResult War3Started();
     // The stand-in War3 finds the announced game of `vid` and joins it.
-    bool JoinTheVideo(testkit::StandInWar3& war3, int16_t vid);
+    ::testing::AssertionResult JoinTheVideo(testkit::StandInWar3& war3, int16_t vid);
 
-    // The bound of the stretch's waits.
-    TestBound bound_;
     testkit::StandInWar3 war3_{{.lanPort = 0}};
     PortLease lanLease_;
     PortLease controlLease_;

@@ -14,7 +14,6 @@
 #include "client/shellmain/UserConfig.h"
 #include "platform/text/Gbk.h"
 #include "platform/paths/ProgramPaths.h"
-#include "testkit/net/EventWait.h"
 #include "testkit/net/RoomScenario.h"
 #include "testkit/war3/SampleWar3Folder.h"
 #include "testkit/war3/War3StartRecord.h"
@@ -43,7 +42,7 @@ TEST_F(Road, StartingWar3) {
 
     frmMain& main = StartLoggedInWithRoomLine();
     StartRoomEntry(1, 1);
-    ASSERT_TRUE(testkit::WaitUntil([] { return InRoom(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the client enters room 1", [] { return InRoom(); }));
 
     const QString exe = testkit::MakeSampleWar3Folder(program_.filePath(QStringLiteral("games/Warcraft III")));
     const QString folder = War3Folder::GameFolder(exe);
@@ -67,14 +66,11 @@ TEST_F(Road, StartingWar3) {
     EXPECT_EQ(test::FolderFiles(folder).value(QStringLiteral("Storm.dll.bak")), "the user's own Storm.dll\n");
 
     QJsonObject record;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            const auto records = testkit::ReadWar3StartRecords();
-            if (!records.empty()) record = records.back();
-            return record.value(QStringLiteral("messages")).toArray().size() >= 5;
-        },
-        20000))
-        << QJsonDocument(record).toJson().constData();
+    ASSERT_TRUE(bound_.WaitUntil("War3 records its start with the game module's messages", [&] {
+        const auto records = testkit::ReadWar3StartRecords();
+        if (!records.empty()) record = records.back();
+        return record.value(QStringLiteral("messages")).toArray().size() >= 5;
+    })) << QJsonDocument(record).toJson().constData();
     EXPECT_EQ(record.value(QStringLiteral("arguments")).toArray(), (QJsonArray{QStringLiteral("-window"), QStringLiteral("a b")}));
     EXPECT_EQ(QDir(record.value(QStringLiteral("folder")).toString()).canonicalPath(), QDir(program_.path()).canonicalPath());
     EXPECT_EQ(record.value(QStringLiteral("module")).toString(), platform::ProgramFolder() + QStringLiteral("/libMorlith.so"));
@@ -92,14 +88,13 @@ TEST_F(Road, StartingWar3) {
     ASSERT_TRUE(notice.has_value());
     links_->Scenario().Play(*notice);
     QJsonObject line;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            const auto records = testkit::ReadWar3StartRecords();
-            const QJsonArray messages = records.empty() ? QJsonArray() : records.back().value(QStringLiteral("messages")).toArray();
-            if (messages.size() > 5) line = messages.last().toObject();
-            return !line.isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(bound_.WaitUntil("the room's system line reaches the game module", [&] {
+        const auto records = testkit::ReadWar3StartRecords();
+        const QJsonArray messages =
+            records.empty() ? QJsonArray() : records.back().value(QStringLiteral("messages")).toArray();
+        if (messages.size() > 5) line = messages.last().toObject();
+        return !line.isEmpty();
+    }));
     EXPECT_EQ(line.value(QStringLiteral("type")).toInt(), 2);
     EXPECT_EQ(line.value(QStringLiteral("b")).toInt(), 0);
     const QByteArray text = QByteArray::fromHex(line.value(QStringLiteral("text")).toString().toLatin1());
@@ -111,7 +106,8 @@ TEST_F(Road, StartingWar3) {
     const qint64 pid = record.value(QStringLiteral("pid")).toInteger();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("War3 ends after SIGTERM",
+                                 [&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
     int ticks = 0;
     while (Catalog().GameList.at(1)->runState != 0 && ticks < 10) {
         main.TimerWork().Watch().Step();

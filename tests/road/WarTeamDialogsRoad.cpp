@@ -14,7 +14,6 @@
 #include "client/ui/widgets/frmMsgBox.h"
 #include "client/ui/widgets/iButton.h"
 #include "platform/text/Gbk.h"
-#include "testkit/net/EventWait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +52,9 @@ protected:
 
 TEST_F(WarTeamDialogsRoad, ATeamIsCreatedAndTheDirectoryListsIt) {
     ASSERT_NE(StartAndLogIn(tester_.account, tester_.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 5000));
-    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("您还没有加入战队!"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
+    ASSERT_TRUE(bound_.WaitUntil("the war-team line says the user is in no team",
+                                 [] { return WarTeamLineText() == QStringLiteral("您还没有加入战队!"); }));
 
     // The panel's create button opens the dialog; the first name is taken.
     Click(MainWindow()->iButWarTeam[0]);
@@ -65,7 +65,7 @@ TEST_F(WarTeamDialogsRoad, ATeamIsCreatedAndTheDirectoryListsIt) {
     Type(dialog->txtWarTeamInfo, kInfo);
     Click(dialog->iButOK);
     const QString taken = QStringLiteral("战队名称【龙之队】已经存在，请换一个名称！");
-    ASSERT_TRUE(testkit::WaitUntil([&] { return BoxShown(taken); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the box says the name is taken", [&] { return BoxShown(taken); }));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->textWarTeamName->text(), kTakenName);
 
@@ -73,7 +73,8 @@ TEST_F(WarTeamDialogsRoad, ATeamIsCreatedAndTheDirectoryListsIt) {
     dialog->textWarTeamName->clear();
     Type(dialog->textWarTeamName, kFreeName);
     Click(dialog->iButOK);
-    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("战队名：新龙之队"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the war-team line names the new team",
+                                 [] { return WarTeamLineText() == QStringLiteral("战队名：新龙之队"); }));
     const QList<QByteArray> created = ChatBodies(112);
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(created[1], ChatId() + FixedText(platform::ToGbk(kFreeName), 16) + FixedText(platform::ToGbk(kInfo), 100));
@@ -87,7 +88,8 @@ TEST_F(WarTeamDialogsRoad, ATeamIsCreatedAndTheDirectoryListsIt) {
     auto* directory = MainWindow()->findChild<social::frmWarTeam*>();
     ASSERT_NE(directory, nullptr);
     ASSERT_TRUE(directory->isVisible());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return directory->lblPageNum->text() == QStringLiteral("1/3"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the directory shows page 1 of 3",
+                                 [&] { return directory->lblPageNum->text() == QStringLiteral("1/3"); }));
     EXPECT_EQ(ChatBodies(113), QList<QByteArray>{PageAsked(1)});
     EXPECT_EQ(directory->lblWarTeamInfo[0]->text(), kFreeName);
     EXPECT_EQ(directory->lblWarTeamInfo[2]->text(), kInfo);
@@ -95,7 +97,8 @@ TEST_F(WarTeamDialogsRoad, ATeamIsCreatedAndTheDirectoryListsIt) {
     EXPECT_FALSE(test::SaveScreenshot(*directory, QStringLiteral("war_team_directory_road")).isEmpty());
 
     Click(directory->imgPageDown);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return directory->lblPageNum->text() == QStringLiteral("2/3"); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the directory shows page 2 of 3",
+                                 [&] { return directory->lblPageNum->text() == QStringLiteral("2/3"); }));
     EXPECT_EQ(ChatBodies(113).last(), PageAsked(2));
 }
 

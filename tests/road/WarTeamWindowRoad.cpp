@@ -17,7 +17,6 @@
 #include "client/ui/widgets/ucListWidget.h"
 #include "testkit/chat/ChatNotices.h"
 #include "testkit/chat/ScriptedPeer.h"
-#include "testkit/net/EventWait.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -76,16 +75,17 @@ protected:
 TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     const auto captain = *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "tester_3");
     ASSERT_NE(StartAndLogIn(captain.account, captain.password), nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([] { return WarTeamLineText() == QStringLiteral("战队名：龙之队"); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the war-team line names the team",
+                                 [] { return WarTeamLineText() == QStringLiteral("战队名：龙之队"); }));
     EXPECT_EQ(MyWarTeam().LeaderName, ShellMain().MyInfo.nickName);
 
     // vip_2 is online and leaves the team, so that it can invite him.
     vip_ = std::make_unique<testkit::ScriptedPeer>(tables_,
                                                    *testkit::FindSampleAccount(testkit::LoadSampleAccounts(), "vip_2"));
-    ASSERT_TRUE(vip_->LogIn(Ports()));
+    ASSERT_TRUE(vip_->LogIn(Ports(), bound_.RemainingMs())) << "the scripted peer logs in on the game and chat servers";
     vip_->acceptInvitations = true;
     vip_->LeaveWarTeam(kServerKey);
-    ASSERT_TRUE(testkit::WaitUntil([] { return MyWarTeam().MemberCount == 39; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the team counts 39 members", [] { return MyWarTeam().MemberCount == 39; }));
 
     // War-team button 3: the leader's view; the states, then every member's details.
     const qsizetype before = links_->Chat().Received().size();
@@ -96,7 +96,8 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     EXPECT_TRUE(window->ibtnAdd->isVisible());
     EXPECT_TRUE(window->ibtnDel->isVisible());
     EXPECT_FALSE(window->ibtnLeave->isVisible());
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(119).size() >= 39; }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives a question for each of the 39 members (119)",
+                                 [&] { return ChatReceived(119).size() >= 39; }));
     QList<int> asked = ChatTypes().mid(before);
     asked.removeIf([](int type) { return type != 116 && type != 119; });
     ASSERT_EQ(asked.size(), 40);
@@ -109,26 +110,31 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     EXPECT_TRUE(window->txtSearchName->text().isEmpty()) << "the hint goes at the click";
     Type(window->txtSearchName, kVip);
     Click(window->ibtnAdd);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(109).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server receives the search (109)", [&] { return !ChatReceived(109).isEmpty(); }));
     EXPECT_EQ(ChatReceived(109).last().fields.mid(1), (QStringList{"3", kVip}));
     social::frmSearch* wizard = nullptr;
-    ASSERT_TRUE(testkit::WaitUntil([&] {
+    ASSERT_TRUE(bound_.WaitUntil("the search wizard shows vip_2", [&] {
         wizard = MainWindow()->findChild<social::frmSearch*>();
         return wizard && wizard->isVisible() && wizard->InviteMode() && wizard->Tag() == QLatin1String("2");
-    }, 5000));
+    }));
     Click(wizard->iBnext);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(125).isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the invitation (125)",
+                                 [&] { return !ChatReceived(125).isEmpty(); }));
     EXPECT_EQ(ChatReceived(125).first().fields.value(1), kVip);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(*window, kVip) != nullptr; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's row shows in the window", [&] { return RowOf(*window, kVip) != nullptr; }));
     EXPECT_EQ(MyWarTeam().MemberCount, 40);
 
     // A line with a face: 118, and its echo under the leader's heading.
     window->RichTextBoxSend->setFocus();
     Type(window->RichTextBoxSend, QStringLiteral("大家好\\05"));
     Enter(window->RichTextBoxSend);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(118).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the chat server receives the team line (118)", [&] { return !ChatReceived(118).isEmpty(); }));
     EXPECT_EQ(ChatReceived(118).first().fields.value(5), QStringLiteral("大家好\\05"));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return window->RichTextBoxRec->toPlainText().contains(QStringLiteral("]（队长）: 大家好")); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the captain's line shows in the team's chat", [&] {
+        return window->RichTextBoxRec->toPlainText().contains(QStringLiteral("]（队长）: 大家好"));
+    }));
     EXPECT_TRUE(window->RichTextBoxRec->toPlainText().contains(QStringLiteral("大家好") + QChar(QChar::ObjectReplacementCharacter)));
     EXPECT_TRUE(window->RichTextBoxSend->text().isEmpty()) << "emptied by the echo";
 
@@ -144,11 +150,12 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     const double x = (check.left + check.right) / 2.0, y = (check.top + check.bottom) / 2.0;
     list.FrameMouseDown(1, 0, x, y);
     list.FrameClick(x, y);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !ChatReceived(127).isEmpty(); }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the battle switch (127)",
+                                 [&] { return !ChatReceived(127).isEmpty(); }));
     EXPECT_EQ(ChatReceived(127).first().fields.mid(1), (QStringList{"4077", kVip, "0"}));
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return RowOf(*window, kVip) && RowOf(*window, kVip)->SubItem(WarChatPanel::kCheckColumn)->Picture != allowed; },
-        5000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's row shows the switch changed", [&] {
+        return RowOf(*window, kVip) && RowOf(*window, kVip)->SubItem(WarChatPanel::kCheckColumn)->Picture != allowed;
+    }));
     EXPECT_EQ(MyWarTeam().Member(ReturnIndexInWarTeamByName(kVip))->BattleAllowed, 0);
     EXPECT_TRUE(window->RichTextBoxRec->toPlainText().contains(kVip + QStringLiteral("被限制出征")));
     EXPECT_FALSE(test::SaveScreenshot(*window, QStringLiteral("war_team_window_leader_road")).isEmpty());
@@ -165,14 +172,16 @@ TEST_F(WarTeamWindowRoad, TheLeaderInvitesTalksRestrictsAndRemoves) {
     kick->trigger();
     menu->hide();
     frmMsgBox* question = nullptr;
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return (question = ShownBox(QStringLiteral("您确定剔除贵宾玩家二吗？"))) != nullptr; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the question to remove vip_2 shows", [&] {
+        return (question = ShownBox(QStringLiteral("您确定剔除贵宾玩家二吗？"))) != nullptr;
+    }));
     Click(question->ibtnOK);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return ChatReceived(117).size() == kicks + 1; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("the chat server receives the removal (117)",
+                                 [&] { return ChatReceived(117).size() == kicks + 1; }));
     // The team's key, his member number (880002 in the sample teams), his name, removal.
     EXPECT_EQ(ChatReceived(117).last().fields.mid(1),
               (QStringList{QString::number(kServerKey), "880002", kVip, QString::number(kRemoved)}));
-    ASSERT_TRUE(testkit::WaitUntil([&] { return RowOf(*window, kVip) == nullptr; }, 5000));
+    ASSERT_TRUE(bound_.WaitUntil("vip_2's row goes", [&] { return RowOf(*window, kVip) == nullptr; }));
     EXPECT_TRUE(window->RichTextBoxRec->toPlainText().contains(QStringLiteral("贵宾玩家二被队长请出战队！")));
     EXPECT_EQ(MyWarTeam().MemberCount, 39);
 }

@@ -7,7 +7,6 @@
 // the stand-in.
 #include "QuickStartScreen.h"
 #include "RoadFixture.h"
-#include "TestBound.h"
 
 #include "client/shellmain/ClientTitles.h"
 #include "testkit/display/ChildOfThisProcess.h"
@@ -20,7 +19,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Bool, KeyPress) clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -38,42 +42,49 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 // A Wayland compositor without a screen, with XWayland.
 class WaylandDesktop {
 public:
-    WaylandDesktop() = default;
+    explicit WaylandDesktop(const TestBound& bound) : bound_(bound) {}
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
     ~WaylandDesktop() {
+        ReleaseHeldDisplays();
         if (x_) {
             XCloseDisplay(x_);
             XSetErrorHandler(previousHandler_);
         }
         if (compositor_.state() != QProcess::NotRunning) {
             compositor_.terminate();
-            if (!compositor_.waitForFinished(10000)) compositor_.kill();
-            compositor_.waitForFinished(10000);
+            if (!compositor_.waitForFinished(bound_.RemainingInTearDownMs() / 2)) compositor_.kill();
+            compositor_.waitForFinished(bound_.RemainingInTearDownMs());
         }
+    }
+
+    // Whether weston and XWayland are installed (scripts/install-deps.sh
+    // installs both).
+    static bool Installed() {
+        return !QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty();
     }
 
     // Starts the compositor and connects to its X display; answers why it
     // could not, or nothing.
     QString Start(int withinMs) {
-        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
-        if (weston.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
-            return QStringLiteral("weston or Xwayland is not installed (scripts/install-deps.sh installs both)");
         if (!runtime_.isValid()) return QStringLiteral("no runtime folder");
         // XWayland's display is a socket in the X servers' shared folder,
         // which weston does not make: on a machine where no X server ran
         // since the start it is missing, and made here as an X server makes
         // it (everyone's, sticky). It stays, as the X servers' folder does.
         if (!QFileInfo::exists(QLatin1String(kXSockets)) && ::mkdir(kXSockets, 01777) == 0) ::chmod(kXSockets, 01777);
+        HoldDisplaysWestonCannotTake();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) env.remove(QLatin1String(name));
         compositor_.setProcessEnvironment(env);
         compositor_.setProcessChannelMode(QProcess::MergedChannels);
         testkit::EndWithThisProcess(compositor_);
-        compositor_.start(weston, {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
-                                   QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"),
-                                   QStringLiteral("--no-config")});
+        compositor_.start(
+            QStandardPaths::findExecutable(QStringLiteral("weston")),
+            {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+             QStringLiteral("--socket=") + kSocket, QStringLiteral("--idle-time=0"), QStringLiteral("--no-config")});
         // XWayland's display is named once the compositor has taken its socket.
         static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
         const QDeadlineTimer deadline(withinMs);
@@ -82,6 +93,7 @@ public:
             log_ += QString::fromLocal8Bit(compositor_.readAll());
             display_ = listening.match(log_).captured(1);
         }
+        ReleaseHeldDisplays();
         if (display_.isEmpty()) return QStringLiteral("weston did not start here:\n") + log_;
         x_ = XOpenDisplay(display_.toLocal8Bit().constData());
         if (!x_) return QStringLiteral("XWayland did not answer on ") + display_ + QStringLiteral(":\n") + log_;
@@ -139,6 +151,41 @@ public:
 private:
     static inline const QString kSocket = QStringLiteral("wayland-korvath");
     static constexpr const char* kXSockets = "/tmp/.X11-unix";
+    // The display numbers looked at for XWayland's.
+    static constexpr int kDisplays = 64;
+
+    // Weston gives XWayland the first display number whose lock file it can
+    // make and whose abstract socket is free, and then gives up XWayland
+    // altogether where the number's socket file is one it cannot replace:
+    // a file another account left in the X servers' shared folder (a server
+    // of theirs that ended without its lock). Each such number is held by
+    // its abstract socket while weston starts, so that weston passes it as
+    // taken and XWayland gets a display of this test's own; nothing in the
+    // shared folder is touched.
+    void HoldDisplaysWestonCannotTake() {
+        if (::geteuid() == 0) return;  // root replaces any file there
+        for (int number = 0; number < kDisplays; ++number) {
+            const QString file = QStringLiteral("%1/X%2").arg(QLatin1String(kXSockets)).arg(number);
+            const QFileInfo left(file);
+            if (!left.exists() || left.ownerId() == ::geteuid()) continue;
+            const QByteArray name = '\0' + QFile::encodeName(file);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+            const int held = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (held < 0) continue;
+            // A number whose abstract socket is in use weston passes anyway.
+            if (::bind(held, reinterpret_cast<const sockaddr*>(&address),
+                       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size())) == 0)
+                held_ << held;
+            else
+                ::close(held);
+        }
+    }
+    void ReleaseHeldDisplays() {
+        for (const int held : std::as_const(held_)) ::close(held);
+        held_.clear();
+    }
 
     QString Title(Window window) {
         Atom type = 0;
@@ -184,6 +231,8 @@ private:
         return found;
     }
 
+    const TestBound& bound_;
+    QList<int> held_;
     QTemporaryDir runtime_;
     QProcess compositor_;
     QString display_;
@@ -200,35 +249,36 @@ protected:
     void StartOn(const WaylandDesktop& desktop) {
         StartClient([&desktop](QProcessEnvironment env) { return desktop.ProgramEnvironment(std::move(env)); });
     }
-
-    TestBound bound_;
 };
 
 TEST_F(WaylandRoad, OnAWaylandDesktopTheClientDrawsThroughXWaylandAndLogsIn) {
-    WaylandDesktop desktop;
-    if (const QString why = desktop.Start(bound_.RemainingMs()); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    WaylandDesktop desktop(bound_);
+    if (!WaylandDesktop::Installed()) GTEST_SKIP() << "weston or Xwayland is not installed";
+    const QString why = desktop.Start(bound_.RemainingMs());
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     StartOn(desktop);
     ASSERT_TRUE(client_.waitForStarted(bound_.RemainingMs())) << "the client program starts";
     const qint64 pid = client_.processId();
 
     Window login = 0;
-    ASSERT_TRUE(bound_.WaitUntil([&] { return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0; }))
-        << "the login window shows on the X display\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the login window shows on the X display", [&] {
+        return (login = desktop.FindWindow(ClientWindowTitle, pid)) != 0;
+    })) << ClientLog();
     // The account field has the focus: the user types the account, Tab, the
     // password and Return.
     desktop.Type(login, tester_.account);
     desktop.Key(login, XK_Tab);
     desktop.Type(login, tester_.password);
     desktop.Key(login, XK_Return);
-    ASSERT_TRUE(bound_.WaitUntil([&] { return !Fields(links_->Game(), 1).isEmpty(); }))
-        << "the login reaches the game server\n" << ClientLog();
+    ASSERT_TRUE(bound_.WaitUntil("the login reaches the game server", [&] {
+        return !Fields(links_->Game(), 1).isEmpty();
+    })) << ClientLog();
     EXPECT_EQ(Fields(links_->Game(), 1).front().value(0), tester_.account);
     // The login window goes, and the main window, of the same title, shows.
-    EXPECT_TRUE(bound_.WaitUntil([&] {
+    EXPECT_TRUE(bound_.WaitUntil("the main window shows on the X display", [&] {
         const Window shown = desktop.FindWindow(ClientWindowTitle, pid);
         return shown != 0 && shown != login;
-    }))
-        << "the main window shows on the X display\n" << ClientLog();
+    })) << ClientLog();
 }
 
 }  // namespace

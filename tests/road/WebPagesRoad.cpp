@@ -58,26 +58,25 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     Main({QStringLiteral("launch")});
     frmLogin* login = LoginWindow();
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] {
-            return links_->Game().Peers().size() == 1 &&
-                   QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0;
-        },
-        10000));
+    ASSERT_TRUE(bound_.WaitUntil("the login window links to the game server and the advertisement list arrives", [&] {
+        return links_->Game().Peers().size() == 1 &&
+               QFile(program_.filePath(QStringLiteral("files/ad.xml"))).size() > 0;
+    }));
     login->txtUserName->clear();
     login->txtPwd->clear();
     Type(login->txtUserName, tester_.account);
     Type(login->txtPwd, tester_.password);
     Enter(login->txtPwd);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return MainWindow() && MainWindow()->isVisible(); }, 10000));
+    ASSERT_TRUE(bound_.WaitUntil("the main window shows", [&] { return MainWindow() && MainWindow()->isVisible(); }));
     frmMain& main = *MainWindow();
     const QString self = QStringLiteral("http://") + web_.WebHostName();
 
     // The advertisement arrives in the popup web window.
     auto* popup = main.findChild<WebPopup*>();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return popup->NavigationState() == QLatin1String("2"); }, kPageWaitMs))
-        << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(bound_.WaitUntil("the advertisement's page has loaded", [&] {
+        return popup->NavigationState() == QLatin1String("2");
+    })) << web_.Host().Requests().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(popup->isVisible() && popup->Browser()->isVisible());
     testkit::RunEventsFor(300);
     EXPECT_FALSE(test::SaveScreenshot(main, QStringLiteral("main_window_advertisement_popup")).isEmpty());
@@ -100,7 +99,7 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
             lines = result.toList();
             measured = true;
         });
-    ASSERT_TRUE(testkit::WaitUntil([&] { return measured; }, kPageWaitMs));
+    ASSERT_TRUE(bound_.WaitUntil("the page answers the script with its lines", [&] { return measured; }));
     EXPECT_EQ(lines.size(), 5);
     for (const QVariant& line : lines) {
         const QVariantList box = line.toList();
@@ -115,7 +114,8 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     auto* help = qobject_cast<frmpicHelp0*>(ProgramWindows().Forms.value(QLatin1String(frmpicHelp0::kFormName)).data());
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(popup->isVisible()) << "the help button hides the popup first";
-    ASSERT_TRUE(testkit::WaitUntil([&] { return help->NavigationState() == QLatin1String("2"); }, kPageWaitMs));
+    ASSERT_TRUE(
+        bound_.WaitUntil("the help page has loaded", [&] { return help->NavigationState() == QLatin1String("2"); }));
     EXPECT_TRUE(help->LoadedAddress().startsWith(self + QStringLiteral("/battle/help/?t=")));
     EXPECT_FALSE(web_.Host().Requests().filter(QStringLiteral("GET /battle/help/?t=")).isEmpty());
     EXPECT_TRUE(main.lblBack->isVisible());
@@ -127,12 +127,13 @@ TEST_F(RoadLogin, PlatformPagesHelpAndTheTrayMenu) {
     const qsizetype logged = log_.size();
     const QString script = QStringLiteral("document.getElementById('other').click();");
     helpView->page()->runJavaScript(script);
-    ASSERT_TRUE(testkit::WaitUntil(
-        [&] { return !log_.mid(logged).filter(QStringLiteral("without the user's click")).isEmpty(); }, kPageWaitMs));
+    ASSERT_TRUE(bound_.WaitUntil("the log says the page's open was refused without the user's click", [&] {
+        return !log_.mid(logged).filter(QStringLiteral("without the user's click")).isEmpty();
+    }));
     // A click of the user's in the page lets one outside address open.
     Click(helpView->focusProxy() ? helpView->focusProxy() : helpView);
     helpView->page()->runJavaScript(script);
-    ASSERT_TRUE(testkit::WaitUntil([&] { return !opened.isEmpty(); }, kPageWaitMs));
+    ASSERT_TRUE(bound_.WaitUntil("the page's open reaches the opener", [&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QStringLiteral("http://%1/elsewhere/").arg(otherHome)});
     Click(main.lblBack);
     EXPECT_FALSE(help->isVisible());

@@ -10,6 +10,7 @@
 #include "platform/paths/ProgramPaths.h"
 #include "platform/userdata/AwayMountPoint.h"
 #include "platform/userdata/LinkRule.h"
+#include "tests/platform/paths/AccountReach.h"
 #include "tests/platform/paths/KilledSave.h"
 #include "tests/platform/paths/OddObjects.h"
 #include "tests/platform/paths/PlantedFiles.h"
@@ -508,6 +509,11 @@ protected:
     void SetUp() override {
         if (geteuid() != 0) {
             GTEST_SKIP() << "taking turns as other accounts needs root (setresuid); running as uid " << geteuid();
+        }
+        const QString above = QFileInfo(dir_.path()).path();
+        if (!platform::test::AccountReaches(kCarol, kCarol, above)) {
+            GTEST_SKIP() << "the other accounts may not pass through " << above.toStdString()
+                         << ", where the test's folders are (a TMPDIR of this account's own)";
         }
         UserConfigFile::SetUp();
         // The install as the first account finds it: no configuration yet,

@@ -4,6 +4,7 @@
 #include "testkit/patchgen/PatchPackage.h"
 #include "testkit/update/PatchHost.h"
 #include "tests/launch/core/UpdaterHarness.h"
+#include "tests/platform/paths/AccountReach.h"
 
 #include "platform/paths/SystemWords.h"
 #include "platform/single/LockProbe.h"
@@ -262,6 +263,13 @@ protected:
     void SetUp() override {
         if (geteuid() != 0) {
             GTEST_SKIP() << "running as other accounts needs root (setresuid); running as uid " << geteuid();
+        }
+        for (const QString& folder : {program_.path(), homes_.path()}) {
+            const QString above = QFileInfo(folder).path();
+            if (!platform::test::AccountReaches(kAlice, kGroup, above)) {
+                GTEST_SKIP() << "the other accounts may not pass through " << above.toStdString()
+                             << ", where the test's folders are (a TMPDIR of this account's own)";
+            }
         }
         LaunchProgram::SetUp();
         ASSERT_TRUE(homes_.isValid());

@@ -37,6 +37,17 @@ private:
     QString folder_;
 };
 
+// Why the disk under `folder` refuses to take a folder's read permission
+// away (NTFS through ntfs-3g without a permission mapping), or nothing.
+QString PermissionsRefusedIn(const QString& folder) {
+    const QString probe = folder + QStringLiteral("/permissions probe");
+    if (!QDir().mkpath(probe)) return QStringLiteral("no folder can be made in ") + folder;
+    const bool taken = QFile::setPermissions(probe, QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(probe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().rmdir(probe);
+    return taken ? QString() : QStringLiteral("the disk under %1 refuses to change a folder's permissions").arg(folder);
+}
+
 // A swapped War3 folder on a disk of its own ("disk"), reached as it is or
 // through a folder link ("games" leads to "disk"), with the client's
 // "war3files" and the swap's record beside.
@@ -94,21 +105,26 @@ TEST_F(War3FolderAwayTest, ARecordWaitsForItsFolderAndTheRestoreAfterItIsBackIsW
         bool throughLink;
         std::function<void()> away;
         std::function<void()> back;
+        // Why the disk under the test's folder cannot take the row, or nothing.
+        std::function<QString()> refused = [] { return QString(); };
     } rows[] = {
+        // The folder is renamed by its name without a closing "/": where a
+        // disk refuses the no-replace rename (NTFS through ntfs-3g), Qt's
+        // other road fails on a target named with one.
         {"renamed away", false,
-         [&] { ASSERT_TRUE(QDir().rename(disk_, elsewhere)); },
-         [&] { ASSERT_TRUE(QDir().rename(elsewhere, disk_)); }},
+         [&] { ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere)); },
+         [&] { ASSERT_TRUE(QDir().rename(elsewhere, QDir::cleanPath(disk_))); }},
         {"an empty mount point at its path", false,
-         [&] { ASSERT_TRUE(QDir().rename(disk_, elsewhere) && QDir().mkpath(disk_)); },
-         [&] { ASSERT_TRUE(QDir().rmdir(disk_) && QDir().rename(elsewhere, disk_)); }},
+         [&] { ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere) && QDir().mkpath(disk_)); },
+         [&] { ASSERT_TRUE(QDir().rmdir(disk_) && QDir().rename(elsewhere, QDir::cleanPath(disk_))); }},
         {"another War3 at its path", false,
          [&] {
-             ASSERT_TRUE(QDir().rename(disk_, elsewhere));
+             ASSERT_TRUE(QDir().rename(QDir::cleanPath(disk_), elsewhere));
              for (auto file = another.cbegin(); file != another.cend(); ++file) WriteFile(disk_ + file.key(), file.value());
          },
          [&] {
              EXPECT_EQ(FolderFiles(disk_), another) << "nothing of the other War3 changed";
-             ASSERT_TRUE(QDir(disk_).removeRecursively() && QDir().rename(elsewhere, disk_));
+             ASSERT_TRUE(QDir(disk_).removeRecursively() && QDir().rename(elsewhere, QDir::cleanPath(disk_)));
          }},
         {"through a link that leads nowhere", true,
          [&] { ASSERT_TRUE(QDir().rename(dir_.filePath(QStringLiteral("disk")), unmounted)); },
@@ -123,10 +139,16 @@ TEST_F(War3FolderAwayTest, ARecordWaitsForItsFolderAndTheRestoreAfterItIsBackIsW
              platform::SetThisAccount(nullptr);
              ASSERT_TRUE(
                  QFile::setPermissions(disk_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-         }},
+         },
+         [&] { return PermissionsRefusedIn(dir_.path()); }},
     };
+    QStringList skipped;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        if (const QString why = row.refused(); !why.isEmpty()) {
+            skipped << QStringLiteral("\"%1\": %2").arg(QLatin1String(row.what), why);
+            continue;
+        }
         boxes_.clear();
         const QString war3 = row.throughLink ? linked_ : disk_;
         const QMap<QString, QByteArray> before = FolderFiles(war3);
@@ -156,6 +178,7 @@ TEST_F(War3FolderAwayTest, ARecordWaitsForItsFolderAndTheRestoreAfterItIsBackIsW
         EXPECT_FALSE(QFile::exists(journal_));
         EXPECT_EQ(boxes_.size(), 1);
     }
+    if (!skipped.isEmpty()) GTEST_SKIP() << "rows skipped: " << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 // A folder of War3's that is away keeps its own changes waiting, not those

@@ -6,14 +6,28 @@
 
 #include <QBitmap>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace korvath::test {
 
-QString ScreenshotFolder() { return QStringLiteral(KORVATH_SCREENSHOT_DIR); }
+QString ScreenshotFolder() {
+    // An account that may only read the build (a run as another user) saves
+    // to a folder of its own under the temporary folder instead.
+    static const QString folder = [] {
+        const QString build = QStringLiteral(KORVATH_SCREENSHOT_DIR);
+        if (QDir().mkpath(build) && QFileInfo(build).isWritable()) return build;
+        const QString own = QDir::temp().filePath(QStringLiteral("korvath-screenshots-%1").arg(::geteuid()));
+        QDir().mkpath(own);
+        return own;
+    }();
+    return folder;
+}
 
 QImage ShapedShot(QWidget& widget) {
     widget.ensurePolished();

@@ -8,7 +8,7 @@ class QWidget;
 namespace korvath::test {
 
 // Renders a widget off the screen, with its window shape, to
-// "<build>/screenshots/<name>.png" so that anyone can look at what a window
+// "<ScreenshotFolder()>/<name>.png" so that anyone can look at what a window
 // shows. Returns the file written, or an empty text when nothing could be.
 // Controls on top of each other in the window fail the test that saves it
 // (see LookCheck.h).
@@ -18,7 +18,8 @@ QString SaveScreenshot(QWidget& widget, const QString& name);
 // window shape cuts away is see-through.
 QImage ShapedShot(QWidget& widget);
 
-// The folder the screenshots go to.
+// The folder the screenshots go to: "<build>/screenshots", or for an account
+// that cannot write there "korvath-screenshots-<uid>" in the temporary folder.
 QString ScreenshotFolder();
 
 }  // namespace korvath::test
