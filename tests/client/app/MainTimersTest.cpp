@@ -27,16 +27,15 @@
 #include "client/video/VideoList.h"
 #include "client/video/videostateapi/VideoState.h"
 #include "tests/client/shellmain/RoomEntryFixture.h"
+#include "testkit/net/EventWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -936,20 +935,6 @@ TEST_F(MainTimersTest, TheGameLinkTickPumpsOneMessageWatchesTheScreenTurnsTheLog
     EXPECT_EQ(ticks_, (QStringList{QStringLiteral("logo 1"), QStringLiteral("sysmsg")}));
 }
 
-// Lets events run until `done` holds, as long as the test's own timeout
-// allows; true when it held.
-bool EventsUntil(const std::function<bool()>& done) {
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
-    const QDeadlineTimer bound(qMax(given && seconds > 0 ? seconds - 30 : 270, 0) * qint64{1000});
-    while (!done()) {
-        if (bound.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 TEST_F(MainTimersTest, TheGameLinkTickOfAHiddenWindowRestsUntilAMessageWakesIt) {
     int read = 0;
     SetTessinMessageReader([&read] { ++read; });
@@ -964,7 +949,7 @@ TEST_F(MainTimersTest, TheGameLinkTickOfAHiddenWindowRestsUntilAMessageWakesIt) 
         TessinMsgArrived();
         TessinMsgArrived();
     }).join();
-    ASSERT_TRUE(EventsUntil([this] { return timers_.IsTicking(MainTimer::TimerTessin); }))
+    ASSERT_TRUE(testkit::WaitUntil([this] { return timers_.IsTicking(MainTimer::TimerTessin); }))
         << "two waiting messages did not wake the game-link tick";
     work_.TimerTessin_Timer();
     EXPECT_EQ(read, 1);

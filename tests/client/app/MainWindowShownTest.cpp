@@ -5,31 +5,14 @@
 #include "client/game/TessinMessages.h"
 #include "client/game/TessinPump.h"
 #include "client/shellmain/MainTimers.h"
+#include "testkit/net/EventWait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <functional>
 #include <thread>
 
 namespace korvath::test {
 namespace {
 
 using MainWindowShownTest = MainWindowFixture;
-
-// Lets events run until `done` holds, as long as the test's own timeout
-// allows; true when it held.
-bool EventsUntil(const std::function<bool()>& done) {
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
-    const QDeadlineTimer bound(qMax(given && seconds > 0 ? seconds - 30 : 270, 0) * qint64{1000});
-    while (!done()) {
-        if (bound.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 TEST_F(MainWindowShownTest, TheGameLinkTickRestsInTheTrayAndWakesForAMessage) {
     int read = 0;
@@ -47,8 +30,8 @@ TEST_F(MainWindowShownTest, TheGameLinkTickRestsInTheTrayAndWakesForAMessage) {
     // on the library's thread, and is read at a tick of its own.
     ASSERT_NE(fakes.gameLink.callback, nullptr);
     std::thread(fakes.gameLink.callback).join();
-    EXPECT_TRUE(EventsUntil([&] { return read == 1; })) << "the waiting message was not read";
-    EXPECT_TRUE(EventsUntil([&] { return !timers.IsTicking(MainTimer::TimerTessin); }))
+    EXPECT_TRUE(testkit::WaitUntil([&] { return read == 1; })) << "the waiting message was not read";
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !timers.IsTicking(MainTimer::TimerTessin); }))
         << "the tick did not rest again";
 
     frm->show();
