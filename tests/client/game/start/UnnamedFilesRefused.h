@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
+#include <initializer_list>
+#include <iterator>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <vector>
 
 namespace korvath::test {
 
@@ -20,10 +23,10 @@ inline constexpr unsigned kFilterArch = AUDIT_ARCH_AARCH64;
 inline constexpr unsigned kFilterArch = 0;
 #endif
 
-// Installs `filter` for the process and the children it forks from now on.
-template <std::size_t N>
-inline bool InstallFilter(sock_filter (&filter)[N]) {
-    const sock_fprog program{static_cast<unsigned short>(N), filter};
+// Installs the `count` steps of `filter` for the process and the children it
+// forks from now on.
+inline bool InstallFilter(sock_filter* filter, std::size_t count) {
+    const sock_fprog program{static_cast<unsigned short>(count), filter};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
@@ -48,70 +51,50 @@ inline bool RefuseUnnamedFiles() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    return InstallFilter(filter);
+    return InstallFilter(filter, std::size(filter));
 }
 
-// From now on, every fsync and fdatasync of the process fails with EIO, as on
-// a disk that cannot keep what was written. For a forked child: it cannot be
-// undone. False when the system refuses the filter.
-inline bool RefuseSyncs() {
+// From now on, every call of the process numbered in `calls` fails with
+// `error`. For a forked child: it cannot be undone. False when the system
+// refuses the filter.
+inline bool RefuseCalls(std::initializer_list<int> calls, int error) {
     if (kFilterArch == 0) return false;
-    sock_filter filter[] = {
+    std::vector<sock_filter> filter{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFilterArch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    return InstallFilter(filter);
+    // Each number that matches jumps past the ones after it and the allowing
+    // return, to the refusal.
+    unsigned char after = static_cast<unsigned char>(calls.size());
+    for (const int call : calls) filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), after--, 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)));
+    return InstallFilter(filter.data(), filter.size());
 }
 
-// From now on, every rename by the process fails with EROFS, as on a disk
-// that is read-only. For a forked child: it cannot be undone. False when the
-// system refuses the filter.
+// Every fsync and fdatasync fails with EIO, as on a disk that cannot keep
+// what was written.
+inline bool RefuseSyncs() { return RefuseCalls({__NR_fsync, __NR_fdatasync}, EIO); }
+
+// Every rename fails with EROFS, as on a disk that is read-only.
 inline bool RefuseRenames() {
-    if (kFilterArch == 0) return false;
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFilterArch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
 #ifdef __NR_rename
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 2, 0),
+    return RefuseCalls({__NR_rename, __NR_renameat, __NR_renameat2}, EROFS);
 #else
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 2, 0),
+    return RefuseCalls({__NR_renameat, __NR_renameat2}, EROFS);
 #endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EROFS),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    return InstallFilter(filter);
 }
 
-// From now on, every removal of a name by the process fails with EIO, as on
-// a disk that went away in the middle of a step. For a forked child: it
-// cannot be undone. False when the system refuses the filter.
+// Every removal of a name fails with EIO, as on a disk that went away in the
+// middle of a step.
 inline bool RefuseRemovals() {
-    if (kFilterArch == 0) return false;
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFilterArch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
 #ifdef __NR_unlink
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 1, 0),
+    return RefuseCalls({__NR_unlink, __NR_unlinkat}, EIO);
 #else
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 1, 0),
+    return RefuseCalls({__NR_unlinkat}, EIO);
 #endif
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    return InstallFilter(filter);
 }
 
 }  // namespace korvath::test
