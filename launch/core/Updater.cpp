@@ -71,7 +71,7 @@ const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件
 const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
-const QString kVersionFile = QStringLiteral("ver.ini");
+const QString kUpdaterVersionFile = QStringLiteral("ver.ini");
 // Beside "ver.ini": held by the updater that works on the program folder.
 const QString kFolderLock = QStringLiteral("launch.lock");
 // Beside "userconfig.xml": held by the client that runs from the program folder.
@@ -287,13 +287,13 @@ void Updater::Init() {
 }
 
 void Updater::ReadLocalVersion() {
-    if (!PathExists(Folder(), kVersionFile)) {
+    if (!PathExists(Folder(), kUpdaterVersionFile)) {
         shell_.ShowMessage(kVersionFileMissing, Icon::None, QString());
         End();
         return;
     }
     korvath::clsIniFile ini;
-    ini.setINIFileName(FileIn(Folder(), kVersionFile));
+    ini.setINIFileName(FileIn(Folder(), kUpdaterVersionFile));
     UpdateRun().LocalVersion = ini.GetIniKey(QStringLiteral("ver"), QStringLiteral("ver"));
     shell_.SetCaption(kCaptionProduct + UpdateRun().LocalVersion);
     QueryVersion();
