@@ -29,9 +29,9 @@
 namespace korvath::social {
 namespace {
 
-constexpr QSize kSize(9600 / 15, 9000 / 15);
+constexpr QSize kWarChatSize(9600 / 15, 9000 / 15);
 const QColor kBoxGround(2, 11, 29);
-const QColor kSearchGround(4, 80, 119);
+const QColor kWarChatSearchGround(4, 80, 119);
 // The system's menu-bar colour on the desktops the client runs on.
 const QColor kMenuBarText(240, 240, 240);
 const QColor kInfoText(255, 255, 128);
@@ -39,12 +39,12 @@ constexpr int kFaceFrameLeft = 300;
 constexpr int kFaceFrameTop = 485;
 constexpr int16_t kWarChatFaces = 2;  // the picker's receiver number of this window
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture WarChatSkin(const QString& path) { return SkinImageList().Picture(path); }
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
-    return NewSkinButton(parent, at, Skin(normal), hover.isEmpty() ? Skin(normal) : Skin(hover));
+    return NewSkinButton(parent, at, WarChatSkin(normal), hover.isEmpty() ? WarChatSkin(normal) : WarChatSkin(hover));
 }
 
 void Colour(QWidget* box, QPalette::ColorRole role, const QColor& colour) {
@@ -85,7 +85,7 @@ frmWarChat::~frmWarChat() {
 }
 
 void frmWarChat::initFrame() {
-    resize(kSize);
+    resize(kWarChatSize);
     SetBackground(std::make_shared<QImage>(WarChatGround()));
     ShapeToBackground();
 
@@ -127,7 +127,7 @@ void frmWarChat::initFrame() {
     txtSearchName->setGeometry(290, 389, 150, 18);
     txtSearchName->setFont(SongFont(11));
     txtSearchName->setFrame(false);
-    Colour(txtSearchName, QPalette::Base, kSearchGround);
+    Colour(txtSearchName, QPalette::Base, kWarChatSearchGround);
     Colour(txtSearchName, QPalette::Text, kMenuBarText);
     txtSearchName->installEventFilter(this);
 
@@ -143,9 +143,9 @@ void frmWarChat::initFrame() {
     }
 
     ucLvChat->setGeometry(5, 132, 630, 240);
-    panel_.initFrame(Skin(QStringLiteral("reuse\\listBar1.gif")), Skin(QStringLiteral("reuse\\listBar2.gif")),
-                     Skin(QStringLiteral("reuse\\listBar3.gif")), Skin(QStringLiteral("reuse\\check1.ico")),
-                     Skin(QStringLiteral("reuse\\check2.ico")));
+    panel_.initFrame(WarChatSkin(QStringLiteral("reuse\\listBar1.gif")), WarChatSkin(QStringLiteral("reuse\\listBar2.gif")),
+                     WarChatSkin(QStringLiteral("reuse\\listBar3.gif")), WarChatSkin(QStringLiteral("reuse\\check1.ico")),
+                     WarChatSkin(QStringLiteral("reuse\\check2.ico")));
     connect(ucLvChat, &ucListWidget::ItemCheckClick, this, [this](short&) {
         SwitchBattlePermission(SelectedKey());
         ucLvChat->List().Refresh(false);
