@@ -7,6 +7,7 @@
 #include "client/social/WarChatRows.h"
 #include "client/social/WarChatSend.h"
 #include "client/social/WarTeamWindowRules.h"
+#include "client/social/widgets/ChatKeys.h"
 #include "client/social/widgets/LineEditStart.h"
 #include "client/social/widgets/WarChatGround.h"
 #include "client/social/widgets/frmFace.h"
@@ -30,7 +31,7 @@ namespace korvath::social {
 namespace {
 
 constexpr QSize kWarChatSize(9600 / 15, 9000 / 15);
-const QColor kBoxGround(2, 11, 29);
+const QColor kWarChatBoxGround(2, 11, 29);
 const QColor kWarChatSearchGround(4, 80, 119);
 // The system's menu-bar colour on the desktops the client runs on.
 const QColor kMenuBarText(240, 240, 240);
@@ -41,7 +42,7 @@ constexpr int16_t kWarChatFaces = 2;  // the picker's receiver number of this wi
 
 Picture WarChatSkin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainForm() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
     return NewSkinButton(parent, at, WarChatSkin(normal), hover.isEmpty() ? WarChatSkin(normal) : WarChatSkin(hover));
@@ -52,14 +53,6 @@ void Colour(QWidget* box, QPalette::ColorRole role, const QColor& colour) {
     palette.setColor(role, colour);
     box->setPalette(palette);
 }
-
-// The shift state of a key: Shift 1, Ctrl 2, Alt 4.
-int ShiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key; }
 
 }  // namespace
 
@@ -96,7 +89,7 @@ void frmWarChat::initFrame() {
     RichTextBoxSend->setGeometry(39, 565, 368, 18);
     RichTextBoxSend->setFrame(false);
     RichTextBoxSend->setMaxLength(kWarChatBoxLength);
-    Colour(RichTextBoxSend, QPalette::Base, kBoxGround);
+    Colour(RichTextBoxSend, QPalette::Base, kWarChatBoxGround);
     Colour(RichTextBoxSend, QPalette::Text, Qt::white);
     RichTextBoxSend->installEventFilter(this);
     connect(RichTextBoxSend, &QLineEdit::textChanged, this,
@@ -107,7 +100,7 @@ void frmWarChat::initFrame() {
     RichTextBoxRec->setReadOnly(true);
     RichTextBoxRec->setAcceptRichText(false);
     RichTextBoxRec->setFrameShape(QFrame::NoFrame);
-    Colour(RichTextBoxRec, QPalette::Base, kBoxGround);
+    Colour(RichTextBoxRec, QPalette::Base, kWarChatBoxGround);
     Colour(RichTextBoxRec, QPalette::Text, Qt::white);
 
     iBtnFace = Button(this, {412, 566}, QStringLiteral("roomchat\\face.gif"), QString());
@@ -185,7 +178,7 @@ void frmWarChat::ucLvChat_ItemMouseDown(short Button) {
 }
 
 void frmWarChat::Display() {
-    if (const QWidget* main = MainWindow())
+    if (const QWidget* main = MainForm())
         move((main->width() - width()) / 2, (main->height() - height()) / 2);
     ClearSend();
     show();
@@ -290,7 +283,7 @@ bool frmWarChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RichTextBoxSend && event->type() == QEvent::KeyPress) {
         Colour(RichTextBoxSend, QPalette::Text, Qt::white);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (IsWarChatSendKey(ShiftState(key->modifiers()), KeyCode(key->key()))) iBtnSend_Click();
+        if (IsWarChatSendKey(chatkeys::ShiftState(key->modifiers()), chatkeys::KeyCode(key->key()))) iBtnSend_Click();
     } else if (watched == txtSearchName && event->type() == QEvent::MouseButtonPress) {
         if (txtSearchName->text() == QString::fromUtf8(kSearchHint)) txtSearchName->clear();
     } else if (watched == txtSearchName && event->type() == QEvent::FocusIn) {
