@@ -148,7 +148,7 @@ bool frmChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RichTextBoxSpeak && event->type() == QEvent::KeyPress) {
         RichTextBoxSpeak->setTextColor(Qt::white);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (IsChatSendKey(chatkeys::ShiftState(key->modifiers()), chatkeys::KeyCode(key->key()))) Send();
+        if (IsChatSendKey(social::chatkeys::ShiftState(key->modifiers()), social::chatkeys::KeyCode(key->key()))) Send();
     }
     return QWidget::eventFilter(watched, event);
 }
