@@ -52,10 +52,9 @@ function(korvath_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests include what they test by its path below the source folder.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Once the folder has given the program every source (a deferred call
-  # reads its arguments only when it runs, hence the name is written in).
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL korvath_batch_sources [[${name}]])")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -75,58 +74,4 @@ function(korvath_add_gtest name)
   file(WRITE ${environment_script}
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"\n    ENVIRONMENT_MODIFICATION \"${KORVATH_TEST_NO_DESKTOP}\" FIXTURES_REQUIRED ${KORVATH_TEST_HOME_FIXTURE})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
-endfunction()
-
-# korvath_batch_sources(<target>): compiles the target's C++ sources in
-# batches of eight, one translation unit each: most of an -O0 compile of a
-# test goes to the headers it shares with the others. Names at file scope are
-# therefore unique within a program. A source marked
-# SKIP_UNITY_BUILD_INCLUSION, or with definitions or options of its own
-# (which a batch would not carry), is compiled alone.
-#
-# A batch names its sources by their path below the source folder, found
-# through that include folder, so that the batches of two checkouts hold the
-# same text and a second checkout's compiles hit the compiler cache (CMake's
-# own batches name each source by its absolute path, which also lands in
-# every __FILE__ of the tests). The sources stay in the target, not compiled,
-# for the code generators that read them.
-function(korvath_batch_sources target)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
-  get_target_property(binary_dir ${target} BINARY_DIR)
-  set(batch_dir ${binary_dir}/${target}_batches)
-  set(batched)
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR source MATCHES "^\\$<")
-      continue()
-    endif()
-    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
-    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
-    get_source_file_property(options ${source} COMPILE_OPTIONS)
-    if(NOT alone AND NOT definitions AND NOT options)
-      list(APPEND batched ${source})
-    endif()
-  endforeach()
-  set(batch 0)
-  set(text "")
-  set(count 0)
-  list(LENGTH batched total)
-  foreach(source IN LISTS batched)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE path)
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
-    string(APPEND text "#include \"${relative}\"\n")
-    math(EXPR count "${count} + 1")
-    math(EXPR remaining "${total} - ${count}")
-    math(EXPR in_batch "${count} % 8")
-    if(in_batch EQUAL 0 OR remaining EQUAL 0)
-      # Written only when its text changes, so that a new configure
-      # recompiles nothing.
-      file(CONFIGURE OUTPUT ${batch_dir}/batch_${batch}.cpp CONTENT "${text}" @ONLY)
-      target_sources(${target} PRIVATE ${batch_dir}/batch_${batch}.cpp)
-      math(EXPR batch "${batch} + 1")
-      set(text "")
-    endif()
-  endforeach()
-  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -14,7 +14,7 @@ packages=(
   libx11-dev libxcb1-dev libxtst-dev xvfb
   weston xwayland qt6-wayland
   fonts-wqy-microhei
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 # One question to dpkg for every package; a package it does not know is

@@ -7,7 +7,7 @@
 namespace idlebench {
 namespace {
 
-korvath::frmMain* MainWindow() {
+korvath::frmMain* TraySceneMainWindow() {
     return qobject_cast<korvath::frmMain*>(
         korvath::ProgramWindows().Forms.value(QLatin1String(korvath::frmMain::kFormName)).data());
 }
@@ -16,11 +16,11 @@ korvath::frmMain* MainWindow() {
 
 QList<TrayStep> StepsToTray() {
     return {
-        {"the main window to the tray", [] { return true; }, [] { MainWindow()->hide(); }},
+        {"the main window to the tray", [] { return true; }, [] { TraySceneMainWindow()->hide(); }},
         {"the main window in the tray, the popup still open",
          [] {
-             const korvath::WebPopup* popup = MainWindow()->findChild<korvath::WebPopup*>();
-             return !MainWindow()->isVisible() && popup && !popup->isHidden();
+             const korvath::WebPopup* popup = TraySceneMainWindow()->findChild<korvath::WebPopup*>();
+             return !TraySceneMainWindow()->isVisible() && popup && !popup->isHidden();
          },
          {}},
     };

@@ -6,10 +6,10 @@
 namespace korvath {
 namespace {
 
-constexpr int32_t kMatchRoom = 3;
+constexpr int32_t kActivityRightsMatchRoom = 3;
 
 bool MayEnter(const cls_room& room, const LoginGrants& rights) {
-    if (room.rtype != kMatchRoom) return true;
+    if (room.rtype != kActivityRightsMatchRoom) return true;
     if (rights.RightOf(room.actIdx) != 3) return false;
     return room.frontActIdx == 0 || rights.RightOf(room.frontActIdx) == 1;
 }

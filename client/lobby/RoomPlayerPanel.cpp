@@ -13,7 +13,7 @@ namespace korvath {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kText = 1;
+constexpr int32_t kRoomPlayerPanelText = 1;
 constexpr int16_t kRightButton = 2;
 
 const std::array<std::pair<const char*, const char*>, RoomPlayerPanel::kTabs> kTabPictures = {{
@@ -47,7 +47,7 @@ void RoomPlayerPanel::initFrame() {
         list->Init(nullptr, 204, 456, nullptr, nullptr, nullptr, nullptr, bar("reuse\\listBar1.gif"),
                    bar("reuse\\listBar2.gif"), bar("reuse\\listBar3.gif"), 19);
         list->SetBackColor(0 | (11 << 8) | (36 << 16));
-        for (int c = 0; c < 3; ++c) list->AddHeadItem(68, kText, c == 0 ? 0 : 2, 10, kWhite);
+        for (int c = 0; c < 3; ++c) list->AddHeadItem(68, kRoomPlayerPanelText, c == 0 ? 0 : 2, 10, kWhite);
     }
     listVisible = {true, false, false};
 }

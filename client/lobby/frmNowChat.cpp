@@ -21,10 +21,10 @@ namespace {
 
 const QColor kChatGround(0, 11, 36);  // &H00240B00
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture NowChatSkin(const QString& path) { return SkinImageList().Picture(path); }
 
 QPixmap PixmapOf(const QString& path) {
-    const Picture picture = Skin(path);
+    const Picture picture = NowChatSkin(path);
     return picture ? QPixmap::fromImage(*picture) : QPixmap();
 }
 
@@ -81,7 +81,7 @@ frmNowChat::frmNowChat() : SlotPanel(QLatin1String(kFormName), QSize(499, 177), 
     for (int i = 0; i < 4; ++i) {
         ibtnRoomVoice[i] = new iButton(this);
         ibtnRoomVoice[i]->move(i < 2 ? 440 : 465, 148);
-        ibtnRoomVoice[i]->SetMouseOutPicSized(Skin(QLatin1String(voicePictures[i])));
+        ibtnRoomVoice[i]->SetMouseOutPicSized(NowChatSkin(QLatin1String(voicePictures[i])));
         connect(ibtnRoomVoice[i], &iButton::Click, this, [this, i] { ibtnRoomVoice_Click(i); });
     }
     // Each stop button shares its start button's place and shows once that is clicked.

@@ -14,9 +14,9 @@ namespace {
 constexpr std::array<QPoint, RoomPlayerPanel::kTabs> kTabPlaces = {{{6, 9}, {73, 11}, {142, 9}}};
 constexpr std::array<int, 3> kHeadingLefts = {7, 74, 140};
 // Tab pictures carry white lettering, so no colour of them is see-through.
-constexpr uint32_t kNoKeyColour = 0xFF00FF;
+constexpr uint32_t kRoomPlayerNoKeyColour = 0xFF00FF;
 
-Picture Skin(const QString& name) { return SkinImageList().Picture(name); }
+Picture RoomPlayerSkin(const QString& name) { return SkinImageList().Picture(name); }
 
 }  // namespace
 
@@ -24,13 +24,13 @@ frmRoomPlayer::frmRoomPlayer()
     : SlotPanel(QLatin1String(kFormName), QSize(215, 518), QStringLiteral("friend\\rBackGround.gif")),
       uLPlayerList{new ucListWidget(this), new ucListWidget(this), new ucListWidget(this)},
       panel_({&uLPlayerList[0]->List(), &uLPlayerList[1]->List(), &uLPlayerList[2]->List()}) {
-    panel_.pictures = &Skin;
+    panel_.pictures = &RoomPlayerSkin;
     panel_.shown = [this] { Mirror(); };
     for (int t = 0; t < RoomPlayerPanel::kTabs; ++t) {
         auto* tab = new iButton(this);
         tab->move(kTabPlaces[t]);
         tab->SetClickMoveEnable(false);
-        tab->SetKeyColor(kNoKeyColour);
+        tab->SetKeyColor(kRoomPlayerNoKeyColour);
         connect(tab, &iButton::Click, this, [this, t] { FriendImg_Click(static_cast<int16_t>(t)); });
         FriendImg[t] = tab;
     }
@@ -61,7 +61,7 @@ frmRoomPlayer::frmRoomPlayer()
 
 void frmRoomPlayer::Mirror() {
     for (int t = 0; t < RoomPlayerPanel::kTabs; ++t) {
-        const Picture picture = Skin(panel_.tabPicture[t]);
+        const Picture picture = RoomPlayerSkin(panel_.tabPicture[t]);
         FriendImg[t]->resize(picture ? picture->size() : QSize(67, 26));
         FriendImg[t]->SetMouseInPic(picture);
         FriendImg[t]->SetMouseOutPic(picture);

@@ -27,10 +27,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr uint32_t kListText = 0xF0F000;    // RGB(0, 240, 240)
-constexpr uint32_t kListGround = 0x412001;  // RGB(1, 32, 65)
+constexpr uint32_t kSetPathWindowListGround = 0x412001;  // RGB(1, 32, 65)
 const QString kBackground = QStringLiteral("setpath\\setpath.gif");
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture SetPathWindowSkin(const QString& path) { return SkinImageList().Picture(path); }
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
@@ -83,7 +83,7 @@ void SetPathWindow::initFrame() {
     listgame->setFont(song);
     QPalette listColours = listgame->palette();
     listColours.setColor(QPalette::Text, FromColorRef(kListText));
-    listColours.setColor(QPalette::Base, FromColorRef(kListGround));
+    listColours.setColor(QPalette::Base, FromColorRef(kSetPathWindowListGround));
     listgame->setPalette(listColours);
     connect(listgame, &QListWidget::currentRowChanged, this, [this] { listgame_Click(); });
 
@@ -110,11 +110,11 @@ void SetPathWindow::initFrame() {
                                                 {{496, 320}, "btn\\cancel1.gif", "btn\\cancel2.gif"}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
         iButton* button =
-            NewSkinButton(this, buttons[i].at, Skin(QLatin1String(buttons[i].normal)), Skin(QLatin1String(buttons[i].hover)));
+            NewSkinButton(this, buttons[i].at, SetPathWindowSkin(QLatin1String(buttons[i].normal)), SetPathWindowSkin(QLatin1String(buttons[i].hover)));
         connect(button, &iButton::Click, this, [this, i] { iButSet_Click(static_cast<int>(i)); });
         iButSet[i] = button;
     }
-    iButClose = NewSkinButton(this, {576, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
+    iButClose = NewSkinButton(this, {576, 0}, SetPathWindowSkin(QStringLiteral("btn\\xx1.gif")), SetPathWindowSkin(QStringLiteral("btn\\xx2.gif")));
     connect(iButClose, &iButton::Click, this, &SetPathWindow::ShutDown);
 
     for (int i = 0; i < 2; ++i) {
@@ -132,7 +132,7 @@ void SetPathWindow::initFrame() {
     form_.search.FillDrives();
     Show();
 
-    SetBackground(Skin(kBackground));
+    SetBackground(SetPathWindowSkin(kBackground));
     ShapeToBackground();
 }
 

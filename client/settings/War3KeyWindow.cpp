@@ -21,9 +21,9 @@
 namespace korvath {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kWar3KeyWindowTwipsPerPixel = 15;
 constexpr uint32_t kBoxGround = 0x763A03;  // RGB(3, 58, 118)
-const QString kBackground = QStringLiteral("warkey\\warkey.gif");
+const QString kWar3KeyWindowBackground = QStringLiteral("warkey\\warkey.gif");
 // The holders of the switch pictures: 0 off, 1 on.
 const std::array<QString, 2> kSwitchPictures = {QStringLiteral("warkey\\check_0.gif"),
                                                  QStringLiteral("warkey\\check_1.gif")};
@@ -32,9 +32,9 @@ const std::array<QString, 2> kSwitchPictures = {QStringLiteral("warkey\\check_0.
 // the skills' boxes, from 4, are reached through the record alone.
 constexpr int kHeroes = 0, kPacks = 8, kKeys = 14;
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture War3KeyWindowSkin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* War3KeyWindowMainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 void PaintBox(KeyBoxEdit* box, bool bordered) {
     QPalette colours = box->palette();
@@ -56,7 +56,7 @@ War3KeyWindow& War3KeyWindow::Loaded() {
     if (auto* window = qobject_cast<War3KeyWindow*>(ProgramWindows().Forms.value(QLatin1String(kFormName)).data())) {
         return *window;
     }
-    auto* window = new War3KeyWindow(MainWindow());
+    auto* window = new War3KeyWindow(War3KeyWindowMainWindow());
     window->Form_Load();
     return *window;
 }
@@ -96,7 +96,7 @@ void War3KeyWindow::initFrame() {
         imgCheck_[i] = new ClickImage(this);
         imgCheck_[i]->setGeometry(QRect(switchPlaces[i], QSize(12, 12)));
         // Before the first fill switch 0 shows on and switch 1 off.
-        imgCheck_[i]->SetPicture(Skin(kSwitchPictures[i == 0 ? 1 : 0]));
+        imgCheck_[i]->SetPicture(War3KeyWindowSkin(kSwitchPictures[i == 0 ? 1 : 0]));
         connect(imgCheck_[i], &ClickImage::Click, this, [this, i] { imgCheck_Click(static_cast<int>(i)); });
     }
 
@@ -110,14 +110,14 @@ void War3KeyWindow::initFrame() {
                                                 {{536, 112}, "btn\\quit1.gif", "btn\\quit2.gif"}}};
     for (size_t i = 0; i < buttons.size(); ++i) {
         iButton* button =
-            NewSkinButton(this, buttons[i].at, Skin(QLatin1String(buttons[i].normal)), Skin(QLatin1String(buttons[i].hover)));
+            NewSkinButton(this, buttons[i].at, War3KeyWindowSkin(QLatin1String(buttons[i].normal)), War3KeyWindowSkin(QLatin1String(buttons[i].hover)));
         connect(button, &iButton::Click, this, [this, i] { iButWarKey_Click(static_cast<int>(i)); });
         iButWarKey_[i] = button;
     }
-    iButClose = NewSkinButton(this, {576, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
+    iButClose = NewSkinButton(this, {576, 0}, War3KeyWindowSkin(QStringLiteral("btn\\xx1.gif")), War3KeyWindowSkin(QStringLiteral("btn\\xx2.gif")));
     connect(iButClose, &iButton::Click, this, &War3KeyWindow::ShutDown);
 
-    SetBackground(Skin(kBackground));
+    SetBackground(War3KeyWindowSkin(kWar3KeyWindowBackground));
     ShapeToBackground();
 }
 
@@ -177,7 +177,7 @@ void War3KeyWindow::Pull() {
     for (KeyBoxEdit* box : keyBoxes_) box->Pull();
     for (size_t i = 0; i < imgCheck_.size(); ++i) {
         const int picture = editor_.boxes.imgCheck[i].picture;
-        if (picture == 0 || picture == 1) imgCheck_[i]->SetPicture(Skin(kSwitchPictures[static_cast<size_t>(picture)]));
+        if (picture == 0 || picture == 1) imgCheck_[i]->SetPicture(War3KeyWindowSkin(kSwitchPictures[static_cast<size_t>(picture)]));
     }
 }
 
@@ -187,7 +187,7 @@ void War3KeyWindow::Display(int x, int y) {
     Pull();
     const WindowRegistry& windows = ProgramWindows();
     const QPoint place = SettingsTabPlace(x, y, windows.MainWidth, windows.MainHeight);
-    move(place.x() / kTwipsPerPixel, place.y() / kTwipsPerPixel);
+    move(place.x() / kWar3KeyWindowTwipsPerPixel, place.y() / kWar3KeyWindowTwipsPerPixel);
     show();
     raise();
 }
@@ -222,7 +222,7 @@ void War3KeyWindow::imgCheck_Click(int index) {
 
 void War3KeyWindow::imgWarKeyBut_Click(int index) {
     if (index != 1) return;
-    SetPathWindow::Loaded().ReturnFromOtherTab(x() * kTwipsPerPixel, y() * kTwipsPerPixel);
+    SetPathWindow::Loaded().ReturnFromOtherTab(x() * kWar3KeyWindowTwipsPerPixel, y() * kWar3KeyWindowTwipsPerPixel);
     ShutDown();
 }
 

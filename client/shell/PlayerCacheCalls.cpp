@@ -3,15 +3,15 @@
 namespace korvath {
 namespace {
 
-PlayerCacheCalls& Installed() {
+PlayerCacheCalls& PlayerCacheCallsInstalled() {
     static PlayerCacheCalls calls;
     return calls;
 }
 
 }  // namespace
 
-void InstallPlayerCacheCalls(PlayerCacheCalls calls) { Installed() = std::move(calls); }
+void InstallPlayerCacheCalls(PlayerCacheCalls calls) { PlayerCacheCallsInstalled() = std::move(calls); }
 
-const PlayerCacheCalls& PlayerCacheLinks() { return Installed(); }
+const PlayerCacheCalls& PlayerCacheLinks() { return PlayerCacheCallsInstalled(); }
 
 }  // namespace korvath

@@ -20,7 +20,7 @@
 namespace korvath::shell {
 namespace {
 
-Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
+Picture IconSkin(const QString& key) { return SkinImageList().Picture(key); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ frmIconChoose::~frmIconChoose() {
 void frmIconChoose::SetLook(int index, const QString& look) {
     QLabel* item = items_[static_cast<size_t>(index)];
     item->setProperty("Tag", look);
-    const Picture picture = Skin(traymenu::ItemPicture(index, look.toInt()));
+    const Picture picture = IconSkin(traymenu::ItemPicture(index, look.toInt()));
     if (picture) item->setPixmap(QPixmap::fromImage(*picture));
     else item->clear();
     ShapeToPicture(*item, picture);
@@ -168,7 +168,7 @@ bool frmIconChoose::eventFilter(QObject* watched, QEvent* event) {
 
 void frmIconChoose::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (const Picture ground = Skin(QStringLiteral("exitmenu\\exitmenu.gif")); ground && !ground->isNull())
+    if (const Picture ground = IconSkin(QStringLiteral("exitmenu\\exitmenu.gif")); ground && !ground->isNull())
         painter.drawImage(0, 0, *ground);
     else
         painter.fillRect(rect(), QColor::fromRgb(palette::Slate));

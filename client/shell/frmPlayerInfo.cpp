@@ -13,7 +13,7 @@
 namespace korvath {
 namespace {
 
-constexpr QSize kSize(3030 / 15, 1185 / 15);
+constexpr QSize kPlayerInfoSize(3030 / 15, 1185 / 15);
 constexpr QRect kHead(8, 16, 45, 45);
 constexpr QPoint kFirstTip(64, 1);
 constexpr int kInfoRight = 50;
@@ -88,7 +88,7 @@ frmPlayerInfo::~frmPlayerInfo() {
 }
 
 void frmPlayerInfo::initFrame() {
-    resize(kSize);
+    resize(kPlayerInfoSize);
     imghead = new QLabel(this);
     imghead->setGeometry(kHead);
     imghead->setScaledContents(true);

@@ -12,7 +12,7 @@
 namespace korvath {
 namespace {
 
-Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
+Picture TipsSkin(const QString& key) { return SkinImageList().Picture(key); }
 
 }  // namespace
 
@@ -20,9 +20,9 @@ frmTips::frmTips(QWidget* mainWindow) : SkinnedWindow(mainWindow) {
     setObjectName(QLatin1String(kFormName));
     hide();
     resize(342, 200);
-    btnOK_ = NewSkinButton(this, {136, 168}, Skin(QStringLiteral("btn\\sure1.gif")), Skin(QStringLiteral("btn\\sure2.gif")));
+    btnOK_ = NewSkinButton(this, {136, 168}, TipsSkin(QStringLiteral("btn\\sure1.gif")), TipsSkin(QStringLiteral("btn\\sure2.gif")));
     btnClose_ =
-        NewSkinButton(this, {316, 13}, Skin(QStringLiteral("btn\\closeXX1.gif")), Skin(QStringLiteral("btn\\closeXX2.gif")));
+        NewSkinButton(this, {316, 13}, TipsSkin(QStringLiteral("btn\\closeXX1.gif")), TipsSkin(QStringLiteral("btn\\closeXX2.gif")));
     connect(btnOK_, &iButton::Click, this, &frmTips::ShutDown);
     connect(btnClose_, &iButton::Click, this, &frmTips::ShutDown);
     lblNote_ = new QLabel(this);
@@ -50,7 +50,7 @@ void frmTips::Display(int btype, int actid, const QString& note) {
     setProperty("Tag", QString::number(actid));
     if (const QString key = notice::Background(btype); !key.isEmpty()) {
         backgroundKey_ = key;
-        SetBackground(Skin(key));
+        SetBackground(TipsSkin(key));
     }
     lblNote_->setText(note);
     move(notice::Place(ProgramWindows().MainWidth, ProgramWindows().MainHeight));

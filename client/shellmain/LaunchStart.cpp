@@ -7,17 +7,17 @@
 namespace korvath {
 namespace {
 
-LaunchStartHook& Hook() {
+LaunchStartHook& InstalledLaunchStartHook() {
     static LaunchStartHook hook;
     return hook;
 }
 
 }  // namespace
 
-void SetLaunchStartHook(LaunchStartHook hook) { Hook() = std::move(hook); }
+void SetLaunchStartHook(LaunchStartHook hook) { InstalledLaunchStartHook() = std::move(hook); }
 
 bool StartLaunch(const QString& program) {
-    if (Hook()) return Hook()(program);
+    if (InstalledLaunchStartHook()) return InstalledLaunchStartHook()(program);
     return StartLaunchDetached(program);
 }
 

@@ -13,10 +13,10 @@ namespace {
 constexpr int kNoteChars = 20;
 constexpr int kNoteBytes = 32;
 constexpr int kTwipsPerPixel = 15;
-constexpr int32_t kChatBox = 101;
-constexpr int32_t kOkCancel = 2;
+constexpr int32_t kSearchWizardChatBox = 101;
+constexpr int32_t kSearchWizardOkCancel = 2;
 
-void Notice(const QString& text) { MessageBox(text, kChatBox, kOkCancel, QString()); }
+void Notice(const QString& text) { MessageBox(text, kSearchWizardChatBox, kSearchWizardOkCancel, QString()); }
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 namespace korvath {
 namespace {
 
-constexpr int32_t kNoticeBox = 101;
-constexpr int32_t kOkCancel = 2;
+constexpr int32_t kWarTeamDirectoryRulesNoticeBox = 101;
+constexpr int32_t kWarTeamDirectoryRulesOkCancel = 2;
 constexpr int kColumns = 5;
 const QString kNormal = QStringLiteral("1");
 const QString kHover = QStringLiteral("2");
@@ -21,7 +21,7 @@ const QString kByNumber = QStringLiteral("1");
 const QString kByName = QStringLiteral("2");
 const QString kApplyNote = QStringLiteral("我要加入你的战队");
 
-void Box(const QString& text) { MessageBox(text, kNoticeBox, kOkCancel, QString()); }
+void Box(const QString& text) { MessageBox(text, kWarTeamDirectoryRulesNoticeBox, kWarTeamDirectoryRulesOkCancel, QString()); }
 
 // A part of the page caption; an empty part reads 0.
 int CaptionNumber(const QString& part) { return ReadNumber<int>(part).value_or(0); }

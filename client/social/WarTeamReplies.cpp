@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kChatBox = 101;
 constexpr int32_t kOkCancel = 2;
-constexpr int kPerPage = 8;
+constexpr int kWarTeamRepliesPerPage = 8;
 constexpr int kMostDirectoryIndex = 32767;
 
 // Fields of a 111 packet.
@@ -196,16 +196,16 @@ void RecMsg_113(const QStringList& Msg) {
         return;
     }
     int c = carried;
-    if (c > kPerPage) {
-        WriteLog(QStringLiteral("RecMsg_113: page %1 carries %2 teams; the first %3 are kept").arg(*page).arg(c).arg(kPerPage));
-        c = kPerPage;
+    if (c > kWarTeamRepliesPerPage) {
+        WriteLog(QStringLiteral("RecMsg_113: page %1 carries %2 teams; the first %3 are kept").arg(*page).arg(c).arg(kWarTeamRepliesPerPage));
+        c = kWarTeamRepliesPerPage;
     }
     if (Msg.size() < 4 + 5 * c) {
         WriteLog(QStringLiteral("RecMsg_113: page %1 promises %2 teams it does not carry").arg(*page).arg(c));
         UpdataOtherWarTeam(0, 0, 0);
         return;
     }
-    const int first = *page <= 1 ? 0 : (*page - 1) * kPerPage;
+    const int first = *page <= 1 ? 0 : (*page - 1) * kWarTeamRepliesPerPage;
     if (first + c > kMostDirectoryIndex) {
         WriteLog(QStringLiteral("RecMsg_113: page %1 would end past entry %2; not stored").arg(*page).arg(kMostDirectoryIndex));
         UpdataOtherWarTeam(0, 0, 0);

@@ -15,7 +15,7 @@ constexpr int kInviteSearch = 3;
 constexpr int kLongestName = 16;  // characters, and bytes of the server's name field
 constexpr int kRightButton = 2;
 
-void Notice(const QString& text, const QString& tag = QString()) { MessageBox(text, 101, 2, tag); }
+void WarTeamWindowRulesNotice(const QString& text, const QString& tag = QString()) { MessageBox(text, 101, 2, tag); }
 
 const QString& MyNickName() { return ShellMain().MyInfo.nickName; }
 
@@ -42,7 +42,7 @@ void AskForWarTeamMembers() {
 void InviteToWarTeam(const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
-        Notice(QStringLiteral("请输入要查找的昵称！"));
+        WarTeamWindowRulesNotice(QStringLiteral("请输入要查找的昵称！"));
         return;
     }
     const int32_t chatId = ShellMain().MyInfo.chatId;
@@ -52,12 +52,12 @@ void InviteToWarTeam(const QString& typed) {
 
 void AskToRemoveWarTeamMember(const QString& key) {
     if (!IsWarTeamLeader()) {
-        Notice(QStringLiteral("对不起你不是队长,不能进行此操作!"));
+        WarTeamWindowRulesNotice(QStringLiteral("对不起你不是队长,不能进行此操作!"));
         return;
     }
     if (key.isEmpty()) return;
     if (key == MyNickName()) {
-        Notice(QStringLiteral("不能剔除队长!"));
+        WarTeamWindowRulesNotice(QStringLiteral("不能剔除队长!"));
         return;
     }
     const WarTeamMember* member = MyWarTeam().Member(ReturnIndexInWarTeamByName(key));
@@ -70,8 +70,8 @@ void AskToRemoveWarTeamMember(const QString& key) {
 }
 
 void AskToLeaveWarTeam() {
-    if (IsWarTeamLeader()) Notice(QStringLiteral("队长不能离开战队!"));
-    else Notice(QStringLiteral("你确定离开战队吗？"), QStringLiteral("LeaveTeam"));
+    if (IsWarTeamLeader()) WarTeamWindowRulesNotice(QStringLiteral("队长不能离开战队!"));
+    else WarTeamWindowRulesNotice(QStringLiteral("你确定离开战队吗？"), QStringLiteral("LeaveTeam"));
 }
 
 void SwitchBattlePermission(const QString& key) {

@@ -9,7 +9,7 @@
 namespace korvath {
 namespace {
 
-constexpr int32_t kWar3 = 1;
+constexpr int32_t kOfferedVideoWar3 = 1;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ void OfferedGameEnded(int32_t gameId) {
     if (offered.idx == 0 || offered.gameId != gameId) return;
     WriteLog(QStringLiteral("OfferedVideo: video %1 is no longer offered to War3").arg(offered.idx));
     offered = {};
-    if (VideoLibraryApi* library = VideoLibrary()) library->KSW_ClearActiveVideo(kWar3);
+    if (VideoLibraryApi* library = VideoLibrary()) library->KSW_ClearActiveVideo(kOfferedVideoWar3);
 }
 
 }  // namespace korvath

@@ -12,7 +12,7 @@
 namespace korvath {
 namespace {
 
-constexpr uint8_t kAskedFor = 1;
+constexpr uint8_t kRecordRepliesAskedFor = 1;
 constexpr uint8_t kRecording = 2;
 constexpr uint8_t kFinished = 4;
 constexpr int32_t kRecordingStarted = 10;
@@ -48,7 +48,7 @@ int16_t MatchingEntry(const QStringList& Msg, Also also) {
 void RecMsg_58(const QStringList& Msg) {
     const std::optional<int16_t> audioId =
         Msg.size() > kAudioIdField ? ReadNumber<int16_t>(Msg.at(kAudioIdField)) : std::nullopt;
-    const int16_t v = MatchingEntry(Msg, [](const VideoItem& e) { return e.recordState == kAskedFor; });
+    const int16_t v = MatchingEntry(Msg, [](const VideoItem& e) { return e.recordState == kRecordRepliesAskedFor; });
     if (v == 0) return;
     VideoListData& list = VideoList();
     VideoItem& entry = *list.vList.Write(v);

@@ -3,15 +3,15 @@
 namespace korvath {
 namespace {
 
-VideoLibraryApi*& Installed() {
+VideoLibraryApi*& VideoLibraryInstalled() {
     static VideoLibraryApi* library = nullptr;
     return library;
 }
 
 }  // namespace
 
-void SetVideoLibrary(VideoLibraryApi* library) { Installed() = library; }
+void SetVideoLibrary(VideoLibraryApi* library) { VideoLibraryInstalled() = library; }
 
-VideoLibraryApi* VideoLibrary() { return Installed(); }
+VideoLibraryApi* VideoLibrary() { return VideoLibraryInstalled(); }
 
 }  // namespace korvath

@@ -3,15 +3,15 @@
 namespace korvath {
 namespace {
 
-VideoPageCalls& Installed() {
+VideoPageCalls& VideoPageCallsInstalled() {
     static VideoPageCalls calls;
     return calls;
 }
 
 }  // namespace
 
-void InstallVideoPageCalls(VideoPageCalls calls) { Installed() = std::move(calls); }
+void InstallVideoPageCalls(VideoPageCalls calls) { VideoPageCallsInstalled() = std::move(calls); }
 
-const VideoPageCalls& VideoPages() { return Installed(); }
+const VideoPageCalls& VideoPages() { return VideoPageCallsInstalled(); }
 
 }  // namespace korvath

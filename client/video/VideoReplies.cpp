@@ -17,9 +17,9 @@
 namespace korvath {
 namespace {
 
-constexpr int32_t kWar3 = 1;
-constexpr int32_t kGameData = 1;
-constexpr int32_t kSound = 2;
+constexpr int32_t kVideoRepliesWar3 = 1;
+constexpr int32_t kVideoRepliesGameData = 1;
+constexpr int32_t kVideoRepliesSound = 2;
 constexpr uint8_t kReceiving = 2;
 constexpr uint8_t kFinished = 4;
 constexpr int kEchoFields = 7;
@@ -86,7 +86,7 @@ void RefreshPages() {
     }
 }
 
-bool InAGameRoom() {
+bool VideoRepliesInAGameRoom() {
     const CatalogState& catalog = Catalog();
     if (catalog.CurGameId < 1 || catalog.CurRoomId < 1) return false;
     const int16_t game = FindGameIdx(catalog.CurGameId);
@@ -95,7 +95,7 @@ bool InAGameRoom() {
 
 void Finished(int16_t v, int32_t vdt, int32_t exDataId) {
     if (VideoLibraryApi* library = VideoLibrary()) {
-        library->KSW_AppendVideoDataFinished(kWar3, v, vdt, exDataId);
+        library->KSW_AppendVideoDataFinished(kVideoRepliesWar3, v, vdt, exDataId);
         return;
     }
     WriteLog(QStringLiteral("RecMsg_56: no replay library for video %1").arg(v));
@@ -109,7 +109,7 @@ void Append(const char* what, int16_t v, const QByteArray& Msg, int32_t vdt, int
         WriteLog(QStringLiteral("%1: no replay library for video %2").arg(QLatin1String(what)).arg(v));
         return;
     }
-    library->KSW_AppendVideoData(kWar3, v, reinterpret_cast<const uint8_t*>(Msg.constData()),
+    library->KSW_AppendVideoData(kVideoRepliesWar3, v, reinterpret_cast<const uint8_t*>(Msg.constData()),
                                  static_cast<int32_t>(Msg.size() - 1), vdt, exDataId);
 }
 
@@ -142,8 +142,8 @@ void RecMsg_56(const QStringList& Msg) {
     if (list.curAudioIdx == v) list.curAudioIdx = 0;
     const bool audioComplete = entry.audioEndCode == 0;
     const int16_t audioId = entry.audioId;
-    if (videoComplete) Finished(v, kGameData, 0);
-    if (audioComplete) Finished(v, kSound, audioId);
+    if (videoComplete) Finished(v, kVideoRepliesGameData, 0);
+    if (audioComplete) Finished(v, kVideoRepliesSound, audioId);
 }
 
 void RecMsg_57(const QStringList& Msg) {
@@ -161,19 +161,19 @@ void RecMsg_57(const QStringList& Msg) {
 }
 
 void RecMsg_60(const QByteArray& Msg) {
-    if (!InAGameRoom()) return;
+    if (!VideoRepliesInAGameRoom()) return;
     const VideoListData& list = VideoList();
     const VideoItem* entry = list.vList.at(list.curVideoIdx);
     if (!entry || entry->videoState != kReceiving) return;
-    Append("RecMsg_60", list.curVideoIdx, Msg, kGameData, 0);
+    Append("RecMsg_60", list.curVideoIdx, Msg, kVideoRepliesGameData, 0);
 }
 
 void RecMsg_61(const QByteArray& Msg) {
-    if (!InAGameRoom()) return;
+    if (!VideoRepliesInAGameRoom()) return;
     const VideoListData& list = VideoList();
     const VideoItem* entry = list.vList.at(list.curAudioIdx);
     if (!entry || entry->audioState != kReceiving) return;
-    Append("RecMsg_61", list.curAudioIdx, Msg, kSound, entry->audioId);
+    Append("RecMsg_61", list.curAudioIdx, Msg, kVideoRepliesSound, entry->audioId);
 }
 
 void RegisterVideoReplies(ReceiveDispatch& dispatch) {

@@ -14,7 +14,7 @@
 namespace launcher {
 namespace {
 
-const QString kSection = QStringLiteral("failed");
+const QString kFailedReleaseSection = QStringLiteral("failed");
 // A note is a few short lines; anything longer is not one.
 constexpr qint64 kMaxNote = 1024;
 
@@ -31,8 +31,8 @@ bool Names(const QString& path, const QString& name, qint64 length) {
     if (!bytes) return false;
     const platform::IniDocument note = platform::IniDocument::FromBytes(*bytes);
     const std::optional<int64_t> noted =
-        korvath::ReadNumber<int64_t>(note.Value(kSection, QStringLiteral("length")).value_or(QString()));
-    return note.Value(kSection, QStringLiteral("package")) == name && noted == length;
+        korvath::ReadNumber<int64_t>(note.Value(kFailedReleaseSection, QStringLiteral("length")).value_or(QString()));
+    return note.Value(kFailedReleaseSection, QStringLiteral("package")) == name && noted == length;
 }
 
 bool Note(const QString& path, const QByteArray& bytes, QString& error) {
@@ -59,8 +59,8 @@ bool FailedBefore(const QString& folder, const QString& name, qint64 length) {
 
 bool NoteFailedRelease(const QString& folder, const QString& name, qint64 length, QString* error) {
     platform::IniDocument note;
-    note.SetValue(kSection, QStringLiteral("package"), name);
-    note.SetValue(kSection, QStringLiteral("length"), QString::number(length));
+    note.SetValue(kFailedReleaseSection, QStringLiteral("package"), name);
+    note.SetValue(kFailedReleaseSection, QStringLiteral("length"), QString::number(length));
     const QByteArray bytes = note.ToBytes();
     QStringList errors;
     for (const QString& path : NotePaths(folder)) {

@@ -43,7 +43,7 @@ const QString kCompressedSuffix = QStringLiteral(".xxx");
 const QString kUpdaterEntry = QStringLiteral("launch");
 const QString kUpdaterCompressedEntry = QStringLiteral("launch.xxx");
 const QString kVersionFile = QStringLiteral("ver.ini");
-const QString kTempIni = QStringLiteral("tmpb.ini");
+const QString kPackageReleaseTempIni = QStringLiteral("tmpb.ini");
 
 constexpr qint64 kCopyPiece = 64 * 1024;
 
@@ -598,7 +598,7 @@ PackageRelease::Outcome PackageRelease::Incomplete() {
 void PackageRelease::WriteTempIni(const QByteArray& block) {
     QString reason;
     QString words;
-    const int fd = MakeExclusiveFile(FileIn(Folder(), kTempIni), journal_.get(), &tempIni_, &reason, &words);
+    const int fd = MakeExclusiveFile(FileIn(Folder(), kPackageReleaseTempIni), journal_.get(), &tempIni_, &reason, &words);
     if (fd >= 0) {
         const bool written = WriteAll(fd, block.constData(), block.size(), reason);
         ::close(fd);
@@ -606,7 +606,7 @@ void PackageRelease::WriteTempIni(const QByteArray& block) {
         RemoveFile(tempIni_);
     }
     tempIni_.clear();
-    UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(FileIn(Folder(), kTempIni), reason));
+    UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("cannot write %1: %2").arg(FileIn(Folder(), kPackageReleaseTempIni), reason));
 }
 
 void PackageRelease::RemoveTempIni() {

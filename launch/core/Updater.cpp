@@ -82,7 +82,7 @@ const QString kClientRuns = QStringLiteral("另一个用户正在运行此文件
 const QString kUpdaterProgram = QStringLiteral("launch");
 
 const QString kGameList = QStringLiteral("gamelist.xml");
-const QString kVersionFile = QStringLiteral("ver.ini");
+const QString kUpdaterVersionFile = QStringLiteral("ver.ini");
 // Beside "ver.ini": held by the updater that works on the program folder.
 const QString kFolderLock = QStringLiteral("launch.lock");
 // Beside "userconfig.xml": held by the client that runs from the program folder.
@@ -307,7 +307,7 @@ void Updater::Init() {
 }
 
 void Updater::ReadLocalVersion() {
-    const QString path = FileIn(Folder(), kVersionFile);
+    const QString path = FileIn(Folder(), kUpdaterVersionFile);
     const int error = OpenError(path);
     if (error == ENOENT && !NameTaken(path)) {
         shell_.ShowMessage(kVersionFileMissing, Icon::None, QString());

@@ -12,9 +12,9 @@
 namespace launcher {
 namespace {
 
-constexpr unsigned kRingSize = 4096;
-constexpr unsigned kRingMask = kRingSize - 1;
-constexpr uint32_t kProgressStep = 4096;
+constexpr unsigned kFmzDecoderRingSize = 4096;
+constexpr unsigned kFmzDecoderRingMask = kFmzDecoderRingSize - 1;
+constexpr uint32_t kFmzDecoderProgressStep = 4096;
 // A whole group at most: a flag byte and eight references.
 constexpr std::size_t kGroupInput = 17;
 constexpr std::size_t kGroupOutput = 8 * 18;
@@ -130,8 +130,8 @@ private:
     // copy may run on into the bytes it produces.
     void Copy(uint8_t b1, uint8_t b2, unsigned n, uint8_t* out, std::size_t& pos) {
         const unsigned p = b1 | ((b2 & 0xF0u) << 4);
-        const unsigned r = static_cast<unsigned>(produced_) & kRingMask;
-        const std::size_t distance = ((r - p - 1) & kRingMask) + 1;
+        const unsigned r = static_cast<unsigned>(produced_) & kFmzDecoderRingMask;
+        const std::size_t distance = ((r - p - 1) & kFmzDecoderRingMask) + 1;
         uint8_t* to = out + pos;
         // Signed, so that reading `back` bytes behind position k never forms an
         // index that wraps around the address space.
@@ -166,7 +166,7 @@ public:
     ProgressSteps(const FmzProgress& progress, uint32_t length) : progress_(progress), length_(length) {}
 
     void Reached(uint64_t produced) {
-        for (; next_ <= produced; next_ += kProgressStep) {
+        for (; next_ <= produced; next_ += kFmzDecoderProgressStep) {
             if (progress_) progress_(static_cast<float>(next_) / length_);
         }
     }
@@ -174,7 +174,7 @@ public:
 private:
     const FmzProgress& progress_;
     uint32_t length_;
-    uint64_t next_ = kProgressStep;
+    uint64_t next_ = kFmzDecoderProgressStep;
 };
 
 // Reads up to `capacity` bytes from `source` into `buffer`; fewer only at
@@ -208,7 +208,7 @@ FmzStatus DecodeFmz(const FmzSource& source, uint64_t inputLength, int16_t ownRe
     std::vector<uint8_t> input(kFmzPieceSize + kGroupInput);
     const uint8_t* in = input.data();
     const uint8_t* inEnd = input.data();
-    std::vector<uint8_t> window(kRingSize + kWindowRoom);
+    std::vector<uint8_t> window(kFmzDecoderRingSize + kWindowRoom);
     std::size_t pos = 0;
     std::size_t flushed = 0;
     const auto flush = [&] {
@@ -223,8 +223,8 @@ FmzStatus DecodeFmz(const FmzSource& source, uint64_t inputLength, int16_t ownRe
         if (stop == BodyExpander::Stop::NeedRoom) {
             if (!flush()) return FmzStatus::Fail(FmzError::Unknown, "the expanded data could not be written");
             // The ring's worth stays as history.
-            std::memmove(window.data(), window.data() + pos - kRingSize, kRingSize);
-            pos = flushed = kRingSize;
+            std::memmove(window.data(), window.data() + pos - kFmzDecoderRingSize, kFmzDecoderRingSize);
+            pos = flushed = kFmzDecoderRingSize;
             continue;
         }
         // The part of an item that is there moves to the front; the rest follows.

@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-RenameCalls& Installed() {
+RenameCalls& NoReplaceRenameInstalled() {
     static RenameCalls calls;
     return calls;
 }
@@ -23,23 +23,23 @@ RenameCalls& Installed() {
 int Answer(int result) { return result == 0 ? 0 : errno; }
 
 int RenameNoReplaceCall(const char* from, const char* to) {
-    if (Installed().renameNoReplace) return Installed().renameNoReplace(from, to);
+    if (NoReplaceRenameInstalled().renameNoReplace) return NoReplaceRenameInstalled().renameNoReplace(from, to);
     return Answer(renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
 }
 
 // A symbolic link is linked itself, not what it points at: as a rename moves it.
 int LinkCall(const char* from, const char* to) {
-    if (Installed().link) return Installed().link(from, to);
+    if (NoReplaceRenameInstalled().link) return NoReplaceRenameInstalled().link(from, to);
     return Answer(linkat(AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 
 int UnlinkCall(const char* path) {
-    if (Installed().unlink) return Installed().unlink(path);
+    if (NoReplaceRenameInstalled().unlink) return NoReplaceRenameInstalled().unlink(path);
     return Answer(::unlink(path));
 }
 
 int RenameCall(const char* from, const char* to) {
-    if (Installed().rename) return Installed().rename(from, to);
+    if (NoReplaceRenameInstalled().rename) return NoReplaceRenameInstalled().rename(from, to);
     return Answer(std::rename(from, to));
 }
 
@@ -120,6 +120,6 @@ RenameOutcome NoReplaceRename(const QString& from, const QString& to) {
     return Failed(renamed, from, to);
 }
 
-void SetRenameCalls(RenameCalls calls) { Installed() = std::move(calls); }
+void SetRenameCalls(RenameCalls calls) { NoReplaceRenameInstalled() = std::move(calls); }
 
 }  // namespace platform

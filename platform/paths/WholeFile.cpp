@@ -35,7 +35,7 @@ bool IsRandomLetter(QChar c) {
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9');
 }
 
-QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString LastErrorWords() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }  // namespace
 
@@ -93,7 +93,7 @@ bool WholeFile::Commit() {
     }
     if (!temp_.flush() || ::fsync(temp_.handle()) != 0) {
         errno_ = errno;
-        error_ = temp_.error() != QFileDevice::NoError ? temp_.errorString() : Errno();
+        error_ = temp_.error() != QFileDevice::NoError ? temp_.errorString() : LastErrorWords();
         Discard();
         return false;
     }
@@ -105,7 +105,7 @@ bool WholeFile::Commit() {
     const QString file = WrittenFile(target_);
     if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(file).constData()) != 0) {
         errno_ = errno;
-        error_ = Errno();
+        error_ = LastErrorWords();
         Discard();
         return false;
     }

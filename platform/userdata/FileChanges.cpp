@@ -12,7 +12,7 @@ namespace platform::userdata {
 namespace {
 
 // The folder that holds the name `path`, its own trailing "/" left out.
-std::string FolderOf(std::string path) {
+std::string ParentFolder(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -22,7 +22,7 @@ std::string FolderOf(std::string path) {
 }  // namespace
 
 bool FolderFollowsOwnLinks(const std::string& path) {
-    if (FollowOwnLinks(FolderOf(path)).Followed()) return true;
+    if (FollowOwnLinks(ParentFolder(path)).Followed()) return true;
     errno = ELOOP;
     return false;
 }

@@ -23,7 +23,7 @@ bool MadeByOwnAccount(uid_t owner) {
     return owner == static_cast<uid_t>(account) || (owner == 0 && testRootToo.load());
 }
 
-std::string FolderOf(const std::string& path) {
+std::string LeadingFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();
     return path.substr(0, slash + 1);
@@ -59,7 +59,7 @@ LinkEnd FollowOwnLinks(const std::string& path) {
         if (!MadeByOwnAccount(info.st_uid)) return {name, "it is a symbolic link another account made", true};
         std::string target;
         if (!ReadLink(name, info.st_size, &target)) return {name, std::strerror(errno)};
-        name = !target.empty() && target.front() == '/' ? target : FolderOf(name) + target;
+        name = !target.empty() && target.front() == '/' ? target : LeadingFolder(name) + target;
     }
     return {name, "its symbolic links go round in a loop"};
 }

@@ -18,7 +18,7 @@ struct AccountFolderState {
     std::string folder;
 };
 
-AccountFolderState& State()
+AccountFolderState& LibraryFilesState()
 {
     static AccountFolderState state;
     return state;
@@ -64,7 +64,7 @@ std::FILE* CreateLibraryFile(const std::string& name, std::string* where)
 
 std::string AccountFolder()
 {
-    AccountFolderState& state = State();
+    AccountFolderState& state = LibraryFilesState();
     std::lock_guard guard(state.lock);
     if (!state.set) {
         state.folder = platform::userdata::UserDataPath();
@@ -75,7 +75,7 @@ std::string AccountFolder()
 
 void SetAccountFolder(std::string_view folder)
 {
-    AccountFolderState& state = State();
+    AccountFolderState& state = LibraryFilesState();
     std::lock_guard guard(state.lock);
     state.folder = std::string(folder);
     state.set = true;

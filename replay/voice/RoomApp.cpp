@@ -9,7 +9,7 @@
 namespace quillbay {
 namespace {
 
-constexpr auto kTickPeriod = std::chrono::milliseconds(100);
+constexpr auto kRoomAppTickPeriod = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void RoomApp::WorkerLoop()
         const bool paced = Paced();
         std::unique_lock guard(wakeLock_);
         if (paced) {
-            wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; });
+            wake_.wait_for(guard, kRoomAppTickPeriod, [this] { return stopRequested_; });
         } else {
             wake_.wait(guard, [this] { return stopRequested_ || workArrived_; });
         }

@@ -11,13 +11,13 @@ constexpr int kBlackListEdit = 121;
 constexpr int kWarTeamNotice = 122;
 constexpr int kTeamInvite = 123;
 constexpr int kGmChat = 124;
-constexpr int kWarTeamInvite = 125;
-constexpr int kWarTeamInviteReply = 126;
+constexpr int kChatNoticesWarTeamInvite = 125;
+constexpr int kChatNoticesWarTeamInviteReply = 126;
 constexpr int kNotice = 128;
 constexpr int kAdd = 1;
 constexpr int kRemove = 2;
 
-QString N(int64_t value) { return QString::number(value); }
+QString ChatNoticesN(int64_t value) { return QString::number(value); }
 
 }  // namespace
 
@@ -28,9 +28,9 @@ ChatNotices::ChatNotices(PlatformLinks& links, ChatServer& chat, Blacklists list
     server.SetAnswer(kBlackList, [this](LinkPeer& p, const ServerMessage& m) { AnswerBlacklist(p, m); });
     server.SetAnswer(kTeamInvite, [this](LinkPeer&, const ServerMessage& m) { TeamInvite(m); });
     server.SetAnswer(kGmChat, [this](LinkPeer& p, const ServerMessage& m) { GmLine(p, m); });
-    server.SetAnswer(kWarTeamInvite, [this](LinkPeer& p, const ServerMessage& m) { WarTeamInvite(p, m); });
-    warTeamAnswer_ = server.Answer(kWarTeamInviteReply);
-    server.SetAnswer(kWarTeamInviteReply, [this](LinkPeer& p, const ServerMessage& m) {
+    server.SetAnswer(kChatNoticesWarTeamInvite, [this](LinkPeer& p, const ServerMessage& m) { WarTeamInvite(p, m); });
+    warTeamAnswer_ = server.Answer(kChatNoticesWarTeamInviteReply);
+    server.SetAnswer(kChatNoticesWarTeamInviteReply, [this](LinkPeer& p, const ServerMessage& m) {
         WarTeamAnswer(m);
         if (warTeamAnswer_) warTeamAnswer_(p, m);
     });
@@ -38,8 +38,8 @@ ChatNotices::ChatNotices(PlatformLinks& links, ChatServer& chat, Blacklists list
 
 ChatNotices::~ChatNotices() {
     chat_.refuses = nullptr;
-    for (const int type : {kBlackList, kTeamInvite, kGmChat, kWarTeamInvite}) links_.Chat().SetAnswer(type, nullptr);
-    links_.Chat().SetAnswer(kWarTeamInviteReply, warTeamAnswer_);
+    for (const int type : {kBlackList, kTeamInvite, kGmChat, kChatNoticesWarTeamInvite}) links_.Chat().SetAnswer(type, nullptr);
+    links_.Chat().SetAnswer(kChatNoticesWarTeamInviteReply, warTeamAnswer_);
 }
 
 bool ChatNotices::SendRaw(const QString& nickName, int cmdType, const QStringList& fields) {
@@ -58,7 +58,7 @@ bool ChatNotices::Edit(const QString& account, const QString& name, bool add) {
         list.removeAll(name);
     }
     if (const ChatServer::Online* user = chat_.OfAccount(account))
-        chat_.Deliver(*user->peer, kBlackListEdit, {N(1), N(add ? kAdd : kRemove), name});
+        chat_.Deliver(*user->peer, kBlackListEdit, {ChatNoticesN(1), ChatNoticesN(add ? kAdd : kRemove), name});
     return true;
 }
 
@@ -67,22 +67,22 @@ bool ChatNotices::Blacklist(const QString& account, const QString& name) { retur
 bool ChatNotices::Unblacklist(const QString& account, const QString& name) { return Edit(account, name, false); }
 
 bool ChatNotices::SendWarTeamNotice(const QString& nickName, int kind, const QString& text) {
-    return SendRaw(nickName, kWarTeamNotice, {N(kind), text});
+    return SendRaw(nickName, kWarTeamNotice, {ChatNoticesN(kind), text});
 }
 
 bool ChatNotices::SendGmLine(const QString& nickName, const QString& sender, const QString& text) {
-    return SendRaw(nickName, kGmChat, {N(0), sender, text});
+    return SendRaw(nickName, kGmChat, {ChatNoticesN(0), sender, text});
 }
 
 bool ChatNotices::SendNotice(const QString& nickName, const QString& text) {
-    return SendRaw(nickName, kNotice, {N(0), text});
+    return SendRaw(nickName, kNotice, {ChatNoticesN(0), text});
 }
 
 void ChatNotices::AnswerBlacklist(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     if (!user) return;
     const QStringList names = lists_.value(user->account);
-    chat_.Deliver(peer, kBlackList, QStringList{N(names.size())} + names);
+    chat_.Deliver(peer, kBlackList, QStringList{ChatNoticesN(names.size())} + names);
 }
 
 void ChatNotices::TeamInvite(const ServerMessage& m) {
@@ -100,7 +100,7 @@ void ChatNotices::GmLine(LinkPeer& peer, const ServerMessage& m) {
     // the name it carries.
     const ChatServer::Online* gm = chat_.From(peer);
     if (!gm || !gameMasters_.contains(gm->account)) return;
-    const QStringList line{N(gm->chatId), gm->nickName, m.fields.value(2)};
+    const QStringList line{ChatNoticesN(gm->chatId), gm->nickName, m.fields.value(2)};
     for (const auto& p : links_.Chat().Peers())
         if (chat_.From(*p)) chat_.Deliver(*p, kGmChat, line);
 }
@@ -111,11 +111,11 @@ void ChatNotices::WarTeamInvite(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* invited = chat_.Named(m.fields[1]);
     if (!invited) return;
     if (chat_.WarTeams().TeamOf(invited->nickName)) {
-        chat_.Deliver(peer, kWarTeamInvite, {N(inviter->chatId), m.fields[1], inviter->nickName, N(0), m.fields[4]});
+        chat_.Deliver(peer, kChatNoticesWarTeamInvite, {ChatNoticesN(inviter->chatId), m.fields[1], inviter->nickName, ChatNoticesN(0), m.fields[4]});
         return;
     }
-    chat_.Deliver(*invited->peer, kWarTeamInvite,
-                  {N(inviter->chatId), m.fields[1], inviter->nickName, m.fields[3], m.fields[4]});
+    chat_.Deliver(*invited->peer, kChatNoticesWarTeamInvite,
+                  {ChatNoticesN(inviter->chatId), m.fields[1], inviter->nickName, m.fields[3], m.fields[4]});
 }
 
 void ChatNotices::WarTeamAnswer(const ServerMessage& m) {
@@ -123,8 +123,8 @@ void ChatNotices::WarTeamAnswer(const ServerMessage& m) {
     if (!answerer || m.fields.size() < 5) return;
     const ChatServer::Online* inviter = chat_.Named(m.fields[2]);
     if (!inviter) return;
-    chat_.Deliver(*inviter->peer, kWarTeamInviteReply,
-                  {N(answerer->chatId), m.fields[1], answerer->nickName, m.fields[3], m.fields[4]});
+    chat_.Deliver(*inviter->peer, kChatNoticesWarTeamInviteReply,
+                  {ChatNoticesN(answerer->chatId), m.fields[1], answerer->nickName, m.fields[3], m.fields[4]});
 }
 
 }  // namespace testkit

@@ -15,14 +15,14 @@ const QString kVersion = QStringLiteral("000.001");
 constexpr int kLogin = 1;
 constexpr int kEnterRoom = 2;
 constexpr int kLeaveRoom = 4;
-constexpr int kChatLogin = 101;
-constexpr int kAddFriend = 103;
-constexpr int kFriendChat = 106;
+constexpr int kScriptedPeerChatLogin = 101;
+constexpr int kScriptedPeerAddFriend = 103;
+constexpr int kScriptedPeerFriendChat = 106;
 constexpr int kWarChat = 118;
 constexpr int kWarTeamInvite = 125;
 constexpr int kWarTeamInviteReply = 126;
 
-QString N(int64_t value) { return QString::number(value); }
+QString ScriptedPeerN(int64_t value) { return QString::number(value); }
 
 }  // namespace
 
@@ -48,14 +48,14 @@ QList<QStringList> ScriptedPeer::ChatArrivals(int cmdType) const {
 void ScriptedPeer::Arrive(const QString& link, int cmdType, const QStringList& fields) {
     arrivals_.append({link, cmdType, fields});
     if (link != QLatin1String("chat")) return;
-    if (cmdType == kChatLogin && fields.value(0) == QLatin1String("1")) chatId_ = fields.value(1).toUInt();
-    if (cmdType == kFriendChat && !autoAnswer.isEmpty() && fields.value(2) == account_.nickName &&
+    if (cmdType == kScriptedPeerChatLogin && fields.value(0) == QLatin1String("1")) chatId_ = fields.value(1).toUInt();
+    if (cmdType == kScriptedPeerFriendChat && !autoAnswer.isEmpty() && fields.value(2) == account_.nickName &&
         fields.value(3) != account_.nickName && fields.value(0) != QLatin1String("0"))
         Say(fields.value(3), autoAnswer);
-    if (acceptInvitations && cmdType == kAddFriend && fields.value(0) == QLatin1String("1"))
+    if (acceptInvitations && cmdType == kScriptedPeerAddFriend && fields.value(0) == QLatin1String("1"))
         AnswerFriend(fields.value(1).toUInt(), fields.value(2), 1);
     if (acceptInvitations && cmdType == kWarTeamInvite && fields.value(3).toUInt() != 0)
-        SendChat(kWarTeamInviteReply, {N(chatId_), N(1), fields.value(2), fields.value(3), fields.value(4)});
+        SendChat(kWarTeamInviteReply, {ScriptedPeerN(chatId_), ScriptedPeerN(1), fields.value(2), fields.value(3), fields.value(4)});
     if (cmdType == kWarChat && !warChatAnswer.isEmpty() && fields.value(0) != QLatin1String("0") &&
         fields.value(4) != account_.nickName)
         WarChat(fields.value(1).toUInt(), fields.value(2).toUInt(), fields.value(3), warChatAnswer);
@@ -81,7 +81,7 @@ bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
     chat_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
     chat_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("chat"), t, f); });
     chat_->Connect(kLoopback, ports.chat, platform::SocketControl::kUdp);
-    SendChat(kChatLogin, {N(account_.userId), account_.account, account_.nickName});
+    SendChat(kScriptedPeerChatLogin, {ScriptedPeerN(account_.userId), account_.account, account_.nickName});
     return WaitUntil([this] { return chatId_ > 0; }, timeoutMs);
 }
 
@@ -89,7 +89,7 @@ bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
 // it does so over the link it has.
 bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) {
     if (room_ && roomId_ != 0) {
-        room_->SendMessage(kLeaveRoom, QStringList{N(account_.userId), N(1), N(roomId_)}.join(QChar(0)));
+        room_->SendMessage(kLeaveRoom, QStringList{ScriptedPeerN(account_.userId), ScriptedPeerN(1), ScriptedPeerN(roomId_)}.join(QChar(0)));
     } else {
         room_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
         room_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("room"), t, f); });
@@ -105,7 +105,7 @@ bool ScriptedPeer::EnterRoom(const LinkPorts& ports, int roomId, int timeoutMs) 
         });
     };
     const auto before = entries();
-    room_->SendMessage(kEnterRoom, QStringList{account_.account, N(account_.userId), N(1), N(roomId), N(0)}.join(QChar(0)));
+    room_->SendMessage(kEnterRoom, QStringList{account_.account, ScriptedPeerN(account_.userId), ScriptedPeerN(1), ScriptedPeerN(roomId), ScriptedPeerN(0)}.join(QChar(0)));
     roomId_ = roomId;
     return WaitUntil([&] { return entries() > before; }, timeoutMs);
 }
@@ -115,38 +115,38 @@ void ScriptedPeer::SendRoomBytes(int cmdType, const QByteArray& body) {
 }
 
 void ScriptedPeer::AddFriend(const QString& nickName, const QString& note) {
-    SendChat(kAddFriend, {N(chatId_), nickName, note});
+    SendChat(kScriptedPeerAddFriend, {ScriptedPeerN(chatId_), nickName, note});
 }
 
 void ScriptedPeer::AnswerFriend(uint32_t askerId, const QString& askerName, int answer) {
-    SendChat(104, {N(chatId_), N(static_cast<int32_t>(askerId)), askerName, N(answer)});
+    SendChat(104, {ScriptedPeerN(chatId_), ScriptedPeerN(static_cast<int32_t>(askerId)), askerName, ScriptedPeerN(answer)});
 }
 
 void ScriptedPeer::Say(const QString& toName, const QString& text) {
-    SendChat(kFriendChat, {N(chatId_), N(0), toName, account_.nickName, text});
+    SendChat(kScriptedPeerFriendChat, {ScriptedPeerN(chatId_), ScriptedPeerN(0), toName, account_.nickName, text});
 }
 
-void ScriptedPeer::KeepAlive() { SendChat(102, {N(chatId_)}); }
+void ScriptedPeer::KeepAlive() { SendChat(102, {ScriptedPeerN(chatId_)}); }
 
-void ScriptedPeer::LeaveChat() { SendChat(107, {N(chatId_), N(2)}); }
+void ScriptedPeer::LeaveChat() { SendChat(107, {ScriptedPeerN(chatId_), ScriptedPeerN(2)}); }
 
 void ScriptedPeer::Follow(uint32_t friendId, const QString& friendName) {
-    SendChat(108, {N(chatId_), N(static_cast<int32_t>(friendId)), friendName});
+    SendChat(108, {ScriptedPeerN(chatId_), ScriptedPeerN(static_cast<int32_t>(friendId)), friendName});
 }
 
-void ScriptedPeer::Search(int mode, const QString& nickName) { SendChat(109, {N(chatId_), N(mode), nickName}); }
+void ScriptedPeer::Search(int mode, const QString& nickName) { SendChat(109, {ScriptedPeerN(chatId_), ScriptedPeerN(mode), nickName}); }
 
-void ScriptedPeer::LeaveWarTeam(uint32_t serverKey) { SendChat(117, {N(chatId_), N(serverKey), N(0), QString(), N(1)}); }
+void ScriptedPeer::LeaveWarTeam(uint32_t serverKey) { SendChat(117, {ScriptedPeerN(chatId_), ScriptedPeerN(serverKey), ScriptedPeerN(0), QString(), ScriptedPeerN(1)}); }
 
 void ScriptedPeer::WarChat(uint32_t serverKey, uint32_t teamId, const QString& teamName, const QString& text) {
-    SendChat(118, {N(chatId_), N(serverKey), N(teamId), teamName, account_.nickName, text});
+    SendChat(118, {ScriptedPeerN(chatId_), ScriptedPeerN(serverKey), ScriptedPeerN(teamId), teamName, account_.nickName, text});
 }
 
 void ScriptedPeer::InviteToParty(const QString& nickName, uint32_t roomId, const QString& roomIp, uint32_t code,
                                  uint32_t gameId) {
-    SendChat(123, {N(chatId_), account_.nickName, nickName, N(1), N(roomId), roomIp, N(code), N(gameId)});
+    SendChat(123, {ScriptedPeerN(chatId_), account_.nickName, nickName, ScriptedPeerN(1), ScriptedPeerN(roomId), roomIp, ScriptedPeerN(code), ScriptedPeerN(gameId)});
 }
 
-void ScriptedPeer::GmLine(const QString& text) { SendChat(124, {N(chatId_), account_.account, text}); }
+void ScriptedPeer::GmLine(const QString& text) { SendChat(124, {ScriptedPeerN(chatId_), account_.account, text}); }
 
 }  // namespace testkit

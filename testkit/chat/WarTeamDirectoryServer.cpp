@@ -15,7 +15,7 @@ constexpr int kWarTeamApply = 114;
 constexpr int kApplication = 1;
 constexpr int kApplyText = 2;
 
-QString N(int64_t value) { return QString::number(value); }
+QString WarTeamDirectoryServerN(int64_t value) { return QString::number(value); }
 
 // Pointers to `count` teams of the list from `first` on (fewer at its end).
 QList<const WarTeamSample*> Slice(const QList<WarTeamSample>& teams, qsizetype first, qsizetype count) {
@@ -42,12 +42,12 @@ void WarTeamDirectoryServer::Create(LinkPeer& peer, const ServerMessage& m) {
     if (!user) return;
     const QString name = m.fields.value(1);
     if (teams_.TeamOf(user->nickName)) {
-        chat_.Deliver(peer, kCreateWarTeam, {N(0), QStringLiteral("您已经加入了战队，不能再创建战队！")});
+        chat_.Deliver(peer, kCreateWarTeam, {WarTeamDirectoryServerN(0), QStringLiteral("您已经加入了战队，不能再创建战队！")});
         return;
     }
     for (const WarTeamSample& team : teams_.Teams()) {
         if (team.name != name) continue;
-        chat_.Deliver(peer, kCreateWarTeam, {N(0), QStringLiteral("战队名称【") + name + QStringLiteral("】已经存在，请换一个名称！")});
+        chat_.Deliver(peer, kCreateWarTeam, {WarTeamDirectoryServerN(0), QStringLiteral("战队名称【") + name + QStringLiteral("】已经存在，请换一个名称！")});
         return;
     }
     uint32_t number = 0, key = 0;
@@ -58,7 +58,7 @@ void WarTeamDirectoryServer::Create(LinkPeer& peer, const ServerMessage& m) {
     const LoginProfile profile = ProfileOf(user->account);
     const WarTeamSampleMember captain{user->nickName, profile.number, 1, 0, static_cast<uint8_t>(profile.level), 0, 0, 0};
     const WarTeamSample& team = teams_.Found({number + 1, key + 1, 0, name, user->nickName, 0, m.fields.value(2), {captain}});
-    chat_.Deliver(peer, kCreateWarTeam, {N(1)});
+    chat_.Deliver(peer, kCreateWarTeam, {WarTeamDirectoryServerN(1)});
     teams_.SendTeam(peer, team);
 }
 
@@ -67,8 +67,8 @@ int WarTeamDirectoryServer::PageCount() const {
 }
 
 QStringList WarTeamDirectoryServer::PageFields(const QList<const WarTeamSample*>& shown, int page, int total) const {
-    QStringList f{N(1), N(page), N(total), N(shown.size())};
-    for (const WarTeamSample* t : shown) f << N(t->teamId) << t->name << N(t->listValue) << N(t->MemberCount()) << t->notice;
+    QStringList f{WarTeamDirectoryServerN(1), WarTeamDirectoryServerN(page), WarTeamDirectoryServerN(total), WarTeamDirectoryServerN(shown.size())};
+    for (const WarTeamSample* t : shown) f << WarTeamDirectoryServerN(t->teamId) << t->name << WarTeamDirectoryServerN(t->listValue) << WarTeamDirectoryServerN(t->MemberCount()) << t->notice;
     return f;
 }
 
@@ -87,7 +87,7 @@ void WarTeamDirectoryServer::Page(LinkPeer& peer, const ServerMessage& m) {
     }
     const int page = m.fields.value(3).toInt();
     if (page < 1 || page > total) {
-        chat_.Deliver(peer, kWarTeamList, {N(0), QStringLiteral("没有找到相关战队！")});
+        chat_.Deliver(peer, kWarTeamList, {WarTeamDirectoryServerN(0), QStringLiteral("没有找到相关战队！")});
         return;
     }
     chat_.Deliver(peer, kWarTeamList, PageFields(Slice(teams_.Teams(), (page - 1) * kTeamsPerPage, kTeamsPerPage), page, total));
@@ -100,13 +100,13 @@ void WarTeamDirectoryServer::Apply(LinkPeer& peer, const ServerMessage& m) {
     for (const WarTeamSample& team : teams_.Teams()) {
         if (team.teamId != number) continue;
         if (const ChatServer::Online* captain = chat_.Named(team.captain)) {
-            chat_.Deliver(*captain->peer, kWarTeamApply, {N(kApplication), N(user->chatId), user->nickName, m.fields.value(3)});
+            chat_.Deliver(*captain->peer, kWarTeamApply, {WarTeamDirectoryServerN(kApplication), WarTeamDirectoryServerN(user->chatId), user->nickName, m.fields.value(3)});
         } else {
-            chat_.Deliver(peer, kWarTeamApply, {N(kApplyText), N(0), QStringLiteral("战队【") + team.name + QStringLiteral("】的队长不在线，请稍后再申请！")});
+            chat_.Deliver(peer, kWarTeamApply, {WarTeamDirectoryServerN(kApplyText), WarTeamDirectoryServerN(0), QStringLiteral("战队【") + team.name + QStringLiteral("】的队长不在线，请稍后再申请！")});
         }
         return;
     }
-    chat_.Deliver(peer, kWarTeamApply, {N(kApplyText), N(0), QStringLiteral("没有找到这个战队！")});
+    chat_.Deliver(peer, kWarTeamApply, {WarTeamDirectoryServerN(kApplyText), WarTeamDirectoryServerN(0), QStringLiteral("没有找到这个战队！")});
 }
 
 bool WarTeamDirectoryServer::SendPage(const QString& nickName, int page, int total) {

@@ -13,9 +13,9 @@ namespace {
 constexpr int kWarTeamInfo = 111;
 constexpr int kWarTeamMembers = 116;
 constexpr int kMemberChange = 117;
-constexpr int kWarChat = 118;
+constexpr int kWarTeamServerWarChat = 118;
 constexpr int kMemberInfo = 119;
-constexpr int kWarTeamInvite = 125;
+constexpr int kWarTeamServerWarTeamInvite = 125;
 constexpr int kInviteReply = 126;
 constexpr int kRestrict = 127;
 constexpr int kOnline = 1;
@@ -25,9 +25,9 @@ constexpr int kLeft = 2;
 constexpr int kLeftByHimself = 1;
 constexpr int kRemoved = 2;
 
-QString N(int64_t value) { return QString::number(value); }
+QString WarTeamServerN(int64_t value) { return QString::number(value); }
 
-QStringList MemberFields(const WarTeamSampleMember& m) { return {N(m.value), N(m.number), N(m.stateBits)}; }
+QStringList MemberFields(const WarTeamSampleMember& m) { return {WarTeamServerN(m.value), WarTeamServerN(m.number), WarTeamServerN(m.stateBits)}; }
 
 }  // namespace
 
@@ -36,14 +36,14 @@ WarTeamServer::WarTeamServer(ChatServer& chat, LinkServer& link, QList<WarTeamSa
     link_.SetAnswer(kWarTeamInfo, [this](LinkPeer& p, const ServerMessage& m) { Info(p, m); });
     link_.SetAnswer(kWarTeamMembers, [this](LinkPeer& p, const ServerMessage& m) { States(p, m); });
     link_.SetAnswer(kMemberChange, [this](LinkPeer&, const ServerMessage& m) { Change(m); });
-    link_.SetAnswer(kWarChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
+    link_.SetAnswer(kWarTeamServerWarChat, [this](LinkPeer& p, const ServerMessage& m) { Chat(p, m); });
     link_.SetAnswer(kMemberInfo, [this](LinkPeer& p, const ServerMessage& m) { Details(p, m); });
     link_.SetAnswer(kInviteReply, [this](LinkPeer&, const ServerMessage& m) { InviteAnswer(m); });
     link_.SetAnswer(kRestrict, [this](LinkPeer&, const ServerMessage& m) { Restrict(m); });
 }
 
 WarTeamServer::~WarTeamServer() {
-    for (const int type : {kWarTeamInfo, kWarTeamMembers, kMemberChange, kWarChat, kMemberInfo,
+    for (const int type : {kWarTeamInfo, kWarTeamMembers, kMemberChange, kWarTeamServerWarChat, kMemberInfo,
                            kInviteReply, kRestrict})
         link_.SetAnswer(type, nullptr);
 }
@@ -77,8 +77,8 @@ void WarTeamServer::SendTeam(LinkPeer& peer, const WarTeamSample& team) {
     const uint32_t number = std::exchange(numberZero_, false) ? 0 : team.teamId;
     for (const int index : order) {
         const QList<WarTeamSampleMember> part = team.members.mid((index - 1) * kMembersPerPacket, kMembersPerPacket);
-        QStringList f{N(1), N(count), N(index), N(team.serverKey), N(number), team.captain, team.name,
-                      N(team.listValue), team.notice, N(part.size()), N(team.members.size()), N(0), N(0), N(0)};
+        QStringList f{WarTeamServerN(1), WarTeamServerN(count), WarTeamServerN(index), WarTeamServerN(team.serverKey), WarTeamServerN(number), team.captain, team.name,
+                      WarTeamServerN(team.listValue), team.notice, WarTeamServerN(part.size()), WarTeamServerN(team.members.size()), WarTeamServerN(0), WarTeamServerN(0), WarTeamServerN(0)};
         for (const WarTeamSampleMember& m : part) f << m.nickName << MemberFields(m);
         chat_.Deliver(peer, kWarTeamInfo, f);
     }
@@ -89,19 +89,19 @@ void WarTeamServer::Info(LinkPeer& peer, const ServerMessage& m) {
     if (!user) return;
     const WarTeamSample* team = TeamOf(user->nickName);
     if (team) SendTeam(peer, *team);
-    else chat_.Deliver(peer, kWarTeamInfo, {N(0)});
+    else chat_.Deliver(peer, kWarTeamInfo, {WarTeamServerN(0)});
 }
 
 void WarTeamServer::States(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     const WarTeamSample* team = user ? TeamOf(user->nickName) : nullptr;
-    if (!team || N(team->serverKey) != m.fields.value(1)) return;
+    if (!team || WarTeamServerN(team->serverKey) != m.fields.value(1)) return;
     // Online states only: the state bits came with the team, and a client
     // writes a notice for every restricted member each report names, which
     // on every opening of its window would bury the team's lines.
-    QStringList f{N(team->serverKey), N(team->members.size())};
+    QStringList f{WarTeamServerN(team->serverKey), WarTeamServerN(team->members.size())};
     for (const WarTeamSampleMember& member : team->members)
-        f << N(kOnline) << member.nickName << N(chat_.Named(member.nickName) ? 1 : 0);
+        f << WarTeamServerN(kOnline) << member.nickName << WarTeamServerN(chat_.Named(member.nickName) ? 1 : 0);
     chat_.Deliver(peer, kWarTeamMembers, f);
 }
 
@@ -117,14 +117,14 @@ void WarTeamServer::Leave(WarTeamSample& team, const QString& nickName, int reas
     if (at == team.members.end()) return;
     const WarTeamSampleMember gone = *at;
     team.members.erase(at);
-    TellMembers(team, kMemberChange, QStringList{N(1), N(team.teamId), N(kLeft), N(reason), gone.nickName} + MemberFields(gone),
+    TellMembers(team, kMemberChange, QStringList{WarTeamServerN(1), WarTeamServerN(team.teamId), WarTeamServerN(kLeft), WarTeamServerN(reason), gone.nickName} + MemberFields(gone),
                 gone.nickName);
 }
 
 void WarTeamServer::Change(const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     WarTeamSample* team = user ? MutableTeamOf(user->nickName) : nullptr;
-    if (!team || N(team->serverKey) != m.fields.value(1)) return;
+    if (!team || WarTeamServerN(team->serverKey) != m.fields.value(1)) return;
     const int action = m.fields.value(4).toInt();
     if (action == kLeftByHimself) Leave(*team, user->nickName, kLeftByHimself);
     else if (action == kRemoved && user->nickName == team->captain) Leave(*team, m.fields.value(3), kRemoved);
@@ -134,11 +134,11 @@ void WarTeamServer::Chat(LinkPeer& peer, const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     if (!user || m.fields.size() < 6) return;
     const WarTeamSample* team = TeamOf(user->nickName);
-    if (!team || N(team->teamId) != m.fields[2]) {
-        chat_.Deliver(peer, kWarChat, {N(0), m.fields[1], m.fields[2], m.fields[3], user->nickName, m.fields[5]});
+    if (!team || WarTeamServerN(team->teamId) != m.fields[2]) {
+        chat_.Deliver(peer, kWarTeamServerWarChat, {WarTeamServerN(0), m.fields[1], m.fields[2], m.fields[3], user->nickName, m.fields[5]});
         return;
     }
-    TellMembers(*team, kWarChat, {N(user->chatId), N(team->serverKey), N(team->teamId), team->name, user->nickName, m.fields[5]});
+    TellMembers(*team, kWarTeamServerWarChat, {WarTeamServerN(user->chatId), WarTeamServerN(team->serverKey), WarTeamServerN(team->teamId), team->name, user->nickName, m.fields[5]});
 }
 
 void WarTeamServer::Details(LinkPeer& peer, const ServerMessage& m) {
@@ -148,8 +148,8 @@ void WarTeamServer::Details(LinkPeer& peer, const ServerMessage& m) {
         for (const WarTeamSampleMember& member : team.members) {
             if (member.nickName != name) continue;
             chat_.Deliver(peer, kMemberInfo,
-                          {name, N(member.number % 40 + 1), N(member.number), N(member.experience), N(member.pairLeft),
-                           N(member.pairRight), N(member.level), N(0), N(0), N(0), N(0)});
+                          {name, WarTeamServerN(member.number % 40 + 1), WarTeamServerN(member.number), WarTeamServerN(member.experience), WarTeamServerN(member.pairLeft),
+                           WarTeamServerN(member.pairRight), WarTeamServerN(member.level), WarTeamServerN(0), WarTeamServerN(0), WarTeamServerN(0), WarTeamServerN(0)});
             return;
         }
     }
@@ -159,12 +159,12 @@ void WarTeamServer::Details(LinkPeer& peer, const ServerMessage& m) {
 void WarTeamServer::Restrict(const ServerMessage& m) {
     const ChatServer::Online* user = chat_.Sender(m);
     WarTeamSample* team = user ? MutableTeamOf(user->nickName) : nullptr;
-    if (!team || N(team->serverKey) != m.fields.value(1) || user->nickName != team->captain) return;
+    if (!team || WarTeamServerN(team->serverKey) != m.fields.value(1) || user->nickName != team->captain) return;
     for (WarTeamSampleMember& member : team->members) {
         if (member.nickName != m.fields.value(2)) continue;
         member.stateBits = static_cast<uint16_t>((member.stateBits & ~1u) | (m.fields.value(3).toUInt() & 1u));
         TellMembers(*team, kWarTeamMembers,
-                    {N(team->serverKey), N(1), N(kStateBits), member.nickName, N(member.stateBits)});
+                    {WarTeamServerN(team->serverKey), WarTeamServerN(1), WarTeamServerN(kStateBits), member.nickName, WarTeamServerN(member.stateBits)});
         return;
     }
 }
@@ -177,7 +177,7 @@ void WarTeamServer::InviteAnswer(const ServerMessage& m) {
         if (team.teamId != number) continue;
         const LoginProfile profile = ProfileOf(user->account);
         const WarTeamSampleMember joined{user->nickName, profile.number, 1, 0, static_cast<uint8_t>(profile.level), 0, 0, 0};
-        TellMembers(team, kMemberChange, QStringList{N(1), N(team.teamId), N(kJoined), N(0), joined.nickName} + MemberFields(joined));
+        TellMembers(team, kMemberChange, QStringList{WarTeamServerN(1), WarTeamServerN(team.teamId), WarTeamServerN(kJoined), WarTeamServerN(0), joined.nickName} + MemberFields(joined));
         team.members.append(joined);
         SendTeam(*user->peer, team);
         return;
@@ -188,7 +188,7 @@ bool WarTeamServer::Invite(uint32_t teamId, const QString& nickName) {
     LinkPeer* peer = PeerOf(nickName);
     for (const WarTeamSample& team : teams_) {
         if (team.teamId != teamId || !peer) continue;
-        chat_.Deliver(*peer, kWarTeamInvite, {N(0), nickName, team.captain, N(team.teamId), team.name});
+        chat_.Deliver(*peer, kWarTeamServerWarTeamInvite, {WarTeamServerN(0), nickName, team.captain, WarTeamServerN(team.teamId), team.name});
         return true;
     }
     return false;
@@ -205,7 +205,7 @@ bool WarTeamServer::SendOtherTeamsStates(const QString& nickName) {
     LinkPeer* peer = PeerOf(nickName);
     const WarTeamSample* team = TeamOf(nickName);
     if (!peer || !team) return false;
-    chat_.Deliver(*peer, kWarTeamMembers, {N(team->serverKey + 1), N(1), N(kOnline), team->members.first().nickName, N(1)});
+    chat_.Deliver(*peer, kWarTeamMembers, {WarTeamServerN(team->serverKey + 1), WarTeamServerN(1), WarTeamServerN(kOnline), team->members.first().nickName, WarTeamServerN(1)});
     return true;
 }
 
@@ -213,7 +213,7 @@ bool WarTeamServer::SendOtherTeamsLine(const QString& nickName) {
     LinkPeer* peer = PeerOf(nickName);
     const WarTeamSample* team = TeamOf(nickName);
     if (!peer || !team) return false;
-    chat_.Deliver(*peer, kWarChat, {N(1), N(team->serverKey + 1), N(team->teamId + 1), QStringLiteral("别的战队"),
+    chat_.Deliver(*peer, kWarTeamServerWarChat, {WarTeamServerN(1), WarTeamServerN(team->serverKey + 1), WarTeamServerN(team->teamId + 1), QStringLiteral("别的战队"),
                                      team->members.first().nickName, QStringLiteral("别的战队的话")});
     return true;
 }
@@ -222,7 +222,7 @@ bool WarTeamServer::SendLine(const QString& nickName, const QString& sender, con
     LinkPeer* peer = PeerOf(nickName);
     const WarTeamSample* team = TeamOf(nickName);
     if (!peer || !team) return false;
-    chat_.Deliver(*peer, kWarChat, {N(1), N(team->serverKey), N(team->teamId), team->name, sender, text});
+    chat_.Deliver(*peer, kWarTeamServerWarChat, {WarTeamServerN(1), WarTeamServerN(team->serverKey), WarTeamServerN(team->teamId), team->name, sender, text});
     return true;
 }
 

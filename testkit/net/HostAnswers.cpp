@@ -7,7 +7,7 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
+constexpr int kHostAnswersEnterRoom = 2;
 constexpr int kLeaveRoom = 4;
 constexpr int kEntryRoomField = 3;
 constexpr int kTeamData = 40;
@@ -171,7 +171,7 @@ void HostAnswers::SendTeam(LinkPeer& peer) const {
 void HostAnswers::Room(LinkPeer& peer, const ServerMessage& message) {
     if (!enabled) return;
     switch (message.cmdType) {
-    case kEnterRoom: {
+    case kHostAnswersEnterRoom: {
         Team& team = teams_[&peer];
         team.account = message.fields.value(0);
         team.link = &peer;

@@ -5,8 +5,8 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
-constexpr int kRoomKeepAlive = 29;
+constexpr int kRoomAnswersEnterRoom = 2;
+constexpr int kRoomAnswersRoomKeepAlive = 29;
 constexpr int kGameKeyUpload = 51;
 constexpr int kChatKeepAlive = 102;
 const QString kLoopback = QStringLiteral("127.0.0.1");
@@ -18,23 +18,23 @@ RoomAnswers::Seat RoomAnswers::SeatOf(const ServerMessage& entry) const {
 }
 
 void RoomAnswers::Room(LinkPeer& peer, const ServerMessage& message) const {
-    if (message.cmdType == kRoomKeepAlive && roomKeepAlive) peer.Send(kRoomKeepAlive, {QStringLiteral("0")});
+    if (message.cmdType == kRoomAnswersRoomKeepAlive && roomKeepAlive) peer.Send(kRoomAnswersRoomKeepAlive, {QStringLiteral("0")});
     // A user's key layout is taken with result 1.
     if (message.cmdType == kGameKeyUpload) peer.Send(kGameKeyUpload, {QStringLiteral("1")});
-    if (message.cmdType != kEnterRoom) return;
+    if (message.cmdType != kRoomAnswersEnterRoom) return;
     // The port goes out in network order, read as a little-endian number.
     const quint16 swapped = static_cast<quint16>((roomPort >> 8) | (roomPort << 8));
     // "Wait" has the layout of the entry.
     const Seat given = SeatOf(message);
     const auto entered = [&](const QString& result) {
-        peer.Send(kEnterRoom, {result, given.nickName, kLoopback, QString::number(swapped), kLoopback,
+        peer.Send(kRoomAnswersEnterRoom, {result, given.nickName, kLoopback, QString::number(swapped), kLoopback,
                                QString::number(given.seat)});
     };
     switch (enter) {
         case Enter::kEntered: entered(QStringLiteral("0")); break;
         case Enter::kWait: entered(QStringLiteral("127")); break;
-        case Enter::kRefuse1: peer.Send(kEnterRoom, {QStringLiteral("1"), refusal}); break;
-        case Enter::kRefuse2: peer.Send(kEnterRoom, {QStringLiteral("2"), refusal}); break;
+        case Enter::kRefuse1: peer.Send(kRoomAnswersEnterRoom, {QStringLiteral("1"), refusal}); break;
+        case Enter::kRefuse2: peer.Send(kRoomAnswersEnterRoom, {QStringLiteral("2"), refusal}); break;
         case Enter::kSilent: break;
         case Enter::kDrop: peer.Disconnect(); break;
     }

@@ -5,8 +5,8 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
-constexpr int kLeaveRoom = 4;
+constexpr int kRoomChatRelayEnterRoom = 2;
+constexpr int kRoomChatRelayLeaveRoom = 4;
 constexpr int kRoomChat = 6;
 const QString kPlayerLine = QStringLiteral("3");
 
@@ -14,11 +14,11 @@ const QString kPlayerLine = QStringLiteral("3");
 
 void RoomChatRelay::Room(LinkServer& server, LinkPeer& peer, const ServerMessage& message, const QString& nickName) {
     // Entry: account, user id, 1, room id, 0.
-    if (message.cmdType == kEnterRoom && message.fields.size() >= 4) {
+    if (message.cmdType == kRoomChatRelayEnterRoom && message.fields.size() >= 4) {
         members_.insert(&peer, {nickName, message.fields[3]});
         return;
     }
-    if (message.cmdType == kLeaveRoom) {
+    if (message.cmdType == kRoomChatRelayLeaveRoom) {
         members_.remove(&peer);
         return;
     }

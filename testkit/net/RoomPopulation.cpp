@@ -6,13 +6,13 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
-constexpr int kLeaveRoom = 4;
+constexpr int kRoomPopulationEnterRoom = 2;
+constexpr int kRoomPopulationLeaveRoom = 4;
 constexpr int kPlayers = 5;
 constexpr int kPlayerInOut = 7;
 constexpr int kGameKey = 50;
 constexpr int kPlayersPerPage = 50;
-constexpr int kEntryRoomField = 3;
+constexpr int kRoomPopulationEntryRoomField = 3;
 
 QString N(qint64 value) { return QString::number(value); }
 
@@ -143,12 +143,12 @@ void RoomPopulation::Drop(const QString& nickName) {
 void RoomPopulation::Room(LinkPeer& peer, const ServerMessage& message, const RoomAnswers& answers) {
     if (!enabled) return;
     switch (message.cmdType) {
-    case kEnterRoom: {
-        if (message.fields.size() <= kEntryRoomField) return;
+    case kRoomPopulationEnterRoom: {
+        if (message.fields.size() <= kRoomPopulationEntryRoomField) return;
         const RoomAnswers::Seat given = answers.SeatOf(message);
         SamplePlayer player = accounts.value(given.nickName, SamplePlayer{0, 1, 1, 0, 0, given.nickName, 0});
         player.seat = static_cast<uint32_t>(given.seat);
-        const int roomId = message.fields[kEntryRoomField].toInt();
+        const int roomId = message.fields[kRoomPopulationEntryRoomField].toInt();
         const auto was = members_.constFind(&peer);
         const int left = was != members_.cend() && was->roomId != roomId ? was->roomId : 0;
         if (!members_.contains(&peer)) order_ << &peer;
@@ -162,7 +162,7 @@ void RoomPopulation::Room(LinkPeer& peer, const ServerMessage& message, const Ro
         Changed(roomId);
         break;
     }
-    case kLeaveRoom: Remove(&peer); break;
+    case kRoomPopulationLeaveRoom: Remove(&peer); break;
     case kGameKey: {
         const auto member = members_.constFind(&peer);
         if (member == members_.cend()) return;

@@ -5,8 +5,8 @@
 namespace testkit {
 namespace {
 
-constexpr int kEnterRoom = 2;
-constexpr int kLeaveRoom = 4;
+constexpr int kRoomVoiceRelayEnterRoom = 2;
+constexpr int kRoomVoiceRelayLeaveRoom = 4;
 constexpr int kRoomVoice = 110;
 // Seat 0 (the server), frame type 3, check id 0.
 const QByteArray kStopBody("\x00\x00\x03\x00\x00", 5);
@@ -15,11 +15,11 @@ const QByteArray kStopBody("\x00\x00\x03\x00\x00", 5);
 
 void RoomVoiceRelay::Room(LinkServer& server, LinkPeer& peer, const ServerMessage& message) {
     // Entry: account, user id, 1, room id, 0.
-    if (message.cmdType == kEnterRoom && message.fields.size() >= 4) {
+    if (message.cmdType == kRoomVoiceRelayEnterRoom && message.fields.size() >= 4) {
         members_.insert(&peer, {message.fields[0], message.fields[3]});
         return;
     }
-    if (message.cmdType == kLeaveRoom) {
+    if (message.cmdType == kRoomVoiceRelayLeaveRoom) {
         members_.remove(&peer);
         return;
     }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kRecordStart = 58;
 constexpr int kRecordClose = 59;
-constexpr int kAudioData = 61;
+constexpr int kCommentaryStoreAudioData = 61;
 constexpr int kAudioHead = 4;  // seat and audio id
 constexpr int kPackHead = 6;   // payload size and time
 
@@ -36,7 +36,7 @@ bool CommentaryStore::Video(LinkPeer& peer, const ServerMessage& message, const 
     case kRecordStart:
         Start(peer, message.fields, videos);
         return true;
-    case kAudioData:
+    case kCommentaryStoreAudioData:
         Store(message.body.chopped(1));
         return true;
     case kRecordClose:

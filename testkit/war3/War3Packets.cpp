@@ -48,8 +48,8 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset)
 
 namespace {
 
-constexpr uint32_t kProduct = 0x57335850;  // "PX3W"
-constexpr uint32_t kVersion = 24;
+constexpr uint32_t kWar3PacketsProduct = 0x57335850;  // "PX3W"
+constexpr uint32_t kWar3PacketsVersion = 24;
 constexpr uint8_t kSlots = 12;
 constexpr uint8_t kHostPlayer = 1;
 
@@ -99,8 +99,8 @@ std::vector<uint8_t> JoinRequest(uint32_t hostCounter, const std::string& player
 std::vector<uint8_t> Search()
 {
     std::vector<uint8_t> packet = Head(kSearch);
-    PutU32(packet, kProduct);
-    PutU32(packet, kVersion);
+    PutU32(packet, kWar3PacketsProduct);
+    PutU32(packet, kWar3PacketsVersion);
     PutU32(packet, 0);
     return Finish(packet);
 }
@@ -157,8 +157,8 @@ std::vector<uint8_t> GameInfo(uint32_t hostCounter, const std::string& name, uin
     stat.insert(stat.end(), std::begin(sha1), std::end(sha1));
 
     std::vector<uint8_t> packet = Head(kGameInfo);
-    PutU32(packet, kProduct);
-    PutU32(packet, kVersion);
+    PutU32(packet, kWar3PacketsProduct);
+    PutU32(packet, kWar3PacketsVersion);
     PutU32(packet, hostCounter);
     PutU32(packet, 0x1234);  // entry key
     PutText(packet, name);

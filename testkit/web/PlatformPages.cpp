@@ -16,7 +16,7 @@
 namespace testkit {
 namespace {
 
-constexpr int kSlowMs = 3000;
+constexpr int kPlatformPagesSlowMs = 3000;
 constexpr int kTeamMembers = 5;
 
 const char* const kStyle =
@@ -145,7 +145,7 @@ void Answer(const std::shared_ptr<PageFault>& fault, const QByteArray& body, QHt
         break;
     case PageFault::Slow: {
         auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(kSlowMs, [later, body] { later->write(body, "text/html; charset=utf-8"); });
+        QTimer::singleShot(kPlatformPagesSlowMs, [later, body] { later->write(body, "text/html; charset=utf-8"); });
         break;
     }
     case PageFault::Cut:

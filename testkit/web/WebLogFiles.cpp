@@ -15,7 +15,7 @@
 namespace testkit {
 namespace {
 
-constexpr int kSlowMs = 3000;
+constexpr int kWebLogFilesSlowMs = 3000;
 constexpr int64_t kUtc8 = 28800;
 constexpr int64_t kDay = 86400;
 
@@ -70,7 +70,7 @@ struct WebLogFiles::State {
             break;
         case WebLogFault::Slow: {
             auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
-            QTimer::singleShot(kSlowMs, [later, file] { later->write(file, "text/xml"); });
+            QTimer::singleShot(kWebLogFilesSlowMs, [later, file] { later->write(file, "text/xml"); });
             break;
         }
         }

@@ -21,7 +21,7 @@
 namespace korvath {
 namespace {
 
-constexpr uint8_t kReady = 3;
+constexpr uint8_t kEnterWarBarReady = 3;
 constexpr uint8_t kNotReady = 2;
 constexpr int kJoin = 1;
 constexpr int kLeave = 2;
@@ -151,7 +151,7 @@ void EnterWarBar::LeaveHost() {
 void EnterWarBar::iBtReady_Click(int index) {
     switch (index) {
     case 0:
-        SendMyReady(kReady);
+        SendMyReady(kEnterWarBarReady);
         if (HostSlotReady()) CheckAndStartGame();
         break;
     case 1: LeaveHost(); break;
@@ -162,7 +162,7 @@ void EnterWarBar::iBtReady_Click(int index) {
 
 void EnterWarBar::iBtStart_Click(int index) {
     if (index == 0) {
-        if (!GameStart().flgBeginGame) SendMyReady(kReady);
+        if (!GameStart().flgBeginGame) SendMyReady(kEnterWarBarReady);
         if (GameStart().flgBeginGame) CheckAndStartGame();
         return;
     }
@@ -183,7 +183,7 @@ void EnterWarBar::iBtStart_Click(int index) {
 
 void EnterWarBar::QuickStartBut_Click() {
     const TeamSlot* mine = MyTeamSlot();
-    if (mine && mine->state == kReady && Team().TeamKind == 4) {
+    if (mine && mine->state == kEnterWarBarReady && Team().TeamKind == 4) {
         if (HostSlotReady()) CheckAndStartGame();
         return;
     }

@@ -21,7 +21,7 @@ using namespace hostteam;
 namespace {
 
 constexpr int32_t kMatchHostTeam = 2;
-constexpr int32_t kHostTeam = 4;
+constexpr int32_t kHostTeamPanelHostTeam = 4;
 
 int Seat() { return ShellMain().MyInfo.playerinfo.seat; }
 
@@ -122,7 +122,7 @@ void HostTeamPanel::lbName_Click(int index) {
 }
 
 void HostTeamPanel::lbLevel_Click(int) {
-    if (Team().TeamKind == kHostTeam) ShowSlotMenu(false);
+    if (Team().TeamKind == kHostTeamPanelHostTeam) ShowSlotMenu(false);
 }
 
 void HostTeamPanel::lbWarTeam_Click(int) {
@@ -135,7 +135,7 @@ void HostTeamPanel::lbItems_Click(int index) {
         ShowSlotMenu(false);
         return;
     }
-    if (Team().TeamKind != kHostTeam) return;
+    if (Team().TeamKind != kHostTeamPanelHostTeam) return;
     bool read = false;
     const int s = menuTag.toInt(&read);
     if (const TeamSlot* slot = read ? TeamSlotAt(s) : nullptr) {
@@ -158,7 +158,7 @@ void HostTeamPanel::lbItems_MouseMove(int index) {
 void HostTeamPanel::lbTeam_Click(int index) {
     settings.ClosePopups();
     Changed();
-    if (GameStart().flgBeginGame || Team().TeamKind != kHostTeam) return;
+    if (GameStart().flgBeginGame || Team().TeamKind != kHostTeamPanelHostTeam) return;
     const HostRecord* host = MyHost();
     if (!host || host->hostMode == 4) return;
     const std::optional<int> target = GroupSpotTarget(index, Team().MySlot, Team().TeamSlots);

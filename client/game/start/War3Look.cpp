@@ -24,7 +24,7 @@ const QString kIsFolder = QStringLiteral("这是一个文件夹");
 const QString kNotAFile = QStringLiteral("这不是普通文件");
 // How the link rule says that it did not follow another account's link.
 const std::string kOtherAccountsLinkRefused = "it is a symbolic link another account made";
-constexpr size_t kChunk = size_t{1} << 20;
+constexpr size_t kReadChunk = size_t{1} << 20;
 
 const War3Seen kNothing;
 
@@ -96,9 +96,9 @@ QByteArray War3Look::DigestOf(const QString& path) {
     struct stat info {};
     QCryptographicHash hash(kWar3Digest);
     bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const std::unique_ptr<char[]> buffer(read ? new char[kChunk] : nullptr);
+    const std::unique_ptr<char[]> buffer(read ? new char[kReadChunk] : nullptr);
     while (read) {
-        const ssize_t got = ::read(fd, buffer.get(), kChunk);
+        const ssize_t got = ::read(fd, buffer.get(), kReadChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             read = got == 0;

@@ -17,9 +17,9 @@ using Kind = War3Seen::Kind;
 
 const QString kArchive = QStringLiteral("War3Patch.mpq");
 
-QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-bool IsArchive(const QString& path) { return FileName(path).compare(kArchive, Qt::CaseInsensitive) == 0; }
+bool IsArchive(const QString& path) { return NameOf(path).compare(kArchive, Qt::CaseInsensitive) == 0; }
 
 // The entries of one name of one swap.
 struct Name {
@@ -67,7 +67,7 @@ bool War3Undo::HoldsCopy(const War3Seen& seen, const Entry& added, bool held, co
     if (added.patched || (added.swap == 0 && IsArchive(added.working))) return seen.kind == Kind::File && held;
     if (added.HasBytes()) return seen.Holds(added.size, added.digest);
     if (added.swap != 0) return false;  // the copy never took the name
-    const War3Seen& copy = look.At(war3Files + FileName(added.working));
+    const War3Seen& copy = look.At(war3Files + NameOf(added.working));
     return copy.kind == Kind::File && seen.Holds(copy.size, copy.digest);
 }
 
@@ -90,7 +90,7 @@ QList<War3Look::Wanted> War3Undo::Wanted(const QList<Entry>& entries, const QStr
         } else {
             const bool legacy = entry.swap == 0 && !IsArchive(entry.working);
             wanted.append({entry.working, {}, {}, legacy});
-            if (legacy) wanted.append({war3Files + FileName(entry.working), {}, {}, true});
+            if (legacy) wanted.append({war3Files + NameOf(entry.working), {}, {}, true});
         }
         if (!TemporaryOf(entry).isEmpty()) wanted.append({TemporaryOf(entry), {}, {}, false});
         // A copied backup of earlier versions: its temporary beside it.

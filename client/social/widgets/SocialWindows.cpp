@@ -15,19 +15,19 @@
 namespace korvath {
 namespace {
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* SocialWindowsMainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 }  // namespace
 
 void InstallSocialWindows() {
     SetFormLoad(QLatin1String(social::frmFriend::kFormName), [] {
-        if (QWidget* main = MainWindow()) new social::frmFriend(main);
+        if (QWidget* main = SocialWindowsMainWindow()) new social::frmFriend(main);
     });
     SetFormLoad(QLatin1String(social::frmSearch::kFormName), [] {
-        if (QWidget* main = MainWindow()) new social::frmSearch(main);
+        if (QWidget* main = SocialWindowsMainWindow()) new social::frmSearch(main);
     });
     SetChatFormCreator([](const QString& nickName) -> QObject* {
-        QWidget* main = MainWindow();
+        QWidget* main = SocialWindowsMainWindow();
         return main ? new frmChat(nickName, main) : nullptr;
     });
     // The tray icon blinks for a waiting chat until its click opens it.
@@ -35,7 +35,7 @@ void InstallSocialWindows() {
     // desktop is asked for attention on the main window and the chat opens
     // at once, as the tray click would open it.
     SetWaitingChatAlert([] {
-        if (Icon_Alert(MainWindow(), 0)) PopTalkList();
+        if (Icon_Alert(SocialWindowsMainWindow(), 0)) PopTalkList();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "client/net/senders/ChatLinkSenders.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/social/PrivateChatRules.h"
+#include "client/social/widgets/ChatKeys.h"
 #include "client/social/widgets/LimitedTextEdit.h"
 #include "client/ui/WindowRegistry.h"
 #include "client/ui/widgets/Colours.h"
@@ -28,14 +29,6 @@ const QColor kBoxGround(0x03, 0x2f, 0x5e);
 Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
 
 QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
-
-// The shift state of a key: Shift 1, Ctrl 2, Alt 4.
-int ShiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key; }
 
 }  // namespace
 
@@ -155,7 +148,7 @@ bool frmChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RichTextBoxSpeak && event->type() == QEvent::KeyPress) {
         RichTextBoxSpeak->setTextColor(Qt::white);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (IsChatSendKey(ShiftState(key->modifiers()), KeyCode(key->key()))) Send();
+        if (IsChatSendKey(social::chatkeys::ShiftState(key->modifiers()), social::chatkeys::KeyCode(key->key()))) Send();
     }
     return QWidget::eventFilter(watched, event);
 }

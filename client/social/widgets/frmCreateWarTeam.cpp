@@ -17,18 +17,18 @@
 namespace korvath::social {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QSize kSize(4800 / kTwipsPerPixel, 2835 / kTwipsPerPixel);
+constexpr int kCreateWarTeamTwipsPerPixel = 15;
+constexpr QSize kCreateWarTeamSize(4800 / kCreateWarTeamTwipsPerPixel, 2835 / kCreateWarTeamTwipsPerPixel);
 const QColor kBoxGround(6, 93, 135);
-const QColor kMenuColour(240, 240, 240);  // the system colour of menus (4)
+const QColor kCreateWarTeamMenuColour(240, 240, 240);  // the system colour of menus (4)
 
-Picture Skin(const QString& key) { return SkinImageList().Picture(key); }
+Picture CreateWarTeamSkin(const QString& key) { return SkinImageList().Picture(key); }
 
 void StyleBox(QWidget* box) {
     box->setFont(SongFont(10.5));
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, kBoxGround);
-    palette.setColor(QPalette::Text, kMenuColour);
+    palette.setColor(QPalette::Text, kCreateWarTeamMenuColour);
     box->setPalette(palette);
 }
 
@@ -45,8 +45,8 @@ frmCreateWarTeam::frmCreateWarTeam(QWidget* owner) : SkinnedWindow(owner) {
 frmCreateWarTeam::~frmCreateWarTeam() { LeaveForm(QLatin1String(kFormName), this); }
 
 void frmCreateWarTeam::initFrame() {
-    resize(kSize);
-    SetBackground(Skin(QStringLiteral("createwarteam\\createwarteam.gif")));
+    resize(kCreateWarTeamSize);
+    SetBackground(CreateWarTeamSkin(QStringLiteral("createwarteam\\createwarteam.gif")));
 
     auto* name = new QLineEdit(this);
     name->setFrame(false);
@@ -65,13 +65,13 @@ void frmCreateWarTeam::initFrame() {
     connect(txtWarTeamInfo, &QPlainTextEdit::textChanged, this, &frmCreateWarTeam::txtWarTeamInfo_Change);
 
     const auto button = [this](const QPoint& at, const QString& out, const QString& in) {
-        return NewSkinButton(this, at, Skin(out), Skin(in));
+        return NewSkinButton(this, at, CreateWarTeamSkin(out), CreateWarTeamSkin(in));
     };
-    iButOK = button({1080 / kTwipsPerPixel, 2400 / kTwipsPerPixel}, QStringLiteral("btn\\sure1.gif"),
+    iButOK = button({1080 / kCreateWarTeamTwipsPerPixel, 2400 / kCreateWarTeamTwipsPerPixel}, QStringLiteral("btn\\sure1.gif"),
                     QStringLiteral("btn\\sure2.gif"));
-    iButCancel = button({2760 / kTwipsPerPixel, 2400 / kTwipsPerPixel}, QStringLiteral("btn\\back1.gif"),
+    iButCancel = button({2760 / kCreateWarTeamTwipsPerPixel, 2400 / kCreateWarTeamTwipsPerPixel}, QStringLiteral("btn\\back1.gif"),
                         QStringLiteral("btn\\back2.gif"));
-    iButClose = button({4320 / kTwipsPerPixel, 120 / kTwipsPerPixel}, QStringLiteral("btn\\closeXX1.gif"),
+    iButClose = button({4320 / kCreateWarTeamTwipsPerPixel, 120 / kCreateWarTeamTwipsPerPixel}, QStringLiteral("btn\\closeXX1.gif"),
                        QStringLiteral("btn\\closeXX2.gif"));
     connect(iButOK, &iButton::Click, this,
             [this] { CreateWarTeam(textWarTeamName->text(), txtWarTeamInfo->toPlainText()); });
@@ -97,7 +97,7 @@ void frmCreateWarTeam::Display() {
     txtWarTeamInfo->clear();
     if (isVisible()) return;
     const WindowRegistry& windows = ProgramWindows();
-    move((windows.MainWidth / kTwipsPerPixel - width()) / 2, (windows.MainHeight / kTwipsPerPixel - height()) / 2);
+    move((windows.MainWidth / kCreateWarTeamTwipsPerPixel - width()) / 2, (windows.MainHeight / kCreateWarTeamTwipsPerPixel - height()) / 2);
     show();
     raise();
     textWarTeamName->setFocus();

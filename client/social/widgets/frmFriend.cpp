@@ -22,13 +22,13 @@
 namespace korvath::social {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QSize kSize(5190 / kTwipsPerPixel, 5895 / kTwipsPerPixel);
-constexpr QPoint kHome(405 / kTwipsPerPixel, 2625 / kTwipsPerPixel);
+constexpr int kFriendTwipsPerPixel = 15;
+constexpr QSize kFriendSize(5190 / kFriendTwipsPerPixel, 5895 / kFriendTwipsPerPixel);
+constexpr QPoint kHome(405 / kFriendTwipsPerPixel, 2625 / kFriendTwipsPerPixel);
 constexpr uint32_t kCounterColour = 119 | (186 << 8) | (253 << 16);
 constexpr uint32_t kSearchGround = 3 | (47 << 8) | (94 << 16);
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture FriendSkin(const QString& path) { return SkinImageList().Picture(path); }
 
 }  // namespace
 
@@ -54,16 +54,16 @@ frmFriend::~frmFriend() {
 }
 
 void frmFriend::initFrame() {
-    resize(kSize);
-    SetBackground(Skin(QStringLiteral("frmFriend\\frmFriend.GIF")), FromColorRef(FriendPanel::kBackColor));
+    resize(kFriendSize);
+    SetBackground(FriendSkin(QStringLiteral("frmFriend\\frmFriend.GIF")), FromColorRef(FriendPanel::kBackColor));
     ShapeToBackground();
 
-    btnClose = NewSkinButton(this, {303, 0}, Skin(QStringLiteral("btn\\xx1.gif")), Skin(QStringLiteral("btn\\xx2.gif")));
+    btnClose = NewSkinButton(this, {303, 0}, FriendSkin(QStringLiteral("btn\\xx1.gif")), FriendSkin(QStringLiteral("btn\\xx2.gif")));
     connect(btnClose, &iButton::Click, this, [this] { imgFriendBut_Click(0); });
 
     UcLvFriend->setGeometry(6, 49, 334, 286);
-    panel_.initFrame(Skin(QStringLiteral("reuse\\listBar1.gif")), Skin(QStringLiteral("reuse\\listBar2.gif")),
-                     Skin(QStringLiteral("reuse\\listBar3.gif")));
+    panel_.initFrame(FriendSkin(QStringLiteral("reuse\\listBar1.gif")), FriendSkin(QStringLiteral("reuse\\listBar2.gif")),
+                     FriendSkin(QStringLiteral("reuse\\listBar3.gif")));
     connect(UcLvFriend, &ucListWidget::ItemDblClick, this, [this] { panel_.ItemDblClick(); });
     connect(UcLvFriend, &ucListWidget::ItemMouseDown, this,
             [this](short& Button, short&, float&, float&) { UcLvFriend_ItemMouseDown(Button); });
@@ -92,7 +92,7 @@ void frmFriend::initFrame() {
     search.setColor(QPalette::Text, Qt::white);
     txtSearchName->setPalette(search);
 
-    const Picture searchPicture = Skin(QStringLiteral("frmfriend\\search.gif"));
+    const Picture searchPicture = FriendSkin(QStringLiteral("frmfriend\\search.gif"));
     iBsearch = NewSkinButton(this, {311, 362}, searchPicture, searchPicture);
     connect(iBsearch, &iButton::Click, this, [this] { imgFriendBut_Click(1); });
 }
@@ -128,8 +128,8 @@ void frmFriend::Display() {
 bool frmFriend::OutsideMain() const {
     const QWidget* main = parentWidget();
     if (!main) return false;
-    const QRect window(geometry().topLeft() * kTwipsPerPixel, geometry().size() * kTwipsPerPixel);
-    return CheckFormOutsideMain(window, QRect(QPoint(0, 0), main->size() * kTwipsPerPixel));
+    const QRect window(geometry().topLeft() * kFriendTwipsPerPixel, geometry().size() * kFriendTwipsPerPixel);
+    return CheckFormOutsideMain(window, QRect(QPoint(0, 0), main->size() * kFriendTwipsPerPixel));
 }
 
 void frmFriend::ShutDown() {

@@ -14,12 +14,12 @@
 namespace korvath::social {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QSize kSize(4560 / kTwipsPerPixel, 2550 / kTwipsPerPixel);
+constexpr int kSearchTwipsPerPixel = 15;
+constexpr QSize kSearchSize(4560 / kSearchTwipsPerPixel, 2550 / kSearchTwipsPerPixel);
 const QString kCardPicture = QStringLiteral("frmFriend\\findfrend3.gif");
 const QString kDonePicture = QStringLiteral("frmFriend\\findfrend4.gif");
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture SearchSkin(const QString& path) { return SkinImageList().Picture(path); }
 
 }  // namespace
 
@@ -36,8 +36,8 @@ frmSearch::~frmSearch() {
 }
 
 void frmSearch::initFrame() {
-    resize(kSize);
-    SetBackground(Skin(kCardPicture));
+    resize(kSearchSize);
+    SetBackground(SearchSkin(kCardPicture));
     // One shape, from the card's picture, serves both steps.
     ShapeToBackground();
 
@@ -66,7 +66,7 @@ void frmSearch::initFrame() {
 
     const auto button = [this](const QPoint& at, const char* name) {
         const QString key = QStringLiteral("btn\\") + QLatin1String(name);
-        return NewSkinButton(this, at, Skin(key + QStringLiteral("1.gif")), Skin(key + QStringLiteral("2.gif")));
+        return NewSkinButton(this, at, SearchSkin(key + QStringLiteral("1.gif")), SearchSkin(key + QStringLiteral("2.gif")));
     };
     iBnext = button({69, 136}, "next");
     iBcancel = button({175, 136}, "cancel");
@@ -79,14 +79,14 @@ void frmSearch::initFrame() {
     // the label passes its presses on.
     lblMove = new QLabel(this);
     lblMove->setAttribute(Qt::WA_TranslucentBackground);
-    lblMove->setGeometry(0, 163, kSize.width(), kSize.height() - 163);
+    lblMove->setGeometry(0, 163, kSearchSize.width(), kSearchSize.height() - 163);
 }
 
 void frmSearch::Display(qint16 btype, bool flg) {
     tag_ = QString::number(btype);
     inviteMode_ = flg;
     if (btype == kWizardCardStep) {
-        SetBackground(Skin(kCardPicture));
+        SetBackground(SearchSkin(kCardPicture));
         iBnext->show();
         iBcancel->show();
         iBclose->show();
@@ -98,7 +98,7 @@ void frmSearch::Display(qint16 btype, bool flg) {
         txtMsg->clear();
         txtMsg->show();
     } else if (btype == kWizardDoneStep) {
-        SetBackground(Skin(kDonePicture));
+        SetBackground(SearchSkin(kDonePicture));
         iBnext->hide();
         iBcancel->hide();
         iBdone->show();

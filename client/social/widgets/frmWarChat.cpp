@@ -7,6 +7,7 @@
 #include "client/social/WarChatRows.h"
 #include "client/social/WarChatSend.h"
 #include "client/social/WarTeamWindowRules.h"
+#include "client/social/widgets/ChatKeys.h"
 #include "client/social/widgets/LineEditStart.h"
 #include "client/social/widgets/WarChatGround.h"
 #include "client/social/widgets/frmFace.h"
@@ -29,9 +30,9 @@
 namespace korvath::social {
 namespace {
 
-constexpr QSize kSize(9600 / 15, 9000 / 15);
-const QColor kBoxGround(2, 11, 29);
-const QColor kSearchGround(4, 80, 119);
+constexpr QSize kWarChatSize(9600 / 15, 9000 / 15);
+const QColor kWarChatBoxGround(2, 11, 29);
+const QColor kWarChatSearchGround(4, 80, 119);
 // The system's menu-bar colour on the desktops the client runs on.
 const QColor kMenuBarText(240, 240, 240);
 const QColor kInfoText(255, 255, 128);
@@ -39,12 +40,12 @@ constexpr int kFaceFrameLeft = 300;
 constexpr int kFaceFrameTop = 485;
 constexpr int16_t kWarChatFaces = 2;  // the picker's receiver number of this window
 
-Picture Skin(const QString& path) { return SkinImageList().Picture(path); }
+Picture WarChatSkin(const QString& path) { return SkinImageList().Picture(path); }
 
-QWidget* MainWindow() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
+QWidget* MainForm() { return qobject_cast<QWidget*>(ProgramWindows().Forms.value(QStringLiteral("frmmain")).data()); }
 
 iButton* Button(QWidget* parent, const QPoint& at, const QString& normal, const QString& hover) {
-    return NewSkinButton(parent, at, Skin(normal), hover.isEmpty() ? Skin(normal) : Skin(hover));
+    return NewSkinButton(parent, at, WarChatSkin(normal), hover.isEmpty() ? WarChatSkin(normal) : WarChatSkin(hover));
 }
 
 void Colour(QWidget* box, QPalette::ColorRole role, const QColor& colour) {
@@ -52,14 +53,6 @@ void Colour(QWidget* box, QPalette::ColorRole role, const QColor& colour) {
     palette.setColor(role, colour);
     box->setPalette(palette);
 }
-
-// The shift state of a key: Shift 1, Ctrl 2, Alt 4.
-int ShiftState(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-int KeyCode(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key; }
 
 }  // namespace
 
@@ -85,7 +78,7 @@ frmWarChat::~frmWarChat() {
 }
 
 void frmWarChat::initFrame() {
-    resize(kSize);
+    resize(kWarChatSize);
     SetBackground(std::make_shared<QImage>(WarChatGround()));
     ShapeToBackground();
 
@@ -96,7 +89,7 @@ void frmWarChat::initFrame() {
     RichTextBoxSend->setGeometry(39, 565, 368, 18);
     RichTextBoxSend->setFrame(false);
     RichTextBoxSend->setMaxLength(kWarChatBoxLength);
-    Colour(RichTextBoxSend, QPalette::Base, kBoxGround);
+    Colour(RichTextBoxSend, QPalette::Base, kWarChatBoxGround);
     Colour(RichTextBoxSend, QPalette::Text, Qt::white);
     RichTextBoxSend->installEventFilter(this);
     connect(RichTextBoxSend, &QLineEdit::textChanged, this,
@@ -107,7 +100,7 @@ void frmWarChat::initFrame() {
     RichTextBoxRec->setReadOnly(true);
     RichTextBoxRec->setAcceptRichText(false);
     RichTextBoxRec->setFrameShape(QFrame::NoFrame);
-    Colour(RichTextBoxRec, QPalette::Base, kBoxGround);
+    Colour(RichTextBoxRec, QPalette::Base, kWarChatBoxGround);
     Colour(RichTextBoxRec, QPalette::Text, Qt::white);
 
     iBtnFace = Button(this, {412, 566}, QStringLiteral("roomchat\\face.gif"), QString());
@@ -127,7 +120,7 @@ void frmWarChat::initFrame() {
     txtSearchName->setGeometry(290, 389, 150, 18);
     txtSearchName->setFont(SongFont(11));
     txtSearchName->setFrame(false);
-    Colour(txtSearchName, QPalette::Base, kSearchGround);
+    Colour(txtSearchName, QPalette::Base, kWarChatSearchGround);
     Colour(txtSearchName, QPalette::Text, kMenuBarText);
     txtSearchName->installEventFilter(this);
 
@@ -143,9 +136,9 @@ void frmWarChat::initFrame() {
     }
 
     ucLvChat->setGeometry(5, 132, 630, 240);
-    panel_.initFrame(Skin(QStringLiteral("reuse\\listBar1.gif")), Skin(QStringLiteral("reuse\\listBar2.gif")),
-                     Skin(QStringLiteral("reuse\\listBar3.gif")), Skin(QStringLiteral("reuse\\check1.ico")),
-                     Skin(QStringLiteral("reuse\\check2.ico")));
+    panel_.initFrame(WarChatSkin(QStringLiteral("reuse\\listBar1.gif")), WarChatSkin(QStringLiteral("reuse\\listBar2.gif")),
+                     WarChatSkin(QStringLiteral("reuse\\listBar3.gif")), WarChatSkin(QStringLiteral("reuse\\check1.ico")),
+                     WarChatSkin(QStringLiteral("reuse\\check2.ico")));
     connect(ucLvChat, &ucListWidget::ItemCheckClick, this, [this](short&) {
         SwitchBattlePermission(SelectedKey());
         ucLvChat->List().Refresh(false);
@@ -185,7 +178,7 @@ void frmWarChat::ucLvChat_ItemMouseDown(short Button) {
 }
 
 void frmWarChat::Display() {
-    if (const QWidget* main = MainWindow())
+    if (const QWidget* main = MainForm())
         move((main->width() - width()) / 2, (main->height() - height()) / 2);
     ClearSend();
     show();
@@ -290,7 +283,7 @@ bool frmWarChat::eventFilter(QObject* watched, QEvent* event) {
     if (watched == RichTextBoxSend && event->type() == QEvent::KeyPress) {
         Colour(RichTextBoxSend, QPalette::Text, Qt::white);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (IsWarChatSendKey(ShiftState(key->modifiers()), KeyCode(key->key()))) iBtnSend_Click();
+        if (IsWarChatSendKey(chatkeys::ShiftState(key->modifiers()), chatkeys::KeyCode(key->key()))) iBtnSend_Click();
     } else if (watched == txtSearchName && event->type() == QEvent::MouseButtonPress) {
         if (txtSearchName->text() == QString::fromUtf8(kSearchHint)) txtSearchName->clear();
     } else if (watched == txtSearchName && event->type() == QEvent::FocusIn) {
