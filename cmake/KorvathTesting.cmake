@@ -53,6 +53,13 @@ function(korvath_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # ctest starts the program once for each of its tests. A sanitized program
+  # that links most of the client carries millions of relative relocations
+  # (the sanitizer's records of every global among them), which the loader
+  # applies at every start; linked at a fixed address it has none.
+  if(KORVATH_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   # Once the folder has given the program every source (a deferred call
   # reads its arguments only when it runs, hence the name is written in).
   cmake_language(EVAL CODE "cmake_language(DEFER CALL korvath_batch_sources [[${name}]])")
