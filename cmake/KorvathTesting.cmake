@@ -55,6 +55,13 @@ function(korvath_add_gtest name)
   # Tests include what they test by its path below the source folder.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # ctest starts the program once for each of its tests. A sanitized program
+  # that links most of the client carries millions of relative relocations
+  # (the sanitizer's records of every global among them), which the loader
+  # applies at every start; linked at a fixed address it has none.
+  if(KORVATH_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

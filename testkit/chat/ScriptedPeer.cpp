@@ -66,23 +66,35 @@ void ScriptedPeer::SendChat(int cmdType, const QStringList& fields) {
 }
 
 bool ScriptedPeer::LogIn(const LinkPorts& ports, int timeoutMs) {
+    // The wait ends at the reply, a refusal as an acceptance: the bound is for
+    // a reply that never comes.
+    const auto replies = [this](const QString& link, int cmdType) {
+        QList<QStringList> found;
+        for (const PeerArrival& a : arrivals_)
+            if (a.link == link && a.cmdType == cmdType) found.append(a.fields);
+        return found;
+    };
+    const auto answered = [&](const QString& link, int cmdType, qsizetype before) {
+        return WaitUntil([&] { return replies(link, cmdType).size() > before; }, timeoutMs) &&
+               replies(link, cmdType).last().value(0) == QLatin1String("1");
+    };
+    const QString game = QStringLiteral("game");
+    const QString chat = QStringLiteral("chat");
+
     game_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
     game_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("game"), t, f); });
     game_->Connect(kLoopback, ports.game);
     const QString hash = LoginAnswers::PasswordHash(account_.password);
+    const qsizetype gameReplies = replies(game, kLogin).size();
     game_->SendMessage(kLogin, QStringList{account_.account, hash, kVersion, hash}.join(QChar(0)));
-    const auto loggedIn = [this] {
-        for (const PeerArrival& a : arrivals_)
-            if (a.link == QLatin1String("game") && a.cmdType == kLogin) return a.fields.value(0) == QLatin1String("1");
-        return false;
-    };
-    if (!WaitUntil(loggedIn, timeoutMs)) return false;
+    if (!answered(game, kLogin, gameReplies)) return false;
 
     chat_ = std::make_shared<korvath::NW_clsNetWork>(tables_);
     chat_->SetReceiveMessage([this](int t, int, const QStringList& f) { Arrive(QStringLiteral("chat"), t, f); });
     chat_->Connect(kLoopback, ports.chat, platform::SocketControl::kUdp);
+    const qsizetype chatReplies = replies(chat, kScriptedPeerChatLogin).size();
     SendChat(kScriptedPeerChatLogin, {ScriptedPeerN(account_.userId), account_.account, account_.nickName});
-    return WaitUntil([this] { return chatId_ > 0; }, timeoutMs);
+    return answered(chat, kScriptedPeerChatLogin, chatReplies) && chatId_ > 0;
 }
 
 // As a client does, it leaves the room it is in before it enters another;

@@ -38,7 +38,8 @@ public:
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
     // Logs in on the game server, then on the chat server; true once the
-    // chat login reply gave a chat id (waits at most `timeoutMs`).
+    // chat login reply gave a chat id, false at the first refusal (waits at
+    // most `timeoutMs` for a reply).
     bool LogIn(const LinkPorts& ports, int timeoutMs = 5000);
     // Enters room `roomId` of the room server, leaving the one it is in;
     // true once it answered.
