@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -22,8 +23,16 @@
 namespace platform::tessin {
 namespace {
 
+// A quarter of the test's own timeout, so that a wait that ends in a failure
+// still leaves the test the time to say which.
+int WaitSeconds() {
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
+    return (given && seconds > 0 ? seconds : 300) / 4;
+}
+
 bool WaitFor(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds());
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -238,9 +247,12 @@ TEST_F(TessinLinkTest, EachCauseThatKeepsTheClientFromListeningIsSaidOnce) {
     client.Start(nullptr);
     const bool triedAway = WaitFor([&] { return client.ListenTries() >= 10; });
 
-    ASSERT_TRUE(QDir().mkpath(disk));
-    QFile file(disk + QStringLiteral("/tessin"));
-    const bool made = file.open(QIODevice::WriteOnly);
+    // The disk comes back with a file at "tessin" already on it: made in
+    // place, the client's next try could take the empty folder first.
+    const QString staged = folder_.filePath(QStringLiteral("staged"));
+    ASSERT_TRUE(QDir().mkpath(staged));
+    QFile file(staged + QStringLiteral("/tessin"));
+    const bool made = file.open(QIODevice::WriteOnly) && QDir().rename(staged, disk);
     file.close();
     const int tries = client.ListenTries();
     const bool triedFile = WaitFor([&] { return client.ListenTries() >= tries + 10; });
@@ -249,9 +261,11 @@ TEST_F(TessinLinkTest, EachCauseThatKeepsTheClientFromListeningIsSaidOnce) {
     const bool listens = WaitFor([&] { return QFileInfo::exists(disk + QStringLiteral("/tessin/link")); });
     client.Stop();
     const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(triedAway) << "waited 10 s for ten tries to listen in a folder that is away";
-    ASSERT_TRUE(made && triedFile) << "waited 10 s for ten tries to listen where \"tessin\" is a file";
-    ASSERT_TRUE(removed && listens) << "waited 10 s for the client to listen";
+    const std::string waited = "waited " + std::to_string(WaitSeconds()) + " s for ";
+    ASSERT_TRUE(triedAway) << waited << "ten tries to listen in a folder that is away";
+    ASSERT_TRUE(made) << "could not bring the disk back with a file at \"tessin\"";
+    ASSERT_TRUE(triedFile) << waited << "ten tries to listen where \"tessin\" is a file";
+    ASSERT_TRUE(removed && listens) << waited << "the client to listen";
     EXPECT_EQ(said, "Tessin (client): \"" + tessin + "\" cannot be made: No such file or directory\n"
                     "Tessin (client): \"" + tessin + "\" cannot be made: Not a directory\n");
 }
