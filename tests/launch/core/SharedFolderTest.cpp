@@ -33,20 +33,29 @@ protected:
         ::umask(umask_);
         UpdaterHarness::TearDown();
     }
-    // The service offers a package of version 1.0.2.7 with a folder of its
-    // own, a file in it and the updater.
-    QByteArray Offer() {
-        testkit::PatchPackage package;
+    // The service offers `package` as version 1.0.2.7.
+    QByteArray Offer(testkit::PatchPackage package) {
         package.version = QStringLiteral("1.0.2.7");
-        package.folders << QStringLiteral("data8");
-        package.files << testkit::PackageFile{QStringLiteral("data8\\a.bin"), "a"}
-                      << testkit::PackageFile{QStringLiteral("launch"), "new updater"};
         const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
         patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
         service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
                                     testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
                                                                          {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
         return bytes;
+    }
+    // A package with a folder of its own, a file in it and the updater.
+    QByteArray Offer() {
+        testkit::PatchPackage package;
+        package.folders << QStringLiteral("data8");
+        package.files << testkit::PackageFile{QStringLiteral("data8\\a.bin"), "a"}
+                      << testkit::PackageFile{QStringLiteral("launch"), "new updater"};
+        return Offer(package);
+    }
+    // A package of one file, a.bin.
+    QByteArray OfferOneFile() {
+        testkit::PatchPackage package;
+        package.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
+        return Offer(package);
     }
     // Runs `updater` from its start until it ends or says something.
     static void Run(Updater& updater, const FakeShell& shell) {
@@ -227,14 +236,7 @@ TEST_F(SharedFolder, AClientLockOfAnotherAccountKeepsTheReleaseOut) {
 // 0711 of another account): each file of it is looked up by its path, so the
 // version is read, the package found and released, and the client started.
 TEST_F(SharedFolder, AFolderThatCannotBeListedIsUpdatedAndStartsTheClient) {
-    testkit::PatchPackage package;
-    package.version = QStringLiteral("1.0.2.7");
-    package.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
-    const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
-    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), bytes);
-    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
-                                testkit::UpdateService::VersionReply(1, Md5({}), bytes.size(),
-                                                                     {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    OfferOneFile();
     const DiskFault unlisted({{DiskFault::Call::List, program_.path(), EACCES},
                               {DiskFault::Call::List, program_.path() + QStringLiteral("/patch"), EACCES}});
     FakeShell shell;
@@ -313,14 +315,7 @@ TEST_F(SharedFolder, APackageThatCannotBeStoredIsSaidAsSuchAndTheClientStarts) {
 // be kept naming what holds the name; the client starts, and the files the
 // links lead to (the first account's) are unchanged.
 TEST_F(SharedFolder, ThePackageAndItsFolderAreTakenByTheLinkRule) {
-    testkit::PatchPackage built;
-    built.version = QStringLiteral("1.0.2.7");
-    built.files << testkit::PackageFile{QStringLiteral("a.bin"), "a"};
-    const QByteArray package = testkit::BuildPatchPackage(built).bytes;
-    patches_.PutPackage(QStringLiteral("p_1_0_2_7.exe"), package);
-    service_.SetVersionReplyFor(QStringLiteral("1.0.2.6"),
-                                testkit::UpdateService::VersionReply(1, Md5({}), package.size(),
-                                                                     {patches_.Url(QStringLiteral("p_1_0_2_7.exe"))}));
+    const QByteArray package = OfferOneFile();
     const TempFolder home;
     const QString bashrc = home.Path(QStringLiteral(".bashrc"));
     const QString aliases = home.Path(QStringLiteral(".bash_aliases"));
