@@ -65,6 +65,16 @@ bool Left(const QString& path) {
     return lstat(QFile::encodeName(platform::DiskPath(path)).constData(), &info) == 0 || errno != ENOENT;
 }
 
+// A file the client adds from its copy: written under `temporary` first, and
+// known afterwards by the copy's size and digest.
+Entry AddedFrom(const War3Seen& copy, const QString& working, const QString& temporary, int64_t swap) {
+    Entry added{Entry::Kind::Added, working, QString(), temporary};
+    added.swap = swap;
+    added.size = copy.size;
+    added.digest = copy.digest;
+    return added;
+}
+
 bool Remember(const SwapJournal& journal, const std::function<bool()>& write) {
     war3steps::Step();
     if (write()) return true;
@@ -167,11 +177,7 @@ bool War3Folder::Prepare(Planned planned, const MissingBox& missing, Plan& plan,
                 box = CannotPrepare(target, kNoFreeName);
                 return false;
             }
-            Entry added{Entry::Kind::Added, target, QString(), temporary};
-            added.swap = plan.swap;
-            added.size = copy.size;
-            added.digest = copy.digest;
-            plan.changes.append({SourceOf(copy), {}, added});
+            plan.changes.append({SourceOf(copy), {}, AddedFrom(copy, target, temporary, plan.swap)});
         }
         for (const QString& name : QStringList{kProgram} + kLibraries) {
             whole = PlanProgram(name, look, missing, plan, box) && whole;
@@ -236,11 +242,7 @@ bool War3Folder::PlanProgram(const QString& name, const War3Look& look, const Mi
         box = CannotPrepare(added, kNoFreeName);
         return false;
     }
-    Entry copied{Entry::Kind::Added, added, QString(), temporary};
-    copied.swap = plan.swap;
-    copied.size = copy.size;
-    copied.digest = copy.digest;
-    plan.changes.append({SourceOf(copy), moved, copied});
+    plan.changes.append({SourceOf(copy), moved, AddedFrom(copy, added, temporary, plan.swap)});
     return true;
 }
 
