@@ -52,6 +52,14 @@ void Click(QWidget* control) {
     QApplication::sendEvent(control, &release);
 }
 
+// The message box shown now, if any.
+QMessageBox* ShownBox() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) return shown;
+    }
+    return nullptr;
+}
+
 TEST(MapDownBar, WidthFollowsTheBytesWritten) {
     EXPECT_EQ(MapDownForm::BarWidth(500, 1000), 156);
     EXPECT_EQ(MapDownForm::BarWidth(1000, 1000), 313);
@@ -520,12 +528,8 @@ TEST_F(MapFolderTest, AMapThatCannotBeStoredIsSaidAtEveryTry) {
         ASSERT_TRUE(window_->isVisible()) << "the map is offered again";
         Click(window_->imgBut[0]);
         QMessageBox* box = nullptr;
-        ASSERT_TRUE(testkit::WaitUntil([&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
-            }
-            return box != nullptr;
-        }, 10000)) << "waited for the box of this try";
+        ASSERT_TRUE(testkit::WaitUntil([&] { return (box = ShownBox()) != nullptr; }, 10000))
+            << "waited for the box of this try";
         EXPECT_EQ(box->text(), said);
         ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
         EXPECT_TRUE(box->button(QMessageBox::Ok)->isVisible());
@@ -551,12 +555,7 @@ TEST_F(MapDownWindowTest, FailureQuestionScreenshot) {
     Offer(QStringLiteral("good.w3x"), 4000, QString());
     Click(window_->imgBut[0]);
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(testkit::WaitUntil([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) box = shown;
-        }
-        return box != nullptr;
-    }, 10000));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return (box = ShownBox()) != nullptr; }, 10000));
     ASSERT_EQ(questions_.size(), 1);
     EXPECT_EQ(box->text(), questions_.first().section(QLatin1Char('|'), 1));
     QStringList captions;
