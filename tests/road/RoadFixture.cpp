@@ -41,6 +41,7 @@
 #include <QThreadPool>
 
 #include <csignal>
+#include <iostream>
 #include <sys/syscall.h>
 #include <utility>
 #include <unistd.h>
@@ -225,6 +226,12 @@ void Road::TearDown() {
     // After the main window's end, so that nothing the program does goes unchecked.
     EXPECT_TRUE(log_.filter(QStringLiteral("no window answers")).isEmpty())
         << log_.filter(QStringLiteral("no window answers")).join(QLatin1Char('\n')).toStdString();
+    // A failed stretch says what the program logged and which boxes it
+    // showed: on a machine where it cannot be watched, that is all there is.
+    if (HasFailure()) {
+        std::cerr << "The program's log during the stretch:\n" << log_.join(QLatin1Char('\n')).toStdString()
+                  << "\nThe boxes it showed: " << boxes_.join(QStringLiteral(" | ")).toStdString() << '\n';
+    }
     platform::SetWebBrowserFactory({});
     chat_ = nullptr;
     logins_ = nullptr;
