@@ -9,6 +9,7 @@ struct Restores {
     GameFileRestore game;
     RecordedFilesRestore recorded;
     bool waits = false;
+    int inUse = 0;
 };
 
 Restores& Installed() {
@@ -19,6 +20,13 @@ Restores& Installed() {
 }  // namespace
 
 void GetBackGameFile(int32_t gameId) {
+    if (Installed().inUse > 0) {
+        WriteLog(QStringLiteral("GetBackGameFile: a start is putting the client's files in place; game %1's own come back "
+                                "at the watch's next try")
+                     .arg(gameId));
+        Installed().waits = true;
+        return;
+    }
     if (Installed().game) {
         Installed().game(gameId);
         Installed().waits = true;
@@ -39,6 +47,10 @@ bool GameFilesWait() { return Installed().waits; }
 void NoteGameFilesWait() { Installed().waits = true; }
 
 bool RestoreRecordedGameFiles() {
+    if (Installed().inUse > 0) {
+        Installed().waits = true;
+        return false;
+    }
     if (!Installed().recorded) {
         WriteLog(QStringLiteral("RestoreRecordedGameFiles: no restore of the recorded changes"));
         Installed().waits = false;
@@ -47,5 +59,9 @@ bool RestoreRecordedGameFiles() {
     Installed().waits = !Installed().recorded();
     return !Installed().waits;
 }
+
+GameFilesInUse::GameFilesInUse() { ++Installed().inUse; }
+
+GameFilesInUse::~GameFilesInUse() { --Installed().inUse; }
 
 }  // namespace korvath

@@ -30,4 +30,16 @@ void NoteGameFilesWait();
 // Tries every recorded change again; true when none waits any more.
 bool RestoreRecordedGameFiles();
 
+// Held while a start puts the client's files in a game's folder and patches
+// its archive, with the window's events running meanwhile: a restore asked
+// for then (a watch's tick) would take the files from under the start, so it
+// restores nothing and waits for the watch's next try.
+class GameFilesInUse {
+public:
+    GameFilesInUse();
+    ~GameFilesInUse();
+    GameFilesInUse(const GameFilesInUse&) = delete;
+    GameFilesInUse& operator=(const GameFilesInUse&) = delete;
+};
+
 }  // namespace korvath

@@ -8,6 +8,7 @@
 #include "client/game/start/LaunchLibrary.h"
 #include "client/game/start/NotedWar3.h"
 #include "client/game/start/PatchArchive.h"
+#include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
 #include "client/game/start/ProcessHelpers.h"
 #include "client/game/start/RegistryValues.h"
@@ -121,6 +122,7 @@ void StartWar3(int32_t gameId, bool inWindow) {
         return;
     }
     const QScopedValueRollback<bool> starting(underWay, true);
+    const GameFilesInUse inUse;
     GameInfo* game = Catalog().GameList.HeldAt(FindGameIdx(gameId));
     if (!game) return;
     if (game->runState == kStartedByClient) {

@@ -4,6 +4,7 @@
 #include "FolderFiles.h"
 #include "client/ui/WindowRegistry.h"
 
+#include "client/game/GameFileRestore.h"
 #include "client/game/ProcessLookup.h"
 
 #include "FakeDesktop.h"
@@ -374,6 +375,40 @@ TEST_F(GameStartTest, TheBoxShowsWhileWar3sArchiveIsPatchedAndTheWindowsEventsRu
     StartGame(1, false);
     EXPECT_EQ(launcher_.launches.size(), 1u);
     EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
+    EXPECT_EQ(FolderFiles(war3_), before);
+}
+
+// The game watch ticks while the archive is patched, before the game counts
+// as started: the restores it asks for then (the first look at a game, the
+// try of the whole record) leave the client's files to the start, and the
+// next try after the game's end puts War3's own back.
+TEST_F(GameStartTest, TheWatchsRestoresWhileTheArchiveIsPatchedLeaveTheStartItsFiles) {
+    int argc = 1;
+    char name[] = "client_game_start_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    WriteFile(war3_ + QStringLiteral("War3Patch.mpq"), testkit::HandMadeMpq({{"keep.txt", "kept"}}));
+    WriteFile(program_ + QStringLiteral("/war3files/124e.mpq"), testkit::HandMadeMpq({{"a.txt", "a"}}));
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    SetGameFileRestore(RestoreGameFiles);
+    SetRecordedFilesRestore([] { return War3Folder::RestoreRecorded(); });
+    const std::shared_ptr<void> restores(nullptr, [](void*) {
+        SetGameFileRestore(nullptr);
+        SetRecordedFilesRestore(nullptr);
+    });
+    bool recordRestored = true;
+    QTimer::singleShot(0, [&] {
+        GetBackGameFile(1);
+        recordRestored = RestoreRecordedGameFiles();
+    });
+    StartGame(1, false);
+    EXPECT_FALSE(recordRestored);
+    EXPECT_TRUE(GameFilesWait());
+    ASSERT_EQ(launcher_.launches.size(), 1u);
+    EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("War3.exe")), "client War3.exe") << "when War3 was launched";
+
+    Catalog().GameList.HeldAt(1)->runState = 0;
+    EXPECT_TRUE(RestoreRecordedGameFiles());
     EXPECT_EQ(FolderFiles(war3_), before);
 }
 
