@@ -4,7 +4,9 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "platform/process/ProcessList.h"
 #include "testkit/war3/HandMadeMpq.h"
+#include "testkit/war3/War3Scope.h"
 #include "tests/platform/paths/RenameRoads.h"
 
 #include <QDir>
@@ -145,7 +147,10 @@ protected:
         source_ = {{"a.wav", wave}, {"m.w3x", "map bytes"}, {"B.WAV", "upper-case wave"}, {"Scripts\\common.j", "new j"}};
         MakeArchive(sourcePath_, source_);
         MakeArchive(target_, {{"Scripts\\common.j", "old j"}, {"keep.txt", "kept"}});
+        // Another test's War3 must not hold this folder's restore.
+        testkit::SeeOnlyTheWar3sUnder(dir_.path());
     }
+    void TearDown() override { platform::SetProcessScope(nullptr); }
 
     platform::test::RenameRoadScope road_{GetParam()};
     QTemporaryDir dir_;

@@ -8,6 +8,8 @@
 #include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/process/ProcessList.h"
+#include "testkit/war3/War3Scope.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -65,8 +67,11 @@ protected:
         }
         SetLogSink([this](const QString& line) { log_ << line; });
         SetSystemMessageBoxHandler([this](const QString& text) { boxes_ << text; });
+        // Another test's War3 must not hold this folder's restore.
+        testkit::SeeOnlyTheWar3sUnder(dir_.path());
     }
     void TearDown() override {
+        platform::SetProcessScope(nullptr);
         platform::SetThisAccount(nullptr);
         SetSystemMessageBoxHandler(nullptr);
         SetLogSink(nullptr);

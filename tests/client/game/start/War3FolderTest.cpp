@@ -11,6 +11,8 @@
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
 #include "tests/platform/paths/RenameRoads.h"
+#include "platform/process/ProcessList.h"
+#include "testkit/war3/War3Scope.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -79,8 +81,11 @@ protected:
             WriteFile(files_ + name, QByteArray("client's ") + name);
         }
         SetLogSink([this](const QString& line) { log_ << line; });
+        // Another test's War3 must not hold this folder's restore.
+        testkit::SeeOnlyTheWar3sUnder(dir_.path());
     }
     void TearDown() override {
+        platform::SetProcessScope(nullptr);
         War3Folder::SetStepHook(nullptr);
         SetLogSink(nullptr);
     }
