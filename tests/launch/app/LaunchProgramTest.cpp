@@ -359,11 +359,21 @@ protected:
         ASSERT_EQ(::chown(QFile::encodeName(program_.path()).constData(), owner, kGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), mode), 0);
     }
-    // Who started the client, as it noted in the home of `uid`.
-    QByteArray StartedBy(uid_t uid) const {
-        QFile noted(Home(uid) + QStringLiteral("/started.txt"));
-        return noted.open(QIODevice::ReadOnly) ? noted.readAll().trimmed() : QByteArray();
+    // Who the client the last turn started says it runs as: in the program
+    // folder (Started) or, once the folder is handed over, in the account's
+    // home (StartedBy). The client runs on after the updater ends, so its
+    // whole line is waited for.
+    static QByteArray Noted(const QString& path) {
+        QByteArray noted;
+        RunUntil([&] {
+            QFile file(path);
+            noted = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return noted.endsWith('\n');
+        });
+        return noted.trimmed();
     }
+    QByteArray Started() const { return Noted(Path(QStringLiteral("started.txt"))); }
+    QByteArray StartedBy(uid_t uid) const { return Noted(Home(uid) + QStringLiteral("/started.txt")); }
 
     // Which groups the accounts are of.
     enum class Groups {
@@ -383,7 +393,7 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
     Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
     Turn(kBob);
     ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
-    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+    EXPECT_EQ(Started(), QByteArray::number(kBob));
     for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), mode_t{02775}) << folder;
     EXPECT_EQ(Mode(QStringLiteral("data8/a.bin")), mode_t{0664});
 
@@ -394,7 +404,7 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
     // Bob's package, older than the version now, went at Alice's finish.
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_8.exe"))));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
-    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+    EXPECT_EQ(Started(), QByteArray::number(kAlice));
 }
 
 // The folder is opened without setgid, to the group (chgrp -R; chmod -R g+w)
@@ -427,6 +437,8 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
         Turn(kBob);
         ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
+        // His client's note comes before Alice's turn, which takes its name.
+        EXPECT_EQ(Started(), QByteArray::number(kBob));
         for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), c.folder) << folder;
         for (const char* file : {"patch/p_1_0_2_7.exe", "data8/a.bin", "ver.ini"}) {
             EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
@@ -438,7 +450,7 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.8\r\n")) << log.toStdString();
         EXPECT_EQ(Read(QStringLiteral("data8/b.bin")), QByteArray("1.0.2.8"));
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
-        EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kAlice));
+        EXPECT_EQ(Started(), QByteArray::number(kAlice));
     }
 }
 
@@ -477,7 +489,7 @@ TEST_F(TwoAccounts, AClientOfAnotherAccountKeepsTheReleaseOut) {
     client.waitForFinished();
     Turn(kBob);
     EXPECT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
-    EXPECT_EQ(Read(QStringLiteral("started.txt")).trimmed(), QByteArray::number(kBob));
+    EXPECT_EQ(Started(), QByteArray::number(kBob));
 }
 
 // Alice's install, which Bob may only read (755, as any install owned by
