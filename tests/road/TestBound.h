@@ -9,6 +9,8 @@
 // still has its time.
 #pragma once
 
+#include "testkit/common/TestTimeout.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -48,11 +50,7 @@ private:
     static constexpr qint64 kTearDownMs = 60000;
     static constexpr qint64 kExitMs = 15000;
 
-    static qint64 TimeoutMs() {
-        bool given = false;
-        const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
-        return (given && seconds > 0 ? seconds : 300) * qint64{1000};
-    }
+    static qint64 TimeoutMs() { return testkit::TestTimeoutSeconds() * qint64{1000}; }
     static ::testing::AssertionResult Wait(std::string_view what, const std::function<bool()>& done,
                                            const QDeadlineTimer& until) {
         QElapsedTimer waited;

@@ -1,6 +1,8 @@
 #include "platform/tessin/TessinEndpoint.h"
 #include "platform/tessin/TessinExports.h"
 
+#include "testkit/common/TestTimeout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +27,7 @@ namespace {
 
 // A quarter of the test's own timeout, so that a wait that ends in a failure
 // still leaves the test the time to say which.
-int WaitSeconds() {
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
-    return (given && seconds > 0 ? seconds : 300) / 4;
-}
+int WaitSeconds() { return testkit::TestTimeoutSeconds() / 4; }
 
 bool WaitFor(const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(WaitSeconds());

@@ -5,6 +5,8 @@
 
 #include "testkit/display/ChildOfThisProcess.h"
 
+#include "testkit/common/TestTimeout.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -33,11 +35,7 @@ bool Ends(pid_t pid, int withinMs) {
 }
 
 // What is left of the test's own timeout, less the time its report takes.
-int TestBoundMs() {
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("KORVATH_TEST_TIMEOUT", &given);
-    return qMax(given && seconds > 0 ? seconds - 30 : 270, 0) * 1000;
-}
+int TestBoundMs() { return qMax(testkit::TestTimeoutSeconds() - 30, 0) * 1000; }
 
 TEST(VirtualDisplay, TakesTheNextNumberWhereAnotherServerHoldsItsOwn) {
     if (!testkit::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
