@@ -1,7 +1,11 @@
-# korvath_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
-# One test executable per folder. Window tests run on Qt's offscreen platform;
-# the sanitizer options and the leak suppressions of third-party libraries are
-# set for every test.
+# korvath_add_gtest(<name> [EACH_TEST_ALONE] SOURCES <files...> LIBS <targets...>)
+# One test executable per folder. ctest runs the tests of each test suite in
+# one process of the program (cmake/KorvathTestGroups.cmake), each suite as
+# the test named after it; EACH_TEST_ALONE gives every test a process and a
+# ctest test of its own ("Suite.Test"), for programs whose tests leave
+# process-wide state behind or take a test's whole bound each. Window tests
+# run on Qt's offscreen platform; the sanitizer options and the leak
+# suppressions of third-party libraries are set for every test.
 #
 # A test run never touches the desktop it is started from: the displays and
 # the session bus of the caller are taken from every test (Qt's offscreen
@@ -48,10 +52,12 @@ function(korvath_isolate_tests)
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVATH_TEST_HOME_FIXTURE})
 endfunction()
 
+set(KORVATH_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KorvathTestGroups.cmake)
+
 function(korvath_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock testkit_gtest_main)
   # Tests include what they test by its path below the source folder.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -62,10 +68,17 @@ function(korvath_add_gtest name)
   if(KORVATH_SANITIZE)
     target_link_options(${name} PRIVATE -no-pie)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${KORVATH_TEST_TIMEOUT})
+  if(ARG_EACH_TEST_ALONE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${KORVATH_TEST_TIMEOUT})
+  else()
+    set(groups_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+    file(GENERATE OUTPUT ${groups_script} CONTENT
+      "set(korvath_group_program [==[$<TARGET_FILE:${name}>]==])\nset(korvath_group_name ${name})\nset(korvath_group_folder [==[${CMAKE_CURRENT_BINARY_DIR}]==])\nset(korvath_group_timeout ${KORVATH_TEST_TIMEOUT})\ninclude([==[${KORVATH_TEST_GROUPS_SCRIPT}]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${groups_script})
+  endif()
   # The discovery flattens a list given as PROPERTIES, so an environment of
   # several variables is set by a script that runs after the tests are known.
   set(environment

@@ -72,7 +72,7 @@ void AnotherAccountsLink(const std::string& name, std::optional<LinkAccountForTe
 // Each change happens in a folder reached through this account's link as in
 // a plain one; through another account's link it is refused and the folder
 // it leads to (the first account's) keeps what it held.
-TEST(FileChangesTest, NamesChangeOnlyInAFolderReachedThroughNoLinkOfAnotherAccount) {
+TEST(UserDataFileChanges, NamesChangeOnlyInAFolderReachedThroughNoLinkOfAnotherAccount) {
     struct Change {
         const char* what;
         std::function<bool(const std::string& folder)> run;
@@ -123,7 +123,7 @@ TEST(FileChangesTest, NamesChangeOnlyInAFolderReachedThroughNoLinkOfAnotherAccou
 // A link at the name itself is what is removed or replaced, never the file it
 // leads to; a new file is never made through one, whether it leads to a file
 // or to nothing.
-TEST(FileChangesTest, ALinkAtTheNameIsNeverFollowed) {
+TEST(UserDataFileChanges, ALinkAtTheNameIsNeverFollowed) {
     TempFolder dir;
     const std::string target = dir / "bashrc";
     const std::string away = dir / "bash_aliases";

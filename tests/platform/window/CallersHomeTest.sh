@@ -15,7 +15,7 @@ before=$(cd "$caller" && find . -printf '%p %s %T@\n' | sort)
 
 output=$(env HOME="$caller" XDG_CONFIG_HOME="$caller/.config" XDG_DATA_HOME="$caller/.local/share" \
     XDG_STATE_HOME="$caller/.local/state" XDG_CACHE_HOME="$caller/.cache" XDG_RUNTIME_DIR="$caller/runtime" \
-    "$ctest" --test-dir "$build" -R '^TestEnvironment\.KeepsUserFilesInTheRunsOwnHome$' \
+    "$ctest" --test-dir "$build" -R '^TestRunHome$' \
     --no-tests=error --output-on-failure --fixture-exclude-setup "$fixture" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q '100% tests passed' <<<"$output" || grep -qi 'skipped\|not run' <<<"$output"; then

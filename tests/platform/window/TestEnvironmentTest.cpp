@@ -12,14 +12,14 @@
 
 namespace {
 
-TEST(TestEnvironment, CarriesNoDisplayOfTheCaller) {
+TEST(TestRunDisplays, CarriesNoDisplayOfTheCaller) {
     EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY")) << qgetenv("DISPLAY").constData();
     EXPECT_FALSE(qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) << qgetenv("WAYLAND_DISPLAY").constData();
 }
 
 // What Qt keeps for a user lands in the run's home: the file dialog's history
 // in "QtProject.conf", data, caches, the runtime folder.
-TEST(TestEnvironment, KeepsUserFilesInTheRunsOwnHome) {
+TEST(TestRunHome, KeepsUserFilesInTheRunsOwnHome) {
     const QString home = qEnvironmentVariable("KORVATH_TEST_HOME");
     if (home.isEmpty()) GTEST_SKIP() << "run through ctest, which names the run's own home";
     const auto inHome = [&home](const QString& path) { return path == home || path.startsWith(home + QLatin1Char('/')); };

@@ -7,7 +7,7 @@
 namespace quillbay {
 namespace {
 
-TEST(ReceiveRingTest, WrapsAndNeverOverwritesUnreadBytes)
+TEST(ServiceReceiveRing, WrapsAndNeverOverwritesUnreadBytes)
 {
     ReceiveRing ring;
     std::vector<uint8_t> bytes(1500);
