@@ -1,6 +1,6 @@
 # korvath_share_precompiled_headers(): gives every C++ target that links Qt the
-# precompiled common headers (cmake/pch) of one of two shared targets, test
-# programs the set with GoogleTest. At -O0 under the sanitizers about a fifth
+# precompiled common headers (cmake/pch) of one of three shared targets, test
+# programs the set with GoogleTest, benchmarks the one with Google Benchmark. At -O0 under the sanitizers about a fifth
 # of a small source's compile went to parsing these headers again.
 #
 # One precompiled header serves many targets only where the compile options
@@ -46,13 +46,15 @@ function(korvath_share_precompiled_headers)
     if(NOT qt)
       continue()
     endif()
-    # The benchmarks compile optimised, without the sanitizers.
+    # The benchmarks compile without the sanitizers and the debug
+    # information, with a set of their own (bench/CMakeLists.txt).
     get_target_property(source_dir ${target} SOURCE_DIR)
-    if(source_dir MATCHES "^${CMAKE_SOURCE_DIR}/bench(/|$)")
-      continue()
-    endif()
     get_target_property(links ${target} LINK_LIBRARIES)
-    if("GTest::gtest" IN_LIST links AND TARGET korvath_pch_tests)
+    if(source_dir MATCHES "^${CMAKE_SOURCE_DIR}/bench(/|$)")
+      if(TARGET korvath_pch_bench)
+        target_precompile_headers(${target} REUSE_FROM korvath_pch_bench)
+      endif()
+    elseif("GTest::gtest" IN_LIST links AND TARGET korvath_pch_tests)
       target_precompile_headers(${target} REUSE_FROM korvath_pch_tests)
     else()
       target_precompile_headers(${target} REUSE_FROM korvath_pch_core)
