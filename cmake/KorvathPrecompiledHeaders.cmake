@@ -1,7 +1,8 @@
 # korvath_share_precompiled_headers(): gives every C++ target that links Qt the
 # precompiled common headers (cmake/pch) of one of three shared targets, test
-# programs the set with GoogleTest, benchmarks the one with Google Benchmark. At -O0 under the sanitizers about a fifth
-# of a small source's compile went to parsing these headers again.
+# programs the set with GoogleTest, benchmarks the one with Google Benchmark.
+# At -O0 under the sanitizers about a fifth of a small source's compile went
+# to parsing these headers again.
 #
 # One precompiled header serves many targets only where the compile options
 # match. Our libraries and executables that link Qt all compile
