@@ -23,7 +23,8 @@ class TextLayoutCache {
 public:
     // Draws `text` on one line in `box` with the painter's font and pen, elided
     // on the right when it does not fit; `align` 0 left, 1 right, 2 centred.
-    // It looks exactly as a one-line text box (QPainter::drawText) would.
+    // It looks exactly as a one-line text box (QPainter::drawText) clipped to
+    // `box` would; the painter's clip is as it was after.
     void Draw(QPainter& painter, const QString& text, const QRect& box, int32_t align);
 
 private:
@@ -38,6 +39,10 @@ private:
         // does (line breaks, tabs, an underline over runs of several fonts):
         // such a text is drawn from `shown`.
         std::optional<QStaticText> laidOut;
+        // The outlines of `laidOut`'s glyphs, from the point it is drawn at:
+        // a text whose pixels all fall in its box is drawn without a clip,
+        // which costs about as much as the glyphs themselves.
+        QRectF ink;
     };
     struct Key {
         int font = 0;

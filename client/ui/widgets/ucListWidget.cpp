@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 namespace korvath {
@@ -70,13 +71,19 @@ QSize ucListWidget::PictureSize(const Picture& picture) const { return picture ?
 float ucListWidget::FontSize() const { return static_cast<float>(font_.pointSizeF()); }
 
 float ucListWidget::TakeFontSize(float size) {
-    if (size > 0) font_.setPointSizeF(size);
+    if (size > 0 && size != font_.pointSizeF()) {
+        font_.setPointSizeF(size);
+        if (framePaint_) framePaint_->styled = false;
+    }
     return static_cast<float>(font_.pointSizeF());
 }
 
 void ucListWidget::SetTextStyle(uint32_t foreColor, bool underline) {
-    textColour_ = FromColorRef(foreColor);
+    const QColor colour = FromColorRef(foreColor);
+    if (colour == textColour_ && underline == font_.underline()) return;
+    textColour_ = colour;
     font_.setUnderline(underline);
+    if (framePaint_) framePaint_->styled = false;
 }
 
 double ucListWidget::TextWidth(const QString& text) const { return QFontMetricsF(font_).horizontalAdvance(text); }
@@ -85,7 +92,7 @@ double ucListWidget::TextHeight() const { return QFontMetricsF(font_).height(); 
 
 void ucListWidget::Clear(uint32_t backColor) {
     EnsureFrameImage();
-    if (framePainter_) framePainter_->fillRect(frame_.rect(), FromColorRef(backColor));
+    if (framePaint_) framePaint_->painter.fillRect(frame_.rect(), FromColorRef(backColor));
     else frame_.fill(FromColorRef(backColor));
     Changed();
 }
@@ -93,8 +100,8 @@ void ucListWidget::Clear(uint32_t backColor) {
 template <typename Paint>
 void ucListWidget::OnFrame(Paint paint) {
     EnsureFrameImage();
-    if (framePainter_) {
-        paint(*framePainter_);
+    if (framePaint_) {
+        paint(framePaint_->painter);
     } else {
         QPainter painter(&frame_);
         paint(painter);
@@ -108,12 +115,15 @@ void ucListWidget::PaintStretched(const Picture& picture, const QRect& target) {
 
 void ucListWidget::PaintText(const QString& text, const QRect& box, int32_t align) {
     OnFrame([&](QPainter& painter) {
-        painter.setFont(font_);
-        painter.setPen(textColour_);
-        painter.setClipRect(box);
+        // The cells of a paint mostly share a style, and setting it costs
+        // about as much as drawing a short text.
+        if (!framePaint_ || !framePaint_->styled) {
+            painter.setFont(font_);
+            painter.setPen(textColour_);
+            if (framePaint_) framePaint_->styled = true;
+        }
         // Outside text is drawn as it is: no shortcut marks, one line, an ellipsis when it does not fit.
         layouts_.Draw(painter, text, box, align);
-        painter.setClipping(false);
     });
 }
 
@@ -131,24 +141,40 @@ void ucListWidget::paintEvent(QPaintEvent*) {
     EnsureFrameImage();
     {
         // What the list left to paint goes onto the image through one painter.
-        QPainter framePainter(&frame_);
-        framePainter_ = &framePainter;
+        FramePaint framePaint(&frame_);
+        framePaint_ = &framePaint;
         inPaint_ = true;
         list_.PaintPending();
         inPaint_ = false;
-        framePainter_ = nullptr;
+        framePaint_ = nullptr;
     }
     const ucList::Parts& parts = list_.PartRects();
     QPainter painter(this);
-    painter.fillRect(rect(), FromColorRef(list_.BackColor()));
+    // The list area's image is opaque: only what lies around it is filled.
+    const QColor back = FromColorRef(list_.BackColor());
+    for (const QRect& around : QRegion(rect()).subtracted(QRect(parts.frame.topLeft(), frame_.size())))
+        painter.fillRect(around, back);
     painter.drawImage(parts.frame.topLeft(), frame_);
     auto pictureOr = [](const Picture& picture, ListPart builtIn) {
         return picture ? picture : BuiltInListPicture(builtIn);
     };
-    painter.drawImage(parts.track, *pictureOr(list_.TrackPicture(), ListPart::Track));
+    painter.drawImage(parts.track.topLeft(), StretchedTrack(pictureOr(list_.TrackPicture(), ListPart::Track)));
     if (parts.thumbVisible) painter.drawImage(parts.thumb, *pictureOr(list_.ThumbPicture(), ListPart::Thumb));
     painter.drawImage(parts.upBar.topLeft(), *pictureOr(list_.UpPicture(), ListPart::UpArrow));
     painter.drawImage(parts.downBar.topLeft(), *pictureOr(list_.DownPicture(), ListPart::DownArrow));
+}
+
+const QImage& ucListWidget::StretchedTrack(const Picture& picture) {
+    const QSize size = list_.PartRects().track.size();
+    if (picture == trackPicture_ && track_.size() == size) return track_;
+    // The pixels the painter would stretch onto the widget, as they are: the
+    // widget draws them over its ground as it would have drawn the picture.
+    track_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&track_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(QPoint(), size), *picture);
+    trackPicture_ = picture;
+    return track_;
 }
 
 QPointF ucListWidget::InFrame(const QPointF& at) const { return at - QPointF(list_.PartRects().frame.topLeft()); }

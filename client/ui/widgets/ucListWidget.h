@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +62,9 @@ private:
     void PaintSoon() override;
 
     void EnsureFrameImage();
+    // The track picture stretched to the track, made again when either
+    // changes: stretching it at every paint cost as much as a column of text.
+    const QImage& StretchedTrack(const Picture& picture);
     // Paints on the image, through the open painter while the list's late painting runs.
     template <typename Paint>
     void OnFrame(Paint paint);
@@ -70,6 +74,8 @@ private:
 
     ucList list_;
     QImage frame_;  // the list area's persistent image
+    Picture trackPicture_;
+    QImage track_;  // trackPicture_ stretched
     QFont font_;
     QColor textColour_;
     TextLayoutCache layouts_;
@@ -77,7 +83,13 @@ private:
     Grab grab_ = Grab::None;
     bool afterDoubleClick_ = false;
     bool inPaint_ = false;
-    QPainter* framePainter_ = nullptr;
+    // The painter of the list's late painting, while it runs.
+    struct FramePaint {
+        explicit FramePaint(QImage* image) : painter(image) {}
+        QPainter painter;
+        bool styled = false;  // it holds font_ and textColour_
+    };
+    FramePaint* framePaint_ = nullptr;
     int wheelAccumulated_ = 0;
 };
 

@@ -5,8 +5,12 @@
 #include "testkit/common/PaintCounter.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -137,6 +141,39 @@ TEST_F(ListWidgetTest, ChangesInOneTurnOfTheEventLoopPaintOnceAndShowWhatPaintin
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(later.grab().toImage(), now.grab().toImage());
+}
+
+// The track shows its picture stretched over the list's ground, as drawn
+// straight onto it; a new picture or a new height is stretched anew.
+TEST_F(ListWidgetTest, TheTrackShowsItsPictureStretchedOverTheGround) {
+    const auto picture = [](int seed) {
+        QImage image(9, 37, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgba((x * 29 + seed) % 256, y * 7 % 256, (x * y + seed) % 256, (x + y) * 6 % 256));
+        }
+        return std::make_shared<const QImage>(image);
+    };
+    ucListWidget widget;
+    ucList& list = widget.List();
+    const Picture first = picture(0);
+    const Picture second = picture(90);
+    for (const auto& [track, height] :
+         {std::pair{first, 286}, std::pair{first, 286}, std::pair{second, 286}, std::pair{second, 143}}) {
+        list.Init(nullptr, 334, height, nullptr, nullptr, nullptr, track, nullptr, nullptr, nullptr, 26);
+        list.SetBackColor(0x24140B);
+        const ucList::Parts& parts = list.PartRects();
+        const QRect at = parts.track;
+        ASSERT_GT(at.height(), track->height() * 3) << height;
+        QImage expected(at.size(), QImage::Format_RGB32);
+        expected.fill(QColor(0x0B, 0x14, 0x24));
+        QPainter(&expected).drawImage(QRect(QPoint(), at.size()), *track);
+        // The arrows lie over the track's ends.
+        const QRect open(at.left(), parts.upBar.bottom() + 1, at.width(), parts.downBar.top() - parts.upBar.bottom() - 1);
+        const QImage shown = widget.grab().toImage().copy(open).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, expected.copy(open.translated(-at.topLeft())))
+            << (track == first ? "first" : "second") << " picture, height " << height;
+    }
 }
 
 }  // namespace
