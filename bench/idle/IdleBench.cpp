@@ -17,7 +17,10 @@
 // floor, so the client's own share is what it spends above the floor, and the
 // goal is held against that. Its timers are the client's own and count in
 // its share: their cost alone, the second window's above the first, is
-// printed apart.
+// printed apart. Where the client's 70 ms tick runs, a third window runs the
+// same timers and changes a picture of the turning logo's size at each
+// 70 ms tick: what showing that frame alone costs any window here, above the
+// timers, is printed apart too.
 //
 // KORVATH_IDLE_SECONDS sets the interval (60 by default) and
 // KORVATH_IDLE_SETTLE the wait before it (10 s by default, for pages still
@@ -49,6 +52,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/prctl.h>
 #include <utility>
 
@@ -61,6 +65,8 @@ constexpr double kGoalPercent = 1.0;
 const QString kWar3 = QStringLiteral("War3.exe");
 
 constexpr int kScenes = 5;
+// The tick at which the client's logo takes its next frame.
+constexpr int kLogoTickMs = 70;
 
 int Setting(const char* name, int fallback) {
     bool ok = false;
@@ -208,6 +214,7 @@ struct Result {
     double clientPercent = 0;
     double floorPercent = 0;
     double timersPercent = 0;
+    std::optional<double> drawingPercent;  // none where no window drew
     QString timers;
     QString webViews;
     QMap<QString, double> seconds;
@@ -248,10 +255,12 @@ QString StartReady(QProcess& process, const char* name, const QStringList& argum
     return why + QLatin1Char('\n') + process.errorString() + QLatin1Char('\n') + Tail(err);
 }
 
-// A floor window with timers of `intervals` (none for the machine's floor).
-QString StartFloor(QProcess& floor, const char* name, const QStringList& intervals) {
-    return StartReady(floor, name, {QStringLiteral("--floor"), intervals.join(QLatin1Char(','))},
-                      QStringLiteral("the %1 window shown").arg(QLatin1String(name)));
+// A floor window with timers of `intervals` (none for the machine's floor);
+// with `drawEveryMs`, it draws at each tick of the timer of that interval.
+QString StartFloor(QProcess& floor, const char* name, const QStringList& intervals, int drawEveryMs = 0) {
+    QStringList arguments{QStringLiteral("--floor"), intervals.join(QLatin1Char(','))};
+    if (drawEveryMs > 0) arguments << QStringLiteral("--draw") << QString::number(drawEveryMs);
+    return StartReady(floor, name, arguments, QStringLiteral("the %1 window shown").arg(QLatin1String(name)));
 }
 
 // The step the scripted user of the client waits for, as it last said.
@@ -287,9 +296,10 @@ void RunScene(benchmark::State& state, IdleScene scene) {
         QProcess client;
         QProcess floor;
         QProcess timers;
+        QProcess drawing;
         const auto fail = [&](const QString& why) {
             if (client.state() != QProcess::NotRunning) KillTree(static_cast<pid_t>(client.processId()));
-            for (QProcess* process : {&client, &floor, &timers}) EndProcess(*process);
+            for (QProcess* process : {&client, &floor, &timers, &drawing}) EndProcess(*process);
             std::fprintf(stderr, "%s: %s\n", qPrintable(SceneName(scene)), qPrintable(why));
             state.SkipWithError(qPrintable(why));
         };
@@ -317,31 +327,41 @@ void RunScene(benchmark::State& state, IdleScene scene) {
             if (line.startsWith(QLatin1String("main timers running:"))) result.timers = line;
             if (line.startsWith(QLatin1String("web views shown:"))) result.webViews = line;
         }
-        if (const QString why = StartFloor(timers, "timers", RunningTimerIntervals(result.timers)); !why.isEmpty())
+        const QStringList intervals = RunningTimerIntervals(result.timers);
+        if (const QString why = StartFloor(timers, "timers", intervals); !why.isEmpty()) return fail(why);
+        const bool draws = intervals.contains(QString::number(kLogoTickMs));
+        if (const QString why = draws ? StartFloor(drawing, "drawing", intervals, kLogoTickMs) : QString();
+            !why.isEmpty())
             return fail(why);
         const pid_t floorPid = static_cast<pid_t>(floor.processId());
         const pid_t timersPid = static_cast<pid_t>(timers.processId());
+        const pid_t drawingPid = draws ? static_cast<pid_t>(drawing.processId()) : 0;
         const QList<ProcessTicks> before = ProcessTree(pid);
         const QList<ProcessTicks> floorBefore = ProcessTree(floorPid);
         const QList<ProcessTicks> timersBefore = ProcessTree(timersPid);
+        const QList<ProcessTicks> drawingBefore = draws ? ProcessTree(drawingPid) : QList<ProcessTicks>();
         QElapsedTimer wall;
         wall.start();
         QThread::sleep(IntervalSeconds());
         const QList<ProcessTicks> after = ProcessTree(pid);
         const QList<ProcessTicks> floorAfter = ProcessTree(floorPid);
         const QList<ProcessTicks> timersAfter = ProcessTree(timersPid);
+        const QList<ProcessTicks> drawingAfter = draws ? ProcessTree(drawingPid) : QList<ProcessTicks>();
         const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
         KillTree(pid);
-        for (QProcess* process : {&client, &floor, &timers}) EndProcess(*process);
+        for (QProcess* process : {&client, &floor, &timers, &drawing}) EndProcess(*process);
 
         result.clientPercent = PercentOfCore(before, after, elapsed, &result.seconds);
         result.floorPercent = PercentOfCore(floorBefore, floorAfter, elapsed);
-        result.timersPercent = PercentOfCore(timersBefore, timersAfter, elapsed) - result.floorPercent;
+        const double withTimers = PercentOfCore(timersBefore, timersAfter, elapsed);
+        result.timersPercent = withTimers - result.floorPercent;
+        if (draws) result.drawingPercent = PercentOfCore(drawingBefore, drawingAfter, elapsed) - withTimers;
         Results[scene] = result;
         state.SetIterationTime(elapsed);
         state.counters["core_pct"] = result.clientPercent;
         state.counters["floor_pct"] = result.floorPercent;
         state.counters["timers_pct"] = result.timersPercent;
+        if (draws) state.counters["drawing_pct"] = *result.drawingPercent;
     }
 }
 
@@ -355,6 +375,9 @@ void PrintResults() {
                     own <= kGoalPercent ? "met" : "NOT MET");
         std::printf("           of its own, its timers as no-op timers in an empty window: %.2f %%\n",
                     result.timersPercent);
+        if (result.drawingPercent)
+            std::printf("           and above them, a 40 x 40 picture changed at each %d ms tick there: %.2f %%\n",
+                        kLogoTickMs, *result.drawingPercent);
         for (auto it = result.seconds.cbegin(); it != result.seconds.cend(); ++it)
             std::printf("           %-16s %7.3f s CPU\n", qPrintable(it.key()), it.value());
         std::printf("           %s\n", qPrintable(result.timers));
@@ -388,7 +411,8 @@ int main(int argc, char** argv) {
         QList<int> intervals;
         for (const QString& ms : QString::fromLatin1(argv[2]).split(QLatin1Char(','), Qt::SkipEmptyParts))
             intervals << ms.toInt();
-        return RunFloorWindow(argc, argv, intervals);
+        const bool draws = argc >= 5 && std::strcmp(argv[3], "--draw") == 0;
+        return RunFloorWindow(argc, argv, intervals, draws ? QString::fromLatin1(argv[4]).toInt() : 0);
     }
     benchratio::TakeShortRun(argc, argv);
     QCoreApplication app(argc, argv);
