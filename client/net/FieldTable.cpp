@@ -12,45 +12,6 @@ int LeadingNumber(QStringView text) {
     return trimmed.left(end).toInt();
 }
 
-// The widths tables use, shared rather than made per pair: the table of a
-// team's packet, a thousand pairs, then costs no text of its own per pair.
-const QString& CommonWidth(int index) {
-    static const QString kCommon[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
-                                      QStringLiteral("16"), QStringLiteral("32")};
-    return kCommon[index];
-}
-constexpr int kCommonWidths = 6;
-
-QString Width(QStringView text) {
-    for (int i = 0; i < kCommonWidths; ++i) {
-        if (CommonWidth(i) == text) return CommonWidth(i);
-    }
-    return text.toString();
-}
-
-// The same for a width written as plain digits, known by its number.
-QString PlainWidth(QStringView text, int number) {
-    switch (number) {
-    case 1: return CommonWidth(0);
-    case 2: return CommonWidth(1);
-    case 4: return CommonWidth(2);
-    case 8: return CommonWidth(3);
-    case 16: return CommonWidth(4);
-    case 32: return CommonWidth(5);
-    default: return text.toString();
-    }
-}
-
-int DecodedSize(const FieldPair& pair) {
-    const auto one = [&](const char* w) { return pair.width == QLatin1String(w); };
-    switch (pair.kind) {
-    case kFieldKindInt: return one("1") ? 1 : one("2") ? 2 : one("4") ? 4 : one("8") ? 8 : 0;
-    case kFieldKindPair: return one("1") ? 1 : one("2") ? 2 : one("4") ? 4 : 0;
-    case kFieldKindText: return qMax(pair.width.toInt(), 0);
-    default: return 0;
-    }
-}
-
 // The number of an item written as plain digits, without a sign, blanks or a
 // leading zero, of at most nine digits: the form every table of the catalogue
 // uses, read here without the general reading's cost, which a table built
@@ -65,12 +26,31 @@ int PlainNumber(QStringView item) {
     return value;
 }
 
-// What DecodedSize gives for a width written as plain digits.
-int PlainDecodedSize(int kind, int width) {
+// A width's text, `plain` its PlainNumber. The widths tables use are shared
+// rather than made per pair: the table of a team's packet, a thousand pairs,
+// then costs no text of its own per pair. Each is plain digits, so no other
+// text is one of them.
+QString Width(QStringView text, int plain) {
+    static const QString kCommon[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
+                                      QStringLiteral("16"), QStringLiteral("32")};
+    switch (plain) {
+    case 1: return kCommon[0];
+    case 2: return kCommon[1];
+    case 4: return kCommon[2];
+    case 8: return kCommon[3];
+    case 16: return kCommon[4];
+    case 32: return kCommon[5];
+    default: return text.toString();
+    }
+}
+
+// The width as the decoder reads it. The integer kinds take their width as
+// the text "1", "2", "4" or "8", which only plain digits spell.
+int DecodedSize(int kind, QStringView width, int plain) {
     switch (kind) {
-    case kFieldKindInt: return width == 1 || width == 2 || width == 4 || width == 8 ? width : 0;
-    case kFieldKindPair: return width == 1 || width == 2 || width == 4 ? width : 0;
-    case kFieldKindText: return width;
+    case kFieldKindInt: return plain == 1 || plain == 2 || plain == 4 || plain == 8 ? plain : 0;
+    case kFieldKindPair: return plain == 1 || plain == 2 || plain == 4 ? plain : 0;
+    case kFieldKindText: return plain >= 0 ? plain : qMax(width.toInt(), 0);
     default: return 0;
     }
 }
@@ -116,13 +96,8 @@ FieldTable Parse(const QString& text, bool withLength) {
         if (items.Left() > 0) {
             const QStringView widthItem = items.Next();
             const int plainWidth = PlainNumber(widthItem);
-            if (plainWidth >= 0) {
-                pair.width = PlainWidth(widthItem, plainWidth);
-                pair.size = PlainDecodedSize(pair.kind, plainWidth);
-            } else {
-                pair.width = Width(widthItem);
-                pair.size = DecodedSize(pair);
-            }
+            pair.width = Width(widthItem, plainWidth);
+            pair.size = DecodedSize(pair.kind, widthItem, plainWidth);
         }
         table.pairs.append(std::move(pair));
     }
