@@ -2,8 +2,8 @@
 
 #include "client/catalog/GameTable.h"
 #include "client/catalog/RoomLookup.h"
+#include "client/game/start/War3BackupNames.h"
 #include "client/game/start/War3FolderCopy.h"
-#include "client/game/start/War3Leftover.h"
 #include "client/game/start/War3Look.h"
 #include "client/game/start/War3Names.h"
 #include "client/game/start/War3Restore.h"
@@ -168,14 +168,14 @@ bool War3Folder::Prepare(Planned planned, const MissingBox& missing, Plan& plan,
     const War3SwapNote::Contents note = War3SwapNote(folder).Read();
     plan.token = note.token.isEmpty() ? War3SwapNote::NewToken() : note.token;
     const QString programPath = Clean(Located(programPath_));
-    QList<War3Leftover::Name> names{{programPath, Clean(Located(programPath + kBak)), Copy(kProgram)}};
+    QList<War3BackupNames::Name> names{{programPath, Clean(Located(programPath + kBak)), Copy(kProgram)}};
     for (const QString& name : kLibraries) names.append({Key(name), Key(name + kBak), Copy(name)});
     names.append({Key(kArchive), Key(kArchive + kBak), QString()});
     QList<Entry> here;
     for (const Entry& entry : plan.record) {
         if (FolderOf(entry.working) == folder) here.append(entry);
     }
-    QList<War3Look::Wanted> wanted = War3Undo::Wanted(here, war3Files_) + War3Leftover::Wanted(names);
+    QList<War3Look::Wanted> wanted = War3Undo::Wanted(here, war3Files_) + War3BackupNames::Wanted(names);
     for (const QString& name : kRunTimeFiles) wanted += {{Key(name), {}, {}, false}, {Copy(name), {}, {}, true}};
     const War3Look look = War3Look::Take(wanted);
     if (look.Away(folder)) {
@@ -211,7 +211,7 @@ bool War3Folder::PlanProgram(const QString& name, const War3Look& look, const Mi
                              QString& box) const {
     const bool isProgram = name == kProgram;
     const QString working = isProgram ? Clean(Located(programPath_)) : Key(name);
-    if (War3Leftover::Recorded(working, Recorded(plan), look)) return true;
+    if (War3BackupNames::Recorded(working, Recorded(plan), look)) return true;
     const War3Seen& copy = look.At(Copy(name));
     if (copy.kind == Kind::Other) {
         WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be read: %2").arg(copy.stored, copy.words));
@@ -271,7 +271,7 @@ bool War3Folder::PlanProgram(const QString& name, const War3Look& look, const Mi
 bool War3Folder::PlanArchive(const War3Look& look, Plan& plan, QString& box) const {
     const War3Seen& archive = look.At(Key(kArchive));
     if (archive.kind == Kind::Nothing || (archive.kind == Kind::OwnLink && archive.end.isEmpty())) return true;
-    if (War3Leftover::Recorded(archive.stored, Recorded(plan), look)) return true;
+    if (War3BackupNames::Recorded(archive.stored, Recorded(plan), look)) return true;
     if (archive.kind == Kind::Other) {
         WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be lent to the client: %2").arg(archive.stored, archive.words));
         box = CannotPrepare(archive.stored, archive.words);

@@ -22,9 +22,10 @@ class War3Look;
 // what the client leaves at each name (the size and digest of its copies,
 // the files it moves aside), and the restore undoes them only where it sees
 // that (War3Restore). A backup name that holds the user's own file stays as
-// it is: War3's file waits under a name of the client's own then. A swap of
-// the client's that the record does not name is recognised by the client's
-// own bytes beside a backup and taken into the record (War3Leftover).
+// it is: War3's file waits under a name of the client's own then. A swap is
+// known by the record it leaves in War3's folder (War3SwapNote), never by
+// what War3's files hold: War3 at the platform's version holds the very
+// bytes of the client's copies, and a ".bak" no record names is the user's.
 //
 // Names match in any letter case, and each file is recorded and given back
 // by the name the disk stores (on a disk that ignores case, "STORM.DLL"

@@ -11,7 +11,7 @@ namespace korvath {
 // The names of War3's folder a swap takes part in, and whether one of them
 // is a swap that waits for its restore. Nothing at these names is taken for
 // the client's on what it holds: only a record names a swap (War3SwapNote).
-class War3Leftover {
+class War3BackupNames {
 public:
     // One of War3's files the swap takes part in: its name, the backup name
     // the swap gives it, and the client's copy for it in "war3files" (none

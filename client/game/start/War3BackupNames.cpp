@@ -1,4 +1,4 @@
-#include "client/game/start/War3Leftover.h"
+#include "client/game/start/War3BackupNames.h"
 
 #include "client/game/start/War3Names.h"
 #include "client/game/start/War3Undo.h"
@@ -16,7 +16,7 @@ bool SameName(const QString& a, const QString& b) { return FileName(a).compare(F
 
 }  // namespace
 
-QList<War3Look::Wanted> War3Leftover::Wanted(const QList<Name>& names) {
+QList<War3Look::Wanted> War3BackupNames::Wanted(const QList<Name>& names) {
     QList<War3Look::Wanted> wanted;
     for (const Name& name : names) {
         wanted.append({name.working, {}, {}, !name.copy.isEmpty()});
@@ -26,7 +26,7 @@ QList<War3Look::Wanted> War3Leftover::Wanted(const QList<Name>& names) {
     return wanted;
 }
 
-bool War3Leftover::Recorded(const QString& working, const QList<Entry>& entries, const War3Look& look) {
+bool War3BackupNames::Recorded(const QString& working, const QList<Entry>& entries, const War3Look& look) {
     const QString folder = war3names::FolderOf(working);
     for (const Entry& entry : entries) {
         if (entry.kind != Entry::Kind::Backup || war3names::FolderOf(entry.working) != folder) continue;
