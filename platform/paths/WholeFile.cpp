@@ -86,6 +86,22 @@ bool WholeFile::SetOwnerOnly() {
     return false;
 }
 
+bool WholeFile::SetOwnerWritesOnly() {
+    struct stat info {};
+    if (::fstat(temp_.handle(), &info) == 0) {
+        const mode_t mode = info.st_mode & 07777;
+        if ((mode & (S_IWGRP | S_IWOTH)) == 0 || ::fchmod(temp_.handle(), mode & ~(S_IWGRP | S_IWOTH)) == 0) return true;
+        // The file was just made by this process: only a disk that gives
+        // every file one owner and one mode when it is mounted (FAT, exFAT)
+        // refuses its owner a change. There every account may write every
+        // file alike, and the file stays as all of them are.
+        if (errno == EPERM) return true;
+    }
+    errno_ = errno;
+    error_ = LastErrorWords();
+    return false;
+}
+
 bool WholeFile::Commit() {
     if (!temp_.isOpen()) {
         if (error_.isEmpty()) error_ = QStringLiteral("the file was not opened");

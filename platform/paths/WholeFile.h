@@ -33,6 +33,10 @@ public:
     bool Write(const QByteArray& bytes);
     // Only the file's owner may read or write it.
     bool SetOwnerOnly();
+    // Only the file's owner may write it; who may read it stays as its
+    // folder or the file it replaces gives. On a disk that keeps one mode
+    // for all its files, the file keeps that one.
+    bool SetOwnerWritesOnly();
     // Puts the bytes on disk and renames the temporary over the target; false
     // (and the temporary gone) when that could not be done.
     bool Commit();

@@ -166,8 +166,14 @@ bool War3SwapNote::Write(const Contents& contents) const {
             done.append(QJsonObject{{kTokenKey, QString::fromLatin1(swap.token)}, {kRecordKey, swap.record}});
         object.insert(kDoneKey, done);
     }
+    // Every client reads the record, but only the account whose file it is
+    // writes into it: in a folder everyone may write with the sticky bit,
+    // where no account may remove another's files, a record others could
+    // edit in place would have this account's client remove or rename its
+    // files at their word.
     platform::WholeFile file(Path());
-    if (!file.Open() || !file.Write(QJsonDocument(object).toJson(QJsonDocument::Indented)) || !file.Commit()) {
+    if (!file.Open() || !file.SetOwnerWritesOnly() || !file.Write(QJsonDocument(object).toJson(QJsonDocument::Indented)) ||
+        !file.Commit()) {
         error_ = file.SystemError() != 0 ? file.SystemError() : EIO;
         WriteLog(QStringLiteral("War3 folder record \"%1\" not written: %2").arg(Path(), file.ErrorString()));
         return false;
