@@ -63,13 +63,16 @@ bool ReplacingFile::Open() {
     mode_ = (replaces ? old.st_mode : made.st_mode) & 0777;
     if (!replaces && !options_.executable) return true;  // made with the access its folder gives
     if (options_.executable) mode_ = Executable(mode_);
-    const bool record = options_.access == Access::OwnerWrites;
+    // A folder that cannot be looked at gives nothing; others' write goes all the same.
     struct stat folder {};
-    if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) == 0) {
-        made.st_mode = S_IFREG | mode_;
-        mode_ = record ? platform::WithFolderReadAccess(folder, made) : platform::WithFolderGroupAccess(folder, made);
+    if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) != 0) {
+        folder = {};
+        folder.st_mode = S_IFDIR;
+        folder.st_gid = static_cast<gid_t>(-1);
     }
-    mode_ &= record ? ~mode_t{S_IWGRP | S_IWOTH} : ~mode_t{S_IWOTH};
+    made.st_mode = S_IFREG | mode_;
+    mode_ = options_.access == Access::OwnerWrites ? platform::WithFolderReadAccess(folder, made)
+                                                   : platform::WithFolderGroupAccess(folder, made);
     return true;
 }
 
