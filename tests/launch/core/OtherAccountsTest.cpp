@@ -129,6 +129,10 @@ TEST_F(OtherAccounts, TheirWritesIntoWhatAnUpdateMadeAreRefusedByTheMode) {
             EXPECT_EQ(other.Write(Path(QLatin1String(file)), "\ntheirs", -1), EACCES) << file;
             EXPECT_EQ(StatOf(Path(QLatin1String(file))).st_mode & S_IWOTH, 0u) << file;
         }
+        // The records are their owner's alone to write, whatever the group.
+        for (const char* record : {"patch/p_1_0_2_7.exe", "launch.packages"}) {
+            EXPECT_EQ(StatOf(Path(QLatin1String(record))).st_mode & 022, 0u) << record;
+        }
         EXPECT_EQ(other.Write(Path(QStringLiteral("patch/p_1_0_2_8.exe")), "theirs", 0, O_CREAT), EACCES);
         EXPECT_EQ(program_.Contents(), before);
         EXPECT_EQ(StatOf(Path(QStringLiteral("patch"))).st_mode & 07777, folder == 01777 ? 01775u : 0775u);

@@ -12,6 +12,7 @@
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QTimer>
 #include <optional>
 #include <sys/stat.h>
@@ -84,7 +85,8 @@ protected:
 // folder opened to everyone it is the folder's group's alike, and never
 // everyone's to write; a folder made in a sticky one is sticky. In a folder
 // its group may not write, nothing more is given. The records the updater
-// reads back (the package it stores, a note of a failed release) are
+// reads back (the package it stores, its journal, the INI block it
+// releases, the new updater while it waits, a note of a failed release) are
 // written by their owner alone, wherever they are.
 TEST_F(SharedFolder, WhatAnUpdateMakesTakesTheGroupAccessOfTheFolderAndNeverEveryonesWrite) {
     const struct {
@@ -112,11 +114,28 @@ TEST_F(SharedFolder, WhatAnUpdateMakesTakesTheGroupAccessOfTheFolderAndNeverEver
         ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), c.folder), 0);
         Offer();
         started_.clear();
+        // The mode of each file as the release writes it, the journal, the
+        // INI block and the new updater among them, which go or move.
+        QHash<QString, mode_t> written;
+        Disk().write = [&written, system = SystemDiskCalls()](int fd, const void* data, size_t size) {
+            struct stat info {};
+            const QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
+            if (::fstat(fd, &info) == 0) written[name] |= info.st_mode & 07777;
+            return system.write(fd, data, size);
+        };
         FakeShell shell;
         Updater updater(shell, Config(), Services());
         Run(updater, shell);
+        Disk() = SystemDiskCalls();
         EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
         ASSERT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
+        for (const char* record : {"launch.journal", "tmpb.ini", "launch.new.launch-tmp"}) {
+            ASSERT_TRUE(written.contains(QLatin1String(record))) << record << ": " << written.keys().join(' ').toStdString();
+            EXPECT_EQ(written.value(QLatin1String(record)) & 022, 0u) << record;
+        }
+        for (auto file = written.cbegin(); file != written.cend(); ++file) {
+            EXPECT_EQ(file.value() & S_IWOTH, 0u) << file.key().toStdString();
+        }
         for (const char* made : {"patch", "data8"}) {
             EXPECT_EQ(Mode(QLatin1String(made)) & 07777, c.madeFolder) << made;
         }
