@@ -1,6 +1,7 @@
 #include "launch/core/FailedRelease.h"
 
 #include "client/support/NumberText.h"
+#include "launch/core/UpdateLog.h"
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/OwnRecord.h"
 #include "launch/disk/RegularFile.h"
@@ -28,9 +29,14 @@ QStringList NotePaths(const QString& folder) {
 }
 
 bool Names(const QString& path, const QString& name, qint64 length) {
-    // Another account's note is its own.
-    const std::optional<QByteArray> bytes = ReadOwnRecord(path, kMaxNote);
-    if (!bytes) return false;
+    // Another account's note is its own, and one others may write is
+    // anyone's.
+    QString why;
+    const std::optional<QByteArray> bytes = ReadOwnRecord(path, kMaxNote, &why);
+    if (!bytes) {
+        if (!why.isEmpty()) UpdateLog(QStringLiteral("ReleasePatch"), QStringLiteral("passed over %1: %2").arg(path, why));
+        return false;
+    }
     const platform::IniDocument note = platform::IniDocument::FromBytes(*bytes);
     const std::optional<int64_t> noted =
         korvath::ReadNumber<int64_t>(note.Value(kFailedReleaseSection, QStringLiteral("length")).value_or(QString()));
@@ -42,7 +48,9 @@ bool Note(const QString& path, const QByteArray& bytes, QString& error) {
         error = QStringLiteral("%1 is not a regular file").arg(path);
         return false;
     }
-    ReplacingFile file(path, ReplacingFile::Options::Marked());
+    ReplacingFile::Options options = ReplacingFile::Options::Marked();
+    options.access = Access::OwnerWrites;
+    ReplacingFile file(path, options);
     if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
     error = QStringLiteral("cannot write %1: %2").arg(path, file.ErrorString());
     return false;

@@ -9,9 +9,10 @@ namespace launcher {
 // a start that fails the same way again tells the user rather than only the
 // log. Where the program folder takes no note (not writable, full, something
 // else in its place), the note goes to the user data folder. A note is
-// written whole; a release that completes removes both. Only a note that is
-// this account's or root's regular file counts, and only this account's is
-// removed.
+// written whole, by its owner alone; a release that completes removes both.
+// Only a note that is this account's or root's regular file no other account
+// may write counts (a note passed over is said in the log), and only this
+// account's is removed.
 
 // "launch.failed" in `folder`.
 QString FailedReleasePath(const QString& folder);

@@ -9,6 +9,7 @@
 #include "launch/core/UpdaterShell.h"
 #include "launch/core/UpdaterSwap.h"
 #include "launch/disk/DiskCalls.h"
+#include "launch/disk/OwnRecord.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/events/DoEvents.h"
 #include "platform/paths/FolderListings.h"
@@ -212,6 +213,15 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
         ::close(fd);
         return Unreadable(path, error);
     }
+    // Only what this account stored, and no other account could have
+    // changed, is released.
+    QString words;
+    if (const QString why = WhyNotSealed(path, info, &words); !why.isEmpty()) {
+        ::close(fd);
+        UpdateLog(QStringLiteral("ReleasePackage"), QStringLiteral("passed over %1: %2; it is not released").arg(path, why));
+        shell_.ShowMessage(kCannotRead.arg(NameInFolder(path), words), UpdaterShell::Icon::Information, kUnreadableTitle);
+        return Outcome::Failed;
+    }
     if (!package_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Unreadable(path, EIO);
@@ -404,7 +414,8 @@ QString PackageRelease::ReserveStaged(Refusal& refusal) {
     if (IsRecordedStagedUpdater(Folder())) RemoveFile(RecordedStagedPath(Folder()));
     ForgetStagedUpdater(Folder());
     QString staged;
-    const int fd = MakeExclusiveFile(StagedUpdaterPath(Folder()), journal_.get(), &staged, &refusal.reason, &refusal.words);
+    const int fd = MakeExclusiveFile(StagedUpdaterPath(Folder()), journal_.get(), &staged, &refusal.reason, &refusal.words,
+                                     Access::OwnerWrites);
     if (fd < 0) return {};
     ::close(fd);
     return staged;
@@ -416,6 +427,9 @@ ReplacingFile::Options PackageRelease::WriteOptions(const FileEntry& entry) cons
     if (entry.updater) {
         options.modeOf = FileIn(Folder(), kUpdaterEntry);
         options.executable = true;
+        // The start that finishes the swap runs it: no other account may
+        // write it while it waits (UpdaterSwap).
+        options.access = Access::OwnerWrites;
     }
     return options;
 }
@@ -462,7 +476,7 @@ bool PackageRelease::WriteFile(const FileEntry& entry, const QString& path, cons
 QString PackageRelease::WriteFmz(const FileEntry& entry, Refusal& refusal) {
     QString fmz;
     const int fd = MakeExclusiveFile(entry.paths->target + ReplacingFile::kSuffix, journal_.get(), &fmz, &refusal.reason,
-                                     &refusal.words);
+                                     &refusal.words, WriteOptions(entry).access);
     if (fd < 0) return {};
     package_.seek(entry.block * kPackageBlock);
     bool written = true;
@@ -686,7 +700,8 @@ PackageRelease::Outcome PackageRelease::Incomplete() {
 void PackageRelease::WriteTempIni(const QByteArray& block) {
     QString reason;
     QString words;
-    const int fd = MakeExclusiveFile(FileIn(Folder(), kPackageReleaseTempIni), journal_.get(), &tempIni_, &reason, &words);
+    const int fd = MakeExclusiveFile(FileIn(Folder(), kPackageReleaseTempIni), journal_.get(), &tempIni_, &reason, &words,
+                                     Access::OwnerWrites);
     if (fd >= 0) {
         const bool written = WriteAll(fd, block.constData(), block.size(), reason);
         ::close(fd);

@@ -82,6 +82,12 @@ void CleanPatchFolder(const QString& packageVersion, const QString& localVersion
             if (stored.contains(name)) kept << name;
             continue;
         }
+        // The very file stored there: one put at its name since is not the
+        // package, which is gone, and no longer noted.
+        if (stored.contains(name) && !IsStoredPackage(folder.path(), name)) {
+            UpdateLog(where, QStringLiteral("kept %1: it is not the file the package was stored in").arg(path));
+            continue;
+        }
         QString reason;
         if (RemoveFile(path, &reason)) {
             UpdateLog(where, QStringLiteral("deleted %1: the package of an older version").arg(path));

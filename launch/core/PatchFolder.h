@@ -22,7 +22,8 @@ std::optional<int32_t> PackageVersionNumber(const QString& name);
 // it stored them, StoredPackages, or `offered`, the one the service named in
 // this run) whose version is below the one just released (`packageVersion`)
 // or the installed one (`localVersion`, dotted): regular files of this
-// account's only, each said in the log; whatever else the folder holds stays,
+// account's only, of a noted package only the very file it was stored in
+// (IsStoredPackage), each said in the log; whatever else the folder holds stays,
 // and a name whose number does not fit is never older. A patch folder that
 // is the user's own symbolic link is cleaned where it leads; one that another
 // account made is not looked into.

@@ -10,7 +10,9 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher {
@@ -54,6 +56,17 @@ ContentRange ParseContentRange(const QByteArray& value) {
     return {first, totalOk ? total : -1};
 }
 
+// Notes the package at `path`, open at `fd`, as the very file stored there
+// and the length it is to have; why not, or empty.
+QString NoteStored(int fd, const QString& path, qint64 length) {
+    struct stat stored {};
+    if (::fstat(fd, &stored) != 0) return SystemReason(errno);
+    const QFileInfo file(path);
+    QString error;
+    NoteStoredPackage(file.absolutePath(), file.fileName(), {stored.st_dev, stored.st_ino, length}, &error);
+    return error;
+}
+
 }  // namespace
 
 QByteArray PatchTransfer::RequestText(const QString& url, const QString& host, qint64 from) {
@@ -77,9 +90,15 @@ int PatchTransfer::SendRangeRequest(platform::SocketControl& sock) {
     ranged_ = false;
     awaitHeader_ = true;
 
-    // Only a file of this account's holds a part fetched; one longer than
-    // the package is no part of it, and is fetched again whole.
+    // Only a file of this account's that no other account may write holds a
+    // part fetched; one longer than the package is no part of it, and is
+    // fetched again whole.
     const PartialFileLook look = LookAtPartialFile(run.PatchFile);
+    if (look.kind == PartialFileLook::Kind::Exposed) {
+        UpdateLog(QStringLiteral("DataArrival"),
+                  QStringLiteral("passed over what %1 holds: %2; the package is fetched again whole into a new file")
+                      .arg(run.PatchFile, look.reason));
+    }
     bool exists = look.kind == PartialFileLook::Kind::Part;
     qint64 held = exists ? look.held : 0;
     if (held > run.PatchLength) {
@@ -155,8 +174,7 @@ int PatchTransfer::TakeHeader() {
     if (fd_ < 0) return NotStored(refused.reason, refused.words, refused.where);
     // Noted as the updater's, so that the clean-up may remove it once it is
     // old; a package the note misses only stays.
-    const QFileInfo file(run.PatchFile);
-    if (QString error; !NoteStoredPackage(file.absolutePath(), file.fileName(), &error)) {
+    if (const QString error = NoteStored(fd_, run.PatchFile, run.PatchLength); !error.isEmpty()) {
         UpdateLog(QStringLiteral("DataArrival"), QStringLiteral("cannot note the package %1: %2").arg(run.PatchFile, error));
     }
     return kMore;

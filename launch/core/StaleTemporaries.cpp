@@ -145,7 +145,11 @@ void CleanEarlierRelease(const QString& folder, QStringList& removed) {
     // Only this account's (or root's) counts, and of what it lists only this
     // account's files go.
     constexpr qint64 kBlockSize = PackageRelease::kIniBlocks * PackageRelease::kPackageBlock;
-    const std::optional<QByteArray> block = ReadOwnRecord(tempIni, kBlockSize);
+    QString why;
+    const std::optional<QByteArray> block = ReadOwnRecord(tempIni, kBlockSize, &why);
+    if (!block && !why.isEmpty()) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("passed over %1: %2; it names nothing to remove").arg(tempIni, why));
+    }
     if (!block || block->size() != kBlockSize) return;
     const QString staged = IsRecordedStagedUpdater(folder) ? RecordedStagedPath(folder) : QString();
     for (const QString& path : PackageRelease::EarlierTemporaries(folder, *block)) {

@@ -13,12 +13,13 @@ namespace launcher {
 //   temporary a release makes (a new updater its record vouches for stays
 //   to take its name), then the journals, unless one of those names could
 //   not be removed: the journals stay to name it to a later start. Only a
-//   journal that is this account's or root's regular file counts, and only
-//   this account's goes; what a journal names and is not removed, and what
-//   has a journal's name and does not count, is said in the log;
+//   journal that is this account's or root's regular file no other account
+//   may write counts, and only this account's goes; what a journal names
+//   and is not removed, and what has a journal's name and does not count,
+//   is said in the log;
 // - where no journal is there, what a release of an earlier version left:
-//   while "tmpb.ini", this account's or root's, holds a whole INI block, the
-//   temporaries of this account's that release
+//   while "tmpb.ini", this account's or root's and no other's to write,
+//   holds a whole INI block, the temporaries of this account's that release
 //   made for the files it lists (PackageRelease::EarlierTemporaries), then
 //   "tmpb.ini" itself, and "tmpb.ini.launch-tmp", the INI block of one killed
 //   while it wrote it; each only as stored exactly so;

@@ -3,7 +3,6 @@
 #include "launch/disk/DiskCalls.h"
 #include "platform/events/DoEvents.h"
 #include "platform/paths/FolderListings.h"
-#include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFile>
@@ -52,9 +51,7 @@ void MakePathFolders(const QString& path, const QString& fileName) {
     if (fileName.isEmpty() || PathExists(folder, fileName)) return;
     // Whatever has the name already is left as it is.
     const int made = CreateNewFile(folder + QLatin1Char('/') + fileName);
-    if (made < 0) return;
-    platform::GiveFolderGroupAccess(made, folder);
-    ::close(made);
+    if (made >= 0) ::close(made);
 }
 
 bool PathExists(const QString& path, const QString& name) { return !Found(path, name).isEmpty(); }

@@ -289,6 +289,8 @@ bool Updater::FinishKilledRun() {
         }
         UpdateLog(QStringLiteral("Form_Load"),
                   QStringLiteral("cannot put the new updater %1 in place: %2").arg(staged, reason));
+    } else if (const QString doubt = StagedUpdaterDoubt(Folder()); !doubt.isEmpty()) {
+        UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("passed over the new updater %1: %2").arg(staged, doubt));
     }
     for (const QString& path : RemoveStaleTemporaries(Folder())) {
         UpdateLog(QStringLiteral("Form_Load"), QStringLiteral("removed %1, left by an updater that was stopped").arg(path));

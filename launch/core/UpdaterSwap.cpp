@@ -8,6 +8,7 @@
 #include "launch/disk/RegularFile.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/ini/IniDocument.h"
+#include "platform/paths/GroupAccess.h"
 #include "platform/paths/ProgramPaths.h"
 
 #include <QFileInfo>
@@ -39,20 +40,24 @@ struct Staged {
 };
 
 // The size and MD5 of `path` when it is a plain file that could be read
-// whole; `error` is the errno value of a read that failed (0: no such file).
-std::optional<Staged> Measure(const QString& path, int* error = nullptr) {
+// whole; `error` is the errno value of a read that failed (0: no such file),
+// `why` why the file does not count.
+std::optional<Staged> Measure(const QString& path, int* error = nullptr, QString* why = nullptr) {
     if (error) *error = 0;
-    // Only this account's file: another account's is not the release's.
+    // Only this account's file that no other account may write: another
+    // account's is not the release's, and one others may write may not be
+    // by the time it runs.
     const QFileInfo info(path);
-    if (!IsOwnRegularFile(path)) return std::nullopt;
+    if (!IsSealedOwnFile(path, why)) return std::nullopt;
     const std::optional<QString> md5 = MD5OfFile(path, error);
     if (!md5) return std::nullopt;
     return Staged{info.size(), *md5, info.fileName()};
 }
 
-std::optional<Staged> ReadRecord(const QString& folder) {
-    // Only a record this account or root wrote vouches for a file.
-    const std::optional<QByteArray> bytes = ReadOwnRecord(StagedRecordPath(folder), kMaxRecord);
+std::optional<Staged> ReadRecord(const QString& folder, QString* why = nullptr) {
+    // Only a record this account or root wrote, and no other account may
+    // write, vouches for a file.
+    const std::optional<QByteArray> bytes = ReadOwnRecord(StagedRecordPath(folder), kMaxRecord, why);
     if (!bytes) return std::nullopt;
     const platform::IniDocument record = platform::IniDocument::FromBytes(*bytes);
     const std::optional<int64_t> size =
@@ -60,7 +65,10 @@ std::optional<Staged> ReadRecord(const QString& folder) {
     const QString md5 = record.Value(kSection, QStringLiteral("md5")).value_or(QString());
     const QString name = record.Value(kSection, QStringLiteral("name")).value_or(QFileInfo(StagedUpdaterPath(folder)).fileName());
     // Only a name beside the updater.
-    if (!size || md5.isEmpty() || !platform::IsPlainName(name) || name == QLatin1String("launch")) return std::nullopt;
+    if (!size || md5.isEmpty() || !platform::IsPlainName(name) || name == QLatin1String("launch")) {
+        if (why) *why = QStringLiteral("it is no record of a new updater");
+        return std::nullopt;
+    }
     return Staged{*size, md5, name};
 }
 
@@ -94,7 +102,9 @@ bool RecordStagedUpdater(const QString& folder, const QString& staged, Temporary
     record.SetValue(kSection, QStringLiteral("size"), QString::number(measured->size));
     record.SetValue(kSection, QStringLiteral("md5"), measured->md5);
     const QByteArray bytes = record.ToBytes();
-    ReplacingFile file(StagedRecordPath(folder), ReplacingFile::Options::RecordedIn(journal));
+    ReplacingFile::Options options = ReplacingFile::Options::RecordedIn(journal);
+    options.access = Access::OwnerWrites;
+    ReplacingFile file(StagedRecordPath(folder), options);
     if (file.Open() && file.Write(bytes.constData(), bytes.size()) && file.Commit()) return true;
     return Refuse(error, file.ErrorString(), words, file.Words());
 }
@@ -104,11 +114,17 @@ bool ForgetStagedUpdater(const QString& folder) {
     return IsOwnRegularFile(record) && RemoveFile(record);
 }
 
-bool IsRecordedStagedUpdater(const QString& folder) {
-    const std::optional<Staged> recorded = ReadRecord(folder);
-    const std::optional<Staged> staged =
-        recorded ? Measure(folder + QLatin1Char('/') + recorded->name) : std::nullopt;
-    return staged && recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0;
+bool IsRecordedStagedUpdater(const QString& folder) { return ReadRecord(folder) && StagedUpdaterDoubt(folder).isEmpty(); }
+
+QString StagedUpdaterDoubt(const QString& folder) {
+    QString why;
+    const std::optional<Staged> recorded = ReadRecord(folder, &why);
+    if (!recorded) return why.isEmpty() ? QString() : QStringLiteral("its record %1: %2").arg(StagedRecordPath(folder), why);
+    const QString path = folder + QLatin1Char('/') + recorded->name;
+    const std::optional<Staged> staged = Measure(path, nullptr, &why);
+    if (!staged) return why.isEmpty() ? QStringLiteral("%1 is not there").arg(path) : QStringLiteral("%1: %2").arg(path, why);
+    if (recorded->size == staged->size && recorded->md5.compare(staged->md5, Qt::CaseInsensitive) == 0) return {};
+    return QStringLiteral("%1 is not as its record notes it").arg(path);
 }
 
 bool MoveStagedUpdater(const QString& folder, QString* error, QString* words) {
@@ -122,6 +138,9 @@ bool MoveStagedUpdater(const QString& folder, QString* error, QString* words) {
     const QString updater = FileIn(folder, QStringLiteral("launch"));
     QString reason;
     if (!RenameFile(staged, updater, &reason)) return Refuse(error, reason, words, reason);
+    // Written by its owner alone while it waited, it takes its place with the
+    // access the folder gives its group.
+    platform::GiveFolderGroupAccess(updater);
     ForgetStagedUpdater(folder);
     return true;
 }

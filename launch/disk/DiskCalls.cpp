@@ -5,6 +5,7 @@
 #include "platform/userdata/FileChanges.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -99,10 +100,21 @@ bool RenameFile(const QString& from, const QString& to, QString* reason) {
     return false;
 }
 
-int CreateNewFile(const QString& path) {
+int CreateNewFile(const QString& path, Access access) {
     const QByteArray name = QFile::encodeName(path);
     if (!InOwnFolder(name)) return -1;
-    return Disk().open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made without the write it must not give, whatever the umask, so that
+    // no other account opens it for writing before its access is given.
+    const mode_t mode = access == Access::Shared ? 0664 : 0644;
+    const int fd = Disk().open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (access == Access::Shared) {
+        platform::GiveFolderGroupAccess(fd, folder);
+    } else {
+        platform::GiveFolderReadAccess(fd, folder);
+    }
+    return fd;
 }
 
 bool NameTaken(const QString& path) {
@@ -112,7 +124,7 @@ bool NameTaken(const QString& path) {
 
 bool MakeFolder(const QString& path, QString* reason) {
     const QByteArray name = QFile::encodeName(path);
-    if (InOwnFolder(name) && Disk().mkdir(name.constData(), 0777) == 0) {
+    if (InOwnFolder(name) && Disk().mkdir(name.constData(), 0775) == 0) {
         platform::GiveFolderGroupAccess(path);
         return true;
     }

@@ -61,9 +61,18 @@ bool RemoveFile(const QByteArray& path, QString* reason = nullptr);
 // reason.
 bool RenameFile(const QString& from, const QString& to, QString* reason = nullptr);
 
-// Makes a new file at `path` to be written: nothing that has the name already
-// is opened (a link included). The descriptor, or -1 with errno set.
-int CreateNewFile(const QString& path);
+// Who may write what the updater makes. What the program folder holds for
+// every account that runs it (a released file, a folder, the temporary of
+// either) takes the access its folder gives its group
+// (platform::GroupAccess); a record the updater reads back to act on (a
+// package it stores, a note, a journal, the INI block it releases) is
+// written by its owner alone. Neither is ever written by everyone.
+enum class Access { Shared, OwnerWrites };
+
+// Makes a new file at `path` to be written, with `access`: nothing that has
+// the name already is opened (a link included). The descriptor, or -1 with
+// errno set.
+int CreateNewFile(const QString& path, Access access = Access::Shared);
 
 // True when something (a file, a folder, a link) has the name `path`; on a
 // disk that ignores letter case, in any case. A name that cannot be looked

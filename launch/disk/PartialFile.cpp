@@ -1,6 +1,7 @@
 #include "launch/disk/PartialFile.h"
 
 #include "launch/disk/DiskCalls.h"
+#include "launch/disk/OwnRecord.h"
 #include "platform/paths/GroupAccess.h"
 #include "platform/paths/SystemWords.h"
 #include "platform/userdata/LinkRule.h"
@@ -18,7 +19,6 @@ namespace {
 
 using platform::userdata::LinkEnd;
 
-const QString kOtherAccountsFile = QStringLiteral("另一个帐户的文件");
 const QString kUnusableLink = QStringLiteral("符号链接无法使用");
 const QString kNotAFile = QStringLiteral("不是普通文件");
 
@@ -73,12 +73,17 @@ PartialFileLook LookAtPartialFile(const QString& path) {
         return Refuse(path, words, words);
     }
     if (!S_ISREG(info.st_mode)) return Refuse(path, QStringLiteral("it is not a regular file"), kNotAFile);
-    if (platform::userdata::IsThisAccount(info.st_uid)) {
-        look.kind = PartialFileLook::Kind::Part;
-        look.held = info.st_size;
-    } else {
-        look.kind = PartialFileLook::Kind::Other;
+    if (!IsThisAccountsFile(look.file, info)) {
+        return Refuse(path, QStringLiteral("it is another account's file, which this account neither continues nor writes"),
+                      OtherAccountsFileWords());
     }
+    look.reason = OthersMayWrite(info);
+    if (!look.reason.isEmpty()) {
+        look.kind = PartialFileLook::Kind::Exposed;
+        return look;
+    }
+    look.kind = PartialFileLook::Kind::Part;
+    look.held = info.st_size;
     return look;
 }
 
@@ -94,11 +99,17 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
     for (int attempt = 0; attempt < kLooks; ++attempt) {
         const PartialFileLook look = LookAtPartialFile(path);
         if (look.Refused()) return refuse(look);
-        if (append && look.kind == PartialFileLook::Kind::Other) {
-            return refuse(Refuse(path, QStringLiteral("it is another account's file, of which no part is continued"),
-                                 kOtherAccountsFile));
+        if (append && look.kind == PartialFileLook::Kind::Exposed) {
+            return refuse(Refuse(path, look.reason + QStringLiteral(", so no part of it is continued"), OthersMayWriteWords()));
         }
         if (append && look.kind == PartialFileLook::Kind::Nothing) return failed(ENOENT);
+        // What others may have written goes, file and all: a descriptor one of
+        // them holds on it would write on into a file emptied in place.
+        if (look.kind == PartialFileLook::Kind::Exposed) {
+            QString reason;
+            if (!RemoveFile(look.file, &reason)) return refuse(Refuse(path, reason, reason));
+            continue;
+        }
         // The file is opened in the folder that was looked at, through the
         // folder's descriptor and not its name again: a link put in the
         // folder's place since the look leads nowhere, and none at the name
@@ -117,7 +128,7 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
         if (make) flags |= O_CREAT | O_EXCL;
         if (append) flags |= O_APPEND;
         const QByteArray inFolder = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(file.fileName());
-        const int fd = Disk().open(inFolder.constData(), flags, 0666);
+        const int fd = Disk().open(inFolder.constData(), flags, 0644);
         const int error = errno;
         ::close(folder);
         if (fd < 0) {
@@ -125,11 +136,11 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
             if (error == EEXIST || error == ELOOP || (error == ENOENT && !make)) continue;
             return failed(error);
         }
-        // A part is continued only in a regular file of this account's, and
-        // a file is emptied only once it is known to be one.
+        // A part is continued, and a file emptied, only in a regular file of
+        // this account's that no other account may write.
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            (append && !platform::userdata::IsThisAccount(opened.st_uid))) {
+            (!make && !WhyNotSealed(look.file, opened).isEmpty())) {
             ::close(fd);
             continue;
         }
@@ -138,7 +149,7 @@ int OpenPartialFile(const QString& path, bool append, PartialFileLook* refusal) 
             ::close(fd);
             return failed(truncated);
         }
-        if (make) platform::GiveFolderGroupAccess(fd, QFile::decodeName(QByteArray::fromStdString(way.path)));
+        if (make) platform::GiveFolderReadAccess(fd, QFile::decodeName(QByteArray::fromStdString(way.path)));
         return fd;
     }
     return refuse(Refuse(path, QStringLiteral("it kept changing while it was opened"), SystemReason(EBUSY)));

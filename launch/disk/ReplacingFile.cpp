@@ -41,7 +41,7 @@ ReplacingFile::~ReplacingFile() {
 }
 
 bool ReplacingFile::Open() {
-    fd_ = MakeExclusiveFile(target_ + options_.suffix, options_.journal, &temp_, &error_, &words_);
+    fd_ = MakeExclusiveFile(target_ + options_.suffix, options_.journal, &temp_, &error_, &words_, options_.access);
     if (fd_ < 0) return false;
     struct stat made {};
     if (::fstat(fd_, &made) != 0) {
@@ -63,11 +63,16 @@ bool ReplacingFile::Open() {
     mode_ = (replaces ? old.st_mode : made.st_mode) & 0777;
     if (!replaces && !options_.executable) return true;  // made with the access its folder gives
     if (options_.executable) mode_ = Executable(mode_);
+    // A folder that cannot be looked at gives nothing; others' write goes all the same.
     struct stat folder {};
-    if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) == 0) {
-        made.st_mode = S_IFREG | mode_;
-        mode_ = platform::WithFolderGroupAccess(folder, made);
+    if (::stat(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(), &folder) != 0) {
+        folder = {};
+        folder.st_mode = S_IFDIR;
+        folder.st_gid = static_cast<gid_t>(-1);
     }
+    made.st_mode = S_IFREG | mode_;
+    mode_ = options_.access == Access::OwnerWrites ? platform::WithFolderReadAccess(folder, made)
+                                                   : platform::WithFolderGroupAccess(folder, made);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/disk/DiskCalls.h"
+
 #include <QString>
 #include <sys/types.h>
 
@@ -15,8 +17,10 @@ class TemporaryJournal;
 // name is recorded first, so that a start after a kill removes it
 // (RemoveStaleTemporaries). The new file keeps the mode and the group of the
 // one it replaces, gets the access its folder gives (platform::GroupAccess)
-// and, for a program, the execute bits wherever it may be read. Every failure
-// says the system's reason.
+// or, for a record, no write but its owner's, and, for a program, the
+// execute bits wherever it may be read; others never write it, not even
+// where the file it replaces let them. Every failure says the system's
+// reason.
 class ReplacingFile {
 public:
     static const QString kSuffix;
@@ -31,6 +35,7 @@ public:
         QString suffix = kSuffix;
         QString modeOf;           // the file whose mode the new one keeps; empty: the target
         bool executable = false;  // a program
+        Access access = Access::Shared;  // a record: Access::OwnerWrites
 
         // Written with its temporary recorded in `journal`.
         static Options RecordedIn(TemporaryJournal* journal) {

@@ -3,7 +3,6 @@
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/OwnRecord.h"
 #include "launch/disk/ReplacingFile.h"
-#include "platform/paths/GroupAccess.h"
 #include "platform/paths/NoReplaceRename.h"
 
 #include <QDir>
@@ -51,7 +50,7 @@ bool TemporaryJournal::Open() {
         // A name of the program's own mark, so that the start-up sweep knows
         // a journal killed before it had its name.
         copy = base + ReplacingFile::MarkedSuffix();
-        fd = CreateNewFile(copy);
+        fd = CreateNewFile(copy, Access::OwnerWrites);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -59,7 +58,6 @@ bool TemporaryJournal::Open() {
         error_ = QStringLiteral("cannot make %1: %2").arg(copy, words_);
         return false;
     }
-    platform::GiveFolderGroupAccess(fd, folder_);
     QString reason;
     if (!WriteAll(fd, kMark.constData(), kMark.size(), reason, &words_)) {
         error_ = QStringLiteral("cannot write %1: %2").arg(copy, reason);
@@ -174,7 +172,8 @@ TemporaryJournal::Left TemporaryJournal::Find(const QString& folder) {
     return left;
 }
 
-int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* made, QString* reason, QString* words) {
+int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* made, QString* reason, QString* words,
+                      Access access) {
     for (int n = 1; n <= kSeriesNames; ++n) {
         const QString name = SeriesName(base, n);
         if (NameTaken(name)) continue;
@@ -183,9 +182,8 @@ int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* m
             *words = journal->Words();
             return -1;
         }
-        const int fd = CreateNewFile(name);
+        const int fd = CreateNewFile(name, access);
         if (fd >= 0) {
-            platform::GiveFolderGroupAccess(fd, QFileInfo(name).absolutePath());
             *made = name;
             return fd;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/disk/DiskCalls.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,7 +14,8 @@ namespace launcher {
 // in the program folder, or the first free "launch.journal-<n>" when
 // something else has that name: it is written under a name of the program's
 // own mark (as platform::WholeFile names its copies) and then given its name
-// without replacing anything, so that it is never found half-made. Once a
+// without replacing anything, so that it is never found half-made, and only
+// its owner writes it. Once a
 // record cannot be written whole, the journal records nothing more. What the
 // journal serves is a start after a kill, which loses nothing written: its
 // records are not waited onto the disk.
@@ -49,8 +52,9 @@ public:
     bool Finish();
 
     // What journals of runs that were stopped recorded in `folder`. Only a
-    // journal that is this account's or root's regular file counts
-    // (ReadOwnRecord); what else has a journal's name is passed over.
+    // journal that is this account's or root's regular file no other account
+    // may write counts (ReadOwnRecord); what else has a journal's name is
+    // passed over.
     struct Left {
         QStringList journals;  // the journals themselves
         QStringList recorded;  // the paths they record and do not disown, in order
@@ -75,8 +79,10 @@ private:
 // or written) under the first free name of the series "<base>", "<base>-2",
 // …: a name that something has, in any letter case on a disk that ignores
 // it, is passed. With a journal, each name is recorded before the file is
-// made. Returns the open descriptor with the name made in `made`, or -1 with
-// the reason in `reason` and the user's words for it in `words`.
-int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* made, QString* reason, QString* words);
+// made. The file is made with `access`. Returns the open descriptor with the
+// name made in `made`, or -1 with the reason in `reason` and the user's words
+// for it in `words`.
+int MakeExclusiveFile(const QString& base, TemporaryJournal* journal, QString* made, QString* reason, QString* words,
+                      Access access = Access::Shared);
 
 }  // namespace launcher

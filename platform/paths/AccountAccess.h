@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ public:
     virtual bool MayRead(const QString& path) const;
     // This account may make files in `folder`.
     virtual bool MayWriteIn(const QString& folder) const;
+    // `group` is this account's own: the group of its name that it has as
+    // its primary group, which no other account is a member of. A file only
+    // such a group may write is written by this account alone.
+    virtual bool HasGroupToItself(gid_t group) const;
 };
 
 // The view in use: the process's own unless a test set another.

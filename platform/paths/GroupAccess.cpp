@@ -12,8 +12,15 @@
 namespace platform {
 namespace {
 
-bool StatFolder(const QString& folder, struct stat& info) {
-    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+constexpr mode_t kWrite = S_IWGRP | S_IWOTH;
+
+// The folder described as `info`; one that cannot be looked at gives
+// nothing, and what is made in it keeps no more than its own bits.
+void StatFolder(const QString& folder, struct stat& info) {
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+    info = {};
+    info.st_mode = S_IFDIR;
+    info.st_gid = static_cast<gid_t>(-1);
 }
 
 // `made` takes the group FolderGroupFor gives it where the system lets this
@@ -27,6 +34,18 @@ void TakeGroup(const struct stat& folder, struct stat& made, Change change) {
     errno = error;
 }
 
+// Gives `made`, open at `fd`, the group and then the mode `access` gives it.
+template <typename Access>
+bool Give(int fd, const QString& folder, Access access) {
+    struct stat parent {};
+    struct stat made {};
+    StatFolder(folder, parent);
+    if (::fstat(fd, &made) != 0) return false;
+    TakeGroup(parent, made, [fd](gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group); });
+    const mode_t mode = access(parent, made);
+    return mode == (made.st_mode & 07777) || ::fchmod(fd, mode) == 0;
+}
+
 }  // namespace
 
 gid_t FolderGroupFor(const struct stat& folder, const struct stat& made) {
@@ -34,34 +53,32 @@ gid_t FolderGroupFor(const struct stat& folder, const struct stat& made) {
 }
 
 mode_t WithFolderGroupAccess(const struct stat& folder, const struct stat& made) {
-    const mode_t own = made.st_mode & 07777;
+    const mode_t own = made.st_mode & 07777 & ~S_IWOTH;
     const bool ofFolderGroup = made.st_gid == folder.st_gid;
-    mode_t given = 0;
-    if (ofFolderGroup) given |= folder.st_mode & S_IRWXG;
-    // What such a folder gives everyone, it gives the group of what is made
-    // too: its members are not asked as everyone.
-    if (folder.st_mode & S_IWOTH) {
-        const mode_t everyone = folder.st_mode & S_IRWXO;
-        given |= everyone | (everyone << 3);
+    mode_t given = ofFolderGroup ? folder.st_mode & S_IRWXG : 0;
+    if (S_ISDIR(made.st_mode)) {
+        if (ofFolderGroup) given |= folder.st_mode & S_ISGID;
+        return own | given | (folder.st_mode & S_ISVTX);
     }
-    if (S_ISDIR(made.st_mode)) return own | given | (ofFolderGroup ? folder.st_mode & S_ISGID : 0);
-    // A file gives others nothing its owner lacks: no one runs a data file
-    // because its folder may be searched.
-    if (!(own & S_IRUSR)) given &= ~(S_IRGRP | S_IROTH);
-    if (!(own & S_IWUSR)) given &= ~(S_IWGRP | S_IWOTH);
-    if (!(own & S_IXUSR)) given &= ~(S_IXGRP | S_IXOTH);
+    // A file gives its group nothing its owner lacks: no one runs a data
+    // file because its folder may be searched.
+    if (!(own & S_IRUSR)) given &= ~S_IRGRP;
+    if (!(own & S_IWUSR)) given &= ~S_IWGRP;
+    if (!(own & S_IXUSR)) given &= ~S_IXGRP;
     return own | given;
 }
 
-bool GiveFolderGroupAccess(int fd, const QString& folder) {
-    struct stat parent {};
-    struct stat made {};
-    // A folder that cannot be looked at asks for nothing.
-    if (!StatFolder(folder, parent)) return true;
-    if (::fstat(fd, &made) != 0) return false;
-    TakeGroup(parent, made, [fd](gid_t group) { return ::fchown(fd, static_cast<uid_t>(-1), group); });
-    const mode_t mode = WithFolderGroupAccess(parent, made);
-    return mode == (made.st_mode & 07777) || ::fchmod(fd, mode) == 0;
+mode_t WithFolderReadAccess(const struct stat& folder, const struct stat& made) {
+    return WithFolderGroupAccess(folder, made) & ~kWrite;
+}
+
+bool GiveFolderGroupAccess(int fd, const QString& folder) { return Give(fd, folder, WithFolderGroupAccess); }
+
+bool GiveFolderReadAccess(int fd, const QString& folder) {
+    if (Give(fd, folder, WithFolderReadAccess)) return true;
+    // Only a disk that keeps one mode for every file refuses the owner of a
+    // file it just made a change of mode.
+    return errno == EPERM;
 }
 
 bool GiveFolderGroupAccess(const QString& path) {
@@ -69,7 +86,7 @@ bool GiveFolderGroupAccess(const QString& path) {
     const QByteArray name = QFile::encodeName(clean);
     struct stat parent {};
     struct stat made {};
-    if (!StatFolder(QFileInfo(clean).absolutePath(), parent)) return true;
+    StatFolder(QFileInfo(clean).absolutePath(), parent);
     if (::lstat(name.constData(), &made) != 0) return false;
     if (S_ISLNK(made.st_mode)) return true;
     TakeGroup(parent, made, [&name](gid_t group) { return ::lchown(name.constData(), static_cast<uid_t>(-1), group); });
@@ -78,7 +95,7 @@ bool GiveFolderGroupAccess(const QString& path) {
 }
 
 bool MakeSharedFolder(const QString& path) {
-    if (!userdata::MakeFolder(QFile::encodeName(path).toStdString(), 0777)) return false;
+    if (!userdata::MakeFolder(QFile::encodeName(path).toStdString(), 0775)) return false;
     return GiveFolderGroupAccess(path);
 }
 

@@ -31,7 +31,12 @@ OwnFile ReadOwnFile(const QString& path, qint64 limit) {
         file.errorNumber = EFBIG;
     };
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    const bool looked = fstat(fd, &info) == 0;
+    if (looked) {
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+    }
+    if (!looked) {
         file.errorNumber = errno;
         file.error = Errno();
     } else if (info.st_size > limit) {

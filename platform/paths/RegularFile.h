@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -19,6 +20,8 @@ struct OwnFile {
     std::optional<QByteArray> bytes;  // the whole file, when a regular file within the limit was read
     QString error;                    // why not, when something has the name; empty when nothing has it
     int errorNumber = 0;              // the errno value of why not: EFBIG for a file over the limit
+    dev_t device = 0;                 // the file read, when one was: a name may change hands meanwhile
+    ino_t inode = 0;
 
     bool Absent() const { return !bytes && error.isEmpty(); }
     bool TooLarge() const { return errorNumber == EFBIG; }

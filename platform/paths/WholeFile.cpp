@@ -55,7 +55,8 @@ bool WholeFile::Open() {
             if (!HoldTemporary()) continue;
             const QFileInfo existing(file);
             if (existing.exists()) {
-                temp_.setPermissions(existing.permissions());
+                // Others' write is never given, not even where the file had it.
+                temp_.setPermissions(existing.permissions() & ~QFileDevice::WriteOther);
             } else {
                 // A new file of a folder shared with a group is the group's too.
                 GiveFolderGroupAccess(temp_.handle(), existing.absolutePath());

@@ -13,8 +13,8 @@ namespace platform {
 // killed run leaves can be told from the user's own files
 // (RemoveStaleSaveCopies). A save holds a lock on its temporary until the
 // rename, so that a sweep in another process leaves it alone. A target that
-// exists keeps its permissions; a new one gets the group access of its
-// folder (GroupAccess); a symbolic link that this account or root made
+// exists keeps its permissions but others' write; a new one gets the group
+// access of its folder (GroupAccess); a symbolic link that this account or root made
 // keeps pointing at the file, which is the one replaced (or made, where the
 // link leads to a name not made yet in a folder that is there:
 // userdata::FolderOfMissingError), and a save through a link of another

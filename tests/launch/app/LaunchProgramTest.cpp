@@ -499,19 +499,20 @@ TEST_F(TwoAccounts, TheSecondAccountUpdatesWhatTheFirstReleased) {
 }
 
 // The folder is opened without setgid, to the group (chgrp -R; chmod -R g+w)
-// or to everyone (chmod -R a+w; the folder root's, its files the group's),
-// and each account makes files of a group of its own: what Bob's release
-// makes takes the access the folder gives, and what it rewrites keeps its
-// group, so that Alice's updater, offered the next package, stores it in
-// Bob's "patch" and releases it into Bob's folder.
+// or to everyone as well (chmod -R a+w), and each account makes files of a
+// group of its own: what Bob's release makes takes the folder's group and
+// the access the folder gives that group, never everyone's write, and what
+// it rewrites keeps its group, so that Alice's updater, offered the next
+// package, stores it in Bob's "patch" and releases it into Bob's folder.
+// The package Bob stored is his alone to write.
 TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUpdates) {
     groups_ = Groups::kOwn;
     const struct {
         const char* name;
-        gid_t group;  // the folder's
         mode_t folder;
+        mode_t made;  // what a folder made there gets
         mode_t file;  // what a file gets
-    } cases[] = {{"opened to the group", kGroup, 0775, 0664}, {"opened to everyone", 0, 0777, 0666}};
+    } cases[] = {{"opened to the group", 0775, 0775, 0664}, {"opened to everyone", 0777, 0775, 0664}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* made : {"patch", "data8"}) QDir(Path(QLatin1String(made))).removeRecursively();
@@ -522,7 +523,7 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         for (const char* file : {"", "ver.ini", "gamelist.xml", "launch", "Korvath"}) {
             const QByteArray path = QFile::encodeName(Path(QLatin1String(file)));
             const mode_t mode = (Mode(QLatin1String(file)) & ~S_ISGID) | (c.folder & 0022);
-            ASSERT_EQ(::chown(path.constData(), 0, *file ? kGroup : c.group), 0) << file;
+            ASSERT_EQ(::chown(path.constData(), 0, kGroup), 0) << file;
             ASSERT_EQ(::chmod(path.constData(), mode), 0) << file;
         }
         Offer(QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.7"), QStringLiteral("data8"), QStringLiteral("a.bin"));
@@ -530,10 +531,9 @@ TEST_F(TwoAccounts, WhatOneAccountReleasesInAFolderOpenedWithoutSetgidTheOtherUp
         ASSERT_EQ(Read(QStringLiteral("ver.ini")), QByteArray("[ver]\r\nver=1.0.2.7\r\n"));
         // His client's note comes before Alice's turn, which takes its name.
         EXPECT_EQ(Started(), QByteArray::number(kBob));
-        for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), c.folder) << folder;
-        for (const char* file : {"patch/p_1_0_2_7.exe", "data8/a.bin", "ver.ini"}) {
-            EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
-        }
+        for (const char* folder : {"patch", "data8"}) EXPECT_EQ(Mode(QLatin1String(folder)), c.made) << folder;
+        for (const char* file : {"data8/a.bin", "ver.ini"}) EXPECT_EQ(Mode(QLatin1String(file)), c.file) << file;
+        EXPECT_EQ(Mode(QStringLiteral("patch/p_1_0_2_7.exe")), mode_t{0644});
         EXPECT_EQ(QFileInfo(Path(QStringLiteral("ver.ini"))).groupId(), kGroup);
 
         Offer(QStringLiteral("1.0.2.7"), QStringLiteral("1.0.2.8"), QStringLiteral("data8"), QStringLiteral("b.bin"));

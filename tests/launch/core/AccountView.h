@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace launcher::test {
 
@@ -18,6 +19,8 @@ public:
     QStringList roots;       // files of root's
     QStringList unreadable;  // files this account may not read
     QStringList readOnly;    // folders this account may not write in, with every folder below them
+    // The groups this account has to itself; unset: as the system answers.
+    std::optional<QList<gid_t>> ownGroups;
 
     bool Owns(const QString& path) const override {
         return !Holds(others, path) && !Holds(roots, path) && AccountAccess::Owns(path);
@@ -34,6 +37,9 @@ public:
             if (clean == top || clean.startsWith(top + QLatin1Char('/'))) return false;
         }
         return AccountAccess::MayWriteIn(folder);
+    }
+    bool HasGroupToItself(gid_t group) const override {
+        return ownGroups ? ownGroups->contains(group) : AccountAccess::HasGroupToItself(group);
     }
 
 private:

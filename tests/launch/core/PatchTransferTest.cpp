@@ -1,12 +1,15 @@
 #include "launch/core/PatchTransfer.h"
 #include "platform/net/FakeSocketControl.h"
 #include "platform/userdata/LinkRule.h"
+#include "tests/launch/core/AccountView.h"
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -199,18 +202,67 @@ TEST_F(PatchTransferTest, ACompleteFileIsNotAskedForAndALongerOneIsFetchedAgain)
     EXPECT_EQ(Held(), package_);
 }
 
-// Only a regular file of this account's holds a part fetched: bytes in
-// another account's file at the name (the seam makes the test's own file
-// another's) are no part of the package, which comes whole from its first
-// byte and takes the file's place.
-TEST_F(PatchTransferTest, OnlyAFileOfThisAccountsHoldsAPartFetched) {
-    Hold(package_.left(1000));
-    const platform::userdata::LinkAccountForTests another(::geteuid() + 1, false);
-    ASSERT_EQ(transfer_.SendRangeRequest(sock_), PatchTransfer::kMore);
-    ASSERT_EQ(sock_.sent.size(), 1);
-    EXPECT_FALSE(sock_.sent[0].contains("range:"));
-    EXPECT_EQ(transfer_.ReceivePatchData("HTTP/1.1 200 OK\r\n\r\n" + package_), PatchTransfer::kComplete);
-    EXPECT_EQ(Held(), package_);
+// Only a regular file of this account's that no other account may write
+// holds a part fetched. Bytes that others may have written (every account,
+// or a group this account does not have to itself) are no part of the
+// package: it comes whole into a new file in their place, which only its
+// owner may write, so that a descriptor another account opened on the old
+// one writes nothing into it. Another account's file at the name is neither
+// continued nor written.
+TEST_F(PatchTransferTest, OnlyAFileNoOtherAccountMayWriteHoldsAPartFetched) {
+    const gid_t group = ::getegid();
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool ownGroup;  // the file's group is this account's own
+        bool anotherAccounts;
+        bool part;  // its bytes are a part fetched
+    } cases[] = {
+        {"this account's, no other may write it", 0644, false, false, true},
+        {"this account's, its own group may write it", 0664, true, false, true},
+        {"this account's, a group of others may write it", 0664, false, false, false},
+        {"this account's, every account may write it", 0666, false, false, false},
+        {"another account's", 0644, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sock_.sent.clear();
+        QFile::remove(Path(QStringLiteral("patch/p_1_0_2_7.exe")));
+        Hold(package_.left(1000));
+        const QByteArray name = QFile::encodeName(UpdateRun().PatchFile);
+        ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), group), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        // What another account opened while it could write the file.
+        const int theirs = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(theirs, 0);
+        auto view = std::make_shared<AccountView>();
+        view->ownGroups = c.ownGroup ? QList<gid_t>{group} : QList<gid_t>{};
+        if (c.anotherAccounts) view->others << QDir::cleanPath(UpdateRun().PatchFile);
+        const ActingAs account(view);
+        PatchTransfer transfer;
+        ASSERT_EQ(transfer.SendRangeRequest(sock_), PatchTransfer::kMore);
+        ASSERT_EQ(sock_.sent.size(), 1);
+        EXPECT_EQ(sock_.sent[0].contains("range: bytes=1000-"), c.part);
+        const QByteArray reply = c.part ? Reply206(1000, package_.mid(1000)) : "HTTP/1.1 200 OK\r\n\r\n" + package_;
+        const int result = transfer.ReceivePatchData(reply);
+        EXPECT_EQ(::pwrite(theirs, "theirs", 6, 0), 6);
+        ::close(theirs);
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        if (c.anotherAccounts) {
+            EXPECT_EQ(result, PatchTransfer::kNotStored);
+            EXPECT_EQ(transfer.RefusalWords(), QStringLiteral("另一个帐户的文件"));
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            continue;
+        }
+        EXPECT_EQ(result, PatchTransfer::kComplete) << transfer.RefusalReason().toStdString();
+        EXPECT_EQ(after.st_ino == before.st_ino, c.part);
+        if (c.part) continue;
+        EXPECT_EQ(Held(), package_);
+        EXPECT_EQ(after.st_mode & 022, 0u);
+    }
 }
 
 // Another account's link put at the package's name, or in place of its

@@ -12,9 +12,11 @@
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QTimer>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace launcher::test {
 namespace {
@@ -79,15 +81,26 @@ protected:
 
 // What an update makes in a folder opened to its group (group-writable and
 // setgid, as a shared install is set up) is the group's to write too, under
-// the umask 022 a user's session has: folders setgid like theirs; in a
-// folder opened to everyone, everyone's. In a folder its group may not
-// write, nothing more is given.
-TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
+// the umask 022 a user's session has: folders setgid like theirs. In a
+// folder opened to everyone it is the folder's group's alike, and never
+// everyone's to write; a folder made in a sticky one is sticky. In a folder
+// its group may not write, nothing more is given. The records the updater
+// reads back (the package it stores, its journal, the INI block it
+// releases, the new updater while it waits, a note of a failed release) are
+// written by their owner alone, wherever they are.
+TEST_F(SharedFolder, WhatAnUpdateMakesTakesTheGroupAccessOfTheFolderAndNeverEveryonesWrite) {
     const struct {
         const char* name;
         mode_t folder;
-        mode_t file;  // what a file it makes gets
-    } cases[] = {{"shared", 02775, 0664}, {"open to everyone", 0777, 0666}, {"not shared", 0755, 0644}};
+        mode_t madeFolder;
+        mode_t file;     // what a file it makes gets
+        mode_t program;  // what the updater it puts in place gets
+    } cases[] = {{"shared", 02775, 02775, 0664, 0775},
+                 {"open to everyone", 0777, 0775, 0664, 0775},
+                 {"open to everyone, sticky", 01777, 01775, 0664, 0775},
+                 {"not shared", 0755, 0755, 0644, 0755}};
+    // Of the user's own group, wherever the temporary folders are.
+    ASSERT_EQ(::chown(QFile::encodeName(program_.path()).constData(), static_cast<uid_t>(-1), ::getegid()), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* made : {"patch", "data8", "launch.lock", "launch"}) {
@@ -101,23 +114,39 @@ TEST_F(SharedFolder, WhatAnUpdateMakesKeepsTheGroupAccessOfTheFolder) {
         ASSERT_EQ(::chmod(QFile::encodeName(program_.path()).constData(), c.folder), 0);
         Offer();
         started_.clear();
+        // The mode of each file as the release writes it, the journal, the
+        // INI block and the new updater among them, which go or move.
+        QHash<QString, mode_t> written;
+        Disk().write = [&written, system = SystemDiskCalls()](int fd, const void* data, size_t size) {
+            struct stat info {};
+            const QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
+            if (::fstat(fd, &info) == 0) written[name] |= info.st_mode & 07777;
+            return system.write(fd, data, size);
+        };
         FakeShell shell;
         Updater updater(shell, Config(), Services());
         Run(updater, shell);
+        Disk() = SystemDiskCalls();
         EXPECT_TRUE(shell.messages.isEmpty()) << shell.messages.value(0).text.toStdString();
         ASSERT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.7")));
-        const mode_t folder = c.folder & ~S_ISGID;
-        for (const char* made : {"patch", "data8"}) {
-            EXPECT_EQ(Mode(QLatin1String(made)) & 07777, c.folder) << made;
+        for (const char* record : {"launch.journal", "tmpb.ini", "launch.new.launch-tmp"}) {
+            ASSERT_TRUE(written.contains(QLatin1String(record))) << record << ": " << written.keys().join(' ').toStdString();
+            EXPECT_EQ(written.value(QLatin1String(record)) & 022, 0u) << record;
         }
-        EXPECT_EQ(Mode(QStringLiteral("patch/p_1_0_2_7.exe")) & 0777, c.file);
-        EXPECT_EQ(Mode(QStringLiteral("data8/a.bin")) & 0777, c.file);
-        EXPECT_EQ(Mode(QStringLiteral("ver.ini")) & 0777, c.file);
-        EXPECT_EQ(Mode(QStringLiteral("launch")) & 0777, folder);
-        EXPECT_EQ(Mode(QStringLiteral("launch.lock")) & 0777, c.file);
+        for (auto file = written.cbegin(); file != written.cend(); ++file) {
+            EXPECT_EQ(file.value() & S_IWOTH, 0u) << file.key().toStdString();
+        }
+        for (const char* made : {"patch", "data8"}) {
+            EXPECT_EQ(Mode(QLatin1String(made)) & 07777, c.madeFolder) << made;
+        }
+        EXPECT_EQ(Mode(QStringLiteral("patch/p_1_0_2_7.exe")) & 07777, mode_t{0644});
+        EXPECT_EQ(Mode(QStringLiteral("data8/a.bin")) & 07777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("ver.ini")) & 07777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("launch")) & 07777, c.program);
+        EXPECT_EQ(Mode(QStringLiteral("launch.lock")) & 07777, c.file);
         // A note of a failed release, should one be written.
         ASSERT_TRUE(NoteFailedRelease(program_.path(), QStringLiteral("p.exe"), 1));
-        EXPECT_EQ(Mode(QStringLiteral("launch.failed")) & 0777, c.file);
+        EXPECT_EQ(Mode(QStringLiteral("launch.failed")) & 07777, mode_t{0644});
         QFile::remove(Path(QStringLiteral("launch.failed")));
     }
 }

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace launcher::test {
@@ -893,6 +894,14 @@ TEST_F(UpdaterPatch, ThePackageFileGoneBeforeItsReleaseStopsTheRun) {
     EXPECT_EQ(shell_.ended, 0);
 }
 
+// Notes what `name` in `folder` holds now (a link itself) as the package
+// stored there.
+bool NoteAsStored(const QString& folder, const QString& name) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info) != 0) return false;
+    return NoteStoredPackage(folder, name, {info.st_dev, info.st_ino, info.st_size});
+}
+
 // Finishing removes the packages the updater stored (noted when it stored
 // them) that are older than the installed version, each said in the log, and
 // nothing else: the patch folder may be the user's own link to a folder of
@@ -935,7 +944,7 @@ TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesTheUpdaterStoredAndStartsT
         ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p_1_0_2_3.exe")));
         ASSERT_TRUE(QFile::link(folder + QStringLiteral("/notes.txt"), folder + QStringLiteral("/p_1_0_2_4.exe")));
         const QStringList noted = older + notedKept + QStringList{QStringLiteral("p_1_0_2_3.exe"), QStringLiteral("p_1_0_2_4.exe")};
-        for (const QString& name : noted) ASSERT_TRUE(NoteStoredPackage(folder, name));
+        for (const QString& name : noted) ASSERT_TRUE(NoteAsStored(folder, name));
         auto view = std::make_shared<AccountView>();
         if (::geteuid() == 0) {
             ASSERT_EQ(::chown(QFile::encodeName(folder + QLatin1Char('/') + others).constData(), 65534, 65534), 0);

@@ -24,7 +24,8 @@ mode_t ModeOf(const QString& path) {
 }
 
 // Folders are made level by level, each with the access its folder gives
-// (here one everyone may write), through the user's own link as through a
+// (here one everyone may write: its group's, and never everyone's write),
+// through the user's own link as through a
 // plain folder; another account's link on the way, a link to nothing and a
 // file on the way make nothing, and the account's folder behind the link
 // stays as it was.
@@ -59,8 +60,11 @@ TEST(FileChangesTest, FoldersAreMadeWhereNoLinkOfAnotherAccountLeads) {
         QFile::remove(shared + QStringLiteral("/Maps"));
         QDir(shared).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(shared));
-        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0777), 0);
+        // Of the user's own group, wherever the temporary folders are.
+        for (const QString& folder : {shared, home}) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), static_cast<uid_t>(-1), ::getegid()), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        }
         c.plant();
         std::optional<userdata::LinkAccountForTests> another;
         if (c.anotherAccount && ::geteuid() == 0) {
@@ -74,8 +78,8 @@ TEST(FileChangesTest, FoldersAreMadeWhereNoLinkOfAnotherAccountLeads) {
         if (c.made == Made::Yes) {
             EXPECT_TRUE(made) << std::strerror(errno);
             EXPECT_TRUE(QFileInfo(download).isDir());
-            EXPECT_EQ(ModeOf(download), 0777u);
-            EXPECT_EQ(ModeOf(shared + QStringLiteral("/Maps/Download")), 0777u);
+            EXPECT_EQ(ModeOf(download), 0775u);
+            EXPECT_EQ(ModeOf(shared + QStringLiteral("/Maps/Download")), 0775u);
         } else {
             EXPECT_FALSE(made);
             EXPECT_EQ(errno, c.error);
