@@ -66,16 +66,15 @@ QImage ReadPicture(QIODevice& device, const PictureLimit& limit, QString* why) {
         format = "ico";
         if (const QByteArray png = IconPng(bytes); !png.isEmpty()) bytes = png;
     }
-    if (bytes.startsWith("\x89PNG")) {
+    const bool png = bytes.startsWith("\x89PNG");
+    if (png || bytes.startsWith("\xFF\xD8\xFF")) {
         std::string reason;
-        const auto pixels = PngPixelChunks(PictureData(bytes), static_cast<size_t>(bytes.size()), limit, &reason);
-        if (!pixels) return RefusedPicture(why, QString::fromStdString(reason));
-        bytes = QByteArray(reinterpret_cast<const char*>(pixels->data()), static_cast<qsizetype>(pixels->size()));
-        format = "png";
-    } else if (bytes.startsWith("\xFF\xD8\xFF")) {
-        const std::string reason = JpegWorkRefusal(PictureData(bytes), static_cast<size_t>(bytes.size()), limit);
-        if (!reason.empty()) return RefusedPicture(why, QString::fromStdString(reason));
-        format = "jpeg";
+        const auto length = static_cast<size_t>(bytes.size());
+        const auto kept = png ? PngPixelChunks(PictureData(bytes), length, limit, &reason)
+                              : JpegDecodedSegments(PictureData(bytes), length, limit, &reason);
+        if (!kept) return RefusedPicture(why, QString::fromStdString(reason));
+        bytes = QByteArray(reinterpret_cast<const char*>(kept->data()), static_cast<qsizetype>(kept->size()));
+        format = png ? "png" : "jpeg";
     } else if (bytes.startsWith("BM")) {
         format = "bmp";
     } else if (format.isEmpty()) {
