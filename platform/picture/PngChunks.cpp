@@ -82,9 +82,10 @@ PngRows PngRowsOf(uint64_t width, uint64_t height, int pixelBits, bool interlace
 // code tables of its own costs it microseconds to set up (16 MiB of either
 // cost it a quarter of a second). An encoder ends a block when its buffer of
 // symbols fills, each symbol at least a byte of the rows (zlib's smallest
-// buffer holds 127), and, flushing at every row, ends one there and writes up
-// to two empty ones.
-uint64_t PngMostBlocks(const PngRows& rows) { return 4 * rows.count + rows.bytes / 64 + 16; }
+// buffer holds 127, and PNG optimisers keep what it makes where it comes out
+// smallest), and, flushing at every row, ends one there and writes up to two
+// empty ones.
+uint64_t PngMostBlocks(const PngRows& rows) { return 4 * rows.count + rows.bytes / 100 + 16; }
 
 // Inflates the image data as its chunks come, counting what it gives against
 // what the rows need and the blocks it comes in against what they may.

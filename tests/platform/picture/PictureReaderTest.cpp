@@ -396,7 +396,7 @@ std::vector<uint8_t> KeptChunks(const Bytes& png) {
 
 // A PNG's image data goes to Qt's reader up to the end of its stream, and
 // only when it comes in no more deflate blocks than its rows need: 4 a row,
-// 1 for 64 bytes of them, and 16.
+// 1 for 100 bytes of them, and 16.
 TEST(PictureReaderTest, APngsImageDataEndsWithItsStreamAndComesInTheBlocksItsRowsNeed) {
     using picturestreams::PngOfData;
     using picturestreams::StoredInBlocks;
