@@ -80,8 +80,15 @@ public:
             }
             if (marker == 0xD8 || at + 2 > length_) break;
             const size_t segment = at + 2;
-            const size_t end = at + static_cast<size_t>(JpegWord(bytes_ + at));
-            if (end < segment || end > length_) break;
+            size_t end = at + static_cast<size_t>(JpegWord(bytes_ + at));
+            if (end < segment) {
+                // The decoder reads on after the length of a comment, an
+                // application segment or a line count too short for it; at
+                // any other such segment it stops.
+                if (!(marker >= 0xE0 && marker <= 0xEF) && marker != 0xFE && marker != 0xDC) break;
+                end = segment;
+            }
+            if (end > length_) break;
             if (IsJpegNote(marker)) {
                 Keep(kept, start);
                 from_ = end;

@@ -281,9 +281,11 @@ TEST(PictureReaderTest, AJpegIsReadWithoutItsCommentsAndApplicationData) {
     icc.insert(icc.end(), profile.begin(), profile.end());
     // Exif, big-endian, of one entry: the orientation, turned a quarter.
     const Bytes exif{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    // A comment too short for its own length: the decoder reads on after it.
+    const Bytes shortComment{0xFF, 0xFE, 0, 0};
     Bytes noted = picturestreams::WithSegments(
-        plain, {JpegSegment(0xFE, {'T', 'i', 't', 'l', 'e', ':', ' ', 'a'}), JpegSegment(0xE1, exif), JpegSegment(0xE2, icc),
-                JpegSegment(0xED, Bytes(300, 'p')), JpegSegment(0xEF, {})});
+        plain, {shortComment, JpegSegment(0xFE, {'T', 'i', 't', 'l', 'e', ':', ' ', 'a'}), JpegSegment(0xE1, exif),
+                JpegSegment(0xE2, icc), JpegSegment(0xED, Bytes(300, 'p')), JpegSegment(0xEF, {})});
     const Bytes tail(1000, 0x55);
     noted.insert(noted.end(), tail.begin(), tail.end());
 
@@ -291,6 +293,10 @@ TEST(PictureReaderTest, AJpegIsReadWithoutItsCommentsAndApplicationData) {
     const auto kept = JpegDecodedSegments(noted.data(), noted.size(), kSkinPicture, &reason);
     ASSERT_TRUE(kept) << reason;
     EXPECT_EQ(*kept, plain);
+    // So it does after a line count too short for its length, which it keeps.
+    const Bytes shortLines = picturestreams::WithSegments(plain, {{0xFF, 0xDC, 0, 1}});
+    const Bytes linesNoted = picturestreams::WithSegments(shortLines, {JpegSegment(0xFE, {'a'})});
+    EXPECT_EQ(JpegDecodedSegments(linesNoted.data(), linesNoted.size(), kSkinPicture, &reason), shortLines);
     const QImage whole = QtRead(noted, "jpeg");
     ASSERT_FALSE(whole.textKeys().isEmpty());
     ASSERT_TRUE(whole.colorSpace().isValid());
