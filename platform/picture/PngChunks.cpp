@@ -116,7 +116,6 @@ public:
                 made_ += scratch_.size() - stream_.avail_out;
                 ended_ = result == Z_STREAM_END;
                 failed_ = result != Z_OK && !ended_;
-                // The first stop is the end of the stream's header.
                 if (stream_.data_type & 128) ++boundaries_;
             }
             used += piece - stream_.avail_in;
@@ -133,6 +132,7 @@ public:
     }
 
 private:
+    // The stops at a block's end: the first is the end of the stream's header.
     uint64_t Blocks() const { return boundaries_ > 0 ? boundaries_ - 1 : 0; }
     bool Fine() const { return !failed_ && made_ <= most_ && Blocks() <= mostBlocks_; }
 
@@ -195,10 +195,10 @@ std::optional<std::vector<uint8_t>> PngPixelChunks(const uint8_t* bytes, size_t 
         const size_t end = at + 12 + size;
         const bool early = IsPngChunk(type, "IHDR") ? at == 8 : IsPngChunk(type, "PLTE") || IsPngChunk(type, "tRNS");
         ended = IsPngChunk(type, "IEND");
-        // A reader shows one palette, and only for a picture of palette
-        // colours, and one transparency of the size the colours give it; it
-        // passes over any other as over a text (a palette of more than 256
-        // colours it refuses).
+        // A reader shows one palette, and only in a picture of palette
+        // colours, and one transparency of the size the colours give it. It
+        // passes over the others, or refuses a second palette where this
+        // shows the first; a palette of more than 256 colours it refuses.
         bool keep = early && data.empty();
         if (IsPngChunk(type, "PLTE")) {
             keep = keep && colourType == 3 && !palette;
