@@ -104,7 +104,9 @@ private:
 // and must agree on. `wall` compares wall-clock time (the manual time where a
 // benchmark sets it) instead of CPU time. Each side's time is divided by its
 // items first: a side that handles 32767 rooms an iteration beside one that
-// handles 5000 is compared by its time per room.
+// handles 5000 is compared by its time per room. `floorMs`, when set, also
+// meets a ceiling with our median at most that many milliseconds: for a side
+// whose baseline costs too little for a ratio to say much.
 struct Comparison {
     std::string label;
     std::string ours;
@@ -115,6 +117,7 @@ struct Comparison {
     bool wall = false;
     double oursItems = 1;
     double baselineItems = 1;
+    double floorMs = 0;
 };
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -282,6 +285,11 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
             std::printf("%s: both sides ran%s\n", c.label.c_str(), c.same.empty() ? "" : " and agree");
         } else if (c.goal <= 0) {
             std::printf("%s: %.2fx %s%s (for scale)\n", c.label.c_str(), ratio, what, clock);
+        } else if (c.floorMs > 0 && !c.asSpeed) {
+            const double ms = ours * c.oursItems * 1e3;
+            const bool met = ratio <= c.goal || ms <= c.floorMs;
+            std::printf("%s: %.2fx %s%s, %.1f ms (goal <= %.2fx or <= %.0f ms) %s\n", c.label.c_str(), ratio, what,
+                        clock, ms, c.goal, c.floorMs, met ? "met" : "MISSED");
         } else {
             const bool met = c.asSpeed ? ratio >= c.goal : ratio <= c.goal;
             std::printf("%s: %.2fx %s%s (goal %s %.2fx) %s\n", c.label.c_str(), ratio, what, clock,

@@ -2,7 +2,8 @@
 
 // PNG and JPEG streams built byte by byte, for the benchmarks and tests that
 // hand the picture reader pictures an encoder would not write: chunks of any
-// kind, image data of any length, and scans of any progression.
+// kind, image data of any length and in any blocks, scans of any progression
+// and segments of any kind.
 
 #include <algorithm>
 #include <cstdint>
@@ -103,6 +104,109 @@ inline Bytes CompressedText(size_t size) {
     return PngChunk("zTXt", data);
 }
 
+// A zlib stream of `rows` in `blocks` deflate blocks: empty stored ones,
+// then the rows in a last stored one (of at most 65,535 bytes).
+inline Bytes StoredInBlocks(const Bytes& rows, int blocks) {
+    Bytes out{0x78, 0x01};
+    for (int i = 1; i < blocks; ++i) out.insert(out.end(), {0, 0, 0, 0xFF, 0xFF});
+    const auto size = static_cast<uint16_t>(rows.size());
+    out.insert(out.end(), {1, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(~size),
+                           static_cast<uint8_t>(~size >> 8)});
+    out.insert(out.end(), rows.begin(), rows.end());
+    Big32(out, static_cast<uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));
+    return out;
+}
+
+// Deflate's bits: values from the lowest bit up, codes from their highest.
+class DeflateBits {
+public:
+    void Put(uint32_t value, int count) {
+        bits_ |= uint64_t{value} << count_;
+        for (count_ += count; count_ >= 8; count_ -= 8, bits_ >>= 8) bytes.push_back(static_cast<uint8_t>(bits_));
+    }
+    void Code(uint32_t code, int length) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1) << (length - 1 - i);
+        Put(reversed, length);
+    }
+    void Align() {
+        if (count_ > 0) Put(0, 8 - count_);
+    }
+    Bytes bytes;
+
+private:
+    uint64_t bits_ = 0;
+    int count_ = 0;
+};
+
+// The canonical codes of a prefix code of these lengths.
+inline std::vector<uint32_t> CanonicalCodes(const std::vector<int>& lengths) {
+    std::vector<int> perLength(16, 0);
+    for (const int length : lengths) ++perLength[static_cast<size_t>(length)];
+    perLength[0] = 0;
+    std::vector<uint32_t> next(16, 0);
+    for (size_t bits = 1, code = 0; bits < 16; ++bits) next[bits] = static_cast<uint32_t>(code = (code + perLength[bits - 1]) << 1);
+    std::vector<uint32_t> codes(lengths.size(), 0);
+    for (size_t i = 0; i < lengths.size(); ++i)
+        if (lengths[i] > 0) codes[i] = next[static_cast<size_t>(lengths[i])]++;
+    return codes;
+}
+
+// An empty deflate block with code tables of its own, as large as the format
+// allows (a decoder builds them before it finds the block empty), or with
+// the fixed ones.
+inline void EmptyBlock(DeflateBits& out, bool last, bool ownTables) {
+    out.Put(last ? 1 : 0, 1);
+    if (!ownTables) {
+        out.Put(1, 2);
+        out.Put(0, 7);  // the end of the block
+        return;
+    }
+    out.Put(2, 2);
+    out.Put(286 - 257, 5);
+    out.Put(30 - 1, 5);
+    out.Put(19 - 4, 4);
+    // The code of code lengths: 13 of 4 bits, 6 of 5; in the order the
+    // format sends their lengths.
+    std::vector<int> lengthCode(19, 4);
+    for (size_t i = 13; i < 19; ++i) lengthCode[i] = 5;
+    for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+        out.Put(static_cast<uint32_t>(lengthCode[static_cast<size_t>(symbol)]), 3);
+    // 286 literals and lengths (226 of 8 bits, 60 of 9) and 30 distances (2
+    // of 4 bits, 28 of 5), each length sent as it is.
+    std::vector<int> literals(226, 8), distances(2, 4);
+    literals.resize(286, 9);
+    distances.resize(30, 5);
+    const std::vector<uint32_t> lengthCodes = CanonicalCodes(lengthCode);
+    for (const std::vector<int>* table : {&literals, &distances})
+        for (const int length : *table) out.Code(lengthCodes[static_cast<size_t>(length)], lengthCode[static_cast<size_t>(length)]);
+    out.Code(CanonicalCodes(literals)[256], literals[256]);
+}
+
+// A zlib stream of `rows` (stored) followed by `empty` empty blocks (see
+// EmptyBlock), the last of which ends it.
+inline Bytes RowsThenEmptyBlocks(const Bytes& rows, size_t empty, bool ownTables) {
+    DeflateBits out;
+    out.Put(0x78, 8);
+    out.Put(0x01, 8);
+    size_t at = 0;
+    do {
+        const size_t size = std::min<size_t>(rows.size() - at, 65535);
+        out.Put(empty == 0 && at + size == rows.size() ? 1 : 0, 1);
+        out.Put(0, 2);
+        out.Align();
+        out.Put(static_cast<uint32_t>(size), 16);
+        out.Put(static_cast<uint32_t>(~size & 0xFFFF), 16);
+        out.bytes.insert(out.bytes.end(), rows.begin() + static_cast<std::ptrdiff_t>(at),
+                         rows.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    } while (at < rows.size());
+    for (size_t i = 0; i < empty; ++i) EmptyBlock(out, i + 1 == empty, ownTables);
+    out.Align();
+    Big32(out.bytes, static_cast<uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));
+    return out.bytes;
+}
+
 struct JpegScan {
     std::vector<int> components;  // 0-based
     int first, last, high, low;   // the band and the bits
@@ -140,6 +244,22 @@ inline Bytes Jpeg(int width, int height, int components, bool progressive, const
         out.insert(out.end(), (2 * blocks * scan.components.size() + 7) / 8 + 1, 0);
     }
     out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// A JPEG segment: its marker, length and data.
+inline Bytes JpegSegment(uint8_t marker, const Bytes& data) {
+    Bytes out{0xFF, marker};
+    Big16(out, static_cast<int>(data.size()) + 2);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// The JPEG with `segments` right after its start marker.
+inline Bytes WithSegments(const Bytes& jpeg, const std::vector<Bytes>& segments) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    for (const Bytes& segment : segments) out.insert(out.end(), segment.begin(), segment.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
     return out;
 }
 

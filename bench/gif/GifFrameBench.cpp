@@ -59,7 +59,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -453,18 +455,90 @@ struct OtherSkin {
     std::string twin;   // the honest picture of its sides it is held against
 };
 
+// The rows of a picture of `size`, `bytesAPixel` bytes of noise a pixel.
+Bytes NoiseRows(QSize size, size_t bytesAPixel) {
+    std::mt19937 random(1024);
+    const size_t across = static_cast<size_t>(size.width()) * bytesAPixel;
+    Bytes rows(static_cast<size_t>(size.height()) * (1 + across));
+    for (size_t at = 0; at < rows.size(); at += 1 + across) {
+        for (size_t x = 0; x < across; x += 4) {
+            const uint32_t four = random();
+            std::memcpy(rows.data() + at + 1 + x, &four, std::min<size_t>(4, across - x));
+        }
+    }
+    return rows;
+}
+
+// The rows of a picture of `size` in soft shades with some noise, as a
+// photograph's, deflated as zlib does with its smallest buffer of symbols:
+// blocks of 127 symbols, each with code tables of its own, as honest as any
+// (a PNG optimiser keeps them where they come out smallest, as they do here).
+Bytes InSmallestBlocks(QSize size) {
+    std::mt19937 random(127);
+    Bytes rows;
+    for (int y = 0; y < size.height(); ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < 3 * size.width(); ++x) rows.push_back(static_cast<uint8_t>(x / 15 + y / 4 + random() % 8));
+    }
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15, 1, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(rows.size())));
+    stream.next_in = rows.data();
+    stream.avail_in = static_cast<uInt>(rows.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return picturestreams::PngOfData(static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()), 2, false, out);
+}
+
+// A PNG of the main window's ground in palette colours of noise, with
+// `paletteColours` and `transparency` bytes of it.
+Bytes PaletteColours(size_t paletteColours, size_t transparency) {
+    return picturestreams::Png(1024, 724, 3, false, NoiseRows(QSize(1024, 724), 1),
+                               {picturestreams::PngChunk("PLTE", Bytes(3 * paletteColours, 0x60)),
+                                picturestreams::PngChunk("tRNS", Bytes(transparency, 0xA0))});
+}
+
+// The JPEG with `count` segments of `marker` of 64 KB.
+Bytes WithBigSegments(const Bytes& jpeg, uint8_t marker, size_t count) {
+    return picturestreams::WithSegments(jpeg, std::vector<Bytes>(count, picturestreams::JpegSegment(marker, Bytes(65533, 'a'))));
+}
+
+// A picture of `size`, colours of noise, whose image data holds its rows
+// and then, before its end, as many empty blocks with code tables of their
+// own as its rows may come in.
+Bytes BlocksAtTheBound(QSize size) {
+    const Bytes rows = NoiseRows(size, 3);
+    const size_t bound = 4 * static_cast<size_t>(size.height()) + rows.size() / 100 + 16;
+    const size_t stored = (rows.size() + 65534) / 65535;
+    return picturestreams::PngOfData(size.width(), size.height(), 2, false,
+                                     picturestreams::RowsThenEmptyBlocks(rows, bound - stored, true));
+}
+
 // Skin pictures of other formats, each beside an honest picture of its sides
-// in its format, noise (goal: at most 2x the honest one, or 50 ms where
-// that is more; the ratio printed holds only the first): the main window's
-// ground as a progressive JPEG whose second scan (12 bytes, a detail band of
-// a flat picture) is given 30,000 times (363 KB), refused from its markers;
-// a JPEG at the bounds of its scans, shown; the login window's ground as a
-// PNG carrying 100 compressed texts of 7.9 MB each (770 KB), shown without
-// them; the same ground whose image data comes after a million empty image
-// data chunks (12 MB), shown; and the main window's ground as a PNG whose
-// image data inflates to 256 MiB past its rows (250 KB), refused after its
-// rows. The short run gives the scan 300 times, 4 texts, 10,000 chunks and
-// 1 MiB past the rows.
+// in its format, noise (goal: at most 2x the honest one, or 50 ms): the main
+// window's ground as a progressive JPEG whose second scan (12 bytes, a detail
+// band of a flat picture) is given 30,000 times (363 KB), refused from its
+// markers; a JPEG at the bounds of its scans, shown; the ground as a JPEG
+// with 221 comments of 64 KB (14.5 MB), and one with 221 Exif segments as
+// large, shown without them; the login window's ground as a PNG carrying 100
+// compressed texts of 7.9 MB each (770 KB), shown without them; the same
+// ground whose image data comes after a million empty image data chunks
+// (12 MB), shown; and the main window's ground as a PNG: whose image data
+// inflates to 256 MiB past its rows (250 KB), refused after its rows; filled
+// up to 16 MiB, the most a skin picture holds, by a palette (its pixels
+// palette colours), refused from it, by transparency, shown without it, by
+// bytes after its image data's stream, shown without them, and by empty
+// blocks after its rows, refused when they pass what its rows may come in.
+// Last, the ground whose image data holds its rows and then as many empty
+// blocks of their own code tables as its rows may come in (6.5 MB), shown,
+// beside the honest picture whose blocks cost the most: one as zlib deflates
+// it with its smallest buffer of symbols. The short run gives the scan 300
+// times, 4 comments, 4 Exif segments, 4 texts, 10,000 chunks, 1 MiB past the
+// rows, 1 MiB of palette, transparency and bytes past the stream, 40,000
+// empty blocks, and the blocks at the bound of a picture of 128 x 96.
 std::vector<OtherSkin> OtherSkins() {
     const bool brief = benchratio::ShortRun();
     const QSize main(1024, 724), login(396, 310);
@@ -475,12 +549,30 @@ std::vector<OtherSkin> OtherSkins() {
     const Bytes past = picturestreams::DeflatedWithZeros(rows, brief ? size_t{1} << 20 : size_t{256} << 20);
     const auto png = [](QSize size) { return Written(Noise(size), "png", false); };
     const Bytes loginRows(static_cast<size_t>(login.height()) * (1 + 3 * static_cast<size_t>(login.width())), 0);
+    const size_t segments = brief ? 4 : 221;
+    const Bytes honestJpeg = Written(Noise(main), "jpeg", false);
+    // What fills a picture of `base` bytes up to the most a skin picture may
+    // hold, or 1 MiB in the short run.
+    const auto filling = [brief](size_t base) { return brief ? size_t{1} << 20 : platform::kMaxSkinPictureBytes - base; };
+    const Bytes mainRows = NoiseRows(main, 3);
+    const auto ofMainRows = [&](const Bytes& data) {
+        return picturestreams::PngOfData(main.width(), main.height(), 2, false, data);
+    };
+    Bytes pastItsStream = picturestreams::Deflated(mainRows);
+    pastItsStream.insert(pastItsStream.end(), filling(ofMainRows(pastItsStream).size()), 0x55);
+    // Empty blocks of 10 bits.
+    const size_t blocks = filling(ofMainRows(picturestreams::RowsThenEmptyBlocks(mainRows, 0, false)).size()) * 8 / 10;
+    const Bytes emptyBlocks = picturestreams::RowsThenEmptyBlocks(mainRows, brief ? 40000 : blocks, false);
     return {
-        {"HonestJpeg1024x724", "honest.jpg", Written(Noise(main), "jpeg", false), main, ""},
+        {"HonestJpeg1024x724", "honest.jpg", honestJpeg, main, ""},
         {"Jpeg1024x724ADetailScanGiven30000Times", "main1.jpg",
          picturestreams::RepeatScan(Written(flat, "jpeg", true), 1, brief ? 300 : 30000), QSize(), "HonestJpeg1024x724"},
         {"Jpeg1024x724AtItsScanBounds", "bounds.jpg",
          picturestreams::Jpeg(main.width(), main.height(), 3, true, JpegAtTheBounds()), main, "HonestJpeg1024x724"},
+        {"Jpeg1024x724With" + std::to_string(segments) + "CommentsOf64KB", "comments.jpg",
+         WithBigSegments(honestJpeg, 0xFE, segments), main, "HonestJpeg1024x724"},
+        {"Jpeg1024x724With" + std::to_string(segments) + "ExifSegmentsOf64KB", "exif.jpg",
+         WithBigSegments(honestJpeg, 0xE1, segments), main, "HonestJpeg1024x724"},
         {"HonestPng396x310", "honest.png", png(login), login, ""},
         {"Png396x310With100CompressedTexts", "login.gif",
          picturestreams::Png(login.width(), login.height(), 2, false, loginRows, texts), login, "HonestPng396x310"},
@@ -488,6 +580,15 @@ std::vector<OtherSkin> OtherSkins() {
         {"HonestPng1024x724", "honest1024.png", png(main), main, ""},
         {"Png1024x724WithImageDataPastItsRows", "main2.gif",
          picturestreams::PngOfData(main.width(), main.height(), 2, false, past), QSize(), "HonestPng1024x724"},
+        {"Png1024x724WithABigPalette", "palette.png", PaletteColours(filling(PaletteColours(0, 256).size()) / 3, 256),
+         QSize(), "HonestPng1024x724"},
+        {"Png1024x724WithBigTransparency", "transparency.png", PaletteColours(256, filling(PaletteColours(256, 0).size())),
+         main, "HonestPng1024x724"},
+        {"Png1024x724WithBytesPastItsImageDataStream", "past.png", ofMainRows(pastItsStream), main, "HonestPng1024x724"},
+        {"Png1024x724WithEmptyBlocksPastItsRows", "tail.png", ofMainRows(emptyBlocks), QSize(), "HonestPng1024x724"},
+        {"HonestPng1024x724InZlibsSmallestBlocks", "smallest.png", InSmallestBlocks(main), main, ""},
+        {"PngWithBlocksOfTheirOwnTablesAtTheBound", "tables.png", BlocksAtTheBound(brief ? QSize(128, 96) : main),
+         brief ? QSize(128, 96) : main, "HonestPng1024x724InZlibsSmallestBlocks"},
     };
 }
 
@@ -570,6 +671,7 @@ int main(int argc, char** argv) {
         if (!skin.twin.empty()) {
             comparisons.push_back({"Skin picture: " + skin.name + " / " + skin.twin, "BM_SkinPicture/" + skin.name,
                                    "BM_SkinPicture/" + skin.twin, false, 2.0, {}});
+            comparisons.back().floorMs = 50;
         }
     }
     return benchratio::RunAndCompare(argc, argv, comparisons, {}, memory);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -38,6 +39,15 @@ size_t NextJpegMarker(const uint8_t* bytes, size_t length, size_t at) {
     return length;
 }
 
+// Comments and application data the decoder does not need: all but APP0
+// (JFIF) and APP14 (Adobe), whose few bytes tell the decoder the colours of
+// the components. Exif (APP1) gives an orientation the reader does not apply
+// and a colour profile (APP2) only names the colours of pixels no painting
+// converts, as a PNG's profile; the others are other programs' notes. The
+// reader would keep comments, Exif and profiles whole, and turn each comment
+// into text.
+bool IsJpegNote(uint8_t marker) { return marker == 0xFE || (marker >= 0xE1 && marker <= 0xEF && marker != 0xEE); }
+
 bool IsJpegRestart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 bool IsSequentialJpegFrame(uint8_t marker) { return marker == 0xC0 || marker == 0xC1 || marker == 0xC9; }
 bool IsProgressiveJpegFrame(uint8_t marker) { return marker == 0xC2 || marker == 0xCA; }
@@ -51,36 +61,62 @@ public:
     JpegWalk(const uint8_t* bytes, size_t length, const PictureLimit& limit)
         : bytes_(bytes), length_(length), limit_(limit) {}
 
-    std::string Refusal() {
+    // Why the stream costs more than its picture needs, or empty when it
+    // does not; then `kept` holds the stream without its notes, up to its
+    // end marker (the decoder reads nothing after it).
+    std::string Walk(std::vector<uint8_t>& kept) {
         size_t at = 2;
+        size_t stop = length_;  // where the decoder stops, or the stream ends
         for (;;) {
             at = NextJpegMarker(bytes_, length_, at);
-            if (at + 2 > length_) return {};
+            if (at + 2 > length_) break;
+            const size_t start = at;
             const uint8_t marker = bytes_[at + 1];
             at += 2;
             if (IsJpegRestart(marker) || marker == 0x01) continue;
-            // The end of the picture, or what the decoder stops at.
-            if (marker == 0xD9 || marker == 0xD8 || at + 2 > length_) return {};
+            if (marker == 0xD9) {
+                stop = at;
+                break;
+            }
+            if (marker == 0xD8 || at + 2 > length_) break;
             const size_t segment = at + 2;
-            const size_t end = at + static_cast<size_t>(JpegWord(bytes_ + at));
-            if (end < segment || end > length_) return {};
-            if (marker != 0xDA && ++segments_ > kMaxJpegSegments) {
+            size_t end = at + static_cast<size_t>(JpegWord(bytes_ + at));
+            if (end < segment) {
+                // The decoder reads on after the length of a comment, an
+                // application segment or a line count too short for it; at
+                // any other such segment it stops.
+                if (!(marker >= 0xE0 && marker <= 0xEF) && marker != 0xFE && marker != 0xDC) break;
+                end = segment;
+            }
+            if (end > length_) break;
+            if (IsJpegNote(marker)) {
+                Keep(kept, start);
+                from_ = end;
+            } else if (marker != 0xDA && ++segments_ > kMaxJpegSegments) {
                 return "the JPEG holds more than " + std::to_string(kMaxJpegSegments) + " segments of tables and data";
             }
             if (IsSequentialJpegFrame(marker) || IsProgressiveJpegFrame(marker)) {
-                if (!components_.empty()) return {};
+                if (!components_.empty()) break;
                 if (std::string why = Frame(segment, end, IsProgressiveJpegFrame(marker)); !why.empty()) return why;
             } else if (IsOtherJpegFrame(marker)) {
-                return {};
+                break;
             } else if (marker == 0xDA) {
-                if (components_.empty()) return {};
+                if (components_.empty()) break;
                 if (std::string why = Scan(segment, end); !why.empty()) return why;
             }
             at = end;
         }
+        Keep(kept, stop);
+        return {};
     }
 
 private:
+    // Adds the stream's bytes from where the last note ended up to `to`.
+    void Keep(std::vector<uint8_t>& kept, size_t to) {
+        kept.insert(kept.end(), bytes_ + from_, bytes_ + to);
+        from_ = to;
+    }
+
     std::string Frame(size_t at, size_t end, bool progressive) {
         if (end - at < 6) return {};
         const int height = JpegWord(bytes_ + at + 1);
@@ -171,13 +207,18 @@ private:
     int segments_ = 0;
     int64_t reads_ = 0;
     int64_t budget_ = 0;
+    size_t from_ = 0;  // where the bytes not yet kept start
 };
 
 }  // namespace
 
-std::string JpegWorkRefusal(const uint8_t* bytes, size_t length, const PictureLimit& limit) {
-    if (length < 2) return {};
-    return JpegWalk(bytes, length, limit).Refusal();
+std::optional<std::vector<uint8_t>> JpegDecodedSegments(const uint8_t* bytes, size_t length, const PictureLimit& limit,
+                                                        std::string* why) {
+    std::vector<uint8_t> kept;
+    std::string reason = JpegWalk(bytes, length, limit).Walk(kept);
+    if (reason.empty()) return kept;
+    if (why) *why = std::move(reason);
+    return std::nullopt;
 }
 
 }  // namespace platform

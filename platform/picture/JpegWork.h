@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,25 +26,27 @@ constexpr int kMaxJpegScans = 64;
 // empty, so this is what a few bytes can make the decoder do.
 constexpr int kMaxJpegCoefficientReads = 4;
 
-// How many segments of tables and data (all but the scans) a JPEG may hold.
-// An honest one holds a few dozen: its tables (before each scan of a
-// progression), its application data (Exif, XMP, a colour profile in pieces
-// of 64 KB) and its comments. Qt's reader has the decoder keep comments and
-// some application data in a list it walks to its end for each one it adds:
-// 16,000 empty comments cost 0.3 s, 4 million cost minutes.
+// How many segments of tables and data (all but the scans, comments and the
+// application data the decoder does not need) a JPEG may hold. An honest one
+// holds a few dozen: its tables (before each scan of a progression) and its
+// JFIF and Adobe markers. The decoder does a marker's work for each, however
+// short: 4 million empty JFIF markers (16 MiB) cost it half a second.
 constexpr int kMaxJpegSegments = 1024;
 
-// Why decoding the JPEG stream `bytes` would cost more than a picture of its
-// sides needs, or empty when it would not. Its markers are walked without
-// decoding: the frame's sides must be within the use's `limit`; no more than
-// kMaxJpegSegments segments besides its scans; no more than kMaxJpegScans
-// scans; each scan gives bits no earlier scan gave (a component
-// appears in one scan of a sequential JPEG; a progressive scan continues each
-// coefficient of its band where the scans before it stopped, as the JPEG
-// standard asks); and the scans read no more than kMaxJpegCoefficientReads
-// times the coefficients of the frame. A stream cut short, or one the
-// decoder will not read, is left to the decoder, which stops at what it
-// holds.
-std::string JpegWorkRefusal(const uint8_t* bytes, size_t length, const PictureLimit& limit);
+// The JPEG stream `bytes` as its decoder needs it: without its comments and
+// the application data that changes no pixel (all but APP0, JFIF, and APP14,
+// Adobe, which say how its components make colours), and ending at its end
+// marker. None, and `why`, when decoding it would cost more than a picture of
+// its sides needs. Its markers are walked without decoding: the frame's sides
+// must be within the use's `limit`; no more than kMaxJpegSegments segments
+// besides its scans and what is dropped; no more than kMaxJpegScans scans;
+// each scan gives bits no earlier scan gave (a component appears in one scan
+// of a sequential JPEG; a progressive scan continues each coefficient of its
+// band where the scans before it stopped, as the JPEG standard asks); and the
+// scans read no more than kMaxJpegCoefficientReads times the coefficients of
+// the frame. A stream cut short, or one the decoder will not read, is left to
+// the decoder, which stops at what it holds.
+std::optional<std::vector<uint8_t>> JpegDecodedSegments(const uint8_t* bytes, size_t length, const PictureLimit& limit,
+                                                        std::string* why);
 
 }  // namespace platform

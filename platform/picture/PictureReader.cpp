@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -18,8 +20,18 @@ QImage RefusedPicture(QString* why, const QString& reason) {
     return QImage();
 }
 
+// What the device holds from its place on: a buffer's own bytes where it is
+// at its start, shared rather than copied (a skin picture may be 16 MiB).
+QByteArray RemainingBytes(QIODevice& device) {
+    auto* buffer = qobject_cast<QBuffer*>(&device);
+    if (!buffer || !buffer->isReadable() || buffer->pos() != 0) return device.readAll();
+    const QByteArray bytes = buffer->data();
+    buffer->seek(bytes.size());
+    return bytes;
+}
+
 QImage ReadGif(QIODevice& device, const PictureLimit& limit, QString* why) {
-    const QByteArray bytes = device.readAll();
+    const QByteArray bytes = RemainingBytes(device);
     std::string reason;
     const auto picture = LoadPictureFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                               static_cast<size_t>(bytes.size()), limit, &reason);
@@ -57,7 +69,7 @@ QImage ReadPicture(QIODevice& device, const PictureLimit& limit, QString* why) {
     // Whatever starts as a GIF is the loader's, in any letter case, so that
     // no GIF reaches Qt's reader.
     if (device.peek(3).toLower() == "gif") return ReadGif(device, limit, why);
-    QByteArray bytes = device.readAll();
+    QByteArray bytes = RemainingBytes(device);
     // The format is found from the bytes, and Qt's reader is held to it:
     // each format it reads costs what its bytes and sides allow once its
     // stream is walked here.
@@ -66,16 +78,18 @@ QImage ReadPicture(QIODevice& device, const PictureLimit& limit, QString* why) {
         format = "ico";
         if (const QByteArray png = IconPng(bytes); !png.isEmpty()) bytes = png;
     }
-    if (bytes.startsWith("\x89PNG")) {
+    // What goes to Qt's reader of a PNG or JPEG, which `bytes` then only
+    // points at.
+    std::optional<std::vector<uint8_t>> kept;
+    const bool png = bytes.startsWith("\x89PNG");
+    if (png || bytes.startsWith("\xFF\xD8\xFF")) {
         std::string reason;
-        const auto pixels = PngPixelChunks(PictureData(bytes), static_cast<size_t>(bytes.size()), limit, &reason);
-        if (!pixels) return RefusedPicture(why, QString::fromStdString(reason));
-        bytes = QByteArray(reinterpret_cast<const char*>(pixels->data()), static_cast<qsizetype>(pixels->size()));
-        format = "png";
-    } else if (bytes.startsWith("\xFF\xD8\xFF")) {
-        const std::string reason = JpegWorkRefusal(PictureData(bytes), static_cast<size_t>(bytes.size()), limit);
-        if (!reason.empty()) return RefusedPicture(why, QString::fromStdString(reason));
-        format = "jpeg";
+        const auto length = static_cast<size_t>(bytes.size());
+        kept = png ? PngPixelChunks(PictureData(bytes), length, limit, &reason)
+                   : JpegDecodedSegments(PictureData(bytes), length, limit, &reason);
+        if (!kept) return RefusedPicture(why, QString::fromStdString(reason));
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(kept->data()), static_cast<qsizetype>(kept->size()));
+        format = png ? "png" : "jpeg";
     } else if (bytes.startsWith("BM")) {
         format = "bmp";
     } else if (format.isEmpty()) {

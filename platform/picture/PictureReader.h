@@ -18,8 +18,9 @@ namespace platform {
 // to Qt's readers, each held to that format, and only after their streams
 // are walked: a PNG goes with only the chunks of its pixels and only when its
 // image data inflates to no more than its rows (an icon whose image is a PNG
-// is that PNG), a JPEG only when its scans read no more than a picture of its
-// sides needs (JpegWork.h). Other formats are refused. A null image, and
+// is that PNG), a JPEG without its comments and the application data that
+// changes no pixel, and only when its scans read no more than a picture of
+// its sides needs (JpegWork.h). Other formats are refused. A null image, and
 // `why` when given, for a picture refused or one that does not read.
 QImage ReadPicture(QIODevice& device, const PictureLimit& limit, QString* why = nullptr);
 

@@ -1,9 +1,12 @@
 #include "bench/GifBlocks.h"
 #include "bench/PictureStreams.h"
 #include "platform/picture/GifDecoder.h"
+#include "platform/picture/JpegWork.h"
+#include "platform/picture/PngChunks.h"
 #include "platform/picture/PictureReader.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -203,19 +206,17 @@ TEST(PictureReaderTest, AJpegIsReadOnlyWhenItsScansDoWhatAPictureNeeds) {
     QImage grey(1024, 724, QImage::Format_RGB32);
     grey.fill(Qt::gray);
     const Bytes flat = Written(grey, "jpeg", true);
-    // Empty comments before the picture's own 8 segments (an application
-    // segment, 2 quantisation tables, the frame and 4 code tables).
-    const auto comments = [](const Bytes& jpeg, int count) {
-        Bytes out(jpeg.begin(), jpeg.begin() + 2);
-        for (int i = 0; i < count; ++i) out.insert(out.end(), {0xFF, 0xFE, 0, 2});
-        out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
-        return out;
+    // Empty segments of `marker` before the picture's own 8 segments (its
+    // JFIF marker, 2 quantisation tables, the frame and 4 code tables).
+    const auto segments = [](const Bytes& jpeg, uint8_t marker, int count) {
+        return picturestreams::WithSegments(jpeg, std::vector<Bytes>(static_cast<size_t>(count), {0xFF, marker, 0, 2}));
     };
     const Bytes sequential = Written(soft, "jpeg");
     ExpectRows({
         {"a sequential JPEG", sequential, nullptr},
-        {"1,024 segments", comments(sequential, 1024 - 8), nullptr},
-        {"1,025 segments", comments(sequential, 1025 - 8), "the JPEG holds more than 1024 segments of tables and data"},
+        {"1,024 segments", segments(sequential, 0xE0, 1024 - 8), nullptr},
+        {"1,025 segments", segments(sequential, 0xE0, 1025 - 8), "the JPEG holds more than 1024 segments of tables and data"},
+        {"1,024 segments and comments", segments(segments(sequential, 0xFE, 5000), 0xE0, 1024 - 8), nullptr},
         {"a progressive JPEG", progressive, nullptr},
         {"64 scans", Jpeg(8, 8, 1, true, singles), nullptr},
         {"65 scans", Jpeg(8, 8, 1, true, oneMore), "scan 65 is more than a picture needs (64)"},
@@ -234,6 +235,102 @@ TEST(PictureReaderTest, AJpegIsReadOnlyWhenItsScansDoWhatAPictureNeeds) {
     QString why;
     const QByteArray bytes = ToBytes(progressive);
     EXPECT_EQ(Read(progressive, &why), QImage::fromData(bytes, "jpeg")) << why.toStdString();
+}
+
+// The JPEG with its components named `ids` in its frame and its scans.
+Bytes WithComponentIds(Bytes jpeg, const std::vector<uint8_t>& ids) {
+    for (size_t at = 2; at + 4 <= jpeg.size(); at += 2 + static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3])) {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xC0)
+            for (size_t i = 0; i < ids.size(); ++i) jpeg[at + 10 + 3 * i] = ids[i];
+        if (marker == 0xDA) {
+            for (size_t i = 0; i < ids.size(); ++i) jpeg[at + 5 + 2 * i] = ids[i];
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// The JPEG without its first segment of `marker`.
+Bytes WithoutSegment(const Bytes& jpeg, uint8_t marker) {
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        const size_t end = at + 2 + static_cast<size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] == marker) {
+            Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at));
+            out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(end), jpeg.end());
+            return out;
+        }
+        at = end;
+    }
+    return jpeg;
+}
+
+QImage QtRead(const Bytes& bytes, const char* format) { return QImage::fromData(ToBytes(bytes), format); }
+
+// A JPEG reaches Qt's reader without its comments and the application data
+// that changes no pixel, and without what follows its end: the picture is its
+// pixels, with no texts and no colour profile, as a PNG's.
+TEST(PictureReaderTest, AJpegIsReadWithoutItsCommentsAndApplicationData) {
+    QImage soft(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) soft.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    const Bytes plain = Written(soft, "jpeg");
+    using picturestreams::JpegSegment;
+    const QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    Bytes icc{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+    icc.insert(icc.end(), profile.begin(), profile.end());
+    // Exif, big-endian, of one entry: the orientation, turned a quarter.
+    const Bytes exif{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    // A comment too short for its own length: the decoder reads on after it.
+    const Bytes shortComment{0xFF, 0xFE, 0, 0};
+    Bytes noted = picturestreams::WithSegments(
+        plain, {shortComment, JpegSegment(0xFE, {'T', 'i', 't', 'l', 'e', ':', ' ', 'a'}), JpegSegment(0xE1, exif),
+                JpegSegment(0xE2, icc), JpegSegment(0xED, Bytes(300, 'p')), JpegSegment(0xEF, {})});
+    const Bytes tail(1000, 0x55);
+    noted.insert(noted.end(), tail.begin(), tail.end());
+
+    std::string reason;
+    const auto kept = JpegDecodedSegments(noted.data(), noted.size(), kSkinPicture, &reason);
+    ASSERT_TRUE(kept) << reason;
+    EXPECT_EQ(*kept, plain);
+    // So it does after a line count too short for its length, which it keeps.
+    const Bytes shortLines = picturestreams::WithSegments(plain, {{0xFF, 0xDC, 0, 1}});
+    const Bytes linesNoted = picturestreams::WithSegments(shortLines, {JpegSegment(0xFE, {'a'})});
+    EXPECT_EQ(JpegDecodedSegments(linesNoted.data(), linesNoted.size(), kSkinPicture, &reason), shortLines);
+    const QImage whole = QtRead(noted, "jpeg");
+    ASSERT_FALSE(whole.textKeys().isEmpty());
+    ASSERT_TRUE(whole.colorSpace().isValid());
+    QString why;
+    const QImage read = Read(noted, &why);
+    EXPECT_EQ(read, QtRead(plain, "jpeg")) << why.toStdString();
+    EXPECT_TRUE(read.textKeys().isEmpty());
+    EXPECT_FALSE(read.colorSpace().isValid());
+}
+
+// The markers that say how a JPEG's components make colours reach Qt's
+// reader: an Adobe marker saying they are red, green and blue, and a JFIF
+// marker saying components named R, G and B are not.
+TEST(PictureReaderTest, AJpegKeepsTheMarkersOfItsColours) {
+    QImage soft(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) soft.setPixel(x, y, qRgb(x * 16, 200, y * 16));
+    const Bytes jfif = Written(soft, "jpeg");
+    const Bytes adobe = picturestreams::WithSegments(
+        WithoutSegment(jfif, 0xE0), {picturestreams::JpegSegment(0xEE, {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 0})});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        uint8_t marker;
+    } cases[] = {
+        {"an Adobe marker of red, green and blue", adobe, 0xEE},
+        {"a JFIF marker of components named R, G and B", WithComponentIds(jfif, {'R', 'G', 'B'}), 0xE0},
+    };
+    for (const auto& c : cases) {
+        const QImage shown = QtRead(c.bytes, "jpeg");
+        ASSERT_NE(shown, QtRead(WithoutSegment(c.bytes, c.marker), "jpeg")) << c.name << ": the marker changes nothing";
+        QString why;
+        EXPECT_EQ(Read(c.bytes, &why), shown) << c.name << ": " << why.toStdString();
+    }
 }
 
 // Image data of 5 x 3 grey samples: 3 rows of a filter byte and 5 samples,
@@ -296,6 +393,118 @@ TEST(PictureReaderTest, APngIsReadWithItsPixelsOnlyAndNoMoreImageDataThanItsRows
     EXPECT_TRUE(read.textKeys().isEmpty()) << read.textKeys().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Read(Icon(texts), &why), read);
     EXPECT_EQ(Read(split, &why), read);
+}
+
+std::vector<uint8_t> KeptChunks(const Bytes& png) {
+    std::string why;
+    return PngPixelChunks(png.data(), png.size(), kSkinPicture, &why).value_or(Bytes{'n', 'o', 'n', 'e'});
+}
+
+// A PNG's image data goes to Qt's reader up to the end of its stream, and
+// only when it comes in no more deflate blocks than its rows need: 4 a row,
+// 1 for 100 bytes of them, and 16.
+TEST(PictureReaderTest, APngsImageDataEndsWithItsStreamAndComesInTheBlocksItsRowsNeed) {
+    using picturestreams::PngOfData;
+    using picturestreams::StoredInBlocks;
+    ExpectRows({
+        {"its rows in 28 blocks", PngOfData(5, 3, 0, false, StoredInBlocks(GreyRows(18), 28)), nullptr},
+        {"its rows in 29 blocks", PngOfData(5, 3, 0, false, StoredInBlocks(GreyRows(18), 29)),
+         "the PNG's image data comes in more deflate blocks (29) than the rows of its 5 x 3 pixels need"},
+        {"interlaced, its rows in 44 blocks", PngOfData(5, 3, 0, true, StoredInBlocks(GreyRows(22), 44)), nullptr},
+        {"interlaced, its rows in 45 blocks", PngOfData(5, 3, 0, true, StoredInBlocks(GreyRows(22), 45)),
+         "comes in more deflate blocks (45)"},
+        {"its rows, then empty blocks with tables of their own",
+         PngOfData(5, 3, 0, false, picturestreams::RowsThenEmptyBlocks(GreyRows(18), 28, true)),
+         "comes in more deflate blocks (29)"},
+    });
+    // Bytes past the end of its stream, and a chunk of image data after it,
+    // are not read.
+    const Bytes plain = picturestreams::Png(5, 3, 0, false, GreyRows(18));
+    Bytes data = picturestreams::Deflated(GreyRows(18));
+    data.insert(data.end(), 1000, 0x55);
+    Bytes past = PngOfData(5, 3, 0, false, data);
+    const Bytes more = picturestreams::PngChunk("IDAT", Bytes(1000, 0x55));
+    past.insert(past.end() - 12, more.begin(), more.end());
+    EXPECT_EQ(KeptChunks(past), KeptChunks(plain));
+    QString why;
+    EXPECT_EQ(Read(past, &why), QtRead(plain, "png")) << why.toStdString();
+}
+
+// A PNG goes to Qt's reader with one palette, of 256 colours at most, and
+// only when its pixels are palette colours; and with one transparency of the
+// size its colours give it: a grey level, a colour, or an alpha for each
+// colour of its palette at most. It shows what Qt's reader shows of it.
+TEST(PictureReaderTest, APngShowsOnePaletteAndOneTransparencyOfTheSizesItsColoursGiveThem) {
+    using picturestreams::Png;
+    using picturestreams::PngChunk;
+    const auto palette = [](int colours, int shift = 0) {
+        Bytes out;
+        for (int i = 0; i < colours; ++i)
+            out.insert(out.end(), {static_cast<uint8_t>(i * 40 + shift), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i)});
+        return PngChunk("PLTE", out);
+    };
+    // Alphas of palette colours; or samples of two bytes, each one of the
+    // picture's levels.
+    const auto transparency = [](int bytes, int shift = 0) {
+        Bytes out;
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(i * 60 + shift));
+        return PngChunk("tRNS", out);
+    };
+    const auto samples = [](int bytes) {
+        Bytes out;
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(i % 2 ? 60 : 0));
+        return PngChunk("tRNS", out);
+    };
+    // 4 x 1 pixels: palette colours 0 to 3, grey levels 0 to 180, or colours
+    // of those levels; the second pixel's level is the one made see-through.
+    const Bytes indices{0, 0, 1, 2, 3};
+    const Bytes levels{0, 0, 60, 120, 180};
+    const Bytes colours{0, 0, 0, 0, 60, 60, 60, 120, 120, 0, 180, 0, 180};
+    const auto indexed = [&](const std::vector<Bytes>& before) { return Png(4, 1, 3, false, indices, before); };
+    const auto grey = [&](const std::vector<Bytes>& before) { return Png(4, 1, 0, false, levels, before); };
+    const auto colour = [&](const std::vector<Bytes>& before) { return Png(4, 1, 2, false, colours, before); };
+    Bytes alpha{0};
+    for (int i = 0; i < 4; ++i) alpha.insert(alpha.end(), {static_cast<uint8_t>(i), 2, 3, 200});
+    const struct {
+        const char* name;
+        Bytes png;
+        Bytes twin;            // what goes to Qt's reader, and what it shows
+        const char* refusal;   // none: shown
+        bool qtShowsTheWhole;  // as the twin
+    } cases[] = {
+        {"256 colours", indexed({palette(256)}), indexed({palette(256)}), nullptr, true},
+        {"257 colours", indexed({palette(257)}), {}, "the PNG's palette of 771 bytes is more than 256 colours", false},
+        {"a second palette", indexed({palette(4), palette(4, 1)}), indexed({palette(4)}), nullptr, false},
+        {"a palette in a picture of colours", colour({palette(257)}), colour({}), nullptr, true},
+        {"an alpha for each colour", indexed({palette(4), transparency(4)}), indexed({palette(4), transparency(4)}),
+         nullptr, true},
+        {"an alpha for a colour more", indexed({palette(4), transparency(5)}), indexed({palette(4)}), nullptr, true},
+        {"alphas before the palette", indexed({transparency(4), palette(4)}), indexed({palette(4)}), nullptr, true},
+        {"a second transparency", indexed({palette(4), transparency(4), transparency(4, 1)}),
+         indexed({palette(4), transparency(4)}), nullptr, true},
+        {"a grey level", grey({samples(2)}), grey({samples(2)}), nullptr, true},
+        {"a grey level and a byte", grey({samples(3)}), grey({}), nullptr, true},
+        {"a colour", colour({samples(6)}), colour({samples(6)}), nullptr, true},
+        {"a colour and a byte", colour({samples(7)}), colour({}), nullptr, true},
+        {"in a picture with alpha", Png(4, 1, 6, false, alpha, {transparency(8)}), Png(4, 1, 6, false, alpha), nullptr,
+         true},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        const QImage read = Read(c.png, &why);
+        if (c.refusal) {
+            EXPECT_TRUE(read.isNull()) << c.name;
+            EXPECT_EQ(why, QLatin1String(c.refusal)) << c.name;
+            continue;
+        }
+        const QImage twin = QtRead(c.twin, "png");
+        ASSERT_FALSE(twin.isNull()) << c.name;
+        EXPECT_EQ(KeptChunks(c.png), KeptChunks(c.twin)) << c.name;
+        EXPECT_EQ(read, twin) << c.name << ": " << why.toStdString();
+        if (c.qtShowsTheWhole) {
+            EXPECT_EQ(QtRead(c.png, "png"), twin) << c.name;
+        }
+    }
 }
 
 }  // namespace
