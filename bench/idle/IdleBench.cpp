@@ -22,6 +22,12 @@
 // 70 ms tick: what showing that frame alone costs any window here, above the
 // timers, is printed apart too.
 //
+// Two scenes come after a video: the user watches the sample world's
+// recorded final to its end in the stand-in War3 the client starts, quits
+// War3 and goes back to the main page, or, with the popup open, to the main
+// page and then the tray. Against the main page and the tray without a
+// video, they show what a watched video leaves running.
+//
 // KORVATH_IDLE_SECONDS sets the interval (60 by default) and
 // KORVATH_IDLE_SETTLE the wait before it (10 s by default, for pages still
 // arriving). Pin the whole run to one core: taskset -c 3 bench_idle. The
@@ -47,13 +53,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace idlebench {
@@ -64,7 +74,7 @@ constexpr double kGoalPercent = 1.0;
 // game's, not the client's, and is shown apart.
 const QString kWar3 = QStringLiteral("War3.exe");
 
-constexpr int kScenes = 5;
+constexpr int kScenes = 7;
 // The tick at which the client's logo takes its next frame.
 constexpr int kLogoTickMs = 70;
 
@@ -86,6 +96,45 @@ const RunBound& Bound() {
 
 // Whether `process` ended (its state as of now, not of the last event).
 bool Ended(QProcess& process) { return process.state() == QProcess::NotRunning || process.waitForFinished(0); }
+
+// A port of 127.0.0.1 free for UDP and TCP now; 0 when none was found.
+quint16 FreeLoopbackPort() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int tcp = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        quint16 port = 0;
+        if (bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            port = ntohs(address.sin_port);
+        close(udp);
+        close(tcp);
+        if (port != 0) return port;
+    }
+    return 0;
+}
+
+bool WatchesAVideo(IdleScene scene) { return scene == IdleScene::AfterVideo || scene == IdleScene::AfterVideoInTray; }
+
+// The replay library's LAN host and control port, and War3's LAN port, on
+// free ports of their own; the stand-in War3 searches the host's port.
+QString AddVideoPorts(QProcessEnvironment& env) {
+    const quint16 lan = FreeLoopbackPort();
+    const quint16 control = FreeLoopbackPort();
+    const quint16 war3 = FreeLoopbackPort();
+    if (lan == 0 || control == 0 || war3 == 0 || lan == control || lan == war3 || control == war3)
+        return QStringLiteral("no three free loopback ports for the replay library and War3");
+    env.insert(QStringLiteral("KORVATH_LAN_PORT"), QString::number(lan));
+    env.insert(QStringLiteral("KORVATH_CONTROL_PORT_FIRST"), QString::number(control));
+    env.insert(QStringLiteral("KORVATH_CONTROL_PORT_LAST"), QString::number(control));
+    env.insert(QStringLiteral("KORVATH_WAR3_LAN_PORT"), QString::number(war3));
+    env.insert(QStringLiteral("KORVATH_WAR3_SEARCH"), QString::number(lan));
+    return {};
+}
 
 QString FileText(const QString& path) {
     QFile file(path);
@@ -240,12 +289,13 @@ QStringList RunningTimerIntervals(const QString& log) {
 // Starts a process of this program with `arguments`, its output in
 // "<name>.out" and "<name>.err", and waits until it prints "ready"; answers
 // why it did not, with the end of its error output, or nothing.
-QString StartReady(QProcess& process, const char* name, const QStringList& arguments, const QString& what) {
+QString StartReady(QProcess& process, const char* name, const QStringList& arguments, const QString& what,
+                   const QProcessEnvironment& env) {
     const QString out = TheWorld->Log((QByteArray(name) + ".out").constData());
     const QString err = TheWorld->Log((QByteArray(name) + ".err").constData());
     QFile::remove(out);
     EndWithParent(process);
-    process.setProcessEnvironment(TheWorld->ClientEnvironment());
+    process.setProcessEnvironment(env);
     process.setStandardOutputFile(out);
     process.setStandardErrorFile(err);
     process.start(Self, arguments);
@@ -260,7 +310,8 @@ QString StartReady(QProcess& process, const char* name, const QStringList& argum
 QString StartFloor(QProcess& floor, const char* name, const QStringList& intervals, int drawEveryMs = 0) {
     QStringList arguments{QStringLiteral("--floor"), intervals.join(QLatin1Char(','))};
     if (drawEveryMs > 0) arguments << QStringLiteral("--draw") << QString::number(drawEveryMs);
-    return StartReady(floor, name, arguments, QStringLiteral("the %1 window shown").arg(QLatin1String(name)));
+    return StartReady(floor, name, arguments, QStringLiteral("the %1 window shown").arg(QLatin1String(name)),
+                      TheWorld->ClientEnvironment());
 }
 
 // The step the scripted user of the client waits for, as it last said.
@@ -303,8 +354,10 @@ void RunScene(benchmark::State& state, IdleScene scene) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(SceneName(scene)), qPrintable(why));
             state.SkipWithError(qPrintable(why));
         };
+        QProcessEnvironment env = TheWorld->ClientEnvironment();
+        if (const QString why = WatchesAVideo(scene) ? AddVideoPorts(env) : QString(); !why.isEmpty()) return fail(why);
         if (const QString why = StartReady(client, "client", {QStringLiteral("--client"), SceneName(scene), TheWorld->ProgramFolder()},
-                                           QStringLiteral("the client in its scene"));
+                                           QStringLiteral("the client in its scene"), env);
             !why.isEmpty())
             return fail(QStringLiteral("the client did not reach its scene (its user waited for %1): ").arg(AwaitedStep()) + why);
         const pid_t pid = static_cast<pid_t>(client.processId());
@@ -390,6 +443,16 @@ void PrintResults() {
         std::printf("  room %.2f %% of its own beside the main page %.2f %%, goal <= %.0f %% each\n",
                     room->second.clientPercent - room->second.floorPercent,
                     mainPage->second.clientPercent - mainPage->second.floorPercent, kGoalPercent);
+    // What a watched video leaves running, beside the same place without one.
+    for (const auto& [after, before] : {std::pair{IdleScene::AfterVideo, IdleScene::PopupClosed},
+                                        std::pair{IdleScene::AfterVideoInTray, IdleScene::PopupInTray}}) {
+        const auto a = Results.find(after);
+        const auto b = Results.find(before);
+        if (a == Results.end() || b == Results.end()) continue;
+        std::printf("  %s %.2f %% of its own after a video beside %.2f %% without one (%s)\n",
+                    qPrintable(SceneName(after)), a->second.clientPercent - a->second.floorPercent,
+                    b->second.clientPercent - b->second.floorPercent, qPrintable(SceneName(before)));
+    }
 }
 
 void BM_Idle_MainPageWithPopup(benchmark::State& state) { RunScene(state, IdleScene::PopupShown); }
@@ -397,6 +460,8 @@ void BM_Idle_MainPage(benchmark::State& state) { RunScene(state, IdleScene::Popu
 void BM_Idle_RoomPage(benchmark::State& state) { RunScene(state, IdleScene::RoomPage); }
 void BM_Idle_RoomPageWar3Running(benchmark::State& state) { RunScene(state, IdleScene::War3Running); }
 void BM_Idle_PopupInTray(benchmark::State& state) { RunScene(state, IdleScene::PopupInTray); }
+void BM_Idle_MainPageAfterVideo(benchmark::State& state) { RunScene(state, IdleScene::AfterVideo); }
+void BM_Idle_PopupInTrayAfterVideo(benchmark::State& state) { RunScene(state, IdleScene::AfterVideoInTray); }
 
 
 }  // namespace
@@ -421,7 +486,9 @@ int main(int argc, char** argv) {
                                     std::pair{"BM_Idle_MainPage", &BM_Idle_MainPage},
                                     std::pair{"BM_Idle_RoomPage", &BM_Idle_RoomPage},
                                     std::pair{"BM_Idle_RoomPageWar3Running", &BM_Idle_RoomPageWar3Running},
-                                    std::pair{"BM_Idle_PopupInTray", &BM_Idle_PopupInTray}})
+                                    std::pair{"BM_Idle_PopupInTray", &BM_Idle_PopupInTray},
+                                    std::pair{"BM_Idle_MainPageAfterVideo", &BM_Idle_MainPageAfterVideo},
+                                    std::pair{"BM_Idle_PopupInTrayAfterVideo", &BM_Idle_PopupInTrayAfterVideo}})
         benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
     World world;
     if (const QString why = world.Start(); !why.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "IdleClient.h"
 #include "TrayScene.h"
+#include "VideoScene.h"
 
 #include "client/app/Main.h"
 #include "client/app/frmMain.h"
@@ -33,7 +34,6 @@
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <iterator>
 
 namespace idlebench {
@@ -41,7 +41,7 @@ namespace {
 
 // "新手区一", the room of the sample population: its players talk, come and go.
 constexpr int16_t kRoom = 11;
-constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3", "tray"};
+constexpr const char* kNames[] = {"popup", "nopopup", "room", "war3", "tray", "video", "videotray"};
 
 using testkit::Click;
 using testkit::Enter;
@@ -59,11 +59,7 @@ korvath::frmMain* MainWindow() {
 // user itself never gives up.
 class ScriptedUser : public QObject {
 public:
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
+    using Step = SceneStep;
 
     explicit ScriptedUser(QList<Step> steps) : steps_(std::move(steps)) {
         connect(&poll_, &QTimer::timeout, this, [this] { Advance(); });
@@ -156,13 +152,12 @@ QList<ScriptedUser::Step> StepsTo(IdleScene scene, const QString& programFolder)
          [popup] { return popup()->NavigationState() == QLatin1String("2"); }, {}},
     };
     if (scene == IdleScene::PopupShown) return steps;
-    if (scene == IdleScene::PopupInTray) {
-        for (const TrayStep& step : StepsToTray()) steps.append({step.what, step.ready, step.act});
-        return steps;
-    }
+    if (scene == IdleScene::PopupInTray) return steps + StepsToTray();
+    if (scene == IdleScene::AfterVideoInTray) return steps + StepsThroughAVideo(programFolder) + StepsToTray();
     steps.append({"the popup's close button", [] { return true; }, [popup] { Click(popup()->CloseButton()); }});
     steps.append({"the popup closed", [popup] { return !popup()->isVisible(); }, {}});
     if (scene == IdleScene::PopupClosed) return steps;
+    if (scene == IdleScene::AfterVideo) return steps + StepsThroughAVideo(programFolder);
     steps.append({"the room list", [] { return true; }, [] { StartRoomEntry(1, kRoom); }});
     steps.append({"the room page", [] { return InRoom() && Catalog().CurRoomId == kRoom; }, {}});
     if (scene == IdleScene::RoomPage) return steps;

@@ -6,11 +6,13 @@ namespace idlebench {
 
 // Where the scripted user leaves the client before it sits idle.
 enum class IdleScene {
-    PopupShown,   // logged in, the main page with the advertisement popup
-    PopupClosed,  // logged in, the main page, the popup closed
-    RoomPage,     // the popup closed, in "新手区一" with the sample population
-    War3Running,  // in that room, the stand-in War3 started by the client
-    PopupInTray,  // the advertisement popup open, the main window in the tray
+    PopupShown,        // logged in, the main page with the advertisement popup
+    PopupClosed,       // logged in, the main page, the popup closed
+    RoomPage,          // the popup closed, in "新手区一" with the sample population
+    War3Running,       // in that room, the stand-in War3 started by the client
+    PopupInTray,       // the advertisement popup open, the main window in the tray
+    AfterVideo,        // the popup closed, back on the main page after a video
+    AfterVideoInTray,  // the popup open, after a video, the main window in the tray
 };
 
 QString SceneName(IdleScene scene);

@@ -14,7 +14,7 @@ korvath::frmMain* TraySceneMainWindow() {
 
 }  // namespace
 
-QList<TrayStep> StepsToTray() {
+QList<SceneStep> StepsToTray() {
     return {
         {"the main window to the tray", [] { return true; }, [] { TraySceneMainWindow()->hide(); }},
         {"the main window in the tray, the popup still open",

@@ -198,6 +198,7 @@ void GameServer::AddActiveVideo(int32_t vid)
     }
     video->leftByLocalGame = false;
     active_.push_back(ActiveVideo{vid, video->gameData.get()});
+    WakeService();
 }
 
 bool GameServer::LocalGameIn(const PackContainer* gameData) const

@@ -51,6 +51,9 @@ public:
     virtual void CancelActiveVideos() = 0;
     // Called with the service lock held: tells the game that one video is gone.
     virtual void CancelVideo(int32_t vid) = 0;
+    // Called with the service lock held when the service has something new
+    // to serve (an active video): a thread that rests serves it at once.
+    virtual void WakeService() {}
 
     int32_t GameType() const { return gameType_; }
     int32_t State() const;

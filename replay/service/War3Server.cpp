@@ -11,9 +11,13 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <exception>
+#include <iterator>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillbay {
@@ -28,6 +32,9 @@ bool IsExactlyLoopback(const sockaddr_in& address) { return address.sin_addr.s_a
 
 bool IsLoopbackRange(const sockaddr_in& address) { return (ntohl(address.sin_addr.s_addr) >> 24) == 127; }
 
+// A socket the service does not have is no descriptor to wait on.
+int HandleOf(const SocketRecord* socket) { return socket == nullptr ? -1 : socket->handle; }
+
 // Every packet goes out when the replay clock says, not when the previous
 // small one has been acknowledged.
 void SendAtOnce(const SocketRecord& connection)
@@ -39,11 +46,16 @@ void SendAtOnce(const SocketRecord& connection)
 }  // namespace
 
 War3Server::War3Server(const ReplaySettings& settings, ThreadStarter startThread)
-    : GameServer(kGameType), settings_(settings), startThread_(std::move(startThread))
+    : GameServer(kGameType), settings_(settings), startThread_(std::move(startThread)),
+      wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
-War3Server::~War3Server() { Stop(); }
+War3Server::~War3Server()
+{
+    Stop();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
 
 std::unique_ptr<PackContainer> War3Server::CreateGameData(int32_t vid)
 {
@@ -133,6 +145,7 @@ void War3Server::Stop()
         CancelActiveVideos();
     }
     wake_.notify_all();
+    WakeService();
     // The thread may still use the sockets until it has ended.
     if (thread_.joinable()) thread_.join();
     std::lock_guard guard(Lock());
@@ -161,25 +174,70 @@ void War3Server::CancelVideo(int32_t vid)
     LogLine("取消游戏:gameType=%d,videoId=%d", GameType(), vid);
 }
 
+void War3Server::WakeService()
+{
+    if (wakeFd_ < 0) return;
+    const uint64_t one = 1;
+    // The counter stays readable until the thread takes it; a write that
+    // fails finds it readable already.
+    const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    static_cast<void>(written);
+}
+
 void War3Server::ThreadMain()
 {
     pthread_setname_np(pthread_self(), kThreadName);
     SetThreadRunning(true);
-    while (!stop_) {
-        const std::optional<uint32_t> due = RunPass();
-        // Sleep until the earlier of the pass interval and the next due pack,
-        // but at least 1 ms, so that a pack held back (the countdown waiting
-        // for the map) cannot make the thread spin.
-        int32_t waitMs = kPassIntervalMs;
-        if (due) waitMs = std::clamp(static_cast<int32_t>(*due - ClockNow()), 1, kPassIntervalMs);
-        std::unique_lock wake(wakeLock_);
-        wake_.wait_for(wake, std::chrono::milliseconds(waitMs), [this] { return stop_.load(); });
-    }
+    while (!stop_) WaitAfterPass(RunPass());
     {
         std::lock_guard guard(Lock());
     }
     SetThreadRunning(false);
     LogLine("War3服务线程退出");
+}
+
+void War3Server::WaitAfterPass(std::optional<uint32_t> due)
+{
+    // Sleep until the earlier of the pass interval and the next due pack,
+    // but at least 1 ms, so that a pack held back (the countdown waiting
+    // for the map) cannot make the thread spin. Without an instance the
+    // interval holds as well: one datagram a pass, a pass at most every 10 ms.
+    int32_t waitMs = kPassIntervalMs;
+    if (due) waitMs = std::clamp(static_cast<int32_t>(*due - ClockNow()), 1, kPassIntervalMs);
+    {
+        std::unique_lock wake(wakeLock_);
+        if (wake_.wait_for(wake, std::chrono::milliseconds(waitMs), [this] { return stop_.load(); })) return;
+    }
+    if (const std::optional<int> timeoutMs = SocketWaitMs()) WaitOnSockets(*timeoutMs);
+}
+
+std::optional<int> War3Server::SocketWaitMs() const
+{
+    if (wakeFd_ < 0) return std::nullopt;
+    std::lock_guard guard(Lock());
+    if (InstanceCount() != 0) return std::nullopt;
+    if (ActiveList().empty()) return -1;
+    const uint32_t since = TickCount() - lastAnnounce_;
+    return since >= kAnnounceIntervalMs ? 0 : static_cast<int>(kAnnounceIntervalMs - since);
+}
+
+void War3Server::WaitOnSockets(int timeoutMs)
+{
+    // A wake-up's count is taken only after a wait has seen it: one that
+    // came between the pass and this wait ends the wait at once.
+    pollfd waits[] = {{wakeFd_, POLLIN, 0},
+                      {HandleOf(udp_), POLLIN, 0},
+                      {HandleOf(gameListener_), POLLIN, 0},
+                      {HandleOf(controlListener_), POLLIN, 0}};
+    resting_ = timeoutMs < 0;
+    const int ready = ::poll(waits, std::size(waits), timeoutMs);
+    resting_ = false;
+    if (ready > 0 && (waits[0].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        // A read that fails leaves the descriptor readable: one pass more.
+        const ssize_t taken = ::read(wakeFd_, &count, sizeof count);
+        static_cast<void>(taken);
+    }
 }
 
 std::optional<uint32_t> War3Server::RunPass()
@@ -271,6 +329,7 @@ void War3Server::AnswerSearches()
     const ssize_t received = ::recvfrom(udp_->handle, datagram_, sizeof datagram_, MSG_DONTWAIT,
                                         reinterpret_cast<sockaddr*>(&searcher), &length);
     if (received <= 0) return;
+    ++datagrams_;
     if (loopbackOnly_ && !IsLoopbackRange(searcher)) return;
     const auto size = static_cast<size_t>(received);
     for (size_t pos = 0; pos + kPacketHead <= size;) {

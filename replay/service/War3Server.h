@@ -19,9 +19,13 @@ struct SocketRecord;
 // The replay service of War3 (game type 1): a LAN game host on this machine.
 // Its UDP socket announces the active videos to War3's LAN port and answers
 // War3's searches with their game information; War3 joins on the game
-// listener, the game module inside War3 opens the control listener. A service
-// thread serves all three at least every 10 ms and ticks the game instances;
-// it wakes earlier when a paced pack falls due before then.
+// listener, the game module inside War3 opens the control listener. While a
+// game instance runs, a service thread serves all three at least every 10 ms
+// and ticks the instances; it wakes earlier when a paced pack falls due
+// before then. Without an instance it waits on the three sockets, up to the
+// next announcement while a video is on offer and with no timeout when none
+// is: a client that watched a video costs nothing once War3 has left it. A
+// new active video or the stop wakes it at once.
 //
 // In announce mode 0, the client's only mode, the UDP socket listens on the
 // loopback address and answers only searchers there; other modes listen on
@@ -53,6 +57,7 @@ public:
     void Stop() override;
     void CancelActiveVideos() override;
     void CancelVideo(int32_t vid) override;
+    void WakeService() override;
 
     // One pass of the service thread: accepts a game and a control
     // connection, announces, answers one datagram of searches, ticks every
@@ -63,6 +68,10 @@ public:
     std::optional<uint32_t> RunPass();
     // How many passes have run since the service was made.
     uint64_t PassCount() const { return passes_; }
+    // How many datagrams the UDP socket has taken.
+    uint64_t DatagramCount() const { return datagrams_; }
+    // True while the service thread waits on its sockets with no timeout.
+    bool Resting() const { return resting_; }
     // Enters an instance for an accepted game connection.
     War3GameIns& AdmitGame(SocketRecord* connection);
 
@@ -73,6 +82,11 @@ public:
 
 private:
     void ThreadMain();
+    void WaitAfterPass(std::optional<uint32_t> due);
+    // How long the thread may wait on its sockets alone (-1: no timeout);
+    // none while an instance needs the passes.
+    std::optional<int> SocketWaitMs() const;
+    void WaitOnSockets(int timeoutMs);
     void AcceptGame();
     void AcceptControl();
     void ServicePass();
@@ -99,6 +113,11 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     std::atomic<uint64_t> passes_ = 0;
+    // Readable while a wake-up waits for the thread; -1 when none could be
+    // made, and the thread then keeps to its 10 ms passes.
+    const int wakeFd_;
+    std::atomic<bool> resting_ = false;
+    std::atomic<uint64_t> datagrams_ = 0;
     uint32_t lastAnnounce_ = 0;
     uint8_t datagram_[kDatagramSize] = {};
 };

@@ -62,22 +62,35 @@ void OggPlayer::Run()
     for (;;) {
         {
             std::unique_lock guard(wakeLock_);
-            // Without a stream there is nothing to decode: asleep until a
-            // push makes one, instead of a hundred empty ticks a second.
-            wake_.wait(guard, [this] { return stopRequested_ || hasStreams_; });
+            // Without bytes to open or decode a tick does nothing: asleep
+            // until a push brings some, instead of a hundred empty ticks a
+            // second, also for the streams a finished video leaves.
+            resting_ = !stopRequested_ && !hasWork_;
+            wake_.wait(guard, [this] { return stopRequested_ || hasWork_; });
+            resting_ = false;
             if (stopRequested_ || wake_.wait_for(guard, kTickPeriod, [this] { return stopRequested_; })) return;
         }
         OggPlayerTick();
     }
 }
 
-void OggPlayer::SetHasStreams(bool has)
+bool OggPlayer::AnyWork() const
 {
+    // Bytes with neither a header to open nor an opened stream wait for a
+    // header: no tick can use them.
+    return std::any_of(streams_.begin(), streams_.end(), [](const auto& slot) {
+        return slot->bufflen > 0 && (slot->headLength > 0 || slot->streamOpened);
+    });
+}
+
+void OggPlayer::UpdateWork()
+{
+    const bool work = AnyWork();
     {
         std::lock_guard guard(wakeLock_);
-        hasStreams_ = has;
+        hasWork_ = work;
     }
-    wake_.notify_all();
+    if (work) wake_.notify_all();
 }
 
 OggPlayer::Slot* OggPlayer::Find(int32_t sign) const
@@ -132,7 +145,6 @@ uint8_t OggPlayer::Push(Kind kind, int32_t sign, const uint8_t* data, uint32_t l
         }
         slot = streams_.emplace_back(std::make_unique<Slot>()).get();
         slot->sign = sign;
-        SetHasStreams(true);
     }
     if (slot->bufflen + length > kRingBytes) {
         // Logged once until a push fits again.
@@ -159,6 +171,7 @@ uint8_t OggPlayer::Push(Kind kind, int32_t sign, const uint8_t* data, uint32_t l
     std::memcpy(slot->ring.get(), data + first, length - first);
     slot->writePos = (slot->writePos + length) % kRingBytes;
     slot->bufflen += length;
+    UpdateWork();
     return kOk;
 }
 
@@ -205,7 +218,7 @@ uint8_t OggPlayer::OggPlayerPause(int32_t sign)
     }
     // The decoder's device is reset and closed with it.
     streams_.erase(it);
-    if (streams_.empty()) SetHasStreams(false);
+    UpdateWork();
     return kOk;
 }
 
@@ -224,6 +237,7 @@ void OggPlayer::OggPlayerTick()
             slot.playFlags |= 2;
         }
     }
+    UpdateWork();
 }
 
 uint8_t OggPlayer::OpenHead(Slot& slot)

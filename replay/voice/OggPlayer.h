@@ -2,6 +2,7 @@
 
 #include "replay/support/ThreadStarter.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,9 @@ class OggStreamPlayer;
 // The voice player: up to eight Ogg Vorbis streams keyed by the sign of the
 // sound container that feeds them. Each stream keeps its bytes in a ring of
 // 65,536 bytes; the player's thread opens a stream's decoder once header
-// pages wait and hands the decoder everything waiting, every 10 ms. One lock
-// guards the streams, their rings and their decoders.
+// pages wait and hands the decoder everything waiting, every 10 ms while
+// bytes wait to be opened or decoded; with none it sleeps until a push. One
+// lock guards the streams, their rings and their decoders.
 class OggPlayer {
 public:
     static constexpr int MAX_NUM = 8;
@@ -61,6 +63,8 @@ public:
     uint8_t PlayFlags(int32_t sign) const;
     // Output blocks of the stream's decoder, the one being filled included.
     int32_t DecoderBlocks(int32_t sign) const;
+    // True while the player's thread sleeps with nothing to open or decode.
+    bool Resting() const { return resting_; }
 
 private:
     struct Slot;
@@ -71,9 +75,11 @@ private:
     uint8_t OpenHead(Slot& slot);
     void Decode(Slot& slot);
     void Run();
-    // Tells the player's thread whether a stream exists; taken under lock_,
+    // Whether a tick has bytes to open or decode, under lock_.
+    bool AnyWork() const;
+    // Tells the player's thread whether a tick has work; taken under lock_,
     // which is always taken before wakeLock_.
-    void SetHasStreams(bool has);
+    void UpdateWork();
 
     std::shared_ptr<platform::audio::AudioSystem> audio_;
     mutable std::mutex lock_;
@@ -84,7 +90,8 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     bool stopRequested_ = false;
-    bool hasStreams_ = false;
+    bool hasWork_ = false;
+    std::atomic<bool> resting_ = false;
     std::thread thread_;
 };
 

@@ -153,11 +153,12 @@ protected:
         return types;
     }
 
-    // Waits until the service thread has run `count` more passes.
-    bool WaitForPasses(uint64_t count) const
+    // War3 searches; true once the service has taken the search in.
+    bool SearchTakenIn(int packets = 1)
     {
-        const uint64_t target = server->PassCount() + count;
-        return WaitFor([&] { return server->PassCount() >= target; });
+        const uint64_t before = server->DatagramCount();
+        war3.Search(lanPort, packets);
+        return WaitFor([&] { return server->DatagramCount() > before; });
     }
 
     std::vector<Bytes> DatagramsOf(uint8_t type) const
@@ -183,10 +184,9 @@ TEST_F(War3ServerTest, AnnouncesAnswersSearchesAndCancelsTheActiveVideos)
     ASSERT_EQ(server->State(), GameServer::kRunning);
 
     time.Advance(500);
-    war3.Search(lanPort);
-    // Two passes take the search in; the datagrams of one sender arrive in
-    // order, so an answer to it would come before the announcement below.
-    ASSERT_TRUE(WaitForPasses(2));
+    // The datagrams of one sender arrive in order, so an answer to this
+    // search would come before the announcement below.
+    ASSERT_TRUE(SearchTakenIn());
 
     Load(5, "abcd", testkit::SampleReplay({}), false);
     KSW_AddActiveVideo(1, 5);
@@ -260,6 +260,52 @@ TEST_F(War3ServerTest, ReplaysACompleteVideoToTheStandInWar3)
     std::lock_guard guard(LibraryLock());
     EXPECT_EQ(Library().app->LocalInstance(), nullptr);
     EXPECT_EQ(Library().app->OutgoingCommentary()->State(), PackContainer::kComplete);
+}
+
+// Once War3 has played a video to its end and left, nothing is due: the
+// service thread waits on its sockets with no timeout and runs no pass, and
+// what it serves wakes it: a search, War3 connecting, its end, a new video.
+TEST_F(War3ServerTest, AfterAVideoAndWar3HaveEndedTheServiceRestsOnItsSockets)
+{
+    Initialize();
+    ASSERT_EQ(KSW_StartVideo(1), 0);
+    Load(9, "final", testkit::SampleReplay({.gameMs = 2000}), true);
+    KSW_AddActiveVideo(1, 9);
+    war3.Search(lanPort);
+    ASSERT_TRUE(war3.WaitFor([&] { return war3.FirstGameInfo().has_value(); }));
+    {
+        ClockDriver clock(time);
+        ASSERT_TRUE(war3.JoinListed(*war3.FirstGameInfo()));
+        ASSERT_TRUE(war3.WaitFor([&] { return war3.CountGamePackets(war3::kGameOver) == 1; }, 10s));
+        ASSERT_TRUE(war3.WaitFor([&] { return !war3.Connected(); }));
+    }
+    ASSERT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kCancel).size() == 1; })) << "the video is withdrawn";
+
+    ASSERT_TRUE(WaitFor([&] { return server->Resting(); }, 60s)) << "the thread waits with no timeout";
+    const uint64_t passes = server->PassCount();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(server->PassCount(), passes) << "a second after the video, with nothing due";
+    EXPECT_TRUE(server->Resting());
+
+    ASSERT_TRUE(SearchTakenIn()) << "a search wakes it";
+    ASSERT_TRUE(WaitFor([&] { return server->Resting(); }));
+    EXPECT_EQ(DatagramsOf(war3::kGameInfo).size(), 1u) << "nothing is offered, nothing answered";
+    ASSERT_TRUE(war3.Connect(lanPort));
+    ASSERT_TRUE(WaitFor([&] { return server->InstanceCount() == 1; })) << "War3 connecting wakes it";
+    EXPECT_FALSE(server->Resting());
+    war3.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return server->InstanceCount() == 0 && server->Resting(); }));
+
+    EXPECT_EQ(KSW_EndVideo(1), 0) << "the stop wakes it";
+    EXPECT_TRUE(Logged("War3服务线程退出"));
+    ASSERT_EQ(KSW_StartVideo(1), 0);
+    ASSERT_TRUE(WaitFor([&] { return server->Resting(); }));
+    // The announcement is due on the clock, yet only a wake-up ends a wait
+    // with no timeout.
+    time.Advance(War3Server::kAnnounceIntervalMs);
+    const size_t announced = DatagramsOf(war3::kAnnounce).size();
+    KSW_AddActiveVideo(1, 9);
+    EXPECT_TRUE(war3.WaitFor([&] { return DatagramsOf(war3::kAnnounce).size() > announced; })) << "a new video wakes it";
 }
 
 // War3 without the map answers the map check at once and is sent game over:

@@ -118,6 +118,25 @@ TEST_F(OggPlayerTest, RefusedHeaderIsDroppedButAMissingDeviceIsRetried)
     EXPECT_GT(audio->Played().size(), 5u);
 }
 
+// A stream stays after its bytes are played (a watched video's commentary
+// does until the program ends); the thread sleeps until bytes come again.
+TEST_F(OggPlayerTest, ThePlayerThreadSleepsOnceEveryStreamIsDecodedAndAPushWakesIt)
+{
+    const EncodedStream stream = EncodeStream(2, 11025, Chirp(2, 11025, 11025));
+    const auto half = static_cast<ptrdiff_t>(stream.audio.size() / 2);
+    ASSERT_TRUE(player.Start(StartSystemThread));
+    PushHead(1, stream.header);
+    AddData(1, std::vector<uint8_t>(stream.audio.begin(), stream.audio.begin() + half));
+    ASSERT_TRUE(WaitFor([&] { return player.BuffLen(1) == 0 && player.Resting(); }))
+        << "decoded, and the stream kept, the thread sleeps";
+    EXPECT_EQ(player.Signs(), std::vector<int32_t>{1});
+    const size_t played = audio->Played().size();
+    AddData(1, std::vector<uint8_t>(stream.audio.begin() + half, stream.audio.end()));
+    EXPECT_TRUE(WaitFor([&] { return player.BuffLen(1) == 0 && audio->Played().size() > played; }))
+        << "the push wakes it";
+    EXPECT_TRUE(WaitFor([&] { return player.Resting(); }));
+}
+
 TEST(OggPlayerLifeTest, DestroyWithoutAThreadDoesNotWait)
 {
     OggPlayer player;
