@@ -186,7 +186,7 @@ bool WholeFile::HoldTemporary() {
     return false;
 }
 
-bool WholeFile::RemoveUnheld(const QString& path) {
+bool WholeFile::RemoveUnheld(const QString& path, Whose whose) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -195,6 +195,7 @@ bool WholeFile::RemoveUnheld(const QString& path) {
     struct stat opened {};
     struct stat named {};
     const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         (whose == Whose::Any || userdata::IsThisAccount(opened.st_uid)) &&
                          lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
                          named.st_ino == opened.st_ino && unlink(name.constData()) == 0;
     close(fd);

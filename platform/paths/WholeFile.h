@@ -53,9 +53,12 @@ public:
     // own symbolic links ends at; the temporary lies beside that file.
     static QString WrittenFile(const QString& target);
 
+    // Whose temporaries a removal takes.
+    enum class Whose { Any, ThisAccounts };
     // Removes `path`, a temporary of this class, unless a save still under
-    // way in some process holds it; true when it was removed.
-    static bool RemoveUnheld(const QString& path);
+    // way in some process holds it (or, for ThisAccounts, another account
+    // owns it); true when it was removed.
+    static bool RemoveUnheld(const QString& path, Whose whose = Whose::Any);
 
 private:
     bool FollowsOwnLinks();

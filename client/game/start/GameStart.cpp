@@ -174,9 +174,19 @@ void StartWar3(int32_t gameId, bool inWindow) {
     // The box shows while War3's archive is patched, and the window answers
     // meanwhile.
     MessageBox(QStringLiteral("正在启动您的War3，请稍候..."), 3, 3, QStringLiteral("startwar3tip"), QString(), 5, nullptr);
-    const QString patched =
-        War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq, SwapJournal::UserFile(), platform::DoEvents);
+    QString refused;
+    const QString patched = War3VerChange(program.path, war3Files + QStringLiteral("124e.mpq"), mpq, SwapJournal::UserFile(),
+                                          platform::DoEvents, &refused);
     NoteGameFilesWait();
+    if (!refused.isEmpty() && !ShellMain().IsQuit) {
+        // A record that cannot be read now may hold anything: War3 does not
+        // start on a folder prepared without it, and its folder is put back
+        // (or waits, said, for the watches' next try).
+        WriteLog(QStringLiteral("StartWar3: War3's folder cannot be prepared for its archive; War3 is not started"));
+        GetBackWar3File(program.path);
+        ShowSystemMessageBox(refused);
+        return;
+    }
     // War3 starts with what could be added; the user hears what it goes without.
     if (!patched.isEmpty() && !ShellMain().IsQuit) ShowSystemMessageBox(patched);
     if (ShellMain().IsQuit) {

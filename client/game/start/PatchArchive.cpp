@@ -164,13 +164,13 @@ QString FilesLeftOut(int count) {
 }  // namespace
 
 QString War3VerChange(const QString& programPath, const QString& sourcePath, MpqUpdateCalls& mpq, const QString& journal,
-                      const std::function<void()>& letEventsRun) {
+                      const std::function<void()>& letEventsRun, QString* refused) {
     if (programPath.isEmpty()) return {};
     const QString folder = platform::ResolvePath(War3Folder::GameFolder(programPath));
     const QString target = platform::ResolvePath(folder + QStringLiteral("/War3Patch.mpq"));
     if (!QFileInfo(target).isFile()) return {};
     std::optional<platform::FileIdentity> placed;
-    if (!War3Folder(programPath, QString(), journal).KeepArchive(&placed)) {
+    if (!War3Folder(programPath, QString(), journal).KeepArchive(&placed, refused)) {
         WriteLog(QStringLiteral("War3VerChange: \"%1\" has no backup of the client's, so it stays unpatched").arg(target));
         return {};
     }

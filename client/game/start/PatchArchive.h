@@ -53,8 +53,11 @@ inline constexpr uint32_t kMostPatchFiles = static_cast<uint32_t>(kMostPatchByte
 // Returns what the user is told where the start waits: which files of the
 // client's archive War3 goes without, and why; empty when every named file
 // was added, and where War3's own archive is not there or cannot be opened
-// (War3's own matter, said in the log).
+// (War3's own matter, said in the log). Where War3's folder must not be
+// changed at all (a swap record cannot be read), nothing is patched and
+// `refused` says why: War3 must not start.
 QString War3VerChange(const QString& programPath, const QString& sourcePath, platform::MpqUpdateCalls& mpq,
-                      const QString& journal = SwapJournal::UserFile(), const std::function<void()>& letEventsRun = {});
+                      const QString& journal = SwapJournal::UserFile(), const std::function<void()>& letEventsRun = {},
+                      QString* refused = nullptr);
 
 }  // namespace korvath

@@ -39,6 +39,11 @@ const QString kGroup = QStringLiteral("group");
 const QString kLeaderStart = QStringLiteral("leaderStart");
 const QString kBoot = QStringLiteral("boot");
 
+SwapJournal::ReadRefusal& TheReadRefusal() {
+    static SwapJournal::ReadRefusal refusal;
+    return refusal;
+}
+
 // What reading the record's file gave: its bytes, or why there are none.
 struct FileRead {
     std::optional<QByteArray> bytes;
@@ -51,6 +56,7 @@ struct FileRead {
 // proves nothing. The record is read within the bound of every small file:
 // one far larger is none of ours.
 FileRead ReadRecordFile(const QString& path) {
+    if (const int refused = SwapJournal::RefusedRead(path); refused != 0) return {std::nullopt, {}, refused};
     const platform::OwnFile file = platform::ReadOwnFile(path);
     if (file.bytes) return {file.bytes, {}, 0};
     if (file.errorNumber == ENOENT) {
@@ -254,5 +260,9 @@ bool SwapJournal::NoteGame(const Game& game) const {
 }
 
 std::optional<SwapJournal::Game> SwapJournal::NotedGame() const { return Load().game; }
+
+void SwapJournal::SetReadRefusal(ReadRefusal refusal) { TheReadRefusal() = std::move(refusal); }
+
+int SwapJournal::RefusedRead(const QString& path) { return TheReadRefusal() ? TheReadRefusal()(path) : 0; }
 
 }  // namespace korvath

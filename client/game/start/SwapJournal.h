@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace korvath {
@@ -125,6 +126,14 @@ public:
     bool NoteGame(const Game& game) const;
     // The War3 noted; none in records of earlier versions.
     std::optional<Game> NotedGame() const;
+
+    // For tests: while set, each read of a swap record (this one, or the
+    // one in War3's folder) asks `refusal` first, with the record's path,
+    // and fails with the errno value it gives; 0 reads on. A disk that
+    // fails one read (EIO) is played so.
+    using ReadRefusal = std::function<int(const QString& path)>;
+    static void SetReadRefusal(ReadRefusal refusal);
+    static int RefusedRead(const QString& path);
 
 private:
     struct Loaded {

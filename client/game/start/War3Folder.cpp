@@ -161,11 +161,22 @@ bool War3Folder::Prepare(Planned planned, const MissingBox& missing, Plan& plan,
         box = CannotPrepare(folder, why);
         return false;
     }
+    // Every read counts: a record read as nothing would have the swap plan
+    // anew over the one in place.
     contents = journal_.Read();
+    if (!contents.known) {
+        box = kUnreadable.arg(War3Restore::UnreadableWords(journal_, contents.error));
+        return false;
+    }
     plan.record = contents.entries;
     plan.swap = SwapJournal::NextSwap(plan.record);
     // The swap in place here, or a new one.
-    const War3SwapNote::Contents note = War3SwapNote(folder).Read();
+    const War3SwapNote records(folder);
+    const War3SwapNote::Contents note = records.Read();
+    if (!note.Known()) {
+        box = CannotPrepare(records.Path(), platform::SystemWords(note.error != 0 ? note.error : EINVAL));
+        return false;
+    }
     plan.token = note.token.isEmpty() ? War3SwapNote::NewToken() : note.token;
     const QString programPath = Clean(Located(programPath_));
     QList<War3BackupNames::Name> names{{programPath, Clean(Located(programPath + kBak)), Copy(kProgram)}};
@@ -417,9 +428,13 @@ int War3Folder::Record(const QByteArray& token, const std::function<void(QList<E
     };
     if (!contents.known) return failed(journal_.Path(), contents.error);
     if (!note.Known()) return failed(records.Path(), note.error != 0 ? note.error : EINVAL);
+    // Another account's record is never written over (where its folder lets
+    // this account replace it).
+    if (note.state == War3SwapNote::State::Whole && !note.OfThisAccount()) return failed(records.Path(), EPERM);
     // The folder's record first: it is the evidence that the folder holds a
     // swap of the client's, and a change the account's record names there
     // counts only while the folder's names it too.
+    const War3SwapNote::Contents was = note;
     if (note.token != token) note.entries.clear();
     note.token = token;
     note.maker = War3SwapNote::ThisProcess(journal_.Path());
@@ -429,7 +444,14 @@ int War3Folder::Record(const QByteArray& token, const std::function<void(QList<E
     QList<Entry> entries = contents.entries;
     edit(entries);
     war3steps::Step();
-    if (!journal_.Keep(entries)) return failed(journal_.Path(), journal_.LastError());
+    if (!journal_.Keep(entries)) {
+        const int error = failed(journal_.Path(), journal_.LastError());
+        // The folder's record takes the change back too: the two say the
+        // same, and a swap that records nothing leaves nothing in the folder.
+        war3steps::Step();
+        records.Write(was);
+        return error;
+    }
     return 0;
 }
 
@@ -479,15 +501,24 @@ War3Folder::Prepared War3Folder::Swap(const MissingBox& missing) const {
     return {};
 }
 
-bool War3Folder::KeepArchive(std::optional<platform::FileIdentity>* placed) const {
+bool War3Folder::KeepArchive(std::optional<platform::FileIdentity>* placed, QString* refused) const {
     if (programPath_.isEmpty() || folder_.isEmpty()) return false;
     const platform::FolderListings listings;
-    const platform::FolderHold hold(platform::DiskPath(Clean(platform::ResolvePath(folder_))), false);
-    if (!hold.Free()) return false;
+    const QString folder = Clean(platform::ResolvePath(folder_));
+    const platform::FolderHold hold(platform::DiskPath(folder), false);
+    if (!hold.Free()) {
+        if (refused) *refused = kHeldByAnother.arg(folder);
+        return false;
+    }
     Plan plan;
     QString box;
     placedArchive_.reset();
-    if (Prepare(Planned::Archive, {}, plan, box) && plan.archive && Make(plan, box)) {
+    if (!Prepare(Planned::Archive, {}, plan, box)) {
+        WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be prepared: %2").arg(folder, box));
+        if (refused) *refused = box;
+        return false;
+    }
+    if (plan.archive && Make(plan, box)) {
         if (placed) *placed = placedArchive_;
         return true;
     }

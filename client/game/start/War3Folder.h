@@ -71,11 +71,12 @@ public:
     // A backup the record holds is a swap that waits for its restore: its
     // files stay in their places.
     Prepared Swap(const MissingBox& missing) const;
-    // Undoes a swap of the client's the folder's own record holds that the
-    // account's does not name here, once its maker has ended, and the
+    // Undoes a swap of this account's the folder's own record holds that the
+    // account's record does not name here, once its maker has ended, and the
     // recorded changes in this folder. False when some wait: the folder is
-    // away or is not the one the swap changed, cannot be written, a War3 or
-    // another client holds it, or a record cannot be read or is damaged.
+    // away or is not the one the swap changed, cannot be written, a War3,
+    // another client or another account's swap holds it, or a record cannot
+    // be read or is damaged.
     bool Restore() const;
     // Undoes every recorded change, in whatever folder (the start of the
     // client, and the watches while changes wait). False when some wait; the
@@ -89,10 +90,12 @@ public:
     // War3's "War3Patch.mpq" kept as "War3Patch.mpq.bak" (or a name of the
     // client's own) before the client patches the copy that takes its place.
     // False when the archive must stay unpatched: nothing is there to patch,
-    // or no backup could be made. `placed`: where the copy this call placed
-    // is on its disk, as the copy's descriptor saw it (none where the copy
-    // of an earlier start waits for its restore).
-    bool KeepArchive(std::optional<platform::FileIdentity>* placed = nullptr) const;
+    // or no backup could be made; and when the folder must not be changed
+    // at all (a record cannot be read, another client holds it): then
+    // `refused` says why, as the user reads it. `placed`: where the copy this
+    // call placed is on its disk, as the copy's descriptor saw it (none where
+    // the copy of an earlier start waits for its restore).
+    bool KeepArchive(std::optional<platform::FileIdentity>* placed = nullptr, QString* refused = nullptr) const;
 
     // Runs before each change to the disk (a file or the journal); a test
     // throws there to end a swap or restore as a kill would.

@@ -13,6 +13,7 @@
 #include "platform/paths/DiskPath.h"
 #include "platform/paths/FolderHold.h"
 #include "platform/paths/ProgramPaths.h"
+#include "platform/paths/StaleSaveCopies.h"
 #include "platform/paths/SystemWords.h"
 
 #include <QFile>
@@ -41,6 +42,8 @@ const QString kNotRecorded = QStringLiteral("War3文件夹“%1”现在不可�
 const QString kFolderRecordUnknown = QStringLiteral("War3文件夹中的改动记录“%1”无法读取（%2），客户端不会改动这个文件夹。");
 const QString kForeignNames = QStringLiteral("War3文件夹的改动记录“%1”中有不属于War3文件夹“%2”的文件名，这些改动不会恢复。");
 const QString kHeldByAnother = QStringLiteral("War3文件夹“%1”正被另一个客户端使用，请等它的游戏结束后再开始游戏。");
+const QString kAnotherAccounts =
+    QStringLiteral("另一个账户的客户端替换了War3文件夹“%1”中的文件，它们将在那个客户端恢复时还原；客户端不会改动这个文件夹。");
 
 // Why a folder's record is not known: for the log, and in the box's words.
 std::pair<QString, QString> UnknownNoteWhy(const War3SwapNote::Contents& note) {
@@ -53,6 +56,7 @@ std::pair<QString, QString> UnknownNoteWhy(const War3SwapNote::Contents& note) {
 // read again leaves its set, so that its next absence is said again.
 struct Told {
     QSet<QString> away;
+    QSet<QString> another;
     QSet<QString> damaged;
     QSet<QString> foreign;
     QSet<QString> held;
@@ -167,17 +171,6 @@ bool NamesElsewhere(const Entry& entry) {
     return true;
 }
 
-// The account record `record` may still name the swap `token`: it does, or
-// what it holds cannot be known.
-bool MayStillName(const QString& record, const QByteArray& token) {
-    const SwapJournal::Contents contents = SwapJournal(record).Read();
-    if (!contents.known || !contents.damage.isEmpty()) return true;
-    for (const Entry& entry : contents.entries) {
-        if (entry.token == token) return true;
-    }
-    return false;
-}
-
 // Drops the account record's entries of the swap `token`, where the record
 // is whole.
 bool ForgetSwap(const SwapJournal& journal, const QByteArray& token) {
@@ -194,6 +187,16 @@ bool ForgetSwap(const SwapJournal& journal, const QByteArray& token) {
     if (journal.Keep(left)) return true;
     WriteLog(QStringLiteral("War3 restore: \"%1\" not rewritten").arg(journal.Path()));
     return false;
+}
+
+// Drops the swap `token` from the record `other` of another user data folder
+// of this account, whose client made or took the swap before: once this
+// client names it, or it is undone, that client finds nothing waiting.
+void ForgetSwapIn(const QString& other, const SwapJournal& journal, const QByteArray& token) {
+    if (other.isEmpty() || other == journal.Path()) return;
+    if (!ForgetSwap(SwapJournal(other), token)) {
+        WriteLog(QStringLiteral("War3 restore: \"%1\" still names the swap; its client finds the folder without it").arg(other));
+    }
 }
 
 bool Names(const SwapJournal::Contents& contents, const QByteArray& token, const QString& folder) {
@@ -222,10 +225,10 @@ bool UndoNoted(const War3SwapNote& folder, War3SwapNote::Contents note, const Sw
     for (const Entry& entry : forgotten) note.entries.removeOne(entry);
     const QByteArray token = note.token;
     if (note.entries.isEmpty()) {
-        // The account's record forgets the swap before the folder's does: a
+        // The account's records forget the swap before the folder's does: a
         // kill between them leaves a record in the folder that shows it done.
         if (!ForgetSwap(journal, token)) return false;
-        note.token.clear();
+        ForgetSwapIn(note.maker.record, journal, token);
     }
     war3steps::Step();
     if (!folder.Write(note)) return false;
@@ -264,6 +267,9 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
         WriteLog(QStringLiteral("War3 folder: another client changes \"%1\" now").arg(folder));
         return false;
     }
+    // What a save of the folder's record killed before its rename left: only
+    // this account's copies, and none that a save still writes.
+    platform::RemoveOwnStaleSaveCopies(records.Path());
     War3SwapNote::Contents note = records.Read();
     if (!note.Known()) {
         const auto [why, words] = UnknownNoteWhy(note);
@@ -272,29 +278,28 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
                 QString());
         return false;
     }
+    if (note.token.isEmpty()) return true;
+    // Another account's swap, or a record another account made: said, and
+    // nothing of the folder is changed on its word.
+    if (!note.OfThisAccount()) {
+        box = kAnotherAccounts.arg(folder);
+        SayOnce(TheTold().another, folder,
+                QStringLiteral("\"%1\" holds a swap record of another account's (its file of account %2, its maker of "
+                               "account %3); nothing there is changed")
+                    .arg(folder)
+                    .arg(note.owner)
+                    .arg(note.maker.uid),
+                QString());
+        return false;
+    }
+    TheTold().another.remove(folder);
     const SwapJournal::Contents contents = journal.Read();
     if (!contents.known) {
         box = UnreadableWords(journal, contents.error);
         return false;
     }
     const bool whole = contents.damage.isEmpty();
-    // Swaps another client undid: the account's record forgets them, and
-    // the folder's forgets each once no record may still name it.
-    QList<War3SwapNote::Done> done;
-    for (const War3SwapNote::Done& swap : note.done) {
-        if (swap.record == journal.Path() && whole && ForgetSwap(journal, swap.token)) continue;
-        if (swap.record != journal.Path() && !MayStillName(swap.record, swap.token)) continue;
-        done.append(swap);
-    }
-    if (done != note.done) {
-        note.done = done;
-        war3steps::Step();
-        if (!records.Write(note)) {
-            box = platform::SystemWords(records.LastError());
-            return false;
-        }
-    }
-    if (note.token.isEmpty() || (whole && Names(contents, note.token, folder))) return true;
+    if (whole && Names(contents, note.token, folder)) return true;
     if (War3SwapNote::Runs(note.maker) && !War3SwapNote::IsThisProcess(note.maker)) {
         box = kHeldByAnother.arg(folder);
         SayOnce(TheTold().held, folder,
@@ -304,15 +309,14 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
                 QString());
         return false;
     }
-    // A swap of the client's that this account's record does not name here:
-    // its maker has ended (or is this client), and it is undone from the
-    // folder's own record. The record of its maker's account may still name
-    // it: that client finds it done.
+    // A swap of this account's that its record does not name here (lost,
+    // reset, damaged, another user data folder's, or the folder moved): its
+    // maker has ended (or is this client), and it is undone from the
+    // folder's own record, by this client, whose record names it from now.
     TheTold().held.remove(folder);
     WriteLog(QStringLiteral("War3 folder: \"%1\" holds a swap of the client's that \"%2\" does not name here; it is undone")
                  .arg(folder, journal.Path()));
-    if (note.maker.record != journal.Path() && !note.maker.record.isEmpty() && MayStillName(note.maker.record, note.token))
-        note.done.append({note.token, note.maker.record});
+    const QString before = note.maker.record;
     note.maker = War3SwapNote::ThisProcess(journal.Path());
     war3steps::Step();
     if (!records.Write(note)) {
@@ -330,6 +334,7 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
             return false;
         }
     }
+    ForgetSwapIn(before, journal, note.token);
     if (UndoNoted(records, note, journal, [](const Entry&) { return true; }, war3Files)) return true;
     box = kFolderAway.arg(folder);
     return false;
@@ -424,20 +429,10 @@ bool War3Restore::Undo(const SwapJournal& journal, const std::function<bool(cons
             continue;
         }
         TheTold().damaged.remove(records.Path());
-        const auto undone = std::find_if(note.done.cbegin(), note.done.cend(),
-                                         [&token](const War3SwapNote::Done& done) { return done.token == token; });
-        if (undone != note.done.cend()) {
-            // Another client undid it.
-            if (!ForgetSwap(journal, token)) {
-                waits = true;
-                continue;
-            }
-            note.done.removeAt(undone - note.done.cbegin());
-            war3steps::Step();
-            records.Write(note);
-            continue;
-        }
-        if (note.token != token) {
+        // A record another account made is no record of this swap, whatever
+        // token it names.
+        const bool ours = note.OfThisAccount();
+        if (!ours || note.token != token) {
             // Without a record and without any of the swap's names it is an
             // empty mount point; with names of its own, another folder.
             bool names = note.state != War3SwapNote::State::None;
@@ -452,7 +447,8 @@ bool War3Restore::Undo(const SwapJournal& journal, const std::function<bool(cons
             for (const War3Look::Wanted& name : wanted) names = names || seen.At(name.path).Present();
             SayAway({folder, names ? War3Undo::Why::Other : War3Undo::Why::Away,
                      note.state == War3SwapNote::State::None ? QStringLiteral("it holds no record of the swap")
-                                                             : QStringLiteral("its record is of another swap"),
+                     : ours                                  ? QStringLiteral("its record is of another swap")
+                                                             : QStringLiteral("its record is another account's"),
                      {}});
             waits = true;
             continue;

@@ -22,11 +22,13 @@ public:
     static bool Undo(const SwapJournal& journal, const std::function<bool(const SwapJournal::Entry&)>& which,
                      const QString& war3Files);
     // Settles the record that War3's `folder` holds itself before the client
-    // swaps or restores there: a swap of the client's that this account's
-    // record does not name in that folder (its maker's record lost, reset,
-    // damaged or another account's, or the folder moved) is undone from the
-    // folder's record once its maker no longer runs. False when the folder
-    // must not be changed now: `box` says why.
+    // swaps or restores there: a swap of this account's that its record does
+    // not name in that folder (its maker's record lost, reset, damaged or of
+    // another user data folder, or the folder moved) is undone from the
+    // folder's record once its maker no longer runs; a record of another
+    // account's is never acted on. What a save of the folder's record killed
+    // midway left goes. False when the folder must not be changed now: `box`
+    // says why.
     static bool Settle(const QString& folder, const SwapJournal& journal, const QString& war3Files, QString& box);
     // Says, once a run, that the record cannot be read now and the restore
     // waits for it.

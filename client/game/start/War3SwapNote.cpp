@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvath {
@@ -25,13 +26,11 @@ using Entry = SwapJournal::Entry;
 const QString kSwapKey = QStringLiteral("swap");
 const QString kMakerKey = QStringLiteral("maker");
 const QString kChangesKey = QStringLiteral("changes");
-const QString kDoneKey = QStringLiteral("done");
 const QString kUidKey = QStringLiteral("uid");
 const QString kPidKey = QStringLiteral("pid");
 const QString kStartKey = QStringLiteral("start");
 const QString kBootKey = QStringLiteral("boot");
 const QString kRecordKey = QStringLiteral("record");
-const QString kTokenKey = QStringLiteral("token");
 const QString kWorkingKey = QStringLiteral("working");
 const QString kBackupKey = QStringLiteral("backup");
 const QString kTemporaryKey = QStringLiteral("temporary");
@@ -66,6 +65,11 @@ War3SwapNote::Contents War3SwapNote::Read() const {
         WriteLog(QStringLiteral("War3 folder record \"%1\" is damaged (%2); what it holds is not known").arg(Path(), why));
         return contents;
     };
+    if (const int refused = SwapJournal::RefusedRead(Path()); refused != 0) {
+        contents.state = State::Unreadable;
+        contents.error = refused;
+        return contents;
+    }
     std::string why;
     const int fd = platform::userdata::OpenOwnFile(QFile::encodeName(Path()).toStdString(), O_RDONLY, 0, &why);
     if (fd < 0) {
@@ -78,8 +82,10 @@ War3SwapNote::Contents War3SwapNote::Read() const {
     }
     QByteArray bytes;
     char buffer[65536];
-    int error = 0;
-    for (;;) {
+    // Whose file it is says whose evidence it is.
+    struct stat info {};
+    int error = fstat(fd, &info) == 0 ? 0 : errno;
+    while (error == 0) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) error = errno;
@@ -101,6 +107,7 @@ War3SwapNote::Contents War3SwapNote::Read() const {
     }
     const QJsonObject object = document.object();
     contents.state = State::Whole;
+    contents.owner = info.st_uid;
     contents.token = object.value(kSwapKey).toString().toLatin1();
     const QJsonObject maker = object.value(kMakerKey).toObject();
     contents.maker = {static_cast<uint32_t>(maker.value(kUidKey).toInteger()),
@@ -124,48 +131,34 @@ War3SwapNote::Contents War3SwapNote::Read() const {
         here.token = contents.token;
         contents.entries.append(here);
     }
-    for (const QJsonValue& value : object.value(kDoneKey).toArray()) {
-        const QJsonObject done = value.toObject();
-        const Done swap{done.value(kTokenKey).toString().toLatin1(), done.value(kRecordKey).toString()};
-        if (swap.token.isEmpty()) return damaged(QStringLiteral("a swap done names no token"));
-        contents.done.append(swap);
-    }
     return contents;
 }
 
 bool War3SwapNote::Write(const Contents& contents) const {
     error_ = 0;
-    if (contents.entries.isEmpty() && contents.done.isEmpty()) {
+    if (contents.entries.isEmpty()) {
         if (platform::RemoveFile(Path()) || errno == ENOENT) return true;
         error_ = errno;
         WriteLog(QStringLiteral("War3 folder record \"%1\" not removed: %2").arg(Path(), platform::SystemWords(error_)));
         return false;
     }
     QJsonObject object;
-    if (!contents.entries.isEmpty()) {
-        object.insert(kSwapKey, QString::fromLatin1(contents.token));
-        object.insert(kMakerKey, QJsonObject{{kUidKey, static_cast<qint64>(contents.maker.uid)},
-                                             {kPidKey, contents.maker.pid},
-                                             {kStartKey, static_cast<qint64>(contents.maker.start)},
-                                             {kBootKey, QString::fromLatin1(contents.maker.boot)},
-                                             {kRecordKey, contents.maker.record}});
-        QJsonArray changes;
-        for (const Entry& entry : contents.entries) {
-            Entry named = entry;
-            named.token.clear();
-            for (QString* path : {&named.working, &named.backup, &named.temporary}) {
-                if (!path->isEmpty()) *path = NameOf(*path);
-            }
-            changes.append(SwapJournal::ToJson(named));
+    object.insert(kSwapKey, QString::fromLatin1(contents.token));
+    object.insert(kMakerKey, QJsonObject{{kUidKey, static_cast<qint64>(contents.maker.uid)},
+                                         {kPidKey, contents.maker.pid},
+                                         {kStartKey, static_cast<qint64>(contents.maker.start)},
+                                         {kBootKey, QString::fromLatin1(contents.maker.boot)},
+                                         {kRecordKey, contents.maker.record}});
+    QJsonArray changes;
+    for (const Entry& entry : contents.entries) {
+        Entry named = entry;
+        named.token.clear();
+        for (QString* path : {&named.working, &named.backup, &named.temporary}) {
+            if (!path->isEmpty()) *path = NameOf(*path);
         }
-        object.insert(kChangesKey, changes);
+        changes.append(SwapJournal::ToJson(named));
     }
-    if (!contents.done.isEmpty()) {
-        QJsonArray done;
-        for (const Done& swap : contents.done)
-            done.append(QJsonObject{{kTokenKey, QString::fromLatin1(swap.token)}, {kRecordKey, swap.record}});
-        object.insert(kDoneKey, done);
-    }
+    object.insert(kChangesKey, changes);
     // Every client reads the record, but only the account whose file it is
     // writes into it: in a folder everyone may write with the sticky bit,
     // where no account may remove another's files, a record others could
@@ -198,13 +191,18 @@ bool War3SwapNote::IsThisProcess(const Maker& maker) {
     return maker.pid == self.pid && maker.start == self.start && maker.boot == self.boot;
 }
 
+bool War3SwapNote::Contents::OfThisAccount() const {
+    return state == State::Whole && platform::userdata::IsThisAccount(owner) && platform::userdata::IsThisAccount(maker.uid);
+}
+
 bool War3SwapNote::Runs(const Maker& maker) {
     if (IsThisProcess(maker)) return true;
-    if (maker.pid <= 0) return false;
     const QByteArray boot = platform::BootId();
     if (!maker.boot.isEmpty() && !boot.isEmpty() && maker.boot != boot) return false;
+    if (maker.pid <= 0) return false;
     platform::ProcessStatus status;
-    if (!platform::ReadStatus(maker.pid, status) || status.zombie) return false;
+    if (!platform::ReadStatus(maker.pid, status)) return !platform::userdata::IsThisAccount(maker.uid);
+    if (status.zombie) return false;
     return maker.start == 0 || status.startTime == 0 || status.startTime == maker.start;
 }
 

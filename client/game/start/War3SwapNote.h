@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <sys/types.h>
 
 namespace korvath {
 
@@ -20,10 +21,10 @@ namespace korvath {
 // names of the folder: nothing it holds leads elsewhere, and a folder moved
 // with its swap keeps it.
 //
-// A swap undone by a client whose account record does not name it (the
-// maker's record is another account's) leaves its token among the done ones
-// while that record may still name it, so that the maker's client finds it
-// done rather than waiting for a folder that is there.
+// A record is this account's evidence only while its file is this account's
+// and it names this account as its maker: in a folder others may write, a
+// record another account made (or planted) says nothing this account's
+// client may act on, whatever it names.
 class War3SwapNote {
 public:
     // The client process that makes or undoes the swap.
@@ -36,12 +37,6 @@ public:
 
         bool operator==(const Maker&) const = default;
     };
-    struct Done {
-        QByteArray token;
-        QString record;  // the account record that may still name it
-
-        bool operator==(const Done&) const = default;
-    };
     enum class State {
         None,        // the folder holds no record
         Whole,
@@ -53,11 +48,14 @@ public:
         QByteArray token;  // the swap in place; empty when none is
         Maker maker;
         QList<SwapJournal::Entry> entries;  // paths in this folder, each with the token
-        QList<Done> done;
         QString damage;  // why it is damaged
         int error = 0;   // why it cannot be read
+        uid_t owner = 0;  // of a whole record's file
 
         bool Known() const { return state == State::None || state == State::Whole; }
+        // A whole record whose file is this account's and that names this
+        // account as the maker of its swap.
+        bool OfThisAccount() const;
     };
 
     // `folder`: War3's folder as the disk has it.
@@ -68,8 +66,8 @@ public:
     QString Path() const;
 
     Contents Read() const;
-    // Writes `contents` (a record with no swap in place and nothing done is
-    // removed); false, with LastError, when it cannot.
+    // Writes `contents` (a record with no swap in place is removed); false,
+    // with LastError, when it cannot.
     bool Write(const Contents& contents) const;
     int LastError() const { return error_; }
 
@@ -77,7 +75,10 @@ public:
     static Maker ThisProcess(const QString& record);
     static bool IsThisProcess(const Maker& maker);
     // True while the maker's process runs (its id with the same start, in
-    // this boot), in any account.
+    // this boot). A process of this account is always there to read; one of
+    // another account may be hidden from it (/proc mounted hidepid=2), so
+    // for another account's maker only a process seen ended, or another
+    // boot, is ended.
     static bool Runs(const Maker& maker);
     // A new token for a swap.
     static QByteArray NewToken();

@@ -138,5 +138,22 @@ TEST(WholeFileTest, TheSweepRemovesWhatAKilledSaveLeftAndNoFileOfTheUser) {
     EXPECT_EQ(Files(dir.path()), expected.join(QLatin1Char(' ')).toStdString()) << left.toStdString() << " should be gone";
 }
 
+// In a folder every account may write (War3's), the sweep of this account's
+// saves takes only the copies this account owns: another account's are its
+// own to clear (here through the seam that makes this account another).
+TEST(WholeFileTest, TheSweepOfOwnCopiesLeavesAnotherAccountsCopies) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvath-swap.json"));
+    const QString left = dir.filePath(test::LeaveKilledSave(path));
+    ASSERT_NE(left, dir.filePath(QString()));
+    {
+        const userdata::LinkAccountForTests another(geteuid() + 1, false);
+        RemoveOwnStaleSaveCopies(path);
+    }
+    EXPECT_TRUE(QFile::exists(left)) << "another account's copy stays";
+    RemoveOwnStaleSaveCopies(path);
+    EXPECT_FALSE(QFile::exists(left)) << "this account's own goes";
+}
+
 }  // namespace
 }  // namespace platform

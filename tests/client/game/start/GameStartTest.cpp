@@ -11,10 +11,12 @@
 #include "UnnamedFilesRefused.h"
 #include "client/catalog/GameTable.h"
 #include "client/game/gamestateapi/GameStartState.h"
+#include "client/game/StartUserFiles.h"
 #include "client/game/start/CheckGamePath.h"
 #include "client/game/start/LaunchLibrary.h"
 #include "client/game/start/RegistryValues.h"
 #include "client/game/start/War3Folder.h"
+#include "client/game/start/War3Look.h"
 #include "client/shellmain/GameLinkLibrary.h"
 #include "client/shellmain/ShellMainState.h"
 #include "client/support/KeyCfg.h"
@@ -33,6 +35,7 @@
 #include "tests/platform/paths/RenameRoads.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -774,7 +777,7 @@ struct Happening {
 TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) {
     const QString away = dir_.filePath(QStringLiteral("War3 disk elsewhere"));
     const QString moved = dir_.filePath(QStringLiteral("Warcraft III-0/"));
-    const QString otherUser = dir_.filePath(QStringLiteral("other account"));
+    const QString otherUser = dir_.filePath(QStringLiteral("other user data"));
     const QString homeDisk = dir_.filePath(QStringLiteral("home disk"));
     const QString homeAway = dir_.filePath(QStringLiteral("home disk away"));
     const QString package = dir_.filePath(QStringLiteral("package/Game.dll"));
@@ -812,6 +815,31 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         const QString copy = t.program_ + QStringLiteral("/war3files/Game.dll");
         ASSERT_TRUE(QFile::remove(copy) && QFile::link(package, copy));
     };
+    // What another account's client leaves in War3's folder, or plants
+    // there: a record naming War3.exe as a file the client added, with the
+    // size and digest War3's own has, made by a process `maker` of account
+    // `uid` that cannot be seen.
+    const auto plantRecord = [&](GameStartTest& t, uid_t uid) {
+        const QByteArray own = FileBytes(t.war3_ + QStringLiteral("War3.exe"));
+        WriteFile(t.war3_ + QStringLiteral("korvath-swap.json"),
+                  "{\"swap\":\"0123456789abcdef\",\"maker\":{\"uid\":" + QByteArray::number(uid) +
+                      ",\"pid\":4243,\"start\":1,\"boot\":\"\",\"record\":\"/home/b/war3swap.json\"},"
+                      "\"changes\":[{\"kind\":\"added\",\"working\":\"War3.exe\",\"size\":" +
+                      QByteArray::number(own.size()) + ",\"digest\":\"" + QCryptographicHash::hash(own, kWar3Digest).toHex() +
+                      "\"}]}");
+    };
+    // War3's folder open to every account, as a user shares it for maps.
+    const auto everyoneWrites = [](GameStartTest& t) {
+        ASSERT_EQ(chmod(QFile::encodeName(QDir::cleanPath(t.war3_)).constData(), 01777), 0);
+    };
+    const QStringList anotherAccounts{
+        QStringLiteral("无法准备War3文件夹，游戏没有启动"),
+        QStringLiteral("另一个账户的客户端替换了War3文件夹“%1”中的文件，它们将在那个客户端恢复时还原；客户端不会改动这个文件夹。").arg(folder)};
+    // The other account's client takes its record back.
+    const auto takenBack = [](GameStartTest& t) {
+        t.held_.reset();
+        ASSERT_TRUE(QFile::remove(t.war3_ + QStringLiteral("korvath-swap.json")));
+    };
     struct stat archive {};
     const auto archiveStat = [&] {
         struct stat now {};
@@ -845,17 +873,73 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
                         EXPECT_EQ(FolderFiles(war3_).size(), 4) << "nothing of the other disk changed";
                     }}},
          .back = [&](GameStartTest&) { ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(away, folder)); }},
-        {.what = "another account's record",
+        // A swap of this account's made from another user data folder, whose
+        // client does not run again: War3's folder keeps nothing of the
+        // client's once it is undone, and that folder's record has forgotten
+        // it before its client starts.
+        {.what = "another user data folder's record",
          .leftOver = [&](GameStartTest& t) {
              platform::SetUserDataFolder(otherUser);
              played(t);
              platform::SetUserDataFolder(t.dir_.filePath(QStringLiteral("user")));
          },
-         // The other account's record then finds War3's own files back, and
-         // its run-time file goes with it.
-         .done = [&](GameStartTest&) {
-             EXPECT_TRUE(War3Folder::RestoreRecorded(otherUser + QStringLiteral("/war3swap.json")));
+         .done = [&](GameStartTest& t) {
+             EXPECT_FALSE(QFile::exists(t.war3_ + QStringLiteral("korvath-swap.json"))) << "nothing of the client's stays";
              EXPECT_FALSE(QFile::exists(otherUser + QStringLiteral("/war3swap.json")));
+             EXPECT_TRUE(War3Folder::RestoreRecorded(otherUser + QStringLiteral("/war3swap.json")));
+         }},
+        // Another account's swap record in a folder everyone may write, with
+        // the sticky bit, that this account owns: a file of another account
+        // (a real one as root, else through the account seam), or one naming
+        // another account as its maker. It names War3.exe as a file the client
+        // added, with the very size and digest of War3's own, and a maker that
+        // cannot be seen: neither the log-in nor the start acts on it, the
+        // start says so, and once that account's client has taken its record
+        // back the game starts.
+        {.what = "another account's record file in a sticky folder everyone may write",
+         .arrange = everyoneWrites,
+         .leftOver = [&](GameStartTest& t) {
+             const uid_t other = geteuid() == 0 ? 65534 : geteuid();
+             plantRecord(t, other);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(QFile::encodeName(t.war3_ + QStringLiteral("korvath-swap.json")).constData(), other, other), 0);
+             } else {
+                 t.held_ = std::make_shared<platform::userdata::LinkAccountForTests>(geteuid() + 1, false);
+             }
+             loggedIn(t);
+         },
+         .startWords = anotherAccounts,
+         .mend = takenBack},
+        {.what = "a record naming another account as its maker",
+         .arrange = everyoneWrites,
+         .leftOver = [&](GameStartTest& t) {
+             plantRecord(t, geteuid() + 1);
+             loggedIn(t);
+         },
+         .startWords = anotherAccounts,
+         .mend = takenBack},
+        // Another account's game from the same folder, its process not to be
+        // seen by this account (/proc mounted hidepid=2): its swap stays as it
+        // is until its own client restores it.
+        {.what = "another account's swap, its maker's process hidden",
+         .arrange = everyoneWrites,
+         .leftOver = [&](GameStartTest& t) {
+             platform::SetUserDataFolder(otherUser);
+             played(t);
+             platform::SetUserDataFolder(t.dir_.filePath(QStringLiteral("user")));
+             const QString path = t.war3_ + QStringLiteral("korvath-swap.json");
+             const QByteArray record = FileBytes(path);
+             const qsizetype pid = record.indexOf("\"pid\": ");
+             ASSERT_GE(pid, 0);
+             const qsizetype end = record.indexOf(',', pid);
+             WriteFile(path, record.left(pid) + "\"pid\": 4244" + record.mid(end));
+             t.held_ = std::make_shared<platform::userdata::LinkAccountForTests>(geteuid() + 1, false);
+             loggedIn(t);
+         },
+         .startWords = anotherAccounts,
+         .mend = [&](GameStartTest& t) {
+             t.held_.reset();
+             EXPECT_TRUE(War3Folder::RestoreRecorded(otherUser + QStringLiteral("/war3swap.json"))) << "its own client restores it";
          }},
         {.what = "a reset record",
          // The folder's own record names the run-time file that swap added:
@@ -1009,6 +1093,9 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         const size_t launches = launcher_.launches.size();
         const Held found = HeldIn(war3_);
         boxes_.clear();
+        // What earlier starts left waiting for the watches is forgotten: the
+        // start itself must say it.
+        SetRecordedFilesRestore(nullptr);
         StartGame(1, false);
         if (!row.startWords.isEmpty()) {
             ASSERT_EQ(boxes_.size(), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
@@ -1016,7 +1103,11 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
                 EXPECT_TRUE(boxes_.front().contains(words)) << boxes_.front().toStdString() << "\nlacks " << words.toStdString();
             EXPECT_EQ(launcher_.launches.size(), launches);
             EXPECT_EQ(HeldIn(war3_), found) << "War3's folder as the start found it";
-            EXPECT_TRUE(GameFilesWait()) << "the watches try again what a start that failed left";
+            // A start refused before War3's folder (a War3 running from it)
+            // leaves nothing; one that failed there, what it could not take
+            // back, for the watches to try again.
+            const bool atTheFolder = !boxes_.front().startsWith(QStringLiteral("魔兽争霸III已经运行！"));
+            EXPECT_EQ(GameFilesWait(), atTheFolder) << "the watches try again what a start that failed left";
             row.mend(*this);
             boxes_.clear();
             StartGame(1, false);
@@ -1053,6 +1144,115 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
         held_.reset();
     }
+}
+
+// The names of save copies of the records (a save's temporary) in `folder`.
+QStringList SaveCopiesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.korvath-save-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// One read of a swap record failed (a disk's read error) at each read of a
+// start in turn, at the swap and at the archive step: the start ends with
+// one box that says it with the system's reason, War3 is not launched, War3's
+// folder is byte for byte as it was (what the swap made before the archive
+// step is taken back), the watches try again, and the next start goes
+// through; a game ends with the folder as it was.
+TEST_F(GameStartTest, ARecordThatCannotBeReadAtAnyReadOfAStartIsAFailedStart) {
+    int reads = 0;
+    int failAt = -1;
+    bool beforeTheLaunch = false;  // the read that failed
+    SwapJournal::SetReadRefusal([&](const QString&) {
+        if (reads++ != failAt) return 0;
+        beforeTheLaunch = launcher_.launches.empty();
+        return EIO;
+    });
+    const Held before = HeldIn(war3_);
+    const auto played = [&] {
+        ASSERT_EQ(launcher_.launches.size(), 1u) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        Catalog().GameList.Write(1)->runState = 0;
+        RestoreGameFiles(1);
+        EXPECT_EQ(HeldIn(war3_), before) << "the game's end";
+        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
+    };
+    int failed = 0;
+    int atTheArchive = 0;
+    for (failAt = 0;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_LT(failAt, 200);
+        reads = 0;
+        boxes_.clear();
+        pooled_.clear();
+        launcher_.launches.clear();
+        SetRecordedFilesRestore(nullptr);
+        StartGame(1, false);
+        const bool readFailed = reads > failAt;
+        if (!launcher_.launches.empty()) {
+            // What fails after the launch (noting War3's group) is no start's.
+            EXPECT_FALSE(readFailed && beforeTheLaunch) << "War3 started past a record that could not be read";
+            played();
+            if (HasFatalFailure() || !readFailed) break;
+            continue;
+        }
+        ASSERT_TRUE(readFailed);
+        ++failed;
+        if (!pooled_.empty()) ++atTheArchive;
+        ASSERT_EQ(boxes_.size(), 1) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes_.front().contains(QStringLiteral("游戏没有启动"))) << boxes_.front().toStdString();
+        EXPECT_TRUE(boxes_.front().contains(QStringLiteral("磁盘读写错误"))) << boxes_.front().toStdString();
+        EXPECT_EQ(Catalog().GameList.at(1)->runState, 0);
+        EXPECT_EQ(HeldIn(war3_), before) << "nothing of War3's changed";
+        EXPECT_TRUE(GameFilesWait()) << "tried again as a failed start is";
+        const int at = failAt;
+        failAt = -1;
+        boxes_.clear();
+        StartGame(1, false);
+        played();
+        failAt = at;
+        if (HasFatalFailure()) break;
+    }
+    SwapJournal::SetReadRefusal(nullptr);
+    EXPECT_GE(failed, 6) << "reads of both records at the swap";
+    EXPECT_GE(atTheArchive, 2) << "reads at the archive step";
+}
+
+// A start killed in a save (its temporary just made and locked) after each
+// change of the start in turn, every write of War3's folder's record among
+// them: the client's next start (its user files, then the game watch's first
+// look at War3's folder) leaves no save copy in War3's folder or the user's,
+// and War3's folder byte for byte as it was.
+TEST_F(GameStartTest, AStartKilledWhileARecordIsSavedLeavesNoSaveCopyAfterTheNextStart) {
+    const Held before = HeldIn(war3_);
+    const QString user = QFileInfo(SwapJournal::UserFile()).path();
+    int leftInWar3 = 0;
+    for (int step = 0;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 200);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            War3Folder::SetStepHook([&] {
+                if (steps++ == step && !test::KillAtCalls({__NR_flock})) _exit(2);
+            });
+            StartGame(1, false);
+            _exit(launcher_.launches.size() == 1 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS;
+        ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+        if (!SaveCopiesIn(war3_).isEmpty()) ++leftInWar3;
+        // The client's next start.
+        StartUserFiles();
+        RestoreGameFiles(1);
+        EXPECT_EQ(SaveCopiesIn(war3_), QStringList());
+        EXPECT_EQ(SaveCopiesIn(user), QStringList());
+        EXPECT_EQ(HeldIn(war3_), before);
+        EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
+        if (!killed || HasFailure()) break;
+    }
+    EXPECT_GE(leftInWar3, 10) << "kills in the saves of the folder's record left their copies";
 }
 
 // War3's folder and the program folder on a user's disk in an image: an NTFS

@@ -54,10 +54,10 @@ inline bool RefuseUnnamedFiles() {
     return InstallFilter(filter, std::size(filter));
 }
 
-// From now on, every call of the process numbered in `calls` fails with
-// `error`. For a forked child: it cannot be undone. False when the system
-// refuses the filter.
-inline bool RefuseCalls(std::initializer_list<int> calls, int error) {
+// From now on, every call of the process numbered in `calls` is answered
+// with the filter's `action`. For a forked child: it cannot be undone. False
+// when the system refuses the filter.
+inline bool FilterCalls(std::initializer_list<int> calls, unsigned action) {
     if (kFilterArch == 0) return false;
     std::vector<sock_filter> filter{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -70,9 +70,19 @@ inline bool RefuseCalls(std::initializer_list<int> calls, int error) {
     unsigned char after = static_cast<unsigned char>(calls.size());
     for (const int call : calls) filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), after--, 0));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, action));
     return InstallFilter(filter.data(), filter.size());
 }
+
+// From now on, every call of the process numbered in `calls` fails with
+// `error`.
+inline bool RefuseCalls(std::initializer_list<int> calls, int error) {
+    return FilterCalls(calls, SECCOMP_RET_ERRNO | static_cast<unsigned>(error));
+}
+
+// From now on, the process is killed (SIGSYS) at its first call numbered in
+// `calls`, before the call does anything: a kill at that very point.
+inline bool KillAtCalls(std::initializer_list<int> calls) { return FilterCalls(calls, SECCOMP_RET_KILL_PROCESS); }
 
 // Every fsync and fdatasync fails with EIO, as on a disk that cannot keep
 // what was written.

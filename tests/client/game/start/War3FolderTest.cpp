@@ -363,22 +363,24 @@ TEST_P(War3FolderTest, TheUsersOwnBackupsStayAndWar3sFilesWaitUnderNamesOfTheCli
     EXPECT_TRUE(missing_.isEmpty());
 }
 
-// A swap whose maker's record does not name it (another account's record,
-// one reset, a folder moved under a new name) is known by the record it left
-// in War3's folder, never by the bytes there: once its maker has ended (or
-// it is this client) the next swap undoes it from that record, run-time
-// files and all, and swaps anew; the restore gives every file back byte for
-// byte. The other account's record finds its swap done.
+// A swap of this account's whose maker's record does not name it (the
+// record of another user data folder, one reset, a folder moved under a new
+// name) is known by the record it left in War3's folder, never by the bytes
+// there: once its maker has ended (or it is this client) the next swap
+// undoes it from that record, run-time files and all, and swaps anew; the
+// restore gives every file back byte for byte, and War3's folder keeps
+// nothing of the client's. The other user data folder's record has
+// forgotten the swap before its client runs again.
 TEST_P(War3FolderTest, ASwapItsMakersRecordLostIsUndoneFromTheFoldersOwnRecord) {
     const QString moved = dir_.filePath(QStringLiteral("Warcraft III-1/"));
-    const QString other = dir_.filePath(QStringLiteral("other account/war3swap.json"));
+    const QString other = dir_.filePath(QStringLiteral("other user data/war3swap.json"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     const struct {
         const char* what;
         QString record;  // the record the swap left went to
         bool move;       // the folder is moved under a new name after the swap
-    } rows[] = {{"another account's record", other, false}, {"a reset record", journal_, false},
+    } rows[] = {{"another user data folder's record", other, false}, {"a reset record", journal_, false},
                 {"a moved folder", journal_, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -403,12 +405,12 @@ TEST_P(War3FolderTest, ASwapItsMakersRecordLostIsUndoneFromTheFoldersOwnRecord) 
         again.insert(QStringLiteral("War3Patch.mpq"), "patched");
         EXPECT_EQ(again, swapped) << "undone and swapped anew";
         EXPECT_TRUE(folder.Restore());
-        if (row.record == other) {
-            EXPECT_EQ(test::WithoutSwapRecord(FolderFiles(war3)), before);
-            EXPECT_TRUE(War3Folder::RestoreRecorded(other)) << "done, not waiting";
-            EXPECT_FALSE(QFile::exists(other));
-        }
         EXPECT_EQ(FolderFiles(war3), before) << "every file back, the run-time files gone, no record left";
+        if (row.record == other) {
+            EXPECT_FALSE(QFile::exists(other)) << "the other user data folder's record forgot the swap";
+            EXPECT_TRUE(War3Folder::RestoreRecorded(other)) << "nothing waits";
+            EXPECT_EQ(FolderFiles(war3), before);
+        }
         EXPECT_FALSE(QFile::exists(journal_));
         if (row.move) {
             EXPECT_TRUE(War3Folder::RestoreRecorded(journal_));
@@ -418,13 +420,14 @@ TEST_P(War3FolderTest, ASwapItsMakersRecordLostIsUndoneFromTheFoldersOwnRecord) 
     EXPECT_TRUE(missing_.isEmpty());
 }
 
-// Two accounts' clients on one War3 folder, each with its own record, their
-// restores started at the same moment, round after round: while the client
-// that made the swap runs, the swap is its own and the other leaves it; once
-// it has ended, two others race to undo it from the folder's record and one
+// Clients of one account on one War3 folder, each with a user data folder
+// and a record of its own, round after round: while the client that made
+// the swap runs, the swap is its own: another's restores, run to their end,
+// leave it standing, and the maker restores it after them. Once the maker
+// has ended, two others race to undo it from the folder's record and one
 // does, under the lock on the folder. Every round ends with every file of
-// War3's folder byte for byte as it was, and the maker's record finds its
-// swap done.
+// War3's folder byte for byte as it was, and the maker's record without the
+// swap.
 TEST_P(War3FolderTest, TwoClientsNeverUndoOneSwapAtOnce) {
     if (GetParam().disk == Disk::Exfat) GTEST_SKIP() << "the race is run on the stand-in disks";
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
@@ -455,8 +458,8 @@ TEST_P(War3FolderTest, TwoClientsNeverUndoOneSwapAtOnce) {
         ASSERT_EQ(pipe(go), 0);
         int swapped[2];
         ASSERT_EQ(pipe(swapped), 0);
-        // The maker swaps at once; while it runs it restores at `go`, with the
-        // others.
+        // The maker swaps at once; while it runs it restores at `go`, once
+        // the other client's restores have ended.
         const pid_t maker = fork();
         ASSERT_GE(maker, 0);
         if (maker == 0) {
@@ -483,22 +486,65 @@ TEST_P(War3FolderTest, TwoClientsNeverUndoOneSwapAtOnce) {
             ASSERT_EQ(waitpid(maker, nullptr, 0), maker) << "the maker has ended";
         }
         const QMap<QString, QByteArray> swappedFiles = FolderFiles(war3_);
-        const pid_t b = child(go, restorer('b'));
-        const pid_t c = makerRuns ? -1 : child(go, restorer('c'));
-        close(go[0]);
-        close(go[1]);
-        for (const pid_t pid : {makerRuns ? maker : -1, b, c}) {
-            if (pid > 0) waitpid(pid, nullptr, 0);
-        }
-        EXPECT_FALSE(QFile::exists(record('b'))) << "nothing taken into another's record";
-        EXPECT_FALSE(QFile::exists(record('c')));
-        if (!makerRuns) {
-            EXPECT_TRUE(War3Folder::RestoreRecorded(record('a'))) << "the maker's record finds its swap done";
+        if (makerRuns) {
+            // The other client's restores all run while the maker waits.
+            const War3Folder other(war3_ + QStringLiteral("War3.exe"), files_, record('b'));
+            for (int i = 0; i < 20; ++i) EXPECT_FALSE(other.Restore()) << "the maker's swap is held";
+            EXPECT_EQ(FolderFiles(war3_), swappedFiles) << "the swap stood while its maker ran";
+            close(go[0]);
+            close(go[1]);
+            ASSERT_EQ(waitpid(maker, nullptr, 0), maker);
+        } else {
+            const pid_t b = child(go, restorer('b'));
+            const pid_t c = child(go, restorer('c'));
+            close(go[0]);
+            close(go[1]);
+            for (const pid_t pid : {b, c}) waitpid(pid, nullptr, 0);
         }
         EXPECT_EQ(FolderFiles(war3_), before) << (makerRuns ? "the maker restored" : "one of the others restored");
-        EXPECT_FALSE(QFile::exists(record('a')));
+        for (const char account : {'a', 'b', 'c'}) {
+            EXPECT_FALSE(QFile::exists(record(account))) << account << ": no record names the swap";
+        }
         EXPECT_NE(swappedFiles, before);
     }
+}
+
+// A swap that stands (its restore never ran) and a run-time file of the
+// client's the user removed since: a swap again puts it back under the same
+// swap. One read of War3's folder's record failing (a disk's read error) at
+// each read in turn is never taken for no record: the swap is not made, says
+// why, and leaves the folder as it found it; the restore then gives every
+// file back.
+TEST_P(War3FolderTest, AFolderRecordThatCannotBeReadIsNeverTakenForNone) {
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    const War3Folder folder = Folder();
+    ASSERT_TRUE(folder.Swap(Box()).ready);
+    ASSERT_TRUE(QFile::remove(war3_ + QStringLiteral("msvcm80.dll")));
+    const QMap<QString, QByteArray> found = FolderFiles(war3_);
+    int reads = 0;
+    int failAt = 0;
+    SwapJournal::SetReadRefusal([&](const QString& path) {
+        return path.endsWith(QStringLiteral("/korvath-swap.json")) && reads++ == failAt ? EIO : 0;
+    });
+    for (;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_LT(failAt, 50);
+        reads = 0;
+        const War3Folder::Prepared prepared = folder.Swap(Box());
+        if (reads <= failAt) {
+            EXPECT_TRUE(prepared.ready) << prepared.box.toStdString();
+            break;
+        }
+        EXPECT_FALSE(prepared.ready);
+        EXPECT_TRUE(prepared.box.contains(QStringLiteral("磁盘读写错误"))) << prepared.box.toStdString();
+        EXPECT_EQ(FolderFiles(war3_), found);
+    }
+    SwapJournal::SetReadRefusal(nullptr);
+    EXPECT_GE(failAt, 3) << "the settling look, the plan's and the record's";
+    EXPECT_EQ(FolderFiles(war3_).value(QStringLiteral("msvcm80.dll")), "client's msvcm80.dll");
+    EXPECT_TRUE(folder.Restore());
+    EXPECT_EQ(FolderFiles(war3_), before);
+    EXPECT_FALSE(QFile::exists(journal_));
 }
 
 // A record restored from a backup, edited or damaged may name files outside
@@ -532,7 +578,15 @@ TEST_P(War3FolderTest, ARecordNamingFilesElsewhereIsKeptAndNeverActedOn) {
     }
     EXPECT_EQ(log_.filter(QStringLiteral("not acted on")).size(), 1) << "said once a run: " << log_.join('\n').toStdString();
     ASSERT_TRUE(QFile::remove(journal_));
-    const QByteArray note = "{\"swap\":\"t\",\"maker\":{\"pid\":1},\"changes\":[{\"kind\":\"added\",\"working\":\"../home/notes.txt\"}]}";
+    // A record of this account's whose maker has ended (another boot's), its
+    // change naming the user's notes with their very size and digest: were
+    // the name taken as one of the folder's, the restore would remove them.
+    const QByteArray notes = FolderFiles(home).value(QStringLiteral("notes.txt"));
+    const QByteArray note = "{\"swap\":\"t\",\"maker\":{\"uid\":" + QByteArray::number(geteuid()) +
+                            ",\"pid\":1,\"start\":1,\"boot\":\"another boot\"},\"changes\":[{\"kind\":\"added\","
+                            "\"working\":\"../home/notes.txt\",\"size\":" +
+                            QByteArray::number(notes.size()) + ",\"digest\":\"" +
+                            QCryptographicHash::hash(notes, kWar3Digest).toHex() + "\"}]}";
     WriteFile(war3_ + "korvath-swap.json", note);
     EXPECT_FALSE(Folder().Restore());
     EXPECT_FALSE(Folder().Swap(Box()).ready) << "a folder whose record is unknown is not changed";
