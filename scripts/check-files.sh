@@ -34,7 +34,14 @@
 #   also through a namespace alias, "using namespace" or a using-declaration;
 # - the classes that write files by themselves: std::ofstream, std::fstream,
 #   QSaveFile, QTemporaryFile, QTemporaryDir, QLockFile, QSettings,
-#   QImageWriter.
+#   QImageWriter;
+# - the names of local sockets, which another account could take first or
+#   listen in: bind, bare or through "::", in a file that makes local
+#   addresses (sockaddr_un, AF_UNIX, AF_LOCAL and their PF_ twins; an
+#   internet socket's bind names nothing on disk); listen on a QLocalServer
+#   (a name declared as one, or made by new or make_unique);
+#   QLocalServer::removeServer. The file layer listens on them only in a
+#   folder of the account's own (platform/userdata/LocalSocket).
 # Comments and string literals are not code; a call may run over lines. A
 # name the file declares itself (a lambda "open", a variable "link") and a
 # member call on anything else (a list's remove) are not the system's; a
@@ -45,8 +52,8 @@
 # Exceptions are named, each with its reason and the one line it excuses, in
 # scripts/check-files.allow (see there); an entry that excuses nothing, says
 # no reason or names no line fails the check too.
-# Sockets, changes of mode and calls on descriptors (ftruncate) are outside
-# what this checks.
+# Connecting to a socket, changes of mode and calls on descriptors
+# (ftruncate) are outside what this checks.
 # Usage: check-files.sh [checkout]   (default: this one)
 set -uo pipefail
 
@@ -71,12 +78,12 @@ use warnings;
 
 my @system = qw(open open64 openat openat64 openat2 creat creat64 fopen fopen64 freopen freopen64 rename renameat
     renameat2 unlink unlinkat remove link linkat symlink symlinkat mkdir mkdirat rmdir mkfifo mkfifoat mknod mknodat
-    truncate truncate64 mkstemp mkstemps mkostemp mkostemps mkdtemp tmpfile tmpnam);
+    truncate truncate64 mkstemp mkstemps mkostemp mkostemps mkdtemp tmpfile tmpnam bind);
 my %system = map { $_ => 1 } @system;
 # Every name a flagged call may have.
 my $names = join "|", @system, qw(remove_all copy copy_file copy_symlink create_directory create_directories
     create_symlink create_directory_symlink create_hard_link resize_file mkpath removeRecursively moveToTrash
-    save_file save resize rmpath);
+    save_file save resize rmpath listen removeServer);
 $names = qr/(?:$names)\b/;
 my %opens = map { $_ => 1 } qw(open open64 openat openat64 openat2);
 my %fopens = map { $_ => 1 } qw(fopen fopen64 freopen freopen64);
@@ -85,6 +92,9 @@ my $writeFlags = qr/\bO_(?:WRONLY|RDWR|CREAT|TRUNC|APPEND|TMPFILE)\b/;
 my $writeModes = qr/\b(?:QIODevice|QFile|QFileDevice|QIODeviceBase)\s*::\s*(?:OpenModeFlag\s*::\s*)?(?:WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b/;
 my $writerTypes = qr/\b(?:std\s*::\s*)?(?:basic_)?(?:ofstream|fstream)\b|\b(?:QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QSettings|QImageWriter)\b/;
 my $fileTypes = qr/QFile|QDir|QSaveFile|QTemporaryFile|QFileDevice/;
+# What names a local socket: its address, and the server that makes one.
+my $localAddress = qr/\b(?:sockaddr_un|AF_UNIX|AF_LOCAL|PF_UNIX|PF_LOCAL)\b/;
+my $serverTypes = qr/QLocalServer/;
 my %callWords = map { $_ => 1 } qw(return co_return throw else do case and or not);
 my $imageTypes = qr/QImage|QPixmap|QBitmap|QPicture/;
 # Calls whose result is a picture.
@@ -309,6 +319,13 @@ while (my $file = <STDIN>) {
     while ($declarations =~ /(\w+)\s*(?:=\s*new\s+|[=({]\s*(?:std\s*::\s*)?make_(?:unique|shared)\s*<\s*)(?:$fileTypes)\b/g) {
         $fileObject{$1} = 1;
     }
+    my %serverObject;
+    while ($declarations =~ /\b(?:$serverTypes)\b\s*>?\s*[*&]*\s*(\w+)\s*[;=({,)\[]/g) { $serverObject{$1} = 1; }
+    while ($declarations =~ /(\w+)\s*(?:=\s*new\s+|[=({]\s*(?:std\s*::\s*)?make_(?:unique|shared)\s*<\s*)(?:$serverTypes)\b/g) {
+        $serverObject{$1} = 1;
+    }
+    # A bind names a local socket only where the file makes local addresses.
+    my $localSockets = $declarations =~ $localAddress;
     my %imageObject;
     while ($declarations =~ /\b(?:$imageTypes)\b\s*>?\s*[*&]*\s*(\w+)\s*[;=({,)\[]/g) { $imageObject{$1} = 1; }
     while ($declarations =~ /(\w+)\s*(?:=\s*new\s+|[=({]\s*(?:std\s*::\s*)?make_(?:unique|shared)\s*<\s*)(?:$imageTypes)\b/g) {
@@ -380,6 +397,8 @@ while (my $file = <STDIN>) {
                 $flag->($at, $name);
             } elsif ($name eq "save" && $imageish && arguments($code) > 0) {
                 $flag->($at, "save");
+            } elsif ($name eq "listen" && ($kind eq "name" || $kind eq "call") && ($serverObject{$object} || $object =~ /^(?:$serverTypes)$/)) {
+                $flag->($at, "QLocalServer.listen");
             }
             next;
         }
@@ -388,13 +407,19 @@ while (my $file = <STDIN>) {
                 $flag->($at, "QFile::$name");
                 next;
             }
+            if ($qualifier =~ /^(?:$serverTypes)$/ && $name eq "removeServer") {
+                $flag->($at, "QLocalServer::removeServer");
+                next;
+            }
             my $before = before($text, $at);
             if ($name =~ /^(?:$fsCalls)$/ && $before =~ /(?:^|[^\w:])(?:$filesystem)\s*::\s*$/) {
                 $flag->($at, "std::filesystem::$name");
                 next;
             }
-            # Only the global and the standard namespace hold the system'"'"'s calls.
+            # Only the global and the standard namespace hold the system'"'"'s calls;
+            # std::bind binds arguments, not names.
             next unless $before =~ /(?:^|[^\w:])(?:std\s*)?::\s*$/;
+            next if $name eq "bind" && $before =~ /\bstd\s*::\s*$/;
         } else {
             my $before = token_before($text, $at);
             # A declaration: a type stands before the name.
@@ -413,6 +438,8 @@ while (my $file = <STDIN>) {
             next if $mode =~ /^\s*"([^"]*)"\s*$/ && $1 !~ /[wa+]/;
         } elsif ($name eq "remove") {
             next unless arguments($code) == 1;
+        } elsif ($name eq "bind") {
+            next unless $localSockets;
         }
         $flag->($at, $name);
     }
@@ -500,7 +527,7 @@ done
 
 if [ $raw -ne 0 ]; then
     status=1
-    echo "check-files: files are written, made, renamed or removed outside the file layer (platform/paths," \
+    echo "check-files: files are written, made, renamed or removed, or local sockets named, outside the file layer (platform/paths," \
         "platform/userdata, launch/disk, replay/support/LibraryFiles); use it, or name the exception and why in" \
         "scripts/check-files.allow" >&2
 fi

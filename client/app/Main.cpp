@@ -254,7 +254,10 @@ void Main(const QStringList& arguments) {
         return;
     }
     // A client already shows its window: it comes to the front instead.
-    switch (platform::AskWindowToFront(ClientWindowTitle)) {
+    QString found;
+    const platform::FrontAnswer answer = platform::AskWindowToFront(ClientWindowTitle, 3000, &found);
+    if (!found.isEmpty()) WriteLog(QStringLiteral("Main  Mod_Main:  %1").arg(found));
+    switch (answer) {
         case platform::FrontAnswer::NoWindow: break;
         case platform::FrontAnswer::Raised: EndProgram(); return;
         case platform::FrontAnswer::NoAnswer: TellRunningClientSilent(); return;
@@ -266,12 +269,21 @@ void Main(const QStringList& arguments) {
             EndProgram();
             return;
         }
-        // Without the channel a second start could not find this client.
-        WriteLog(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: %1; ending").arg(channel->Failure()));
-        EndWithBox(QStringLiteral("Korvath对战平台无法启动：无法建立窗口通道。\n%1").arg(channel->Failure()), kCannotStart);
-        return;
+        // What another account holds never keeps this client from starting.
+        if (channel->Unavailable()) {
+            WriteLog(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: %1; starting without it, so a "
+                                    "second start will not find this client")
+                         .arg(channel->Failure()));
+        } else {
+            // Without the channel a second start could not find this client.
+            WriteLog(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: %1; ending").arg(channel->Failure()));
+            EndWithBox(QStringLiteral("Korvath对战平台无法启动：无法建立窗口通道。\n%1").arg(channel->Failure()), kCannotStart);
+            return;
+        }
     }
     QObject::connect(channel.get(), &platform::WindowChannel::BringToFrontRequested, RestoreClientWindow);
+    QObject::connect(channel.get(), &platform::WindowChannel::TurnedAway,
+                     [](const QString& what) { WriteLog(QStringLiteral("Main  Mod_Main:  %1").arg(what)); });
     Made().channel = std::move(channel);
     if (!TakeProgramFolder(folder)) return;
 

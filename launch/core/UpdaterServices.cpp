@@ -1,6 +1,7 @@
 #include "launch/core/UpdaterServices.h"
 
 #include "client/support/ErrorLog.h"
+#include "launch/core/UpdateLog.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/process/StartDetached.h"
 #include "platform/single/WindowChannel.h"
@@ -13,7 +14,12 @@ UpdaterServices UpdaterServices::System() {
     services.startProgram = [](const QString& program, const QStringList& arguments) {
         return platform::StartDetached(program, arguments, platform::ProgramFolder());
     };
-    services.bringWindowToFront = [](const QString& title) { return platform::BringWindowToFront(title); };
+    services.bringWindowToFront = [](const QString& title) {
+        QString found;
+        const bool raised = platform::BringWindowToFront(title, 3000, &found);
+        if (!found.isEmpty()) UpdateLog(QStringLiteral("Form_Load"), found);
+        return raised;
+    };
     return services;
 }
 

@@ -55,10 +55,7 @@ void TessinEndpoint::Stop() {
     Wake();
     if (thread_.joinable()) thread_.join();
     CloseFd(peer_);
-    if (listen_ >= 0) {
-        CloseFd(listen_);
-        unlink(socketPath_.c_str());
-    }
+    userdata::CloseLocalListener(listener_);
     CloseFd(wake_[0]);
     CloseFd(wake_[1]);
     connected_ = false;
@@ -123,21 +120,12 @@ bool TessinEndpoint::Listen() {
         SayListenFailure(error);
         return false;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        SayListenFailure(std::string("no socket: ") + std::strerror(errno));
+    const userdata::ListenResult listening = userdata::ListenOnLocalSocket(*path, 4);
+    if (listening.outcome != userdata::ListenOutcome::Listening) {
+        SayListenFailure(listening.said);
         return false;
     }
-    const sockaddr_un address = Address(*path);
-    // A socket left by an earlier run that ended without its clean-up.
-    unlink(path->c_str());
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 4) != 0) {
-        SayListenFailure("\"" + *path + "\" cannot be listened on: " + std::strerror(errno));
-        close(fd);
-        return false;
-    }
-    listen_ = fd;
-    socketPath_ = *path;
+    listener_ = listening.listener;
     listenFailure_.clear();
     return true;
 }
@@ -149,7 +137,7 @@ bool TessinEndpoint::ConnectToClient() {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     const sockaddr_un address = Address(*path);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || !PeerIsThisUser(fd)) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || !userdata::PeerIsThisAccount(fd)) {
         close(fd);
         return false;
     }
@@ -159,16 +147,10 @@ bool TessinEndpoint::ConnectToClient() {
     return true;
 }
 
-bool TessinEndpoint::PeerIsThisUser(int fd) const {
-    ucred credentials{};
-    socklen_t size = sizeof(credentials);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
-}
-
 void TessinEndpoint::AcceptPeer() {
-    const int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = accept4(listener_.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
-    if (!PeerIsThisUser(fd)) {
+    if (!userdata::PeerIsThisAccount(fd)) {
         Log("a game module of another user was turned away");
         close(fd);
         return;
@@ -246,16 +228,16 @@ bool TessinEndpoint::SendToPeer(std::string& why) {
 
 void TessinEndpoint::Run() {
     while (!stop_) {
-        if (role_ == kClient && listen_ < 0) Listen();
+        if (role_ == kClient && listener_.fd < 0) Listen();
         if (role_ == kModule && peer_ < 0) ConnectToClient();
         std::string why;
         if (peer_ >= 0 && !SendToPeer(why)) DropPeer(why);
 
-        pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}, {peer_, POLLIN, 0}};
+        pollfd fds[3] = {{wake_[0], POLLIN, 0}, {listener_.fd, POLLIN, 0}, {peer_, POLLIN, 0}};
         if (peer_ >= 0 && !sending_.empty()) fds[2].events |= POLLOUT;
         // Everything else comes on a descriptor (writes and Stop through the
         // wake-up pipe), so the thread sleeps until it does.
-        const bool retrying = (role_ == kClient && listen_ < 0) || (role_ == kModule && peer_ < 0);
+        const bool retrying = (role_ == kClient && listener_.fd < 0) || (role_ == kModule && peer_ < 0);
         if (poll(fds, 3, retrying ? kRetryMs : -1) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) {
             char drain[64];
@@ -263,7 +245,7 @@ void TessinEndpoint::Run() {
             }
         }
         if (peer_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !ReceiveFromPeer(why)) DropPeer(why);
-        if (listen_ >= 0 && (fds[1].revents & POLLIN)) AcceptPeer();
+        if (listener_.fd >= 0 && (fds[1].revents & POLLIN)) AcceptPeer();
     }
 }
 

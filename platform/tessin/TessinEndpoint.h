@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tessin/TessinFrame.h"
+#include "platform/userdata/LocalSocket.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,7 +66,6 @@ private:
     bool SendToPeer(std::string& why);
     // Ends the link with the current peer; a reason is logged, none is not.
     void DropPeer(const std::string& why);
-    bool PeerIsThisUser(int fd) const;
     void Log(const std::string& line) const;
     // Says why the client cannot listen, once for each cause in a row.
     void SayListenFailure(const std::string& why);
@@ -79,9 +79,8 @@ private:
     std::thread thread_;
     std::once_flag started_;
     int wake_[2] = {-1, -1};
-    int listen_ = -1;
+    userdata::LocalListener listener_;
     int peer_ = -1;
-    std::string socketPath_;
 
     mutable std::mutex lock_;
     std::deque<TessinFrame> outgoing_;

@@ -4,11 +4,13 @@
 # written through "::"; open with a variable beside its flags; files, folders
 # and pictures that are a call's result or a temporary; a QFile made by new;
 # using-declared std::filesystem calls; a header's names called outside the
-# class that declares them; none of a list's remove, the algorithm, the file's
-# own names, comments or literals; none in the file layer or on a line the
-# allow-list names, and only that line), names the allow-list's entries that
-# excuse nothing, say no reason or name no line, and fails; run over the
-# product sources it passes (a separate test).
+# class that declares them; the names of local sockets: a bind where the
+# file makes local addresses, a QLocalServer's listen and removeServer, but
+# no internet socket's bind nor std::bind; none of a list's remove, the
+# algorithm, the file's own names, comments or literals; none in the file
+# layer or on a line the allow-list names, and only that line), names the
+# allow-list's entries that excuse nothing, say no reason or name no line, and
+# fails; run over the product sources it passes (a separate test).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 check="$here/../../scripts/check-files.sh"

@@ -22,10 +22,13 @@
 #include "platform/single/WindowChannel.h"
 #include "platform/text/Gbk.h"
 #include "platform/userdata/LinkRule.h"
+#include "platform/userdata/SocketAccount.h"
 #include "testkit/net/EventWait.h"
 #include "testkit/war3/War3Scope.h"
 #include "testkit/web/WebHost.h"
 #include "tests/platform/paths/OddObjects.h"
+#include "tests/platform/single/OtherAccount.h"
+#include "tests/platform/userdata/ScopedVariable.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,6 +42,7 @@
 #include <QLocalServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <gmock/gmock.h>
 
 #include <cctype>
 #include <functional>
@@ -51,6 +55,7 @@
 #include <unistd.h>
 
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvath::test {
@@ -120,14 +125,14 @@ TEST_F(StartupTest, ASecondStartRaisesTheRunningLoginWindowAndEndsBeforeItsFiles
     QFile::remove(Path(QStringLiteral("ver.ini")));
     Main({QStringLiteral("launch")});
     EXPECT_EQ(ends_, 1);
-    EXPECT_TRUE(boxes_.isEmpty());  // "ver.ini" was not looked for
+    EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char(10)).toStdString();  // "ver.ini" was not looked for
     EXPECT_EQ(LoginWindow(), first);
     EXPECT_TRUE(testkit::WaitUntil([&] { return first->isVisible(); }));
 }
 
 TEST_F(StartupTest, ASecondStartWhoseClientDoesNotAnswerSaysSoThenEnds) {
     QLocalServer silent;  // a running client whose window thread hangs
-    ASSERT_TRUE(silent.listen(platform::WindowChannelName(ClientWindowTitle)));
+    ASSERT_TRUE(silent.listen(platform::WindowChannelPath(ClientWindowTitle)));
     Main({QStringLiteral("launch")});
     EXPECT_EQ(LoginWindow(), nullptr);
     ASSERT_EQ(boxes_.size(), 1);
@@ -137,12 +142,12 @@ TEST_F(StartupTest, ASecondStartWhoseClientDoesNotAnswerSaysSoThenEnds) {
     EXPECT_EQ(ends_, 1);
 }
 
-// The channel's name is held by something no client of this user listens on
-// (here a folder; another account's socket does the same): a second start
-// could not find this client, so it says why on screen and in the log, and
-// ends with a code that tells whoever started it.
+// Something of this account's own that is no socket holds the channel's name
+// in its private folder (here a folder): a second start could not find this
+// client, so it says why on screen and in the log, and ends with a code that
+// tells whoever started it.
 TEST_F(StartupTest, AWindowChannelThatCannotListenIsToldOnScreenAndInTheLogAndTheEndIsNotZero) {
-    const QString held = QDir(QDir::tempPath()).filePath(platform::WindowChannelName(ClientWindowTitle));
+    const QString held = platform::WindowChannelPath(ClientWindowTitle);
     ASSERT_TRUE(QDir().mkpath(held));
     QStringList log;
     SetLogSink([&log](const QString& line) { log << line; });
@@ -160,6 +165,61 @@ TEST_F(StartupTest, AWindowChannelThatCannotListenIsToldOnScreenAndInTheLogAndTh
     EXPECT_EQ(ends_, 1);
     EXPECT_NE(EndProgramCode(), 0);
 }
+
+// Another account's socket or file at a name the window channel would have
+// (for real as root): at the channel's very name in this account's folder,
+// or in the place of its folder in the temporary folder, where the channel
+// goes when the user data folder has no room for it. The client starts all
+// the same, without the channel, and its log says what held the name.
+class ChannelOfAnotherAccountTest : public StartupFixture, public ::testing::WithParamInterface<int> {};
+
+enum class Held { AnsweringAtItsName, FileInItsPlace, AnsweringInItsFolder, SilentInItsFolder };
+
+TEST_P(ChannelOfAnotherAccountTest, NeverKeepsTheClientFromStartingAndIsSaid) {
+    const Held held = static_cast<Held>(GetParam());
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const platform::test::ScopedVariable temporary("TMPDIR", QFile::encodeName(shared.path()).toStdString());
+    const platform::test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    using platform::test::OtherAccount;
+    OtherAccount other(held == Held::AnsweringAtItsName ? OtherAccount::Seen::ByPeer : OtherAccount::Seen::ByOwner, shared.path());
+    QString words;
+    if (held == Held::AnsweringAtItsName) {
+        const QString path = platform::WindowChannelPath(ClientWindowTitle);
+        ASSERT_TRUE(other.Listen(path, true, true));
+        words = QStringLiteral("a program of another account (uid %1) listens at \"%2\"").arg(other.Uid()).arg(path);
+    } else {
+        WriteFile(QStringLiteral("user/sockets"), "not a folder");
+        const QString folder = shared.filePath(QStringLiteral("korvath-%1").arg(platform::userdata::ThisSocketAccount().Id()));
+        if (held == Held::FileInItsPlace) {
+            ASSERT_TRUE(other.MakeFile(folder));
+        } else {
+            ASSERT_TRUE(other.MakeFolder(folder));
+            ASSERT_TRUE(other.Listen(folder + QLatin1Char('/') + platform::WindowChannelName(ClientWindowTitle),
+                                     held == Held::AnsweringInItsFolder));
+        }
+        words = QStringLiteral("\"%1\" is %2 of another account's (uid %3)")
+                    .arg(folder, held == Held::FileInItsPlace ? QStringLiteral("a file") : QStringLiteral("a folder"))
+                    .arg(other.Uid());
+    }
+    QStringList log;
+    SetLogSink([&log](const QString& line) { log << line; });
+    Main({QStringLiteral("launch")});
+    SetLogSink(nullptr);
+    EXPECT_NE(LoginWindow(), nullptr);
+    EXPECT_TRUE(boxes_.isEmpty()) << BoxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ends_, 0);
+    const QStringList said = log.filter(QStringLiteral("Main  Mod_Main:  the window channel cannot listen: "));
+    ASSERT_EQ(said.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(said[0].toStdString(), ::testing::HasSubstr(words.toStdString()));
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("; starting without it, so a second start will not find this client")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, ChannelOfAnotherAccountTest,
+                         ::testing::Values(static_cast<int>(Held::AnsweringAtItsName), static_cast<int>(Held::FileInItsPlace),
+                                           static_cast<int>(Held::AnsweringInItsFolder),
+                                           static_cast<int>(Held::SilentInItsFolder)));
 
 TEST_F(StartupTest, WithoutTheVersionFileTheBoxEndsTheProgramAndNothingLoads) {
     QFile::remove(Path(QStringLiteral("ver.ini")));

@@ -138,7 +138,7 @@ protected:
             opened_ << url;
             return true;
         };
-        services.bringWindowToFront = [](const QString& title) { return platform::BringWindowToFront(title); };
+        services.bringWindowToFront = UpdaterServices::System().bringWindowToFront;
         return services;
     }
 

@@ -2,6 +2,9 @@
 #include "platform/paths/RegularFile.h"
 #include "platform/single/WindowChannel.h"
 #include "platform/userdata/LinkRule.h"
+#include "platform/userdata/SocketAccount.h"
+#include "tests/platform/single/OtherAccount.h"
+#include "tests/platform/userdata/ScopedVariable.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
 #include <functional>
@@ -176,6 +179,78 @@ TEST_F(UpdaterStart, ARunningClientIsBroughtToTheFrontInsteadOfAnUpdate) {
     EXPECT_TRUE(updater_.fileDownload().Slot(0).Tag.isEmpty());
     EXPECT_TRUE(service_.Requests().isEmpty());
     EXPECT_TRUE(started_.isEmpty());
+}
+
+// Another account's socket or file at a name the window channel would have
+// (for real as root): its program answering at the channel's very name, or
+// its file or folder where the channel goes when the user data folder has no
+// room for it. No window of this account is there: the run goes on, starts
+// the client, and the log says what held the name.
+TEST_F(UpdaterStart, AnotherAccountAtTheWindowChannelNeverEndsTheRun) {
+    using platform::test::OtherAccount;
+    Install();
+    const QByteArray list = GameListXml(0, {});
+    Write(QStringLiteral("gamelist.xml"), list);
+    service_.PutFile(QStringLiteral("gamelist.xml"), list);
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const platform::test::ScopedVariable temporary("TMPDIR", QFile::encodeName(shared.path()).toStdString());
+    const platform::test::ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const QString title = QStringLiteral(" Korvath对战平台 ");
+    enum class Held { AnsweringAtItsName, FileInItsPlace, AnsweringInItsFolder, SilentInItsFolder };
+    const struct {
+        const char* name;
+        Held held;
+    } cases[] = {
+        {"its program answers at the channel's name", Held::AnsweringAtItsName},
+        {"its file where the channel's folder would be", Held::FileInItsPlace},
+        {"its folder there, its program answering inside", Held::AnsweringInItsFolder},
+        {"its folder there, its program silent inside", Held::SilentInItsFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(user_.filePath(QStringLiteral("sockets")));
+        QDir(user_.filePath(QStringLiteral("sockets"))).removeRecursively();
+        OtherAccount other(c.held == Held::AnsweringAtItsName ? OtherAccount::Seen::ByPeer : OtherAccount::Seen::ByOwner,
+                           shared.path());
+        QString words;
+        if (c.held == Held::AnsweringAtItsName) {
+            const QString path = platform::WindowChannelPath(title);
+            ASSERT_TRUE(other.Listen(path, true, true));
+            words = QStringLiteral("Form_Load  update:  a program of another account (uid %1) at \"%2\" holds the window "
+                                   "channel; it is not this account's window")
+                        .arg(other.Uid())
+                        .arg(path);
+        } else {
+            QFile blocker(user_.filePath(QStringLiteral("sockets")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            const QString folder = shared.filePath(QStringLiteral("korvath-%1").arg(platform::userdata::ThisSocketAccount().Id()));
+            if (c.held == Held::FileInItsPlace) {
+                ASSERT_TRUE(other.MakeFile(folder));
+            } else {
+                ASSERT_TRUE(other.MakeFolder(folder));
+                ASSERT_TRUE(other.Listen(folder + QLatin1Char('/') + platform::WindowChannelName(title),
+                                         c.held == Held::AnsweringInItsFolder));
+            }
+            words = QStringLiteral("\"%1\" is %2 of another account's (uid %3)")
+                        .arg(folder, c.held == Held::FileInItsPlace ? QStringLiteral("a file") : QStringLiteral("a folder"))
+                        .arg(other.Uid());
+        }
+        log_.clear();
+        started_.clear();
+        FakeShell shell;
+        Updater updater(shell, Config(), Services());
+        if (updater.Load()) updater.Init();
+        RunUntil([&] { return updater.Ended(); });
+        ASSERT_EQ(started_.size(), 1);
+        EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        EXPECT_TRUE(shell.messages.isEmpty());
+        EXPECT_EQ(log_.filter(words).size(), 1) << log_.join(QLatin1Char('\n')).toStdString();
+        QFile::remove(shared.filePath(QStringLiteral("korvath-%1").arg(platform::userdata::ThisSocketAccount().Id())));
+        QDir(shared.filePath(QStringLiteral("korvath-%1").arg(platform::userdata::ThisSocketAccount().Id()))).removeRecursively();
+    }
 }
 
 TEST_F(UpdaterStart, ASecondUpdaterSaysSoAndEnds) {

@@ -265,7 +265,7 @@ TEST_F(TessinLinkTest, EachCauseThatKeepsTheClientFromListeningIsSaidOnce) {
     ASSERT_TRUE(triedFile) << waited << "ten tries to listen where \"tessin\" is a file";
     ASSERT_TRUE(removed && listens) << waited << "the client to listen";
     EXPECT_EQ(said, "Tessin (client): \"" + tessin + "\" cannot be made: No such file or directory\n"
-                    "Tessin (client): \"" + tessin + "\" cannot be made: Not a directory\n");
+                    "Tessin (client): \"" + tessin + "\" is a file of this account's, not a folder\n");
 }
 
 // The library as the client loads it: by its absolute path in the program
