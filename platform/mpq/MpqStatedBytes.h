@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// What the names of an archive state (each its file's full size) against the
+// archive bytes their files are stored in (each byte once, however many
+// names or blocks reach it). Reading and adding a file costs about what it
+// states; what names state beyond what their stored bytes hold is work an
+// archive makes its reader do beyond its own bytes: a name that shares
+// another's stored bytes, or bytes that inflate past what War3's data does.
+class MpqStatedBytes {
+public:
+    // War3's data (textures, models, sounds, scripts) deflates in an
+    // archive's sectors to between 1.0 and 3.7 times smaller: stored bytes
+    // honestly state up to twice the most, so that no honest mix of them
+    // comes near.
+    static constexpr uint64_t kHonestRatio = 8;
+    // Adding a file costs about what copying this many bytes does (some
+    // 47 us), whatever it states: a name states at least this much, and the
+    // block table entry of each file holds it.
+    static constexpr uint64_t kLeastFileBytes = 2 * 1024;
+    // What names may state beyond that: about a second of a start copying
+    // at the slowest the library deflates (about 57 ms a MiB). An honest
+    // archive of any size states nothing beyond; its rare files that inflate
+    // further (a black screen, a silence) take a few hundred KiB of it.
+    static constexpr uint64_t kMostBeyond = uint64_t{16} << 20;
+
+    // Stored bytes past `archiveBytes` hold nothing.
+    explicit MpqStatedBytes(uint64_t archiveBytes) : archiveBytes_(archiveBytes) {}
+
+    // One name of a file that states `fullSize` bytes and whose block
+    // `block` stores `storedSize` bytes from byte `at` of the archive file.
+    void Add(uint32_t block, uint32_t fullSize, uint64_t at, uint32_t storedSize);
+
+    uint64_t Stated() const { return stated_; }
+    // The archive bytes the names' files are stored in, each byte once.
+    uint64_t Stored() const;
+    // The most the names may state: what their stored bytes hold at
+    // kHonestRatio, kLeastFileBytes for each file, and kMostBeyond.
+    uint64_t Most() const;
+    bool Beyond() const { return Stated() > Most(); }
+
+private:
+    uint64_t archiveBytes_;
+    uint64_t stated_ = 0;
+    std::unordered_set<uint32_t> blocks_;
+    // The stored bytes of each block once, from and to.
+    std::vector<std::pair<uint64_t, uint64_t>> ranges_;
+};
+
+}  // namespace platform
