@@ -574,7 +574,7 @@ HonestArchive HonestFiles(Honest kind) {
     const bool brief = benchratio::ShortRun();
     const auto small = [](int count) {
         std::vector<testkit::HandMadeMpqFile> files;
-        for (int i = 0; i < count; ++i) files.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+        for (int i = 0; i < count; ++i) files.push_back({"UI\\Widgets\\w" + QByteArray::number(i) + ".blp", QByteArray::number(i)});
         return files;
     };
     switch (kind) {

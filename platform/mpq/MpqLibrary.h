@@ -152,10 +152,10 @@ public:
     // passes an entry in 0.3 to 0.7 ns here (a table without a free entry,
     // one core), 1 to 2 ns on slower machines: 2^29 entries are about a
     // second at the slowest. It stops only a table whose names each pass
-    // thousands of entries (one without free entries): an honest table
-    // passes a few entries a name, and 530 where it is 97.7 % full (4,000
-    // names in 4,096 entries, as archive tools make it), some 6.4 million
-    // for all of them.
+    // many thousands of entries (one without a free entry): an honest
+    // table's look-ups pass a few entries each, and a few hundred where it
+    // is 97.7 % full (4,000 names in 4,096 entries, as archive tools make
+    // it), some 7 million in all.
     static constexpr uint64_t kMostLookUpSteps = uint64_t{1} << 29;
     int OpenCount() const { return static_cast<int>(open_.size()); }
 

@@ -336,13 +336,13 @@ TEST_F(PatchArchiveBoundsTest, HonestFilesOfEveryContentAreAddedWhole) {
 // Every file of an honest archive goes across, whatever its size and however
 // full its hash table, and only its cost is logged: archive tools make a
 // table of the next power of two for the files it is to hold (4,000 names
-// in 4,096 entries and 2,040 in 2,048, each look-up passing hundreds of
-// entries); 17 files of a MiB that store what they state; data shaped as
-// War3's, past the 16 MiB one start once took.
+// in 4,096 entries and 2,040 in 2,048, whose look-ups pass 7.1 and 5.5
+// million entries in all); 17 files of a MiB that store what they state;
+// data shaped as War3's, past the 16 MiB one start once took.
 TEST_F(PatchArchiveBoundsTest, AnHonestArchiveIsAddedWhateverItsSizeAndTable) {
     const auto small = [](int count) {
         std::vector<testkit::HandMadeMpqFile> files;
-        for (int i = 0; i < count; ++i) files.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+        for (int i = 0; i < count; ++i) files.push_back({"UI\\Widgets\\w" + QByteArray::number(i) + ".blp", QByteArray::number(i)});
         return files;
     };
     std::vector<testkit::HandMadeMpqFile> stored;
