@@ -34,9 +34,10 @@ struct MpqHashEntry {
 inline constexpr uint32_t kFreeHashEntry = 0xFFFFFFFF;
 
 // The most entries the hash table of an archive read this way may have: the
-// largest table the library makes (for 524,287 files), and so the most files
-// War3's archive can be given room for. Each entry is 16 bytes of the
-// archive file, for which the library holds a file entry of 64.
+// largest table the library makes, so that no archive an archive tool wrote
+// with it meets the bound, and the most files War3's archive can be given
+// room for. Each entry is 16 bytes of the archive file (the header check
+// sees that the file holds them), for which the library holds 64.
 inline constexpr uint32_t kMostReadHashEntries = uint32_t{1} << 19;
 
 // An archive file read as War3 reads it (format 0, MpqHeader::View::kFormatZero):
