@@ -34,7 +34,7 @@
 //
 // Last, the update from a client's archive one of whose files states
 // 2,147,483,647 bytes beside its honest twin, the same archive stating that
-// file's own size: the archive states more than one start copies and
+// file's own size: the archive states more than its stored bytes hold and
 // nothing of it is added, at no cost beyond the twin's (goal: at most 2x its
 // CPU time and 20 MB more memory, the most the heap holds as a file's read
 // begins or ends).
@@ -42,9 +42,10 @@
 // And the client's archive of about 8 MB that truly holds a file of 1 GiB of
 // zeros, deflated in sectors of 4,096 bytes, beside its honest twin, an
 // archive of about the same length whose large file (8 MiB) does not
-// deflate: the archive states more than one start copies and is left whole,
-// at no cost beyond the twin's, which copies its own large file a piece at a
-// time (the same goals: 2x the twin's CPU time, 20 MB more memory).
+// deflate: the archive states more than its stored bytes hold and is left
+// whole, at no cost beyond the twin's, which copies its own large file a
+// piece at a time (the same goals: 2x the twin's CPU time, 20 MB more
+// memory).
 //
 // And the archives of the benchmark's length, 7.6 MB (the archive that froze
 // the window 16 s at every start), each beside its honest twin of about the

@@ -274,7 +274,9 @@ QString War3VerChange(const QString& programPath, const QString& sourcePath, Mpq
     std::optional<platform::FileIdentity> placed;
     if (!War3Folder(programPath, QString(), journal).KeepArchive(&placed, refused)) {
         WriteLog(QStringLiteral("War3VerChange: \"%1\" has no backup of the client's, so it stays unpatched").arg(target));
-        return {};
+        // Where War3 must not start at all, `refused` says why instead.
+        if (refused && !refused->isEmpty()) return {};
+        return Notice(QStringLiteral("War3Patch.mpq无法备份，补丁未能更新"));
     }
     // The library writes into the copy the client placed, through its
     // descriptor: never into what a link put at the name meanwhile.

@@ -42,12 +42,13 @@ namespace korvath {
 // the archives were closed meanwhile.
 //
 // Returns what the user is told where the start waits: that War3's archive
-// stays as it was, or which files of the client's archive War3 goes
-// without, and why; empty when every named file was added, and where War3's
-// own archive or the client's is not there or War3's cannot be opened
-// (said in the log). Where War3's folder must not be changed at all (a swap
-// record cannot be read), nothing is patched and `refused` says why: War3
-// must not start.
+// stays as it was (its backup not made, the client's archive refused or
+// holding nothing War3 could be given), or which files of the client's
+// archive War3 goes without, and why; empty when every named file was added,
+// and where War3's own archive or the client's is not there or War3's
+// cannot be opened (said in the log). Where War3's folder must not be
+// changed at all (a swap record cannot be read), nothing is patched and
+// `refused` says why: War3 must not start.
 QString War3VerChange(const QString& programPath, const QString& sourcePath, platform::MpqUpdateCalls& mpq,
                       const QString& journal = SwapJournal::UserFile(), const std::function<void()>& letEventsRun = {},
                       QString* refused = nullptr);

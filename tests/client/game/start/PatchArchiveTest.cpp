@@ -216,12 +216,14 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
     EXPECT_EQ(Read(backup), "the user's own backup");
     mpq_.adds.clear();
 
-    // A backup that cannot be made: the folder may not be written.
+    // A backup that cannot be made: the folder may not be written. War3
+    // starts with its own archive, and the user hears it.
     platform::SetThisAccount(std::make_shared<WritesRefusedIn>(war3_));
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    const QString notice = War3VerChange(program_, sourcePath_, mpq_, journal_);
     platform::SetThisAccount(nullptr);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(notice, QStringLiteral("War3Patch.mpq无法备份，补丁未能更新，游戏可能无法正常运行。"));
 
     QFile::remove(target_);
     War3VerChange(program_, sourcePath_, mpq_, journal_);
@@ -298,7 +300,7 @@ testkit::HandMadeMpqFile Zeros(const QByteArray& name, qsizetype size, uint32_t 
 // Every named file of an honest archive goes across whole, whatever its
 // content: War3's one-colour textures and shades, a black loading screen and
 // a near-silent sound expand 24 to over 100 times their stored bytes; two
-// names of one stored file are two files. Nothing is said.
+// names of one stored file are two files. Nothing is said but what it cost.
 TEST_F(PatchArchiveBoundsTest, HonestFilesOfEveryContentAreAddedWhole) {
     QByteArray silence(88244, '\0');
     for (qsizetype i = 44; i < silence.size(); i += 97) silence[i] = 1;
