@@ -497,11 +497,16 @@ testkit::HandMadeMpqFile NamedAsOftenAsItMay(testkit::HandMadeMpqFile text) {
     using platform::MpqStatedBytes;
     const auto fits = [](const testkit::HandMadeMpqFile& file) {
         const QByteArray archive = testkit::HandMadeMpq({file}, 256);
-        const auto word = [&](uint32_t block, testkit::BlockWord which) { return uint64_t{testkit::BlockValue(archive, block, which)}; };
-        const uint64_t stated = (file.aliases.size() + 1) * word(0, testkit::BlockWord::kFullSize) +
-                                std::max<uint64_t>(word(1, testkit::BlockWord::kFullSize), MpqStatedBytes::kLeastFileBytes);
-        const uint64_t stored = word(0, testkit::BlockWord::kStoredSize) + word(1, testkit::BlockWord::kStoredSize);
-        return stated <= MpqStatedBytes::kHonestRatio * stored + 2 * MpqStatedBytes::kLeastFileBytes + MpqStatedBytes::kMostBeyond;
+        MpqStatedBytes statement(static_cast<uint64_t>(archive.size()));
+        for (uint32_t block : {0u, 1u}) {
+            const auto word = [&](testkit::BlockWord which) { return testkit::BlockValue(archive, block, which); };
+            const qsizetype names = block == 0 ? file.aliases.size() + 1 : 1;
+            for (qsizetype i = 0; i < names; ++i) {
+                statement.Add(block, word(testkit::BlockWord::kFullSize), word(testkit::BlockWord::kPosition),
+                              word(testkit::BlockWord::kStoredSize));
+            }
+        }
+        return !statement.Beyond();
     };
     const int most = benchratio::ShortRun() ? 16 : 200;
     for (int i = 1; i < most; ++i) {

@@ -203,11 +203,12 @@ std::optional<QHash<quint64, QByteArray>> MpqLibrary::ListedNames(Archive archiv
     MpqStatedBytes statement(tables.Header().fileBytes);
     statement.Add(*block, stored.fullSize, tables.Header().offset + stored.position, stored.storedSize);
     if (statement.Beyond()) {
-        lastError_ = QStringLiteral("\"%1\" states %2 bytes, more than its %3 stored bytes hold (%4)")
+        lastError_ = QStringLiteral("\"%1\" states %2 bytes, %3 beyond what its %4 stored bytes hold (at most %5)")
                          .arg(QLatin1String(kListFile))
                          .arg(statement.Stated())
+                         .arg(statement.StatedBeyond())
                          .arg(stored.storedSize)
-                         .arg(statement.Most());
+                         .arg(MpqStatedBytes::kMostBeyond);
         return std::nullopt;
     }
     File file = SFileOpenFileEx(archive, kListFile);

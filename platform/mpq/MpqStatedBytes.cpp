@@ -5,8 +5,12 @@
 namespace platform {
 
 void MpqStatedBytes::Add(uint32_t block, uint32_t fullSize, uint64_t at, uint32_t storedSize) {
-    stated_ += std::max<uint64_t>(fullSize, kLeastFileBytes);
-    if (!blocks_.insert(block).second) return;
+    const uint64_t states = std::max<uint64_t>(fullSize, kLeastFileBytes);
+    stated_ += states;
+    if (!blocks_.insert(block).second) {
+        again_ += states;
+        return;
+    }
     const uint64_t from = std::min(at, archiveBytes_);
     const uint64_t to = std::min(at + storedSize, archiveBytes_);
     if (from < to) ranges_.emplace_back(from, to);
@@ -25,8 +29,10 @@ uint64_t MpqStatedBytes::Stored() const {
     return stored;
 }
 
-uint64_t MpqStatedBytes::Most() const {
-    return kHonestRatio * Stored() + kLeastFileBytes * blocks_.size() + kMostBeyond;
+uint64_t MpqStatedBytes::StatedBeyond() const {
+    const uint64_t held = kHonestRatio * Stored() + kLeastFileBytes * blocks_.size();
+    const uint64_t first = stated_ - again_;
+    return again_ + (first > held ? first - held : 0);
 }
 
 }  // namespace platform

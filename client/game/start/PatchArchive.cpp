@@ -233,12 +233,13 @@ QString Patch(MpqUpdateCalls& mpq, MpqUpdateCalls::Archive source, MpqUpdateCall
     const Plan plan = PlanOf(list);
     const platform::MpqStatedBytes& statement = plan.statement;
     if (statement.Beyond()) {
-        WriteLog(QStringLiteral("War3VerChange: the client's archive names %1 files stating %2 bytes, more than their %3 "
-                                "stored bytes hold (%4)")
+        WriteLog(QStringLiteral("War3VerChange: the client's archive names %1 files stating %2 bytes, %3 beyond what their "
+                                "%4 stored bytes hold (at most %5)")
                      .arg(plan.files.size())
                      .arg(statement.Stated())
+                     .arg(statement.StatedBeyond())
                      .arg(statement.Stored())
-                     .arg(statement.Most()) +
+                     .arg(platform::MpqStatedBytes::kMostBeyond) +
                  unchanged);
         return Unchanged(QStringLiteral("中的%1个文件共声明%2MB，远超其存储的%3MB数据所能容纳的")
                              .arg(plan.files.size())

@@ -503,7 +503,7 @@ TEST(MpqLibraryTest, WhatAListingCostsBeyondTheArchivesBytesIsBounded) {
         {"a list stating what it may", listAtBound, 1, MpqListRefusal::kNone,
          "\"(listfile)\" is not read: its 4097 sectors need a table of 16392 bytes, more than its 36 stored bytes"},
         {"a byte more", listBeyond, 0, MpqListRefusal::kListStatesBeyond,
-         "\"(listfile)\" states 16779553 bytes, more than its 36 stored bytes hold (16779552)"},
+         "\"(listfile)\" states 16779409 bytes, 16777217 beyond what its 36 stored bytes hold (at most 16777216)"},
     };
     QTemporaryDir dir;
     MpqLibrary mpq;

@@ -394,40 +394,30 @@ testkit::HandMadeMpqFile ZerosNamed(int names) {
 }
 
 // Only what an archive makes the start do beyond its own bytes refuses it
-// whole, each bound at its edge and one step beside: names sharing one
-// file's stored bytes, a file stating more than its stored bytes hold, and
-// look-ups of names in a table without a free entry. Together the names
-// state at most what their stored bytes hold at the honest ratio, 2 KiB a
-// file and 16 MiB besides; their look-ups pass at most 2^29 entries. At the
-// edge every name is looked at (a file stating more than its sector table
-// holds is refused as it is opened, which shows that it would be copied);
-// beside it, no file is read, War3's archive stays as it was and the box
-// says why.
+// whole, each bound at its edge and one step beside: further names of one
+// file (each states all it names again) and a file stating more than the
+// stored bytes hold at the honest ratio and 2 KiB a file, at most 16 MiB
+// together; the look-ups of names in a table without a free entry, at most
+// 2^29 entries passed. At the edge every name is looked at (a file stating
+// more than its sector table holds is refused as it is opened, which shows
+// that it would be copied); beside it, no file is read, War3's archive
+// stays as it was and the box says why.
 TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBoundedAtTheEdge) {
     using platform::MpqStatedBytes;
     using testkit::BlockWord;
-    // What the names of an archive of the file (block 0) and its list
-    // (block 1) may state together.
-    const auto most = [](const QByteArray& archive) {
-        const uint64_t stored = testkit::BlockValue(archive, 0, BlockWord::kStoredSize) +
-                                uint64_t{testkit::BlockValue(archive, 1, BlockWord::kStoredSize)};
-        return MpqStatedBytes::kHonestRatio * stored + 2 * MpqStatedBytes::kLeastFileBytes + MpqStatedBytes::kMostBeyond;
-    };
-    const auto listStates = [](const QByteArray& archive) {
-        return std::max<uint64_t>(testkit::BlockValue(archive, 1, BlockWord::kFullSize), MpqStatedBytes::kLeastFileBytes);
-    };
-    // As many names of the file as fit, and one more.
-    int fitting = 1;
-    while (fitting < 40 && (fitting + 1) * uint64_t{1 << 20} + listStates(testkit::HandMadeMpq({ZerosNamed(fitting + 1)}, 64)) <=
-           most(testkit::HandMadeMpq({ZerosNamed(fitting + 1)}, 64))) {
-        ++fitting;
-    }
-    ASSERT_GT(fitting, 16);
-    const QByteArray aliasesAtTheEdge = testkit::HandMadeMpq({ZerosNamed(fitting)}, 64);
-    const QByteArray aliasBeyond = testkit::HandMadeMpq({ZerosNamed(fitting + 1)}, 64);
-    // The file stating all that its stored bytes and the list leave, and a byte more.
+    // A further name of the file states all its MiB beyond: 16 fit.
+    constexpr int kAliases = static_cast<int>(MpqStatedBytes::kMostBeyond >> 20);
+    const QByteArray aliasesAtTheEdge = testkit::HandMadeMpq({ZerosNamed(1 + kAliases)}, 64);
+    const QByteArray aliasBeyond = testkit::HandMadeMpq({ZerosNamed(2 + kAliases)}, 64);
+    // The file stating all that its stored bytes and the list's (block 1)
+    // leave it, and a byte more.
     QByteArray inflatedAtTheEdge = testkit::HandMadeMpq({ZerosNamed(1)});
-    const auto edge = static_cast<uint32_t>(most(inflatedAtTheEdge) - listStates(inflatedAtTheEdge));
+    const uint64_t stored = testkit::BlockValue(inflatedAtTheEdge, 0, BlockWord::kStoredSize) +
+                            uint64_t{testkit::BlockValue(inflatedAtTheEdge, 1, BlockWord::kStoredSize)};
+    const uint64_t listStates =
+        std::max<uint64_t>(testkit::BlockValue(inflatedAtTheEdge, 1, BlockWord::kFullSize), MpqStatedBytes::kLeastFileBytes);
+    const auto edge = static_cast<uint32_t>(MpqStatedBytes::kHonestRatio * stored + 2 * MpqStatedBytes::kLeastFileBytes +
+                                            MpqStatedBytes::kMostBeyond - listStates);
     testkit::ChangeBlock(inflatedAtTheEdge, 0, BlockWord::kFullSize, edge);
     QByteArray inflatedBeyond = inflatedAtTheEdge;
     testkit::ChangeBlock(inflatedBeyond, 0, BlockWord::kFullSize, edge + 1);
@@ -443,7 +433,6 @@ TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBound
         testkit::FillHashTable(archive);
         return archive;
     };
-    const QString statedBeyond = QStringLiteral("个文件共声明");
     const struct {
         const char* name;
         QByteArray bytes;
@@ -451,11 +440,12 @@ TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBound
         const char* notice;   // at the edge, or why it is refused
         const char* logged;
     } cases[] = {
-        {"as many names of a file as fit", aliasesAtTheEdge, size_t(fitting), "", "stating"},
-        {"a name more", aliasBeyond, 0, "远超其存储的", "stored bytes hold"},
+        {"as many names of a file as fit", aliasesAtTheEdge, size_t(1 + kAliases), "", "stating"},
+        {"a name more", aliasBeyond, 0, "中的18个文件共声明18.0MB，远超其存储的1.0MB数据所能容纳的",
+         "17825792 beyond what their"},
         {"a file stating all it may", inflatedAtTheEdge, 1, "补丁文件124e.mpq中有1个文件未能加入War3Patch.mpq，游戏可能无法正常运行。",
          "places its first sector at byte"},
-        {"a byte more", inflatedBeyond, 0, "远超其存储的", "stored bytes hold"},
+        {"a byte more", inflatedBeyond, 0, "远超其存储的", "16777217 beyond what their"},
         {"2,730 names in a full table", fullTable(2729), 2729, "", "stating"},
         {"2,731", fullTable(2730), 0,
          "补丁文件124e.mpq的文件表中查找文件名的代价超过上限，War3Patch.mpq未作改动，游戏可能无法正常运行。",
