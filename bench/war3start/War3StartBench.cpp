@@ -58,7 +58,7 @@
 //
 // And the shapes of a client's archive that cost a start the most the
 // bounds let through, each beside an honest twin of the same length that
-// holds files of game data deflating about two to one: two files of 8 MiB
+// holds files of game data deflating about two to one: two files of 6 MiB
 // of zeros; a MiB of slowly deflating text under as many names as its
 // stored bytes let state; 2,729 files and the list in a hash table of 65,536
 // entries none of which is free (each look-up passes the whole table, as
@@ -477,7 +477,7 @@ void BM_War3VerChangeOfAPackedArchive(benchmark::State& state, Packed kind) { Ti
 // allow, each beside its honest twin of the same length: files of game data
 // (models, textures, sounds) that deflate about two to one.
 enum class Shape {
-    UniformFiles,   // two files of 8 MiB of zeros
+    UniformFiles,   // two files of 6 MiB of zeros
     Aliases,        // a MiB of slowly deflating text under as many names as fit
     FullHashTable,  // 2,730 names in a hash table of 65,536 entries, none free
     Twin,
@@ -524,7 +524,9 @@ std::vector<testkit::HandMadeMpqFile> ShapeFiles(Shape shape) {
     switch (shape) {
     case Shape::UniformFiles:
         for (int i = 0; i < (brief ? 1 : 2); ++i) {
-            files.push_back(ZerosFile("Textures\\black" + QByteArray::number(i) + ".blp", brief ? 1 << 20 : 8 << 20, 0));
+            // Together as many bytes as the names may state beyond what they store.
+            const qsizetype size = brief ? 1 << 20 : qsizetype{platform::MpqStatedBytes::kMostBeyond / 2};
+            files.push_back(ZerosFile("Textures\\black" + QByteArray::number(i) + ".blp", size, 0));
         }
         break;
     case Shape::Aliases:
@@ -711,7 +713,7 @@ int main(int argc, char** argv) {
         Shape shape;
         const char* label;
     } shapes[] = {
-        {"UniformFiles", Shape::UniformFiles, "War3VerChange of 16 MiB of zeros in 2 files"},
+        {"UniformFiles", Shape::UniformFiles, "War3VerChange of 12 MiB of zeros in 2 files"},
         {"Aliases", Shape::Aliases, "War3VerChange of a MiB of slowly deflating text under as many names as fit"},
         {"FullHashTable", Shape::FullHashTable, "War3VerChange of 2,730 names in a full hash table of 65,536 entries"},
     };

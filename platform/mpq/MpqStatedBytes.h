@@ -25,13 +25,13 @@ public:
     // 47 us), whatever it states: a name states at least this much, and the
     // block table entry of each file holds it.
     static constexpr uint64_t kLeastFileBytes = 2 * 1024;
-    // What names may state beyond that: about a second of a start copying
-    // at the slowest the library deflates (about 57 ms a MiB). An honest
-    // archive of any size states nothing beyond, but for its rare files that
-    // inflate further (a black screen, a silence, a table of repeated
-    // lines), which take a few hundred KiB of it; no honest archive names
-    // one file twice.
-    static constexpr uint64_t kMostBeyond = uint64_t{16} << 20;
+    // What names may state beyond that: under a second of a start copying
+    // at the slowest the library deflates (57 to 65 ms a MiB here), so that
+    // a slower machine too stays about a second. An honest archive of any
+    // size states nothing beyond, but for its rare files that inflate
+    // further (a black screen, a silence, a table of repeated lines), which
+    // take a few hundred KiB of it; no honest archive names one file twice.
+    static constexpr uint64_t kMostBeyond = uint64_t{12} << 20;
 
     // Stored bytes past `archiveBytes` hold nothing.
     explicit MpqStatedBytes(uint64_t archiveBytes) : archiveBytes_(archiveBytes) {}

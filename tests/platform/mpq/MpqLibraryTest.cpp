@@ -501,9 +501,9 @@ TEST(MpqLibraryTest, WhatAListingCostsBeyondTheArchivesBytesIsBounded) {
         {"a list of 3 MiB", longList, 2, MpqListRefusal::kNone, nullptr},
         // Opened, and refused by its sector table: it states more sectors than it holds.
         {"a list stating what it may", listAtBound, 1, MpqListRefusal::kNone,
-         "\"(listfile)\" is not read: its 4097 sectors need a table of 16392 bytes, more than its 36 stored bytes"},
+         "\"(listfile)\" is not read: its 3073 sectors need a table of 12296 bytes, more than its 36 stored bytes"},
         {"a byte more", listBeyond, 0, MpqListRefusal::kListStatesBeyond,
-         "\"(listfile)\" states 16779409 bytes, 16777217 beyond what its 36 stored bytes hold (at most 16777216)"},
+         "\"(listfile)\" states 12585105 bytes, 12582913 beyond what its 36 stored bytes hold (at most 12582912)"},
     };
     QTemporaryDir dir;
     MpqLibrary mpq;

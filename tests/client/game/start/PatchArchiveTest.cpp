@@ -396,7 +396,7 @@ testkit::HandMadeMpqFile ZerosNamed(int names) {
 // Only what an archive makes the start do beyond its own bytes refuses it
 // whole, each bound at its edge and one step beside: further names of one
 // file (each states all it names again) and a file stating more than the
-// stored bytes hold at the honest ratio and 2 KiB a file, at most 16 MiB
+// stored bytes hold at the honest ratio and 2 KiB a file, at most 12 MiB
 // together; the look-ups of names in a table without a free entry, at most
 // 2^29 entries passed. At the edge every name is looked at (a file stating
 // more than its sector table holds is refused as it is opened, which shows
@@ -405,7 +405,7 @@ testkit::HandMadeMpqFile ZerosNamed(int names) {
 TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBoundedAtTheEdge) {
     using platform::MpqStatedBytes;
     using testkit::BlockWord;
-    // A further name of the file states all its MiB beyond: 16 fit.
+    // A further name of the file states all its MiB beyond: 12 fit.
     constexpr int kAliases = static_cast<int>(MpqStatedBytes::kMostBeyond >> 20);
     const QByteArray aliasesAtTheEdge = testkit::HandMadeMpq({ZerosNamed(1 + kAliases)}, 64);
     const QByteArray aliasBeyond = testkit::HandMadeMpq({ZerosNamed(2 + kAliases)}, 64);
@@ -441,11 +441,11 @@ TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBound
         const char* logged;
     } cases[] = {
         {"as many names of a file as fit", aliasesAtTheEdge, size_t(1 + kAliases), "", "stating"},
-        {"a name more", aliasBeyond, 0, "中的18个文件共声明18.0MB，远超其存储的1.0MB数据所能容纳的",
-         "17825792 beyond what their"},
+        {"a name more", aliasBeyond, 0, "中的14个文件共声明14.0MB，远超其存储的1.0MB数据所能容纳的",
+         "13631488 beyond what their"},
         {"a file stating all it may", inflatedAtTheEdge, 1, "补丁文件124e.mpq中有1个文件未能加入War3Patch.mpq，游戏可能无法正常运行。",
          "places its first sector at byte"},
-        {"a byte more", inflatedBeyond, 0, "远超其存储的", "16777217 beyond what their"},
+        {"a byte more", inflatedBeyond, 0, "远超其存储的", "12582913 beyond what their"},
         {"2,730 names in a full table", fullTable(2729), 2729, "", "stating"},
         {"2,731", fullTable(2730), 0,
          "补丁文件124e.mpq的文件表中查找文件名的代价超过上限，War3Patch.mpq未作改动，游戏可能无法正常运行。",
