@@ -1,7 +1,8 @@
 // The patch archive update of 10, 100 and 1,000 files next to two StormLib
 // baselines, in the same run. Each iteration starts from War3's folder as a
-// restore leaves it: War3's own archive, no backup, and a swap journal of its
-// own (in the run's folder) that records none.
+// user meets it at a start: War3's own archive and nothing of the client's
+// (no backup, no swap record in the folder), and a swap journal of its own
+// (in the run's folder) that records none.
 //
 // "StormLib adds" adds the same files from memory to the open archive and
 // nothing else. Beside those adds the update does work that baseline leaves
@@ -33,7 +34,7 @@
 //
 // Last, the update from a client's archive one of whose files states
 // 2,147,483,647 bytes beside its honest twin, the same archive stating that
-// file's own size: the archive states more than one start copies and
+// file's own size: the archive states more than its stored bytes hold and
 // nothing of it is added, at no cost beyond the twin's (goal: at most 2x its
 // CPU time and 20 MB more memory, the most the heap holds as a file's read
 // begins or ends).
@@ -41,33 +42,42 @@
 // And the client's archive of about 8 MB that truly holds a file of 1 GiB of
 // zeros, deflated in sectors of 4,096 bytes, beside its honest twin, an
 // archive of about the same length whose large file (8 MiB) does not
-// deflate: the archive states more than one start copies and is left whole,
-// at no cost beyond the twin's, which copies its own large file a piece at a
-// time (the same goals: 2x the twin's CPU time, 20 MB more memory).
+// deflate: the archive states more than its stored bytes hold and is left
+// whole, at no cost beyond the twin's, which copies its own large file a
+// piece at a time (the same goals: 2x the twin's CPU time, 20 MB more
+// memory).
 //
 // And the archives of the benchmark's length, 7.6 MB (the archive that froze
 // the window 16 s at every start), each beside its honest twin of about the
-// same length, which holds as many files of text that deflates as scripts
-// do (about ten to one): as many files of 8 MiB of zeros as fit, deflated
-// in sectors of 4,096 bytes (about 63 KB each); as many as fit of the files
-// of 8 MiB of zeros whose sectors take 256 bytes each (about 532 KB); and
-// one such file named 256 times by the hash table under its own name,
-// beside the same file named once. Goal: each at most 2x its twin's CPU
-// time.
+// same length, which holds as many files of game data (deflating about two
+// to one): as many files of 8 MiB of zeros as fit, deflated in sectors of
+// 4,096 bytes (about 63 KB each); as many as fit of the files of 8 MiB of
+// zeros whose sectors take 256 bytes each (about 532 KB); and one such file
+// named 256 times by the hash table under its own name, beside the same file
+// named once. Goal: each at most 2x its twin's CPU time.
 //
 // And the shapes of a client's archive that cost a start the most the
 // bounds let through, each beside an honest twin of the same length that
-// holds files of game data deflating about two to one: two files of 8 MiB
-// of zeros (honest, added whole); a MiB of slowly deflating text under 16
-// names; 21 names in a hash table of 65,536 entries none of which is free
-// (each look-up passes the whole table); 8,191 small files, each named in
-// the list; 16 files of a MiB of slowly deflating text. Goal: each at most
-// 1 s of CPU time and 20 MB of memory above its twin.
+// holds files of game data deflating about two to one: two files of 6 MiB
+// of zeros; a MiB of slowly deflating text under as many names as its
+// stored bytes let state; 2,729 files and the list in a hash table of 65,536
+// entries none of which is free (each look-up passes the whole table, as
+// many as the look-ups' bound lets pass). Goal: each at most 1 s of CPU time
+// and 20 MB of memory above its twin.
+//
+// And honest archives that once were refused whole, each beside StormLib
+// copying the same files: 4,000 small files in a hash table of 4,096 entries
+// and 2,040 in 2,048 (as archive tools make them for their count), 17 files
+// of a MiB that store what they state, and 64 MiB of data shaped as War3's.
+// Their ratios are shown for scale; the counter MB is the most the heap
+// holds above where it began while the update reads and writes.
 #include "bench/BenchRatio.h"
 #include "client/app/HeapThresholds.h"
 #include "client/game/start/PatchArchive.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "platform/mpq/MpqStatedBytes.h"
 #include "testkit/war3/HandMadeMpq.h"
+#include "testkit/war3/War3LikeData.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -143,11 +153,12 @@ double ArchiveDigest(const QString& path, const std::vector<PatchFile>& files) {
     return digest.Value();
 }
 
-// War3's folder as a restore leaves it: a fresh "War3Patch.mpq", no backup
-// and no journal.
+// War3's folder as a user meets it at a start: War3's own "War3Patch.mpq"
+// and nothing an earlier start made there (its backup, the swap record that
+// would make this start undo a swap first), and no journal.
 void FreshTarget(const QString& folder, const QString& pristine, const QString& journal) {
-    QFile::remove(folder + QStringLiteral("/War3Patch.mpq"));
-    QFile::remove(folder + QStringLiteral("/War3Patch.mpq.bak"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
     QFile::remove(journal);
     QFile::copy(pristine, folder + QStringLiteral("/War3Patch.mpq"));
 }
@@ -202,35 +213,39 @@ void BM_StormLibAdds(benchmark::State& state) {
     Report(state, setting);
 }
 
+// The update done with StormLib and Qt directly: the backup copy, then every
+// file but "(listfile)" read out of the client's archive and added.
+void CopyWithStormLib(const Setting& setting) {
+    const QString targetPath = setting.war3 + QStringLiteral("/War3Patch.mpq");
+    QFile::copy(targetPath, targetPath + QStringLiteral(".bak"));
+    HANDLE archive = nullptr;
+    HANDLE from = nullptr;
+    SFileOpenArchive(QFile::encodeName(targetPath).constData(), 0, 0, &archive);
+    SFileOpenArchive(QFile::encodeName(setting.source).constData(), 0, STREAM_FLAG_READ_ONLY, &from);
+    SFILE_FIND_DATA found{};
+    HANDLE search = SFileFindFirstFile(from, "*", &found, nullptr);
+    for (bool more = search != nullptr; more; more = SFileFindNextFile(search, &found)) {
+        if (std::string(found.cFileName) == "(listfile)") continue;
+        HANDLE file = nullptr;
+        if (!SFileOpenFileEx(from, found.cFileName, SFILE_OPEN_FROM_MPQ, &file)) continue;
+        QByteArray bytes(static_cast<qsizetype>(found.dwFileSize), '\0');
+        DWORD read = 0;
+        SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        SFileCloseFile(file);
+        AddFile(archive, found.cFileName, bytes);
+    }
+    if (search) SFileFindClose(search);
+    SFileCloseArchive(archive);
+    SFileCloseArchive(from);
+}
+
 void BM_StormLibCopies(benchmark::State& state) {
     Setting setting(static_cast<int>(state.range(0)));
-    const QString targetPath = setting.war3 + QStringLiteral("/War3Patch.mpq");
-    const QByteArray target = QFile::encodeName(targetPath);
-    const QByteArray source = QFile::encodeName(setting.source);
     for (auto _ : state) {
         state.PauseTiming();
         FreshTarget(setting.war3, setting.pristine, setting.journal);
         state.ResumeTiming();
-        QFile::copy(targetPath, targetPath + QStringLiteral(".bak"));
-        HANDLE archive = nullptr;
-        HANDLE from = nullptr;
-        SFileOpenArchive(target.constData(), 0, 0, &archive);
-        SFileOpenArchive(source.constData(), 0, STREAM_FLAG_READ_ONLY, &from);
-        SFILE_FIND_DATA found{};
-        HANDLE search = SFileFindFirstFile(from, "*", &found, nullptr);
-        for (bool more = search != nullptr; more; more = SFileFindNextFile(search, &found)) {
-            if (std::string(found.cFileName) == "(listfile)") continue;
-            HANDLE file = nullptr;
-            if (!SFileOpenFileEx(from, found.cFileName, SFILE_OPEN_FROM_MPQ, &file)) continue;
-            QByteArray bytes(static_cast<qsizetype>(found.dwFileSize), '\0');
-            DWORD read = 0;
-            SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-            SFileCloseFile(file);
-            AddFile(archive, found.cFileName, bytes);
-        }
-        if (search) SFileFindClose(search);
-        SFileCloseArchive(archive);
-        SFileCloseArchive(from);
+        CopyWithStormLib(setting);
     }
     Report(state, setting);
 }
@@ -243,7 +258,7 @@ public:
     Archive MpqOpenArchiveForUpdate(const QString& p, uint32_t f, uint32_t m) override { return mpq_.MpqOpenArchiveForUpdate(p, f, m); }
     Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
     uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
-    bool SFileListFiles(Archive a, uint32_t m, platform::MpqFileList& l) override { return mpq_.SFileListFiles(a, m, l); }
+    bool SFileListFiles(Archive a, platform::MpqFileList& l) override { return mpq_.SFileListFiles(a, l); }
     bool IsOpen(Archive a) const override { return mpq_.IsOpen(a); }
     bool MpqMakeRoom(Archive a, uint32_t adds) override { return mpq_.MpqMakeRoom(a, adds); }
     File SFileOpenFileEx(Archive a, const QByteArray& n) override { return mpq_.SFileOpenFileEx(a, n); }
@@ -382,6 +397,13 @@ QByteArray ScriptText(qsizetype size) {
     return text.left(size);
 }
 
+// Bytes of sixteen values: they deflate about two to one, as game data does.
+QByteArray GameData(qsizetype size, uint32_t seed) {
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(((seed = seed * 1664525u + 1013904223u) >> 24) & 15);
+    return bytes;
+}
+
 // What a file takes of a hand-made archive: its stored bytes, its tables'
 // entries and its line of the list.
 qsizetype TakenBy(const testkit::HandMadeMpqFile& file) {
@@ -395,15 +417,15 @@ uint32_t HashEntriesFor(size_t names) {
 }
 
 // As many copies of `file` (named apart) as fit in `length`, or, for a twin,
-// as many files of script text, each taking about what `file` takes.
+// as many files of game data, each taking about what `file` takes.
 QByteArray Filled(const testkit::HandMadeMpqFile& file, qsizetype length, bool twin) {
     const qsizetype taken = TakenBy(file);
     const qsizetype count = std::max<qsizetype>(1, length / taken);
     testkit::HandMadeMpqFile each = file;
     if (twin) {
-        const qsizetype guess = 8 * taken;
-        each = {"", ScriptText(guess), true};
-        each.bytes = ScriptText(guess * taken / TakenBy(each));
+        const qsizetype guess = 2 * taken;
+        each = {"", GameData(guess, 1), true};
+        each.bytes = GameData(guess * taken / TakenBy(each), 1);
     }
     std::vector<testkit::HandMadeMpqFile> files;
     for (qsizetype i = 0; i < count; ++i) {
@@ -455,11 +477,9 @@ void BM_War3VerChangeOfAPackedArchive(benchmark::State& state, Packed kind) { Ti
 // allow, each beside its honest twin of the same length: files of game data
 // (models, textures, sounds) that deflate about two to one.
 enum class Shape {
-    UniformFiles,   // two files of 8 MiB of zeros: honest, added whole
-    Aliases,        // a MiB of slowly deflating text under 16 names
-    FullHashTable,  // 21 names in a hash table of 65,536 entries, none free
-    LongNameList,   // as many small files as a start copies, one name each
-    Total,          // 16 files of a MiB of slowly deflating text
+    UniformFiles,   // two files of 6 MiB of zeros
+    Aliases,        // a MiB of slowly deflating text under as many names as fit
+    FullHashTable,  // 2,730 names in a hash table of 65,536 entries, none free
     Twin,
 };
 
@@ -471,11 +491,31 @@ QByteArray SlowText(qsizetype size, uint32_t seed) {
     return text;
 }
 
-// Bytes of sixteen values: they deflate about two to one, as game data does.
-QByteArray GameData(qsizetype size, uint32_t seed) {
-    QByteArray bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(((seed = seed * 1664525u + 1013904223u) >> 24) & 15);
-    return bytes;
+// `text` under as many names as the bytes it stores let its names state
+// (the list among them), a few in the short run.
+testkit::HandMadeMpqFile NamedAsOftenAsItMay(testkit::HandMadeMpqFile text) {
+    using platform::MpqStatedBytes;
+    const auto fits = [](const testkit::HandMadeMpqFile& file) {
+        const QByteArray archive = testkit::HandMadeMpq({file}, 256);
+        MpqStatedBytes statement(static_cast<uint64_t>(archive.size()));
+        for (uint32_t block : {0u, 1u}) {
+            const auto word = [&](testkit::BlockWord which) { return testkit::BlockValue(archive, block, which); };
+            const qsizetype names = block == 0 ? file.aliases.size() + 1 : 1;
+            for (qsizetype i = 0; i < names; ++i) {
+                statement.Add(block, word(testkit::BlockWord::kFullSize), word(testkit::BlockWord::kPosition),
+                              word(testkit::BlockWord::kStoredSize));
+            }
+        }
+        return !statement.Beyond();
+    };
+    const int most = benchratio::ShortRun() ? 16 : 200;
+    for (int i = 1; i < most; ++i) {
+        testkit::HandMadeMpqFile more = text;
+        more.aliases.push_back("Units\\text" + QByteArray::number(i) + ".slk");
+        if (!fits(more)) break;
+        text = more;
+    }
+    return text;
 }
 
 std::vector<testkit::HandMadeMpqFile> ShapeFiles(Shape shape) {
@@ -484,26 +524,17 @@ std::vector<testkit::HandMadeMpqFile> ShapeFiles(Shape shape) {
     switch (shape) {
     case Shape::UniformFiles:
         for (int i = 0; i < (brief ? 1 : 2); ++i) {
-            files.push_back(ZerosFile("Textures\\black" + QByteArray::number(i) + ".blp", brief ? 1 << 20 : 8 << 20, 0));
+            // Together as many bytes as the names may state beyond what they store.
+            const qsizetype size = brief ? 1 << 20 : qsizetype{platform::MpqStatedBytes::kMostBeyond / 2};
+            files.push_back(ZerosFile("Textures\\black" + QByteArray::number(i) + ".blp", size, 0));
         }
         break;
-    case Shape::Aliases: {
-        testkit::HandMadeMpqFile text{"Units\\text0.slk", SlowText(brief ? 64 << 10 : 1 << 20, 7), true};
-        for (int i = 1; i < 16; ++i) text.aliases.push_back("Units\\text" + QByteArray::number(i) + ".slk");
-        files.push_back(text);
+    case Shape::Aliases:
+        files.push_back(NamedAsOftenAsItMay({"Units\\text0.slk", SlowText(brief ? 64 << 10 : 1 << 20, 7), true}));
         break;
-    }
     case Shape::FullHashTable:
-        for (int i = 0; i < 20; ++i) files.push_back({"Scripts\\part" + QByteArray::number(i) + ".j", ScriptText(4096), true});
-        break;
-    case Shape::LongNameList:
-        for (uint32_t i = 0; i < (brief ? 100 : korvath::kMostPatchFiles - 1); ++i) {
-            files.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
-        }
-        break;
-    case Shape::Total:
-        for (int i = 0; i < (brief ? 2 : 16); ++i) {
-            files.push_back({"Units\\total" + QByteArray::number(i) + ".slk", SlowText(brief ? 64 << 10 : 1 << 20, i + 1), true});
+        for (int i = 0; i < (brief ? 20 : 2729); ++i) {
+            files.push_back({"Scripts\\part" + QByteArray::number(i) + ".j", ScriptText(4096), true});
         }
         break;
     case Shape::Twin:
@@ -514,7 +545,7 @@ std::vector<testkit::HandMadeMpqFile> ShapeFiles(Shape shape) {
 
 QByteArray ShapeArchive(Shape shape) {
     if (shape == Shape::FullHashTable) {
-        QByteArray archive = testkit::HandMadeMpq(ShapeFiles(shape), platform::kMostReadHashEntries);
+        QByteArray archive = testkit::HandMadeMpq(ShapeFiles(shape), 65536);
         testkit::FillHashTable(archive);
         return archive;
     }
@@ -537,6 +568,82 @@ QByteArray TwinArchive(qsizetype length) {
 
 void BM_War3VerChangeOfAShape(benchmark::State& state, Shape shape, Shape twinOf) {
     TimeVerChangeOf(state, shape == Shape::Twin ? TwinArchive(ShapeArchive(twinOf).size()) : ShapeArchive(shape));
+}
+
+// Honest archives that once were refused whole (see the top of this file).
+enum class Honest { NearlyFullTable, FullerTable, StoredAsStated, War3Data };
+
+struct HonestArchive {
+    std::vector<testkit::HandMadeMpqFile> files;
+    uint32_t hashEntries;
+};
+
+HonestArchive HonestFiles(Honest kind) {
+    const bool brief = benchratio::ShortRun();
+    const auto small = [](int count) {
+        std::vector<testkit::HandMadeMpqFile> files;
+        for (int i = 0; i < count; ++i) files.push_back({"UI\\Widgets\\w" + QByteArray::number(i) + ".blp", QByteArray::number(i)});
+        return files;
+    };
+    switch (kind) {
+    case Honest::NearlyFullTable:
+        return brief ? HonestArchive{small(250), 256} : HonestArchive{small(4000), 4096};
+    case Honest::FullerTable:
+        return brief ? HonestArchive{small(120), 128} : HonestArchive{small(2040), 2048};
+    case Honest::StoredAsStated: {
+        std::vector<testkit::HandMadeMpqFile> files;
+        for (int i = 0; i < (brief ? 2 : 17); ++i) {
+            // Bytes of any value: they do not deflate.
+            QByteArray bytes(1 << 20, '\0');
+            uint32_t seed = static_cast<uint32_t>(i) + 1;
+            for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+            files.push_back({"Sound\\Music\\part" + QByteArray::number(i) + ".mp3", bytes});
+        }
+        return {files, 64};
+    }
+    case Honest::War3Data:
+        return {testkit::War3LikeFiles(brief ? 4 << 20 : 64 << 20), 256};
+    }
+    return {};
+}
+
+// A setting whose client's archive holds the honest archive's files.
+std::vector<PatchFile> SetUpHonest(Setting& setting, Honest kind) {
+    const HonestArchive honest = HonestFiles(kind);
+    QFile source(setting.source);
+    const QByteArray bytes = testkit::HandMadeMpq(honest.files, honest.hashEntries);
+    if (!source.open(QIODevice::WriteOnly | QIODevice::Truncate) || source.write(bytes) != bytes.size()) return {};
+    std::vector<PatchFile> files;
+    for (const auto& file : honest.files) files.push_back({file.name.toStdString(), file.bytes});
+    return files;
+}
+
+void BM_War3VerChangeOfAnHonestArchive(benchmark::State& state, Honest kind) {
+    Setting setting(0);
+    setting.files = SetUpHonest(setting, kind);
+    if (setting.files.empty()) {
+        state.SkipWithError("the client's archive cannot be written");
+        return;
+    }
+    state.counters["MB"] = TimeVerChange(state, setting);
+    state.counters["archiveMB"] = static_cast<double>(QFileInfo(setting.source).size()) / 1e6;
+    state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
+}
+
+void BM_StormLibCopiesOf(benchmark::State& state, Honest kind) {
+    Setting setting(0);
+    setting.files = SetUpHonest(setting, kind);
+    if (setting.files.empty()) {
+        state.SkipWithError("the client's archive cannot be written");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshTarget(setting.war3, setting.pristine, setting.journal);
+        state.ResumeTiming();
+        CopyWithStormLib(setting);
+    }
+    state.counters["archive"] = ArchiveDigest(setting.war3 + QStringLiteral("/War3Patch.mpq"), setting.files);
 }
 
 }  // namespace
@@ -606,11 +713,9 @@ int main(int argc, char** argv) {
         Shape shape;
         const char* label;
     } shapes[] = {
-        {"UniformFiles", Shape::UniformFiles, "War3VerChange of 16 MiB of zeros in 2 files"},
-        {"Aliases", Shape::Aliases, "War3VerChange of a MiB of slowly deflating text under 16 names"},
-        {"FullHashTable", Shape::FullHashTable, "War3VerChange of 21 names in a full hash table of 65,536 entries"},
-        {"LongNameList", Shape::LongNameList, "War3VerChange of 8,191 small files"},
-        {"Total", Shape::Total, "War3VerChange of 16 MiB of slowly deflating text in 16 files"},
+        {"UniformFiles", Shape::UniformFiles, "War3VerChange of 12 MiB of zeros in 2 files"},
+        {"Aliases", Shape::Aliases, "War3VerChange of a MiB of slowly deflating text under as many names as fit"},
+        {"FullHashTable", Shape::FullHashTable, "War3VerChange of 2,730 names in a full hash table of 65,536 entries"},
     };
     for (const auto& [name, shape, label] : shapes) {
         const std::string oursName = std::string("BM_War3VerChangeOfAShape/") + name;
@@ -620,6 +725,23 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         excesses.push_back({std::string(label) + " / its honest twin", oursName, twinName, 1000});
         memory.push_back({oursName, twinName, 20});
+    }
+    const struct {
+        const char* name;
+        Honest kind;
+        const char* label;
+    } honest[] = {
+        {"NearlyFullTable", Honest::NearlyFullTable, "War3VerChange of 4,000 files in 4,096 entries"},
+        {"FullerTable", Honest::FullerTable, "War3VerChange of 2,040 files in 2,048 entries"},
+        {"StoredAsStated", Honest::StoredAsStated, "War3VerChange of 17 files of a MiB that do not deflate"},
+        {"War3Data", Honest::War3Data, "War3VerChange of 64 MiB of War3's data"},
+    };
+    for (const auto& [name, kind, label] : honest) {
+        const std::string oursName = std::string("BM_War3VerChangeOfAnHonestArchive/") + name;
+        const std::string copiesName = std::string("BM_StormLibCopiesOf/") + name;
+        benchmark::RegisterBenchmark(oursName.c_str(), &BM_War3VerChangeOfAnHonestArchive, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(copiesName.c_str(), &BM_StormLibCopiesOf, kind)->Unit(benchmark::kMillisecond);
+        comparisons.push_back({std::string(label) + " / StormLib copies", oursName, copiesName, false, 0, {"archive"}});
     }
     for (const int count : counts) {
         const std::string n = std::to_string(count);

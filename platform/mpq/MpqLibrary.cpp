@@ -1,6 +1,7 @@
 #include "platform/mpq/MpqLibrary.h"
 
 #include "platform/mpq/MpqCrypt.h"
+#include "platform/mpq/MpqStatedBytes.h"
 
 #include <QSet>
 #include <StormLib.h>
@@ -15,6 +16,7 @@ namespace {
 // of names nor the attributes) before it is asked to.
 constexpr DWORD kReadingFlags = STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES | MPQ_OPEN_FORCE_MPQ_V1;
 constexpr char kListFile[] = "(listfile)";
+static_assert(kMostReadHashEntries == HASH_TABLE_SIZE_MAX);
 
 uint64_t NameKey(uint32_t nameA, uint32_t nameB) { return uint64_t{nameA} << 32 | nameB; }
 
@@ -180,7 +182,7 @@ uint32_t MpqLibrary::SFileHashTableSize(Archive archive) {
 }
 
 std::optional<QHash<quint64, QByteArray>> MpqLibrary::ListedNames(Archive archive, const MpqTables& tables,
-                                                                  uint32_t most) {
+                                                                  MpqFileList& list) {
     // The names the hash table holds, by their checks, sorted to be looked up.
     std::vector<quint64> held;
     held.reserve(tables.Hashes().size());
@@ -188,47 +190,71 @@ std::optional<QHash<quint64, QByteArray>> MpqLibrary::ListedNames(Archive archiv
         if (hash.block < tables.Blocks().size()) held.push_back(NameKey(hash.nameA, hash.nameB));
     }
     std::sort(held.begin(), held.end());
+    const quint64 listKey = NameKey(MpqHash(kListFile, MpqHashKind::kNameA), MpqHash(kListFile, MpqHashKind::kNameB));
     QHash<quint64, QByteArray> names;
-    names.insert(NameKey(MpqHash(kListFile, MpqHashKind::kNameA), MpqHash(kListFile, MpqHashKind::kNameB)), kListFile);
-    File file = SFileOpenFileEx(archive, kListFile);
-    if (!file) return names;
-    DWORD size = 0;
-    SFileGetFileInfo(file, SFileInfoFileSize, &size, sizeof(size), nullptr);
-    QByteArray list;
-    if (size > kMostListBytes) {
-        SFileCloseFile(file);
-        lastError_ = QStringLiteral("\"%1\" states %2 bytes, more than a list of names read here (%3)")
+    names.insert(listKey, kListFile);
+    // What the list states is weighed before the library reads any of it.
+    const std::optional<uint32_t> block = LibraryBlock(archive, kListFile);
+    if (!block || *block >= tables.Blocks().size()) {
+        list.listUnread = QStringLiteral("\"%1\" cannot be opened: error %2").arg(QLatin1String(kListFile)).arg(GetLastError());
+        return names;
+    }
+    const MpqBlock& stored = tables.Blocks()[*block];
+    MpqStatedBytes statement(tables.Header().fileBytes);
+    statement.Add(*block, stored.fullSize, tables.Header().offset + stored.position, stored.storedSize);
+    if (statement.Beyond()) {
+        lastError_ = QStringLiteral("\"%1\" states %2 bytes, %3 beyond what its %4 stored bytes hold (at most %5)")
                          .arg(QLatin1String(kListFile))
-                         .arg(size)
-                         .arg(kMostListBytes);
+                         .arg(statement.Stated())
+                         .arg(statement.StatedBeyond())
+                         .arg(stored.storedSize)
+                         .arg(MpqStatedBytes::kMostBeyond);
         return std::nullopt;
     }
-    if (!SFileReadFile(file, size, list)) {
-        lastError_ = QStringLiteral("\"%1\" cannot be read whole").arg(QLatin1String(kListFile));
-        list.clear();
+    File file = SFileOpenFileEx(archive, kListFile);
+    if (!file) {
+        list.listUnread = lastError_;
+        return names;
     }
-    SFileCloseFile(file);
-    // As the library reads a list: a name ends at a line end or a ';'.
-    qsizetype begin = 0;
-    for (qsizetype at = 0; at <= list.size(); ++at) {
-        if (at < list.size() && !QByteArrayView("\r\n;", 4).contains(list[at])) continue;
-        const QByteArrayView name = QByteArrayView(list).sliced(begin, at - begin);
-        begin = at + 1;
-        if (name.isEmpty() || name.size() >= MAX_PATH) continue;
-        // Of two names with the same checks, the first stands.
-        const QByteArray owned = name.toByteArray();
-        const quint64 key = NameKey(MpqHash(owned, MpqHashKind::kNameA), MpqHash(owned, MpqHashKind::kNameB));
-        if (names.contains(key) || !std::binary_search(held.begin(), held.end(), key)) continue;
-        if (static_cast<uint64_t>(names.size()) > most) {
-            lastError_ = QStringLiteral("\"%1\" names more than %2 files of the archive").arg(QLatin1String(kListFile)).arg(most);
-            return std::nullopt;
+    // Read a piece at a time: a name ends at a line end or a ';', as the
+    // library reads a list; one that reaches past a piece goes on in the next.
+    QByteArray piece;
+    QByteArray name;
+    bool tooLong = false;
+    const auto take = [&] {
+        if (!name.isEmpty() && !tooLong) {
+            const quint64 key = NameKey(MpqHash(name, MpqHashKind::kNameA), MpqHash(name, MpqHashKind::kNameB));
+            // Of two names with the same checks, the first stands.
+            if (!names.contains(key) && std::binary_search(held.begin(), held.end(), key)) names.insert(key, name);
         }
-        names.insert(key, owned);
+        name.clear();
+        tooLong = false;
+    };
+    bool whole = true;
+    for (uint32_t done = 0; whole && done < stored.fullSize; done += static_cast<uint32_t>(piece.size())) {
+        whole = SFileReadFile(file, std::min(kReadPiece, stored.fullSize - done), piece) && !piece.isEmpty();
+        for (const char byte : piece) {
+            if (byte == '\r' || byte == '\n' || byte == ';') {
+                take();
+            } else if (name.size() + 1 < MAX_PATH) {
+                name.append(byte);
+            } else {
+                // The library takes no name of MAX_PATH bytes or more.
+                tooLong = true;
+            }
+        }
+    }
+    take();
+    SFileCloseFile(file);
+    if (!whole) {
+        list.listUnread = QStringLiteral("\"%1\" cannot be read whole").arg(QLatin1String(kListFile));
+        names.clear();
+        names.insert(listKey, kListFile);
     }
     return names;
 }
 
-bool MpqLibrary::SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList& list) {
+bool MpqLibrary::SFileListFiles(Archive archive, MpqFileList& list) {
     list = MpqFileList{};
     const Opened* opened = Find(archive);
     if (!opened || !opened->tables) {
@@ -237,8 +263,13 @@ bool MpqLibrary::SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList
     }
     const MpqTables& tables = *opened->tables;
     lastError_.clear();
-    const std::optional<QHash<quint64, QByteArray>> names = ListedNames(archive, tables, mostFiles);
-    if (!names) return false;
+    list.archiveBytes = tables.Header().fileBytes;
+    const std::optional<QHash<quint64, QByteArray>> names = ListedNames(archive, tables, list);
+    if (!names) {
+        list.listUnread.clear();
+        list.refusal = MpqListRefusal::kListStatesBeyond;
+        return false;
+    }
     const std::vector<MpqBlock>& blocks = tables.Blocks();
     // Each name once, at its first entry of the table; what its look-ups
     // cost is counted before the library makes any.
@@ -260,6 +291,8 @@ bool MpqLibrary::SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList
     }
     if (steps > kMostLookUpSteps) {
         list.unnamed = 0;
+        list.listUnread.clear();
+        list.refusal = MpqListRefusal::kLookUps;
         lastError_ = QStringLiteral("looking its %1 names up would pass %2 entries of its hash table of %3, more than "
                                     "a listing passes (%4)")
                          .arg(found.size())
@@ -278,7 +311,8 @@ bool MpqLibrary::SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList
             continue;
         }
         const MpqBlock& held = blocks[*block];
-        list.files.push_back(MpqListEntry{held.fullSize, *name, held.flags, held.storedSize, *block});
+        list.files.push_back(
+            MpqListEntry{held.fullSize, *name, held.flags, held.storedSize, *block, tables.Header().offset + held.position});
     }
     return true;
 }

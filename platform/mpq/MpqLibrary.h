@@ -14,13 +14,24 @@ namespace platform {
 
 // One file of an archive's file list: its full (uncompressed) size, its name
 // as the archive's list names it (ANSI bytes), its flags in the archive, the
-// bytes it takes there and its place in the archive's block table.
+// bytes it takes there (from byte `at` of the archive file) and its place in
+// the archive's block table.
 struct MpqListEntry {
     uint32_t fullSize = 0;
     QByteArray name;
     uint32_t flags = 0;
     uint32_t storedSize = 0;
     uint32_t block = 0;
+    uint64_t at = 0;
+};
+
+// Why SFileListFiles listed nothing.
+enum class MpqListRefusal {
+    kNone,
+    // The list of names states more than its stored bytes hold (MpqStatedBytes).
+    kListStatesBeyond,
+    // Looking the names up would pass more than kMostLookUpSteps entries.
+    kLookUps,
 };
 
 // The files of an archive, as SFileListFiles finds them.
@@ -30,6 +41,12 @@ struct MpqFileList {
     std::vector<MpqListEntry> files;
     // Entries of the hash table that reach a file but no name of the list.
     uint32_t unnamed = 0;
+    // Why the list of names was not read (none there, its file refused, or
+    // its bytes cut short), so that every file is unnamed; empty when read.
+    QString listUnread;
+    MpqListRefusal refusal = MpqListRefusal::kNone;
+    // The archive file's length.
+    uint64_t archiveBytes = 0;
 };
 
 // The calls that update one archive from another. Every call fails cleanly
@@ -58,18 +75,18 @@ public:
     // The number of entries of the archive's file list (its hash table size).
     virtual uint32_t SFileHashTableSize(Archive archive) = 0;
     // Fills `list` with the archive's named files. A name is one of the
-    // archive's own "(listfile)", read as any file is (SFileOpenFileEx),
-    // listed with the block the library opens under it; a file that no name
-    // of the list reaches is only counted (the library is never asked to
-    // guess a name), and LastError then says why the list could not be
-    // read, if it could not. Before the library looks a name up, the cost
-    // of every look-up is counted from the archive's own tables
-    // (MpqTables::LookUpSteps), each name taken kLookUpsPerName times. False,
-    // with nothing listed and the reason in LastError, where the list of
-    // names is longer than kMostListBytes, where it names more than
-    // `mostFiles` files of the archive, or where the look-ups would pass
+    // archive's own "(listfile)", read as any file is (SFileOpenFileEx), a
+    // piece at a time, and listed with the block the library opens under
+    // it; a file that no name of the list reaches is only counted (the
+    // library is never asked to guess a name), and `list.listUnread` says
+    // why the list could not be read, if it could not. Before the library
+    // looks a name up, the cost of every look-up is counted from the
+    // archive's own tables (MpqTables::LookUpSteps), each name taken
+    // kLookUpsPerName times. False, with nothing listed and the reason in
+    // LastError and `list.refusal`, where the list states more than its
+    // stored bytes hold (MpqStatedBytes) or where the look-ups would pass
     // more than kMostLookUpSteps entries of the hash table.
-    virtual bool SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList& list) = 0;
+    virtual bool SFileListFiles(Archive archive, MpqFileList& list) = 0;
     // Opens a file of an archive SFileOpenArchive opened, by its name, for
     // reading: null, with the reason in LastError, where the library would
     // read it from other bytes than the archive's block table states, or
@@ -128,24 +145,25 @@ public:
     bool CloseArchive(Archive archive);
     // The most a read takes from the library at once.
     static constexpr uint32_t kReadPiece = uint32_t{1} << 20;
-    // A list of names of a file each line, for as many files as an archive
-    // read here holds (MpqTables: at most 65,536) at about 16 bytes a name;
-    // War3's own lists take about 40 bytes a name for a few thousand files.
-    static constexpr uint32_t kMostListBytes = uint32_t{1} << 20;
     // The look-ups of a listed name: one to list it, one to read it, and one
     // more to read it again for a copy a piece at a time.
     static constexpr uint64_t kLookUpsPerName = 3;
-    // The entries all look-ups of one listing pass together: tens of
-    // milliseconds of the library's time, where an honest archive's names
-    // pass a few entries each.
-    static constexpr uint64_t kMostLookUpSteps = uint64_t{1} << 22;
+    // The entries all look-ups of one listing pass together. The library
+    // passes an entry in 0.3 to 0.7 ns here (a table without a free entry,
+    // one core), 1 to 2 ns on slower machines: 2^29 entries are about a
+    // second at the slowest. It stops only a table whose names each pass
+    // many thousands of entries (one without a free entry): an honest
+    // table's look-ups pass a few entries each, and a few hundred where it
+    // is 97.7 % full (4,000 names in 4,096 entries, as archive tools make
+    // it), some 7 million in all.
+    static constexpr uint64_t kMostLookUpSteps = uint64_t{1} << 29;
     int OpenCount() const { return static_cast<int>(open_.size()); }
 
     Archive MpqOpenArchiveForUpdate(const QString& path, uint32_t flags, uint32_t maxFiles) override;
     Archive SFileOpenArchive(const QString& path) override { return OpenArchive(path, false); }
     bool IsOpen(Archive archive) const override { return Find(archive) != nullptr; }
     uint32_t SFileHashTableSize(Archive archive) override;
-    bool SFileListFiles(Archive archive, uint32_t mostFiles, MpqFileList& list) override;
+    bool SFileListFiles(Archive archive, MpqFileList& list) override;
     File SFileOpenFileEx(Archive archive, const QByteArray& name) override;
     bool SFileReadFile(File file, uint32_t size, QByteArray& buffer) override;
     uint32_t SFileFileFlags(File file) override;
@@ -180,10 +198,10 @@ private:
     // empty when it may.
     static QString ReadRefusal(File file, const MpqTables& tables);
     // The names of the archive's "(listfile)" that its hash table holds, by
-    // their two hash checks (at most `most` besides "(listfile)"); none, with
-    // the reason in LastError, where the list is longer than kMostListBytes
-    // or names more.
-    std::optional<QHash<quint64, QByteArray>> ListedNames(Archive archive, const MpqTables& tables, uint32_t most);
+    // their two hash checks, and "(listfile)"; only that where the list
+    // cannot be read (why in `list.listUnread`). None, with the reason in
+    // LastError, where the list states more than its stored bytes hold.
+    std::optional<QHash<quint64, QByteArray>> ListedNames(Archive archive, const MpqTables& tables, MpqFileList& list);
 
     bool initialized_ = false;
     std::vector<Opened> open_;

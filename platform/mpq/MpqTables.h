@@ -33,11 +33,12 @@ struct MpqHashEntry {
 // of a name ends there.
 inline constexpr uint32_t kFreeHashEntry = 0xFFFFFFFF;
 
-// The most entries the hash table of an archive read this way may have. The
-// library holds a file entry of 64 bytes for each (4 MiB here) and War3's
-// patch archives hold a few thousand files; a larger table only makes every
-// look-up and the library's memory cost more.
-inline constexpr uint32_t kMostReadHashEntries = uint32_t{1} << 16;
+// The most entries the hash table of an archive read this way may have: the
+// largest table the library makes, so that no archive an archive tool wrote
+// with it meets the bound, and the most files War3's archive can be given
+// room for. Each entry is 16 bytes of the archive file (the header check
+// sees that the file holds them), for which the library holds 64.
+inline constexpr uint32_t kMostReadHashEntries = uint32_t{1} << 19;
 
 // An archive file read as War3 reads it (format 0, MpqHeader::View::kFormatZero):
 // its header checked, its hash and block tables deciphered (each ends inside

@@ -132,15 +132,30 @@ QByteArray HandMadeMpq(const std::vector<HandMadeMpqFile>& files, uint32_t hashE
     return archive;
 }
 
-void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value) {
+namespace {
+
+// The deciphered block table of an archive HandMadeMpq made.
+std::vector<uint32_t> BlockWords(const QByteArray& archive) {
     const auto le = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(archive.constData() + at); };
     const qsizetype at = le(20);
     std::vector<uint32_t> words(size_t{le(28)} * 4);
     for (size_t i = 0; i < words.size(); ++i) words[i] = le(at + qsizetype(i) * 4);
     platform::MpqDecrypt(words, platform::MpqBlockTableKey());
+    return words;
+}
+
+}  // namespace
+
+void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value) {
+    std::vector<uint32_t> words = BlockWords(archive);
     words[size_t{block} * 4 + static_cast<size_t>(word)] = value;
     platform::MpqEncrypt(words, platform::MpqBlockTableKey());
+    const qsizetype at = qFromLittleEndian<uint32_t>(archive.constData() + 20);
     for (size_t i = 0; i < words.size(); ++i) qToLittleEndian(words[i], archive.data() + at + qsizetype(i) * 4);
+}
+
+uint32_t BlockValue(const QByteArray& archive, uint32_t block, BlockWord word) {
+    return BlockWords(archive)[size_t{block} * 4 + static_cast<size_t>(word)];
 }
 
 void FillHashTable(QByteArray& archive) {

@@ -48,6 +48,8 @@ enum class BlockWord { kPosition = 0, kStoredSize = 1, kFullSize = 2, kFlags = 3
 
 // Sets one word of the entry of `block` in `archive` (made by HandMadeMpq).
 void ChangeBlock(QByteArray& archive, uint32_t block, BlockWord word, uint32_t value);
+// One word of the entry of `block` in `archive` (made by HandMadeMpq).
+uint32_t BlockValue(const QByteArray& archive, uint32_t block, BlockWord word);
 
 // Makes every free entry of the hash table of `archive` (made by HandMadeMpq)
 // one whose file was deleted: a look-up passes it, and no entry is free.

@@ -3,9 +3,11 @@
 #include "client/game/start/War3Folder.h"
 #include "client/support/ErrorLog.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "platform/mpq/MpqStatedBytes.h"
 #include "platform/mpq/PlacedFile.h"
 #include "platform/paths/ProgramPaths.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <new>
@@ -39,16 +41,18 @@ Compression CompressionOf(const QByteArray& name) {
 
 QString Named(const QByteArray& name) { return QString::fromLocal8Bit(name); }
 
-// The files to copy, in the list's order, and what they state together.
+// The files to copy, in the list's order, and what their names (the list's
+// among them, which the listing read) state against what they store.
 struct Plan {
+    explicit Plan(uint64_t archiveBytes) : statement(archiveBytes) {}
     std::vector<const MpqListEntry*> files;
-    uint64_t bytes = 0;
+    platform::MpqStatedBytes statement;
     // Named files the update does not look at (after a name too short).
     int notLooked = 0;
 };
 
-Plan PlanOf(const platform::MpqFileList& list, const QString& listError) {
-    Plan plan;
+Plan PlanOf(const platform::MpqFileList& list) {
+    Plan plan(list.archiveBytes);
     for (size_t at = 0; at < list.files.size(); ++at) {
         const MpqListEntry& entry = list.files[at];
         if (entry.name.size() < 3) {
@@ -56,15 +60,13 @@ Plan PlanOf(const platform::MpqFileList& list, const QString& listError) {
             plan.notLooked = static_cast<int>(list.files.size() - at);
             break;
         }
-        if (entry.name == "(listfile)") continue;
-        plan.files.push_back(&entry);
-        plan.bytes += std::max<uint64_t>(entry.fullSize, kLeastPatchFileBytes);
+        plan.statement.Add(entry.block, entry.fullSize, entry.at, entry.storedSize);
+        if (entry.name != "(listfile)") plan.files.push_back(&entry);
     }
     // War3 finds a file by its name only: one without a name is of no use to it.
     if (list.unnamed > 0) {
-        WriteLog(QStringLiteral("War3VerChange: files the client's archive does not name are passed over: %1%2")
-                     .arg(list.unnamed)
-                     .arg(listError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(listError)));
+        WriteLog(QStringLiteral("War3VerChange: files the client's archive does not name are passed over: %1")
+                     .arg(list.unnamed));
     }
     return plan;
 }
@@ -151,14 +153,115 @@ bool CopyFile(MpqUpdateCalls& mpq, MpqUpdateCalls::Archive source, MpqUpdateCall
     return added;
 }
 
-// What the user hears where War3's start waits on the update: the files of
-// the client's archive War3 goes without, and why.
+// What the user hears where War3's start waits on the update: that War3's
+// archive stays as it was, or the files of the client's archive War3 goes
+// without, and why.
 QString Notice(const QString& what) {
     return QStringLiteral("%1，游戏可能无法正常运行。").arg(what);
 }
 
+QString Unchanged(const QString& why) {
+    return Notice(QStringLiteral("补丁文件124e.mpq%1，War3Patch.mpq未作改动").arg(why));
+}
+
 QString FilesLeftOut(int count) {
     return Notice(QStringLiteral("补丁文件124e.mpq中有%1个文件未能加入War3Patch.mpq").arg(count));
+}
+
+QString Megabytes(uint64_t bytes) { return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', 1); }
+
+// Adds the plan's files to War3's archive; returns how many were added.
+int CopyPlan(MpqUpdateCalls& mpq, MpqUpdateCalls::Archive source, MpqUpdateCalls::Archive archive, const Plan& plan,
+             const std::function<void()>& letEventsRun) {
+    if (!mpq.MpqMakeRoom(archive, static_cast<uint32_t>(plan.files.size()))) {
+        WriteLog(QStringLiteral("War3VerChange: %1; the files beyond War3's room are not added").arg(mpq.LastError()));
+    }
+    int added = 0;
+    for (const MpqListEntry* entry : plan.files) {
+        if (letEventsRun) letEventsRun();
+        if (!mpq.IsOpen(archive) || !mpq.IsOpen(source)) {
+            WriteLog(QStringLiteral("War3VerChange: the archives were closed meanwhile; the update ends there"));
+            break;
+        }
+        if (CopyFile(mpq, source, archive, *entry, letEventsRun)) ++added;
+    }
+    return added;
+}
+
+// Why the client's archive is not listed, as the user hears it.
+QString NotListed(platform::MpqListRefusal refusal) {
+    switch (refusal) {
+    case platform::MpqListRefusal::kLookUps:
+        return QStringLiteral("的文件表中查找文件名的代价超过上限");
+    case platform::MpqListRefusal::kListStatesBeyond:
+        return QStringLiteral("的文件列表声明的大小远超其存储的数据");
+    case platform::MpqListRefusal::kNone:
+        break;
+    }
+    return QStringLiteral("无法读取");
+}
+
+// Lists the client's archive, checks what it states and adds its files to
+// War3's archive `target`; returns what the user hears.
+QString Patch(MpqUpdateCalls& mpq, MpqUpdateCalls::Archive source, MpqUpdateCalls::Archive archive, const QString& target,
+              const std::function<void()>& letEventsRun) {
+    const QString unchanged = QStringLiteral("; \"%1\" stays as it was").arg(target);
+    platform::MpqFileList list;
+    if (mpq.SFileHashTableSize(source) == 0) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive holds no hash table") + unchanged);
+        return Unchanged(QStringLiteral("中没有可加入的文件"));
+    }
+    if (!mpq.SFileListFiles(source, list)) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive is not listed: %1").arg(mpq.LastError()) + unchanged);
+        return Unchanged(NotListed(list.refusal));
+    }
+    const bool holdsFiles =
+        list.unnamed > 0 || std::any_of(list.files.begin(), list.files.end(), [](const MpqListEntry& entry) {
+            return entry.name != "(listfile)";
+        });
+    if (!holdsFiles) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive holds no file to add") + unchanged);
+        return Unchanged(QStringLiteral("中没有可加入的文件"));
+    }
+    if (!list.listUnread.isEmpty()) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive names none of its %1 files: %2")
+                     .arg(list.unnamed)
+                     .arg(list.listUnread) +
+                 unchanged);
+        return Unchanged(QStringLiteral("的文件列表无法读取"));
+    }
+    const Plan plan = PlanOf(list);
+    const platform::MpqStatedBytes& statement = plan.statement;
+    if (statement.Beyond()) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive names %1 files stating %2 bytes, %3 beyond what their "
+                                "%4 stored bytes hold (at most %5)")
+                     .arg(plan.files.size())
+                     .arg(statement.Stated())
+                     .arg(statement.StatedBeyond())
+                     .arg(statement.Stored())
+                     .arg(platform::MpqStatedBytes::kMostBeyond) +
+                 unchanged);
+        return Unchanged(QStringLiteral("中的%1个文件共声明%2MB，远超其存储的%3MB数据所能容纳的")
+                             .arg(plan.files.size())
+                             .arg(Megabytes(statement.Stated()))
+                             .arg(Megabytes(statement.Stored())));
+    }
+    if (plan.files.empty()) {
+        WriteLog(QStringLiteral("War3VerChange: the client's archive names no file to add") + unchanged);
+        return plan.notLooked > 0 ? FilesLeftOut(plan.notLooked) : Unchanged(QStringLiteral("中没有可加入的文件"));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const int added = CopyPlan(mpq, source, archive, plan, letEventsRun);
+    WriteLog(QStringLiteral("War3VerChange: %1 of %2 files stating %3 bytes (%4 stored) added to \"%5\" in %6 ms")
+                 .arg(added)
+                 .arg(plan.files.size())
+                 .arg(statement.Stated())
+                 .arg(statement.Stored())
+                 .arg(target)
+                 .arg(clock.elapsed()));
+    const int leftOut = plan.notLooked + static_cast<int>(plan.files.size()) - added;
+    return leftOut > 0 ? FilesLeftOut(leftOut) : QString();
 }
 
 }  // namespace
@@ -172,7 +275,9 @@ QString War3VerChange(const QString& programPath, const QString& sourcePath, Mpq
     std::optional<platform::FileIdentity> placed;
     if (!War3Folder(programPath, QString(), journal).KeepArchive(&placed, refused)) {
         WriteLog(QStringLiteral("War3VerChange: \"%1\" has no backup of the client's, so it stays unpatched").arg(target));
-        return {};
+        // Where War3 must not start at all, `refused` says why instead.
+        if (refused && !refused->isEmpty()) return {};
+        return Notice(QStringLiteral("War3Patch.mpq无法备份，补丁未能更新"));
     }
     // The library writes into the copy the client placed, through its
     // descriptor: never into what a link put at the name meanwhile.
@@ -194,46 +299,7 @@ QString War3VerChange(const QString& programPath, const QString& sourcePath, Mpq
         if (!QFileInfo::exists(platform::ResolvePath(sourcePath))) return {};
         return Notice(QStringLiteral("补丁文件124e.mpq无法读取，War3Patch.mpq未作改动"));
     }
-    QString notice;
-    platform::MpqFileList list;
-    if (mpq.SFileHashTableSize(source) == 0) {
-        WriteLog(QStringLiteral("War3VerChange: the client's archive holds no hash table; \"%1\" stays as it was").arg(target));
-    } else if (!mpq.SFileListFiles(source, kMostPatchFiles, list)) {
-        WriteLog(QStringLiteral("War3VerChange: the client's archive is not listed: %1; \"%2\" stays as it was")
-                     .arg(mpq.LastError(), target));
-        notice = Notice(QStringLiteral("补丁文件124e.mpq的文件表超过上限，War3Patch.mpq未作改动"));
-    } else {
-        const Plan plan = PlanOf(list, mpq.LastError());
-        // A file the archive does not name is none War3 could read (the
-        // archive's own "(attributes)" is such a file): the log says it.
-        int leftOut = plan.notLooked;
-        if (plan.bytes > kMostPatchBytes) {
-            WriteLog(QStringLiteral("War3VerChange: the client's archive states %1 bytes in %2 files, more than one start "
-                                    "copies (%3); \"%4\" stays as it was")
-                         .arg(plan.bytes)
-                         .arg(plan.files.size())
-                         .arg(kMostPatchBytes)
-                         .arg(target));
-            notice = Notice(QStringLiteral("补丁文件124e.mpq中的%1个文件共%2MB，超过每次启动最多加入的%3MB，War3Patch.mpq未作改动")
-                                .arg(plan.files.size())
-                                .arg((plan.bytes + (1 << 20) - 1) >> 20)
-                                .arg(kMostPatchBytes >> 20));
-        } else {
-            if (!plan.files.empty() && !mpq.MpqMakeRoom(archive, static_cast<uint32_t>(plan.files.size()))) {
-                WriteLog(QStringLiteral("War3VerChange: %1; the files beyond War3's room are not added").arg(mpq.LastError()));
-            }
-            for (size_t at = 0; at < plan.files.size(); ++at) {
-                if (letEventsRun) letEventsRun();
-                if (!mpq.IsOpen(archive) || !mpq.IsOpen(source)) {
-                    WriteLog(QStringLiteral("War3VerChange: the archives were closed meanwhile; the update ends there"));
-                    leftOut += static_cast<int>(plan.files.size() - at);
-                    break;
-                }
-                if (!CopyFile(mpq, source, archive, *plan.files[at], letEventsRun)) ++leftOut;
-            }
-            if (leftOut > 0) notice = FilesLeftOut(leftOut);
-        }
-    }
+    const QString notice = Patch(mpq, source, archive, target, letEventsRun);
     mpq.MpqCloseUpdatedArchive(archive);
     mpq.SFileCloseArchive(source);
     return notice;

@@ -1,5 +1,6 @@
 #include "platform/mpq/MpqLibrary.h"
 
+#include "platform/mpq/MpqStatedBytes.h"
 #include "testkit/war3/HandMadeMpq.h"
 
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ TEST(MpqLibraryTest, UpdatesAnExistingArchiveFromAnotherAndNeverMakesOne) {
     ASSERT_NE(from, nullptr);
     ASSERT_GE(mpq.SFileHashTableSize(from), 2u);
     MpqFileList list;
-    ASSERT_TRUE(mpq.SFileListFiles(from, 16, list));
+    ASSERT_TRUE(mpq.SFileListFiles(from, list));
     const auto found =
         std::find_if(list.files.begin(), list.files.end(), [](const MpqListEntry& e) { return e.name == "war3map.j"; });
     ASSERT_NE(found, list.files.end());
@@ -363,9 +364,10 @@ TEST(MpqLibraryTest, ReadsNoFileWhoseSectorTableOrBlockDoesNotFit) {
 }
 
 // The blocks listed under each name, and "" for the entries no name reaches.
-std::map<QByteArray, std::vector<uint32_t>> Listed(MpqLibrary& mpq, MpqLibrary::Archive archive) {
-    MpqFileList list;
-    EXPECT_TRUE(mpq.SFileListFiles(archive, 16, list));
+std::map<QByteArray, std::vector<uint32_t>> Listed(MpqLibrary& mpq, MpqLibrary::Archive archive, MpqFileList* listed = nullptr) {
+    MpqFileList own;
+    MpqFileList& list = listed ? *listed : own;
+    EXPECT_TRUE(mpq.SFileListFiles(archive, list));
     std::map<QByteArray, std::vector<uint32_t>> blocks;
     for (const MpqListEntry& entry : list.files) blocks[entry.name].push_back(entry.block);
     if (list.unnamed > 0) blocks[""] = std::vector<uint32_t>(list.unnamed, 0);
@@ -395,8 +397,9 @@ TEST(MpqLibraryTest, ListsTheArchivesOwnNamesAndReadsNoUnnamedFile) {
     ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
     const std::map<QByteArray, std::vector<uint32_t>> expected = {
         {"war3map.j", {0}}, {"Scripts\\war3map.j", {0}}, {"", {0}}, {"Units\\a.slk", {2}}, {"(listfile)", {3}}};
-    EXPECT_EQ(Listed(mpq, from), expected);
-    EXPECT_TRUE(mpq.LastError().isEmpty()) << mpq.LastError().toStdString();
+    MpqFileList listed;
+    EXPECT_EQ(Listed(mpq, from, &listed), expected);
+    EXPECT_TRUE(listed.listUnread.isEmpty()) << listed.listUnread.toStdString();
     mpq.SFileCloseArchive(from);
 
     testkit::HandMadeMpqFile list{"(listfile)", "war3map.j\r\nUnits\\a.slk\r\n" + text, true};
@@ -405,14 +408,15 @@ TEST(MpqLibraryTest, ListsTheArchivesOwnNamesAndReadsNoUnnamedFile) {
         WriteFile(dir, QStringLiteral("b.mpq"), testkit::HandMadeMpq({{"war3map.j", "main"}, {"Units\\a.slk", "ID;a"}, list})));
     ASSERT_NE(from, nullptr) << mpq.LastError().toStdString();
     const std::map<QByteArray, std::vector<uint32_t>> unnamedOnly = {{"", {0, 0}}, {"(listfile)", {2}}};
-    EXPECT_EQ(Listed(mpq, from), unnamedOnly);
-    EXPECT_TRUE(mpq.LastError().contains(QLatin1String("places its first sector at byte 33"))) << mpq.LastError().toStdString();
+    MpqFileList damaged;
+    EXPECT_EQ(Listed(mpq, from, &damaged), unnamedOnly);
+    EXPECT_TRUE(damaged.listUnread.contains(QLatin1String("places its first sector at byte 33"))) << damaged.listUnread.toStdString();
     mpq.SFileCloseArchive(from);
 }
 
 // The client's archive is read with a hash table of a power of two of at
-// most 65,536 entries (what the library holds for each costs memory) and a
-// block table no larger: at the bound it opens, one step beside it does not.
+// most 524,288 entries (the largest the library makes) and a block table no
+// larger: at the bound it opens, one step beside it does not.
 // War3's own archive, opened for update, is not held to it.
 TEST(MpqLibraryTest, TheClientsArchiveIsReadWithTablesOfBoundedSize) {
     std::vector<testkit::HandMadeMpqFile> five;
@@ -422,9 +426,9 @@ TEST(MpqLibraryTest, TheClientsArchiveIsReadWithTablesOfBoundedSize) {
         QByteArray bytes;
         const char* refusal;  // none: opens
     } cases[] = {
-        {"65,536 entries", testkit::HandMadeMpq({{"war3map.j", "main"}}, kMostReadHashEntries), nullptr},
-        {"131,072 entries", testkit::HandMadeMpq({{"war3map.j", "main"}}, 2 * kMostReadHashEntries),
-         "its hash table of 131072 entries and block table of 2 are more than an archive read here holds"},
+        {"524,288 entries", testkit::HandMadeMpq({{"war3map.j", "main"}}, kMostReadHashEntries), nullptr},
+        {"1,048,576 entries", testkit::HandMadeMpq({{"war3map.j", "main"}}, 2 * kMostReadHashEntries),
+         "its hash table of 1048576 entries and block table of 2 are more than an archive read here holds"},
         {"24 entries", testkit::HandMadeMpq({{"war3map.j", "main"}}, 24), "its hash table of 24 entries is not of a power of two"},
         {"as many blocks as entries", testkit::HandMadeMpq({five.begin(), five.end() - 1}, 4), nullptr},
         {"a block more", testkit::HandMadeMpq(five, 8, 4), "its hash table of 4 entries and block table of 5"},
@@ -447,47 +451,59 @@ TEST(MpqLibraryTest, TheClientsArchiveIsReadWithTablesOfBoundedSize) {
     EXPECT_EQ(mpq.OpenCount(), 0);
 }
 
-// What listing an archive costs is bounded before the library looks any name
-// up, each at its stated size and one step beside: the look-ups, counted
-// from the archive's own tables (a table without a free entry makes each
-// look-up pass all 65,536 entries, three look-ups a name: 21 names fit in
-// 2^22 entries passed, 22 do not); the list of names (1 MiB); the files it
-// names (as many as asked). Beyond, nothing is listed and the library has
-// looked no name up (it would walk the table for each).
-TEST(MpqLibraryTest, TheLookUpsTheListAndTheFilesOfAListingAreBounded) {
-    static_assert(MpqLibrary::kLookUpsPerName * 21 * kMostReadHashEntries <= MpqLibrary::kMostLookUpSteps);
-    static_assert(MpqLibrary::kLookUpsPerName * 22 * kMostReadHashEntries > MpqLibrary::kMostLookUpSteps);
+// What listing an archive costs beyond its own bytes is bounded before the
+// library looks any name up, each bound at its edge and one step beside:
+// the look-ups, counted from the archive's own tables (a table without a
+// free entry makes each look-up pass all its entries, three look-ups a name:
+// 2,730 names of a table of 65,536 fit in 2^29 entries passed, 2,731 do
+// not); the list of names, which states at most what its stored bytes hold
+// (MpqStatedBytes). Beyond, nothing is listed and the library has looked no
+// name up. A list of any length that states what it stores is read, a piece
+// at a time, a name that reaches across two pieces whole.
+TEST(MpqLibraryTest, WhatAListingCostsBeyondTheArchivesBytesIsBounded) {
+    constexpr uint64_t kFullTable = 65536;
+    static_assert(MpqLibrary::kLookUpsPerName * 2730 * kFullTable <= MpqLibrary::kMostLookUpSteps);
+    static_assert(MpqLibrary::kLookUpsPerName * 2731 * kFullTable > MpqLibrary::kMostLookUpSteps);
     const auto files = [](int count) {
         std::vector<testkit::HandMadeMpqFile> made;
         for (int i = 0; i < count; ++i) made.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
         return made;
     };
-    // 20 files and the list: 21 names, 22 with one more file.
-    QByteArray fits = testkit::HandMadeMpq(files(20), kMostReadHashEntries);
+    // 2,729 files and the list: 2,730 names, 2,731 with one more file.
+    QByteArray fits = testkit::HandMadeMpq(files(2729), kFullTable);
     testkit::FillHashTable(fits);
-    QByteArray walksMore = testkit::HandMadeMpq(files(21), kMostReadHashEntries);
+    QByteArray walksMore = testkit::HandMadeMpq(files(2730), kFullTable);
     testkit::FillHashTable(walksMore);
-    // A list of exactly the bound, its names padded with a name no entry holds.
-    const auto listOf = [](qsizetype size) {
-        QByteArray names = "Units\\a.slk\r\n";
-        names += QByteArray(size - names.size(), 'p');
-        return testkit::HandMadeMpqFile{"(listfile)", names, true};
-    };
-    const QByteArray listAtBound = testkit::HandMadeMpq({{"Units\\a.slk", "a"}, listOf(MpqLibrary::kMostListBytes)});
-    const QByteArray listBeyond = testkit::HandMadeMpq({{"Units\\a.slk", "a"}, listOf(MpqLibrary::kMostListBytes + 1)});
+    // A list of 3 MiB stored as it is, its one name of the archive across
+    // the end of its first piece; and a list of 4,096 line ends in one
+    // sector, stating as much as its few stored bytes may, and a byte more.
+    QByteArray names(MpqLibrary::kReadPiece - 4, '\n');
+    names += "Units\\a.slk\r\n";
+    names += QByteArray(3 * MpqLibrary::kReadPiece - names.size(), ';');
+    const QByteArray longList = testkit::HandMadeMpq({{"Units\\a.slk", "a"}, {"(listfile)", names}});
+    QByteArray listAtBound = testkit::HandMadeMpq({{"Units\\a.slk", "a"}, {"(listfile)", QByteArray(4096, '\n'), true}});
+    const uint64_t listStores = testkit::BlockValue(listAtBound, 1, testkit::BlockWord::kStoredSize);
+    const uint64_t mayState = MpqStatedBytes::kHonestRatio * listStores + MpqStatedBytes::kLeastFileBytes +
+                              MpqStatedBytes::kMostBeyond;
+    testkit::ChangeBlock(listAtBound, 1, testkit::BlockWord::kFullSize, static_cast<uint32_t>(mayState));
+    QByteArray listBeyond = listAtBound;
+    testkit::ChangeBlock(listBeyond, 1, testkit::BlockWord::kFullSize, static_cast<uint32_t>(mayState + 1));
     const struct {
         const char* name;
         QByteArray bytes;
-        uint32_t mostFiles;
         int listed;           // files listed, the list itself among them
-        const char* refusal;  // none: listed
+        MpqListRefusal refusal;
+        const char* why;      // the refusal, or why the list is not read
     } cases[] = {
-        {"21 names in a full table", fits, 64, 21, nullptr},
-        {"22 names", walksMore, 64, 0, "looking its 22 names up would pass 4325376 entries of its hash table of 65536"},
-        {"a list of 1 MiB", listAtBound, 64, 2, nullptr},
-        {"a byte more", listBeyond, 64, 0, "\"(listfile)\" states 1048577 bytes, more than a list of names read here (1048576)"},
-        {"as many files as asked", testkit::HandMadeMpq(files(3)), 3, 4, nullptr},
-        {"one more", testkit::HandMadeMpq(files(4)), 3, 0, "\"(listfile)\" names more than 3 files of the archive"},
+        {"2,730 names in a full table", fits, 2730, MpqListRefusal::kNone, nullptr},
+        {"2,731 names", walksMore, 0, MpqListRefusal::kLookUps,
+         "looking its 2731 names up would pass 536936448 entries of its hash table of 65536"},
+        {"a list of 3 MiB", longList, 2, MpqListRefusal::kNone, nullptr},
+        // Opened, and refused by its sector table: it states more sectors than it holds.
+        {"a list stating what it may", listAtBound, 1, MpqListRefusal::kNone,
+         "\"(listfile)\" is not read: its 3073 sectors need a table of 12296 bytes, more than its 36 stored bytes"},
+        {"a byte more", listBeyond, 0, MpqListRefusal::kListStatesBeyond,
+         "\"(listfile)\" states 12585105 bytes, 12582913 beyond what its 36 stored bytes hold (at most 12582912)"},
     };
     QTemporaryDir dir;
     MpqLibrary mpq;
@@ -496,12 +512,16 @@ TEST(MpqLibraryTest, TheLookUpsTheListAndTheFilesOfAListingAreBounded) {
         MpqLibrary::Archive archive = mpq.SFileOpenArchive(WriteFile(dir, QStringLiteral("case.mpq"), c.bytes));
         ASSERT_NE(archive, nullptr) << c.name << ": " << mpq.LastError().toStdString();
         MpqFileList list;
-        EXPECT_EQ(mpq.SFileListFiles(archive, c.mostFiles, list), c.refusal == nullptr) << c.name;
+        EXPECT_EQ(mpq.SFileListFiles(archive, list), c.refusal == MpqListRefusal::kNone) << c.name;
+        EXPECT_EQ(list.refusal, c.refusal) << c.name;
         EXPECT_EQ(list.files.size(), size_t(c.listed)) << c.name;
-        if (c.refusal) {
-            EXPECT_TRUE(mpq.LastError().contains(QLatin1String(c.refusal))) << c.name << ": " << mpq.LastError().toStdString();
-        } else {
-            EXPECT_EQ(list.unnamed, 0u) << c.name << ": " << mpq.LastError().toStdString();
+        const QString why = c.refusal == MpqListRefusal::kNone ? list.listUnread : mpq.LastError();
+        EXPECT_EQ(why.isEmpty(), c.why == nullptr) << c.name << ": " << why.toStdString();
+        if (c.why) {
+            EXPECT_TRUE(why.contains(QLatin1String(c.why))) << c.name << ": " << why.toStdString();
+        }
+        if (c.listed > 1) {
+            EXPECT_EQ(list.unnamed, 0u) << c.name;
         }
         mpq.SFileCloseArchive(archive);
     }

@@ -4,8 +4,10 @@
 #include "client/support/ErrorLog.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/mpq/MpqLibrary.h"
+#include "platform/mpq/MpqStatedBytes.h"
 #include "platform/process/ProcessList.h"
 #include "testkit/war3/HandMadeMpq.h"
+#include "testkit/war3/War3LikeData.h"
 #include "testkit/war3/War3Scope.h"
 #include "tests/platform/paths/RenameRoads.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <StormLib.h>
 #include <algorithm>
 #include <functional>
@@ -41,7 +44,7 @@ public:
     Archive SFileOpenArchive(const QString& p) override { return mpq_.SFileOpenArchive(p); }
     bool IsOpen(Archive a) const override { return mpq_.IsOpen(a); }
     uint32_t SFileHashTableSize(Archive a) override { return mpq_.SFileHashTableSize(a); }
-    bool SFileListFiles(Archive a, uint32_t m, platform::MpqFileList& l) override { return mpq_.SFileListFiles(a, m, l); }
+    bool SFileListFiles(Archive a, platform::MpqFileList& l) override { return mpq_.SFileListFiles(a, l); }
     File SFileOpenFileEx(Archive a, const QByteArray& n) override {
         opened.push_back(n);
         File file = mpq_.SFileOpenFileEx(a, n);
@@ -213,12 +216,14 @@ TEST_P(PatchArchiveTest, WithoutASourceOrATargetOrABackupNothingChanges) {
     EXPECT_EQ(Read(backup), "the user's own backup");
     mpq_.adds.clear();
 
-    // A backup that cannot be made: the folder may not be written.
+    // A backup that cannot be made: the folder may not be written. War3
+    // starts with its own archive, and the user hears it.
     platform::SetThisAccount(std::make_shared<WritesRefusedIn>(war3_));
-    War3VerChange(program_, sourcePath_, mpq_, journal_);
+    const QString notice = War3VerChange(program_, sourcePath_, mpq_, journal_);
     platform::SetThisAccount(nullptr);
     EXPECT_EQ(Read(target_), original);
     EXPECT_TRUE(mpq_.adds.empty());
+    EXPECT_EQ(notice, QStringLiteral("War3Patch.mpq无法备份，补丁未能更新，游戏可能无法正常运行。"));
 
     QFile::remove(target_);
     War3VerChange(program_, sourcePath_, mpq_, journal_);
@@ -260,6 +265,12 @@ protected:
     }
     qsizetype Lines(const QString& text) const { return log_.filter(text).size(); }
     std::string Log() const { return log_.join('\n').toStdString(); }
+    // What the log says besides what the update cost.
+    QStringList Said() const {
+        QStringList said = log_;
+        said.removeIf([](const QString& line) { return line.contains(QLatin1String(" added to \"")); });
+        return said;
+    }
 
     QTemporaryDir dir_;
     QString war3_ = dir_.filePath(QStringLiteral("w3/"));
@@ -286,20 +297,10 @@ testkit::HandMadeMpqFile Zeros(const QByteArray& name, qsizetype size, uint32_t 
     return file;
 }
 
-// A file stating `statedSize` bytes that its stored bytes (1 MiB, in 256
-// sectors of 4,096 bytes each) may honestly expand to, whose sector table
-// holds its 256 sectors only: refused once opened, never read.
-testkit::HandMadeMpqFile Hollow(const QByteArray& name, uint32_t statedSize) {
-    testkit::HandMadeMpqFile file = Zeros(name, 1 << 20, 4096);
-    file.bytes.fill('x');
-    file.statedSize = statedSize;
-    return file;
-}
-
 // Every named file of an honest archive goes across whole, whatever its
 // content: War3's one-colour textures and shades, a black loading screen and
 // a near-silent sound expand 24 to over 100 times their stored bytes; two
-// names of one stored file are two files. Nothing is said.
+// names of one stored file are two files. Nothing is said but what it cost.
 TEST_F(PatchArchiveBoundsTest, HonestFilesOfEveryContentAreAddedWhole) {
     QByteArray silence(88244, '\0');
     for (qsizetype i = 44; i < silence.size(); i += 97) silence[i] = 1;
@@ -329,78 +330,185 @@ TEST_F(PatchArchiveBoundsTest, HonestFilesOfEveryContentAreAddedWhole) {
     }
     EXPECT_TRUE(FileIn(target_, "ReplaceableTextures\\TeamGlow\\TeamGlow00.blp") == shared.bytes);
     EXPECT_EQ(mpq_.adds.size(), 7u);
-    EXPECT_TRUE(log_.isEmpty()) << Log();
+    EXPECT_TRUE(Said().isEmpty()) << Log();
     EXPECT_TRUE(notice_.isEmpty()) << notice_.toStdString();
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
 
-// All the names of one start together state at most kMostPatchBytes, each
-// counting as at least kLeastPatchFileBytes, a name that shares its stored
-// bytes with another counting again; beyond, nothing is read, War3's archive
-// stays as it was and the user hears why. Checked at the bound from the
-// stated sizes: the files stating them are refused when opened, by their
-// sector tables, which shows that they would have been copied. One archive
-// of two such files (the first named three times) and two of one byte
-// serves every case, its block table changed.
-TEST_F(PatchArchiveBoundsTest, TheNamesOfOneStartTogetherStateNoMoreThanTheBound) {
-    constexpr uint32_t k8MiB = 8 << 20;
-    static_assert(2 * uint64_t{k8MiB} == kMostPatchBytes);
-    constexpr uint32_t kLeast = uint32_t{kLeastPatchFileBytes};
-    // Three names of one file and the two files of one byte fill the bound.
-    constexpr uint32_t kThird = 5591040;
-    static_assert(3 * uint64_t{kThird} + 2 * kLeast == kMostPatchBytes);
-    testkit::HandMadeMpqFile aliased = Hollow("hollow0", k8MiB);
-    aliased.aliases = {"hollow0-again", "hollow0-once-more"};
-    const std::vector<testkit::HandMadeMpqFile> rest = {Hollow("hollow1", k8MiB), {"tiny1.txt", "1"}, {"tiny2.txt", "2"}};
-    std::vector<testkit::HandMadeMpqFile> plain = {Hollow("hollow0", k8MiB)};
-    plain.insert(plain.end(), rest.begin(), rest.end());
-    std::vector<testkit::HandMadeMpqFile> named = {aliased};
-    named.insert(named.end(), rest.begin(), rest.end());
-    constexpr uint32_t kFirst = 0;
-    constexpr uint32_t kLast = 1;
-    constexpr uint32_t kTiny1 = 2;
-    constexpr uint32_t kTiny2 = 3;
+// Every file of an honest archive goes across, whatever its size and however
+// full its hash table, and only its cost is logged: archive tools make a
+// table of the next power of two for the files it is to hold (4,000 names
+// in 4,096 entries and 2,040 in 2,048, whose look-ups pass 7.1 and 5.5
+// million entries in all); 17 files of a MiB that store what they state;
+// data shaped as War3's, past the 16 MiB one start once took.
+TEST_F(PatchArchiveBoundsTest, AnHonestArchiveIsAddedWhateverItsSizeAndTable) {
+    const auto small = [](int count) {
+        std::vector<testkit::HandMadeMpqFile> files;
+        for (int i = 0; i < count; ++i) files.push_back({"UI\\Widgets\\w" + QByteArray::number(i) + ".blp", QByteArray::number(i)});
+        return files;
+    };
+    std::vector<testkit::HandMadeMpqFile> stored;
+    uint32_t seed = 7;
+    for (int i = 0; i < 17; ++i) {
+        QByteArray bytes(1 << 20, '\0');
+        for (char& byte : bytes) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+        stored.push_back({"Sound\\Music\\part" + QByteArray::number(i) + ".mp3", bytes});
+    }
     const struct {
         const char* name;
-        bool aliased;     // the first hollow file has three names
-        uint32_t first;   // what it states
-        uint32_t last;    // and the second, 0: deleted
-        int tinyFiles;    // of the two
-        const char* refusal;  // none: every name is opened
+        std::vector<testkit::HandMadeMpqFile> files;
+        uint32_t hashEntries;
     } cases[] = {
-        {"2 files stating the bound", false, k8MiB, k8MiB, 0, nullptr},
-        {"one byte more", false, k8MiB, k8MiB + 1, 0, "states 16777217 bytes in 2 files, more than one start copies (16777216)"},
-        {"a file of one byte filling the bound", false, k8MiB, k8MiB - kLeast, 1, nullptr},
-        {"two", false, k8MiB, k8MiB - kLeast, 2, "states 16779264 bytes in 4 files, more than one start copies (16777216)"},
-        {"one file under three names filling the bound", true, kThird, 0, 2, nullptr},
-        {"a byte more under each", true, kThird + 1, 0, 2, "states 16777219 bytes in 5 files, more than one start copies (16777216)"},
+        {"4,000 names in 4,096 entries", small(4000), 4096},
+        {"2,040 names in 2,048 entries", small(2040), 2048},
+        {"17 files of a MiB", stored, 32},
+        {"24 MiB of War3's data", testkit::War3LikeFiles(24 << 20), 64},
     };
     for (const auto& c : cases) {
-        QByteArray source = testkit::HandMadeMpq(c.aliased ? named : plain, 32);
-        testkit::ChangeBlock(source, kFirst, testkit::BlockWord::kFullSize, c.first);
-        testkit::ChangeBlock(source, kLast, testkit::BlockWord::kFullSize, c.last);
-        // A block whose file was deleted.
-        if (c.last == 0) testkit::ChangeBlock(source, kLast, testkit::BlockWord::kFlags, 0);
-        if (c.tinyFiles < 2) testkit::ChangeBlock(source, kTiny2, testkit::BlockWord::kFlags, 0);
-        if (c.tinyFiles < 1) testkit::ChangeBlock(source, kTiny1, testkit::BlockWord::kFlags, 0);
-        WriteSource(source);
-        const QByteArray original = Read(target_);
+        War3Holds({});
+        WriteSource(testkit::HandMadeMpq(c.files, c.hashEntries));
         Update();
-        if (c.refusal) {
-            EXPECT_TRUE(mpq_.opened.empty()) << c.name;
-            EXPECT_EQ(Lines(QLatin1String(c.refusal)), 1) << c.name << "\n" << Log();
-            EXPECT_EQ(Read(target_), original) << c.name;
-            EXPECT_TRUE(notice_.contains(QStringLiteral("超过每次启动最多加入的16MB，War3Patch.mpq未作改动")))
-                << c.name << ": " << notice_.toStdString();
-        } else {
-            const int hollow = (c.aliased ? 3 : 1) + (c.last != 0 ? 1 : 0);
-            EXPECT_EQ(mpq_.opened.size(), size_t(hollow + c.tinyFiles)) << c.name << "\n" << Log();
-            EXPECT_EQ(Lines(QStringLiteral("bytes places its first sector at byte")), hollow) << c.name << "\n" << Log();
-            EXPECT_EQ(notice_, QStringLiteral("补丁文件124e.mpq中有%1个文件未能加入War3Patch.mpq，游戏可能无法正常运行。").arg(hollow))
-                << c.name;
+        EXPECT_TRUE(notice_.isEmpty()) << c.name << ": " << notice_.toStdString();
+        EXPECT_TRUE(Said().isEmpty()) << c.name << "\n" << Log();
+        EXPECT_EQ(Lines(QStringLiteral("War3VerChange: %1 of %1 files stating").arg(c.files.size())), 1) << c.name << "\n" << Log();
+        EXPECT_EQ(mpq_.adds.size(), c.files.size()) << c.name;
+        HANDLE archive = nullptr;
+        ASSERT_TRUE(SFileOpenArchive(QFile::encodeName(target_).constData(), 0, STREAM_FLAG_READ_ONLY, &archive));
+        const qsizetype held = std::count_if(c.files.begin(), c.files.end(),
+                                             [&](const auto& file) { return SFileHasFile(archive, file.name.constData()); });
+        SFileCloseArchive(archive);
+        EXPECT_EQ(held, qsizetype(c.files.size())) << c.name;
+        for (const auto* file : {&c.files.front(), &c.files.back()}) {
+            EXPECT_TRUE(FileIn(target_, file->name.constData()) == file->bytes) << c.name << ": " << file->name.toStdString();
         }
     }
-    EXPECT_EQ(FileIn(target_, "tiny1.txt"), "1");
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// A MiB of zeros whose 256 deflated sectors each take 4,096 bytes, so that
+// it states no more than it stores, under `names` names.
+testkit::HandMadeMpqFile ZerosNamed(int names) {
+    testkit::HandMadeMpqFile file = Zeros("Textures\\black.blp", 1 << 20, 4096);
+    for (int i = 1; i < names; ++i) file.aliases.push_back("Textures\\black" + QByteArray::number(i) + ".blp");
+    return file;
+}
+
+// Only what an archive makes the start do beyond its own bytes refuses it
+// whole, each bound at its edge and one step beside: further names of one
+// file (each states all it names again) and a file stating more than the
+// stored bytes hold at the honest ratio and 2 KiB a file, at most 12 MiB
+// together; the look-ups of names in a table without a free entry, at most
+// 2^29 entries passed. At the edge every name is looked at (a file stating
+// more than its sector table holds is refused as it is opened, which shows
+// that it would be copied); beside it, no file is read, War3's archive
+// stays as it was and the box says why.
+TEST_F(PatchArchiveBoundsTest, WhatAnArchiveMakesTheStartDoBeyondItsBytesIsBoundedAtTheEdge) {
+    using platform::MpqStatedBytes;
+    using testkit::BlockWord;
+    // A further name of the file states all its MiB beyond: 12 fit.
+    constexpr int kAliases = static_cast<int>(MpqStatedBytes::kMostBeyond >> 20);
+    const QByteArray aliasesAtTheEdge = testkit::HandMadeMpq({ZerosNamed(1 + kAliases)}, 64);
+    const QByteArray aliasBeyond = testkit::HandMadeMpq({ZerosNamed(2 + kAliases)}, 64);
+    // The file stating all that its stored bytes and the list's (block 1)
+    // leave it, and a byte more.
+    QByteArray inflatedAtTheEdge = testkit::HandMadeMpq({ZerosNamed(1)});
+    const uint64_t stored = testkit::BlockValue(inflatedAtTheEdge, 0, BlockWord::kStoredSize) +
+                            uint64_t{testkit::BlockValue(inflatedAtTheEdge, 1, BlockWord::kStoredSize)};
+    const uint64_t listStates =
+        std::max<uint64_t>(testkit::BlockValue(inflatedAtTheEdge, 1, BlockWord::kFullSize), MpqStatedBytes::kLeastFileBytes);
+    const auto edge = static_cast<uint32_t>(MpqStatedBytes::kHonestRatio * stored + 2 * MpqStatedBytes::kLeastFileBytes +
+                                            MpqStatedBytes::kMostBeyond - listStates);
+    testkit::ChangeBlock(inflatedAtTheEdge, 0, BlockWord::kFullSize, edge);
+    QByteArray inflatedBeyond = inflatedAtTheEdge;
+    testkit::ChangeBlock(inflatedBeyond, 0, BlockWord::kFullSize, edge + 1);
+    // Names whose three look-ups each pass all 65,536 entries: 2,730 fit in
+    // 2^29, the list among them.
+    constexpr uint64_t kFullTable = 65536;
+    static_assert(platform::MpqLibrary::kLookUpsPerName * 2730 * kFullTable <= platform::MpqLibrary::kMostLookUpSteps);
+    static_assert(platform::MpqLibrary::kLookUpsPerName * 2731 * kFullTable > platform::MpqLibrary::kMostLookUpSteps);
+    const auto fullTable = [&](int files) {
+        std::vector<testkit::HandMadeMpqFile> made;
+        for (int i = 0; i < files; ++i) made.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
+        QByteArray archive = testkit::HandMadeMpq(made, kFullTable);
+        testkit::FillHashTable(archive);
+        return archive;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        size_t opened;        // files opened at the edge
+        const char* notice;   // at the edge, or why it is refused
+        const char* logged;
+    } cases[] = {
+        {"as many names of a file as fit", aliasesAtTheEdge, size_t(1 + kAliases), "", "stating"},
+        {"a name more", aliasBeyond, 0, "中的14个文件共声明14.0MB，远超其存储的1.0MB数据所能容纳的",
+         "13631488 beyond what their"},
+        {"a file stating all it may", inflatedAtTheEdge, 1, "补丁文件124e.mpq中有1个文件未能加入War3Patch.mpq，游戏可能无法正常运行。",
+         "places its first sector at byte"},
+        {"a byte more", inflatedBeyond, 0, "远超其存储的", "12582913 beyond what their"},
+        {"2,730 names in a full table", fullTable(2729), 2729, "", "stating"},
+        {"2,731", fullTable(2730), 0,
+         "补丁文件124e.mpq的文件表中查找文件名的代价超过上限，War3Patch.mpq未作改动，游戏可能无法正常运行。",
+         "looking its 2731 names up would pass 536936448 entries of its hash table of 65536, more than a listing passes "
+         "(536870912)"},
+    };
+    for (const auto& c : cases) {
+        War3Holds({});
+        const QByteArray original = Read(target_);
+        WriteSource(c.bytes);
+        Update();
+        EXPECT_EQ(mpq_.opened.size(), c.opened) << c.name << "\n" << Log();
+        EXPECT_EQ(Lines(QLatin1String(c.logged)), 1) << c.name << "\n" << Log();
+        if (c.opened == 0) {
+            EXPECT_EQ(Read(target_), original) << c.name;
+            EXPECT_TRUE(notice_.contains(QString::fromUtf8(c.notice)) && notice_.endsWith(QStringLiteral("War3Patch.mpq未作改动，游戏可能无法正常运行。")))
+                << c.name << ": " << notice_.toStdString();
+        } else {
+            EXPECT_EQ(notice_, QString::fromUtf8(c.notice)) << c.name;
+        }
+    }
+    EXPECT_EQ(FileIn(target_, "Units\\f0.txt"), "<none>");
+    EXPECT_EQ(mpq_.OpenCount(), 0);
+}
+
+// A start that leaves War3's archive as it was says so, in words true to
+// the cause: where the client's archive has no list of names to be read
+// (none, or one whose sector table is damaged), its files cannot be named;
+// where its block table holds no entry, it holds no file.
+TEST_F(PatchArchiveBoundsTest, AnArchiveWithoutNamesOrFilesLeavesWar3sArchiveAndSaysSo) {
+    const std::vector<testkit::HandMadeMpqFile> files = {{"a.txt", "honest a"}, {"b.txt", "honest b"}};
+    constexpr uint32_t kListBlock = 2;
+    testkit::HandMadeMpqFile damaged{"(listfile)", "a.txt\r\nb.txt\r\n", true};
+    damaged.changedSectorOffsets = {{0, 33}};
+    std::vector<testkit::HandMadeMpqFile> withDamagedList = files;
+    withDamagedList.push_back(damaged);
+    QByteArray deletedList = testkit::HandMadeMpq(files);
+    testkit::ChangeBlock(deletedList, kListBlock, testkit::BlockWord::kFlags, 0);
+    QByteArray noBlocks = testkit::HandMadeMpq(files);
+    qToLittleEndian<uint32_t>(0, noBlocks.data() + 28);
+    const QString unnamed = QStringLiteral("补丁文件124e.mpq的文件列表无法读取，War3Patch.mpq未作改动，游戏可能无法正常运行。");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString notice;
+        const char* logged;
+    } cases[] = {
+        {"a damaged list", testkit::HandMadeMpq(withDamagedList), unnamed,
+         "names none of its 2 files: \"(listfile)\" is not read: its sector table of 8 bytes places its first sector at byte 33"},
+        {"no list", deletedList, unnamed, "names none of its 2 files: \"(listfile)\" cannot be opened"},
+        {"a block table of 0 entries", noBlocks,
+         QStringLiteral("补丁文件124e.mpq中没有可加入的文件，War3Patch.mpq未作改动，游戏可能无法正常运行。"),
+         "the client's archive holds no file to add"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray original = Read(target_);
+        WriteSource(c.bytes);
+        Update();
+        EXPECT_EQ(notice_, c.notice) << c.name;
+        EXPECT_EQ(Lines(QLatin1String(c.logged)), 1) << c.name << "\n" << Log();
+        EXPECT_TRUE(mpq_.adds.empty()) << c.name;
+        EXPECT_EQ(Read(target_), original) << c.name;
+    }
     EXPECT_EQ(mpq_.OpenCount(), 0);
 }
 
@@ -447,32 +555,7 @@ TEST_F(PatchArchiveBoundsTest, TwoNamesOfOneFileAreTwoFilesAndOneNameIsOneFile) 
     EXPECT_EQ(RecordingMpq::Count(mpq_.opened, "Units\\copy.slk"), 2) << "read through, then copied";
     EXPECT_EQ(RecordingMpq::Count(mpq_.opened, "a.txt"), 1);
     EXPECT_EQ(RecordingMpq::Count(mpq_.reads, "a.txt"), 1);
-    EXPECT_TRUE(log_.isEmpty()) << Log();
-}
-
-// What the names cost to look up and to list is counted before the library
-// looks any up: a hash table without a free entry (each look-up passes the
-// whole table) and a list of more names than a start copies leave War3's
-// archive as it was, and the user hears it.
-TEST_F(PatchArchiveBoundsTest, AnArchiveWhoseNamesCostMoreThanAListingIsLeftWhole) {
-    std::vector<testkit::HandMadeMpqFile> files;
-    for (int i = 0; i < 40; ++i) files.push_back({"Units\\f" + QByteArray::number(i) + ".txt", QByteArray::number(i)});
-    QByteArray full = testkit::HandMadeMpq(files, platform::kMostReadHashEntries);
-    testkit::FillHashTable(full);
-    files.clear();
-    for (uint32_t i = 0; i <= kMostPatchFiles; ++i) files.push_back({"f" + QByteArray::number(i), ""});
-    const QByteArray many = testkit::HandMadeMpq(files, 4 * kMostPatchFiles);
-    for (const auto& [bytes, words] : {std::pair{full, QStringLiteral("names up would pass")},
-                                       std::pair{many, QStringLiteral("names more than %1 files").arg(kMostPatchFiles)}}) {
-        WriteSource(bytes);
-        const QByteArray original = Read(target_);
-        Update();
-        EXPECT_EQ(Read(target_), original);
-        EXPECT_TRUE(mpq_.opened.empty());
-        EXPECT_EQ(Lines(words), 1) << Log();
-        EXPECT_EQ(notice_, QStringLiteral("补丁文件124e.mpq的文件表超过上限，War3Patch.mpq未作改动，游戏可能无法正常运行。"));
-    }
-    EXPECT_EQ(mpq_.OpenCount(), 0);
+    EXPECT_TRUE(Said().isEmpty()) << Log();
 }
 
 // The library writes into the copy of War3's archive the client placed, held
@@ -513,7 +596,7 @@ TEST_F(PatchArchiveBoundsTest, FiveThousandSmallFilesAreAllAdded) {
     SFileCloseArchive(archive);
     EXPECT_EQ(held, 5000);
     EXPECT_EQ(FileIn(target_, "Units\\f4999.txt"), "4999");
-    EXPECT_TRUE(log_.isEmpty()) << Log();
+    EXPECT_TRUE(Said().isEmpty()) << Log();
 }
 
 // The window's events run before each file and between the pieces of a
