@@ -4,6 +4,7 @@
 #include "platform/userdata/SocketAccount.h"
 #include "platform/userdata/SocketFolder.h"
 #include "tests/platform/userdata/ScopedVariable.h"
+#include "tests/platform/userdata/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "local-socket-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempFolder;
 
 using test::ScopedVariable;
 
