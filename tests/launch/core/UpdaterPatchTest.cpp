@@ -903,18 +903,19 @@ bool NoteAsStored(const QString& folder, const QString& name) {
 }
 
 // Finishing removes the packages the updater stored (noted when it stored
-// them) that are older than the installed version, each said in the log, and
+// them) that are older than the installed version, compared part by part as
+// numbers (1.0.1.150 is older than 1.0.2.6), each said in the log, and
 // nothing else: the patch folder may be the user's own link to a folder of
 // his (his downloads), where other programs' installers have the shape of a
-// package, and they stay whatever their number, as do a noted name whose
-// number does not fit, a noted name on a folder or on a link, a noted
-// package of another account's (as root another account's file, through the
-// account seam otherwise) and a newer package. A noted package of another
+// package, and they stay whatever their number, as do a noted name on a
+// folder or on a link, a noted package of another account's (as root another
+// account's file, through the account seam otherwise) and a newer package
+// (3000.1.1.1 among them). A noted package of another
 // name and letter case goes. A patch folder that another account's link puts
 // there is not looked into. The client starts in every case.
 TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesTheUpdaterStoredAndStartsTheClient) {
     const QStringList older{QStringLiteral("p_1_0_2_5.exe"), QStringLiteral("patch_1_0_1_19.exe"),
-                            QStringLiteral("Patch-X_1_0_0_9.EXE")};
+                            QStringLiteral("Patch-X_1_0_0_9.EXE"), QStringLiteral("p_1_0_1_150.exe")};
     const QStringList users{QStringLiteral("Setup_1_0_0_1.exe"),   QStringLiteral("setup_2_0_1_3.exe"),
                             QStringLiteral("tool_0_9_9_9.exe"),    QStringLiteral("MyGame_1_0_1_0.exe"),
                             QStringLiteral("backup_3000_1_1_1.exe"), QStringLiteral("notes.txt"),
@@ -998,31 +999,6 @@ TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesTheUpdaterStoredAndStartsT
         EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
         EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
     }
-}
-
-TEST(PatchFolder, VersionsOfStoredPackageNames) {
-    const struct {
-        const char* name;
-        std::optional<int32_t> version;
-    } cases[] = {
-        {"p_1_0_2_6.exe", 1000206},  {"Patch-X_2_1_0_15.EXE", 2010015}, {"1_0_2_6.exe", 1000206},
-        {"p_1_0_2.exe", std::nullopt}, {"backup_3000_1_1_1.exe", std::nullopt}, {"p_2147_48_36_47.exe", 2147483647},
-        {"p_2147_48_36_48.exe", std::nullopt}, {"p_x_0_2_6.exe", std::nullopt}, {"p_1.5_0_0_0.exe", std::nullopt},
-        {"p_1_0_2_6", std::nullopt}, {"p_1_0_2_6.exe.part", std::nullopt}, {"p_+1_0_2_6.exe", std::nullopt},
-        {"p_1_0__6.exe", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PackageVersionNumber(QString::fromLatin1(c.name)), c.version) << c.name;
-}
-
-TEST(PatchFolder, VersionNumbersOfPackageNames) {
-    struct Case {
-        const char* text;
-        int32_t number;
-    } cases[] = {
-        {"patch_2_1_0_15", 2010015}, {"p_1_0_2_6", 1000206}, {"1_0_2_6", 1000206}, {"1_0_2", 0}, {"", 0},
-        {"p_x_0_2_6", 206},          {"p_1.5_0_0_0", 1500000}, {"p_9999_0_0_0", 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(VersionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
 }  // namespace
