@@ -189,28 +189,41 @@ TEST_F(UpdaterPatch, TwoPackagesAreReleasedInTwoCyclesAndOldPackagesAreCleanedUp
     EXPECT_EQ(started_.size(), 1);
 }
 
-TEST_F(UpdaterPatch, APackageThatDoesNotMoveTheVersionIsReleasedOnceAndTheClientStarts) {
-    {
-        const QString packageVersion = QStringLiteral("1.0.2.6");
-        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_same%1.exe").arg(packageVersion), Package(packageVersion, 3000));
-        FakeShell shell;
-        Updater updater{shell, Config(), Services()};
-        started_.clear();
-        const qsizetype queriesBefore = VersionQueries().size();
-        ASSERT_TRUE(updater.Load());
-        RunToEnd(updater, shell);
-        EXPECT_TRUE(updater.Ended()) << packageVersion.toStdString();
-        EXPECT_EQ(VersionQueries().size() - queriesBefore, 1) << packageVersion.toStdString();
-        EXPECT_EQ(Read(QStringLiteral("data/%1.bin").arg(packageVersion)).size(), 3000);
-        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
-        EXPECT_EQ(started_.size(), 1);
+// A package stating the installed version (the same numbers, however
+// written) or an older one would be released again at every start: it is
+// released never, said at each start that meets it, deleted so that the next
+// start fetches it anew, and the client starts with the files as they are.
+TEST_F(UpdaterPatch, APackageNotNewerThanTheInstalledVersionIsSaidAndNeverReleased) {
+    for (const QString& packageVersion : {QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.06"), QStringLiteral("1.0.2.5")}) {
+        SCOPED_TRACE(packageVersion.toStdString());
+        const QString name = QStringLiteral("p_same%1.exe").arg(packageVersion);
+        Offer(QStringLiteral("1.0.2.6"), name, Package(packageVersion, 3000));
+        for (int start = 0; start < 2; ++start) {
+            started_.clear();
+            UpdateRun() = {};
+            const qsizetype fetched = patches_.Requests().size();
+            FakeShell shell;
+            Updater updater{shell, Config(), Services()};
+            ASSERT_TRUE(updater.Load());
+            RunToEnd(updater, shell);
+            EXPECT_TRUE(updater.Ended());
+            EXPECT_EQ(patches_.Requests().size(), fetched + 1) << "fetched at each start";
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/") + name)));
+            EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("patch/") + name)));
+            EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("data/%1.bin").arg(packageVersion))));
+            EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+            ASSERT_EQ(started_.size(), 1);
+            EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        }
     }
 }
 
 // A package whose INI block came damaged (one bit read wrong by a mirror, a
-// block of zeros) writes nothing: it is deleted, the user is told in the
-// update window, the client starts with the files as they are, and the next
-// start asks for the package again and releases it once it comes whole.
+// block of zeros, a list count or a name read as another) writes nothing: it
+// is deleted, the user is told in the update window, the client starts with
+// the files as they are, and the next start asks for the package again and
+// releases it once it comes whole.
 TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) {
     const QByteArray good = Package(QStringLiteral("1.0.2.7"), 3000);
     const qsizetype iniStart = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
@@ -221,6 +234,8 @@ TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) 
         {"[filelong] read as [filemong]", QByteArray(good).replace("[filelong]", "[filemong]")},
         {"a block of zeros", QByteArray(good).replace(iniStart, 100 * 1024, QByteArray(100 * 1024, '\0'))},
         {"more files than the package holds", QByteArray(good).replace("[file]\r\nnum=1", "[file]\r\nnum=9")},
+        {"[folder] num=1 read as 0", QByteArray(good).replace("[folder]\r\nnum=1", "[folder]\r\nnum=0")},
+        {"a file's name read as another", QByteArray(good).replace("1=data\\1.0.2.7.bin", "1=data\\1.0.2.7.bhn")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
