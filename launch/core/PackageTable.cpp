@@ -1,10 +1,10 @@
 #include "launch/core/PackageTable.h"
 
-#include "launch/core/Md5Files.h"
 #include "launch/core/UpdateVersion.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/text/Gbk.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -137,7 +137,8 @@ bool CheckDigest(const QByteArray& block, QString& refusal) {
         refusal = QStringLiteral("its digest line is damaged");
         return false;
     }
-    if (MD5OfBytes(block.size() - rest, block.mid(rest)) != QString::fromLatin1(digest)) {
+    const QByteArray actual = QCryptographicHash::hash(QByteArrayView(block).sliced(rest), QCryptographicHash::Md5).toHex();
+    if (actual != digest) {
         refusal = QStringLiteral("its INI block does not match its digest");
         return false;
     }
