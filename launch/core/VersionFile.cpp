@@ -8,20 +8,20 @@
 namespace launcher {
 namespace {
 
-const QString kVersionSection = QStringLiteral("ver");
-const QString kVersionKey = QStringLiteral("ver");
+const QString kVersionFileSection = QStringLiteral("ver");
+const QString kVersionFileKey = QStringLiteral("ver");
 
 }  // namespace
 
 VersionFile::VersionFile(QByteArray bytes) : bytes_(std::move(bytes)), ini_(platform::IniDocument::FromBytes(bytes_)) {}
 
-QString VersionFile::Version() const { return ini_.Value(kVersionSection, kVersionKey).value_or(QString()); }
+QString VersionFile::Version() const { return ini_.Value(kVersionFileSection, kVersionFileKey).value_or(QString()); }
 
 QByteArray VersionFile::With(const QString& version) const {
-    const std::optional<qsizetype> at = ini_.KeyLine(kVersionSection, kVersionKey);
+    const std::optional<qsizetype> at = ini_.KeyLine(kVersionFileSection, kVersionFileKey);
     if (!at) {
         platform::IniDocument ini = ini_;
-        ini.SetValue(kVersionSection, kVersionKey, version);
+        ini.SetValue(kVersionFileSection, kVersionFileKey, version);
         return ini.ToBytes();
     }
     // No byte of a GBK character is a line feed or "=", so the lines and the
