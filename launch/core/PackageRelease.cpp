@@ -2,6 +2,7 @@
 
 #include "client/support/NumberText.h"
 #include "launch/core/DeletionPatterns.h"
+#include "launch/core/PackageContent.h"
 #include "launch/core/PackageFolder.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
@@ -243,7 +244,17 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     // the release makes there.
     const platform::FolderListings listings;
     names_.emplace(Folder());
-    PlaceFiles();
+    // A package that no start could release whole goes now, before a file
+    // of it is written, rather than failing halfway at every start.
+    const PackageContent::Verdict content = PackageContent::Check(package_, table_, *names_);
+    if (content.readError != 0) {
+        package_.close();
+        return Unreadable(path, content.readError);
+    }
+    if (!content.refusal.isEmpty()) {
+        package_.close();
+        return Fail(path, content.refusal);
+    }
     journal_ = std::make_unique<TemporaryJournal>(Folder());
     if (!journal_->Open()) {
         // Nothing may be made that a start after a kill would not know of.
@@ -299,6 +310,9 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot make the folder %1: %2").arg(*path, reason));
         }
     }
+    // A name is looked up once the folders are made, as Windows would find
+    // it: "Data\\a.bin" lands in the folder the list made as "data".
+    PlaceFiles();
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];

@@ -32,8 +32,9 @@ class UpdaterShell;
 // same package again. A name the release refuses to write or delete through
 // (PackageFolder) is such a step, and so is a deletion whose folder cannot
 // be listed: what it would delete cannot be known. The package is checked
-// whole before anything is written (PackageTable): one that is not whole in
-// what it means is damaged, and goes, so that the next start fetches it
+// whole before anything is written (PackageTable, PackageContent): one that
+// is not whole in what it means, or whose files could not all be released,
+// is damaged, and goes, so that the next start fetches it
 // again; so is "ver.ini", which must take the new version within the bound
 // of what the programs read of it.
 //

@@ -187,7 +187,8 @@ TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterBeforeItsFmzFileIs
 // no file in use: no box; the release goes on with the others, but deletes
 // nothing and keeps the old version, so that the next start releases the
 // package again. A new updater it wrote goes too, and so does one whose
-// record cannot be written.
+// record cannot be written. (A file the package itself keeps from being
+// released is refused before anything is written: the next test.)
 TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
     Write(QStringLiteral("launch"), "running updater");
     const struct {
@@ -198,12 +199,8 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
         const char* blocked;  // the file that stays as it was
         QByteArray kept;
     } cases[] = {
-        {"its folder listed without its parent", [] {}, {QStringLiteral("a\\b\\x.bin"), Bytes(10, 1)}, QStringLiteral("a\\b"),
-         "a/b/x.bin", "<missing>"},
         {"a file where its folder would be", [this] { Write(QStringLiteral("blocked"), "user's"); },
          {QStringLiteral("blocked\\x.bin"), Bytes(10, 1)}, {}, "blocked", "user's"},
-        {"an FMZ file that is none", [this] { Write(QStringLiteral("game.xml"), "old"); },
-         {QStringLiteral("game.xml.xxx"), Bytes(500, 9)}, {}, "game.xml", "old"},
         {"the new updater's record", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
          {QStringLiteral("y.bin"), Bytes(10, 1)}, {}, "launch.new", "<missing>"},
     };
@@ -233,6 +230,64 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
         EXPECT_FALSE(Exists(QStringLiteral("launch.new")));
         EXPECT_FALSE(QFileInfo(Path(QStringLiteral("launch.new.md5"))).isFile());
         EXPECT_TRUE(Logged(QStringLiteral("cannot write")));
+    }
+}
+
+// A package that no start could release whole on this program folder is
+// damaged, refused and deleted before anything is written, so that the next
+// start fetches it again rather than releasing it halfway at every start: a
+// file in a folder that is not there and that the folder list does not make
+// (one level at a time, in its order), and an FMZ file that does not expand
+// from the bytes the package holds. A folder the list makes after its
+// parent, or in a parent that is there, is no such case.
+TEST_F(Release, APackageWhoseFilesCannotAllBeReleasedIsRefusedBeforeAnythingIsWritten) {
+    const QByteArray text = Text(3000);
+    std::vector<uint8_t> compressed;
+    ASSERT_TRUE(CompressFmzBytes({reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())}, 0, compressed).ok());
+    const QByteArray fmz(reinterpret_cast<const char*>(compressed.data()), qsizetype(compressed.size()));
+    QByteArray later = fmz;
+    later[10] = 1;  // the writer's revision
+    const struct {
+        const char* name;
+        QStringList folders;
+        QString file;
+        QByteArray bytes;  // of the file as stored: an FMZ file for a name ending in ".xxx"
+        const char* why;   // empty: released
+    } cases[] = {
+        {"a folder that is not there", {}, QStringLiteral("data\\x.bin"), "x", "file 2 (data\\x.bin) lies in a folder"},
+        {"its folder listed under another name", {QStringLiteral("dat`")}, QStringLiteral("data\\x.bin"), "x",
+         "file 2 (data\\x.bin) lies in a folder"},
+        {"its folder listed before its parent", {QStringLiteral("a\\b"), QStringLiteral("a")}, QStringLiteral("a\\b\\x.bin"), "x",
+         "file 2 (a\\b\\x.bin) lies in a folder"},
+        {"an FMZ file that is none", {}, QStringLiteral("game.xml.xxx"), Bytes(500, 9), "file 2 (game.xml.xxx) does not expand"},
+        {"an FMZ file cut short", {}, QStringLiteral("game.xml.xxx"), fmz.chopped(1), "file 2 (game.xml.xxx) does not expand"},
+        {"an FMZ file of a later revision", {}, QStringLiteral("game.xml.xxx"), later, "file 2 (game.xml.xxx) does not expand"},
+        {"its folder listed after its parent", {QStringLiteral("a"), QStringLiteral("A\\b")}, QStringLiteral("a\\B\\x.bin"), "x", ""},
+        {"its parent there", {QStringLiteral("there\\b")}, QStringLiteral("there\\b\\x.bin"), "x", ""},
+        {"an FMZ file whole", {}, QStringLiteral("game.xml.xxx"), fmz, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install();
+        QDir(Path(QStringLiteral("a"))).removeRecursively();
+        Write(QStringLiteral("there/old.txt"), "the user's");
+        Write(QStringLiteral("game.xml"), "old");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.folders = c.folders;
+        package.files << PackageFile{QStringLiteral("first.bin"), Bytes(10, 2)} << PackageFile{c.file, c.bytes};
+        const QByteArray bytes = Build(package);
+        if (*c.why != '\0') {
+            ExpectRefused(bytes, QString::fromLatin1(c.why));
+            continue;
+        }
+        EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+        EXPECT_EQ(Read(QStringLiteral("first.bin")), Bytes(10, 2));
+        if (c.file.endsWith(QStringLiteral(".xxx"))) {
+            EXPECT_EQ(Read(QStringLiteral("game.xml")), text);
+        } else {
+            EXPECT_EQ(Read(c.file.toLower().replace(QLatin1Char('\\'), QLatin1Char('/'))), QByteArray("x"));
+        }
     }
 }
 
@@ -898,10 +953,6 @@ TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
 // words: the system's, or the program's own, in Chinese.
 TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
     Write(QStringLiteral("launch"), "running updater");
-    std::vector<uint8_t> fmz;
-    const QByteArray text = Text(5000);
-    ASSERT_TRUE(CompressFmzBytes({reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())}, 0, fmz).ok());
-    const QByteArray cut(reinterpret_cast<const char*>(fmz.data()), qsizetype(fmz.size()) - 20);
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -910,7 +961,6 @@ TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
         const char* failed;
         QString words;
     } cases[] = {
-        {"an FMZ file cut short", [] {}, {QStringLiteral("t17.txt.xxx"), cut}, "", "t17.txt", QStringLiteral("压缩文件不完整")},
         {"the new updater's record in the way", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
          {QStringLiteral("launch"), "new updater"}, "", "launch", QStringLiteral("launch.new.md5不是普通文件")},
         {"the new updater gone before its record",
@@ -931,11 +981,12 @@ TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
          QStringLiteral("没有访问权限")},
         {"no name for the journal",
          [this] {
+             QDir().mkpath(Path(QStringLiteral("Data")));
              for (int n = 1; n <= 100; ++n) {
                  QDir().mkpath(Path(n == 1 ? QStringLiteral("launch.journal") : QStringLiteral("launch.journal-%1").arg(n)));
              }
          },
-         {QStringLiteral("Data\\A.bin.xxx"), Text(300)}, "", "Data\\A.bin", QStringLiteral("找不到可用的临时文件名")},
+         {QStringLiteral("Data\\A.bin"), Text(300), true}, "", "Data\\A.bin", QStringLiteral("找不到可用的临时文件名")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,12 +220,24 @@ TEST_F(UpdaterPatch, APackageNotNewerThanTheInstalledVersionIsSaidAndNeverReleas
 }
 
 // A package whose INI block came damaged (one bit read wrong by a mirror, a
-// block of zeros, a list count or a name read as another) writes nothing: it
-// is deleted, the user is told in the update window, the client starts with
-// the files as they are, and the next start asks for the package again and
-// releases it once it comes whole.
+// block of zeros, a list count or a name read as another), or whose files
+// could not all be released, writes nothing: it is deleted, the user is told
+// in the update window, the client starts with the files as they are, and
+// the next start asks for the package again and releases it once it comes
+// whole.
 TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) {
     const QByteArray good = Package(QStringLiteral("1.0.2.7"), 3000);
+    // Packages whose INI block is whole, but whose files could not all be
+    // released: an FMZ file read wrong in the data area, a folder left out.
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("data");
+    package.files << testkit::PackageFile{QStringLiteral("data\\1.0.2.7.bin"), FileBytes(3000, 1), true};
+    QByteArray unexpanded = testkit::BuildPatchPackage(package).bytes;
+    unexpanded[PackageRelease::kDataBlock * PackageRelease::kPackageBlock] ^= 0x10;  // "FMZ" read as "VMZ"
+    package.folders.clear();
+    package.files[0].compress = false;
+    const QByteArray unmade = testkit::BuildPatchPackage(package).bytes;
     const qsizetype iniStart = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
     const struct {
         const char* name;
@@ -236,6 +248,8 @@ TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) 
         {"more files than the package holds", QByteArray(good).replace("[file]\r\nnum=1", "[file]\r\nnum=9")},
         {"[folder] num=1 read as 0", QByteArray(good).replace("[folder]\r\nnum=1", "[folder]\r\nnum=0")},
         {"a file's name read as another", QByteArray(good).replace("1=data\\1.0.2.7.bin", "1=data\\1.0.2.7.bhn")},
+        {"an FMZ file that does not expand", unexpanded},
+        {"a file in a folder it does not make", unmade},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,16 +589,13 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
     using Call = DiskFault::Call;
     const testkit::PatchPackage package = EveryStep();
     const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
-    testkit::PatchPackage damaged = EveryStep();
-    damaged.files[1] = testkit::PackageFile{QStringLiteral("game.xml.xxx"), FileBytes(3000, 2)};
-    const QString notFmz = QStringLiteral("待解压文件格式不对");
     // Where the note of a failed release cannot be written.
     enum class NoteRefused { Nowhere, InTheProgramFolder, Anywhere };
     const struct {
         const char* name;
         Call call;
         const char* pathEnd;
-        int error;  // 0: the package itself fails
+        int error;
         const char* failed;  // the file the user is told about, as in the box
         const char* kept;    // a file that stays as it was while the version stays
         QByteArray held;     // what it holds
@@ -600,7 +611,6 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
         {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "launch", "old updater"},
         {"the new updater's mode", Call::Chmod, "launch.new.launch-tmp", EPERM, "launch", "launch", "old updater"},
-        {"a damaged FMZ file", Call::Open, "", 0, "game.xml", "game.xml", "old game"},
         {"the note in the program folder", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin",
          "old a", NoteRefused::InTheProgramFolder},
         {"the note anywhere", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin", "old a",
@@ -621,23 +631,16 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         Write(QStringLiteral("launch"), "old updater");
         Write(QStringLiteral("old.txt"), "old");
         Write(QStringLiteral("sub/old1.dat"), "old");
-        if (c.error) {
-            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
-        } else {
-            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_damaged_1_0_2_7.exe"),
-                  testkit::BuildPatchPackage(damaged).bytes);
-        }
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
         started_.clear();
-        const QString reason =
-            c.error ? platform::SystemWords(c.error) : QStringLiteral("the file is no FMZ file");
-        const QString words = c.error ? reason : notFmz;
+        const QString reason = platform::SystemWords(c.error);
         QList<DiskFault::Rule> rules;
-        if (c.error) rules << DiskFault::Rule{c.call, QLatin1String(c.pathEnd), c.error};
+        rules << DiskFault::Rule{c.call, QLatin1String(c.pathEnd), c.error};
         if (c.note == NoteRefused::InTheProgramFolder) {
             rules << DiskFault::Rule{Call::Rename, FailedReleasePath(program_.path()), EROFS};
         }
         if (c.note == NoteRefused::Anywhere) rules << DiskFault::Rule{Call::Rename, QStringLiteral("/launch.failed"), EROFS};
-        auto fault = rules.isEmpty() ? nullptr : std::make_unique<DiskFault>(rules);
+        auto fault = std::make_unique<DiskFault>(rules);
 
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
@@ -666,12 +669,11 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
             }
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown[0].text, QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！")
-                                         .arg(QString::fromLatin1(c.failed), words));
+                                         .arg(QString::fromLatin1(c.failed), reason));
             EXPECT_EQ(shown[0].icon, UpdaterShell::Icon::Information);
             EXPECT_EQ(shown[0].title, QStringLiteral("Korvath对战平台"));
             EXPECT_EQ(shown[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
         }
-        if (!c.error) continue;
         EXPECT_GT(fault->failed(), 0);
 
         // The disk is mended.
