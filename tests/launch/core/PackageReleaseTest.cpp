@@ -682,6 +682,8 @@ TEST_F(Release, ADamagedIniBlockIsRefusedAndDeletedBeforeAnythingIsWritten) {
         {"no file list", block(version + lengths), "section [file] has no count"},
         {"a count that is no number", block(version + "[file]\r\nnum=two\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "section [file] has no count"},
         {"a count given twice", block(version + "[file]\r\nnum=2\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "section [file] gives its count 2 times"},
+        {"a file list counting none of its two", block(version + "[file]\r\nnum=0\r\n1=a.bin\r\n2=b.bin\r\n" + lengths),
+         "section [file] counts 0 entries and holds 2"},
         {"a listed file without its name", block(version + "[file]\r\nnum=2\r\n2=b.bin\r\n" + lengths), "section [file] counts 2 entries and holds 1"},
         {"a key with a leading zero", block(version + "[file]\r\nnum=2\r\n01=a.bin\r\n2=b.bin\r\n" + lengths), "holds the key \"01\""},
         {"a folder list stating far more than it holds", block(files + lengths + "[folder]\r\nnum=30000\r\n1=a\r\n"), "section [folder] counts 30000 entries and holds 1"},
