@@ -145,14 +145,14 @@ bool CheckDigest(const QByteArray& block, QString& refusal) {
     return true;
 }
 
+// A section the release reads is there once, or its entries would be read
+// from one and not the other. One it does not read is passed over, as the
+// release always did: a builder may note more in the block than it needs.
 bool CheckSections(const IniDocument& doc, QString& refusal) {
-    const QStringList known = QStringList{kVersionSection, kFileSection, kLengthSection} + kListSections;
+    const QStringList read = QStringList{kVersionSection, kFileSection, kLengthSection} + kListSections;
     QStringList seen;
     for (const QString& section : doc.SectionNames()) {
-        if (!known.contains(section, Qt::CaseInsensitive)) {
-            refusal = QStringLiteral("it holds the section [%1], which no package has").arg(Shown(section));
-            return false;
-        }
+        if (!read.contains(section, Qt::CaseInsensitive)) continue;
         if (seen.contains(section, Qt::CaseInsensitive)) {
             refusal = QStringLiteral("it holds the section [%1] twice").arg(Shown(section));
             return false;

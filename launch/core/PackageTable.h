@@ -14,7 +14,7 @@ namespace launcher {
 // entries, and the file lengths have exactly one entry a file; the blocks
 // the lengths take end exactly at the package's end; every name is a plain
 // relative name of printable characters that stays in the program folder;
-// the block holds no section the release does not know, nor one twice.
+// no section is given twice (one the release does not read is passed over).
 //
 // A builder may begin the block with a digest line, ";md5=" and the MD5 (32
 // lower-case hexadecimal digits) of every byte of the block after that line,

@@ -612,7 +612,7 @@ TEST_F(Release, AnEarlierReleasesFileListNamesItsTemporariesByTheEntriesItHolds)
 // and the user is told. Its version must be four numbers newer than the
 // installed one; each list's count exactly its numbered entries (a count far
 // beyond them costs nothing to refuse), one length for each file; no section
-// the release does not know, nor one twice; the blocks the lengths take end
+// it reads twice; the blocks the lengths take end
 // where the package ends. These hold for a package without a digest line, as
 // a builder of elsewhere makes them; the rows whose one bit gives another
 // name or length that reads as well need the digest (the next test).
@@ -658,10 +658,9 @@ TEST_F(Release, ADamagedIniBlockIsRefusedAndDeletedBeforeAnythingIsWritten) {
         {"ver read as the installed 1.0.2.6", flipped("ver=1.0.2.7", "ver=1.0.2.6"), "its version 1.0.2.6 is not newer"},
         {"ver read as 1.0.2.5", flipped("ver=1.0.2.7", "ver=1.0.2.5"), "its version 1.0.2.5 is not newer"},
         {"ver read as 1.0.2.?", flipped("ver=1.0.2.7", "ver=1.0.2.?"), "its version \"1.0.2.?\" is not four numbers"},
-        {"[version] read as [versinn]", flipped("[version]", "[versinn]"), "it holds the section [versinn]"},
-        {"[file] read as [fime]", flipped("[file]\r\nnum", "[fime]\r\nnum"), "it holds the section [fime]"},
-        {"[filelong] read as [filemong]", flipped("[filelong]", "[filemong]"), "it holds the section [filemong]"},
-        {"[kill] read as [kilm]", flipped("[kill]", "[kilm]"), "it holds the section [kilm]"},
+        {"[version] read as [versinn]", flipped("[version]", "[versinn]"), "its version \"\" is not four numbers"},
+        {"[file] read as [fime]", flipped("[file]\r\nnum", "[fime]\r\nnum"), "section [file] has no count"},
+        {"[filelong] read as [filemong]", flipped("[filelong]", "[filemong]"), "section [filelong] counts 3 entries and holds 0"},
         {"[folder] read as {folder]", flipped("[folder]", "{folder]"), "section [filelong] counts 3 entries and holds 5"},
         {"[file] num=3 read as 2", flipped("num=3", "num=2"), "section [file] counts 2 entries and holds 3"},
         {"[file] num=3 read as 1", flipped("num=3", "num=1"), "section [file] counts 1 entries and holds 3"},
@@ -710,6 +709,10 @@ TEST_F(Release, ADamagedIniBlockIsRefusedAndDeletedBeforeAnythingIsWritten) {
     Install();
     EXPECT_EQ(ReleaseBytes(block(files + lengths)), Outcome::Released);
     EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
+    // A section the release does not read is a builder's note, not damage.
+    Install();
+    EXPECT_EQ(ReleaseBytes(block(files + lengths + "[notes]\r\ntext=what changed\r\n")), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("a.bin")), Bytes(100, 1));
 }
 
 // Every bit of the INI text of a package that begins with its digest line,
