@@ -12,20 +12,22 @@
 //   every game's request and its answer (DownloadNextGame, DownloadGameXml
 //   and the answer's handling), the answers handed over as the download
 //   control hands them; goal per game at most 2x;
-// - a patch package whose INI block states the most entries its lists can
-//   count (34133 folders, registrations and deletions, and 34133 files in
-//   the package's file list) and holds 3 of each, behind a block filled
-//   with comment lines, beside its twin stating the 3 it holds: the release
-//   (ReleasePackage, every list read) and the start's reading of the file
-//   list an earlier version's release left (EarlierTemporaries); goal at
-//   most 2x each.
-// Both sides of a comparison must make the same requests, entries, folders
-// and temporaries. The log is kept nowhere. The short run reads lists of 30
-// and 10 games for the fetches and a block with fewer comment lines.
+// - a patch package whose INI block states 32767 folders, registrations and
+//   deletions and holds 3 of each, behind a block filled with comment lines,
+//   beside its twin stating 4: the check before anything is written
+//   (PackageTable::Read), which refuses both; goal at most 2x;
+// - the start's reading of the file list an earlier version's release left
+//   (EarlierTemporaries), stating 32767 files and holding 3, beside its twin
+//   stating the 3 it holds; goal at most 2x.
+// Both sides of a comparison must make the same requests, entries, folders,
+// refusals and temporaries. The log is kept nowhere. The short run reads
+// lists of 30 and 10 games for the fetches and a block with fewer comment
+// lines.
 #include "bench/BenchRatio.h"
 #include "client/support/ErrorLog.h"
 #include "launch/core/Md5Files.h"
 #include "launch/core/PackageRelease.h"
+#include "launch/core/PackageTable.h"
 #include "launch/core/RandomSource.h"
 #include "launch/core/UpdateConfig.h"
 #include "launch/core/UpdateState.h"
@@ -224,36 +226,19 @@ QByteArray RecordBlock(int comments, int stated) {
     return ini + "[file]\r\nnum=" + QByteArray::number(stated) + "\r\n1=Korvath.xxx\r\n2=launch\r\n3=skin\\a.gif\r\n";
 }
 
-QByteArray Package(const QByteArray& ini) {
-    QByteArray package(PackageRelease::kIniBlock * PackageRelease::kPackageBlock, '\0');
-    package += ini.left(PackageRelease::kIniBlocks * PackageRelease::kPackageBlock);
-    package.resize(PackageRelease::kDataBlock * PackageRelease::kPackageBlock, '\0');
-    return package;
-}
-
 // Comment lines that leave room in the block for the lists.
 int Comments() { return benchratio::ShortRun() ? 2000 : 30000; }
 
-void BM_ReleasePackage(benchmark::State& state, int stated) {
-    Program program;
-    program.Write(QStringLiteral("package.exe"), Package(IniBlock(Comments(), stated)));
-    program.Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1\r\n");
-    platform::SetProgramFolder(program.dir.path());
-    testkit::SilentShell shell;
-    PackageRelease release(shell, [] { return false; });
-    const QString path = program.Path(QStringLiteral("package.exe"));
-    const qint64 length = QFileInfo(path).size();
+void BM_CheckPackage(benchmark::State& state, int stated) {
+    QByteArray block = IniBlock(Comments(), stated);
+    block.resize(PackageRelease::kIniBlocks * PackageRelease::kPackageBlock, '\0');
+    const qint64 length = PackageRelease::kDataBlock * PackageRelease::kPackageBlock;
+    QString refusal;
+    bool refused = false;
     for (auto _ : state) {
-        if (release.ReleasePackage(path, length) != PackageRelease::Outcome::Released) state.SkipWithError("not released");
+        refused = !launcher::PackageTable::Read(block, length, QStringLiteral("1.0.0.0"), refusal).has_value();
     }
-    benchratio::Digest digest;
-    for (const QString& name : QDir(program.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
-        digest.Text(name);
-    }
-    for (const QString& name : QDir(program.Path(QStringLiteral("data"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
-        digest.Text(name);
-    }
-    state.counters["folder"] = digest.Value();
+    state.counters["refused"] = refused ? 1 : 0;
 }
 
 void BM_Temporaries(benchmark::State& state, int stated) {
@@ -285,7 +270,13 @@ int main(int argc, char** argv) {
     };
     pair("version reply", "BM_VersionReply", BM_VersionReply, "run", true);
     pair("gamelist.xml", "BM_GameList", BM_GameList, "run", true);
-    pair("package release", "BM_ReleasePackage", BM_ReleasePackage, "folder", false);
+    // Both refused: a count is compared with what the list holds, never walked.
+    const std::string checks = "BM_CheckPackage/stating" + std::to_string(kStated);
+    const std::string checkTwin = "BM_CheckPackage/stating" + std::to_string(kHeld + 1);
+    benchmark::RegisterBenchmark(checks.c_str(), BM_CheckPackage, kStated)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(checkTwin.c_str(), BM_CheckPackage, kHeld + 1)->Unit(benchmark::kMicrosecond);
+    comparisons.push_back({"package check stating 32767 holding " + held + " / stating " + std::to_string(kHeld + 1),
+                           checks, checkTwin, false, 2.0, {"refused"}});
     pair("earlier release's file list read at start", "BM_Temporaries", BM_Temporaries, "temporaries", false);
 
     const std::vector<int> sizes = benchratio::Sizes<int>({300, 3000}, {10, 30});

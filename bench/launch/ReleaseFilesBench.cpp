@@ -39,10 +39,11 @@ QByteArray FileBytes(int i) {
     return bytes.left(kFileBytes);
 }
 
-// The package of files `first` … `first` + `files` - 1.
+// The package of files `first` … `first` + `files` - 1, each package newer
+// than the one before it.
 QByteArray Package(int first, int files) {
     testkit::PatchPackage package;
-    package.version = QStringLiteral("1.0.2.7");
+    package.version = QStringLiteral("1.1.0.%1").arg(first);
     package.folders << QStringLiteral("data");
     for (int i = first; i < first + files; ++i) {
         package.files << testkit::PackageFile{QStringLiteral("data\\f%1.dat").arg(i), FileBytes(i), i % 5 == 4};

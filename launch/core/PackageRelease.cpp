@@ -2,6 +2,7 @@
 
 #include "client/support/NumberText.h"
 #include "launch/core/DeletionPatterns.h"
+#include "launch/core/PackageContent.h"
 #include "launch/core/PackageFolder.h"
 #include "launch/core/UpdateFiles.h"
 #include "launch/core/UpdateLog.h"
@@ -12,6 +13,7 @@
 #include "launch/disk/OwnRecord.h"
 #include "launch/disk/ReplacingFile.h"
 #include "platform/events/DoEvents.h"
+#include "platform/ini/IniDocument.h"
 #include "platform/paths/FolderListings.h"
 #include "platform/paths/ProgramPaths.h"
 #include "platform/paths/RegularFile.h"
@@ -27,7 +29,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +46,6 @@ const QString kUnreadableTitle = QStringLiteral("Korvath对战平台");
 // The program's own reasons, as the user reads them.
 const QString kPackageUnreadable = QStringLiteral("无法读取补丁包");
 const QString kUnknown = QStringLiteral("未知错误");
-// A deletion whose name holds bytes the code page does not read.
-const QString kNotGbk = QStringLiteral("名称含有无法识别的字符");
 // A deletion in the program folder itself, as the user is told of it.
 const QString kProgramFolderWords = QStringLiteral("程序文件夹");
 
@@ -95,17 +94,6 @@ bool IsUtf8(const QByteArray& bytes) {
     return !utf8.hasError();
 }
 
-// A text read by platform::FromGbkMarked, each byte it could not read
-// written as "\xNN".
-QString WithUnreadBytes(const QString& text) {
-    QString shown;
-    for (const QChar c : text) {
-        shown += platform::IsUnreadGbkByte(c) ? QStringLiteral("\\x%1").arg(c.unicode() - 0xDC00, 2, 16, QLatin1Char('0'))
-                                              : QString(c);
-    }
-    return shown;
-}
-
 // A path as the disk spells it, for the log and the user: as text when it
 // is UTF-8, else with each byte beyond ASCII written as "\xNN".
 QString Shown(const QByteArray& path) {
@@ -116,19 +104,6 @@ QString Shown(const QByteArray& path) {
         shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
     }
     return shown;
-}
-
-// A count or a length written as plain digits that fits; absent for
-// anything else (empty, a sign, a fraction, an exponent).
-std::optional<int> PlainCount(const QString& text) {
-    if (text.isEmpty() || text.size() > 10) return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return static_cast<int>(value);
 }
 
 bool IsUpdaterEntry(const QString& name) {
@@ -156,10 +131,6 @@ QString PackageRelease::Folder() const { return platform::ProgramFolder(); }
 QString PackageRelease::NameInFolder(const QString& path) const {
     return QDir(Folder()).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
-
-QString PackageRelease::Value(const QString& section, const QString& key) const { return ValueOf(ini_, section, key); }
-int PackageRelease::Count(const QString& section) const { return CountOf(ini_, section); }
-QStringList PackageRelease::Entries(const QString& section) const { return EntriesOf(ini_, section); }
 
 std::optional<PackageRelease::Landing> PackageRelease::LandingOf(PackageFolder& folder, const QString& name,
                                                                  Refusal* refusal) {
@@ -242,20 +213,47 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
     block.append(QByteArray(iniBytes - block.size(), '\0'));
     staged_.clear();
     failures_.clear();
-    ini_ = platform::IniDocument::FromBytes(block);
-    // The deletions are read with their unreadable bytes marked, so that no
-    // byte the code page lacks turns into a wildcard.
-    kills_ = EntriesOf(platform::IniDocument::FromText(platform::FromGbkMarked(block)), QStringLiteral("kill"));
+    // The package is checked whole before anything is written, against the
+    // version the program folder has now; "ver.ini" is read as every small
+    // file is, through the link rule and within its bound.
+    const QString versionPath = FileIn(Folder(), kVersionFile);
+    const platform::OwnFile installed = platform::ReadOwnFile(versionPath);
+    std::optional<VersionFile> versionFile;
+    if (installed.bytes) versionFile.emplace(*installed.bytes);
+    QString reason;
+    std::optional<PackageTable> table =
+        PackageTable::Read(block, package_.size(), versionFile ? versionFile->Version() : QString(), reason);
+    if (!table) {
+        package_.close();
+        return Fail(path, reason);
+    }
+    table_ = std::move(*table);
+    // A version that cannot be recorded would have the same package released
+    // again at every start, over files already new.
+    Refusal refusal;
+    const std::optional<QByteArray> recorded = RecordedVersionFile(installed, versionFile, refusal);
+    if (!recorded) {
+        package_.close();
+        Failed(QStringLiteral("ReleasePackage"), QStringLiteral("cannot record the version in ") + versionPath, versionPath,
+               refusal);
+        return Incomplete();
+    }
+    recordedVersion_ = *recorded;
     // The names of a package of thousands of files are looked up in a few
     // folders: each folder is listed once, and the listing takes in what
     // the release makes there.
     const platform::FolderListings listings;
     names_.emplace(Folder());
-    // The package is checked whole before anything is written.
-    QString reason;
-    if (!ReadFileTable(package_.size(), reason)) {
+    // A package that no start could release whole goes now, before a file
+    // of it is written, rather than failing halfway at every start.
+    const PackageContent::Verdict content = PackageContent::Check(package_, table_, *names_);
+    if (content.readError != 0) {
         package_.close();
-        return Fail(path, reason);
+        return Unreadable(path, content.readError);
+    }
+    if (!content.refusal.isEmpty()) {
+        package_.close();
+        return Fail(path, content.refusal);
     }
     journal_ = std::make_unique<TemporaryJournal>(Folder());
     if (!journal_->Open()) {
@@ -263,7 +261,7 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
         // The user is told of the first file the release could not update:
         // the journal is the updater's own.
         package_.close();
-        QString first = Value(QStringLiteral("file"), QStringLiteral("1"));
+        QString first = table_.files.isEmpty() ? QString() : table_.files.first().name;
         if (first.endsWith(kCompressedSuffix)) first.chop(kCompressedSuffix.size());
         Failed(QStringLiteral("ReleasePackage"), QStringLiteral("cannot record the release's temporaries"),
                FileIn(Folder(), TemporaryJournal::kName), {journal_->ErrorString(), journal_->Words()},
@@ -271,85 +269,29 @@ PackageRelease::Outcome PackageRelease::ReleasePackage(const QString& path, qint
         return Incomplete();
     }
     WriteTempIni(block);
-    UpdateRun().PackageVersion = Value(QStringLiteral("version"), QStringLiteral("ver"));
+    UpdateRun().PackageVersion = table_.version;
     shell_.ShowProgress(QString(), 0);
     shell_.SetStatus(kPreparing);
     return ReleaseFiles();
 }
 
-bool PackageRelease::ReadFileTable(qint64 packageLength, QString& reason) {
+void PackageRelease::PlaceFiles() {
     files_.clear();
-    // Every count is checked against what the package can hold before a list
-    // is read: each file starts on a block of its own (the last may have no
-    // bytes there), and each list entry takes a line of the INI block.
-    const qint64 dataStart = kDataBlock * kPackageBlock;
-    const qint64 maxFiles = packageLength < dataStart ? 0 : (packageLength - dataStart) / kPackageBlock + 1;
-    // A block that lost its version or its file list (one bit read wrong,
-    // zeros, noise) would write nothing, or files of no length, and keep
-    // coming back: it is damaged.
-    if (Value(QStringLiteral("version"), QStringLiteral("ver")).isEmpty()) {
-        reason = QStringLiteral("its INI block names no version");
-        return false;
-    }
-    const std::optional<int> listed = PlainCount(Value(QStringLiteral("file"), QStringLiteral("num")));
-    if (!listed) {
-        reason = QStringLiteral("its INI block has no file list");
-        return false;
-    }
-    const int files = *listed;
-    if (files > maxFiles) {
-        reason = QStringLiteral("it lists %1 files; its %2 bytes hold at most %3").arg(files).arg(packageLength).arg(maxFiles);
-        return false;
-    }
-    for (const QString& section : {QStringLiteral("file"), QStringLiteral("folder"), QStringLiteral("reggame"),
-                                   QStringLiteral("regsys"), QStringLiteral("kill")}) {
-        if (Count(section) > kMaxListEntries) {
-            reason = QStringLiteral("section %1 lists %2 entries; its INI block holds at most %3")
-                         .arg(section)
-                         .arg(Count(section))
-                         .arg(kMaxListEntries);
-            return false;
-        }
-    }
-    // Each position of the list takes its blocks, named or not; the first
-    // without a length ends the read, so the list costs what it holds.
-    qint64 block = kDataBlock;
-    for (int i = 0; i < files; ++i) {
+    for (const PackageTable::File& file : table_.files) {
         FileEntry entry;
-        entry.name = Value(QStringLiteral("file"), QString::number(i + 1));
-        if (entry.name.isEmpty()) {
-            reason = QStringLiteral("its file list has no file %1").arg(i + 1);
-            return false;
-        }
-        // Plain digits only, and no file is longer than a package can be
-        // offered with.
-        const std::optional<int> length = PlainCount(Value(QStringLiteral("filelong"), QString::number(i + 1)));
-        if (!length) {
-            reason = QStringLiteral("file %1 (%2) has no valid length").arg(i + 1).arg(entry.name);
-            return false;
-        }
-        entry.length = *length;
-        entry.block = block;
-        if (entry.length > packageLength - block * kPackageBlock) {
-            reason = QStringLiteral("file %1 (%2) needs bytes up to %3; the package has %4")
-                         .arg(i + 1)
-                         .arg(entry.name)
-                         .arg(block * kPackageBlock + entry.length)
-                         .arg(packageLength);
-            return false;
-        }
+        entry.name = file.name;
+        entry.length = file.length;
+        entry.block = file.block;
         // A refused entry still takes its blocks, so the next file starts
         // where the package put it.
-        block += entry.length / kPackageBlock + 1;
         entry.paths = LandingOf(*names_, entry.name, &entry.refused);
         entry.updater = IsUpdaterEntry(entry.name);
         files_ << entry;
     }
-    return true;
 }
 
 PackageRelease::Outcome PackageRelease::ReleaseFiles() {
-    for (const QString& folder : Entries(QStringLiteral("folder"))) {
+    for (const QString& folder : table_.folders) {
         // A folder not made is no failure of its own: a file the package
         // lists in it is.
         Refusal refusal;
@@ -368,6 +310,9 @@ PackageRelease::Outcome PackageRelease::ReleaseFiles() {
             UpdateLog(QStringLiteral("ReleaseFiles"), QStringLiteral("cannot make the folder %1: %2").arg(*path, reason));
         }
     }
+    // A name is looked up once the folders are made, as Windows would find
+    // it: "Data\\a.bin" lands in the folder the list made as "data".
+    PlaceFiles();
     const int count = static_cast<int>(files_.size());
     for (int i = 0; i < count; ++i) {
         const FileEntry& entry = files_[i];
@@ -536,8 +481,9 @@ void PackageRelease::Failed(const QString& where, const QString& what, const QSt
 void PackageRelease::RegisterComponents() {
     // Nothing is registered on this system: the files stay where they were
     // released, in the program folder.
-    for (const QString& section : {QStringLiteral("reggame"), QStringLiteral("regsys")}) {
-        for (const QString& entry : Entries(section)) {
+    for (const auto& [section, entries] : {std::pair{QStringLiteral("reggame"), table_.reggame},
+                                           std::pair{QStringLiteral("regsys"), table_.regsys}}) {
+        for (const QString& entry : entries) {
             const QString what = QStringLiteral("\"%1\" of section %2").arg(entry, section);
             Refusal refusal;
             if (names_->EntryPath(entry, &refusal)) {
@@ -593,14 +539,8 @@ bool PackageRelease::DeleteListed() {
     };
     QStringList order;
     QHash<QString, Folder> folders;
-    for (const QString& pattern : kills_) {
+    for (const QString& pattern : table_.kills) {
         Refusal refusal;
-        if (std::any_of(pattern.cbegin(), pattern.cend(), platform::IsUnreadGbkByte)) {
-            const QString shown = WithUnreadBytes(pattern);
-            Refused(QStringLiteral("FinishRelease"), QStringLiteral("to delete \"%1\"").arg(shown), shown,
-                    {QStringLiteral("its name holds bytes that form no GBK character"), kNotGbk});
-            continue;
-        }
         const std::optional<QString> path = names_->PatternPath(pattern, &refusal);
         if (!path) {
             Refused(QStringLiteral("FinishRelease"), QStringLiteral("to delete \"%1\"").arg(pattern), pattern, refusal);
@@ -659,25 +599,37 @@ bool PackageRelease::DeleteListed() {
     return true;
 }
 
-bool PackageRelease::WriteVersion() {
-    const QString version = UpdateRun().PackageVersion;
+std::optional<QByteArray> PackageRelease::RecordedVersionFile(const platform::OwnFile& installed,
+                                                              const std::optional<VersionFile>& file,
+                                                              Refusal& refusal) const {
     const QString path = FileIn(Folder(), kVersionFile);
-    // The file's other keys stay as they are; it is read as every small file
-    // is, through the link rule and within its bound.
-    const platform::OwnFile old = platform::ReadOwnFile(path);
-    if (!old.bytes) {
-        const QString why = old.error.isEmpty() ? QString::fromLocal8Bit(std::strerror(old.errorNumber)) : old.error;
-        Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot read ") + path, path,
-               {why, platform::OpenWords(path, old.errorNumber)});
-        return false;
+    if (!file) {
+        const QString why =
+            installed.error.isEmpty() ? QString::fromLocal8Bit(std::strerror(installed.errorNumber)) : installed.error;
+        refusal = {QStringLiteral("cannot read %1: %2").arg(path, why), platform::OpenWords(path, installed.errorNumber)};
+        return std::nullopt;
     }
-    platform::IniDocument ini = platform::IniDocument::FromBytes(*old.bytes);
-    ini.SetValue(QStringLiteral("ver"), QStringLiteral("ver"), version);
-    const QByteArray bytes = ini.ToBytes();
+    // The file's other keys stay as they are, and so do its other bytes.
+    QByteArray bytes = file->With(table_.version);
+    // One the next start could not read would leave the install without
+    // a version to ask about.
+    if (bytes.size() > platform::kMostSmallFileBytes) {
+        refusal = {QStringLiteral("with the version %1 it would hold %2 bytes, more than the %3 a start reads")
+                       .arg(table_.version)
+                       .arg(bytes.size())
+                       .arg(platform::kMostSmallFileBytes),
+                   platform::SystemWords(EFBIG)};
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool PackageRelease::WriteVersion() {
+    const QString path = FileIn(Folder(), kVersionFile);
     // A link keeps pointing at the file, which is the one replaced.
     const QString written = platform::WholeFile::WrittenFile(path);
     ReplacingFile out(written, ReplacingFile::Options::RecordedIn(journal_.get()));
-    if (!out.Open() || !out.Write(bytes.constData(), bytes.size()) || !out.Commit()) {
+    if (!out.Open() || !out.Write(recordedVersion_.constData(), recordedVersion_.size()) || !out.Commit()) {
         Failed(QStringLiteral("FinishRelease"), QStringLiteral("cannot write ") + path, path, {out.ErrorString(), out.Words()});
         return false;
     }

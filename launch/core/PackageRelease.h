@@ -1,9 +1,11 @@
 #pragma once
 
 #include "launch/core/PackageFolder.h"
+#include "launch/core/PackageTable.h"
+#include "launch/core/VersionFile.h"
 #include "launch/disk/TemporaryJournal.h"
 #include "launch/fmz/ZrZip.h"
-#include "platform/ini/IniDocument.h"
+#include "platform/paths/RegularFile.h"
 
 #include <QFile>
 #include <QList>
@@ -29,11 +31,12 @@ class UpdaterShell;
 // keeps the old version in "ver.ini", so that the next start releases the
 // same package again. A name the release refuses to write or delete through
 // (PackageFolder) is such a step, and so is a deletion whose folder cannot
-// be listed: what it would delete cannot be known, and so is a deletion
-// whose name does not read as GBK. The package is checked whole before
-// anything is written: an INI block without its version, its file list or a
-// length of plain digits for every listed file is damaged, and the package
-// goes.
+// be listed: what it would delete cannot be known. The package is checked
+// whole before anything is written (PackageTable, PackageContent): one that
+// is not whole in what it means, or whose files could not all be released,
+// is damaged, and goes, so that the next start fetches it
+// again; so is "ver.ini", which must take the new version within the bound
+// of what the programs read of it.
 //
 // Everything the release makes only for a while ("tmpb.ini", the temporary
 // each file is written as, an FMZ file before its expansion, the new updater
@@ -46,10 +49,10 @@ class UpdaterShell;
 class PackageRelease {
 public:
     // Offsets of the package, in blocks of 1024 bytes.
-    static constexpr qint64 kPackageBlock = 1024;
-    static constexpr qint64 kIniBlock = 300;
-    static constexpr qint64 kIniBlocks = 100;
-    static constexpr qint64 kDataBlock = 400;
+    static constexpr qint64 kPackageBlock = PackageTable::kPackageBlock;
+    static constexpr qint64 kIniBlock = PackageTable::kIniBlock;
+    static constexpr qint64 kIniBlocks = PackageTable::kIniBlocks;
+    static constexpr qint64 kDataBlock = PackageTable::kDataBlock;
     // The most entries a list of the INI block can have: each takes a line
     // of at least three bytes ("1=" and its end).
     static constexpr int kMaxListEntries = kIniBlocks * kPackageBlock / 3;
@@ -117,15 +120,8 @@ private:
     void RegisterComponents();
     Outcome FinishRelease();
 
-    QString Value(const QString& section, const QString& key) const;
-    // The section's "num"; 0 when it is missing, no number or below 0.
-    int Count(const QString& section) const;
-    // The entries the section's list holds within its count, in order.
-    QStringList Entries(const QString& section) const;
-    // Reads the file table and checks that the package holds every byte it
-    // names and every entry its lists count; false (with the reason) when it
-    // does not.
-    bool ReadFileTable(qint64 packageLength, QString& reason);
+    // Where each file of the checked table lands.
+    void PlaceFiles();
     // Releases one listed file; false (with why) when it could not.
     bool ReleaseFile(const FileEntry& entry, const QString& written, Refusal& refusal);
     // Writes one file's bytes over `path` in one step; false (with why) when
@@ -153,6 +149,11 @@ private:
     // Deletes the files the package lists for deletion; false when the
     // updater ended while window events ran between folders.
     bool DeleteListed();
+    // "ver.ini" with the package's version recorded, from `installed` as the
+    // release read it; absent (with why) when it could not be read or would
+    // grow past the bound of what a start reads.
+    std::optional<QByteArray> RecordedVersionFile(const platform::OwnFile& installed,
+                                                  const std::optional<VersionFile>& file, Refusal& refusal) const;
     // Records the package's version in "ver.ini"; false when it could not.
     bool WriteVersion();
     // The release ends with the old version.
@@ -181,8 +182,8 @@ private:
     UpdaterShell& shell_;
     std::function<bool()> ended_;
     QFile package_;
-    platform::IniDocument ini_;  // the package's INI block
-    QStringList kills_;          // its deletions, each byte the code page does not read marked
+    PackageTable table_;  // what the package's INI block says, checked
+    QByteArray recordedVersion_;  // "ver.ini" as the release writes it at its end
     QList<FileEntry> files_;
     std::unique_ptr<TemporaryJournal> journal_;
     std::optional<PackageFolder> names_;  // where the package's names land, for this release

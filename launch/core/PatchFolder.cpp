@@ -1,8 +1,8 @@
 #include "launch/core/PatchFolder.h"
 
-#include "client/support/NumberText.h"
 #include "launch/core/StoredPackages.h"
 #include "launch/core/UpdateLog.h"
+#include "launch/core/UpdateVersion.h"
 #include "launch/disk/DiskCalls.h"
 #include "launch/disk/OwnRecord.h"
 #include "platform/paths/ProgramPaths.h"
@@ -11,41 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <array>
-#include <limits>
+#include <optional>
 #include <sys/stat.h>
 
 namespace launcher {
-
-int32_t VersionNumber(const QString& text) {
-    if (text.isEmpty()) return 0;
-    const QStringList parts = text.split(QLatin1Char('_'));
-    if (parts.size() < 4) return 0;
-    constexpr std::array<double, 4> kWeights{1000000.0, 10000.0, 100.0, 1.0};
-    const qsizetype first = parts.size() - 4;
-    double value = 0;
-    for (qsizetype i = 0; i < 4; ++i) value += kWeights[i] * korvath::LeadingNumber(parts.at(first + i));
-    return korvath::RoundToFit<int32_t>(value).value_or(0);
-}
-
-std::optional<int32_t> PackageVersionNumber(const QString& name) {
-    const QStringList parts = name.split(QLatin1Char('.'));
-    if (parts.size() != 2) return std::nullopt;
-    const QStringList numbers = parts.first().split(QLatin1Char('_'));
-    if (numbers.size() < 4) return std::nullopt;
-    constexpr std::array<qint64, 4> kWeights{1000000, 10000, 100, 1};
-    qint64 value = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const QString& number = numbers.at(numbers.size() - 4 + i);
-        if (number.isEmpty() || number.size() > 9) return std::nullopt;
-        for (const QChar c : number) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        }
-        value += kWeights[size_t(i)] * number.toLongLong();
-        if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
-}
 
 void CleanPatchFolder(const QString& packageVersion, const QString& localVersion, const QString& offered) {
     const QString where = QStringLiteral("CleanPatchFolder");
@@ -57,9 +26,8 @@ void CleanPatchFolder(const QString& packageVersion, const QString& localVersion
     }
     const QDir folder(QFile::decodeName(QByteArray::fromStdString(end.path)));
     if (!folder.exists()) return;
-    const int32_t limitA = VersionNumber(packageVersion);
-    QString local = localVersion;
-    const int32_t limitB = VersionNumber(local.replace(QLatin1Char('.'), QLatin1Char('_')));
+    const std::optional<UpdateVersion> released = UpdateVersion::FromDotted(packageVersion);
+    const std::optional<UpdateVersion> installed = UpdateVersion::FromDotted(localVersion);
     const QStringList stored = StoredPackages(folder.path());
     QStringList candidates = stored;
     if (!offered.isEmpty() && !candidates.contains(offered)) candidates << offered;
@@ -69,8 +37,8 @@ void CleanPatchFolder(const QString& packageVersion, const QString& localVersion
         // A name of the note that is gone needs no noting any more.
         struct stat info {};
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0) continue;
-        const std::optional<int32_t> version = PackageVersionNumber(name);
-        if (!version || (*version >= limitA && *version >= limitB)) {
+        const std::optional<UpdateVersion> version = UpdateVersion::FromPackageName(name);
+        if (!version || !((released && *version < *released) || (installed && *version < *installed))) {
             if (stored.contains(name)) kept << name;
             continue;
         }

@@ -620,14 +620,6 @@ void Updater::ReleasePatch() {
     }
     switch (outcome) {
         case PackageRelease::Outcome::Released:
-            // A package that does not move the version would be offered again
-            // and again; its files are in place, so the run ends as updated.
-            if (run.PackageVersion == run.LocalVersion) {
-                UpdateLog(QStringLiteral("ReleasePatch"),
-                          QStringLiteral("%1 leaves the version at %2; not asking again").arg(run.PatchName, run.LocalVersion));
-                FinishUpdate();
-                return;
-            }
             shell_.MakeVisible();
             ResetMirrorTable();
             ReadLocalVersion();

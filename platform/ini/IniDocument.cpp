@@ -107,12 +107,18 @@ const IniDocument::Index& IniDocument::Indexed() const {
     return index;
 }
 
-std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
+std::optional<qsizetype> IniDocument::KeyLine(const QString& section, const QString& key) const {
     const Index& index = Indexed();
     const auto keys = index.keys.constFind(section.trimmed().toCaseFolded());
     if (keys == index.keys.cend()) return std::nullopt;
     const auto line = keys->constFind(key.trimmed().toCaseFolded());
     if (line == keys->cend()) return std::nullopt;
+    return *line;
+}
+
+std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
+    const std::optional<qsizetype> line = KeyLine(section, key);
+    if (!line) return std::nullopt;
     return ValueOf(lines_.at(*line));
 }
 
@@ -129,6 +135,25 @@ QStringList IniDocument::NumberedValues(const QString& section, int count) const
     values.reserve(numbered.size());
     for (const auto& [position, line] : numbered) values << ValueOf(lines_.at(line));
     return values;
+}
+
+QStringList IniDocument::SectionNames() const {
+    QStringList names;
+    for (const QString& line : lines_) {
+        if (const std::optional<QString> name = SectionName(line)) names << *name;
+    }
+    return names;
+}
+
+QStringList IniDocument::KeyNames(const QString& section) const {
+    const qsizetype header = FindSection(section);
+    if (header < 0) return {};
+    QStringList names;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (const std::optional<QString> name = KeyName(lines_.at(i))) names << *name;
+    }
+    return names;
 }
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {

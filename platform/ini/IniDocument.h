@@ -27,6 +27,15 @@ public:
     // order, as Value reads them; a number without its key is passed over.
     // It costs the keys the section holds, whatever `count` states.
     QStringList NumberedValues(const QString& section, int count) const;
+    // The names of every section header, in order, a name given twice
+    // included: what a check of a file's whole layout needs.
+    QStringList SectionNames() const;
+    // The names of the keys of the section (the first of its name, the one
+    // reads find), in order, a key given twice included.
+    QStringList KeyNames(const QString& section) const;
+    // The line a read of the key finds, counted from 0 at each line feed of
+    // the bytes or text the document was made from; none without the key.
+    std::optional<qsizetype> KeyLine(const QString& section, const QString& key) const;
     // Replaces the key's value in place, or adds the key at the end of its
     // section, or adds the section at the end of the file.
     void SetValue(const QString& section, const QString& key, const QString& value);

@@ -4,12 +4,16 @@
 #include "launch/fmz/ZrZip.h"
 #include "platform/text/Gbk.h"
 
+#include <QCryptographicHash>
+
 namespace testkit {
 namespace {
 
 constexpr qsizetype kBlock = 1024;
 constexpr qsizetype kStubBlocks = 300;
 constexpr qsizetype kIniBlocks = 100;
+// ";md5=", 32 hexadecimal digits and the line's end.
+constexpr qsizetype kDigestLine = 5 + 32 + 2;
 
 const QByteArray kStubText = "Patch package made by korvath-patchgen. Nothing here runs.\r\n";
 
@@ -71,13 +75,15 @@ BuiltPackage BuildPatchPackage(const PatchPackage& package) {
         stored << QByteArray(reinterpret_cast<const char*>(fmz.data()), static_cast<qsizetype>(fmz.size()));
     }
 
-    const QByteArray ini = platform::ToGbk(PatchPackageIni(package, stored));
-    if (ini.size() > kIniBlocks * kBlock) return {{}, QStringLiteral("the INI text does not fit its 100 blocks")};
+    QByteArray ini = platform::ToGbk(PatchPackageIni(package, stored));
+    const qsizetype room = kIniBlocks * kBlock - (package.digest ? kDigestLine : 0);
+    if (ini.size() > room) return {{}, QStringLiteral("the INI text does not fit its 100 blocks")};
+    ini.append(QByteArray(room - ini.size(), '\0'));
+    if (package.digest) ini.prepend(";md5=" + QCryptographicHash::hash(ini, QCryptographicHash::Md5).toHex() + "\r\n");
 
     QByteArray bytes = kStubText;
     bytes.append(QByteArray(kStubBlocks * kBlock - bytes.size(), '\0'));
     bytes += ini;
-    bytes.append(QByteArray(kIniBlocks * kBlock - ini.size(), '\0'));
     for (const QByteArray& file : stored) {
         bytes += file;
         bytes.append(QByteArray(kBlock - file.size() % kBlock, '\0'));

@@ -24,6 +24,10 @@ struct PatchPackage {
     QStringList reggame;
     QStringList regsys;
     QStringList kill;
+    // The INI block begins with the line ";md5=" and the MD5 of the rest of
+    // the block, which the updater checks; a builder of elsewhere may leave
+    // it out.
+    bool digest = true;
 };
 
 // A built package, or why it could not be built.
@@ -35,9 +39,10 @@ struct BuiltPackage {
 };
 
 // Lays a package out as the updater reads it: a stub area in blocks 0 to 299
-// that is no program, the INI block (GBK text, NUL filler) in blocks 300 to
-// 399, and from block 400 each file in floor(length / 1024) + 1 blocks of
-// 1024 bytes, the last block filled up with zeros.
+// that is no program, the INI block (its digest line, GBK text, NUL filler)
+// in blocks 300 to 399, and from block 400 each file in
+// floor(length / 1024) + 1 blocks of 1024 bytes, the last block filled up
+// with zeros.
 BuiltPackage BuildPatchPackage(const PatchPackage& package);
 
 // The INI text of the package's block, as it lists its (stored) files.

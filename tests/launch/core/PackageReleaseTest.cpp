@@ -3,6 +3,7 @@
 #include "launch/core/UpdaterSwap.h"
 #include "launch/fmz/FmzEncoder.h"
 #include "platform/paths/FolderListings.h"
+#include "platform/paths/RegularFile.h"
 #include "platform/paths/SystemWords.h"
 #include "platform/text/Gbk.h"
 #include "platform/userdata/LinkRule.h"
@@ -10,9 +11,12 @@
 #include "tests/launch/core/DiskFault.h"
 #include "tests/launch/core/UpdaterHarness.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +80,33 @@ protected:
             QFile::remove(Path(QLatin1String(name)));
             QDir(Path(QLatin1String(name))).removeRecursively();
         }
+    }
+    QString PackagePath() const { return Path(QStringLiteral("patch/p_1_0_2_7.exe")); }
+    // Releases `bytes`, which must be refused whole before anything is
+    // written: not a file opened to be written, not even for a while; the
+    // package deleted, the user told, `why` in the log, and the program folder
+    // otherwise as it was.
+    void ExpectRefused(const QByteArray& bytes, const QString& why) {
+        shell_.messages.clear();
+        log_.clear();
+        QDir().mkpath(Path(QStringLiteral("patch")));
+        const QStringList before = program_.Contents();
+        Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
+        QStringList written;
+        const DiskCalls system = Disk();
+        Disk().open = [&written, system](const char* path, int flags, mode_t mode) {
+            if (flags & (O_WRONLY | O_RDWR | O_CREAT)) written << QFile::decodeName(path);
+            return system.open(path, flags, mode);
+        };
+        const Outcome outcome = release_.ReleasePackage(PackagePath(), bytes.size());
+        Disk() = system;
+        EXPECT_EQ(outcome, Outcome::Failed);
+        EXPECT_EQ(written, QStringList());
+        ASSERT_EQ(shell_.messages.size(), 1);
+        EXPECT_EQ(shell_.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(PackagePath()));
+        EXPECT_TRUE(Logged(QStringLiteral("deleted it")));
+        EXPECT_TRUE(Logged(why)) << why.toStdString() << " is not in:\n" << log_.join('\n').toStdString();
+        EXPECT_EQ(program_.Contents(), before);
     }
     void ExpectInUse(const QString& relative) {
         ASSERT_EQ(shell_.messages.size(), 1);
@@ -156,7 +187,8 @@ TEST_F(Release, AFolderInTheWayOfAnExpandedFileStopsTheUpdaterBeforeItsFmzFileIs
 // no file in use: no box; the release goes on with the others, but deletes
 // nothing and keeps the old version, so that the next start releases the
 // package again. A new updater it wrote goes too, and so does one whose
-// record cannot be written.
+// record cannot be written. (A file the package itself keeps from being
+// released is refused before anything is written: the next test.)
 TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
     Write(QStringLiteral("launch"), "running updater");
     const struct {
@@ -167,12 +199,8 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
         const char* blocked;  // the file that stays as it was
         QByteArray kept;
     } cases[] = {
-        {"its folder listed without its parent", [] {}, {QStringLiteral("a\\b\\x.bin"), Bytes(10, 1)}, QStringLiteral("a\\b"),
-         "a/b/x.bin", "<missing>"},
         {"a file where its folder would be", [this] { Write(QStringLiteral("blocked"), "user's"); },
          {QStringLiteral("blocked\\x.bin"), Bytes(10, 1)}, {}, "blocked", "user's"},
-        {"an FMZ file that is none", [this] { Write(QStringLiteral("game.xml"), "old"); },
-         {QStringLiteral("game.xml.xxx"), Bytes(500, 9)}, {}, "game.xml", "old"},
         {"the new updater's record", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
          {QStringLiteral("y.bin"), Bytes(10, 1)}, {}, "launch.new", "<missing>"},
     };
@@ -205,72 +233,126 @@ TEST_F(Release, AFileThatCannotBeWrittenKeepsTheOldVersionWithoutTheInUseBox) {
     }
 }
 
-// A name that would leave the program folder is refused, and a file or a
-// deletion refused is a step that failed: the other files are written where
-// the package put them, but nothing is deleted and the version stays. A
-// folder or a registration refused is only logged: a file in that folder is
-// refused in its turn.
-TEST_F(Release, EntriesThatLeaveTheProgramFolderAreRefusedAndTakeTheirBlocks) {
-    const QString outside = QStringLiteral("不在程序文件夹内");
-    const QString wildcard = QStringLiteral("名称中不能有通配符");
+// A package that no start could release whole on this program folder is
+// damaged, refused and deleted before anything is written, so that the next
+// start fetches it again rather than releasing it halfway at every start: a
+// file in a folder that is not there and that the folder list does not make
+// (one level at a time, in its order), and an FMZ file that does not expand
+// from the bytes the package holds. A folder the list makes after its
+// parent, or in a parent that is there, is no such case.
+TEST_F(Release, APackageWhoseFilesCannotAllBeReleasedIsRefusedBeforeAnythingIsWritten) {
+    const QByteArray text = Text(3000);
+    std::vector<uint8_t> compressed;
+    ASSERT_TRUE(CompressFmzBytes({reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())}, 0, compressed).ok());
+    const QByteArray fmz(reinterpret_cast<const char*>(compressed.data()), qsizetype(compressed.size()));
+    QByteArray later = fmz;
+    later[10] = 1;  // the writer's revision
+    const struct {
+        const char* name;
+        QStringList folders;
+        QString file;
+        QByteArray bytes;  // of the file as stored: an FMZ file for a name ending in ".xxx"
+        const char* why;   // empty: released
+    } cases[] = {
+        {"a folder that is not there", {}, QStringLiteral("data\\x.bin"), "x", "file 2 (data\\x.bin) lies in a folder"},
+        {"its folder listed under another name", {QStringLiteral("dat`")}, QStringLiteral("data\\x.bin"), "x",
+         "file 2 (data\\x.bin) lies in a folder"},
+        {"its folder listed before its parent", {QStringLiteral("a\\b"), QStringLiteral("a")}, QStringLiteral("a\\b\\x.bin"), "x",
+         "file 2 (a\\b\\x.bin) lies in a folder"},
+        {"an FMZ file that is none", {}, QStringLiteral("game.xml.xxx"), Bytes(500, 9), "file 2 (game.xml.xxx) does not expand"},
+        {"an FMZ file cut short", {}, QStringLiteral("game.xml.xxx"), fmz.chopped(1), "file 2 (game.xml.xxx) does not expand"},
+        {"an FMZ file of a later revision", {}, QStringLiteral("game.xml.xxx"), later, "file 2 (game.xml.xxx) does not expand"},
+        {"its folder listed after its parent", {QStringLiteral("a"), QStringLiteral("A\\b")}, QStringLiteral("a\\B\\x.bin"), "x", ""},
+        {"its parent there", {QStringLiteral("there\\b")}, QStringLiteral("there\\b\\x.bin"), "x", ""},
+        {"an FMZ file whole", {}, QStringLiteral("game.xml.xxx"), fmz, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install();
+        QDir(Path(QStringLiteral("a"))).removeRecursively();
+        Write(QStringLiteral("there/old.txt"), "the user's");
+        Write(QStringLiteral("game.xml"), "old");
+        testkit::PatchPackage package;
+        package.version = QStringLiteral("1.0.2.7");
+        package.folders = c.folders;
+        package.files << PackageFile{QStringLiteral("first.bin"), Bytes(10, 2)} << PackageFile{c.file, c.bytes};
+        const QByteArray bytes = Build(package);
+        if (*c.why != '\0') {
+            ExpectRefused(bytes, QString::fromLatin1(c.why));
+            continue;
+        }
+        EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+        EXPECT_EQ(Read(QStringLiteral("first.bin")), Bytes(10, 2));
+        if (c.file.endsWith(QStringLiteral(".xxx"))) {
+            EXPECT_EQ(Read(QStringLiteral("game.xml")), text);
+        } else {
+            EXPECT_EQ(Read(c.file.toLower().replace(QLatin1Char('\\'), QLatin1Char('/'))), QByteArray("x"));
+        }
+    }
+}
+
+// Every name a package gives is a plain relative name of printable
+// characters that a file of the program folder may have, read in GBK with
+// each byte the code page lacks marked (never "?", a wildcard): one that is
+// not refuses the whole package before anything is written, in any list,
+// whatever else the package holds. The user's files keep their bytes.
+TEST_F(Release, ANameThatIsNotPlainRefusesThePackageBeforeAnythingIsWritten) {
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
-    package.folders << QStringLiteral("..\\evil") << QStringLiteral("/tmp/evil");
-    package.files << PackageFile{QStringLiteral("..\\x.bin"), Bytes(2000, 1)}
-                  << PackageFile{QStringLiteral("/abs.bin"), Bytes(100, 2)}
-                  << PackageFile{QStringLiteral("sub\\..\\..\\y.bin"), Bytes(100, 3)}
-                  << PackageFile{QStringLiteral("w*.bin"), Bytes(100, 4)}
-                  << PackageFile{QStringLiteral("..\\z.bin.xxx"), Text(300)}
-                  << PackageFile{QStringLiteral("good.bin"), Bytes(1500, 5)};
-    package.kill << QStringLiteral("keep.txt");
-    package.reggame << QStringLiteral("..\\r.dll");
-    Write(QStringLiteral("keep.txt"), "kept");
-    EXPECT_EQ(ReleaseBuilt(package), Outcome::Incomplete);
-    EXPECT_EQ(Read(QStringLiteral("good.bin")), Bytes(1500, 5));
+    package.digest = false;
+    package.folders << QStringLiteral("FOLDERNAME");
+    package.files << PackageFile{QStringLiteral("good.bin"), Bytes(1500, 5)}
+                  << PackageFile{QStringLiteral("FILENAME"), Bytes(100, 2)};
+    package.reggame << QStringLiteral("REGNAME");
+    package.kill << QStringLiteral("KILLNAME");
+    const QByteArray good = Build(package);
+    const struct {
+        const char* section;
+        const char* placeholder;
+        QByteArray name;  // as the INI block holds it
+        const char* said;
+    } cases[] = {
+        {"file", "FILENAME", "..\\x.bin", "..\\x.bin"},
+        {"file", "FILENAME", "/abs.bin", "/abs.bin"},
+        {"file", "FILENAME", "sub\\..\\..\\y.bin", "sub\\..\\..\\y.bin"},
+        {"file", "FILENAME", "C:\\x.bin", "C:\\x.bin"},
+        {"file", "FILENAME", "w*.bin", "w*.bin"},
+        {"file", "FILENAME", "..\\z.bin.xxx", "..\\z.bin.xxx"},
+        {"file", "FILENAME", "a\\\\b.bin", "a\\\\b.bin"},
+        {"file", "FILENAME", "sub\\", "sub\\"},
+        {"file", "FILENAME", "a|b.bin", "a|b.bin"},
+        {"file", "FILENAME", "a\x0e" "bin", "a\x0e" "bin"},
+        {"file", "FILENAME", "caf\xe9.bin", "caf\\xe9.bin"},
+        {"folder", "FOLDERNAME", "..\\evil", "..\\evil"},
+        {"folder", "FOLDERNAME", "/tmp/evil", "/tmp/evil"},
+        {"reggame", "REGNAME", "..\\r.dll", "..\\r.dll"},
+        {"reggame", "REGNAME", "r?.dll", "r?.dll"},
+        {"kill", "KILLNAME", "..\\*", "..\\*"},
+        {"kill", "KILLNAME", "s*\\keep.txt", "s*\\keep.txt"},
+        {"kill", "KILLNAME", "C:\\keep.txt", "C:\\keep.txt"},
+        {"kill", "KILLNAME", "data\\caf\xe9.tmp", "data\\caf\\xe9.tmp"},
+        {"kill", "KILLNAME", "data\\\xff*.sav", "data\\\\xff*.sav"},
+        {"kill", "KILLNAME", "data\\x\x81", "data\\x\\x81"},
+    };
+    const QByteArray utf8Cafe = QStringLiteral("café.tmp").toUtf8();
+    for (const QByteArray& name : {QByteArray("cafe.tmp"), QByteArray("cafX.tmp"), utf8Cafe, QByteArray("game.sav"),
+                                   QByteArray("x1")}) {
+        Write(QStringLiteral("data/") + QString::fromUtf8(name), "the user's " + name);
+    }
+    Write(QStringLiteral("keep.txt"), "the user's");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        QByteArray bytes = good;
+        bytes.replace(QByteArray("=") + c.placeholder + "\r\n", "=" + c.name + "\r\n");
+        ExpectRefused(bytes, QStringLiteral("section [%1] names \"%2\", which is no plain name")
+                                 .arg(QLatin1String(c.section), QString::fromLatin1(c.said)));
+    }
     const QDir above(program_.path() + QStringLiteral("/.."));
     for (const char* name : {"x.bin", "y.bin", "z.bin", "z.bin.xxx", "evil"}) EXPECT_FALSE(above.exists(QLatin1String(name)));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.bin")));
-    EXPECT_FALSE(Exists(QStringLiteral("w*.bin")));
-    EXPECT_EQ(Read(QStringLiteral("keep.txt")), QByteArray("kept"));
-    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
-    EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
-    EXPECT_TRUE(shell_.messages.isEmpty());
-    const QList<std::pair<QString, QString>> failed{{QStringLiteral("..\\x.bin"), outside},
-                                                    {QStringLiteral("/abs.bin"), outside},
-                                                    {QStringLiteral("sub\\..\\..\\y.bin"), outside},
-                                                    {QStringLiteral("w*.bin"), wildcard},
-                                                    {QStringLiteral("..\\z.bin"), outside}};
-    QList<std::pair<QString, QString>> told;
-    for (const PackageRelease::Failure& failure : release_.Failures()) told.append({failure.name, failure.words});
-    EXPECT_EQ(told, failed);
-    for (const char* refused : {"..\\x.bin", "/abs.bin", "sub\\..\\..\\y.bin", "w*.bin", "..\\evil", "/tmp/evil", "..\\r.dll"}) {
-        EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
-    }
-
-    // Deletions refused: none is done, the one the package may have
-    // included neither.
-    Install();
-    log_.clear();
-    testkit::PatchPackage deletions;
-    deletions.version = QStringLiteral("1.0.2.7");
-    deletions.files << PackageFile{QStringLiteral("good.bin"), Bytes(10, 6)};
-    deletions.kill << QStringLiteral("keep.txt") << QStringLiteral("..\\*") << QStringLiteral("s*\\keep.txt")
-                   << QStringLiteral("C:\\keep.txt");
-    QDir().mkpath(Path(QStringLiteral("sub")));
-    Write(QStringLiteral("sub/keep.txt"), "kept");
-    EXPECT_EQ(ReleaseBuilt(deletions), Outcome::Incomplete);
-    EXPECT_EQ(Read(QStringLiteral("good.bin")), Bytes(10, 6));
-    EXPECT_EQ(Read(QStringLiteral("keep.txt")), QByteArray("kept"));
-    EXPECT_EQ(Read(QStringLiteral("sub/keep.txt")), QByteArray("kept"));
-    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
-    told.clear();
-    for (const PackageRelease::Failure& failure : release_.Failures()) told.append({failure.name, failure.words});
-    EXPECT_EQ(told, (QList<std::pair<QString, QString>>{{QStringLiteral("..\\*"), outside},
-                                                         {QStringLiteral("s*\\keep.txt"), wildcard},
-                                                         {QStringLiteral("C:\\keep.txt"), outside}}));
-    for (const char* refused : {"..\\*", "s*\\keep.txt", "C:\\keep.txt"}) {
-        EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(refused))) << refused;
-    }
+    // The same package with plain names releases.
+    EXPECT_EQ(ReleaseBytes(good), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("FILENAME")), Bytes(100, 2));
+    EXPECT_EQ(Read(QStringLiteral("good.bin")), Bytes(1500, 5));
 }
 
 // A folder of the program folder that is a symbolic link another account
@@ -309,10 +391,12 @@ TEST_F(Release, NothingIsWrittenOrDeletedThroughALinkOfAnotherAccountOrToNothing
         testkit::PatchPackage package;
         package.version = QStringLiteral("1.0.2.7");
         package.folders << QStringLiteral("skin\\made") << QStringLiteral("SKIN\\deep\\made");
-        package.files << PackageFile{QStringLiteral("a.bin"), Bytes(10, 1)}
-                      << PackageFile{QStringLiteral("skin\\victim.bin"), Bytes(100, 2)}
+        // A file refused takes its blocks: the one after it is written
+        // from its own.
+        package.files << PackageFile{QStringLiteral("skin\\victim.bin"), Bytes(100, 2)}
                       << PackageFile{QStringLiteral("Skin\\deep\\new.bin"), Bytes(100, 3)}
-                      << PackageFile{QStringLiteral("skin\\game.xml"), Text(300), true};
+                      << PackageFile{QStringLiteral("skin\\game.xml"), Text(300), true}
+                      << PackageFile{QStringLiteral("a.bin"), Bytes(10, 1)};
         package.kill << QStringLiteral("gone.txt");
         EXPECT_EQ(ReleaseBuilt(package), Outcome::Incomplete);
         EXPECT_EQ(outside.Contents(), before);
@@ -351,34 +435,41 @@ TEST_F(Release, NothingIsWrittenOrDeletedThroughALinkOfAnotherAccountOrToNothing
     }
 }
 
-TEST_F(Release, APackageShorterThanItsFilesIsRefusedBeforeAnythingIsReleased) {
+// Each file fills whole blocks, the last at least partly filler: a package
+// is released only when the blocks its lengths take end exactly where it
+// ends. One cut short (even of filler only), or longer, is refused before
+// anything is written, and goes; so is one of another length than offered.
+TEST_F(Release, APackageIsReleasedOnlyWhenItsFilesBlocksEndExactlyAtItsEnd) {
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
     package.files << PackageFile{QStringLiteral("a.bin"), Bytes(100, 1)} << PackageFile{QStringLiteral("b.bin"), Bytes(3000, 2)};
     const QByteArray bytes = Build(package);
-    // No filler after the last file is needed.
-    const qsizetype needed = (400 + 1) * 1024 + 3000;
-    EXPECT_EQ(ReleaseBytes(bytes.left(needed)), Outcome::Released);
-    EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
-
-    Install();
-    QFile::remove(Path(QStringLiteral("a.bin")));
-    QFile::remove(Path(QStringLiteral("b.bin")));
-    EXPECT_EQ(ReleaseBytes(bytes.left(needed - 1)), Outcome::Failed);
-    ASSERT_EQ(shell_.messages.size(), 1);
-    EXPECT_EQ(shell_.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
-    EXPECT_TRUE(shell_.messages[0].title.isEmpty());
-    EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
-    EXPECT_FALSE(Exists(QStringLiteral("tmpb.ini")));
-    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
-    // It would be refused again at every start: it goes.
-    EXPECT_FALSE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
+    ASSERT_EQ(bytes.size(), (400 + 1 + 3) * 1024);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut after the last file's bytes", bytes.left((400 + 1) * 1024 + 3000)},
+        {"one byte short", bytes.left(bytes.size() - 1)},
+        {"one byte longer", bytes + QByteArray(1, '\0')},
+        {"one block longer", bytes + QByteArray(1024, '\0')},
+        {"without its files", bytes.left(400 * 1024)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRefused(c.bytes, QStringLiteral("its files take blocks up to byte %1; the package has %2 bytes")
+                                   .arg(bytes.size())
+                                   .arg(c.bytes.size()));
+    }
 
     // Nor is a package of another length than the one offered.
     Write(QStringLiteral("patch/p_1_0_2_7.exe"), bytes);
-    EXPECT_EQ(release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size() + 1), Outcome::Failed);
+    EXPECT_EQ(release_.ReleasePackage(PackagePath(), bytes.size() + 1), Outcome::Failed);
     EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
     EXPECT_FALSE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
+
+    EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
 }
 
 // `bytes` with its INI block holding `ini` instead.
@@ -422,7 +513,7 @@ TEST_F(Release, CountsAndLengthsBeyondWhatThePackageHoldsAreRefusedAtOnceAndTheP
         EXPECT_TRUE(Logged(QStringLiteral("deleted it")));
     }
     // The same lists within bounds release.
-    EXPECT_EQ(ReleaseBytes(WithIni(bytes, files + "[filelong]\r\n1=100\r\n2=3000\r\n[kill]\r\nnum=30000\r\n")),
+    EXPECT_EQ(ReleaseBytes(WithIni(bytes, files + "[filelong]\r\n1=100\r\n2=3000\r\n[kill]\r\nnum=1\r\n1=x\r\n")),
               Outcome::Released);
     EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
 }
@@ -502,49 +593,11 @@ TEST_F(Release, NamesThatAreNotUtf8AreDeletedByTheirBytes) {
     for (const QByteArray& name : {kept, held}) ::unlink((QFile::encodeName(program_.path()) + '/' + name).constData());
 }
 
-// A list's count is a range of positions: lists stating far more entries than
-// their lines hold release as their honest twin does. A position without its
-// line is no entry, refused or logged; a line naming nothing still is; a line
-// far down the range is read in its place.
-TEST_F(Release, ListsStatingFarMoreThanTheyHoldReleaseAsTheirHonestTwin) {
-    testkit::PatchPackage package;
-    package.version = QStringLiteral("1.0.2.7");
-    package.files << PackageFile{QStringLiteral("x.bin"), Bytes(10, 1)};
-    package.folders << QStringLiteral("a") << QString() << QStringLiteral("c");
-    package.reggame << QStringLiteral("reg.dll");
-    package.kill << QStringLiteral("gone.txt");
-    const QByteArray honest = Build(package);
-    QByteArray ini = honest.mid(PackageRelease::kIniBlock * PackageRelease::kPackageBlock,
-                                PackageRelease::kIniBlocks * PackageRelease::kPackageBlock);
-    ini.truncate(ini.indexOf('\0'));
-    const std::pair<QByteArray, QByteArray> far[] = {{"[folder]\r\nnum=3\r\n", "[folder]\r\nnum=30000\r\n"},
-                                                     {"3=c\r\n", "30000=c\r\n"},
-                                                     {"[reggame]\r\nnum=1\r\n", "[reggame]\r\nnum=30000\r\n"},
-                                                     {"[kill]\r\nnum=1\r\n", "[kill]\r\nnum=30000\r\n"}};
-    for (const auto& [from, to] : far) {
-        ASSERT_EQ(ini.count(from), 1) << from.toStdString();
-        ini.replace(from, to);
-    }
-    const QByteArray stated = WithIni(honest, ini);
-    // What the release logged of its lists' entries.
-    const auto release = [&](const QByteArray& bytes) {
-        for (const char* folder : {"a", "c"}) QDir(Path(QLatin1String(folder))).removeRecursively();
-        Write(QStringLiteral("gone.txt"), "old");
-        Write(QStringLiteral("ver.ini"), "[ver]\r\nver=1.0.2.6\r\n");
-        log_.clear();
-        EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
-        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a"))).isDir());
-        EXPECT_TRUE(QFileInfo(Path(QStringLiteral("c"))).isDir());
-        EXPECT_FALSE(Exists(QStringLiteral("gone.txt")));
-        EXPECT_EQ(Read(QStringLiteral("x.bin")), Bytes(10, 1));
-        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
-        return log_.filter(QStringLiteral("refused")) + log_.filter(QStringLiteral("unregistered"));
-    };
-    const QStringList twin = release(honest);
-    EXPECT_EQ(twin.filter(QStringLiteral("\"\"")).size(), 1);
-    EXPECT_EQ(release(stated), twin);
-
-    // So reads the file list a release of an earlier version left.
+// The file list a release of an earlier version left is read at the start
+// only for the temporaries it names: its count is a range of positions, and
+// a list stating far more files than it holds names what its honest twin
+// names, at no more cost.
+TEST_F(Release, AnEarlierReleasesFileListNamesItsTemporariesByTheEntriesItHolds) {
     const QByteArray list = "[file]\r\nnum=2\r\n1=x.bin\r\n2=y.xxx\r\n";
     QByteArray farList = list;
     farList.replace("num=2\r\n", "num=30000\r\n").replace("2=y.xxx", "30000=y.xxx");
@@ -553,100 +606,257 @@ TEST_F(Release, ListsStatingFarMoreThanTheyHoldReleaseAsTheirHonestTwin) {
     EXPECT_EQ(PackageRelease::EarlierTemporaries(platform::ProgramFolder(), farList), temporaries);
 }
 
-TEST_F(Release, MissingOrUnreadableListsChangeNothing) {
-    testkit::PatchPackage package;
-    package.version = QStringLiteral("1.0.2.7");
-    package.files << PackageFile{QStringLiteral("x.bin"), Bytes(10, 1)};
-    package.folders << QStringLiteral("made");
-    package.kill << QStringLiteral("keep.txt");
-    QByteArray bytes = Build(package);
-    bytes.replace("[folder]\r\nnum=1", "[folder]\r\nnum=x");
-    bytes.replace("[kill]\r\nnum=1", "[kill]\r\nnum= ");
-    Write(QStringLiteral("keep.txt"), "kept");
-    EXPECT_EQ(ReleaseBytes(bytes), Outcome::Released);
-    EXPECT_EQ(Read(QStringLiteral("x.bin")), Bytes(10, 1));
-    EXPECT_FALSE(Exists(QStringLiteral("made")));
-    EXPECT_TRUE(Exists(QStringLiteral("keep.txt")));
-    EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.7\r\n"));
-}
-
-// An INI block that lost its version, its file list or a length of plain
-// digits for a listed file (one bit read wrong by a mirror or a disk, a
-// block of zeros or of noise) is damaged: the package is refused and deleted
-// before anything is written, and the user is told. Nothing of the install
-// changes, "tmpb.ini" and the journal included.
+// An INI block that is not whole in what it means (one bit read wrong by a
+// mirror or a disk, a block of zeros or of noise, a builder's slip) is
+// damaged: the package is refused and deleted before anything is written,
+// and the user is told. Its version must be four numbers newer than the
+// installed one; each list's count exactly its numbered entries (a count far
+// beyond them costs nothing to refuse), one length for each file; no section
+// it reads twice; the blocks the lengths take end
+// where the package ends. These hold for a package without a digest line, as
+// a builder of elsewhere makes them; the rows whose one bit gives another
+// name or length that reads as well need the digest (the next test).
 TEST_F(Release, ADamagedIniBlockIsRefusedAndDeletedBeforeAnythingIsWritten) {
     testkit::PatchPackage package;
     package.version = QStringLiteral("1.0.2.7");
-    package.files << PackageFile{QStringLiteral("a.bin"), Bytes(100, 1)} << PackageFile{QStringLiteral("b.bin"), Bytes(3000, 2)};
+    package.digest = false;
+    package.folders << QStringLiteral("data");
+    package.files << PackageFile{QStringLiteral("a.bin"), Bytes(100, 1)} << PackageFile{QStringLiteral("b.bin"), Bytes(3000, 2)}
+                  << PackageFile{QStringLiteral("data\\c.bin"), Bytes(10, 3)};
     package.kill << QStringLiteral("old.txt");
     const QByteArray good = Build(package);
     const qsizetype start = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
     const qsizetype size = PackageRelease::kIniBlocks * PackageRelease::kPackageBlock;
-    const QByteArray ini = good.mid(start, size);
+    ASSERT_EQ(good.mid(start, 200).left(good.mid(start, 200).indexOf('\0')),
+              "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=3\r\n1=a.bin\r\n2=b.bin\r\n3=data\\c.bin\r\n"
+              "[filelong]\r\n1=100\r\n2=3000\r\n3=10\r\n[folder]\r\nnum=1\r\n1=data\r\n[kill]\r\nnum=1\r\n1=old.txt\r\n");
     QByteArray noise(size, '\0');
     for (qsizetype i = 0; i < size; ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 256);
+    // One bit of the block read wrong: `from`, where it first is, read as `to`.
     const auto flipped = [&](const QByteArray& from, const QByteArray& to) {
         EXPECT_EQ(from.size(), to.size());
+        int bits = 0;
+        for (qsizetype i = 0; i < from.size(); ++i) bits += std::popcount(static_cast<unsigned char>(from[i] ^ to[i]));
+        EXPECT_EQ(bits, 1) << from.toStdString();
         QByteArray bytes = good;
         const qsizetype at = bytes.indexOf(from, start);
         EXPECT_GE(at, 0) << from.toStdString();
         return bytes.replace(at, from.size(), to);
     };
-    const QByteArray files = "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n";
+    const QByteArray version = "[version]\r\nver=1.0.2.7\r\n";
+    const QByteArray files = version + "[file]\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n";
+    const QByteArray lengths = "[filelong]\r\n1=100\r\n2=3000\r\n";
+    // A block of two files, a.bin and b.bin: the good package's length.
+    const auto block = [&](const QByteArray& ini) { return WithIni(good.left(good.size() - 1024), ini); };
     const struct {
         const char* name;
         QByteArray bytes;
+        const char* why;
     } cases[] = {
-        // 'l' (0x6C) read as 'm' (0x6D).
-        {"[filelong] read as [filemong]", flipped("[filelong]", "[filemong]")},
-        {"[version] read as [versinn]", flipped("[version]", "[versinn]")},
-        {"[file] read as [fime]", flipped("[file]\r\nnum", "[fime]\r\nnum")},
-        {"a block of zeros", QByteArray(good).replace(start, size, QByteArray(size, '\0'))},
-        {"a block of noise", QByteArray(good).replace(start, size, noise)},
-        {"no version", WithIni(good, "[file]\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n[filelong]\r\n1=100\r\n2=3000\r\n")},
-        {"an empty version", WithIni(good, "[version]\r\nver=\r\n" + files.mid(24) + "[filelong]\r\n1=100\r\n2=3000\r\n")},
-        {"a file list without its count", WithIni(good, "[version]\r\nver=1.0.2.7\r\n[file]\r\n1=a.bin\r\n[filelong]\r\n1=100\r\n")},
-        {"a count that is no number", WithIni(good, "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=two\r\n1=a.bin\r\n2=b.bin\r\n"
-                                                    "[filelong]\r\n1=100\r\n2=3000\r\n")},
-        {"a listed file without its name", WithIni(good, "[version]\r\nver=1.0.2.7\r\n[file]\r\nnum=2\r\n2=b.bin\r\n"
-                                                         "[filelong]\r\n1=100\r\n2=3000\r\n")},
-        {"a length missing", WithIni(good, files + "[filelong]\r\n1=100\r\n")},
-        {"an empty length", WithIni(good, files + "[filelong]\r\n1=100\r\n2=\r\n")},
-        {"a length with a sign", WithIni(good, files + "[filelong]\r\n1=+100\r\n2=3000\r\n")},
-        {"a length with a fraction", WithIni(good, files + "[filelong]\r\n1=100.0\r\n2=3000\r\n")},
-        {"a length followed by letters", WithIni(good, files + "[filelong]\r\n1=100\r\n2=3000x\r\n")},
+        {"ver read as 0.0.2.7", flipped("ver=1.0.2.7", "ver=0.0.2.7"), "its version 0.0.2.7 is not newer than the installed 1.0.2.6"},
+        {"ver read as 1.0.\\x12.7", flipped("ver=1.0.2.7", "ver=1.0.\x12.7"), "is not four numbers"},
+        {"ver read as the installed 1.0.2.6", flipped("ver=1.0.2.7", "ver=1.0.2.6"), "its version 1.0.2.6 is not newer"},
+        {"ver read as 1.0.2.5", flipped("ver=1.0.2.7", "ver=1.0.2.5"), "its version 1.0.2.5 is not newer"},
+        {"ver read as 1.0.2.?", flipped("ver=1.0.2.7", "ver=1.0.2.?"), "its version \"1.0.2.?\" is not four numbers"},
+        {"[version] read as [versinn]", flipped("[version]", "[versinn]"), "its version \"\" is not four numbers"},
+        {"[file] read as [fime]", flipped("[file]\r\nnum", "[fime]\r\nnum"), "section [file] has no count"},
+        {"[filelong] read as [filemong]", flipped("[filelong]", "[filemong]"), "section [filelong] counts 3 entries and holds 0"},
+        {"[folder] read as {folder]", flipped("[folder]", "{folder]"), "section [filelong] counts 3 entries and holds 5"},
+        {"[file] num=3 read as 2", flipped("num=3", "num=2"), "section [file] counts 2 entries and holds 3"},
+        {"[file] num=3 read as 1", flipped("num=3", "num=1"), "section [file] counts 1 entries and holds 3"},
+        {"[file] num=3 read as 7", flipped("num=3", "num=7"), "section [file] counts 7 entries and holds 3"},
+        {"[folder] num=1 read as 0", flipped("[folder]\r\nnum=1", "[folder]\r\nnum=0"), "section [folder] counts 0 entries and holds 1"},
+        {"[kill] num=1 read as q", flipped("[kill]\r\nnum=1", "[kill]\r\nnum=q"), "section [kill] has no count of plain digits"},
+        {"1=a.bin read as q=a.bin", flipped("1=a.bin", "q=a.bin"), "section [file] holds the key \"q\""},
+        {"2=b.bin read as 3=b.bin", flipped("2=b.bin", "3=b.bin"), "section [file] holds the key \"3\""},
+        {"2=3000 read as 7000", flipped("2=3000", "2=7000"), "its files take blocks up to byte"},
+        {"1=a.bin read as a.\"in", flipped("1=a.bin", "1=a.\"in"), "section [file] names \"a.\"in\""},
+        {"1=a.bin read as a\\x0ebin", flipped("1=a.bin", "1=a\x0e" "bin"), "section [file] names"},
+        {"a block of zeros", QByteArray(good).replace(start, size, QByteArray(size, '\0')), "is not four numbers"},
+        {"a block of noise", QByteArray(good).replace(start, size, noise), ""},
+        {"no version", block("[file]\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "its version \"\" is not four numbers"},
+        {"an empty version", block("[version]\r\nver=\r\n" + files.mid(version.size()) + lengths), "is not four numbers"},
+        {"a section twice", block(files + lengths + "[kill]\r\nnum=1\r\n1=x\r\n[KILL]\r\nnum=1\r\n1=y\r\n"), "it holds the section [KILL] twice"},
+        {"a file list without its count", block(version + "[file]\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "section [file] has no count"},
+        {"no file list", block(version + lengths), "section [file] has no count"},
+        {"a count that is no number", block(version + "[file]\r\nnum=two\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "section [file] has no count"},
+        {"a count given twice", block(version + "[file]\r\nnum=2\r\nnum=2\r\n1=a.bin\r\n2=b.bin\r\n" + lengths), "section [file] gives its count 2 times"},
+        {"a file list counting none of its two", block(version + "[file]\r\nnum=0\r\n1=a.bin\r\n2=b.bin\r\n" + lengths),
+         "section [file] counts 0 entries and holds 2"},
+        {"a listed file without its name", block(version + "[file]\r\nnum=2\r\n2=b.bin\r\n" + lengths), "section [file] counts 2 entries and holds 1"},
+        {"a key with a leading zero", block(version + "[file]\r\nnum=2\r\n01=a.bin\r\n2=b.bin\r\n" + lengths), "holds the key \"01\""},
+        {"a folder list stating far more than it holds", block(files + lengths + "[folder]\r\nnum=30000\r\n1=a\r\n"), "section [folder] counts 30000 entries and holds 1"},
+        {"an entry beyond its list's count", block(files + lengths + "[folder]\r\nnum=1\r\n30000=a\r\n"), "section [folder] holds the key \"30000\""},
+        {"a folder count that is no number", block(files + lengths + "[folder]\r\nnum=x\r\n1=a\r\n"), "section [folder] has no count"},
+        {"an empty deletion count", block(files + lengths + "[kill]\r\nnum=\r\n1=old.txt\r\n"), "section [kill] has no count"},
+        {"entries without a count", block(files + lengths + "[reggame]\r\n1=a.dll\r\n"), "section [reggame] has no count"},
+        {"a length missing", block(files + "[filelong]\r\n1=100\r\n"), "section [filelong] counts 2 entries and holds 1"},
+        {"a length too many", block(files + lengths + "3=5\r\n"), "section [filelong] counts 2 entries and holds 3"},
+        {"an empty length", block(files + "[filelong]\r\n1=100\r\n2=\r\n"), "file 2 (b.bin) has no length of plain digits"},
+        {"a length with a sign", block(files + "[filelong]\r\n1=+100\r\n2=3000\r\n"), "file 1 (a.bin) has no length"},
+        {"a length with a fraction", block(files + "[filelong]\r\n1=100.0\r\n2=3000\r\n"), "file 1 (a.bin) has no length"},
+        {"a length followed by letters", block(files + "[filelong]\r\n1=100\r\n2=3000x\r\n"), "file 2 (b.bin) has no length"},
     };
-    EXPECT_NE(ini, QByteArray());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Install();
         Write(QStringLiteral("old.txt"), "the user's");
-        shell_.messages.clear();
-        log_.clear();
-        Write(QStringLiteral("patch/p_1_0_2_7.exe"), c.bytes);
-        QStringList before = program_.Contents();
-        // Not a file is opened to be written, not even for a while.
-        QStringList written;
-        const DiskCalls system = Disk();
-        Disk().open = [&written, system](const char* path, int flags, mode_t mode) {
-            if (flags & (O_WRONLY | O_RDWR | O_CREAT)) written << QFile::decodeName(path);
-            return system.open(path, flags, mode);
-        };
-        const Outcome outcome = release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), c.bytes.size());
-        Disk() = system;
-        EXPECT_EQ(outcome, Outcome::Failed);
-        EXPECT_EQ(written, QStringList());
-        ASSERT_EQ(shell_.messages.size(), 1);
-        EXPECT_EQ(shell_.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/p_1_0_2_7.exe"))));
-        EXPECT_TRUE(Logged(QStringLiteral("deleted it")));
-        // The package goes, and nothing else changes.
-        before.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("patch/p_1_0_2_7.exe")); });
-        EXPECT_EQ(program_.Contents(), before);
+        ExpectRefused(c.bytes, QString::fromLatin1(c.why));
     }
-    // The same package whole releases.
+    // The same package whole releases, and so does the twin of two files.
     EXPECT_EQ(ReleaseBytes(good), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("data/c.bin")), Bytes(10, 3));
+    Install();
+    EXPECT_EQ(ReleaseBytes(block(files + lengths)), Outcome::Released);
     EXPECT_EQ(Read(QStringLiteral("b.bin")), Bytes(3000, 2));
+    // A section the release does not read is a builder's note, not damage.
+    Install();
+    EXPECT_EQ(ReleaseBytes(block(files + lengths + "[notes]\r\ntext=what changed\r\n")), Outcome::Released);
+    EXPECT_EQ(Read(QStringLiteral("a.bin")), Bytes(100, 1));
+}
+
+// Every bit of the INI text of a package that begins with its digest line,
+// and a seeded sample of 64 bits of its filler, read wrong one at a time: the
+// package is refused before anything is written (not a file opened to be
+// written; the program folder as it was), or it releases exactly what the
+// good package releases. A bit of the digest line's mark leaves a package
+// without a digest whose every other byte is the good one's; a bit anywhere
+// else fails the digest. Never a version recorded over a file left old,
+// short, long or under another name. Then the good package releases whole.
+TEST_F(Release, EveryBitOfTheIniTextReadWrongIsRefusedOrReleasesExactlyAsTheGoodPackage) {
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("data");
+    package.files << PackageFile{QStringLiteral("f02.bin"), Bytes(1500, 1)}
+                  << PackageFile{QStringLiteral("data\\d11.bin"), Bytes(2200, 2)}
+                  << PackageFile{QStringLiteral("g.xml"), Text(300), true};
+    package.kill << QStringLiteral("old.txt");
+    const QByteArray good = Build(package);
+    const qsizetype start = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
+    const qsizetype size = PackageRelease::kIniBlocks * PackageRelease::kPackageBlock;
+    const qsizetype text = good.indexOf('\0', start) - start;
+    const auto reset = [&] {
+        const QDir folder(program_.path());
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (entry.isDir()) {
+                QDir(entry.filePath()).removeRecursively();
+            } else {
+                QFile::remove(entry.filePath());
+            }
+        }
+        Install();
+        Write(QStringLiteral("old.txt"), "the user's");
+        Write(QStringLiteral("f02.bin"), "old f02");
+        QDir().mkpath(Path(QStringLiteral("patch")));
+    };
+    // The program folder, the package aside.
+    const auto settled = [&] {
+        QStringList entries = program_.Contents();
+        entries.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("patch/")); });
+        return entries;
+    };
+    reset();
+    const QStringList before = settled();
+    ASSERT_EQ(ReleaseBytes(good), Outcome::Released);
+    const QStringList released = settled();
+    ASSERT_NE(released, before);
+
+    QList<qsizetype> bits;
+    for (qsizetype bit = 0; bit < text * 8; ++bit) bits << bit;
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 64; ++i) bits << text * 8 + static_cast<qsizetype>(random() % ((size - text) * 8));
+    QStringList written;
+    const DiskCalls system = Disk();
+    Disk().open = [&written, system](const char* path, int flags, mode_t mode) {
+        if (flags & (O_WRONLY | O_RDWR | O_CREAT)) written << QFile::decodeName(path);
+        return system.open(path, flags, mode);
+    };
+    // The package as the disk would hold it, its pages of zeros left as
+    // holes: what the release reads is the same, and a row costs less.
+    constexpr qsizetype kPage = 4096;
+    QList<qsizetype> pages;
+    for (qsizetype at = 0; at < good.size(); at += kPage) {
+        const QByteArrayView page = QByteArrayView(good).sliced(at, std::min(kPage, good.size() - at));
+        if (!std::all_of(page.begin(), page.end(), [](char c) { return c == '\0'; })) pages << at;
+    }
+    const auto store = [&](const QByteArray& bytes, qsizetype changed) {
+        QFile file(Path(QStringLiteral("patch/p_1_0_2_7.exe")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(bytes.size()));
+        QList<qsizetype> written = pages;
+        if (!written.contains(changed / kPage * kPage)) written << changed / kPage * kPage;
+        for (const qsizetype at : written) {
+            const qsizetype length = std::min(kPage, bytes.size() - at);
+            ASSERT_TRUE(file.seek(at) && file.write(bytes.constData() + at, length) == length);
+        }
+    };
+    int refused = 0;
+    QStringList wrong;
+    QByteArray bytes = good;
+    // The good release left its files.
+    bool changed = true;
+    for (const qsizetype bit : bits) {
+        if (changed) reset();
+        char& flipped = bytes[start + bit / 8];
+        flipped = static_cast<char>(flipped ^ (1 << (bit % 8)));
+        store(bytes, start + bit / 8);
+        flipped = good[start + bit / 8];
+        written.clear();
+        const Outcome outcome = release_.ReleasePackage(Path(QStringLiteral("patch/p_1_0_2_7.exe")), bytes.size());
+        changed = true;
+        if (outcome == Outcome::Failed && written.isEmpty() && settled() == before && !Exists(QStringLiteral("patch/p_1_0_2_7.exe"))) {
+            ++refused;
+            changed = false;
+        } else if (outcome != Outcome::Released || settled() != released) {
+            wrong << QStringLiteral("bit %1 of byte %2 (0x%3): outcome %4")
+                         .arg(bit % 8)
+                         .arg(bit / 8)
+                         .arg(static_cast<unsigned char>(good[start + bit / 8]), 2, 16, QLatin1Char('0'))
+                         .arg(static_cast<int>(outcome));
+        }
+    }
+    Disk() = system;
+    EXPECT_EQ(wrong, QStringList());
+    // Only the mark of the digest line, ";md5=", may be read wrong unnoticed.
+    EXPECT_EQ(bits.size() - refused, 5 * 8);
+
+    reset();
+    EXPECT_EQ(ReleaseBytes(good), Outcome::Released);
+    EXPECT_EQ(settled(), released);
+}
+
+// "ver.ini" at exactly the bound of what a start reads stays readable once
+// the release records the new version in it: only the version's bytes
+// change, its line ends and the rest stay as they were. A version that would
+// take it past the bound is not recorded over new files: the release stops
+// before anything is written and says why, and the package stays for the
+// next start.
+TEST_F(Release, AVersionFileAtTheBoundStaysReadableAfterTheRelease) {
+    const QByteArray head = "[ver]\nver=1.0.2.6\n;";
+    const QByteArray file = head + QByteArray(platform::kMostSmallFileBytes - head.size() - 1, 'x') + '\n';
+    ASSERT_EQ(file.size(), platform::kMostSmallFileBytes);
+    for (const char* version : {"1.0.2.7", "1.0.2.10"}) {
+        SCOPED_TRACE(version);
+        const bool fits = qstrlen(version) == 7;
+        Install();
+        QFile::remove(Path(QStringLiteral("a.bin")));
+        Write(QStringLiteral("ver.ini"), file);
+        testkit::PatchPackage package;
+        package.version = QString::fromLatin1(version);
+        package.files << PackageFile{QStringLiteral("a.bin"), "new"};
+        EXPECT_EQ(ReleaseBuilt(package), fits ? Outcome::Released : Outcome::Incomplete);
+        const platform::OwnFile read = platform::ReadOwnFile(Path(QStringLiteral("ver.ini")));
+        ASSERT_TRUE(read.bytes.has_value()) << read.error.toStdString();
+        EXPECT_TRUE(*read.bytes == (fits ? QByteArray(file).replace("1.0.2.6", version) : file));
+        if (fits) {
+            EXPECT_EQ(Read(QStringLiteral("a.bin")), "new");
+            continue;
+        }
+        EXPECT_FALSE(Exists(QStringLiteral("a.bin")));
+        EXPECT_TRUE(Exists(QStringLiteral("patch/p_1_0_2_7.exe")));
+        ASSERT_EQ(release_.Failures().size(), 1);
+        EXPECT_EQ(release_.Failures()[0].name, QStringLiteral("ver.ini"));
+        EXPECT_EQ(release_.Failures()[0].words, platform::SystemWords(EFBIG));
+    }
 }
 
 // A package this account cannot read (mode 0200, a read the disk refuses) is
@@ -748,10 +958,6 @@ TEST_F(Release, ANewUpdaterThatCannotTakeItsNameWaitsAndTheVersionStays) {
 // words: the system's, or the program's own, in Chinese.
 TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
     Write(QStringLiteral("launch"), "running updater");
-    std::vector<uint8_t> fmz;
-    const QByteArray text = Text(5000);
-    ASSERT_TRUE(CompressFmzBytes({reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size())}, 0, fmz).ok());
-    const QByteArray cut(reinterpret_cast<const char*>(fmz.data()), qsizetype(fmz.size()) - 20);
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -760,7 +966,6 @@ TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
         const char* failed;
         QString words;
     } cases[] = {
-        {"an FMZ file cut short", [] {}, {QStringLiteral("t17.txt.xxx"), cut}, "", "t17.txt", QStringLiteral("压缩文件不完整")},
         {"the new updater's record in the way", [this] { QDir().mkpath(Path(QStringLiteral("launch.new.md5/held"))); },
          {QStringLiteral("launch"), "new updater"}, "", "launch", QStringLiteral("launch.new.md5不是普通文件")},
         {"the new updater gone before its record",
@@ -781,11 +986,12 @@ TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
          QStringLiteral("没有访问权限")},
         {"no name for the journal",
          [this] {
+             QDir().mkpath(Path(QStringLiteral("Data")));
              for (int n = 1; n <= 100; ++n) {
                  QDir().mkpath(Path(n == 1 ? QStringLiteral("launch.journal") : QStringLiteral("launch.journal-%1").arg(n)));
              }
          },
-         {QStringLiteral("Data\\A.bin.xxx"), Text(300)}, "", "Data\\A.bin", QStringLiteral("找不到可用的临时文件名")},
+         {QStringLiteral("Data\\A.bin"), Text(300), true}, "", "Data\\A.bin", QStringLiteral("找不到可用的临时文件名")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -805,49 +1011,6 @@ TEST_F(Release, AFailedStepNamesTheFileAsThePackageNamesItInTheUsersWords) {
         EXPECT_EQ(release_.Failures()[0].words, c.words);
         EXPECT_EQ(Read(QStringLiteral("sub/old1.dat")), "old");
         EXPECT_EQ(Read(QStringLiteral("old1.txt")), "old");
-        EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
-    }
-}
-
-// A deletion whose name holds a byte that forms no GBK character names no
-// file: the byte is never read as "?", the wildcard. The step fails, said
-// with its bytes, and nothing goes (for it or for any other deletion); the
-// version stays. Every file of the folder keeps its bytes.
-TEST_F(Release, ADeletionWhoseNameIsNotGbkDeletesNothing) {
-    const QByteArray utf8Cafe = QStringLiteral("café.tmp").toUtf8();
-    const QByteArray utf8Wen = QStringLiteral("caf文.tmp").toUtf8();
-    const struct {
-        const char* name;
-        QByteArray entry;  // as the INI block holds it
-        const char* said;
-    } cases[] = {
-        {"a byte that is no lead byte", "data\\caf\xe9.tmp", "data\\caf\\xe9.tmp"},
-        {"0xFF before a wildcard", "data\\\xff*.sav", "data\\\\xff*.sav"},
-        {"a lead byte without its second", "data\\x\x81", "data\\x\\x81"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Install();
-        for (const QByteArray& name : {QByteArray("cafe.tmp"), QByteArray("cafX.tmp"), utf8Cafe, utf8Wen,
-                                       QByteArray("game.sav"), QByteArray("x1")}) {
-            Write(QStringLiteral("data/") + QString::fromUtf8(name), "the user's " + name);
-        }
-        Write(QStringLiteral("old.txt"), "old");
-        testkit::PatchPackage package;
-        package.version = QStringLiteral("1.0.2.7");
-        package.files << PackageFile{QStringLiteral("a.bin"), "a"};
-        package.kill << QStringLiteral("KILLME") << QStringLiteral("old.txt");
-        QByteArray bytes = Build(package);
-        bytes.replace("1=KILLME", "1=" + c.entry);
-        log_.clear();
-        const QStringList before = program_.Contents().filter(QStringLiteral("data/"));
-        EXPECT_EQ(ReleaseBytes(bytes), Outcome::Incomplete);
-        EXPECT_EQ(program_.Contents().filter(QStringLiteral("data/")), before);
-        EXPECT_EQ(Read(QStringLiteral("old.txt")), "old");
-        ASSERT_EQ(release_.Failures().size(), 1);
-        EXPECT_EQ(release_.Failures()[0].name, QString::fromLatin1(c.said));
-        EXPECT_EQ(release_.Failures()[0].words, QStringLiteral("名称含有无法识别的字符"));
-        EXPECT_TRUE(LoggedRefusal(QString::fromLatin1(c.said))) << log_.join('\n').toStdString();
         EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
     }
 }
@@ -937,6 +1100,7 @@ TEST_F(Release, ATemporaryTakenMeanwhileIsPassedForTheNextAndKept) {
 // folders as often as one of a few files.
 TEST_F(Release, AReleaseListsEachFolderAsOftenWhateverTheNumberOfFiles) {
     const auto listings = [&](int files) {
+        Install();
         QDir(Path(QStringLiteral("data"))).removeRecursively();
         for (int i = 0; i < files; ++i) Write(QStringLiteral("data/old%1.bin").arg(i), "old");
         testkit::PatchPackage package;

@@ -189,30 +189,55 @@ TEST_F(UpdaterPatch, TwoPackagesAreReleasedInTwoCyclesAndOldPackagesAreCleanedUp
     EXPECT_EQ(started_.size(), 1);
 }
 
-TEST_F(UpdaterPatch, APackageThatDoesNotMoveTheVersionIsReleasedOnceAndTheClientStarts) {
-    {
-        const QString packageVersion = QStringLiteral("1.0.2.6");
-        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_same%1.exe").arg(packageVersion), Package(packageVersion, 3000));
-        FakeShell shell;
-        Updater updater{shell, Config(), Services()};
-        started_.clear();
-        const qsizetype queriesBefore = VersionQueries().size();
-        ASSERT_TRUE(updater.Load());
-        RunToEnd(updater, shell);
-        EXPECT_TRUE(updater.Ended()) << packageVersion.toStdString();
-        EXPECT_EQ(VersionQueries().size() - queriesBefore, 1) << packageVersion.toStdString();
-        EXPECT_EQ(Read(QStringLiteral("data/%1.bin").arg(packageVersion)).size(), 3000);
-        EXPECT_TRUE(Version().contains(QStringLiteral("ver=1.0.2.6")));
-        EXPECT_EQ(started_.size(), 1);
+// A package stating the installed version (the same numbers, however
+// written) or an older one would be released again at every start: it is
+// released never, said at each start that meets it, deleted so that the next
+// start fetches it anew, and the client starts with the files as they are.
+TEST_F(UpdaterPatch, APackageNotNewerThanTheInstalledVersionIsSaidAndNeverReleased) {
+    for (const QString& packageVersion : {QStringLiteral("1.0.2.6"), QStringLiteral("1.0.2.06"), QStringLiteral("1.0.2.5")}) {
+        SCOPED_TRACE(packageVersion.toStdString());
+        const QString name = QStringLiteral("p_same%1.exe").arg(packageVersion);
+        Offer(QStringLiteral("1.0.2.6"), name, Package(packageVersion, 3000));
+        for (int start = 0; start < 2; ++start) {
+            started_.clear();
+            UpdateRun() = {};
+            const qsizetype fetched = patches_.Requests().size();
+            FakeShell shell;
+            Updater updater{shell, Config(), Services()};
+            ASSERT_TRUE(updater.Load());
+            RunToEnd(updater, shell);
+            EXPECT_TRUE(updater.Ended());
+            EXPECT_EQ(patches_.Requests().size(), fetched + 1) << "fetched at each start";
+            ASSERT_EQ(shell.messages.size(), 1);
+            EXPECT_EQ(shell.messages[0].text, QStringLiteral("补丁包已损坏：%1").arg(Path(QStringLiteral("patch/") + name)));
+            EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("patch/") + name)));
+            EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("data/%1.bin").arg(packageVersion))));
+            EXPECT_EQ(Version(), QStringLiteral("[ver]\r\nver=1.0.2.6\r\n"));
+            ASSERT_EQ(started_.size(), 1);
+            EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
+        }
     }
 }
 
 // A package whose INI block came damaged (one bit read wrong by a mirror, a
-// block of zeros) writes nothing: it is deleted, the user is told in the
-// update window, the client starts with the files as they are, and the next
-// start asks for the package again and releases it once it comes whole.
+// block of zeros, a list count or a name read as another), or whose files
+// could not all be released, writes nothing: it is deleted, the user is told
+// in the update window, the client starts with the files as they are, and
+// the next start asks for the package again and releases it once it comes
+// whole.
 TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) {
     const QByteArray good = Package(QStringLiteral("1.0.2.7"), 3000);
+    // Packages whose INI block is whole, but whose files could not all be
+    // released: an FMZ file read wrong in the data area, a folder left out.
+    testkit::PatchPackage package;
+    package.version = QStringLiteral("1.0.2.7");
+    package.folders << QStringLiteral("data");
+    package.files << testkit::PackageFile{QStringLiteral("data\\1.0.2.7.bin"), FileBytes(3000, 1), true};
+    QByteArray unexpanded = testkit::BuildPatchPackage(package).bytes;
+    unexpanded[PackageRelease::kDataBlock * PackageRelease::kPackageBlock] ^= 0x10;  // "FMZ" read as "VMZ"
+    package.folders.clear();
+    package.files[0].compress = false;
+    const QByteArray unmade = testkit::BuildPatchPackage(package).bytes;
     const qsizetype iniStart = PackageRelease::kIniBlock * PackageRelease::kPackageBlock;
     const struct {
         const char* name;
@@ -221,6 +246,10 @@ TEST_F(UpdaterPatch, ADamagedPackageIsSaidDeletedAndFetchedAgainAtTheNextStart) 
         {"[filelong] read as [filemong]", QByteArray(good).replace("[filelong]", "[filemong]")},
         {"a block of zeros", QByteArray(good).replace(iniStart, 100 * 1024, QByteArray(100 * 1024, '\0'))},
         {"more files than the package holds", QByteArray(good).replace("[file]\r\nnum=1", "[file]\r\nnum=9")},
+        {"[folder] num=1 read as 0", QByteArray(good).replace("[folder]\r\nnum=1", "[folder]\r\nnum=0")},
+        {"a file's name read as another", QByteArray(good).replace("1=data\\1.0.2.7.bin", "1=data\\1.0.2.7.bhn")},
+        {"an FMZ file that does not expand", unexpanded},
+        {"a file in a folder it does not make", unmade},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,16 +589,13 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
     using Call = DiskFault::Call;
     const testkit::PatchPackage package = EveryStep();
     const QByteArray bytes = testkit::BuildPatchPackage(package).bytes;
-    testkit::PatchPackage damaged = EveryStep();
-    damaged.files[1] = testkit::PackageFile{QStringLiteral("game.xml.xxx"), FileBytes(3000, 2)};
-    const QString notFmz = QStringLiteral("待解压文件格式不对");
     // Where the note of a failed release cannot be written.
     enum class NoteRefused { Nowhere, InTheProgramFolder, Anywhere };
     const struct {
         const char* name;
         Call call;
         const char* pathEnd;
-        int error;  // 0: the package itself fails
+        int error;
         const char* failed;  // the file the user is told about, as in the box
         const char* kept;    // a file that stays as it was while the version stays
         QByteArray held;     // what it holds
@@ -585,7 +611,6 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         {"the version's write", Call::Rename, "/ver.ini", EPERM, "ver.ini", "ver.ini", "[ver]\r\nver=1.0.2.6\r\n"},
         {"the updater's own move", Call::Rename, "/launch", EPERM, "launch", "launch", "old updater"},
         {"the new updater's mode", Call::Chmod, "launch.new.launch-tmp", EPERM, "launch", "launch", "old updater"},
-        {"a damaged FMZ file", Call::Open, "", 0, "game.xml", "game.xml", "old game"},
         {"the note in the program folder", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin",
          "old a", NoteRefused::InTheProgramFolder},
         {"the note anywhere", Call::Open, "data/a.bin.launch-tmp", EACCES, "data\\a.bin", "data/a.bin", "old a",
@@ -606,23 +631,16 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
         Write(QStringLiteral("launch"), "old updater");
         Write(QStringLiteral("old.txt"), "old");
         Write(QStringLiteral("sub/old1.dat"), "old");
-        if (c.error) {
-            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
-        } else {
-            Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_damaged_1_0_2_7.exe"),
-                  testkit::BuildPatchPackage(damaged).bytes);
-        }
+        Offer(QStringLiteral("1.0.2.6"), QStringLiteral("p_1_0_2_7.exe"), bytes);
         started_.clear();
-        const QString reason =
-            c.error ? platform::SystemWords(c.error) : QStringLiteral("the file is no FMZ file");
-        const QString words = c.error ? reason : notFmz;
+        const QString reason = platform::SystemWords(c.error);
         QList<DiskFault::Rule> rules;
-        if (c.error) rules << DiskFault::Rule{c.call, QLatin1String(c.pathEnd), c.error};
+        rules << DiskFault::Rule{c.call, QLatin1String(c.pathEnd), c.error};
         if (c.note == NoteRefused::InTheProgramFolder) {
             rules << DiskFault::Rule{Call::Rename, FailedReleasePath(program_.path()), EROFS};
         }
         if (c.note == NoteRefused::Anywhere) rules << DiskFault::Rule{Call::Rename, QStringLiteral("/launch.failed"), EROFS};
-        auto fault = rules.isEmpty() ? nullptr : std::make_unique<DiskFault>(rules);
+        auto fault = std::make_unique<DiskFault>(rules);
 
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
@@ -651,12 +669,11 @@ TEST_F(UpdaterPatch, AFailingReleaseStepKeepsTheOldVersionStartsTheClientAndTell
             }
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown[0].text, QStringLiteral("无法更新文件：%1（%2），请到官网下载最新版本！")
-                                         .arg(QString::fromLatin1(c.failed), words));
+                                         .arg(QString::fromLatin1(c.failed), reason));
             EXPECT_EQ(shown[0].icon, UpdaterShell::Icon::Information);
             EXPECT_EQ(shown[0].title, QStringLiteral("Korvath对战平台"));
             EXPECT_EQ(shown[0].status, QStringLiteral("更新未完成，正在启动Korvath对战平台..."));
         }
-        if (!c.error) continue;
         EXPECT_GT(fault->failed(), 0);
 
         // The disk is mended.
@@ -903,18 +920,19 @@ bool NoteAsStored(const QString& folder, const QString& name) {
 }
 
 // Finishing removes the packages the updater stored (noted when it stored
-// them) that are older than the installed version, each said in the log, and
+// them) that are older than the installed version, compared part by part as
+// numbers (1.0.1.150 is older than 1.0.2.6), each said in the log, and
 // nothing else: the patch folder may be the user's own link to a folder of
 // his (his downloads), where other programs' installers have the shape of a
-// package, and they stay whatever their number, as do a noted name whose
-// number does not fit, a noted name on a folder or on a link, a noted
-// package of another account's (as root another account's file, through the
-// account seam otherwise) and a newer package. A noted package of another
+// package, and they stay whatever their number, as do a noted name on a
+// folder or on a link, a noted package of another account's (as root another
+// account's file, through the account seam otherwise) and a newer package
+// (3000.1.1.1 among them). A noted package of another
 // name and letter case goes. A patch folder that another account's link puts
 // there is not looked into. The client starts in every case.
 TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesTheUpdaterStoredAndStartsTheClient) {
     const QStringList older{QStringLiteral("p_1_0_2_5.exe"), QStringLiteral("patch_1_0_1_19.exe"),
-                            QStringLiteral("Patch-X_1_0_0_9.EXE")};
+                            QStringLiteral("Patch-X_1_0_0_9.EXE"), QStringLiteral("p_1_0_1_150.exe")};
     const QStringList users{QStringLiteral("Setup_1_0_0_1.exe"),   QStringLiteral("setup_2_0_1_3.exe"),
                             QStringLiteral("tool_0_9_9_9.exe"),    QStringLiteral("MyGame_1_0_1_0.exe"),
                             QStringLiteral("backup_3000_1_1_1.exe"), QStringLiteral("notes.txt"),
@@ -998,31 +1016,6 @@ TEST_F(UpdaterPatch, FinishingRemovesOnlyOlderPackagesTheUpdaterStoredAndStartsT
         EXPECT_EQ(started_[0].first, Path(QStringLiteral("Korvath")));
         EXPECT_EQ(started_[0].second, QStringList{QStringLiteral("launch")});
     }
-}
-
-TEST(PatchFolder, VersionsOfStoredPackageNames) {
-    const struct {
-        const char* name;
-        std::optional<int32_t> version;
-    } cases[] = {
-        {"p_1_0_2_6.exe", 1000206},  {"Patch-X_2_1_0_15.EXE", 2010015}, {"1_0_2_6.exe", 1000206},
-        {"p_1_0_2.exe", std::nullopt}, {"backup_3000_1_1_1.exe", std::nullopt}, {"p_2147_48_36_47.exe", 2147483647},
-        {"p_2147_48_36_48.exe", std::nullopt}, {"p_x_0_2_6.exe", std::nullopt}, {"p_1.5_0_0_0.exe", std::nullopt},
-        {"p_1_0_2_6", std::nullopt}, {"p_1_0_2_6.exe.part", std::nullopt}, {"p_+1_0_2_6.exe", std::nullopt},
-        {"p_1_0__6.exe", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PackageVersionNumber(QString::fromLatin1(c.name)), c.version) << c.name;
-}
-
-TEST(PatchFolder, VersionNumbersOfPackageNames) {
-    struct Case {
-        const char* text;
-        int32_t number;
-    } cases[] = {
-        {"patch_2_1_0_15", 2010015}, {"p_1_0_2_6", 1000206}, {"1_0_2_6", 1000206}, {"1_0_2", 0}, {"", 0},
-        {"p_x_0_2_6", 206},          {"p_1.5_0_0_0", 1500000}, {"p_9999_0_0_0", 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(VersionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
 }  // namespace

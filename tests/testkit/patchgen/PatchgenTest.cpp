@@ -3,6 +3,7 @@
 #include "launch/fmz/ZrZip.h"
 #include "testkit/patchgen/PatchPackage.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,9 +14,13 @@ namespace {
 constexpr qsizetype kIni = 300 * 1024;
 constexpr qsizetype kData = 400 * 1024;
 
+// The INI text after the block's digest line, which holds the MD5 of the
+// rest of the block.
 QByteArray Ini(const QByteArray& package) {
     const QByteArray block = package.mid(kIni, 100 * 1024);
-    return block.left(block.indexOf('\0'));
+    const QByteArray rest = block.mid(39);
+    EXPECT_EQ(block.left(39), ";md5=" + QCryptographicHash::hash(rest, QCryptographicHash::Md5).toHex() + "\r\n");
+    return rest.left(rest.indexOf('\0'));
 }
 
 TEST(PatchPackage, LaysOutStubIniAndWholeBlocksPerFile) {
