@@ -15,7 +15,7 @@
 namespace platform::userdata {
 namespace {
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string QuotedPath(const std::string& path) { return "\"" + path + "\""; }
 
 std::string Account(uid_t uid) { return "another account (uid " + std::to_string(uid) + ")"; }
 
@@ -69,10 +69,10 @@ Heard WhoListens(const std::string& path, uid_t owner) {
 ListenResult ListenOnLocalSocket(const std::string& path, int backlog) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) {
-        return Outcome(ListenOutcome::Failed, Quoted(path) + " is not in a folder of its own");
+        return Outcome(ListenOutcome::Failed, QuotedPath(path) + " is not in a folder of its own");
     }
     if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-        return Outcome(ListenOutcome::Failed, Quoted(path) + " is too long for a socket");
+        return Outcome(ListenOutcome::Failed, QuotedPath(path) + " is too long for a socket");
     }
     bool another = false;
     const std::string fault = PrivateFolderFault(path.substr(0, slash), &another);
@@ -88,7 +88,7 @@ ListenResult ListenOnLocalSocket(const std::string& path, int backlog) {
             if (listen(fd, backlog) != 0 || lstat(path.c_str(), &info) != 0) {
                 const std::string why = std::strerror(errno);
                 close(fd);
-                return Outcome(ListenOutcome::Failed, Quoted(path) + " cannot be listened on: " + why);
+                return Outcome(ListenOutcome::Failed, QuotedPath(path) + " cannot be listened on: " + why);
             }
             ListenResult result = Outcome(ListenOutcome::Listening, {});
             result.listener = LocalListener{fd, path, info.st_dev, info.st_ino};
@@ -97,36 +97,36 @@ ListenResult ListenOnLocalSocket(const std::string& path, int backlog) {
         const int error = errno;
         close(fd);
         if (error != EADDRINUSE) {
-            return Outcome(ListenOutcome::Failed, Quoted(path) + " cannot be listened on: " + std::strerror(error));
+            return Outcome(ListenOutcome::Failed, QuotedPath(path) + " cannot be listened on: " + std::strerror(error));
         }
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) continue;
         if (!S_ISSOCK(info.st_mode)) {
             const bool others = info.st_uid != ThisSocketAccount().Id();
             return Outcome(others ? ListenOutcome::HeldByAnother : ListenOutcome::Failed,
-                           Quoted(path) + " is " + NameHolder(info.st_mode, info.st_uid) + ", not a socket");
+                           QuotedPath(path) + " is " + NameHolder(info.st_mode, info.st_uid) + ", not a socket");
         }
         const Heard heard = WhoListens(path, info.st_uid);
         switch (heard.who) {
             case Listens::ThisAccount:
-                return Outcome(ListenOutcome::HeldByThisAccount, "a program of this account listens at " + Quoted(path));
+                return Outcome(ListenOutcome::HeldByThisAccount, "a program of this account listens at " + QuotedPath(path));
             case Listens::Another:
                 return Outcome(ListenOutcome::HeldByAnother,
-                               "a program of " + Account(heard.account) + " listens at " + Quoted(path));
+                               "a program of " + Account(heard.account) + " listens at " + QuotedPath(path));
             case Listens::Unknown:
-                return Outcome(ListenOutcome::Failed, Quoted(path) + " cannot be reached: " + std::strerror(heard.error));
+                return Outcome(ListenOutcome::Failed, QuotedPath(path) + " cannot be reached: " + std::strerror(heard.error));
             case Listens::Nobody: break;
         }
         if (info.st_uid != ThisSocketAccount().Id()) {
             return Outcome(ListenOutcome::HeldByAnother,
-                           Quoted(path) + " is " + NameHolder(info.st_mode, info.st_uid) + " that no program listens on");
+                           QuotedPath(path) + " is " + NameHolder(info.st_mode, info.st_uid) + " that no program listens on");
         }
         if (!RemoveFile(path) && errno != ENOENT) {
             return Outcome(ListenOutcome::Failed,
-                           "the socket left at " + Quoted(path) + " cannot be removed: " + std::strerror(errno));
+                           "the socket left at " + QuotedPath(path) + " cannot be removed: " + std::strerror(errno));
         }
     }
-    return Outcome(ListenOutcome::Failed, Quoted(path) + " was taken again as soon as it was free");
+    return Outcome(ListenOutcome::Failed, QuotedPath(path) + " was taken again as soon as it was free");
 }
 
 void CloseLocalListener(LocalListener& listener) {
