@@ -68,6 +68,10 @@ War3Seen SeeLink(War3Seen seen, const std::string& disk, const struct stat& info
 
 }  // namespace
 
+War3FileAt War3FileAt::Of(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size)};
+}
+
 const War3Seen& War3Look::At(const QString& path) const {
     const auto found = seen_.constFind(path);
     return found == seen_.cend() ? kNothing : *found;
@@ -118,6 +122,7 @@ War3Seen SeeName(const QString& path, bool digest, const QList<int64_t>& sizes, 
         if (errno == ENOENT) return {};
         return Other(seen, platform::SystemWords(errno));
     }
+    seen.at = War3FileAt::Of(info);
     if (S_ISLNK(info.st_mode)) {
         seen = SeeLink(seen, disk, info);
         // A copy of the client's behind its own link is known by the bytes it ends at.

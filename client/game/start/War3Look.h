@@ -19,6 +19,18 @@ namespace korvath {
 // archive of hundreds of megabytes faster than the longer digests do.
 inline constexpr QCryptographicHash::Algorithm kWar3Digest = QCryptographicHash::Md5;
 
+// Where a name led when it was looked at (as lstat describes the name
+// itself): a step acts on the name only while it still leads to this file.
+struct War3FileAt {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+
+    bool Known() const { return size >= 0; }
+    bool operator==(const War3FileAt&) const = default;
+    static War3FileAt Of(const struct stat& info);
+};
+
 // What one look found at one of the names of War3's folder.
 struct War3Seen {
     enum class Kind {
@@ -35,6 +47,7 @@ struct War3Seen {
     QString link;               // of a link: its text
     QString end;                // of an own link: the regular file it ends at; empty when it ends at nothing
     QString words;              // of anything else: why it is no file of War3's, as the user reads it
+    War3FileAt at;              // of anything there
 
     bool Present() const { return kind != Kind::Nothing; }
     // A file of exactly these bytes.

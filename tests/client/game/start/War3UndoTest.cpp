@@ -55,18 +55,28 @@ Entry ArchiveCopy() {
 
 // What the restore does, in a few words: "undo <removed> <backup>" for each
 // change that changes something, "done" for one that only goes from the
-// record, "wait away" / "wait other" for a folder's changes that wait.
+// record, "keep <name>" for a name that changed since the swap, "return
+// <aside>" for what a restore left at an aside name, "wait away" / "wait
+// other" for a folder's changes that wait.
 std::string Outcome(const War3Undo& undo) {
     QStringList words;
     for (const War3Undo::Change& change : undo.changes) {
-        if (change.removed.isEmpty() && change.backup.isEmpty() && change.temporaries.isEmpty()) {
+        if (change.kept) {
+            words << QStringLiteral("keep ") + change.working + (change.left.isEmpty() ? QString() : QStringLiteral(" ") + change.left);
+            continue;
+        }
+        if (change.returned) {
+            words << QStringLiteral("return ") + change.backup.path + QStringLiteral(">") + change.working;
+            continue;
+        }
+        if (change.removed.path.isEmpty() && change.backup.path.isEmpty() && change.temporaries.isEmpty()) {
             words << QStringLiteral("done");
             continue;
         }
         QStringList parts{QStringLiteral("undo")};
-        if (!change.removed.isEmpty()) parts << QStringLiteral("-") + change.removed;
-        if (!change.backup.isEmpty()) parts << change.backup + QStringLiteral(">") + change.working;
-        for (const QString& temporary : change.temporaries) parts << QStringLiteral("-") + temporary;
+        if (!change.removed.path.isEmpty()) parts << QStringLiteral("-") + change.removed.path;
+        if (!change.backup.path.isEmpty()) parts << change.backup.path + QStringLiteral(">") + change.working;
+        for (const War3Undo::Found& temporary : change.temporaries) parts << QStringLiteral("-") + temporary.path;
         words << parts.join(QLatin1Char(' '));
     }
     for (const War3Undo::Waiting& waiting : undo.waiting) {
