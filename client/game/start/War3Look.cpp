@@ -1,6 +1,7 @@
 #include "client/game/start/War3Look.h"
 
 #include "client/game/start/War3Names.h"
+#include "client/game/start/War3Steps.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/DiskPath.h"
@@ -25,6 +26,8 @@ const QString kNotAFile = QStringLiteral("这不是普通文件");
 // How the link rule says that it did not follow another account's link.
 const std::string kOtherAccountsLinkRefused = "it is a symbolic link another account made";
 constexpr size_t kReadChunk = size_t{1} << 20;
+// How often a name that changes while it is looked at is looked at again.
+constexpr int kLooksAgain = 3;
 
 const War3Seen kNothing;
 
@@ -88,12 +91,12 @@ SwapJournal::Stamp War3Look::StampOf(const struct stat& info) {
                 .toLatin1()};
 }
 
-QByteArray War3Look::DigestOf(const QString& path) {
+QByteArray War3Look::DigestOf(const QString& path, const War3FileAt& at) {
     const int fd = open(QFile::encodeName(platform::DiskPath(path)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     struct stat info {};
     QCryptographicHash hash(kWar3Digest);
-    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (!at.Known() || War3FileAt::Of(info) == at);
     const std::unique_ptr<char[]> buffer(read ? new char[kReadChunk] : nullptr);
     while (read) {
         const ssize_t got = ::read(fd, buffer.get(), kReadChunk);
@@ -137,7 +140,13 @@ War3Seen SeeName(const QString& path, bool digest, const QList<int64_t>& sizes, 
     seen.kind = War3Seen::Kind::File;
     seen.size = info.st_size;
     seen.stamp = War3Look::StampOf(info);
-    if (digest || (sizes.contains(seen.size) && !stamps.contains(seen.stamp))) seen.digest = War3Look::DigestOf(seen.stored);
+    if (digest || (sizes.contains(seen.size) && !stamps.contains(seen.stamp))) {
+        // The bytes of the very file the name led to: one that took the
+        // name meanwhile (another client through another view) is looked at
+        // again.
+        seen.digest = War3Look::DigestOf(seen.stored, seen.at);
+        if (seen.digest.isEmpty()) seen.changing = !(war3steps::FileAt(seen.stored) == seen.at);
+    }
     return seen;
 }
 
@@ -178,7 +187,9 @@ War3Look War3Look::Take(const QList<Wanted>& wanted) {
             look.away_.insert(folder);
             continue;
         }
-        look.seen_.insert(name.path, SeeName(name.path, name.digest, name.sizes, name.stamps));
+        War3Seen seen = SeeName(name.path, name.digest, name.sizes, name.stamps);
+        for (int again = 0; again < kLooksAgain && seen.changing; ++again) seen = SeeName(name.path, name.digest, name.sizes, name.stamps);
+        look.seen_.insert(name.path, seen);
     }
     return look;
 }

@@ -48,6 +48,9 @@ struct War3Seen {
     QString end;                // of an own link: the regular file it ends at; empty when it ends at nothing
     QString words;              // of anything else: why it is no file of War3's, as the user reads it
     War3FileAt at;              // of anything there
+    // Another file took the name while it was looked at: what it holds is
+    // not known, and nothing is decided on it now.
+    bool changing = false;
 
     bool Present() const { return kind != Kind::Nothing; }
     // A file of exactly these bytes.
@@ -85,9 +88,9 @@ public:
     static War3Look Take(const QList<Wanted>& wanted);
     // The stamp of a file as lstat or fstat describes it.
     static SwapJournal::Stamp StampOf(const struct stat& info);
-    // The digest of the regular file `path` (no link followed); empty when it
-    // cannot be read.
-    static QByteArray DigestOf(const QString& path);
+    // The digest of the regular file `path` (no link followed), where it is
+    // the file `at` when that is known; empty when it cannot be read.
+    static QByteArray DigestOf(const QString& path, const War3FileAt& at = {});
 
 private:
     QSet<QString> away_;

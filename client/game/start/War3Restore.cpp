@@ -80,6 +80,12 @@ void SayOnce(QSet<QString>& told, const QString& key, const QString& line, const
 }
 
 void SayAway(const War3Undo::Waiting& waiting) {
+    // Another client through another view acts there now: the next try
+    // decides.
+    if (waiting.why == War3Undo::Why::Busy) {
+        WriteLog(QStringLiteral("War3 restore: \"%1\": %2; its recorded changes wait").arg(waiting.folder, waiting.detail));
+        return;
+    }
     const bool away = waiting.why == War3Undo::Why::Away;
     const QString& words = away ? kFolderAway : waiting.why == War3Undo::Why::Copy ? kCopied : kNotRecorded;
     SayOnce(TheTold().away, waiting.folder,
@@ -204,6 +210,14 @@ bool MakeDecided(const War3Undo& undo, QList<Entry>& forgotten, const RecordAsid
             continue;
         }
         if (change.kept) {
+            const bool still = std::all_of(change.seen.cbegin(), change.seen.cend(), [](const War3Undo::Found& name) {
+                return war3steps::FileAt(name.path) == name.at;
+            });
+            if (!still) {
+                WriteLog(QStringLiteral("War3 restore: \"%1\" changed since it was looked at; it waits for the next look").arg(change.working));
+                changed = true;
+                continue;
+            }
             ShowSystemMessageBox(kKept.arg(change.working) + (change.left.isEmpty() ? QString() : kKeptLeft.arg(change.left)));
         }
         forgotten += change.entries;

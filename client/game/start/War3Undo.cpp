@@ -180,6 +180,7 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             continue;
         }
         bool present = false;
+        bool busy = false;
         QString contradiction;
         QList<std::pair<qsizetype, Change>> found;
         for (const QString& key2 : order.at(key)) {
@@ -212,6 +213,10 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
                 if (t.kind == Kind::File && t.stored == temporary) change.temporaries.append({t.stored, t.at});
             }
             present = present || wa.Present() || wb.Present() || bs.Present() || as.Present();
+            if (wa.changing || wb.changing || bs.changing || as.changing) {
+                busy = true;
+                continue;
+            }
             State state = State::Done;
             const bool held = b && Holds(bs, *b);
             QString changed;  // the name that holds what the client did not leave there
@@ -229,7 +234,9 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
                     changed = as.stored;
                 }
             }
-            const bool copy = a && HoldsCopy(wa, *a, held, look, war3Files);
+            // A rename through a hard link not finished (here or by another
+            // client) shows War3's own file under both names: it is no copy.
+            const bool copy = a && HoldsCopy(wa, *a, held, look, war3Files) && !(b && OneFile(bs, wa));
             // What the working name holds, in the copy's spelling and in War3's
             // own (one file on a disk that ignores letter case).
             enum class At { Nothing, Copy, Original, Unknown, Other };
@@ -288,6 +295,9 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
                 change.kept = true;
                 change.working = changed;
                 change.left = held ? bs.stored : QString();
+                for (const War3Seen* name : {&wa, &wb, &bs, &as}) {
+                    if (name->Present()) change.seen.append({name->stored, name->at});
+                }
                 change.note = QStringLiteral("\"%1\" holds what the client did not leave there; it stays as it is").arg(changed);
                 found.append({name.newest, change});
                 continue;
@@ -303,7 +313,9 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             }
             found.append({name.newest, change});
         }
-        if (!contradiction.isEmpty()) {
+        if (busy) {
+            undo.waiting.append({folder, Why::Busy, QStringLiteral("its names change while they are looked at"), all});
+        } else if (!contradiction.isEmpty()) {
             undo.waiting.append({folder, Why::Other, contradiction, all});
         } else if (!present) {
             undo.waiting.append({folder, Why::Away, QStringLiteral("it shows none of the swap's names"), all});

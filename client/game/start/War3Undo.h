@@ -48,6 +48,9 @@ public:
         // backup name; the user hears of it by name.
         bool kept = false;
         QString left;
+        // What a kept name and its backup held at the look: it is kept only
+        // while they still hold that (another client may be acting there).
+        QList<Found> seen;
         // What was found at an aside name goes back to its name: the next
         // look decides on it there, and the entries stay.
         bool returned = false;
@@ -56,6 +59,7 @@ public:
         Away,   // the folder is not there, cannot be listed, or shows none of the swap's names
         Other,  // the folder holds something else at the swap's names
         Copy,   // the folder holds copies of the swap's files (War3Undo::Weigh)
+        Busy,   // something else changes the swap's names while they are looked at
     };
     struct Waiting {
         QString folder;
