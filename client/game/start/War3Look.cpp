@@ -1,7 +1,6 @@
 #include "client/game/start/War3Look.h"
 
 #include "client/game/start/War3Names.h"
-#include "client/game/start/War3Steps.h"
 #include "client/support/ErrorLog.h"
 #include "platform/paths/AccountAccess.h"
 #include "platform/paths/DiskPath.h"
@@ -91,12 +90,20 @@ SwapJournal::Stamp War3Look::StampOf(const struct stat& info) {
                 .toLatin1()};
 }
 
-QByteArray War3Look::DigestOf(const QString& path, const War3FileAt& at) {
+QByteArray War3Look::DigestOf(const QString& path, const War3FileAt& at, bool* moved) {
+    if (moved) *moved = false;
     const int fd = open(QFile::encodeName(platform::DiskPath(path)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
+    if (fd < 0) {
+        if (moved) *moved = errno == ENOENT;
+        return {};
+    }
     struct stat info {};
     QCryptographicHash hash(kWar3Digest);
-    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (!at.Known() || War3FileAt::Of(info) == at);
+    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (read && at.Known() && !(War3FileAt::Of(info) == at)) {
+        read = false;
+        if (moved) *moved = true;
+    }
     const std::unique_ptr<char[]> buffer(read ? new char[kReadChunk] : nullptr);
     while (read) {
         const ssize_t got = ::read(fd, buffer.get(), kReadChunk);
@@ -144,8 +151,7 @@ War3Seen SeeName(const QString& path, bool digest, const QList<int64_t>& sizes, 
         // The bytes of the very file the name led to: one that took the
         // name meanwhile (another client through another view) is looked at
         // again.
-        seen.digest = War3Look::DigestOf(seen.stored, seen.at);
-        if (seen.digest.isEmpty()) seen.changing = !(war3steps::FileAt(seen.stored) == seen.at);
+        seen.digest = War3Look::DigestOf(seen.stored, seen.at, &seen.changing);
     }
     return seen;
 }

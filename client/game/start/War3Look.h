@@ -89,8 +89,9 @@ public:
     // The stamp of a file as lstat or fstat describes it.
     static SwapJournal::Stamp StampOf(const struct stat& info);
     // The digest of the regular file `path` (no link followed), where it is
-    // the file `at` when that is known; empty when it cannot be read.
-    static QByteArray DigestOf(const QString& path, const War3FileAt& at = {});
+    // the file `at` when that is known; empty when it cannot be read, and
+    // then `moved` says whether the name was gone or led to another file.
+    static QByteArray DigestOf(const QString& path, const War3FileAt& at = {}, bool* moved = nullptr);
 
 private:
     QSet<QString> away_;
