@@ -80,11 +80,10 @@ War3Undo::Evidence War3Undo::Weigh(const QList<Entry>& entries, const War3Look& 
         const std::optional<StampParts> now = PartsOf(seen.stamp);
         if (!now) continue;
         if (now->changed == moved->changed) return Evidence::Proven;
-        // Its bytes with another change time: a copy. The device and inode
-        // do not tell the very file changed since: a fresh disk the folder
-        // was copied to hands out the same inode numbers, and a disk through
-        // FUSE the same device number.
-        copy = copy || seen.Holds(entry.size, entry.digest);
+        // Its bytes in another file: a copy. The very file changed since (a
+        // swap killed before it recorded the change time its move gave the
+        // file, its mode changed) is no copy.
+        copy = copy || (now->inode != moved->inode && seen.Holds(entry.size, entry.digest));
     }
     if (copy) return Evidence::Copy;
     return described && returned ? Evidence::Returned : Evidence::Unknown;

@@ -99,8 +99,8 @@ public:
     // change time of that move, which survives the disk's unmount, and no
     // copy of them has (a copy keeps bytes and modification times, never
     // the change time; the inode numbers of a disk through FUSE are handed
-    // out anew at each mount). A file with the bytes and another change time
-    // is a copy. The look holds the names Wanted asks for.
+    // out anew at each mount). A file with the bytes, another change time
+    // and another inode is a copy. The look holds the names Wanted asks for.
     static Evidence Weigh(const QList<SwapJournal::Entry>& entries, const War3Look& look);
     // The names Decide looks at, and what they may hold.
     static QList<War3Look::Wanted> Wanted(const QList<SwapJournal::Entry>& entries, const QString& war3Files);
