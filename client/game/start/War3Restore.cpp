@@ -458,19 +458,9 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
                 QString());
         return false;
     }
-    if (note.token.isEmpty()) {
-        // A folder that lost its record may still hold a swap this account's
-        // record names there: its record is written anew from that one.
-        if (note.state != War3SwapNote::State::None) return true;
-        const SwapJournal::Contents contents = journal.Read();
-        if (!contents.known || !contents.damage.isEmpty() || Reinstate(records, note, journal, contents.entries, war3Files))
-            return true;
-        box = platform::SystemWords(records.LastError());
-        return false;
-    }
     // Another account's swap, or a record another account made: said, and
     // nothing of the folder is changed on its word.
-    if (!note.OfThisAccount()) {
+    if (!note.token.isEmpty() && !note.OfThisAccount()) {
         box = kAnotherAccounts.arg(folder);
         SayOnce(TheTold().another, folder,
                 QStringLiteral("\"%1\" holds a swap record of another account's (its file of account %2, its maker of "
@@ -488,7 +478,13 @@ bool War3Restore::Settle(const QString& folder, const SwapJournal& journal, cons
         return false;
     }
     const bool whole = contents.damage.isEmpty();
-    if (whole && Names(contents, note.token, folder)) return true;
+    // A folder that lost its record may still hold a swap this account's
+    // record names there: its record is written anew from that one.
+    if (note.state == War3SwapNote::State::None && whole && !Reinstate(records, note, journal, contents.entries, war3Files)) {
+        box = platform::SystemWords(records.LastError());
+        return false;
+    }
+    if (note.token.isEmpty() || (whole && Names(contents, note.token, folder))) return true;
     if (War3SwapNote::Runs(note.maker) && !War3SwapNote::IsThisProcess(note.maker)) {
         box = kHeldByAnother.arg(folder);
         SayOnce(TheTold().held, folder,

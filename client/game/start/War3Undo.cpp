@@ -259,7 +259,9 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             } else if (b && a) {
                 if (held) {
                     if (at == At::Copy || at == At::Nothing) state = State::Undo;
-                    else if (at == At::Original && OneFile(bs, wb)) change.removed = {bs.stored, bs.at};
+                    // Two names of one file (a rename through a hard link
+                    // killed midway, either way): the backup name goes.
+                    else if ((at == At::Original || at == At::Unknown) && OneFile(bs, wb)) change.removed = {bs.stored, bs.at};
                     else if (at == At::Original) change.note = QStringLiteral("\"%1\" holds War3's own file; \"%2\" is left as it is").arg(wb.stored, bs.stored);
                     else state = State::Contradicts;
                 } else if (bs.Present() || at == At::Other) {
