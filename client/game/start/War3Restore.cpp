@@ -122,6 +122,21 @@ void ReplaceIn(QList<Entry>& entries, const Replacements& replacements) {
     }
 }
 
+// Drops `change` from `entries` whatever aside name they give it: another
+// restorer through another view of the folder may have recorded its own
+// there, or none, and the change is done all the same.
+void ForgetChange(QList<Entry>& entries, Entry change) {
+    change.aside.clear();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        Entry entry = entries.at(i);
+        entry.aside.clear();
+        if (entry == change) {
+            entries.removeAt(i);
+            return;
+        }
+    }
+}
+
 // Writes the aside names a restore records before it makes them; false when
 // the records cannot be written.
 using RecordAsides = std::function<bool(const Replacements&)>;
@@ -321,7 +336,7 @@ bool UndoNoted(const War3SwapNote& folder, War3SwapNote::Contents note, const Sw
         whole = MakeDecided(War3Undo::Decide(scope, look, war3Files, true), forgotten, record);
     }
     if (forgotten.isEmpty() && !note.entries.isEmpty()) return whole;
-    for (const Entry& entry : forgotten) note.entries.removeOne(entry);
+    for (const Entry& entry : forgotten) ForgetChange(note.entries, entry);
     const QByteArray token = note.token;
     // What is done goes from the record as it is now; a record that no
     // longer holds the swap (another restorer ended it meanwhile) is not
@@ -331,7 +346,7 @@ bool UndoNoted(const War3SwapNote& folder, War3SwapNote::Contents note, const Sw
     if (!now.Known()) return false;
     const bool holds = now.token == token;
     if (holds) {
-        for (const Entry& entry : forgotten) now.entries.removeOne(entry);
+        for (const Entry& entry : forgotten) ForgetChange(now.entries, entry);
     }
     if (note.entries.isEmpty() || (holds && now.entries.isEmpty())) {
         // The account's records forget the swap before the folder's does: a
@@ -408,7 +423,7 @@ bool UndoRecorded(const SwapJournal& journal, const QList<Entry>& scope, const Q
     const bool whole = MakeDecided(War3Undo::Decide(scope, look, war3Files, known), forgotten, record);
     if (forgotten.isEmpty()) return whole;
     QList<Entry> left = recorded;
-    for (const Entry& entry : forgotten) left.removeOne(entry);
+    for (const Entry& entry : forgotten) ForgetChange(left, entry);
     war3steps::Step();
     if (journal.Keep(left)) return whole;
     WriteLog(QStringLiteral("War3 restore: \"%1\" not rewritten").arg(journal.Path()));

@@ -7,7 +7,9 @@
 #include "client/game/start/SwapJournal.h"
 #include "client/game/start/War3FolderCopy.h"
 #include "client/game/start/War3Look.h"
+#include "client/game/start/War3SwapNote.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
 #include "platform/paths/FolderHold.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/paths/ProgramPaths.h"
@@ -552,9 +554,12 @@ TEST_P(War3FolderTest, AFolderRecordThatCannotBeReadIsNeverTakenForNone) {
 // Between a restore's look and its steps something else acts on War3's
 // folder: another restorer of the same swap through another view of the
 // folder (whose lock does not reach this one), or War3's own updater writing
-// "War3.exe". Each step proves it acts on the very file it looked at, so the
-// restore takes nothing that is not what it decided on: the next look finds
-// the swap undone, or keeps the new "War3.exe", and no file is lost.
+// "War3.exe", or another restorer recording aside names of its own for the
+// client's copies. Each step proves it acts on the very file it looked at,
+// so the restore takes nothing that is not what it decided on: the next look
+// finds the swap undone, or keeps the new "War3.exe" and says so, and no file
+// is lost; a change done is forgotten whatever aside name the record gives
+// it, so that no later look takes War3's own file for a change since.
 TEST_P(War3FolderTest, EachStepActsOnlyOnTheFileItLookedAt) {
     const QMap<QString, QByteArray> before = FolderFiles(war3_);
     QMap<QString, QByteArray> updated = before;
@@ -564,15 +569,34 @@ TEST_P(War3FolderTest, EachStepActsOnlyOnTheFileItLookedAt) {
         const char* what;
         std::function<void()> meanwhile;
         QMap<QString, QByteArray> after;
+        int boxes;
     } rows[] = {
-        {"another restorer undid the swap", [&] { EXPECT_TRUE(Folder().Restore()); }, before},
+        {"another restorer undid the swap", [&] { EXPECT_TRUE(Folder().Restore()); }, before, 0},
         {"War3's updater wrote War3.exe",
          [&] {
              WriteFile(war3_ + "War3.exe.new", "War3's update of War3.exe");
              RenameAsUser(war3_ + "War3.exe.new", war3_ + "War3.exe");
          },
-         updated},
+         updated, 1},
+        // Its steps wait on the copy that changed: what it did is forgotten
+        // all the same, and the next look takes up only what waits.
+        {"another restorer recorded aside names of its own, and a copy changed",
+         [&] {
+             const War3SwapNote records(war3_.chopped(1));
+             War3SwapNote::Contents note = records.Read();
+             for (SwapJournal::Entry& entry : note.entries) {
+                 if (entry.kind == SwapJournal::Entry::Kind::Added) entry.aside = entry.working + ".korvath-aside-2";
+             }
+             ASSERT_TRUE(records.Write(note));
+             // Another file of the same bytes: made before the old one goes,
+             // it cannot take that one's inode.
+             WriteFile(war3_ + "msvcp80.dll.new", "client's msvcp80.dll");
+             RenameAsUser(war3_ + "msvcp80.dll.new", war3_ + "msvcp80.dll");
+         },
+         before, 0},
     };
+    QStringList boxes;
+    SetSystemMessageBoxHandler([&boxes](const QString& text) { boxes << text; });
     // Runs once, at the first step of the restore.
     std::function<void()> meanwhile;
     BeforeEachStep([&] {
@@ -589,13 +613,16 @@ TEST_P(War3FolderTest, EachStepActsOnlyOnTheFileItLookedAt) {
         ASSERT_TRUE(folder.KeepArchive());
         WriteFile(war3_ + "War3Patch.mpq", "patched");
         meanwhile = row.meanwhile;
+        boxes.clear();
         folder.Restore();
         ASSERT_FALSE(meanwhile) << "it acted meanwhile";
         folder.Restore();
         EXPECT_TRUE(War3Folder::RestoreRecorded(journal_));
         EXPECT_EQ(FolderFiles(war3_), row.after);
         EXPECT_FALSE(QFile::exists(journal_));
+        EXPECT_EQ(boxes.size(), row.boxes) << boxes.join(QLatin1Char('\n')).toStdString();
     }
+    SetSystemMessageBoxHandler(nullptr);
 }
 
 // Two restorers of one ended swap, one through War3's folder, the other
