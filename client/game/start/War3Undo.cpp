@@ -320,7 +320,10 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             undo.waiting.append({folder, Why::Busy, QStringLiteral("its names change while they are looked at"), all});
         } else if (!contradiction.isEmpty()) {
             undo.waiting.append({folder, Why::Other, contradiction, all});
-        } else if (!present) {
+        } else if (!present && !known) {
+            // An empty mount point. The swap's own folder holds its record:
+            // there none of its names means another restorer through another
+            // view took the client's copies, and they are done.
             undo.waiting.append({folder, Why::Away, QStringLiteral("it shows none of the swap's names"), all});
         } else {
             ordered += found;

@@ -89,7 +89,8 @@ public:
     // versions, which did not hold them.
     // `known`: each folder is the one its swap changed (the record in it is
     // the swap's): its names are weighed one by one, and a name that holds
-    // what the client did not leave there keeps it and holds back no other.
+    // what the client did not leave there keeps it and holds back no other;
+    // where none of its names is there, another restorer undid them.
     // Otherwise such a name is a sign of another folder at the path, and all
     // of the folder's changes wait.
     static War3Undo Decide(const QList<SwapJournal::Entry>& entries, const War3Look& look, const QString& war3Files,

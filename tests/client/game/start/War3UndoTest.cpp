@@ -181,6 +181,9 @@ TEST(War3UndoTest, InTheSwapsOwnFolderEachNameIsWeighedAlone) {
          "undo /w/War3.exe.bak>/w/War3.exe -/w/War3.exe.korvath-aside"},
         {"War3's own file left at the aside name", {kMoved, copiedAside}, {File(aside, "war3", "1:7:1.0:3.0")},
          "return /w/War3.exe.korvath-aside>/w/War3.exe"},
+        // Another restorer through another view took them: no empty mount
+        // point holds the swap's record.
+        {"none of the client's copies there", {kRunTimeAdded, copiedAside}, {}, "done | done"},
     };
     for (const auto& row : rows) {
         War3Look look;
