@@ -24,10 +24,18 @@ QHash<QString, Holding>& Holdings() {
     return holdings;
 }
 
+FolderHold::LockedFolder& Locked() {
+    static FolderHold::LockedFolder locked;
+    return locked;
+}
+
 }  // namespace
 
+void FolderHold::SetLockedFolder(LockedFolder locked) { Locked() = std::move(locked); }
+
 FolderHold::FolderHold(const QString& folder, bool wait) {
-    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString lockedFolder = Locked() ? Locked()(folder) : folder;
+    const int fd = open(QFile::encodeName(lockedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0) return;
     if (fstat(fd, &info) != 0) {

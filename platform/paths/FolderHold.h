@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -20,6 +21,14 @@ public:
 
     // Waits for the lock when `wait`, else answers Busy at once.
     FolderHold(const QString& folder, bool wait);
+
+    // The folder whose lock a hold of `folder` takes: `folder` itself. The
+    // lock is the file system object's, so two views of one folder through
+    // FUSE (a bindfs view and the real path) take locks that never meet; a
+    // test plays such a view by answering a folder of its own. An empty
+    // function gives every folder back its own lock.
+    using LockedFolder = std::function<QString(const QString& folder)>;
+    static void SetLockedFolder(LockedFolder locked);
     ~FolderHold();
     FolderHold(const FolderHold&) = delete;
     FolderHold& operator=(const FolderHold&) = delete;

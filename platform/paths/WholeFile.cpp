@@ -37,6 +37,11 @@ bool IsRandomLetter(QChar c) {
 
 QString LastErrorWords() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+std::function<void(const QString&)>& AfterLook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 }  // namespace
 
 WholeFile::WholeFile(QString target) : target_(std::move(target)) {}
@@ -44,6 +49,8 @@ WholeFile::WholeFile(QString target) : target_(std::move(target)) {}
 WholeFile::~WholeFile() {
     if (temp_.isOpen()) Discard();
 }
+
+void WholeFile::SetAfterLook(std::function<void(const QString& file)> hook) { AfterLook() = std::move(hook); }
 
 bool WholeFile::Open() {
     if (!FollowsOwnLinks()) return false;
@@ -53,13 +60,18 @@ bool WholeFile::Open() {
         temp_.setFileName(file + kMark + RandomLetters());
         if (temp_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (!HoldTemporary()) continue;
-            const QFileInfo existing(file);
-            if (existing.exists()) {
+            // One look gives both whether the file is there and its mode: a
+            // file removed by another process after a look never leaves the
+            // new one a mode of nothing.
+            struct stat replaced {};
+            const bool replaces = ::lstat(QFile::encodeName(file).constData(), &replaced) == 0;
+            if (AfterLook()) AfterLook()(file);
+            if (replaces) {
                 // Others' write is never given, not even where the file had it.
-                temp_.setPermissions(existing.permissions() & ~QFileDevice::WriteOther);
+                ::fchmod(temp_.handle(), replaced.st_mode & 0777 & ~S_IWOTH);
             } else {
                 // A new file of a folder shared with a group is the group's too.
-                GiveFolderGroupAccess(temp_.handle(), existing.absolutePath());
+                GiveFolderGroupAccess(temp_.handle(), QFileInfo(file).absolutePath());
             }
             return true;
         }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // A file that is never half-written: the bytes go to a temporary beside the
@@ -59,6 +61,10 @@ public:
     // way in some process holds it (or, for ThisAccounts, another account
     // owns it); true when it was removed.
     static bool RemoveUnheld(const QString& path, Whose whose = Whose::Any);
+
+    // `hook` runs right after a save looks at the file it replaces, to play
+    // another process that removes that file then; an empty one runs nothing.
+    static void SetAfterLook(std::function<void(const QString& file)> hook);
 
 private:
     bool FollowsOwnLinks();

@@ -31,6 +31,7 @@ const QString kStamp = QStringLiteral("stamp");
 const QString kLink = QStringLiteral("link");
 const QString kPatched = QStringLiteral("patched");
 const QString kToken = QStringLiteral("token");
+const QString kAside = QStringLiteral("aside");
 const QString kBackupKind = QStringLiteral("backup");
 const QString kAddedKind = QStringLiteral("added");
 const QString kGameKind = QStringLiteral("war3");
@@ -89,6 +90,7 @@ QJsonObject SwapJournal::ToJson(const Entry& entry) {
     if (entry.stamp.Known()) object.insert(kStamp, QString::fromLatin1(entry.stamp.text));
     if (!entry.link.isEmpty()) object.insert(kLink, entry.link);
     if (entry.patched) object.insert(kPatched, true);
+    if (!entry.aside.isEmpty()) object.insert(kAside, entry.aside);
     if (!entry.token.isEmpty()) object.insert(kToken, QString::fromLatin1(entry.token));
     return object;
 }
@@ -103,6 +105,7 @@ std::optional<SwapJournal::Entry> SwapJournal::FromJson(const QJsonObject& objec
     entry.stamp.text = object.value(kStamp).toString().toLatin1();
     entry.link = object.value(kLink).toString();
     entry.patched = object.value(kPatched).toBool();
+    entry.aside = object.value(kAside).toString();
     entry.token = object.value(kToken).toString().toLatin1();
     const bool whole = !entry.working.isEmpty() && (kind == kAddedKind || (kind == kBackupKind && !entry.backup.isEmpty()));
     if (!whole) return std::nullopt;

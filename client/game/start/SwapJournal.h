@@ -57,6 +57,11 @@ public:
         // archive), so its bytes are the client's while the file it was
         // copied from waits at its backup name.
         bool patched = false;
+        // Added: the name a restore moves the client's copy to before it
+        // goes, to prove it is that copy; recorded before it is made, and
+        // whatever is found there goes back to `working` or, where it is
+        // the copy, goes.
+        QString aside{};
         // The swap as the record in War3's folder names it (War3SwapNote);
         // empty in records of earlier versions, which are undone on what
         // their own entries describe.

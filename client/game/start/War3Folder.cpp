@@ -48,9 +48,13 @@ const QString kCannotRecord = QStringLiteral("无法记录对War3文件夹的改
 const QString kUnreadable = QStringLiteral("无法准备War3文件夹，游戏没有启动：\n%1");
 const QString kFolderReadOnly = QStringLiteral("War3文件夹不可写入");
 const QString kNoFreeName = QStringLiteral("没有可用的临时文件名");
+const QString kChangedSinceLook = QStringLiteral("它在客户端查看之后被改动了，请再开始一次游戏");
 const QString kHeldByAnother = QStringLiteral("War3文件夹“%1”正被另一个客户端使用，请稍后再开始游戏。");
 
 QString CannotPrepare(const QString& path, const QString& words) { return kCannotPrepare.arg(path, words); }
+
+// Why a step failed, in the box's words.
+QString Words(int error) { return error == war3steps::kChanged ? kChangedSinceLook : platform::SystemWords(error); }
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -102,6 +106,7 @@ struct War3Folder::Change {
     QString source;
     Entry moved;  // working is empty when nothing moves
     Entry added;
+    War3FileAt movedAt;  // War3's own file as the look saw it
 };
 
 struct War3Folder::Plan {
@@ -205,7 +210,7 @@ bool War3Folder::Prepare(Planned planned, const MissingBox& missing, Plan& plan,
                 box = CannotPrepare(target, kNoFreeName);
                 return false;
             }
-            plan.changes.append({SourceOf(copy), {}, AddedFrom(copy, target, temporary, plan.swap, plan.token)});
+            plan.changes.append({SourceOf(copy), {}, AddedFrom(copy, target, temporary, plan.swap, plan.token), {}});
         }
         for (const QString& name : QStringList{kProgram} + kLibraries) {
             whole = PlanProgram(name, look, missing, plan, box) && whole;
@@ -271,7 +276,7 @@ bool War3Folder::PlanProgram(const QString& name, const War3Look& look, const Mi
         box = CannotPrepare(added, kNoFreeName);
         return false;
     }
-    plan.changes.append({SourceOf(copy), moved, AddedFrom(copy, added, temporary, plan.swap, plan.token)});
+    plan.changes.append({SourceOf(copy), moved, AddedFrom(copy, added, temporary, plan.swap, plan.token), own.at});
     return true;
 }
 
@@ -310,7 +315,7 @@ bool War3Folder::PlanArchive(const War3Look& look, Plan& plan, QString& box) con
     added.swap = plan.swap;
     added.token = plan.token;
     added.patched = true;
-    plan.changes.append({linked ? archive.end : backup, moved, added});
+    plan.changes.append({linked ? archive.end : backup, moved, added, archive.at});
     return true;
 }
 
@@ -328,31 +333,38 @@ bool War3Folder::CopyRecorded(const QString& source, Entry& moved, Entry& added,
         switch (CopyToTemporary(source, added.temporary, war3steps::Step, reason, error, written)) {
             case CopyOutcome::Written: {
                 war3names::Made(added.temporary);
-                Entry held = added.patched ? moved : added;
-                if (added.patched && moved.link.isEmpty()) {
-                    // War3's own archive, now at its backup name, is known by
-                    // the bytes the copy read from it.
+                const War3FileAt copied{written.device, written.inode, written.size};
+                // War3's own file at its backup name as the move left it
+                // (the change time a copy of it never has), and the bytes the
+                // copy holds: for the archive, the bytes it read from War3's.
+                Entry movedNow = moved;
+                if (!moved.working.isEmpty() && moved.link.isEmpty()) {
                     struct stat info {};
                     if (lstat(QFile::encodeName(platform::DiskPath(moved.backup)).constData(), &info) == 0)
-                        held.stamp = War3Look::StampOf(info);
+                        movedNow.stamp = War3Look::StampOf(info);
                 }
+                Entry addedNow = added;
                 if (!added.patched || moved.link.isEmpty()) {
+                    Entry& held = added.patched ? movedNow : addedNow;
                     held.size = written.size;
                     held.digest = written.digest;
                 }
-                if (!(held == (added.patched ? moved : added))) {
-                    const Entry was = added.patched ? moved : added;
-                    error = Record(added.token, [&](QList<Entry>& entries) { ReplaceIn(entries, was, held); });
+                if (!(movedNow == moved) || !(addedNow == added)) {
+                    error = Record(added.token, [&](QList<Entry>& entries) {
+                        if (!(movedNow == moved)) ReplaceIn(entries, moved, movedNow);
+                        if (!(addedNow == added)) ReplaceIn(entries, added, addedNow);
+                    });
                     if (error != 0) {
-                        war3steps::Remove(added.temporary);
+                        war3steps::Remove(added.temporary, copied);
                         return false;
                     }
-                    (added.patched ? moved : added) = held;
+                    moved = movedNow;
+                    added = addedNow;
                 }
-                error = war3steps::RenameNew(added.temporary, added.working);
+                error = war3steps::RenameNew(added.temporary, added.working, copied);
                 if (error == 0 && added.patched) placedArchive_ = platform::FileIdentity{written.device, written.inode};
                 if (error == 0) return true;
-                war3steps::Remove(added.temporary);
+                if (error != war3steps::kChanged) war3steps::Remove(added.temporary, copied);
                 return false;
             }
             case CopyOutcome::Failed:
@@ -386,7 +398,7 @@ bool War3Folder::Apply(const Change& change, QString& box) const {
     Entry added = change.added;
     const bool moves = !moved.working.isEmpty();
     if (moves) {
-        const int error = war3steps::RenameNew(moved.working, moved.backup);
+        const int error = war3steps::RenameNew(moved.working, moved.backup, change.movedAt);
         if (error != 0) {
             WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be moved to its backup").arg(moved.working));
             // A rename through a hard link whose old name could not go leaves
@@ -395,21 +407,21 @@ bool War3Folder::Apply(const Change& change, QString& box) const {
             const bool linked = error != EEXIST && Left(moved.backup);
             if (linked) war3names::Made(moved.backup);
             Record(added.token, [&](QList<Entry>& entries) { ForgetIn(entries, linked ? QList<Entry>{added} : QList<Entry>{added, moved}); });
-            box = CannotPrepare(moved.working, platform::SystemWords(error));
+            box = CannotPrepare(moved.working, Words(error));
             return false;
         }
     }
     int error = 0;
     if (CopyRecorded(change.source, moved, added, error)) return true;
     WriteLog(QStringLiteral("War3 swap: \"%1\" cannot be copied to \"%2\"").arg(change.source, added.working));
-    box = CannotPrepare(added.working, platform::SystemWords(error));
+    box = CannotPrepare(added.working, Words(error));
     // A temporary that is still there (a disk gone in the middle of the
     // copy) stays recorded with its change until the restore removes it.
     const bool left = !added.temporary.isEmpty() && Left(added.temporary);
     if (left) war3names::Made(added.temporary);
     if (!left) Record(added.token, [&](QList<Entry>& entries) { ForgetIn(entries, {added}); });
     if (!moves) return false;
-    if (war3steps::RenameNew(moved.backup, moved.working) != 0) {
+    if (war3steps::RenameNew(moved.backup, moved.working, change.movedAt) != 0) {
         WriteLog(QStringLiteral("War3 swap: the backup of \"%1\" cannot be put back").arg(moved.working));
     } else if (!left) {
         Record(moved.token, [&](QList<Entry>& entries) { ForgetIn(entries, {moved}); });

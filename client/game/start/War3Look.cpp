@@ -25,6 +25,8 @@ const QString kNotAFile = QStringLiteral("这不是普通文件");
 // How the link rule says that it did not follow another account's link.
 const std::string kOtherAccountsLinkRefused = "it is a symbolic link another account made";
 constexpr size_t kReadChunk = size_t{1} << 20;
+// How often a name that changes while it is looked at is looked at again.
+constexpr int kLooksAgain = 3;
 
 const War3Seen kNothing;
 
@@ -68,6 +70,10 @@ War3Seen SeeLink(War3Seen seen, const std::string& disk, const struct stat& info
 
 }  // namespace
 
+War3FileAt War3FileAt::Of(const struct stat& info) {
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size)};
+}
+
 const War3Seen& War3Look::At(const QString& path) const {
     const auto found = seen_.constFind(path);
     return found == seen_.cend() ? kNothing : *found;
@@ -84,12 +90,20 @@ SwapJournal::Stamp War3Look::StampOf(const struct stat& info) {
                 .toLatin1()};
 }
 
-QByteArray War3Look::DigestOf(const QString& path) {
+QByteArray War3Look::DigestOf(const QString& path, const War3FileAt& at, bool* moved) {
+    if (moved) *moved = false;
     const int fd = open(QFile::encodeName(platform::DiskPath(path)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
+    if (fd < 0) {
+        if (moved) *moved = errno == ENOENT;
+        return {};
+    }
     struct stat info {};
     QCryptographicHash hash(kWar3Digest);
     bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (read && at.Known() && !(War3FileAt::Of(info) == at)) {
+        read = false;
+        if (moved) *moved = true;
+    }
     const std::unique_ptr<char[]> buffer(read ? new char[kReadChunk] : nullptr);
     while (read) {
         const ssize_t got = ::read(fd, buffer.get(), kReadChunk);
@@ -118,6 +132,7 @@ War3Seen SeeName(const QString& path, bool digest, const QList<int64_t>& sizes, 
         if (errno == ENOENT) return {};
         return Other(seen, platform::SystemWords(errno));
     }
+    seen.at = War3FileAt::Of(info);
     if (S_ISLNK(info.st_mode)) {
         seen = SeeLink(seen, disk, info);
         // A copy of the client's behind its own link is known by the bytes it ends at.
@@ -132,7 +147,12 @@ War3Seen SeeName(const QString& path, bool digest, const QList<int64_t>& sizes, 
     seen.kind = War3Seen::Kind::File;
     seen.size = info.st_size;
     seen.stamp = War3Look::StampOf(info);
-    if (digest || (sizes.contains(seen.size) && !stamps.contains(seen.stamp))) seen.digest = War3Look::DigestOf(seen.stored);
+    if (digest || (sizes.contains(seen.size) && !stamps.contains(seen.stamp))) {
+        // The bytes of the very file the name led to: one that took the
+        // name meanwhile (another client through another view) is looked at
+        // again.
+        seen.digest = War3Look::DigestOf(seen.stored, seen.at, &seen.changing);
+    }
     return seen;
 }
 
@@ -173,7 +193,9 @@ War3Look War3Look::Take(const QList<Wanted>& wanted) {
             look.away_.insert(folder);
             continue;
         }
-        look.seen_.insert(name.path, SeeName(name.path, name.digest, name.sizes, name.stamps));
+        War3Seen seen = SeeName(name.path, name.digest, name.sizes, name.stamps);
+        for (int again = 0; again < kLooksAgain && seen.changing; ++again) seen = SeeName(name.path, name.digest, name.sizes, name.stamps);
+        look.seen_.insert(name.path, seen);
     }
     return look;
 }

@@ -19,6 +19,18 @@ namespace korvath {
 // archive of hundreds of megabytes faster than the longer digests do.
 inline constexpr QCryptographicHash::Algorithm kWar3Digest = QCryptographicHash::Md5;
 
+// Where a name led when it was looked at (as lstat describes the name
+// itself): a step acts on the name only while it still leads to this file.
+struct War3FileAt {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+
+    bool Known() const { return size >= 0; }
+    bool operator==(const War3FileAt&) const = default;
+    static War3FileAt Of(const struct stat& info);
+};
+
 // What one look found at one of the names of War3's folder.
 struct War3Seen {
     enum class Kind {
@@ -35,6 +47,10 @@ struct War3Seen {
     QString link;               // of a link: its text
     QString end;                // of an own link: the regular file it ends at; empty when it ends at nothing
     QString words;              // of anything else: why it is no file of War3's, as the user reads it
+    War3FileAt at;              // of anything there
+    // Another file took the name while it was looked at: what it holds is
+    // not known, and nothing is decided on it now.
+    bool changing = false;
 
     bool Present() const { return kind != Kind::Nothing; }
     // A file of exactly these bytes.
@@ -72,9 +88,10 @@ public:
     static War3Look Take(const QList<Wanted>& wanted);
     // The stamp of a file as lstat or fstat describes it.
     static SwapJournal::Stamp StampOf(const struct stat& info);
-    // The digest of the regular file `path` (no link followed); empty when it
-    // cannot be read.
-    static QByteArray DigestOf(const QString& path);
+    // The digest of the regular file `path` (no link followed), where it is
+    // the file `at` when that is known; empty when it cannot be read, and
+    // then `moved` says whether the name was gone or led to another file.
+    static QByteArray DigestOf(const QString& path, const War3FileAt& at = {}, bool* moved = nullptr);
 
 private:
     QSet<QString> away_;

@@ -17,6 +17,9 @@ namespace war3names {
 // "-3" … where a file has the name already).
 inline const QString kTemporarySuffix = QStringLiteral(".korvath-tmp");
 inline const QString kBackupSuffix = QStringLiteral(".korvath-bak");
+// The name a restore moves the client's copy to, to prove it is that copy
+// before it goes.
+inline const QString kAsideSuffix = QStringLiteral(".korvath-aside");
 
 // A path in the one spelling the record keeps.
 QString Clean(const QString& path);

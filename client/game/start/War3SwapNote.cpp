@@ -123,7 +123,7 @@ War3SwapNote::Contents War3SwapNote::Read() const {
         if (!entry) return damaged(QStringLiteral("change %1 is not whole").arg(i + 1));
         Entry here = *entry;
         // Names stay in their folder: one that leads elsewhere is no record of ours.
-        for (QString* path : {&here.working, &here.backup, &here.temporary}) {
+        for (QString* path : {&here.working, &here.backup, &here.temporary, &here.aside}) {
             if (path->isEmpty()) continue;
             if (!PlainName(*path)) return damaged(QStringLiteral("change %1 names \"%2\", not a name of its folder").arg(i + 1).arg(*path));
             *path = folder_ + QLatin1Char('/') + *path;
@@ -153,7 +153,7 @@ bool War3SwapNote::Write(const Contents& contents) const {
     for (const Entry& entry : contents.entries) {
         Entry named = entry;
         named.token.clear();
-        for (QString* path : {&named.working, &named.backup, &named.temporary}) {
+        for (QString* path : {&named.working, &named.backup, &named.temporary, &named.aside}) {
             if (!path->isEmpty()) *path = NameOf(*path);
         }
         changes.append(SwapJournal::ToJson(named));

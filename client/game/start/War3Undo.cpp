@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace korvath {
@@ -48,7 +49,45 @@ bool OneFile(const War3Seen& a, const War3Seen& b) {
            x[0] == y[0] && x[1] == y[1];
 }
 
+// The inode and the change time of a stamp ("device:inode:modified:changed").
+struct StampParts {
+    QByteArray inode;
+    QByteArray changed;
+};
+std::optional<StampParts> PartsOf(const SwapJournal::Stamp& stamp) {
+    const QList<QByteArray> parts = stamp.text.split(':');
+    if (parts.size() != 4) return std::nullopt;
+    return StampParts{parts[1], parts[3]};
+}
+
 }  // namespace
+
+War3Undo::Evidence War3Undo::Weigh(const QList<Entry>& entries, const War3Look& look) {
+    bool copy = false;
+    bool described = false;
+    bool returned = true;
+    for (const Entry& entry : entries) {
+        if (entry.kind != Entry::Kind::Backup || !entry.link.isEmpty() || !entry.HasBytes()) continue;
+        const std::optional<StampParts> moved = PartsOf(entry.stamp);
+        if (!moved) continue;
+        described = true;
+        const War3Seen& seen = look.At(entry.backup);
+        const War3Seen& back = look.At(entry.working);
+        const std::optional<StampParts> atWorking = PartsOf(back.stamp);
+        returned = returned && !seen.Present() && back.Holds(entry.size, entry.digest) && atWorking &&
+                   atWorking->inode == moved->inode;
+        if (seen.kind != Kind::File || seen.size != entry.size) continue;
+        const std::optional<StampParts> now = PartsOf(seen.stamp);
+        if (!now) continue;
+        if (now->changed == moved->changed) return Evidence::Proven;
+        // Its bytes in another file: a copy. The very file changed since (a
+        // swap killed before it recorded the change time its move gave the
+        // file, its mode changed) is no copy.
+        copy = copy || (now->inode != moved->inode && seen.Holds(entry.size, entry.digest));
+    }
+    if (copy) return Evidence::Copy;
+    return described && returned ? Evidence::Returned : Evidence::Unknown;
+}
 
 bool War3Undo::Holds(const War3Seen& seen, const Entry& backup) {
     if (!backup.link.isEmpty()) return seen.kind == Kind::OwnLink && seen.link == backup.link;
@@ -93,6 +132,7 @@ QList<War3Look::Wanted> War3Undo::Wanted(const QList<Entry>& entries, const QStr
             if (legacy) wanted.append({war3Files + NameOf(entry.working), {}, {}, true});
         }
         if (!TemporaryOf(entry).isEmpty()) wanted.append({TemporaryOf(entry), {}, {}, false});
+        if (!entry.aside.isEmpty()) wanted.append({entry.aside, entry.HasBytes() ? QList<int64_t>{entry.size} : QList<int64_t>{}, {}, false});
         // A copied backup of earlier versions: its temporary beside it.
         if (entry.kind == Entry::Kind::Backup && entry.swap == 0 && entry.temporary.isEmpty() && IsArchive(entry.working))
             wanted.append({entry.backup + war3names::kTemporarySuffix, {}, {}, false});
@@ -100,7 +140,7 @@ QList<War3Look::Wanted> War3Undo::Wanted(const QList<Entry>& entries, const QStr
     return wanted;
 }
 
-War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, const QString& war3Files) {
+War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, const QString& war3Files, bool known) {
     // Swaps by folder, each name with its entries, in the record's order.
     using SwapKey = std::pair<QString, int64_t>;
     std::map<SwapKey, QList<QString>> order;
@@ -141,6 +181,7 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             continue;
         }
         bool present = false;
+        bool busy = false;
         QString contradiction;
         QList<std::pair<qsizetype, Change>> found;
         for (const QString& key2 : order.at(key)) {
@@ -150,11 +191,16 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             const QString working = (b ? b : a)->working;
             const War3Seen nothing;
             // The copy's name and War3's own (one file on a disk that
-            // ignores letter case), and the backup's.
+            // ignores letter case), the backup's, and the name a restore
+            // moved the copy to before it went.
             const War3Seen& wa = a ? look.At(a->working) : nothing;
             const War3Seen& wb = look.At(working);
             const War3Seen& bs = b ? look.At(b->backup) : nothing;
-            Change change{folder, name.entries, {}, {}, working, {}, {}};
+            const War3Seen& as = a && !a->aside.isEmpty() ? look.At(a->aside) : nothing;
+            Change change;
+            change.folder = folder;
+            change.entries = name.entries;
+            change.working = working;
             for (const Entry& entry : name.entries) {
                 QString temporary = TemporaryOf(entry);
                 if (entry.kind == Entry::Kind::Backup && entry.swap == 0 && entry.temporary.isEmpty() && !a &&
@@ -165,12 +211,33 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
                 present = present || t.Present();
                 // Only the one name recorded, stored in its own letter case:
                 // "War3.exe.KORVATH-TMP" beside it is someone else's file.
-                if (t.kind == Kind::File && t.stored == temporary) change.temporaries.append(t.stored);
+                if (t.kind == Kind::File && t.stored == temporary) change.temporaries.append({t.stored, t.at});
             }
-            present = present || wa.Present() || wb.Present() || bs.Present();
+            present = present || wa.Present() || wb.Present() || bs.Present() || as.Present();
+            if (wa.changing || wb.changing || bs.changing || as.changing) {
+                busy = true;
+                continue;
+            }
             State state = State::Done;
             const bool held = b && Holds(bs, *b);
-            const bool copy = a && HoldsCopy(wa, *a, held, look, war3Files);
+            QString changed;  // the name that holds what the client did not leave there
+            // A restore that moved the copy aside and ended there: the copy
+            // goes from there; anything else goes back to its name first.
+            if (as.Present()) {
+                if (as.kind == Kind::File && as.stored == a->aside && HoldsCopy(as, *a, held, look, war3Files)) {
+                    change.temporaries.append({as.stored, as.at});
+                } else if (!wa.Present() && !wb.Present()) {
+                    change.backup = {as.stored, as.at};
+                    change.returned = true;
+                    found.append({name.newest, change});
+                    continue;
+                } else {
+                    changed = as.stored;
+                }
+            }
+            // A rename through a hard link not finished (here or by another
+            // client) shows War3's own file under both names: it is no copy.
+            const bool copy = a && HoldsCopy(wa, *a, held, look, war3Files) && !(b && OneFile(bs, wa));
             // What the working name holds, in the copy's spelling and in War3's
             // own (one file on a disk that ignores letter case).
             enum class At { Nothing, Copy, Original, Unknown, Other };
@@ -187,10 +254,14 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
                 return copy ? At::Copy : At::Nothing;
             };
             const At at = atWorking();
-            if (b && a) {
+            if (!changed.isEmpty()) {
+                state = State::Contradicts;
+            } else if (b && a) {
                 if (held) {
                     if (at == At::Copy || at == At::Nothing) state = State::Undo;
-                    else if (at == At::Original && OneFile(bs, wb)) change.removed = bs.stored;
+                    // Two names of one file (a rename through a hard link
+                    // killed midway, either way): the backup name goes.
+                    else if ((at == At::Original || at == At::Unknown) && OneFile(bs, wb)) change.removed = {bs.stored, bs.at};
                     else if (at == At::Original) change.note = QStringLiteral("\"%1\" holds War3's own file; \"%2\" is left as it is").arg(wb.stored, bs.stored);
                     else state = State::Contradicts;
                 } else if (bs.Present() || at == At::Other) {
@@ -205,27 +276,54 @@ War3Undo War3Undo::Decide(const QList<Entry>& entries, const War3Look& look, con
             } else if (b) {
                 // Two names of one file are one file whatever the record
                 // knows of its bytes: the backup name goes.
-                if (held && (at == At::Original || at == At::Unknown) && OneFile(bs, wb)) change.removed = bs.stored;
+                if (held && (at == At::Original || at == At::Unknown) && OneFile(bs, wb)) change.removed = {bs.stored, bs.at};
                 else if (held) state = at == At::Nothing ? State::Undo : at == At::Original ? State::Done : State::Contradicts;
                 else if (bs.Present() || at == At::Other) state = State::Contradicts;
             } else if (wa.Present()) {
                 state = copy ? State::Undo : State::Contradicts;
             }
             if (state == State::Contradicts) {
-                contradiction = QStringLiteral("\"%1\" holds what the client did not leave there").arg(
-                    bs.Present() && !held ? bs.stored : wa.Present() && !copy ? wa.stored : wb.stored);
+                if (changed.isEmpty()) changed = bs.Present() && !held ? bs.stored : wa.Present() && !copy ? wa.stored : wb.stored;
+                if (!known) {
+                    contradiction = QStringLiteral("\"%1\" holds what the client did not leave there").arg(changed);
+                    continue;
+                }
+                // In the swap's own folder that is a change since the swap:
+                // it keeps its new file, and so does every name of it.
+                Change kept;
+                kept.folder = folder;
+                kept.entries = name.entries;
+                kept.temporaries = change.temporaries;
+                change = kept;
+                change.kept = true;
+                change.working = changed;
+                change.left = held ? bs.stored : QString();
+                for (const War3Seen* name : {&wa, &wb, &bs, &as}) {
+                    if (name->Present()) change.seen.append({name->stored, name->at});
+                }
+                change.note = QStringLiteral("\"%1\" holds what the client did not leave there; it stays as it is").arg(changed);
+                found.append({name.newest, change});
                 continue;
             }
             if (state == State::Undo) {
-                if (copy) change.removed = wa.stored;
-                if (!a && b->swap == 0 && wb.Present()) change.removed = wb.stored;
-                if (b) change.backup = bs.stored;
+                if (copy) {
+                    change.removed = {wa.stored, wa.at};
+                    change.asides = true;
+                    if (!as.Present()) change.aside = a->aside;
+                }
+                if (!a && b->swap == 0 && wb.Present()) change.removed = {wb.stored, wb.at};
+                if (b) change.backup = {bs.stored, bs.at};
             }
             found.append({name.newest, change});
         }
-        if (!contradiction.isEmpty()) {
+        if (busy) {
+            undo.waiting.append({folder, Why::Busy, QStringLiteral("its names change while they are looked at"), all});
+        } else if (!contradiction.isEmpty()) {
             undo.waiting.append({folder, Why::Other, contradiction, all});
-        } else if (!present) {
+        } else if (!present && !known) {
+            // An empty mount point. The swap's own folder holds its record:
+            // there none of its names means another restorer through another
+            // view took the client's copies, and they are done.
             undo.waiting.append({folder, Why::Away, QStringLiteral("it shows none of the swap's names"), all});
         } else {
             ordered += found;

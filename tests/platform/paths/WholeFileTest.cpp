@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -50,6 +51,36 @@ TEST(WholeFileTest, ReplacesTheFileInOneStepAndKeepsItsPermissions) {
     }
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(Files(dir.path()), "RoomConfig.dat") << "an abandoned save takes its temporary";
+}
+
+// The file a save replaces, removed by another process just after the save
+// looked at it: the new file has the mode the look saw (others' write
+// taken), never one read from the file gone, which is none.
+TEST(WholeFileTest, AFileRemovedAfterTheLookLeavesTheNewFileTheModeLookedAt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korvath-swap.json"));
+    Plant(path, "old");
+    // Not what a new file gets.
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0606), 0);
+    struct Unhook {
+        ~Unhook() { WholeFile::SetAfterLook(nullptr); }
+    } unhook;
+    int looks = 0;
+    WholeFile::SetAfterLook([&](const QString& file) {
+        ++looks;
+        ASSERT_TRUE(QFile::remove(file));
+    });
+    {
+        WholeFile file(path);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("new"));
+        ASSERT_TRUE(file.Commit()) << file.ErrorString().toStdString();
+    }
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(ReadAll(path), "new");
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
 }
 
 // A link keeps pointing at the file it replaces, and at the file it makes

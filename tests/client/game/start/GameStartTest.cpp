@@ -747,6 +747,25 @@ void PrintTo(const Held& held, std::ostream* out) {
         *out << "\n  " << link.key().toStdString() << " -> " << link.value().toStdString();
 }
 
+// Copies every file of `from` into a new folder `to` as a backup tool
+// does: bytes, links as links, and modification times.
+void CopyKeepingTimes(const QString& from, const QString& to) {
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink()) {
+            const QString text = test::FolderLinks(from).value(entry.fileName());
+            ASSERT_EQ(symlink(QFile::encodeName(text).constData(), QFile::encodeName(target).constData()), 0);
+            continue;
+        }
+        ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << entry.filePath().toStdString();
+        struct stat info {};
+        ASSERT_EQ(lstat(QFile::encodeName(entry.filePath()).constData(), &info), 0);
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+    }
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -846,6 +865,7 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         EXPECT_EQ(stat(QFile::encodeName(war3_ + QStringLiteral("War3Patch.mpq")).constData(), &now), 0);
         return now;
     };
+    Held copied;  // a copy of War3's folder a row makes
     const QStringList unreadable{QStringLiteral("War3文件夹的改动记录文件暂时无法读取："), QStringLiteral("war3swap.json（文件或文件夹不存在）")};
     const struct Row {
         const char* what;
@@ -857,6 +877,8 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         std::vector<Happening> waits{};
         std::function<void(GameStartTest&)> back{};
         std::function<void(GameStartTest&)> done{};      // a look once the folder is back
+        QStringList backWords{};                          // the box of the restore once it is back; empty: none
+        std::function<void(Held&)> kept{};                // what of the row stays in War3's folder
     } rows[] = {
         {.what = "an empty folder at its path, another War3 there, the real one back",
          .waits = {{"its disk away, the mount point empty",
@@ -1065,6 +1087,77 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
                     {QStringLiteral("War3文件夹“%1”现在不可用：它不是客户端替换文件时的那个文件夹").arg(folder)},
                     [&](GameStartTest& t) { EXPECT_EQ(FolderFiles(t.war3_), t.before_) << "nothing of the copy changed"; }}},
          .back = [&](GameStartTest&) { ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(away, folder)); }},
+        // The record in War3's folder removed after the swap (by the user
+        // after the box of a damaged record, or a cleaning tool): War3's own
+        // files the swap moved aside, there as the move left them, prove the
+        // folder, and the account's record puts it back at once.
+        {.what = "the folder's record removed after a swap",
+         .back = [&](GameStartTest& t) { ASSERT_TRUE(QFile::remove(t.war3_ + QStringLiteral("korvath-swap.json"))); }},
+        {.what = "the folder's record removed after a swap, then a start",
+         .leftOver = [&](GameStartTest& t) {
+             played(t);
+             ASSERT_TRUE(QFile::remove(t.war3_ + QStringLiteral("korvath-swap.json")));
+         }},
+        // A copy of the swapped folder (a backup disk copied during the
+        // game, its record and modification times too) at the path while
+        // the real one is away is never taken for it: it is said, left as it
+        // is, and the real one back is restored at once.
+        {.what = "a copy of the swapped folder with its record at its path, then the real one back",
+         .waits = {{"a copy of the swapped folder, its record too, at its path",
+                    [&](GameStartTest& t) {
+                        ASSERT_TRUE(QDir().rename(folder, away));
+                        CopyKeepingTimes(away, folder);
+                        copied = HeldIn(t.war3_);
+                        ASSERT_TRUE(copied.files.contains(QStringLiteral("korvath-swap.json")));
+                    },
+                    {QStringLiteral("War3文件夹“%1”现在不可用：它不是客户端替换文件时的那个文件夹，里面是那个文件夹的文件的副本，客户端不会改动它；"
+                                    "客户端替换的文件将在原来的文件夹回来后恢复。")
+                         .arg(folder)},
+                    [&](GameStartTest& t) { EXPECT_EQ(HeldIn(t.war3_), copied) << "nothing of the copy changed"; }}},
+         .back = [&](GameStartTest&) { ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(away, folder)); }},
+        {.what = "a copy of the swapped folder without its record at its path, then the real one back",
+         .waits = {{"a copy of the swapped folder at its path",
+                    [&](GameStartTest& t) {
+                        ASSERT_TRUE(QDir().rename(folder, away));
+                        CopyKeepingTimes(away, folder);
+                        ASSERT_TRUE(QFile::remove(t.war3_ + QStringLiteral("korvath-swap.json")));
+                        copied = HeldIn(t.war3_);
+                    },
+                    {QStringLiteral("War3文件夹“%1”现在不可用：它不是客户端替换文件时的那个文件夹，里面是那个文件夹的文件的副本").arg(folder)},
+                    [&](GameStartTest& t) { EXPECT_EQ(HeldIn(t.war3_), copied) << "nothing of the copy changed"; }}},
+         .back = [&](GameStartTest&) { ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().rename(away, folder)); }},
+        // War3's own updater rewrites "War3.exe" after the swap: that name
+        // keeps its new file and is said by name, War3's old program stays
+        // at its backup name, and every other name comes back.
+        {.what = "War3.exe rewritten after the swap",
+         .back = [&](GameStartTest& t) {
+             WriteFile(t.war3_ + QStringLiteral("War3.exe.new"), "War3's own update of War3.exe");
+             ASSERT_EQ(std::rename(QFile::encodeName(t.war3_ + QStringLiteral("War3.exe.new")).constData(),
+                                   QFile::encodeName(t.war3_ + QStringLiteral("War3.exe")).constData()),
+                       0);
+         },
+         .backWords = {QStringLiteral("War3文件夹中的“%1War3.exe”在客户端替换文件之后被改动过，客户端保留了它现在的文件，没有换回。"
+                                      "War3原来的文件留在“%1War3.exe.bak”。")
+                           .arg(war3_)},
+         .kept = [](Held& held) {
+             held.files.insert(QStringLiteral("War3.exe.bak"), held.files.value(QStringLiteral("War3.exe")));
+             held.files.insert(QStringLiteral("War3.exe"), "War3's own update of War3.exe");
+         }},
+        // Two restorers of one swap through two paths of War3's folder (a
+        // FUSE view of it, whose lock is not this one's): the second acts
+        // between the first one's look and its steps, and the first takes
+        // nothing it did not look at.
+        {.what = "two restorers through two paths",
+         .back = [&](GameStartTest& t) {
+             const QString view = t.dir_.filePath(QStringLiteral("War3 view"));
+             ASSERT_TRUE(QFile::link(folder, view));
+             auto second = std::make_shared<bool>(true);
+             War3Folder::SetStepHook([second, view] {
+                 if (!std::exchange(*second, false)) return;
+                 War3Folder(view + QStringLiteral("/War3.exe"), QString()).Restore();
+             });
+             t.held_ = Until([] { War3Folder::SetStepHook(nullptr); });
+         }},
         // The folder's own record puts it back; the account's, unknown, stays
         // as it is until the next start keeps it aside whole.
         {.what = "a record cut short at the game's end",
@@ -1138,9 +1231,11 @@ TEST_F(GameStartTest, War3sFolderComesBackWhateverHappenedToItsDiskOrItsRecord) 
         boxes_.clear();
         RestoreGameFiles(1);
         EXPECT_TRUE(War3Folder::RestoreRecorded());
-        EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes_, row.backWords);
         if (row.done) row.done(*this);
-        EXPECT_EQ(HeldIn(war3_), before) << "War3's folder byte for byte";
+        Held expected = before;
+        if (row.kept) row.kept(expected);
+        EXPECT_EQ(HeldIn(war3_), expected) << "War3's folder byte for byte";
         EXPECT_FALSE(QFile::exists(SwapJournal::UserFile()));
         held_.reset();
     }

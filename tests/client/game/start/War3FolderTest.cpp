@@ -7,7 +7,10 @@
 #include "client/game/start/SwapJournal.h"
 #include "client/game/start/War3FolderCopy.h"
 #include "client/game/start/War3Look.h"
+#include "client/game/start/War3SwapNote.h"
 #include "client/support/ErrorLog.h"
+#include "client/ui/msgboxapi/SystemMessageBox.h"
+#include "platform/paths/FolderHold.h"
 #include "platform/paths/RegularFile.h"
 #include "platform/paths/ProgramPaths.h"
 #include "tests/platform/paths/DiskFolder.h"
@@ -30,6 +33,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korvath {
 namespace {
@@ -115,7 +119,7 @@ protected:
     QStringList Unrecorded(const QMap<QString, QByteArray>& before) const {
         QSet<QString> held{QStringLiteral("korvath-swap.json")};
         for (const SwapJournal::Entry& entry : SwapJournal(journal_).Entries()) {
-            for (const QString& path : {entry.working, entry.backup, entry.temporary}) held.insert(QFileInfo(path).fileName());
+            for (const QString& path : {entry.working, entry.backup, entry.temporary, entry.aside}) held.insert(QFileInfo(path).fileName());
         }
         QStringList names;
         for (const QString& name : QDir(war3_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -545,6 +549,131 @@ TEST_P(War3FolderTest, AFolderRecordThatCannotBeReadIsNeverTakenForNone) {
     EXPECT_TRUE(folder.Restore());
     EXPECT_EQ(FolderFiles(war3_), before);
     EXPECT_FALSE(QFile::exists(journal_));
+}
+
+// Between a restore's look and its steps something else acts on War3's
+// folder: another restorer of the same swap through another view of the
+// folder (whose lock does not reach this one), or War3's own updater writing
+// "War3.exe", or another restorer recording aside names of its own for the
+// client's copies. Each step proves it acts on the very file it looked at,
+// so the restore takes nothing that is not what it decided on: the next look
+// finds the swap undone, or keeps the new "War3.exe" and says so, and no file
+// is lost; a change done is forgotten whatever aside name the record gives
+// it, so that no later look takes War3's own file for a change since.
+TEST_P(War3FolderTest, EachStepActsOnlyOnTheFileItLookedAt) {
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    QMap<QString, QByteArray> updated = before;
+    updated.insert(QStringLiteral("War3.exe"), "War3's update of War3.exe");
+    updated.insert(QStringLiteral("War3.exe.bak"), before.value(QStringLiteral("War3.exe")));
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        QMap<QString, QByteArray> after;
+        int boxes;
+    } rows[] = {
+        {"another restorer undid the swap", [&] { EXPECT_TRUE(Folder().Restore()); }, before, 0},
+        {"War3's updater wrote War3.exe",
+         [&] {
+             WriteFile(war3_ + "War3.exe.new", "War3's update of War3.exe");
+             RenameAsUser(war3_ + "War3.exe.new", war3_ + "War3.exe");
+         },
+         updated, 1},
+        // Its steps wait on the copy that changed: what it did is forgotten
+        // all the same, and the next look takes up only what waits.
+        {"another restorer recorded aside names of its own, and a copy changed",
+         [&] {
+             const War3SwapNote records(war3_.chopped(1));
+             War3SwapNote::Contents note = records.Read();
+             for (SwapJournal::Entry& entry : note.entries) {
+                 if (entry.kind == SwapJournal::Entry::Kind::Added) entry.aside = entry.working + ".korvath-aside-2";
+             }
+             ASSERT_TRUE(records.Write(note));
+             // Another file of the same bytes: made before the old one goes,
+             // it cannot take that one's inode.
+             WriteFile(war3_ + "msvcp80.dll.new", "client's msvcp80.dll");
+             RenameAsUser(war3_ + "msvcp80.dll.new", war3_ + "msvcp80.dll");
+         },
+         before, 0},
+    };
+    QStringList boxes;
+    SetSystemMessageBoxHandler([&boxes](const QString& text) { boxes << text; });
+    // Runs once, at the first step of the restore.
+    std::function<void()> meanwhile;
+    BeforeEachStep([&] {
+        if (!meanwhile) return;
+        const std::function<void()> once = std::exchange(meanwhile, nullptr);
+        once();
+    });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const QString& name : QDir(war3_).entryList(QDir::Files | QDir::Hidden)) ASSERT_TRUE(QFile::remove(war3_ + name));
+        for (auto file = before.cbegin(); file != before.cend(); ++file) WriteFile(war3_ + file.key(), file.value());
+        const War3Folder folder = Folder();
+        ASSERT_TRUE(folder.Swap(Box()).ready);
+        ASSERT_TRUE(folder.KeepArchive());
+        WriteFile(war3_ + "War3Patch.mpq", "patched");
+        meanwhile = row.meanwhile;
+        boxes.clear();
+        folder.Restore();
+        ASSERT_FALSE(meanwhile) << "it acted meanwhile";
+        folder.Restore();
+        EXPECT_TRUE(War3Folder::RestoreRecorded(journal_));
+        EXPECT_EQ(FolderFiles(war3_), row.after);
+        EXPECT_FALSE(QFile::exists(journal_));
+        EXPECT_EQ(boxes.size(), row.boxes) << boxes.join(QLatin1Char('\n')).toStdString();
+    }
+    SetSystemMessageBoxHandler(nullptr);
+}
+
+// Two restorers of one ended swap, one through War3's folder, the other
+// through a view of it whose lock is its own (a FUSE view: here a lock that
+// never meets the first one's), start at the same moment, round after round:
+// every round ends with every file of War3's folder as it was before the
+// swap, and nothing of the client's left.
+TEST_P(War3FolderTest, TwoRestorersThroughTwoViewsLoseNoFile) {
+    if (GetParam().disk == Disk::Exfat) GTEST_SKIP() << "the race is run on the stand-in disks";
+    const QMap<QString, QByteArray> before = FolderFiles(war3_);
+    const QString view = dir_.filePath(QStringLiteral("War3 view"));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(war3_), view));
+    const QString ownLock = dir_.filePath(QStringLiteral("view's lock"));
+    ASSERT_TRUE(QDir().mkpath(ownLock));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t maker = fork();
+        ASSERT_GE(maker, 0);
+        if (maker == 0) {
+            const War3Folder folder = Folder();
+            const bool ready = folder.Swap({}).ready && folder.KeepArchive();
+            if (ready) WriteFile(war3_ + "War3Patch.mpq", "patched");
+            _exit(ready ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(maker, &status, 0), maker);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "swapped";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t restorers[2];
+        for (int i = 0; i < 2; ++i) {
+            restorers[i] = fork();
+            ASSERT_GE(restorers[i], 0);
+            if (restorers[i] != 0) continue;
+            close(go[1]);
+            char byte = 0;
+            while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            if (i == 1) platform::FolderHold::SetLockedFolder([ownLock](const QString&) { return ownLock; });
+            const War3Folder folder((i == 0 ? war3_ : view + QLatin1Char('/')) + QStringLiteral("War3.exe"), files_, journal_);
+            for (int tries = 0; tries < 200 && !folder.Restore(); ++tries) usleep(1000);
+            _exit(0);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const pid_t pid : restorers) ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+        const QMap<QString, QByteArray> after = FolderFiles(war3_);
+        ASSERT_EQ(after.keys(), before.keys());
+        ASSERT_EQ(after, before);
+        ASSERT_FALSE(QFile::exists(journal_));
+    }
 }
 
 // A record restored from a backup, edited or damaged may name files outside

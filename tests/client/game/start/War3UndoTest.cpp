@@ -20,8 +20,11 @@ const QString kArchiveBak = QStringLiteral("/w/War3Patch.mpq.bak");
 QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, kWar3Digest).toHex(); }
 
 // A file as the look sees it, its bytes read. Another's file of the same
-// size as the client's is told apart by its bytes alone.
-War3Seen File(const QString& path, const QByteArray& bytes, const QByteArray& stamp = "1:7:1.0:1.0") {
+// size as the client's is told apart by its bytes alone. Each name is a file
+// of its own unless a stamp says otherwise; War3's program moved aside is
+// inode 7, as the swap's record has it.
+War3Seen File(const QString& path, const QByteArray& bytes, QByteArray stamp = {}) {
+    if (stamp.isEmpty()) stamp = "1:" + QByteArray::number(path == kBak ? 7 : 100 + qHash(path) % 100000) + ":1.0:1.0";
     War3Seen seen;
     seen.kind = Kind::File;
     seen.stored = path;
@@ -55,18 +58,28 @@ Entry ArchiveCopy() {
 
 // What the restore does, in a few words: "undo <removed> <backup>" for each
 // change that changes something, "done" for one that only goes from the
-// record, "wait away" / "wait other" for a folder's changes that wait.
+// record, "keep <name>" for a name that changed since the swap, "return
+// <aside>" for what a restore left at an aside name, "wait away" / "wait
+// other" for a folder's changes that wait.
 std::string Outcome(const War3Undo& undo) {
     QStringList words;
     for (const War3Undo::Change& change : undo.changes) {
-        if (change.removed.isEmpty() && change.backup.isEmpty() && change.temporaries.isEmpty()) {
+        if (change.kept) {
+            words << QStringLiteral("keep ") + change.working + (change.left.isEmpty() ? QString() : QStringLiteral(" ") + change.left);
+            continue;
+        }
+        if (change.returned) {
+            words << QStringLiteral("return ") + change.backup.path + QStringLiteral(">") + change.working;
+            continue;
+        }
+        if (change.removed.path.isEmpty() && change.backup.path.isEmpty() && change.temporaries.isEmpty()) {
             words << QStringLiteral("done");
             continue;
         }
         QStringList parts{QStringLiteral("undo")};
-        if (!change.removed.isEmpty()) parts << QStringLiteral("-") + change.removed;
-        if (!change.backup.isEmpty()) parts << change.backup + QStringLiteral(">") + change.working;
-        for (const QString& temporary : change.temporaries) parts << QStringLiteral("-") + temporary;
+        if (!change.removed.path.isEmpty()) parts << QStringLiteral("-") + change.removed.path;
+        if (!change.backup.path.isEmpty()) parts << change.backup.path + QStringLiteral(">") + change.working;
+        for (const War3Undo::Found& temporary : change.temporaries) parts << QStringLiteral("-") + temporary.path;
         words << parts.join(QLatin1Char(' '));
     }
     for (const War3Undo::Waiting& waiting : undo.waiting) {
@@ -125,6 +138,11 @@ TEST(War3UndoTest, EachChangeIsDecidedFromWhatTheLookSees) {
         {"the patched archive", {kArchiveMoved, ArchiveCopy()},
          {File(kArchiveBak, "archive", "1:9:1.0:1.0"), File(kArchive, "patched")}, false,
          "undo -/w/War3Patch.mpq /w/War3Patch.mpq.bak>/w/War3Patch.mpq"},
+        // The client's patched copy is known by War3's archive waiting at
+        // its backup name: War3's archive under both names is no copy.
+        {"the archive put back through a hard link, its backup name not gone yet", {kArchiveMoved, ArchiveCopy()},
+         {File(kArchiveBak, "archive", "1:9:1.0:1.0"), File(kArchive, "archive", "1:9:1.0:2.0")}, false,
+         "undo -/w/War3Patch.mpq.bak"},
         {"an archive beside someone else's backup", {kArchiveMoved, ArchiveCopy()},
          {File(kArchiveBak, "ARCHIVE", "2:9:1.0:1.0"), File(kArchive, "patched")}, false, "wait other 2"},
     };
@@ -134,6 +152,72 @@ TEST(War3UndoTest, EachChangeIsDecidedFromWhatTheLookSees) {
         for (const War3Seen& seen : row.seen) look.Set(seen.stored, seen);
         EXPECT_EQ(Outcome(War3Undo::Decide(row.entries, look, QStringLiteral("/program/war3files/"))), row.outcome)
             << row.what;
+    }
+}
+
+// In the folder the swap changed (its record there is the swap's), each name
+// is weighed alone: one that holds what the client did not leave there (War3's
+// own updater wrote "War3.exe") keeps it, with War3's own file at its backup
+// name, and holds back no other; a restore that ended with the client's copy
+// at its aside name goes on from there, and what else is found at that name
+// goes back first.
+TEST(War3UndoTest, InTheSwapsOwnFolderEachNameIsWeighedAlone) {
+    const QString aside = QStringLiteral("/w/War3.exe.korvath-aside");
+    Entry copiedAside = kCopied;
+    copiedAside.aside = aside;
+    const struct {
+        const char* what;
+        QList<Entry> entries;
+        QList<War3Seen> seen;
+        const char* outcome;
+    } rows[] = {
+        {"War3.exe rewritten, the run-time file the client's", {kMoved, kCopied, kRunTimeAdded},
+         {File(kBak, "war3"), File(kWar3, "War3's update"), File(kRunTime, "client msvcp80")},
+         "undo -/w/msvcp80.dll | keep /w/War3.exe /w/War3.exe.bak"},
+        {"the run-time file someone else's", {kMoved, kCopied, kRunTimeAdded},
+         {File(kBak, "war3"), File(kWar3, "client"), File(kRunTime, "CLIENT MSVCP80")},
+         "keep /w/msvcp80.dll | undo -/w/War3.exe /w/War3.exe.bak>/w/War3.exe"},
+        {"the copy left at its aside name", {kMoved, copiedAside}, {File(kBak, "war3"), File(aside, "client")},
+         "undo /w/War3.exe.bak>/w/War3.exe -/w/War3.exe.korvath-aside"},
+        {"War3's own file left at the aside name", {kMoved, copiedAside}, {File(aside, "war3", "1:7:1.0:3.0")},
+         "return /w/War3.exe.korvath-aside>/w/War3.exe"},
+        // Another restorer through another view took them: no empty mount
+        // point holds the swap's record.
+        {"none of the client's copies there", {kRunTimeAdded, copiedAside}, {}, "done | done"},
+    };
+    for (const auto& row : rows) {
+        War3Look look;
+        for (const War3Seen& seen : row.seen) look.Set(seen.stored, seen);
+        EXPECT_EQ(Outcome(War3Undo::Decide(row.entries, look, QStringLiteral("/program/war3files/"), true)), row.outcome)
+            << row.what;
+    }
+}
+
+// A folder at the swap's path is its folder where a file the swap moved
+// aside is there with the change time of that move; the same bytes in a file
+// of another inode and change time are a copy; War3's files back at their
+// names, the very files, are a swap another client undid.
+TEST(War3UndoTest, TheSwapsOwnFilesTellItsFolderFromACopy) {
+    // Moved aside: "1:7:1.0:5.0", on a disk that gives it device 1, inode 7.
+    const Entry moved = Holding({Entry::Kind::Backup, kWar3, kBak, {}}, "war3", "1:7:1.0:5.0");
+    const struct {
+        const char* what;
+        QList<War3Seen> seen;
+        War3Undo::Evidence evidence;
+    } rows[] = {
+        {"as the move left it", {File(kBak, "war3", "1:7:1.0:5.0"), File(kWar3, "client")}, War3Undo::Evidence::Proven},
+        {"the disk mounted again, its device another", {File(kBak, "war3", "9:7:1.0:5.0")}, War3Undo::Evidence::Proven},
+        {"a copy keeping the modification time", {File(kBak, "war3", "2:8:1.0:6.0"), File(kWar3, "client", "2:9:1.0:6.0")},
+         War3Undo::Evidence::Copy},
+        {"the very file, its mode changed since", {File(kBak, "war3", "1:7:1.0:6.0")}, War3Undo::Evidence::Unknown},
+        {"given back by another client", {File(kWar3, "war3", "1:7:1.0:7.0")}, War3Undo::Evidence::Returned},
+        {"a copy of War3 as it was before the swap", {File(kWar3, "war3", "2:8:1.0:7.0")}, War3Undo::Evidence::Unknown},
+        {"nothing there", {}, War3Undo::Evidence::Unknown},
+    };
+    for (const auto& row : rows) {
+        War3Look look;
+        for (const War3Seen& seen : row.seen) look.Set(seen.stored, seen);
+        EXPECT_EQ(War3Undo::Weigh({moved, kCopied}, look), row.evidence) << row.what;
     }
 }
 
