@@ -73,6 +73,9 @@ void DatagramReceiver::Run() {
 
 void DatagramReceiver::Drain(std::vector<unsigned char>& scratch) {
     for (;;) {
+        // Held from the receive on: a datagram gone from the socket is one
+        // `Take` finds, never one on its way between the two.
+        const std::lock_guard lock(mutex_);
         const ssize_t got = recv(socket_, scratch.data(), maxDatagram_, MSG_DONTWAIT);
         if (got < 0) {
             // An earlier datagram that the server's host refused shows up as
@@ -81,7 +84,6 @@ void DatagramReceiver::Drain(std::vector<unsigned char>& scratch) {
             return;
         }
         const auto length = static_cast<size_t>(got);
-        const std::lock_guard lock(mutex_);
         if (queuedBytes_ + length > maxQueuedBytes_) continue;
         if (queue_.empty()) SetReady(true);
         queue_.emplace_back(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
