@@ -62,9 +62,11 @@ bool WholeFile::Open() {
             if (!HoldTemporary()) continue;
             // One look gives both whether the file is there and its mode: a
             // file removed by another process after a look never leaves the
-            // new one a mode of nothing.
+            // new one a mode of nothing. Only a file's mode is taken over (a
+            // link put there meanwhile has every bit).
             struct stat replaced {};
-            const bool replaces = ::lstat(QFile::encodeName(file).constData(), &replaced) == 0;
+            const bool replaces =
+                ::lstat(QFile::encodeName(file).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
             if (AfterLook()) AfterLook()(file);
             if (replaces) {
                 // Others' write is never given, not even where the file had it.
